@@ -1,0 +1,20 @@
+#include <QApplication>
+
+#include "platform/AppFonts.h"
+#include "shell/CadrelleMain.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Tavrino"));
+    QApplication::setApplicationName(QStringLiteral("Tavrino"));
+    tavrino::platform::InstallAppFonts();
+
+    // The one optional argument is the path of a score, as the system hands it over.
+    const QStringList args = QApplication::arguments();
+    const QString openPath = args.size() > 1 ? args.at(1) : QString();
+
+    tavrino::shell::CadrelleMain main(openPath);
+    main.show();
+    return app.exec();
+}

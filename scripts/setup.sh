@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what the build needs from Debian and npm; quiet and quick when all is there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+DEB_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-nanum fontconfig
+  nodejs npm
+  xvfb xauth
+)
+
+missing=()
+for p in "${DEB_PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The music font ships in an npm package; package-lock.json pins it.
+if [ ! -f node_modules/@vexflow-fonts/bravura/bravura.otf ]; then
+  npm ci --no-audit --no-fund --loglevel=error >/dev/null
+fi

@@ -1,0 +1,17 @@
+// Test main for folders whose code needs a running Qt application: one
+// QApplication for the whole run, with the program's fonts installed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "platform/AppFonts.h"
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tavrino::platform::InstallAppFonts();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
