@@ -1,0 +1,108 @@
+#pragma once
+
+// The view and window state of one score window: page flow, the current
+// page, staff, measure and line, the scale units, the staff offsets and the
+// line-header lists. None of it is saved; the layout rebuilds the derived
+// parts (PageData, HeaderObj, HeaderSym, StaffY, LineStaffY) after every
+// structural change.
+
+#include "model/Records.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavrino::model {
+
+// A fixed two-dimensional table (rows 0..Rows-1, columns 0..Cols-1) that
+// refuses cells outside instead of reading past its storage.
+template <typename T, int Rows, int Cols> class FixedGrid
+{
+public:
+    static constexpr int kRows = Rows;
+    static constexpr int kCols = Cols;
+
+    FixedGrid() : cells_(static_cast<std::size_t>(Rows) * Cols, T{}) {}
+
+    static bool Contains(long long row, long long col)
+    {
+        return row >= 0 && row < Rows && col >= 0 && col < Cols;
+    }
+    T *Cell(long long row, long long col)
+    {
+        return Contains(row, col) ? &cells_[static_cast<std::size_t>(row * Cols + col)] : nullptr;
+    }
+    const T *Cell(long long row, long long col) const
+    {
+        return Contains(row, col) ? &cells_[static_cast<std::size_t>(row * Cols + col)] : nullptr;
+    }
+    void Fill(const T &v) { cells_.assign(cells_.size(), v); }
+
+    bool operator==(const FixedGrid &) const = default;
+
+private:
+    std::vector<T> cells_;
+};
+
+constexpr int kStaffYSlots = 257;    // staves 0..256
+constexpr int kLineStaffYLines = 65; // lines 0..64
+constexpr int kDefaultHeaderClefPos = 60;
+
+struct ScoreView
+{
+    // Page flow (rebuilt by the layout). PageData(0) stays empty.
+    std::vector<ScorePage> PageData = std::vector<ScorePage>(1);
+    int16_t PageCount = 1;
+
+    // Where the user is.
+    int16_t CurrentPage = 1;
+    int16_t FirstPageButton = 1;
+    uint8_t LinesPerPage = 0;
+    uint8_t CurrentLine = 0;
+    int16_t CurrentStaff = 1;
+    int16_t SpareStaffIndex = 0; // kept in the undo snapshot; nothing reads it
+    int16_t CurrentMeasure = 0;
+    int16_t FirstVisibleMeasure = 1;
+    int16_t LastVisibleMeasure = 0;
+
+    // Scale units (values at zoom 1.0 until the canvas set-up computes them).
+    double ZoomFactor = 1.0;
+    std::array<float, 5> BaseMetrics{32.0f, 4.0f, 2.0f, 4.0f, 0.0f};
+    float XUnit = 32.0f;         // canvas units per column
+    float StepHeight = 4.0f;     // canvas units per step
+    float LeftMargin = 2.0f;     // columns
+    float TitleAreaSteps = 4.0f; // steps
+    float TopOffset = 0.0f;      // columns reserved at the right end of a line
+    float BottomMarginSteps = 9.0f;
+
+    // Staff offsets: StaffY(staff) from the top of a line, LineStaffY(line,
+    // staff) on the current page, both in canvas units.
+    std::array<float, kStaffYSlots> StaffY{};
+    FixedGrid<float, kLineStaffYLines, kStaffYSlots> LineStaffY;
+
+    // Line-start header items of the line being drawn; entry 0 spare.
+    // Elements of HeaderObj refer into HeaderSym, not SymbolData.
+    std::vector<ScoreElement> HeaderObj = std::vector<ScoreElement>(1);
+    std::vector<ScoreSymbol> HeaderSym = std::vector<ScoreSymbol>(1);
+    uint8_t HeaderClefPos = kDefaultHeaderClefPos;
+
+    // Window state of the editing operations (not saved, not in the undo
+    // snapshot).
+    bool MouseFlag = true;
+    std::string MidiFileName;
+    std::string TextFontName;
+    float TextFontSize = 0.0f;
+    int32_t TextFontColor = 0;
+    int16_t TextFontBold = 0;
+    int16_t TextFontItalic = 0;
+    uint8_t NewNoteStaccato = 0;
+    uint8_t NewNoteTenuto = 0;
+    uint8_t NewNoteAccent = 0;
+    uint8_t NewNoteOrigin = 0;
+    int16_t LastAddedNote = 0;
+    int16_t SelectionCount = 0;
+    int16_t UndoAvailable = 0; // -1 while a snapshot can be restored
+};
+
+} // namespace tavrino::model
