@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QColor>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QRectF>
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+
+namespace tavrino::render {
+
+// The glyph layer of the music font "Tavrino". Scores and the symbol table
+// address music glyphs by the code points of that font (U+AC00..U+AD3F); each is
+// drawn here from Bravura (SMuFL) glyphs, a few lines and boxes where SMuFL has
+// no single glyph, or text, placed where the original character cell put it:
+// the cell's top-left is the print position and, at an em of 32 units (size 24
+// on the canvas), a note head's centre lies 90 units below it.
+//
+// Glyphs are drawn as outlines taken by glyph index from the font file, so no
+// font fallback can ever put a Hangul syllable on a staff: a code point without
+// a mapping draws nothing.
+class MusicGlyphs
+{
+public:
+    // Cell metrics in em units (at em 32: baseline 90, cell height 128).
+    static constexpr double CellAscent = 90.0 / 32.0;
+    static constexpr double CellHeight = 4.0;
+    // Point size of the music font at which the layer's geometry is given.
+    static constexpr double DesignEm = 32.0;
+
+    // The layer, loaded from the data folder on first use.
+    static const MusicGlyphs &Instance();
+
+    bool Loaded() const { return loaded_; }
+
+    // True when ch draws something in the music font.
+    bool HasGlyph(char16_t ch) const;
+
+    // Pen advance of one character at the given em (canvas units).
+    double Advance(char16_t ch, double em) const;
+    double TextWidth(QStringView text, double em) const;
+
+    // Draws text with the cell's top-left at (x, y); returns the total advance.
+    // xorMode draws without antialiasing so that drawing twice restores the image.
+    double Draw(QPainter &painter, double x, double y, QStringView text, double em, const QColor &colour,
+                bool xorMode) const;
+
+    // Where the layer puts ink for ch with the cell at the origin, em 32 (for
+    // tests and the glyph sheet); empty for code points without a glyph.
+    std::optional<QRectF> InkBox(char16_t ch) const;
+
+    // Name of what ch depicts (SMuFL glyph name, "primitive" or the text).
+    QString Describe(char16_t ch) const;
+
+    // Every code point of the original font's music block that the layer maps.
+    std::vector<char16_t> MappedCodePoints() const;
+
+    // Chord-symbol names in palette order (index = glyph - U+AD03); "" for unused.
+    static const std::array<const char *, 50> &ChordNames();
+
+    // One drawn piece of a character.
+    struct Part
+    {
+        enum class Kind { Smufl, Rect, Text };
+        Kind kind = Kind::Smufl;
+        char16_t smufl = 0;    // SMuFL code point (Smufl)
+        double x = 0, y = 0;   // origin / top-left, em-32 units from the cell's top-left
+        double w = 0, h = 0;   // Rect size
+        double scale = 1.0;    // Smufl scale; Text: size in em
+        double rotate = 0;     // degrees, about the origin (Smufl)
+        bool centreX = false;  // x is the centre of the ink box (Smufl, Text)
+        double clipTop = -1e9; // drawn only between these y (Smufl)
+        double clipBottom = 1e9;
+        QString text;        // Text
+        bool italic = false; // Text
+    };
+
+    struct Entry
+    {
+        std::vector<Part> parts;
+        double advance = -1; // em-32 units; < 0 = from the parts
+        QString name;
+    };
+
+private:
+    MusicGlyphs();
+    void Build();
+    const Entry *Find(char16_t ch) const;
+    const QPainterPath &SmuflPath(char16_t smufl) const;
+    QRectF SmuflBox(char16_t smufl) const; // em-32 units, y down, origin at the glyph origin
+    double SmuflAdvance(char16_t smufl) const;
+    QPointF Anchor(const char *glyph, const char *anchor) const; // em-32 units, y down
+    QRectF PartBox(const Part &p) const;
+    double EntryAdvance(const Entry &e) const;
+    void DrawPart(QPainter &painter, const Part &p, const QColor &colour) const;
+
+    bool loaded_ = false;
+    QRawFont font_;
+    QString textFamily_;
+    std::vector<Entry> entries_;                        // by ch - First
+    std::unordered_map<char16_t, QRectF> boxes_;        // SMuFL metadata bounding boxes
+    std::unordered_map<char16_t, double> smuflAdvance_; // SMuFL metadata advances
+    std::unordered_map<std::string, QPointF> anchors_;  // "glyph/anchor"
+    mutable std::unordered_map<char16_t, QPainterPath> paths_;
+
+public:
+    static constexpr char16_t First = 0xAC00;
+    static constexpr char16_t Last = 0xAD3F;
+};
+
+} // namespace tavrino::render

@@ -1,0 +1,184 @@
+#include "render/PainterTarget.h"
+
+#include "render/TextFaces.h"
+
+#include <QPaintDevice>
+#include <QPainterPath>
+#include <QString>
+#include <cmath>
+
+namespace tavrino::render {
+
+PainterTarget::PainterTarget(QImage &image) : image_(&image)
+{
+    painter_.begin(&image);
+    raster_ = true;
+    deviceWidth_ = image.width();
+    deviceHeight_ = image.height();
+    scaleWidth_ = static_cast<float>(deviceWidth_);
+    scaleHeight_ = static_cast<float>(deviceHeight_);
+    ApplyTransform();
+}
+
+PainterTarget::PainterTarget(QPaintDevice &device)
+{
+    painter_.begin(&device);
+    raster_ = device.devType() == QInternal::Image;
+    deviceWidth_ = device.width();
+    deviceHeight_ = device.height();
+    scaleWidth_ = static_cast<float>(deviceWidth_);
+    scaleHeight_ = static_cast<float>(deviceHeight_);
+    ApplyTransform();
+}
+
+PainterTarget::~PainterTarget()
+{
+    if (painter_.isActive())
+        painter_.end();
+}
+
+void PainterTarget::SetScale(float scaleWidth, float scaleHeight)
+{
+    if (scaleWidth <= 0 || scaleHeight <= 0)
+        return;
+    scaleWidth_ = scaleWidth;
+    scaleHeight_ = scaleHeight;
+    ApplyTransform();
+}
+
+void PainterTarget::ApplyTransform()
+{
+    sx_ = deviceWidth_ / scaleWidth_;
+    sy_ = deviceHeight_ / scaleHeight_;
+    painter_.setWorldTransform(QTransform::fromScale(sx_, sy_));
+}
+
+QPen PainterTarget::CosmeticPen(Colour colour) const
+{
+    QPen pen(ToQColor(colour));
+    pen.setCosmetic(true); // DrawWidth counts device pixels
+    pen.setWidthF(DrawWidth < 1 ? 1 : DrawWidth);
+    switch (DrawStyle) {
+    case DrawStyleDash:
+        pen.setStyle(Qt::DashLine);
+        break;
+    case DrawStyleDot:
+        pen.setStyle(Qt::DotLine);
+        break;
+    default:
+        pen.setStyle(Qt::SolidLine);
+        break;
+    }
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+void PainterTarget::BeginMode()
+{
+    // XOR must touch each pixel exactly once to be undone by a second draw, so
+    // it is drawn without antialiasing.
+    painter_.setCompositionMode(Xor() ? QPainter::RasterOp_SourceXorDestination
+                                      : QPainter::CompositionMode_SourceOver);
+    painter_.setRenderHint(QPainter::Antialiasing, !Xor());
+}
+
+void PainterTarget::Print(std::string_view utf8)
+{
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const TextFace face = TextFace::For(*this, UnitsPerPoint());
+    BeginMode();
+    if (!FontTransparent && !face.music) {
+        painter_.fillRect(QRectF(CurrentX, CurrentY, face.Width(text), face.Height()), ToQColor(BackColor));
+    }
+    const double advance = face.Draw(painter_, CurrentX, CurrentY, text, ToQColor(ForeColor), Xor());
+    CurrentX = static_cast<float>(CurrentX + advance);
+}
+
+void PainterTarget::Line(float x1, float y1, float x2, float y2, std::optional<Colour> colour,
+                         LineShape shape)
+{
+    const Colour c = colour.value_or(ForeColor);
+    BeginMode();
+    const QRectF box = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+    switch (shape) {
+    case LineShape::Line:
+        painter_.setPen(CosmeticPen(c));
+        painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        break;
+    case LineShape::Box:
+        painter_.setPen(CosmeticPen(c));
+        painter_.setBrush(Qt::NoBrush);
+        painter_.drawRect(box);
+        break;
+    case LineShape::FilledBox:
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        painter_.fillRect(box, ToQColor(c));
+        break;
+    }
+    CurrentX = x2;
+    CurrentY = y2;
+}
+
+void PainterTarget::Circle(float x, float y, float radius, std::optional<Colour> colour, float aspect)
+{
+    const Colour c = colour.value_or(ForeColor);
+    BeginMode();
+    double rx = radius, ry = radius;
+    if (aspect < 1.0f)
+        ry = radius * aspect;
+    else if (aspect > 1.0f)
+        rx = radius / aspect;
+    painter_.setPen(CosmeticPen(c));
+    if (FillStyle == FillStyleSolid)
+        painter_.setBrush(ToQColor(FillColor));
+    else
+        painter_.setBrush(Qt::NoBrush);
+    painter_.drawEllipse(QPointF(x, y), rx, ry);
+    CurrentX = x;
+    CurrentY = y;
+}
+
+void PainterTarget::PolyBezier(std::span<const DevicePoint> points)
+{
+    if (points.size() < 4)
+        return;
+    BeginMode();
+    QPainterPath path(QPointF(points[0].x, points[0].y));
+    for (size_t i = 1; i + 2 < points.size(); i += 3)
+        path.cubicTo(QPointF(points[i].x, points[i].y), QPointF(points[i + 1].x, points[i + 1].y),
+                     QPointF(points[i + 2].x, points[i + 2].y));
+    // The points are device pixels already.
+    painter_.save();
+    painter_.resetTransform();
+    painter_.setPen(CosmeticPen(ForeColor));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawPath(path);
+    painter_.restore();
+}
+
+double PainterTarget::TextWidth(std::string_view utf8) const
+{
+    return TextFace::For(*this, UnitsPerPoint())
+        .Width(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+double PainterTarget::TextHeight(std::string_view) const
+{
+    return TextFace::For(*this, UnitsPerPoint()).Height();
+}
+
+void PainterTarget::Cls()
+{
+    // A printer page cannot be cleared; only images are.
+    if (raster_) {
+        painter_.save();
+        painter_.resetTransform();
+        painter_.setCompositionMode(QPainter::CompositionMode_Source);
+        painter_.fillRect(QRectF(0, 0, deviceWidth_, deviceHeight_), ToQColor(BackColor));
+        painter_.restore();
+    }
+    CurrentX = 0;
+    CurrentY = 0;
+}
+
+} // namespace tavrino::render

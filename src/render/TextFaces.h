@@ -1,0 +1,36 @@
+#pragma once
+
+#include "render/RenderTarget.h"
+
+#include <QColor>
+#include <QFont>
+#include <QStringView>
+
+class QPainter;
+
+namespace tavrino::render {
+
+// The font a target's state selects, sized in canvas units. Text faces are
+// measured at one reference pixel size and scaled, so every target (screen,
+// image, printer, recorder) measures the same widths for the same state.
+struct TextFace
+{
+    bool music = false; // the music font: drawn and measured by the glyph layer
+    double em = 0;      // font size in canvas units
+    QFont ref;          // text faces: the face at the reference size
+    double k = 1;       // canvas units per reference pixel
+
+    static TextFace For(const RenderState &state, double unitsPerPoint);
+
+    double Width(QStringView text) const;
+    double Height() const; // height of a text line (the character cell)
+    double Ascent() const; // from the cell's top to the baseline
+
+    // Draws text with the cell's top-left at (x, y); returns its advance.
+    double Draw(QPainter &painter, double x, double y, QStringView text, const QColor &colour,
+                bool xorMode) const;
+};
+
+QColor ToQColor(Colour colour);
+
+} // namespace tavrino::render
