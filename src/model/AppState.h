@@ -4,12 +4,12 @@
 // score windows. Only the score model's readers live here so far; the shell
 // adds its own as it needs them.
 
+#include "model/Records.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "model/Records.h"
 
 namespace tavrino::model {
 

@@ -1,0 +1,147 @@
+#include "layout/LineHeaders.h"
+
+#include "model/Rounding.h"
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tavrino::layout {
+
+using namespace tavrino::model;
+
+namespace {
+
+constexpr float kHeaderArgA = 24.0f;
+constexpr float kNumeratorY = 64.0f;
+constexpr float kKeySignatureX = 1.0f;
+constexpr float kTimeSignatureMinX = 1.0f;
+constexpr int kFlatKeyBase = 7;
+constexpr int kLastKeySignature = 14;
+
+// Diatonic positions (60 = middle C) of the accidentals, in placing order.
+constexpr std::array<float, 7> kSharpY{70, 67, 71, 68, 65, 69, 66};
+constexpr std::array<float, 7> kFlatY{66, 69, 65, 68, 64, 67, 63};
+
+void AddItem(ScoreView &view, int16_t staff, int16_t measure, uint8_t channel, int16_t code, float x, float y)
+{
+    ScoreElement item;
+    item.Staff = staff;
+    item.Measure = measure;
+    item.X = x;
+    item.Kind = kKindSymbol;
+    item.Channel = channel;
+    int32_t argB = 0;
+    item.SymbolIndex = AddHeaderSymbol(view, code, x, y, kHeaderArgA, argB);
+    view.HeaderObj.push_back(item);
+}
+
+} // namespace
+
+int16_t HeaderClefCode(int clef)
+{
+    switch (clef) {
+    case -2:
+        return SymClefBass;
+    case -1:
+        return SymClefTreble;
+    case 0:
+        return SymClefTenor;
+    case 1:
+        return SymClefAlto;
+    case 2:
+        return SymClefSoprano;
+    default:
+        return 0;
+    }
+}
+
+int HeaderAccidentalCount(int keySignature)
+{
+    if (keySignature >= 1 && keySignature <= kFlatKeyBase)
+        return keySignature;
+    if (keySignature > kFlatKeyBase && keySignature <= kLastKeySignature)
+        return keySignature - kFlatKeyBase;
+    return 0;
+}
+
+int16_t HeaderWidthForKey(int keySignature)
+{
+    const float width = 1.0f + 0.5f + 0.25f * static_cast<float>(HeaderAccidentalCount(keySignature)) + 0.1f;
+    return RoundTo<int16_t>(width);
+}
+
+int16_t AddHeaderSymbol(ScoreView &view, int16_t code, float x, float y, float argA, int32_t argB)
+{
+    ScoreSymbol sym;
+    sym.Code = code;
+    sym.X = x;
+    sym.Y = y;
+    sym.ArgA = argA;
+    sym.ArgB = argB;
+    view.HeaderSym.push_back(sym);
+    return Saturate<int16_t>(UpperBound(view.HeaderSym));
+}
+
+float GetHeaderRightEdge(const ScoreView &view, int16_t staff, int16_t measure)
+{
+    float edge = 0.0f;
+    for (std::size_t i = 1; i < view.HeaderObj.size(); ++i) {
+        const ScoreElement &item = view.HeaderObj[i];
+        if (item.Staff != staff || item.Measure != measure || item.Kind != kKindSymbol)
+            continue;
+        if (const ScoreSymbol *sym = ItemAt(view.HeaderSym, item.SymbolIndex)) {
+            const float r = sym->X + SymbolTable(sym->Code).Width;
+            if (r > edge)
+                edge = r;
+        }
+    }
+    return edge;
+}
+
+void BuildLineHeaders(const Score &score, ScoreView &view, int16_t measure)
+{
+    ResetToSpare(view.HeaderObj);
+    ResetToSpare(view.HeaderSym);
+
+    // Staves that have both a record and a grid cell for this measure.
+    const int staves = std::min<int>(score.StaffDataCount, UpperBound(score.StaffData));
+    auto state = [&](int s) { return score.GridCell(s, measure); };
+    const float clefY = view.HeaderClefPos;
+
+    for (int s = 1; s <= staves; ++s)
+        if (const StaffMeasureState *cell = state(s))
+            AddItem(view, int16_t(s), measure, score.StaffData[std::size_t(s)].Channel,
+                    HeaderClefCode(cell->Clef), 0.0f, clefY);
+
+    for (int s = 1; s <= staves; ++s) {
+        const StaffMeasureState *cell = state(s);
+        if (!cell)
+            continue;
+        const int k = cell->KeySignature;
+        const int count = HeaderAccidentalCount(k);
+        const bool sharps = k <= kFlatKeyBase;
+        const int16_t code = sharps ? SymSharp : SymFlat;
+        const auto &positions = sharps ? kSharpY : kFlatY;
+        float x = kKeySignatureX;
+        for (int j = 0; j < count; ++j) {
+            AddItem(view, int16_t(s), measure, score.StaffData[std::size_t(s)].Channel, code, x,
+                    positions[std::size_t(j)]);
+            x += SymbolTable(code).Width;
+        }
+    }
+
+    for (int s = 1; s <= staves; ++s) {
+        if (!state(s))
+            continue;
+        const ScoreStaff &staff = score.StaffData[std::size_t(s)];
+        const float x = std::max(kTimeSignatureMinX, GetHeaderRightEdge(view, int16_t(s), measure));
+        AddItem(view, int16_t(s), measure, staff.Channel,
+                int16_t(TimeSignatureNumberCode(staff.TimeNumerator)), x, kNumeratorY);
+        AddItem(view, int16_t(s), measure, staff.Channel,
+                int16_t(TimeSignatureNumberCode(staff.TimeDenominator)), x, clefY);
+    }
+}
+
+} // namespace tavrino::layout

@@ -1,0 +1,276 @@
+#include "model/ElementOrder.h"
+
+#include "model/SymbolCodes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace tavrino::model {
+
+namespace {
+
+// The last `width` characters of text, padded on the left with blanks.
+void AppendPadded(std::string &out, const std::string &text, std::size_t width)
+{
+    if (text.size() >= width)
+        out.append(text, text.size() - width, width);
+    else
+        out.append(width - text.size(), ' ').append(text);
+}
+
+// The controller events that sort ahead of the notes at one position; 199,
+// although a controller code, sorts as a plain note.
+constexpr bool SortsAsController(int code)
+{
+    return code >= SymController && code <= 198;
+}
+
+int UpperBoundOf(const Score &score)
+{
+    return UpperBound(score.ScoreData);
+}
+
+} // namespace
+
+const ScoreNote *NoteOf(const Score &score, const ScoreElement &e)
+{
+    return e.Kind == kKindNote ? ItemAt(score.NoteData, e.NoteIndex) : nullptr;
+}
+
+ScoreNote *NoteOf(Score &score, const ScoreElement &e)
+{
+    return e.Kind == kKindNote ? ItemAt(score.NoteData, e.NoteIndex) : nullptr;
+}
+
+const ScoreSymbol *SymbolOf(const Score &score, const ScoreElement &e)
+{
+    return e.Kind == kKindSymbol ? ItemAt(score.SymbolData, e.SymbolIndex) : nullptr;
+}
+
+float ElementPositionKey(const Score &score, const ScoreElement &e)
+{
+    if (const ScoreSymbol *sym = SymbolOf(score, e))
+        return static_cast<float>(static_cast<double>(sym->X) * 1000.0);
+    if (const ScoreNote *note = NoteOf(score, e)) {
+        const double base = static_cast<double>(note->X) * 1000.0;
+        if (SortsAsController(note->Code))
+            return static_cast<float>(base + 1.0);
+        return static_cast<float>(base + (note->SortPriority != 0 ? 2.0 : 3.0));
+    }
+    return 0.0f;
+}
+
+std::string FloatKeyText(float f)
+{
+    if (!std::isfinite(f) || f == 0.0f)
+        return "0";
+    double v = f;
+    // Seven significant digits, as many as a float carries, written without
+    // an exponent however large or small the value is.
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+    int decimals = 6 - exponent;
+    if (decimals < 0) {
+        const double scale = std::pow(10.0, -decimals);
+        v = std::nearbyint(v / scale) * scale;
+        decimals = 0;
+    }
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    std::string text(buf, res.ptr);
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    if (text == "-0")
+        text = "0";
+    return text;
+}
+
+std::string ElementSortKey(const Score &score, int32_t i)
+{
+    const ScoreElement *e = ItemAt(score.ScoreData, i);
+    if (!e)
+        return {};
+    std::string key;
+    key.reserve(24);
+    AppendPadded(key, std::to_string(e->Channel), 3);
+    AppendPadded(key, std::to_string(e->Staff), 3);
+    key += ':';
+    AppendPadded(key, FloatKeyText(ElementPositionKey(score, *e)), 6);
+    key += ',';
+    key += std::to_string(i);
+    return key;
+}
+
+void PlaceElementInOrder(Score &score, int32_t i)
+{
+    auto &list = score.ScoreData;
+    if (i - 1 < 1 || i > UpperBoundOf(score))
+        return;
+    const int16_t m = list[static_cast<std::size_t>(i)].Measure;
+    const auto first = list.begin() + 1;
+    const auto self = list.begin() + i;
+    const auto j = std::find_if(first, self, [m](const ScoreElement &e) { return e.Measure > m; });
+    if (j == self)
+        return;
+    std::rotate(j, self, self + 1);
+}
+
+void SortMeasureElements(Score &score, int16_t m)
+{
+    auto &list = score.ScoreData;
+    const int upper = UpperBoundOf(score);
+
+    // The places the measure's elements occupy: one run in a sound list.
+    std::vector<int32_t> places;
+    for (int32_t i = 1; i <= upper; ++i)
+        if (list[static_cast<std::size_t>(i)].Measure == m)
+            places.push_back(i);
+    if (places.empty())
+        return;
+
+    // Each key is built once; keys are unique (they end in the index), so
+    // the order does not depend on the sort's stability.
+    std::vector<std::pair<std::string, int32_t>> keyed;
+    keyed.reserve(places.size());
+    for (int32_t i : places)
+        keyed.emplace_back(ElementSortKey(score, i), i);
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+
+    std::vector<ScoreElement> sorted;
+    sorted.reserve(keyed.size());
+    for (const auto &k : keyed)
+        sorted.push_back(list[static_cast<std::size_t>(k.second)]);
+    for (std::size_t k = 0; k < places.size(); ++k)
+        list[static_cast<std::size_t>(places[k])] = std::move(sorted[k]);
+}
+
+void SetMeasureFirstElements(Score &score)
+{
+    const int upper = UpperBoundOf(score);
+    int16_t previous = 0;
+    for (int32_t i = 1; i <= upper; ++i) {
+        const int16_t m = score.ScoreData[static_cast<std::size_t>(i)].Measure;
+        if (m == previous)
+            continue;
+        previous = m;
+        if (m >= 1)
+            if (ScoreMeasure *measure = ItemAt(score.MeasureData, m))
+                measure->FirstElement = i;
+    }
+}
+
+int32_t FindMeasureInsertIndex(const Score &score, int16_t m)
+{
+    const int upper = UpperBoundOf(score);
+    for (int32_t i = 1; i <= upper; ++i)
+        if (score.ScoreData[static_cast<std::size_t>(i)].Measure >= m)
+            return i;
+    return upper + 1;
+}
+
+int32_t FindNoteAt(const Score &score, int16_t staff, int16_t measure, uint8_t key, float x)
+{
+    const int upper = UpperBoundOf(score);
+    for (int32_t i = 1; i <= upper; ++i) {
+        const ScoreElement &e = score.ScoreData[static_cast<std::size_t>(i)];
+        if (e.Measure > measure)
+            return 0;
+        if (e.Measure != measure || e.Staff != staff)
+            continue;
+        const ScoreNote *note = NoteOf(score, e);
+        if (note && note->Key == key && note->X == x)
+            return i;
+    }
+    return 0;
+}
+
+int32_t FindNoteByCode(const Score &score, int16_t staff, int16_t measure, int16_t code, float x,
+                       int16_t stem)
+{
+    int32_t flag = 0;
+    const int upper = UpperBoundOf(score);
+    for (int32_t i = 1; i <= upper; ++i) {
+        const ScoreElement &e = score.ScoreData[static_cast<std::size_t>(i)];
+        if (e.Measure > measure)
+            break;
+        const ScoreNote *note = NoteOf(score, e);
+        if (!note || e.Measure != measure || e.Staff != staff || note->X != x)
+            continue;
+        if (note->Code == code && note->StemDown == stem)
+            return i;
+        flag = -1;
+    }
+    return flag;
+}
+
+void ShiftNotesRight(Score &score, int16_t staff, int16_t measure, float x)
+{
+    const int upper = UpperBoundOf(score);
+    for (int32_t i = FindMeasureInsertIndex(score, measure); i <= upper; ++i) {
+        ScoreElement &e = score.ScoreData[static_cast<std::size_t>(i)];
+        if (e.Measure > measure || e.Staff > staff)
+            break;
+        if (e.Staff != staff || e.Measure != measure)
+            continue;
+        if (ScoreNote *note = NoteOf(score, e); note && note->X >= x) {
+            note->X += 0.5f;
+            e.X = note->X;
+        }
+    }
+}
+
+int32_t ShiftElementsAfter(Score &score, int16_t staff, int16_t measure, float x, float dx)
+{
+    int32_t moved = 0;
+    const int upper = UpperBoundOf(score);
+    for (int32_t i = FindMeasureInsertIndex(score, measure); i <= upper; ++i) {
+        ScoreElement &e = score.ScoreData[static_cast<std::size_t>(i)];
+        if (e.Staff != staff || e.Measure != measure)
+            continue;
+        if (ScoreNote *note = NoteOf(score, e); note && note->X > x) {
+            e.X += dx;
+            note->X = e.X;
+            moved = 1;
+        }
+    }
+    return moved;
+}
+
+void ClearMarks(Score &score)
+{
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
+        score.ScoreData[i].Mark = 0;
+    for (std::size_t i = 1; i < score.NoteData.size(); ++i)
+        score.NoteData[i].DeleteMark = 0;
+    for (std::size_t i = 1; i < score.SymbolData.size(); ++i)
+        score.SymbolData[i].DeleteMark = 0;
+    for (std::size_t i = 1; i < score.GraphicData.size(); ++i)
+        score.GraphicData[i].DeleteMark = 0;
+    for (std::size_t i = 1; i < score.StringData.size(); ++i)
+        score.StringData[i].DeleteMark = 0;
+}
+
+bool SetNoteData(Score &score, int32_t index, int16_t code, float x, float y, uint8_t key, uint8_t velocity,
+                 uint16_t duration, int16_t startTiming, uint8_t stemDown)
+{
+    ScoreNote *note = ItemAt(score.NoteData, index);
+    if (!note)
+        return false;
+    note->Code = code;
+    note->X = x;
+    note->Y = y;
+    note->Key = key;
+    note->Velocity = velocity;
+    note->Duration = duration;
+    note->StartTiming = startTiming;
+    note->StemDown = stemDown;
+    return true;
+}
+
+} // namespace tavrino::model

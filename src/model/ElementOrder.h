@@ -1,0 +1,94 @@
+#pragma once
+
+// The order of the element list and the small operations that keep or search
+// it. Readers of ScoreData walk it from the start and rely on three things:
+// measures never go backwards, the elements of one measure form one run, and
+// inside a run the elements follow the in-measure sort key below.
+//
+// Every index read from a record is checked: an element whose record index
+// lies outside its array (0..upper bound) is treated as having no record (it
+// sorts with key 0, matches no lookup and is never shifted).
+
+#include "model/Score.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tavrino::model {
+
+// The in-measure sort key of element i as text: channel (3 wide), staff (3
+// wide), ":", position key (6 wide), ",", then i in decimal. The fixed-width
+// parts are padded on the left with blanks and keep their last characters
+// when longer. Keys are ordered as plain character texts (a blank before
+// every digit, a text before any longer text it begins), so ties of channel,
+// staff and position fall to the index compared as text: "10" before "9".
+std::string ElementSortKey(const Score &score, int32_t i);
+
+// The position key of an element: X x 1000 for a glyph symbol, + 1 for a
+// controller event (codes 150..198), + 2 for a note with SortPriority set,
+// + 3 for any other note-like record, 0 for everything else. Computed in
+// double and kept as a float, as the key text is made from the float.
+float ElementPositionKey(const Score &score, const ScoreElement &e);
+
+// The plain decimal text of a float: no exponent, no thousands separator, a
+// point only when there is a fraction, at most 7 significant digits. A value
+// that is not finite is written as 0.
+std::string FloatKeyText(float v);
+
+// Moves element i, just appended as the last entry, down to the end of its
+// measure's run: in front of the first element of a later measure. Nothing
+// happens when i is 1, outside the list, or already at the end of its run.
+void PlaceElementInOrder(Score &score, int32_t i);
+
+// Re-orders the elements of measure m by their sort key. The sorted elements
+// go back into the places the measure's elements occupied, so a measure whose
+// elements are not one run (a broken list) loses and duplicates nothing.
+void SortMeasureElements(Score &score, int16_t m);
+
+// Sets FirstElement of every measure 1.. that has elements to the index of
+// its first element. Measure 0, empty measures and measures without a record
+// in MeasureData are left alone.
+void SetMeasureFirstElements(Score &score);
+
+// Index of the first element whose Measure is m or more; the upper bound + 1
+// when there is none (1 for an empty list).
+int32_t FindMeasureInsertIndex(const Score &score, int16_t m);
+
+// Element index of the first note of (staff, measure) whose Key is key and
+// whose X is exactly x; 0 when there is none. The scan stops at the first
+// element of a later measure.
+int32_t FindNoteAt(const Score &score, int16_t staff, int16_t measure, uint8_t key, float x);
+
+// Element index of the first note of (staff, measure) with this code, exactly
+// this X and this stem direction. Without such a note: -1 when another note
+// of that staff and measure stands at x, 0 when the position is free.
+int32_t FindNoteByCode(const Score &score, int16_t staff, int16_t measure, int16_t code, float x,
+                       int16_t stem);
+
+// Moves every note of (staff, measure) whose X is x or more half a column to
+// the right (note and element alike). The walk starts at the measure's run
+// and stops at a later measure or a higher staff.
+void ShiftNotesRight(Score &score, int16_t staff, int16_t measure, float x);
+
+// Moves every note of (staff, measure) whose X is strictly more than x by dx
+// columns (element first, the note takes the element's new X). Walks from the
+// measure's run to the end of the list. Returns 1 when a note moved, else 0.
+int32_t ShiftElementsAfter(Score &score, int16_t staff, int16_t measure, float x, float dx);
+
+// Clears Mark of every element and DeleteMark of every record of NoteData,
+// SymbolData, GraphicData and StringData.
+void ClearMarks(Score &score);
+
+// Overwrites Code, X, Y, Key, Velocity, Duration, StartTiming and StemDown of
+// NoteData(index) and nothing else. Returns false (and changes nothing) when
+// index names no record.
+bool SetNoteData(Score &score, int32_t index, int16_t code, float x, float y, uint8_t key, uint8_t velocity,
+                 uint16_t duration, int16_t startTiming, uint8_t stemDown);
+
+// The note record of element e, or nullptr when e is no note element or its
+// NoteIndex names no record. Likewise the glyph symbol record.
+const ScoreNote *NoteOf(const Score &score, const ScoreElement &e);
+ScoreNote *NoteOf(Score &score, const ScoreElement &e);
+const ScoreSymbol *SymbolOf(const Score &score, const ScoreElement &e);
+
+} // namespace tavrino::model
