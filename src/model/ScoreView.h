@@ -48,6 +48,20 @@ private:
 constexpr int kStaffYSlots = 257;    // staves 0..256
 constexpr int kLineStaffYLines = 65; // lines 0..64
 constexpr int kDefaultHeaderClefPos = 60;
+constexpr int kPageButtons = 10;
+
+// The page strip of a score window as data: the ten page buttons (1..10;
+// entry 0 unused), which one is checked and the page-count text. Widgets
+// only mirror it.
+struct PageStripState
+{
+    std::array<std::string, kPageButtons + 1> Captions{};
+    std::array<bool, kPageButtons + 1> Enabled{};
+    int CheckedButton = 1; // one of the option buttons is always checked
+    std::string CountText;
+
+    bool operator==(const PageStripState &) const = default;
+};
 
 struct ScoreView
 {
@@ -75,6 +89,21 @@ struct ScoreView
     float TitleAreaSteps = 4.0f; // steps
     float TopOffset = 0.0f;      // columns reserved at the right end of a line
     float BottomMarginSteps = 9.0f;
+
+    // The canvas, in its pixels (the sheet at 96 pixels per inch until the
+    // canvas set-up measures it). It may grow (one line of staves must fit)
+    // but never shrinks while the window lives.
+    int16_t CanvasReady = 0; // -1 once the canvas set-up has run
+    int32_t CanvasWidth = 916;
+    int32_t CanvasHeight = 1311;
+    int32_t CanvasFontSize = 24;
+    int16_t ScrollSlack = 10;    // extra scroll range beyond the canvas edge
+    int16_t GraphicPenWidth = 1; // pen of graphics placed with the mouse
+    float PrintScaleX = 0.0f;    // printer scale size / canvas size; 0 until
+    float PrintScaleY = 0.0f;    // a printer has been read
+    float ViewportHeight = 0.0f; // visible height of the canvas area
+
+    PageStripState PageStrip;
 
     // Staff offsets: StaffY(staff) from the top of a line, LineStaffY(line,
     // staff) on the current page, both in canvas units.

@@ -1,0 +1,152 @@
+#include "layout/GraphicGeometry.h"
+
+#include "layout/PageFlow.h"
+
+#include <utility>
+
+namespace tavrino::layout {
+
+namespace {
+
+// Positions on the lines of one page for one staff.
+class PageLines
+{
+public:
+    PageLines(const model::Score &score, const model::ScoreView &view, int page)
+        : score_(score), view_(view), page_(page), data_(view.PageData[static_cast<std::size_t>(page)])
+    {
+    }
+
+    int FirstMeasure() const { return data_.LineFirstMeasure[1]; }
+    int LastMeasure() const { return data_.LineFirstMeasure[1] + data_.MeasureCount - 1; }
+    int LineOf(int measure) const { return LineOfMeasureOnPage(view_, page_, measure); }
+    int FirstOfLine(int line) const { return data_.LineFirstMeasure[static_cast<std::size_t>(line)]; }
+
+    float LineStart(int line, int staff) const
+    {
+        return static_cast<float>(
+            (double(CalcLineHeaderWidth(score_, view_, page_, staff, FirstOfLine(line))) + view_.LeftMargin) *
+            view_.XUnit);
+    }
+
+    float MeasureStart(int line, int staff, int measure) const
+    {
+        float x = LineStart(line, staff);
+        for (int k = FirstOfLine(line); k < measure; ++k)
+            x = static_cast<float>(double(x) + double(Width(k)) * view_.XUnit);
+        return x;
+    }
+
+    float AnchorX(int line, int staff, int measure, float x) const
+    {
+        return static_cast<float>(double(MeasureStart(line, staff, measure)) + x);
+    }
+
+    float Height(int line, int staff, float y) const
+    {
+        const model::ScoreStaff *st = model::ItemAt(score_.StaffData, staff);
+        const int16_t reference = static_cast<int16_t>((st ? st->SpaceAbove : 0) + 10);
+        const float *top = view_.LineStaffY.Cell(line, staff);
+        return static_cast<float>(double(top ? *top : 0.0f) + (double(reference) + y) * view_.StepHeight);
+    }
+
+    float Width(int measure) const
+    {
+        const model::ScoreMeasure *m = model::ItemAt(score_.MeasureData, measure);
+        return m ? m->Width : 0.0f;
+    }
+
+private:
+    const model::Score &score_;
+    const model::ScoreView &view_;
+    int page_;
+    const model::ScorePage &data_;
+};
+
+// Staff of the first element filed in the measure; `fallback` when the
+// measure has no such element or it names no staff.
+int FirstElementStaff(const model::Score &score, int measure, int fallback)
+{
+    const model::ScoreMeasure *m = model::ItemAt(score.MeasureData, measure);
+    if (!m)
+        return fallback;
+    const model::ScoreElement *e = model::ItemAt(score.ScoreData, m->FirstElement);
+    if (!e || m->FirstElement < 1 || e->Staff < 1 || e->Staff > score.StaffDataCount)
+        return fallback;
+    return e->Staff;
+}
+
+} // namespace
+
+int16_t CalcGraphicSegments(int16_t mode, const model::Score &score, model::ScoreView &view, int page,
+                            GraphicAnchor &anchor1, GraphicAnchor &anchor2, GraphicSegment &first,
+                            GraphicSegment &second)
+{
+    GraphicAnchor a = anchor1;
+    GraphicAnchor b = anchor2;
+    // Order the anchors; the staves stay with their arguments.
+    if (a.Measure > b.Measure) {
+        std::swap(a.Measure, b.Measure);
+        std::swap(a.X, b.X);
+        std::swap(a.Y, b.Y);
+    } else if (a.Measure == b.Measure && a.X > b.X) {
+        std::swap(a.X, b.X);
+    }
+    if (mode == kGraphicWriteBack) {
+        anchor1 = {anchor1.Staff, a.Measure, a.X, a.Y};
+        anchor2 = {anchor2.Staff, b.Measure, b.X, b.Y};
+    }
+
+    if (page < 1 || page > view.PageCount || page >= static_cast<int>(view.PageData.size()))
+        return kGraphicOffPage;
+    CalcLineStaffY(score, view, page);
+    const PageLines lines(score, view, page);
+    int s = a.Staff;
+    const int firstMeasure = lines.FirstMeasure();
+    const int lastMeasure = lines.LastMeasure();
+
+    if (a.Measure < firstMeasure) {
+        // Starts on an earlier page: drawn from the start of anchor 2's line
+        // at anchor 2's height.
+        const int l = lines.LineOf(b.Measure);
+        if (l == 0)
+            return kGraphicOffPage;
+        a.Measure = static_cast<int16_t>(lines.FirstOfLine(l));
+        a.X = 0.25f;
+        a.Y = b.Y;
+        const int l1 = lines.LineOf(a.Measure);
+        if (l1 == 0)
+            return kGraphicOffPage;
+        s = FirstElementStaff(score, a.Measure, s);
+        first = {lines.AnchorX(l1, s, a.Measure, a.X), lines.Height(l1, s, a.Y),
+                 lines.AnchorX(l1, s, b.Measure, b.X), lines.Height(l1, s, b.Y)};
+        return kGraphicOneSegment;
+    }
+    if (a.Measure > lastMeasure)
+        return kGraphicOffPage;
+
+    const int l1 = lines.LineOf(a.Measure);
+    if (l1 == 0)
+        return kGraphicOffPage;
+    int l2 = lines.LineOf(b.Measure);
+    if (l2 == 0 && b.Measure > lastMeasure) {
+        // Ends on a later page: run to the end of anchor 2's measure.
+        l2 = l1;
+        b.X = static_cast<float>(double(lines.Width(b.Measure)) * view.XUnit);
+    }
+    if (l2 == 0)
+        return kGraphicOffPage;
+
+    const float sx1 = lines.AnchorX(l1, s, a.Measure, a.X);
+    const float sy1 = lines.Height(l1, s, a.Y);
+    if (l1 == l2) {
+        first = {sx1, sy1, lines.AnchorX(l1, s, b.Measure, b.X), lines.Height(l1, s, b.Y)};
+        return kGraphicOneSegment;
+    }
+    first = {sx1, sy1, lines.MeasureStart(l1, s, b.Measure + 1), sy1};
+    second = {lines.LineStart(l2, s), lines.Height(l2, s, a.Y), lines.AnchorX(l2, s, b.Measure, b.X),
+              lines.Height(l2, s, b.Y)};
+    return kGraphicTwoSegments;
+}
+
+} // namespace tavrino::layout

@@ -1,0 +1,56 @@
+#pragma once
+
+// Canvas geometry of two-anchor graphics (slurs, ties, hairpins, lines,
+// circles) on one page. A graphic may run across lines and pages, so its
+// anchors are turned into the part to draw on the page asked for.
+
+#include "model/Score.h"
+#include "model/ScoreView.h"
+
+#include <cstdint>
+
+namespace tavrino::layout {
+
+// One end of a graphic: x in canvas units from the left edge of its
+// measure, y in steps downward from (SpaceAbove + 10) steps under the top
+// of the staff's band.
+struct GraphicAnchor
+{
+    int16_t Staff = 0;
+    int16_t Measure = 0;
+    float X = 0.0f;
+    float Y = 0.0f;
+
+    bool operator==(const GraphicAnchor &) const = default;
+};
+
+struct GraphicSegment
+{
+    float X1 = 0.0f;
+    float Y1 = 0.0f;
+    float X2 = 0.0f;
+    float Y2 = 0.0f;
+
+    bool operator==(const GraphicSegment &) const = default;
+};
+
+// Results of CalcGraphicSegments.
+constexpr int16_t kGraphicOffPage = -1;
+constexpr int16_t kGraphicOneSegment = 0;
+constexpr int16_t kGraphicTwoSegments = 2;
+
+// Mode that writes the ordered anchors back.
+constexpr int16_t kGraphicWriteBack = 1;
+
+// The part of the graphic on `page`: `first` always, `second` when it runs
+// from one line of the page to another (result 2). With result -1 (no part
+// on the page) both segments are left untouched. Anchors are ordered by
+// measure (whole anchors exchange) and, in one measure, by x (only the x
+// values exchange); mode 1 writes the ordered measures, x and y back into
+// the anchors, other modes leave them. Both ends are placed on anchor 1's
+// staff. Recomputes LineStaffY for the page.
+int16_t CalcGraphicSegments(int16_t mode, const model::Score &score, model::ScoreView &view, int page,
+                            GraphicAnchor &anchor1, GraphicAnchor &anchor2, GraphicSegment &first,
+                            GraphicSegment &second);
+
+} // namespace tavrino::layout

@@ -1,0 +1,268 @@
+#include "layout/PageFlow.h"
+
+#include "layout/LineHeaders.h"
+#include "layout/PageStrip.h"
+#include "layout/ScaleUnits.h"
+#include "model/Rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tavrino::layout {
+
+using model::ScorePage;
+
+namespace {
+
+const ScorePage *PageAt(const model::ScoreView &view, int page)
+{
+    if (page < 1 || page > view.PageCount)
+        return nullptr;
+    return model::ItemAt(view.PageData, page);
+}
+
+// Lines of a page that can be read: its LineCount within the line arrays.
+int LinesOf(const ScorePage &p)
+{
+    return std::min<int>(p.LineCount, model::kPageLineSlots - 1);
+}
+
+bool LineHolds(const ScorePage &p, int k, int measure)
+{
+    const int first = p.LineFirstMeasure[static_cast<std::size_t>(k)];
+    return first <= measure && measure <= first + p.LineMeasureCount[static_cast<std::size_t>(k)] - 1;
+}
+
+bool PageHolds(const ScorePage &p, int measure)
+{
+    const int first = p.LineFirstMeasure[1];
+    return first <= measure && measure <= first + p.MeasureCount - 1;
+}
+
+float MeasureWidth(const model::Score &score, int measure)
+{
+    const model::ScoreMeasure *m = model::ItemAt(score.MeasureData, measure);
+    return m ? m->Width : 0.0f;
+}
+
+int StaffCount(const model::Score &score)
+{
+    return std::min<int>(score.StaffDataCount, model::UpperBound(score.StaffData));
+}
+
+// Lines a page may take in the flow: what fits, within the line rows.
+int FlowCapacity(const model::Score &score, const model::ScoreView &view, int page)
+{
+    return std::min<int>(CalcLinesPerPage(score, view, page), kMaxLinesPerPage);
+}
+
+} // namespace
+
+int16_t HeaderWidthAt(const model::Score &score, int staff, int firstMeasure)
+{
+    // A staff or measure outside the grid reads as no key signature.
+    const model::StaffMeasureState *cell = score.GridCell(staff, firstMeasure);
+    return HeaderWidthForKey(cell ? cell->KeySignature : 0);
+}
+
+int16_t CalcLinesPerPage(const model::Score &score, const model::ScoreView &view, int page)
+{
+    const double title = PageTopArea(view, page);
+    double lineHeight = 0.0;
+    const int staves = StaffCount(score);
+    for (int s = 1; s <= staves; ++s) {
+        const auto &st = score.StaffData[static_cast<std::size_t>(s)];
+        lineHeight += (double(st.SpaceAbove) + st.SpaceBelow + 8) * view.StepHeight;
+    }
+    if (!(lineHeight > 0.0))
+        return 0;
+    const double count = std::trunc((double(view.CanvasHeight) - title - 9.0 * view.StepHeight) / lineHeight);
+    if (!std::isfinite(count) || count > std::numeric_limits<int16_t>::max())
+        return 0;
+    return count < 0 ? int16_t(0) : static_cast<int16_t>(count);
+}
+
+int16_t CalcLineHeaderWidth(const model::Score &score, const model::ScoreView &view, int page, int staff,
+                            int measure)
+{
+    int first = 1;
+    if (const ScorePage *p = PageAt(view, page)) {
+        const int lines = LinesOf(*p);
+        for (int k = 1; k <= lines; ++k)
+            if (LineHolds(*p, k, measure)) {
+                first = p->LineFirstMeasure[static_cast<std::size_t>(k)];
+                break;
+            }
+    }
+    return HeaderWidthAt(score, staff, first);
+}
+
+float CalcMeasurePos(const model::Score &score, const model::ScoreView &view, int measure)
+{
+    float x = static_cast<float>(
+        (double(CalcLineHeaderWidth(score, view, view.CurrentPage, 1, measure)) + view.LeftMargin) *
+        view.XUnit);
+    const ScorePage *p = PageAt(view, view.CurrentPage);
+    if (!p)
+        return x;
+    const int lines = LinesOf(*p);
+    for (int k = 1; k <= lines; ++k) {
+        if (!LineHolds(*p, k, measure))
+            continue;
+        for (int j = p->LineFirstMeasure[static_cast<std::size_t>(k)]; j < measure; ++j)
+            x = static_cast<float>(double(x) + double(MeasureWidth(score, j)) * view.XUnit);
+        break;
+    }
+    return x;
+}
+
+void CalcStaffY(const model::Score &score, model::ScoreView &view)
+{
+    view.StaffY.fill(0.0f);
+    const int staves = std::min(StaffCount(score), model::kStaffYSlots - 1);
+    int32_t y = 0;
+    for (int s = 1; s <= staves; ++s) {
+        view.StaffY[static_cast<std::size_t>(s)] = static_cast<float>(y);
+        const auto &st = score.StaffData[static_cast<std::size_t>(s)];
+        const float band = static_cast<float>((double(st.SpaceBelow) + 8 + st.SpaceAbove) * view.StepHeight);
+        y = model::RoundTo<int32_t>(double(band) + y);
+    }
+}
+
+void CalcLineStaffY(const model::Score &score, model::ScoreView &view, int page)
+{
+    float y = PageTopArea(view, page);
+    int n = CalcLinesPerPage(score, view, page);
+    // Every line the flow put on the page gets its rows, even on a canvas
+    // too low for one line, so no page reads the rows of another.
+    if (const ScorePage *p = PageAt(view, page))
+        n = std::max(n, LinesOf(*p));
+    n = std::min(n, model::kLineStaffYLines - 1);
+    const int staves = std::min(StaffCount(score), model::kStaffYSlots - 1);
+    for (int k = 1; k <= n; ++k)
+        for (int s = 1; s <= staves; ++s) {
+            *view.LineStaffY.Cell(k, s) = y;
+            const auto &st = score.StaffData[static_cast<std::size_t>(s)];
+            y = static_cast<float>(double(y) + (double(st.SpaceBelow) + 8 + st.SpaceAbove) * view.StepHeight);
+        }
+}
+
+int16_t FindMeasurePage(const model::ScoreView &view, int measure)
+{
+    const int last = std::min<int>(view.PageCount, model::UpperBound(view.PageData));
+    for (int p = 1; p <= last; ++p)
+        if (PageHolds(view.PageData[static_cast<std::size_t>(p)], measure))
+            return static_cast<int16_t>(p);
+    return 0;
+}
+
+PageLine FindMeasurePageLine(const model::ScoreView &view, int measure)
+{
+    const int16_t page = FindMeasurePage(view, measure);
+    if (page == 0)
+        return {};
+    const ScorePage &p = view.PageData[static_cast<std::size_t>(page)];
+    const int lines = LinesOf(p);
+    for (int k = 1; k <= lines; ++k)
+        if (LineHolds(p, k, measure))
+            return {page, static_cast<int16_t>(k)};
+    return {page, 0};
+}
+
+int LineOfMeasureOnPage(const model::ScoreView &view, int page, int measure)
+{
+    const ScorePage *p = PageAt(view, page);
+    if (!p)
+        return 0;
+    const int lines = LinesOf(*p);
+    const int last = p->LineFirstMeasure[1] + p->MeasureCount - 1;
+    for (int k = 1; k <= lines; ++k) {
+        const int first = p->LineFirstMeasure[static_cast<std::size_t>(k)];
+        const int end = k < lines ? p->LineFirstMeasure[static_cast<std::size_t>(k + 1)] - 1 : last;
+        if (first <= measure && measure <= end)
+            return k;
+    }
+    return 0;
+}
+
+bool LayoutPages(model::Score &score, model::ScoreView &view)
+{
+    auto &pages = view.PageData;
+    pages.assign(2, ScorePage{});
+    pages[1].LineCount = 1;
+    pages[1].LineFirstMeasure[1] = 1;
+    int page = 1;
+    int line = 1;
+    view.PageCount = 1;
+
+    const double xUnit = view.XUnit;
+    auto lineStart = [&](int m) {
+        return static_cast<float>((double(HeaderWidthAt(score, 1, m)) + view.LeftMargin) * xUnit);
+    };
+    // Capacity depends only on whether a page is the first one.
+    const int firstCapacity = FlowCapacity(score, view, 1);
+    const int laterCapacity = FlowCapacity(score, view, 2);
+    const float right = static_cast<float>(double(view.CanvasWidth) - double(view.TopOffset) * xUnit);
+
+    float x = lineStart(1);
+    const int lastMeasure = std::min<int>(score.MeasureCount, model::UpperBound(score.MeasureData));
+    for (int m = 1; m <= lastMeasure; ++m) {
+        auto &measure = score.MeasureData[static_cast<std::size_t>(m)];
+        const float t = static_cast<float>(double(x) + (double(measure.Width) + 0.25) * xUnit);
+        const bool lineFull =
+            pages[static_cast<std::size_t>(page)].LineMeasureCount[static_cast<std::size_t>(line)] >=
+            kMaxMeasuresPerLine;
+        if (right <= t || lineFull) {
+            const int capacity = page == 1 ? firstCapacity : laterCapacity;
+            if (line + 1 <= capacity) {
+                ++line;
+                ScorePage &p = pages[static_cast<std::size_t>(page)];
+                p.LineCount = static_cast<uint8_t>(line);
+                p.LineFirstMeasure[static_cast<std::size_t>(line)] = static_cast<int16_t>(m);
+                p.LineMeasureCount[static_cast<std::size_t>(line)] = 0;
+                x = lineStart(m);
+            } else if (page < std::numeric_limits<int16_t>::max()) {
+                ++page;
+                line = 1;
+                view.PageCount = static_cast<int16_t>(page);
+                ScorePage fresh;
+                fresh.LineCount = 1;
+                fresh.LineFirstMeasure[1] = static_cast<int16_t>(m);
+                pages.push_back(fresh);
+                x = lineStart(m);
+            }
+            // With no page left to open the measure stays on the last line.
+        }
+        measure.PageNo = static_cast<uint8_t>(std::min(page, kMaxPageStamp));
+        measure.LineNo = static_cast<uint8_t>(std::min(line, kMaxLineStamp));
+        x = static_cast<float>(double(x) + double(measure.Width) * xUnit);
+        ScorePage &p = pages[static_cast<std::size_t>(page)];
+        auto &count = p.LineMeasureCount[static_cast<std::size_t>(line)];
+        if (count < kMaxMeasuresPerLine)
+            ++count;
+        ++p.MeasureCount;
+    }
+
+    // A layout with fewer pages must not leave the view on a page that is
+    // gone: PageData ends at PageCount.
+    const int16_t oldPage = view.CurrentPage;
+    const int16_t oldFirst = view.FirstPageButton;
+    view.CurrentPage = std::clamp<int16_t>(view.CurrentPage, 1, view.PageCount);
+    view.FirstPageButton = std::clamp<int16_t>(view.FirstPageButton, 1, view.PageCount);
+    if (view.CurrentPage < view.FirstPageButton ||
+        view.CurrentPage > view.FirstPageButton + model::kPageButtons - 1)
+        if (view.CurrentPage != oldPage)
+            view.FirstPageButton = view.CurrentPage;
+    RefreshPageButtons(view);
+    if (view.CurrentPage != oldPage || view.FirstPageButton != oldFirst) {
+        const int button = view.CurrentPage - view.FirstPageButton + 1;
+        view.PageStrip.CheckedButton = (button >= 1 && button <= model::kPageButtons) ? button : 1;
+    }
+
+    model::ResetToSpare(view.HeaderObj);
+    model::ResetToSpare(view.HeaderSym);
+    return view.CurrentPage != oldPage;
+}
+
+} // namespace tavrino::layout

@@ -1,0 +1,74 @@
+#pragma once
+
+// The flow of the score's measures into lines and pages against the canvas,
+// and the geometric questions asked of it afterwards: which page and line a
+// measure stands on, where a measure begins, how wide a line header is, how
+// many lines fit on a page and where each staff of each line begins.
+
+#include "model/Score.h"
+#include "model/ScoreView.h"
+
+#include <cstdint>
+
+namespace tavrino::layout {
+
+// Bounds of the flow: a page holds lines 1..64 (LineStaffY has rows for no
+// more), a line at most 255 measures (a byte counts them); page stamps stop
+// at 255 and line stamps at 127.
+constexpr int kMaxLinesPerPage = model::kLineStaffYLines - 1;
+constexpr int kMaxMeasuresPerLine = 255;
+constexpr int kMaxPageStamp = 255;
+constexpr int kMaxLineStamp = 127;
+
+// Width in columns of the line-start header (clef and key signature) of a
+// staff on a line whose first measure is given: 2 columns for up to three
+// accidentals, 3 for four to seven (the key in effect for the staff in
+// that measure).
+int16_t HeaderWidthAt(const model::Score &score, int staff, int firstMeasure);
+
+// Lines that fit on the page: 0 when none does, when there are no staves or
+// when the count does not fit in 16 bits.
+int16_t CalcLinesPerPage(const model::Score &score, const model::ScoreView &view, int page);
+
+// Header width of a staff on the line of the page that holds the measure;
+// the header of measure 1 decides when no line of the page holds it.
+int16_t CalcLineHeaderWidth(const model::Score &score, const model::ScoreView &view, int page, int staff,
+                            int measure);
+
+// Canvas x of the left edge of a measure on its line of CurrentPage; the
+// start of a line when the measure is not on that page.
+float CalcMeasurePos(const model::Score &score, const model::ScoreView &view, int measure);
+
+// StaffY: offset of each staff from the top of a line, rounded to whole
+// pixels after each staff.
+void CalcStaffY(const model::Score &score, model::ScoreView &view);
+
+// Fills LineStaffY for the lines of the page.
+void CalcLineStaffY(const model::Score &score, model::ScoreView &view, int page);
+
+// Page holding the measure, 0 when none.
+int16_t FindMeasurePage(const model::ScoreView &view, int measure);
+
+struct PageLine
+{
+    int16_t Page = 0;
+    int16_t Line = 0;
+
+    bool operator==(const PageLine &) const = default;
+};
+
+// Page and line holding the measure: (page, 0) when the page holds it but
+// none of its lines does, (0, 0) when no page holds it.
+PageLine FindMeasurePageLine(const model::ScoreView &view, int measure);
+
+// Line of the page holding the measure by the lines' first measures (a line
+// of no measures never holds one); 0 when none.
+int LineOfMeasureOnPage(const model::ScoreView &view, int page, int measure);
+
+// Rebuilds PageData, PageCount and the page and line stamps of every
+// measure, brings CurrentPage and FirstPageButton back within 1..PageCount,
+// refreshes the page strip and empties the header lists. Returns true when
+// CurrentPage had to move (the caller then shows the page anew).
+bool LayoutPages(model::Score &score, model::ScoreView &view);
+
+} // namespace tavrino::layout

@@ -1,0 +1,168 @@
+#include "layout/GraphicGeometry.h"
+
+#include "FlowFixture.h"
+#include "layout/PageFlow.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavrino::layout;
+using flowtest::FlowScore;
+
+namespace {
+
+// Two staves of ten-step spacing, measures of 4 columns: six measures to a
+// line from x 128, two lines to a page (1311 would give five; 540 gives
+// (540 - 52) / 224 = 2 on page 1 and (540 - 76) / 224 = 2 later). Page 1:
+// measures 1..6 and 7..12; page 2: 13..18 and 19..24; page 3: 25..36.
+// Line tops: page 1 at 16 (staff 2 at 128), line 2 at 240; later pages at 40.
+// A height y on staff 1 is top + (20 + y) x 4.
+struct GraphicScore : FlowScore
+{
+    GraphicScore() : FlowScore(2, 40, 4.0f, 916, 540) { LayoutPages(score, view); }
+
+    int16_t Calc(int page, GraphicAnchor &a, GraphicAnchor &b, GraphicSegment &first, GraphicSegment &second,
+                 int16_t mode = kGraphicWriteBack)
+    {
+        return CalcGraphicSegments(mode, score, view, page, a, b, first, second);
+    }
+};
+
+} // namespace
+
+TEST(GraphicGeometry, FlowOfTheFixture)
+{
+    GraphicScore g;
+    ASSERT_EQ(g.view.PageCount, 4);
+    EXPECT_EQ(g.view.PageData[2].LineFirstMeasure[1], 13);
+    EXPECT_EQ(g.view.PageData[2].LineFirstMeasure[2], 19);
+}
+
+TEST(GraphicGeometry, AnchorsInOneMeasureExchangeOnlyTheirX)
+{
+    GraphicScore g;
+    GraphicAnchor a{1, 3, 50, 2};
+    GraphicAnchor b{1, 3, 10, 6};
+    GraphicSegment first, second;
+    EXPECT_EQ(g.Calc(1, a, b, first, second), kGraphicOneSegment);
+    EXPECT_EQ(a, (GraphicAnchor{1, 3, 10, 2}));
+    EXPECT_EQ(b, (GraphicAnchor{1, 3, 50, 6}));
+    // Measure 3 begins at 128 + 2 x 128.
+    EXPECT_EQ(first, (GraphicSegment{394, 16 + 22 * 4, 434, 16 + 26 * 4}));
+    EXPECT_EQ(second, GraphicSegment{});
+}
+
+TEST(GraphicGeometry, AnchorsInReverseMeasureOrderExchangeWhole)
+{
+    GraphicScore g;
+    GraphicAnchor a{1, 5, 20, 1};
+    GraphicAnchor b{2, 4, 30, 3};
+    GraphicSegment first, second;
+    EXPECT_EQ(g.Calc(1, a, b, first, second), kGraphicOneSegment);
+    EXPECT_EQ(a, (GraphicAnchor{1, 4, 30, 3})); // the staves stay with their arguments
+    EXPECT_EQ(b, (GraphicAnchor{2, 5, 20, 1}));
+    EXPECT_EQ(first, (GraphicSegment{512 + 30, 16 + 23 * 4, 640 + 20, 16 + 21 * 4}));
+
+    // Any other mode orders a copy only and gives the same segment.
+    GraphicAnchor c{1, 5, 20, 1};
+    GraphicAnchor d{2, 4, 30, 3};
+    GraphicSegment again;
+    EXPECT_EQ(g.Calc(1, c, d, again, second, 0), kGraphicOneSegment);
+    EXPECT_EQ(c, (GraphicAnchor{1, 5, 20, 1}));
+    EXPECT_EQ(d, (GraphicAnchor{2, 4, 30, 3}));
+    EXPECT_EQ(again, first);
+}
+
+TEST(GraphicGeometry, BothEndsLieInTheFirstAnchorsStaff)
+{
+    GraphicScore g;
+    GraphicAnchor a{1, 2, 0, 0};
+    GraphicAnchor b{2, 2, 8, 0};
+    GraphicSegment first, second;
+    g.Calc(1, a, b, first, second);
+    EXPECT_EQ(first.Y1, 16 + 80);
+    EXPECT_EQ(first.Y2, 16 + 80);
+    // Anchored on staff 2, the same heights move to staff 2's band.
+    GraphicAnchor c{2, 2, 0, 0};
+    GraphicAnchor d{1, 2, 8, 0};
+    g.Calc(1, c, d, first, second);
+    EXPECT_EQ(first.Y1, 128 + 80);
+    EXPECT_EQ(first.Y2, 128 + 80);
+}
+
+TEST(GraphicGeometry, TwoLinesOfAPageGiveTwoSegments)
+{
+    GraphicScore g;
+    GraphicAnchor a{1, 5, 10, 0};
+    GraphicAnchor b{1, 8, 20, 4};
+    GraphicSegment first, second;
+    EXPECT_EQ(g.Calc(1, a, b, first, second), kGraphicTwoSegments);
+    // Along line 1 at anchor 1's height, past the line's end: widths of
+    // measures 1..8 after the line start.
+    EXPECT_EQ(first, (GraphicSegment{640 + 10, 96, 128 + 8 * 128, 96}));
+    // On line 2 from its start at anchor 1's height to anchor 2.
+    EXPECT_EQ(second, (GraphicSegment{128, 240 + 80, 128 + 128 + 20, 240 + 24 * 4}));
+}
+
+TEST(GraphicGeometry, GraphicAcrossAPageBreakIsDrawnOnBothPages)
+{
+    GraphicScore g;
+    GraphicAnchor a{1, 10, 5, 0};
+    GraphicAnchor b{1, 14, 7, 2};
+    GraphicSegment first, second;
+    // Page 1: from anchor 1 to the end of measure 14 laid on line 2, at
+    // anchor 2's height.
+    EXPECT_EQ(g.Calc(1, a, b, first, second), kGraphicOneSegment);
+    EXPECT_EQ(first, (GraphicSegment{128 + 3 * 128 + 5, 240 + 80, 128 + 7 * 128 + 128, 240 + 22 * 4}));
+
+    // Page 2: from the start of anchor 2's line plus 0.25, all at anchor 2's
+    // height.
+    EXPECT_EQ(g.Calc(2, a, b, first, second), kGraphicOneSegment);
+    EXPECT_EQ(first, (GraphicSegment{128.25f, 40 + 22 * 4, 128 + 128 + 7, 40 + 22 * 4}));
+
+    // There the staff is that of the first element filed in the line's
+    // first measure.
+    g.score.ScoreData[g.score.MeasureData[13].FirstElement].Staff = 2;
+    EXPECT_EQ(g.Calc(2, a, b, first, second), kGraphicOneSegment);
+    EXPECT_EQ(first.Y1, 152 + 22 * 4);
+    // One that names no staff leaves the graphic on its own staff.
+    g.score.MeasureData[13].FirstElement = 9999;
+    g.Calc(2, a, b, first, second);
+    EXPECT_EQ(first.Y1, 40 + 22 * 4);
+}
+
+TEST(GraphicGeometry, GraphicWithNoPartOnThePageLeavesTheOutputs)
+{
+    GraphicScore g;
+    const GraphicSegment untouched{1, 2, 3, 4};
+    struct Case
+    {
+        int page;
+        int16_t m1;
+        int16_t m2;
+    };
+    // Page 1 to page 3 seen on page 2; wholly before; wholly after; a page
+    // that does not exist.
+    for (const Case c : {Case{2, 5, 26}, Case{2, 3, 8}, Case{1, 20, 30}, Case{0, 1, 2}, Case{9, 1, 2}}) {
+        GraphicAnchor a{1, c.m1, 0, 0};
+        GraphicAnchor b{1, c.m2, 0, 0};
+        GraphicSegment first = untouched, second = untouched;
+        EXPECT_EQ(g.Calc(c.page, a, b, first, second), kGraphicOffPage) << c.page << " " << c.m1;
+        EXPECT_EQ(first, untouched);
+        EXPECT_EQ(second, untouched);
+    }
+}
+
+TEST(GraphicGeometry, SamePageComputedTwiceGivesTheSameSegments)
+{
+    GraphicScore g;
+    GraphicAnchor a{2, 7, 3, -4};
+    GraphicAnchor b{2, 9, 6, 1};
+    GraphicSegment first, second, other, again;
+    g.Calc(1, a, b, first, second);
+    GraphicAnchor c{1, 14, 0, 0};
+    GraphicAnchor d{1, 15, 0, 0};
+    g.Calc(2, c, d, other, second);
+    g.Calc(1, a, b, again, second);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(first.Y1, 352 + 16 * 4);
+}

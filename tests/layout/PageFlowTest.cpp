@@ -1,0 +1,319 @@
+#include "layout/PageFlow.h"
+
+#include "FlowFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavrino::layout;
+using flowtest::FlowScore;
+
+namespace {
+
+// Lines of measures 1..n as (first, count) pairs of page p.
+std::vector<std::pair<int, int>> LinesOfPage(const tavrino::model::ScoreView &view, int p)
+{
+    std::vector<std::pair<int, int>> lines;
+    const auto &page = view.PageData[p];
+    for (int k = 1; k <= page.LineCount; ++k)
+        lines.emplace_back(page.LineFirstMeasure[k], page.LineMeasureCount[k]);
+    return lines;
+}
+
+} // namespace
+
+TEST(PageFlow, NewScoreHasOnePageWithOneLineFromMeasureOne)
+{
+    FlowScore f(1, 1);
+    LayoutPages(f.score, f.view);
+    ASSERT_EQ(f.view.PageData.size(), 2u);
+    EXPECT_EQ(f.view.PageCount, 1);
+    EXPECT_EQ(f.view.PageData[1].LineCount, 1);
+    EXPECT_EQ(f.view.PageData[1].LineFirstMeasure[1], 1);
+    EXPECT_EQ(f.view.PageData[1].LineMeasureCount[1], 1);
+    EXPECT_EQ(f.view.PageData[1].MeasureCount, 1);
+    EXPECT_EQ(f.view.PageData[0], tavrino::model::ScorePage{});
+    EXPECT_EQ(f.score.MeasureData[1].PageNo, 1);
+    EXPECT_EQ(f.score.MeasureData[1].LineNo, 1);
+}
+
+// Canvas 916 wide, header 2 + margin 2 columns: a line starts at x 128 and a
+// measure of 4 columns fits while x + 4.25 x 32 < 916, so six to a line.
+// Ten-step spacing gives 112 per line: page 1 holds (1311 - 16 - 36) / 112
+// = 11 lines, later pages (1311 - 40 - 36) / 112 = 11.
+TEST(PageFlow, MeasuresFlowGreedilyIntoLinesAndPages)
+{
+    FlowScore f(1, 70);
+    LayoutPages(f.score, f.view);
+    EXPECT_EQ(CalcLinesPerPage(f.score, f.view, 1), 11);
+    EXPECT_EQ(CalcLinesPerPage(f.score, f.view, 2), 11);
+    ASSERT_EQ(f.view.PageCount, 2);
+    EXPECT_EQ(f.view.PageData[1].LineCount, 11);
+    EXPECT_EQ(f.view.PageData[1].MeasureCount, 66);
+    EXPECT_EQ(LinesOfPage(f.view, 1)[1], std::make_pair(7, 6));
+    EXPECT_EQ(LinesOfPage(f.view, 2), (std::vector<std::pair<int, int>>{{67, 4}}));
+    EXPECT_EQ(f.score.MeasureData[66].PageNo, 1);
+    EXPECT_EQ(f.score.MeasureData[66].LineNo, 11);
+    EXPECT_EQ(f.score.MeasureData[67].PageNo, 2);
+    EXPECT_EQ(f.score.MeasureData[67].LineNo, 1);
+    EXPECT_EQ(FindMeasurePage(f.view, 67), 2);
+    EXPECT_EQ(FindMeasurePage(f.view, 71), 0);
+    EXPECT_EQ(FindMeasurePageLine(f.view, 13), (PageLine{1, 3}));
+    EXPECT_EQ(FindMeasurePageLine(f.view, 71), (PageLine{0, 0}));
+}
+
+TEST(PageFlow, MeasureFitsOnlyWhenItEndsBeforeTheRightEdge)
+{
+    // Line start 128 plus (4 + 0.25) x 32 = 264: exactly at the edge is too far.
+    for (const auto &[canvas, firstLine] : {std::pair{264, 2}, std::pair{265, 1}}) {
+        FlowScore f(1, 1, 4.0f, canvas);
+        LayoutPages(f.score, f.view);
+        EXPECT_EQ(f.score.MeasureData[1].LineNo, firstLine) << canvas;
+        EXPECT_EQ(f.view.PageData[1].LineMeasureCount[1], firstLine == 1 ? 1 : 0) << canvas;
+    }
+    // TopOffset reserves columns at the right end of every line.
+    FlowScore f(1, 1, 4.0f, 265);
+    f.view.TopOffset = 1.0f;
+    LayoutPages(f.score, f.view);
+    EXPECT_EQ(f.score.MeasureData[1].LineNo, 2);
+}
+
+TEST(PageFlow, OverWideMeasuresTakeALineEach)
+{
+    FlowScore f(1, 3, 4.0f);
+    f.score.MeasureData[1].Width = 40;
+    f.score.MeasureData[2].Width = 40;
+    LayoutPages(f.score, f.view);
+    EXPECT_EQ(LinesOfPage(f.view, 1), (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {2, 1}, {3, 1}}));
+    EXPECT_EQ(f.score.MeasureData[1].LineNo, 2);
+    EXPECT_EQ(f.score.MeasureData[3].LineNo, 4);
+    // Line 1 holds nothing, so only line 2 answers for measure 1.
+    EXPECT_EQ(FindMeasurePageLine(f.view, 1), (PageLine{1, 2}));
+    EXPECT_EQ(LineOfMeasureOnPage(f.view, 1, 1), 2);
+}
+
+TEST(PageFlow, LowCanvasPutsEveryLineOnAPageOfItsOwn)
+{
+    FlowScore f(1, 8, 4.0f, 916, 100);
+    EXPECT_EQ(CalcLinesPerPage(f.score, f.view, 1), 0);
+    LayoutPages(f.score, f.view);
+    // Measures 1..6 fit line 1 of page 1; 7 and 8 need a line, so a page.
+    EXPECT_EQ(f.view.PageCount, 2);
+    EXPECT_EQ(f.view.PageData[2].LineCount, 1);
+    EXPECT_EQ(f.view.PageData[2].LineFirstMeasure[1], 7);
+    // Every line of the page still gets its rows.
+    CalcLineStaffY(f.score, f.view, 2);
+    EXPECT_EQ(*f.view.LineStaffY.Cell(1, 1), 40.0f);
+}
+
+TEST(PageFlow, LinesPerPageAnswersZeroRatherThanFailing)
+{
+    FlowScore none(0, 1);
+    EXPECT_EQ(CalcLinesPerPage(none.score, none.view, 1), 0);
+    FlowScore low(1, 1, 4.0f, 916, 10);
+    EXPECT_EQ(CalcLinesPerPage(low.score, low.view, 1), 0);
+    // Beyond 16 bits.
+    FlowScore tall(1, 1, 4.0f, 916, 2'000'000'000);
+    tall.view.StepHeight = 0.001f;
+    EXPECT_EQ(CalcLinesPerPage(tall.score, tall.view, 1), 0);
+    // Page 0 has no title area; later pages lose 40 whatever the zoom.
+    FlowScore f(1, 1, 4.0f, 916, 16 + 36 + 112 * 3);
+    EXPECT_EQ(CalcLinesPerPage(f.score, f.view, 1), 3);
+    EXPECT_EQ(CalcLinesPerPage(f.score, f.view, 2), 2);
+    f.view.StepHeight = 2.0f;
+    EXPECT_EQ(CalcLinesPerPage(f.score, f.view, 0), (16 + 36 + 336 - 18) / 56);
+}
+
+TEST(PageFlow, HeaderWidthFollowsTheKeyOfTheLinesFirstMeasure)
+{
+    FlowScore f(2, 12);
+    struct Case
+    {
+        int key;
+        int width;
+    };
+    for (const Case c : {Case{0, 2}, Case{3, 2}, Case{4, 3}, Case{7, 3}, Case{10, 2}, Case{11, 3},
+                         Case{14, 3}, Case{15, 2}}) {
+        f.SetKey(1, 7, c.key);
+        EXPECT_EQ(HeaderWidthAt(f.score, 1, 7), c.width) << c.key;
+    }
+    // Outside the grid: no key.
+    EXPECT_EQ(HeaderWidthAt(f.score, 99, 1), 2);
+
+    f.SetKey(1, 7, 11);
+    LayoutPages(f.score, f.view);
+    f.view.CurrentPage = 1;
+    EXPECT_EQ(CalcLineHeaderWidth(f.score, f.view, 1, 1, 9), 3);
+    EXPECT_EQ(CalcLineHeaderWidth(f.score, f.view, 1, 2, 9), 2);
+    // A measure on no line of the page takes measure 1's header.
+    EXPECT_EQ(CalcLineHeaderWidth(f.score, f.view, 1, 1, 500), 2);
+    // The line in four flats begins one column further right.
+    EXPECT_EQ(CalcMeasurePos(f.score, f.view, 1), 128.0f);
+    EXPECT_EQ(CalcMeasurePos(f.score, f.view, 7), 160.0f);
+    EXPECT_EQ(CalcMeasurePos(f.score, f.view, 9), 160.0f + 2 * 128.0f);
+}
+
+TEST(PageFlow, MeasurePositionIsTheLineStartOffTheCurrentPage)
+{
+    FlowScore f(1, 70);
+    LayoutPages(f.score, f.view);
+    f.view.CurrentPage = 1;
+    EXPECT_EQ(CalcMeasurePos(f.score, f.view, 3), 128.0f + 2 * 128.0f);
+    EXPECT_EQ(CalcMeasurePos(f.score, f.view, 67), 128.0f);
+    f.view.CurrentPage = 2;
+    EXPECT_EQ(CalcMeasurePos(f.score, f.view, 68), 256.0f);
+    EXPECT_EQ(CalcMeasurePos(f.score, f.view, 3), 128.0f);
+    // A current page that does not exist reads no page at all.
+    f.view.CurrentPage = 40;
+    EXPECT_EQ(CalcMeasurePos(f.score, f.view, 68), 128.0f);
+}
+
+TEST(PageFlow, StaffOffsetsStackTheBandsOfTheStaves)
+{
+    FlowScore f(3, 1);
+    f.score.StaffData[2].SpaceAbove = 4;
+    CalcStaffY(f.score, f.view);
+    EXPECT_EQ(f.view.StaffY[1], 0.0f);
+    EXPECT_EQ(f.view.StaffY[2], 112.0f);
+    EXPECT_EQ(f.view.StaffY[3], 112.0f + 88.0f);
+
+    // Fractional bands round after each staff: 28 x 1.3 = 36.4 each.
+    f.view.StepHeight = 1.3f;
+    f.score.StaffData[2].SpaceAbove = 10;
+    CalcStaffY(f.score, f.view);
+    EXPECT_EQ(f.view.StaffY[2], 36.0f);
+    EXPECT_EQ(f.view.StaffY[3], 72.0f);
+
+    FlowScore g(2, 20);
+    LayoutPages(g.score, g.view);
+    CalcLineStaffY(g.score, g.view, 1);
+    EXPECT_EQ(*g.view.LineStaffY.Cell(1, 1), 16.0f);
+    EXPECT_EQ(*g.view.LineStaffY.Cell(1, 2), 128.0f);
+    EXPECT_EQ(*g.view.LineStaffY.Cell(2, 1), 240.0f);
+    CalcLineStaffY(g.score, g.view, 2);
+    EXPECT_EQ(*g.view.LineStaffY.Cell(1, 1), 40.0f);
+}
+
+TEST(PageFlow, RelayoutWithFewerPagesBringsTheViewBackOntoAPage)
+{
+    FlowScore f(1, 300);
+    LayoutPages(f.score, f.view);
+    ASSERT_EQ(f.view.PageCount, 5);
+    f.view.CurrentPage = 5;
+    f.view.FirstPageButton = 5;
+    f.view.PageStrip.CheckedButton = 1;
+
+    f.SetMeasures(70, 4.0f);
+    EXPECT_TRUE(LayoutPages(f.score, f.view));
+    EXPECT_EQ(f.view.PageCount, 2);
+    EXPECT_EQ(f.view.CurrentPage, 2);
+    EXPECT_EQ(f.view.FirstPageButton, 2);
+    EXPECT_EQ(f.view.PageStrip.Captions[1], "2");
+    EXPECT_EQ(f.view.PageStrip.CheckedButton, 1);
+    EXPECT_EQ(f.view.PageStrip.CountText, "총페이지=2");
+    // Every reader of the current page stays inside PageData.
+    EXPECT_EQ(CalcMeasurePos(f.score, f.view, 68), 256.0f);
+
+    // The strip at 1..10 with page 4 shown comes back to page 2 on button 2.
+    f.SetMeasures(300, 4.0f);
+    LayoutPages(f.score, f.view);
+    f.view.CurrentPage = 4;
+    f.view.FirstPageButton = 1;
+    f.view.PageStrip.CheckedButton = 4;
+    f.SetMeasures(70, 4.0f);
+    EXPECT_TRUE(LayoutPages(f.score, f.view));
+    EXPECT_EQ(f.view.CurrentPage, 2);
+    EXPECT_EQ(f.view.FirstPageButton, 1);
+    EXPECT_EQ(f.view.PageStrip.CheckedButton, 2);
+
+    // Pages enough: the view stays where it is.
+    f.view.CurrentPage = 1;
+    EXPECT_FALSE(LayoutPages(f.score, f.view));
+    EXPECT_EQ(f.view.CurrentPage, 1);
+}
+
+TEST(PageFlow, LayoutEmptiesTheHeaderLists)
+{
+    FlowScore f(1, 2);
+    f.view.HeaderObj.resize(5);
+    f.view.HeaderSym.resize(5);
+    LayoutPages(f.score, f.view);
+    EXPECT_EQ(f.view.HeaderObj.size(), 1u);
+    EXPECT_EQ(f.view.HeaderSym.size(), 1u);
+}
+
+TEST(PageFlow, PageStampsSaturateAtTheirByte)
+{
+    // Every measure over-wide on a canvas too low for a second line: one
+    // page per measure, 301 pages.
+    FlowScore f(1, 300, 40.0f, 916, 100);
+    LayoutPages(f.score, f.view);
+    EXPECT_EQ(f.view.PageCount, 301);
+    EXPECT_EQ(f.score.MeasureData[254].PageNo, 255);
+    EXPECT_EQ(f.score.MeasureData[255].PageNo, 255);
+    EXPECT_EQ(f.score.MeasureData[300].PageNo, 255);
+    EXPECT_EQ(FindMeasurePage(f.view, 300), 301);
+}
+
+TEST(PageFlow, PageTakesNoMoreLinesThanItHasRowsFor)
+{
+    // A line 4 pixels high on a tall canvas: hundreds of lines would fit.
+    FlowScore f(1, 100, 40.0f, 916, 1311, 4, 4);
+    f.view.StepHeight = 0.25f;
+    EXPECT_GT(CalcLinesPerPage(f.score, f.view, 1), 127);
+    LayoutPages(f.score, f.view);
+    EXPECT_EQ(f.view.PageData[1].LineCount, kMaxLinesPerPage);
+    EXPECT_EQ(f.score.MeasureData[63].LineNo, 64);
+    EXPECT_EQ(f.score.MeasureData[64].PageNo, 2);
+    EXPECT_EQ(f.score.MeasureData[64].LineNo, 1);
+    CalcLineStaffY(f.score, f.view, 1);
+    EXPECT_EQ(*f.view.LineStaffY.Cell(64, 1), 1.0f + 63 * 4.0f);
+}
+
+TEST(PageFlow, LineHoldsAtMost255Measures)
+{
+    FlowScore f(1, 600, 2.0f);
+    f.view.XUnit = 0.01f;
+    LayoutPages(f.score, f.view);
+    EXPECT_EQ(LinesOfPage(f.view, 1), (std::vector<std::pair<int, int>>{{1, 255}, {256, 255}, {511, 90}}));
+    EXPECT_EQ(f.view.PageData[1].MeasureCount, 600);
+    EXPECT_EQ(f.score.MeasureData[256].LineNo, 2);
+}
+
+TEST(PageFlow, ZeroUnitsStillEndTheFlow)
+{
+    // With no column width nothing ever fills a line, and with no step
+    // height no line fits a page: the flow must still end, all on page 1.
+    FlowScore f(2, 1000);
+    f.view.XUnit = 0.0f;
+    f.view.StepHeight = 0.0f;
+    LayoutPages(f.score, f.view);
+    EXPECT_EQ(f.view.PageCount, 4);
+    EXPECT_EQ(f.view.PageData[1].MeasureCount, 255);
+    EXPECT_EQ(f.view.PageData[4].MeasureCount, 1000 - 3 * 255);
+
+    // A canvas of no size breaks before every measure.
+    FlowScore g(1, 3, 4.0f, 0, 0);
+    LayoutPages(g.score, g.view);
+    EXPECT_EQ(g.view.PageCount, 4);
+    EXPECT_EQ(g.view.PageData[1].MeasureCount, 0);
+}
+
+TEST(PageFlow, MeasureCountBeyondTheMeasureArrayIsNotRead)
+{
+    FlowScore f(1, 3);
+    f.score.MeasureCount = 50;
+    LayoutPages(f.score, f.view);
+    EXPECT_EQ(f.view.PageData[1].MeasureCount, 3);
+}
+
+TEST(PageFlow, MeasureOnAPageButOnNoLineGivesLineZero)
+{
+    FlowScore f(1, 10);
+    LayoutPages(f.score, f.view);
+    // A page that claims measures 1..10 on a line of only 1..6.
+    f.view.PageData[1].LineMeasureCount[1] = 6;
+    f.view.PageData[1].LineCount = 1;
+    EXPECT_EQ(FindMeasurePageLine(f.view, 8), (PageLine{1, 0}));
+    f.view.PageData[1].LineCount = 0;
+    EXPECT_EQ(FindMeasurePageLine(f.view, 3), (PageLine{1, 0}));
+}
