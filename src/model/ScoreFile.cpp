@@ -1,0 +1,1105 @@
+#include "model/ScoreFile.h"
+
+#include "model/Rounding.h"
+#include "model/SymbolTable.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <iconv.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <type_traits>
+#include <unistd.h>
+
+namespace tavrino::model {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Layout constants
+
+constexpr int kDirectoryEntries = 16;
+constexpr std::int64_t kInfoOffset = 64;
+constexpr std::int64_t kStaffOffset = 576; // position 577
+constexpr int kMaxStaves = StaffMeasureGrid::kStaffUpperBound;
+constexpr int kMaxRecords = kMaxUpperBound;      // per section, entry 0 not stored
+constexpr int kMaxMeasureUpper = kMaxUpperBound; // measures 0..32,767
+
+// Text field widths.
+constexpr std::size_t kTitleWidth = 50;
+constexpr std::size_t kAuthorWidth = 30;
+constexpr std::size_t kComposerWidth = 30;
+constexpr std::size_t kSubtitleWidth = 50;
+constexpr std::size_t kCommentWidth = 200;
+constexpr std::size_t kExtraTextWidth = 31;
+constexpr std::size_t kTextWidth = 81;
+constexpr std::size_t kFontNameWidth = 31;
+constexpr std::size_t kTextRecordUnused = 21;
+
+// Information-record bytes that no field maps to.
+constexpr std::size_t kInfoCarriedA = 380, kInfoCarriedALength = 2;
+constexpr std::size_t kInfoCarriedB = 445, kInfoCarriedBLength = 60;
+
+constexpr std::int16_t kDefaultTempo = 120;
+
+// ---------------------------------------------------------------------------
+// CP949 through iconv. One descriptor per direction and thread; CP949 holds
+// no shift state, so a descriptor needs no reset between fields.
+
+class Converter
+{
+public:
+    Converter(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (Ok())
+            iconv_close(cd_);
+    }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+
+    bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t Get() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
+
+Converter &ToCp949()
+{
+    thread_local Converter c("CP949", "UTF-8");
+    return c;
+}
+Converter &FromCp949()
+{
+    thread_local Converter c("UTF-8", "CP949");
+    return c;
+}
+
+bool AllAscii(const unsigned char *p, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] >= 0x80)
+            return false;
+    return true;
+}
+
+bool IsCp949Lead(unsigned char c)
+{
+    return c >= 0x81 && c <= 0xFE;
+}
+bool IsCp949Trail(unsigned char c)
+{
+    return (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A) || (c >= 0x81 && c <= 0xFE);
+}
+
+// Length of the UTF-8 sequence at p (1 for a byte that starts none), so that
+// a character CP949 cannot hold is replaced as a whole.
+std::size_t Utf8SequenceAt(const unsigned char *p, std::size_t left)
+{
+    const unsigned char c = p[0];
+    std::size_t n = 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+        n = 3;
+    else if (c >= 0xF0 && c <= 0xF4)
+        n = 4;
+    if (n > left)
+        return 1;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((p[k] & 0xC0) != 0x80)
+            return 1;
+    return n;
+}
+
+// UTF-8 to CP949 bytes; '?' for anything CP949 cannot hold.
+std::string Utf8ToCp949(std::string_view utf8)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(utf8.data());
+    if (AllAscii(in, utf8.size()))
+        return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size() + 4);
+    Converter &cv = ToCp949();
+    std::size_t pos = 0;
+    char buf[256];
+    while (pos < utf8.size()) {
+        if (!cv.Ok()) {
+            const std::size_t n = Utf8SequenceAt(in + pos, utf8.size() - pos);
+            out.push_back(n == 1 && in[pos] < 0x80 ? char(in[pos]) : '?');
+            pos += n;
+            continue;
+        }
+        char *src = const_cast<char *>(utf8.data() + pos);
+        std::size_t srcLeft = utf8.size() - pos;
+        char *dst = buf;
+        std::size_t dstLeft = sizeof buf;
+        const std::size_t r = iconv(cv.Get(), &src, &srcLeft, &dst, &dstLeft);
+        const int err = errno;
+        out.append(buf, static_cast<std::size_t>(dst - buf));
+        pos = utf8.size() - srcLeft;
+        if (r == static_cast<std::size_t>(-1) && err != E2BIG) {
+            // EILSEQ: not valid UTF-8 or not in CP949; EINVAL: the text ends
+            // inside a character.
+            out.push_back('?');
+            pos = err == EINVAL ? utf8.size() : pos + Utf8SequenceAt(in + pos, utf8.size() - pos);
+        }
+    }
+    return out;
+}
+
+// Field bytes to UTF-8. A lead byte without a valid second byte is dropped
+// (another writer cut the character at the field's end); a well-formed pair
+// that names no character becomes '?'.
+std::string Cp949ToUtf8(const unsigned char *p, std::size_t n)
+{
+    if (AllAscii(p, n))
+        return std::string(reinterpret_cast<const char *>(p), n);
+    std::string out;
+    out.reserve(n + n / 2 + 4);
+    Converter &cv = FromCp949();
+    std::size_t pos = 0;
+    char buf[256];
+    while (pos < n) {
+        if (!cv.Ok()) {
+            if (p[pos] < 0x80) {
+                out.push_back(char(p[pos]));
+                ++pos;
+            } else if (IsCp949Lead(p[pos]) && pos + 1 < n && IsCp949Trail(p[pos + 1])) {
+                out.push_back('?');
+                pos += 2;
+            } else {
+                ++pos;
+            }
+            continue;
+        }
+        char *src = reinterpret_cast<char *>(const_cast<unsigned char *>(p + pos));
+        std::size_t srcLeft = n - pos;
+        char *dst = buf;
+        std::size_t dstLeft = sizeof buf;
+        const std::size_t r = iconv(cv.Get(), &src, &srcLeft, &dst, &dstLeft);
+        const int err = errno;
+        out.append(buf, static_cast<std::size_t>(dst - buf));
+        pos = n - srcLeft;
+        if (r == static_cast<std::size_t>(-1) && err != E2BIG) {
+            if (IsCp949Lead(p[pos]) && pos + 1 < n && IsCp949Trail(p[pos + 1])) {
+                out.push_back('?');
+                pos += 2;
+            } else {
+                ++pos; // dangling or stray byte
+            }
+        }
+    }
+    return out;
+}
+
+std::string_view TrimSpaces(std::string_view s)
+{
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos)
+        return {};
+    const auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+// ---------------------------------------------------------------------------
+// Field writer and reader. The record layouts below are written once, as a
+// list of fields, and used by both directions.
+
+class ByteWriter
+{
+public:
+    ByteWriter(std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
+
+    std::size_t Pos() const { return pos_; }
+    void Seek(std::size_t pos)
+    {
+        if (pos > size_)
+            throw std::logic_error("score file writer sought past its buffer");
+        pos_ = pos;
+    }
+
+    template <typename T> void operator()(const T &v)
+    {
+        if constexpr (std::is_same_v<T, float>) {
+            PutLE(std::bit_cast<std::uint32_t>(v), 4);
+        } else if constexpr (std::is_integral_v<T>) {
+            PutLE(static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(v)), sizeof(T));
+        } else if constexpr (std::is_same_v<T, ChordNoteRec>) {
+            (*this)(v.Key);
+            (*this)(v.Velocity);
+            (*this)(v.Duration);
+            (*this)(v.StartTiming);
+            (*this)(v.Alter);
+        } else if constexpr (std::is_same_v<typename T::value_type, std::uint8_t>) {
+            Put(v.data(), v.size());
+        } else {
+            for (const auto &x : v)
+                (*this)(x);
+        }
+    }
+    // A text field: CP949, cut to whole characters, space padded.
+    void Text(std::string_view utf8, std::size_t width, bool trim)
+    {
+        const std::string enc = EncodeCp949Field(trim ? TrimSpaces(utf8) : utf8, width);
+        Put(reinterpret_cast<const std::uint8_t *>(enc.data()), enc.size());
+    }
+    template <std::size_t N> void Name(const FixedText<N> &t) { Text(t.str(), N, false); }
+    void Zeros(std::size_t n)
+    {
+        Check(n);
+        std::memset(data_ + pos_, 0, n);
+        pos_ += n;
+    }
+    void Put(const std::uint8_t *p, std::size_t n)
+    {
+        Check(n);
+        std::memcpy(data_ + pos_, p, n);
+        pos_ += n;
+    }
+
+private:
+    void Check(std::size_t n) const
+    {
+        if (n > size_ - pos_)
+            throw std::logic_error("score file writer ran past its buffer");
+    }
+    void PutLE(std::uint64_t v, std::size_t n)
+    {
+        Check(n);
+        for (std::size_t i = 0; i < n; ++i)
+            data_[pos_ + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        pos_ += n;
+    }
+
+    std::uint8_t *data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+class ByteReader
+{
+public:
+    explicit ByteReader(std::span<const std::uint8_t> bytes) : data_(bytes) {}
+
+    void Seek(std::size_t pos)
+    {
+        if (pos > data_.size()) {
+            overrun_ = true;
+            pos = data_.size();
+        }
+        pos_ = pos;
+    }
+    std::size_t Pos() const { return pos_; }
+    // Set when a read would pass the end; the directory checks make that
+    // impossible, so this only guards against a mistake here.
+    bool Overrun() const { return overrun_; }
+
+    template <typename T> void operator()(T &v)
+    {
+        if constexpr (std::is_same_v<T, float>) {
+            v = std::bit_cast<float>(static_cast<std::uint32_t>(GetLE(4)));
+        } else if constexpr (std::is_integral_v<T>) {
+            v = static_cast<T>(static_cast<std::make_unsigned_t<T>>(GetLE(sizeof(T))));
+        } else if constexpr (std::is_same_v<T, ChordNoteRec>) {
+            (*this)(v.Key);
+            (*this)(v.Velocity);
+            (*this)(v.Duration);
+            (*this)(v.StartTiming);
+            (*this)(v.Alter);
+        } else if constexpr (std::is_same_v<typename T::value_type, std::uint8_t>) {
+            const auto src = Take(v.size());
+            if (!src.empty())
+                std::memcpy(v.data(), src.data(), v.size());
+        } else {
+            for (auto &x : v)
+                (*this)(x);
+        }
+    }
+    void Text(std::string &utf8, std::size_t width, bool trim)
+    {
+        const std::span<const std::uint8_t> field = Take(width);
+        std::string s = DecodeCp949Field(field);
+        utf8 = trim ? std::string(TrimSpaces(s)) : std::move(s);
+    }
+    template <std::size_t N> void Name(FixedText<N> &t)
+    {
+        std::string s;
+        Text(s, N, false);
+        t = s;
+    }
+    void Zeros(std::size_t n) { Take(n); }
+    std::span<const std::uint8_t> Take(std::size_t n)
+    {
+        if (n > data_.size() - pos_) {
+            overrun_ = true;
+            pos_ = data_.size();
+            return {};
+        }
+        auto s = data_.subspan(pos_, n);
+        pos_ += n;
+        return s;
+    }
+
+private:
+    std::uint64_t GetLE(std::size_t n)
+    {
+        if (n > data_.size() - pos_) {
+            overrun_ = true;
+            pos_ = data_.size();
+            return 0;
+        }
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            v |= std::uint64_t(data_[pos_ + i]) << (8 * i);
+        pos_ += n;
+        return v;
+    }
+
+    std::span<const std::uint8_t> data_;
+    std::size_t pos_ = 0;
+    bool overrun_ = false;
+};
+
+// Record layouts, field by field in stored order. E is the record type,
+// const for writing.
+
+template <typename Io, typename E> void StaffFields(Io &io, E &s)
+{
+    io(s.SpaceAbove);
+    io(s.SpaceBelow);
+    io(s.StaffKind);
+    io(s.Part);
+    io(s.Program);
+    io.Name(s.DisplayName);
+    io.Name(s.InstrumentName);
+    io(s.Clef);
+    io(s.OctaveShift);
+    io(s.KeySignature);
+    io(s.TimeNumerator);
+    io(s.TimeDenominator);
+    io(s.Channel);
+    io(s.SpareByte);
+    io(s.Volume);
+    io(s.Pan);
+    io(s.Transposition);
+    io(s.SpareFlag);
+    io(s.Velocity);
+    io(s.AccompFlag);
+    io(s.SpareArea);
+}
+
+template <typename Io, typename E> void ElementFields(Io &io, E &e)
+{
+    io(e.Staff);
+    io(e.Measure);
+    io(e.X);
+    io(e.Kind);
+    io(e.Mark);
+    io(e.SymbolIndex);
+    io(e.NoteIndex);
+    io(e.SpareIndex);
+    io(e.TextIndex);
+    io(e.GraphicIndex);
+    io(e.TitleRole);
+    io(e.SpareFlag);
+    io(e.Channel);
+    io(e.DrawState);
+    io(e.SpareArea);
+}
+
+template <typename Io, typename E> void SymbolFields(Io &io, E &s)
+{
+    io(s.Code);
+    io(s.X);
+    io(s.Y);
+    io(s.ArgA);
+    io(s.DeleteMark);
+    io(s.ArgB);
+    io(s.SpareWord);
+    io(s.ChordType);
+    io(s.ChordPattern);
+    io(s.ChordStart);
+    io(s.ChordBeats);
+    io(s.Source);
+    io(s.AccompDone);
+    io(s.SpareArea);
+}
+
+template <typename Io, typename E> void NoteFields(Io &io, E &n)
+{
+    io(n.Code);
+    io(n.Key);
+    io(n.Alter);
+    io(n.Velocity);
+    io(n.Dots);
+    io(n.Duration);
+    io(n.StartTiming);
+    io(n.X);
+    io(n.Y);
+    io(n.StemDown);
+    io(n.DeleteMark);
+    io(n.TupletFlag);
+    io(n.TupletId);
+    io(n.TupletMin);
+    io(n.TupletMax);
+    io(n.ChordY);
+    io(n.ChordNote);
+    io(n.Staccato);
+    io(n.Accent);
+    io(n.Tenuto);
+    io(n.PlayFlag);
+    io(n.Origin);
+    io(n.SortPriority);
+    io(n.LengthPercent);
+    io(n.Program);
+    io(n.PitchShift);
+    io(n.CtrlNumber);
+    io(n.CtrlValue);
+    io(n.TupletBracket);
+    io(n.SpareArea);
+}
+
+template <typename Io, typename E> void MeasureFields(Io &io, E &m)
+{
+    io(m.BarType);
+    io(m.Width);
+    io(m.Beats);
+    io(m.FirstElement);
+    io(m.SpareWord);
+    io(m.SecondBarType);
+    io(m.EndingPosition);
+    io(m.MarkExtra);
+    io(m.PageNo);
+    io(m.LineNo);
+    io(m.KeyChange);
+    io(m.NaturalWidth);
+    io(m.Tempo);
+    io(m.SpareArea);
+}
+
+template <typename Io, typename E> void TextFields(Io &io, E &t)
+{
+    io(t.Kind);
+    io(t.X);
+    io(t.Y);
+    io(t.Width);
+    io(t.Height);
+    io.Text(t.Text, kTextWidth, true);
+    io.Text(t.FontName, kFontNameWidth, true);
+    io(t.FontSize);
+    io(t.Color);
+    io(t.Bold);
+    io(t.Italic);
+    io(t.DeleteMark);
+    io(t.SpareWord);
+    io.Zeros(kTextRecordUnused); // unused tail: written as zeros, ignored when read
+}
+
+template <typename Io, typename E> void GraphicFields(Io &io, E &g)
+{
+    io(g.Code);
+    io(g.Staff1);
+    io(g.Measure1);
+    io(g.X1);
+    io(g.Y1);
+    io(g.Staff2);
+    io(g.Measure2);
+    io(g.X2);
+    io(g.Y2);
+    io(g.Param1);
+    io(g.Param2);
+    io(g.DeleteMark);
+    io(g.SpareWord);
+    io(g.SpareArea);
+}
+
+template <typename Io, typename E> void CellFields(Io &io, E &c)
+{
+    io(c.StaffKind);
+    io(c.Part);
+    io(c.Program);
+    io(c.Clef);
+    io(c.OctaveShift);
+    io(c.KeySignature);
+    io(c.TimeNumerator);
+    io(c.TimeDenominator);
+    io(c.Volume);
+    io(c.Pan);
+    io(c.Velocity);
+    io(c.SpareArea);
+}
+
+// The mapped fields of the information record (bytes 380-381 and 445-504
+// are the caller's, from FileInfoFixedBuffer).
+template <typename Io, typename E> void InfoFields(Io &io, E &f)
+{
+    io(f.Reserved.Bytes);
+    io(f.Reserved.Words);
+    io.Text(f.Title, kTitleWidth, true);
+    io.Text(f.Author, kAuthorWidth, true);
+    io.Text(f.Composer, kComposerWidth, true);
+    io.Text(f.Subtitle, kSubtitleWidth, true);
+    io.Text(f.Comment, kCommentWidth, true);
+    io(f.TimeNumerator);
+    io(f.TimeDenominator);
+    if constexpr (std::is_const_v<E>) {
+        // A stored 0 loads as 120, so 0 is stored as 120: every file the
+        // writer makes reads back to the same bytes.
+        io(f.Tempo == 0 ? kDefaultTempo : f.Tempo);
+    } else {
+        io(f.Tempo);
+    }
+    io(f.ShowTitle);
+    io(f.SpareWord);
+    io.Zeros(kInfoCarriedALength);
+    io.Text(f.ExtraText1, kExtraTextWidth, true);
+    io.Text(f.ExtraText2, kExtraTextWidth, true);
+    io(f.ExtraByte);
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+ScoreFileResult Fail(ScoreFileError e, std::string reason)
+{
+    return ScoreFileResult{e, std::move(reason)};
+}
+
+ScoreFileResult WithPrefix(ScoreFileResult r, std::string_view prefix)
+{
+    if (!r.Ok())
+        r.Message = std::string(prefix) + r.Message;
+    return r;
+}
+
+constexpr std::string_view kReadPrefix = "악보 파일을 읽을 수 없습니다: ";
+constexpr std::string_view kWritePrefix = "악보 파일을 저장할 수 없습니다: ";
+
+std::string Num(long long v)
+{
+    return std::to_string(v);
+}
+
+// Section names as the user reads them.
+constexpr const char *kStaffName = "보표";
+constexpr const char *kElementName = "요소";
+constexpr const char *kSymbolName = "기호";
+constexpr const char *kNoteName = "음표";
+constexpr const char *kMeasureName = "마디";
+constexpr const char *kTextName = "텍스트";
+constexpr const char *kGraphicName = "그래픽";
+constexpr const char *kGridName = "보표별 마디 속성";
+
+ScoreFileResult CheckIndex(int element, const char *what, std::int32_t index, int upper, bool required)
+{
+    const int lowest = required ? 1 : 0;
+    if (index < lowest || index > upper)
+        return Fail(ScoreFileError::BadIndex, "요소 " + Num(element) + "이(가) 가리키는 " + what + " " +
+                                                  Num(index) + "번이 없습니다 (" + what + " " + Num(upper) +
+                                                  "개)");
+    return {};
+}
+
+template <typename R> ScoreFileResult CheckCodes(const std::vector<R> &records, const char *what)
+{
+    for (std::size_t i = 1; i < records.size(); ++i)
+        if (!IsSymbolTableCode(records[i].Code))
+            return Fail(ScoreFileError::BadCode, std::string(what) + " " + Num(static_cast<long long>(i)) +
+                                                     "의 기호 코드 " + Num(records[i].Code) +
+                                                     "이(가) 0..2100 밖에 있습니다");
+    return {};
+}
+
+// A cached first-element index that points outside the element list is
+// meaningless (the next page draw recomputes it); it is stored as 0.
+std::int32_t SoundFirstElement(std::int32_t first, int elementUpper)
+{
+    return (first >= 0 && first <= elementUpper) ? first : 0;
+}
+
+std::string SystemError(int err)
+{
+    return std::string(" (") + std::strerror(err) + ")";
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+std::string EncodeCp949Field(std::string_view utf8, std::size_t width)
+{
+    const std::string enc = Utf8ToCp949(utf8);
+    // Cut at the last whole character that fits.
+    std::size_t keep = 0;
+    while (keep < enc.size()) {
+        const auto c = static_cast<unsigned char>(enc[keep]);
+        const std::size_t n = (IsCp949Lead(c) && keep + 1 < enc.size()) ? 2 : 1;
+        if (keep + n > width)
+            break;
+        keep += n;
+    }
+    std::string field = enc.substr(0, keep);
+    field.append(width - keep, ' ');
+    return field;
+}
+
+std::string DecodeCp949Field(std::span<const std::uint8_t> field)
+{
+    return Cp949ToUtf8(field.data(), field.size());
+}
+
+std::int64_t MaxScoreFileSize()
+{
+    const std::int64_t records = kMaxRecords;
+    return kStaffOffset + std::int64_t(kScoreStaffFileSize) * kMaxStaves +
+           records * (kScoreElementFileSize + kScoreSymbolFileSize + kScoreNoteFileSize + kScoreTextFileSize +
+                      kScoreGraphicFileSize) +
+           std::int64_t(kMaxMeasureUpper + 1) * kScoreMeasureFileSize +
+           std::int64_t(kStaffMeasureStateFileSize) * kMaxStaves * kMaxMeasureUpper;
+}
+
+ScoreFileResult CheckScoreForFile(const Score &s)
+{
+    if (s.ScoreData.empty() || s.SymbolData.empty() || s.NoteData.empty() || s.StringData.empty() ||
+        s.GraphicData.empty() || s.MeasureData.empty() || s.StaffData.empty())
+        return Fail(ScoreFileError::InconsistentScore, "악보 배열에 0번 항목이 없습니다");
+
+    const int S = UpperBound(s.StaffData);
+    const int E = UpperBound(s.ScoreData);
+    const int Y = UpperBound(s.SymbolData);
+    const int N = UpperBound(s.NoteData);
+    const int M = UpperBound(s.MeasureData);
+    const int T = UpperBound(s.StringData);
+    const int G = UpperBound(s.GraphicData);
+
+    if (S > kMaxStaves)
+        return Fail(ScoreFileError::TooManyStaves, "보표가 " + Num(S) + "개로, 64개를 넘습니다");
+    const std::pair<int, const char *> sections[] = {
+        {E, kElementName}, {Y, kSymbolName}, {N, kNoteName}, {T, kTextName}, {G, kGraphicName}};
+    for (const auto &[count, name] : sections)
+        if (count > kMaxRecords)
+            return Fail(ScoreFileError::TooManyRecords,
+                        std::string(name) + "이(가) " + Num(count) + "개로, 32,767개를 넘습니다");
+    if (M > kMaxMeasureUpper)
+        return Fail(ScoreFileError::TooManyMeasures,
+                    "마디가 0번을 포함해 " + Num(M + 1LL) + "개로, 32,768개를 넘습니다");
+    if (s.StaffDataCount != S || s.MeasureCount != M || s.StaffMeasureData.MeasureUpperBound() != M)
+        return Fail(ScoreFileError::InconsistentScore,
+                    "보표 수나 마디 수가 배열의 크기와 맞지 않습니다 (보표 " + Num(s.StaffDataCount) + "/" +
+                        Num(S) + ", 마디 " + Num(s.MeasureCount) + "/" + Num(M) + ")");
+
+    for (int i = 1; i <= E; ++i) {
+        const ScoreElement &e = s.ScoreData[std::size_t(i)];
+        if (e.Kind > kKindMeasureMarker)
+            return Fail(ScoreFileError::BadElementKind,
+                        "요소 " + Num(i) + "의 종류 " + Num(e.Kind) + "이(가) 올바르지 않습니다");
+        if (e.Staff < 0 || e.Staff > S)
+            return Fail(ScoreFileError::BadIndex, "요소 " + Num(i) + "의 보표 번호 " + Num(e.Staff) +
+                                                      "이(가) 0.." + Num(S) + " 밖에 있습니다");
+        if (e.Measure < 0 || e.Measure > M)
+            return Fail(ScoreFileError::BadIndex, "요소 " + Num(i) + "의 마디 번호 " + Num(e.Measure) +
+                                                      "이(가) 0.." + Num(M) + " 밖에 있습니다");
+        // The index of the element's own kind must name a record; the others
+        // are 0 in a sound score and must at least stay inside their arrays.
+        const ScoreFileResult checks[] = {
+            CheckIndex(i, kSymbolName, e.SymbolIndex, Y, e.Kind == kKindSymbol),
+            CheckIndex(i, kNoteName, e.NoteIndex, N, e.Kind == kKindNote),
+            CheckIndex(i, kTextName, e.TextIndex, T, e.Kind == kKindText),
+            CheckIndex(i, kGraphicName, e.GraphicIndex, G, e.Kind == kKindGraphic),
+        };
+        for (const ScoreFileResult &r : checks)
+            if (!r.Ok())
+                return r;
+    }
+    if (auto r = CheckCodes(s.SymbolData, kSymbolName); !r.Ok())
+        return r;
+    if (auto r = CheckCodes(s.NoteData, kNoteName); !r.Ok())
+        return r;
+    if (auto r = CheckCodes(s.GraphicData, kGraphicName); !r.Ok())
+        return r;
+    return {};
+}
+
+ScoreFileResult EncodeScoreFile(const Score &s, std::vector<std::uint8_t> &out)
+{
+    out.clear();
+    if (auto r = CheckScoreForFile(s); !r.Ok())
+        return WithPrefix(std::move(r), kWritePrefix);
+
+    const std::int64_t S = UpperBound(s.StaffData);
+    const std::int64_t E = UpperBound(s.ScoreData);
+    const std::int64_t Y = UpperBound(s.SymbolData);
+    const std::int64_t N = UpperBound(s.NoteData);
+    const std::int64_t M = UpperBound(s.MeasureData);
+    const std::int64_t T = UpperBound(s.StringData);
+    const std::int64_t G = UpperBound(s.GraphicData);
+
+    std::int32_t dir[kDirectoryEntries];
+    std::fill(std::begin(dir), std::end(dir), 1);
+    dir[1] = kInfoOffset + 1;
+    dir[2] = kStaffOffset + 1;
+    // Within the checked limits every position stays far below 2^31.
+    std::int64_t pos = kStaffOffset + 1 + S * kScoreStaffFileSize;
+    dir[3] = std::int32_t(pos);
+    pos += E * kScoreElementFileSize;
+    dir[4] = std::int32_t(pos);
+    pos += Y * kScoreSymbolFileSize;
+    dir[5] = std::int32_t(pos);
+    pos += N * kScoreNoteFileSize;
+    dir[6] = std::int32_t(pos);
+    pos += (M + 1) * kScoreMeasureFileSize;
+    dir[7] = std::int32_t(pos);
+    pos += T * kScoreTextFileSize;
+    dir[8] = std::int32_t(pos);
+    pos += G * kScoreGraphicFileSize;
+    dir[9] = std::int32_t(pos);
+    pos += S * M * kStaffMeasureStateFileSize;
+    dir[10] = std::int32_t(pos);
+
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pos - 1), 0);
+    ByteWriter w(bytes.data(), bytes.size());
+    for (std::int32_t d : dir)
+        w(d);
+
+    // Information record: start from the bytes last read, so the bytes no
+    // field maps to go back unchanged, then lay the fields over them.
+    w.Put(s.FileInfoFixedBuffer.data(), s.FileInfoFixedBuffer.size());
+    w.Seek(kInfoOffset);
+    InfoFields(w, s.FileInfo);
+    w.Seek(kInfoOffset + kInfoCarriedA);
+    w.Put(s.FileInfoFixedBuffer.data() + kInfoCarriedA, kInfoCarriedALength);
+
+    w.Seek(kStaffOffset);
+    for (std::int64_t i = 1; i <= S; ++i)
+        StaffFields(w, s.StaffData[std::size_t(i)]);
+    for (std::int64_t i = 1; i <= E; ++i)
+        ElementFields(w, s.ScoreData[std::size_t(i)]);
+    for (std::int64_t i = 1; i <= Y; ++i)
+        SymbolFields(w, s.SymbolData[std::size_t(i)]);
+    for (std::int64_t i = 1; i <= N; ++i)
+        NoteFields(w, s.NoteData[std::size_t(i)]);
+    for (std::int64_t i = 0; i <= M; ++i) {
+        ScoreMeasure m = s.MeasureData[std::size_t(i)];
+        m.FirstElement = SoundFirstElement(m.FirstElement, int(E));
+        MeasureFields(w, m);
+    }
+    for (std::int64_t i = 1; i <= T; ++i)
+        TextFields(w, s.StringData[std::size_t(i)]);
+    for (std::int64_t i = 1; i <= G; ++i)
+        GraphicFields(w, s.GraphicData[std::size_t(i)]);
+    for (std::int64_t st = 1; st <= S; ++st)
+        for (std::int64_t m = 1; m <= M; ++m)
+            CellFields(w, *s.StaffMeasureData.Cell(st, m));
+    if (w.Pos() != bytes.size())
+        throw std::logic_error("score file writer left a gap");
+
+    out = std::move(bytes);
+    return {};
+}
+
+namespace {
+
+ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
+{
+    const std::int64_t size = std::int64_t(bytes.size());
+    if (size > MaxScoreFileSize())
+        return Fail(ScoreFileError::TooLarge,
+                    "파일이 너무 커서 악보 파일일 수 없습니다 (" + Num(size) + "바이트)");
+    if (size < kStaffOffset)
+        return Fail(ScoreFileError::TooShort,
+                    "파일이 " + Num(size) + "바이트로, 악보 파일의 머리(576바이트)보다 짧습니다");
+
+    ByteReader r(bytes);
+    std::int32_t dir[kDirectoryEntries];
+    for (std::int32_t &d : dir)
+        r(d);
+
+    // d3..d10, each at or after the one before and the first after the staff
+    // records' start.
+    std::int64_t prev = kStaffOffset + 1;
+    for (int k = 3; k <= 10; ++k) {
+        if (dir[k] < prev)
+            return Fail(ScoreFileError::DirectoryOrder, "파일 목차가 손상되었습니다 (" + Num(k) + "번 위치 " +
+                                                            Num(dir[k]) + "이(가) " + Num(prev) +
+                                                            "보다 앞입니다)");
+        prev = dir[k];
+    }
+    for (int k = 3; k <= 10; ++k)
+        if (dir[k] > size + 1)
+            return Fail(ScoreFileError::DirectoryOutside, "파일 목차가 파일 밖을 가리킵니다 (" + Num(k) +
+                                                              "번 위치 " + Num(dir[k]) + ", 파일 길이 " +
+                                                              Num(size) + "바이트)");
+    if (dir[10] != size + 1)
+        return Fail(ScoreFileError::LengthMismatch, "파일 길이 " + Num(size) + "바이트가 목차의 끝 위치 " +
+                                                        Num(dir[10]) + "과(와) 맞지 않습니다");
+
+    // Counts from the section lengths, rounded halves-to-even; a section
+    // that is not a whole number of records is refused.
+    struct Section
+    {
+        std::int64_t length;
+        int recordSize;
+        const char *name;
+        std::int64_t count;
+    };
+    Section sec[] = {
+        {dir[3] - (kStaffOffset + 1), kScoreStaffFileSize, kStaffName, 0},
+        {std::int64_t(dir[4]) - dir[3], kScoreElementFileSize, kElementName, 0},
+        {std::int64_t(dir[5]) - dir[4], kScoreSymbolFileSize, kSymbolName, 0},
+        {std::int64_t(dir[6]) - dir[5], kScoreNoteFileSize, kNoteName, 0},
+        {std::int64_t(dir[7]) - dir[6], kScoreMeasureFileSize, kMeasureName, 0},
+        {std::int64_t(dir[8]) - dir[7], kScoreTextFileSize, kTextName, 0},
+        {std::int64_t(dir[9]) - dir[8], kScoreGraphicFileSize, kGraphicName, 0},
+    };
+    for (Section &x : sec) {
+        x.count = std::int64_t(RoundHalfEven(double(x.length) / x.recordSize));
+        if (x.count * x.recordSize != x.length)
+            return Fail(ScoreFileError::PartialRecord, std::string(x.name) + " 구역의 길이 " + Num(x.length) +
+                                                           "바이트가 레코드 크기 " + Num(x.recordSize) +
+                                                           "바이트의 배수가 아닙니다");
+    }
+    const std::int64_t S = sec[0].count;
+    const std::int64_t M = sec[4].count - 1; // measures 0..M
+    if (S > kMaxStaves)
+        return Fail(ScoreFileError::TooManyStaves, "보표가 " + Num(S) + "개로, 64개를 넘습니다");
+    for (int k : {1, 2, 3, 5, 6})
+        if (sec[k].count > kMaxRecords)
+            return Fail(ScoreFileError::TooManyRecords, std::string(sec[k].name) + "이(가) " +
+                                                            Num(sec[k].count) + "개로, 32,767개를 넘습니다");
+    if (M < 0)
+        return Fail(ScoreFileError::NoMeasureZero, "마디 구역이 비어 있습니다 (0번 마디가 없습니다)");
+    if (M > kMaxMeasureUpper)
+        return Fail(ScoreFileError::TooManyMeasures,
+                    "마디가 0번을 포함해 " + Num(M + 1) + "개로, 32,768개를 넘습니다");
+    const std::int64_t gridLength = std::int64_t(dir[10]) - dir[9];
+    if (gridLength % kStaffMeasureStateFileSize != 0)
+        return Fail(ScoreFileError::PartialRecord, std::string(kGridName) + " 구역의 길이 " +
+                                                       Num(gridLength) +
+                                                       "바이트가 레코드 크기 64바이트의 배수가 아닙니다");
+    if (gridLength < S * M * kStaffMeasureStateFileSize)
+        return Fail(ScoreFileError::GridTooShort,
+                    std::string(kGridName) + "이(가) " + Num(gridLength / kStaffMeasureStateFileSize) +
+                        "칸뿐입니다 (보표 " + Num(S) + " x 마디 " + Num(M) + "칸 필요)");
+
+    // Information record: all 505 bytes are kept for the next save.
+    std::memcpy(s.FileInfoFixedBuffer.data(), bytes.data() + kInfoOffset, s.FileInfoFixedBuffer.size());
+    r.Seek(kInfoOffset);
+    InfoFields(r, s.FileInfo);
+    if (s.FileInfo.Tempo == 0)
+        s.FileInfo.Tempo = kDefaultTempo;
+
+    s.StaffDataCount = std::int16_t(S);
+    s.StaffData.assign(std::size_t(S + 1), ScoreStaff{});
+    r.Seek(kStaffOffset);
+    for (std::int64_t i = 1; i <= S; ++i)
+        StaffFields(r, s.StaffData[std::size_t(i)]);
+
+    s.ScoreData.assign(std::size_t(sec[1].count + 1), ScoreElement{});
+    r.Seek(std::size_t(dir[3] - 1));
+    for (std::size_t i = 1; i < s.ScoreData.size(); ++i)
+        ElementFields(r, s.ScoreData[i]);
+
+    s.SymbolData.assign(std::size_t(sec[2].count + 1), ScoreSymbol{});
+    r.Seek(std::size_t(dir[4] - 1));
+    for (std::size_t i = 1; i < s.SymbolData.size(); ++i)
+        SymbolFields(r, s.SymbolData[i]);
+
+    s.NoteData.assign(std::size_t(sec[3].count + 1), ScoreNote{});
+    r.Seek(std::size_t(dir[5] - 1));
+    for (std::size_t i = 1; i < s.NoteData.size(); ++i)
+        NoteFields(r, s.NoteData[i]);
+
+    s.MeasureCount = std::int16_t(M);
+    s.MeasureData.assign(std::size_t(M + 1), ScoreMeasure{});
+    r.Seek(std::size_t(dir[6] - 1));
+    const int elementUpper = UpperBound(s.ScoreData);
+    for (ScoreMeasure &m : s.MeasureData) {
+        MeasureFields(r, m);
+        m.FirstElement = SoundFirstElement(m.FirstElement, elementUpper);
+    }
+
+    s.StringData.assign(std::size_t(sec[5].count + 1), ScoreText{});
+    r.Seek(std::size_t(dir[7] - 1));
+    for (std::size_t i = 1; i < s.StringData.size(); ++i)
+        TextFields(r, s.StringData[i]);
+
+    s.GraphicData.assign(std::size_t(sec[6].count + 1), ScoreGraphic{});
+    r.Seek(std::size_t(dir[8] - 1));
+    for (std::size_t i = 1; i < s.GraphicData.size(); ++i)
+        GraphicFields(r, s.GraphicData[i]);
+
+    // Cells beyond staves x measures (more staff rows than staff records)
+    // are ignored.
+    s.StaffMeasureData.Reset(int(M));
+    r.Seek(std::size_t(dir[9] - 1));
+    for (std::int64_t st = 1; st <= S; ++st)
+        for (std::int64_t m = 1; m <= M; ++m)
+            CellFields(r, *s.StaffMeasureData.Cell(st, m));
+
+    if (r.Overrun())
+        return Fail(ScoreFileError::PartialRecord, "파일이 목차보다 짧습니다");
+    return CheckScoreForFile(s);
+}
+
+} // namespace
+
+ScoreFileResult DecodeScoreFile(std::span<const std::uint8_t> bytes, Score &out)
+{
+    Score fresh;
+    ScoreFileResult r = DecodeUnchecked(bytes, fresh);
+    if (!r.Ok())
+        return WithPrefix(std::move(r), kReadPrefix);
+    fresh.파일명 = out.파일명;
+    fresh.ScoreModified = out.ScoreModified;
+    out = std::move(fresh);
+    return {};
+}
+
+namespace {
+
+// Closes a descriptor on every path out.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int Get() const { return fd_; }
+    int Release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const std::uint8_t *p, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t k = ::write(fd, p, n);
+        if (k < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += k;
+        n -= std::size_t(k);
+    }
+    return true;
+}
+
+} // namespace
+
+ScoreFileResult WriteScoreFile(const Score &score, const std::string &path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (ScoreFileResult r = EncodeScoreFile(score, bytes); !r.Ok())
+        return r;
+
+    const std::string where = "'" + path + "' ";
+    // A temporary name beside the target, so the rename stays on one file
+    // system; O_EXCL keeps two writers from sharing one.
+    static std::atomic<unsigned> counter{0};
+    std::string tmp;
+    int fd = -1;
+    int err = 0;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        err = errno;
+        if (fd < 0 && err != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return Fail(ScoreFileError::CannotWrite, std::string(kWritePrefix) + where +
+                                                     "옆에 임시 파일을 만들 수 없습니다" + SystemError(err));
+    FileDescriptor file(fd);
+
+    bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    err = errno;
+    if (ok) {
+        // Keep the permissions of the file being replaced.
+        struct stat st
+        {
+        };
+        if (::stat(path.c_str(), &st) == 0)
+            (void)::fchmod(fd, st.st_mode & 07777);
+        ok = ::fsync(fd) == 0;
+        err = errno;
+    }
+    if (ok) {
+        ok = ::close(file.Release()) == 0;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return Fail(ScoreFileError::CannotWrite,
+                    std::string(kWritePrefix) + where + "파일을 쓰는 중 오류가 났습니다" + SystemError(err));
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        err = errno;
+        ::unlink(tmp.c_str());
+        return Fail(ScoreFileError::CannotReplace,
+                    std::string(kWritePrefix) + where + "파일을 바꿔 넣을 수 없습니다" + SystemError(err));
+    }
+    return {};
+}
+
+ScoreFileResult ReadScoreFile(const std::string &path, Score &out)
+{
+    const std::string where = "'" + path + "' ";
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0)
+        return Fail(ScoreFileError::CannotOpen,
+                    std::string(kReadPrefix) + where + "파일을 열 수 없습니다" + SystemError(errno));
+    struct stat st
+    {
+    };
+    if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Fail(ScoreFileError::CannotOpen,
+                    std::string(kReadPrefix) + where + "은(는) 보통 파일이 아닙니다");
+    if (st.st_size > MaxScoreFileSize())
+        return Fail(ScoreFileError::TooLarge, std::string(kReadPrefix) + where +
+                                                  "파일이 너무 커서 악보 파일일 수 없습니다 (" +
+                                                  Num(std::int64_t(st.st_size)) + "바이트)");
+    std::vector<std::uint8_t> bytes(std::size_t(st.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t k = ::read(file.Get(), bytes.data() + got, bytes.size() - got);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k < 0)
+            return Fail(ScoreFileError::CannotOpen, std::string(kReadPrefix) + where +
+                                                        "파일을 읽는 중 오류가 났습니다" +
+                                                        SystemError(errno));
+        if (k == 0)
+            break;
+        got += std::size_t(k);
+    }
+    bytes.resize(got); // a file that shrank while read is judged by what was read
+
+    Score fresh;
+    if (ScoreFileResult r = DecodeScoreFile(bytes, fresh); !r.Ok())
+        return r;
+    fresh.파일명 = path;
+    fresh.ScoreModified = 0;
+    out = std::move(fresh);
+    return {};
+}
+
+} // namespace tavrino::model
