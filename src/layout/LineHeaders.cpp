@@ -32,8 +32,7 @@ void AddItem(ScoreView &view, int16_t staff, int16_t measure, uint8_t channel, i
     item.X = x;
     item.Kind = kKindSymbol;
     item.Channel = channel;
-    int32_t argB = 0;
-    item.SymbolIndex = AddHeaderSymbol(view, code, x, y, kHeaderArgA, argB);
+    item.SymbolIndex = AddHeaderSymbol(view, code, x, y, kHeaderArgA, 0);
     view.HeaderObj.push_back(item);
 }
 
