@@ -1,12 +1,16 @@
-#include <gtest/gtest.h>
-
 #include "model/Rounding.h"
+
+#include <gtest/gtest.h>
 
 using namespace tavrino::model;
 
 TEST(Rounding, HalvesGoToTheEvenNeighbour)
 {
-    const struct { double in; double out; } cases[] = {
+    const struct
+    {
+        double in;
+        double out;
+    } cases[] = {
         {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2}, {2.4999, 2}, {2.5001, 3},
     };
     for (const auto &c : cases)
