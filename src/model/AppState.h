@@ -89,6 +89,12 @@ struct AppState
 
     // 1 asks the play loop to stop at its next event.
     int16_t StopRequest = 0;
+
+    // Checked states of the main window's background-grid item (mnu_Grid) and
+    // note-colour item (mnu_Note_Color), read by the page frame renderer: the
+    // grid bands on the screen, and a mid-grey frame instead of black.
+    bool GridChecked = false;
+    bool NoteColorChecked = false;
 };
 
 // The one instance of the process.
