@@ -90,10 +90,6 @@ struct AppState
     // 1 asks the play loop to stop at its next event.
     int16_t StopRequest = 0;
 
-    // Check mark of the main window's menu item "음표 속성 표시"
-    // (mnu_Note_Color): notes are drawn in a grey shade by their velocity.
-    bool NoteColorChecked = false;
-
     // Checked states of the main window's background-grid item (mnu_Grid) and
     // note-colour item (mnu_Note_Color), read by the page frame renderer: the
     // grid bands on the screen, and a mid-grey frame instead of black.
