@@ -1,7 +1,7 @@
-#include <QApplication>
-
 #include "platform/AppFonts.h"
 #include "shell/CadrelleMain.h"
+
+#include <QApplication>
 
 int main(int argc, char *argv[])
 {
@@ -10,11 +10,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tavrino"));
     tavrino::platform::InstallAppFonts();
 
-    // The one optional argument is the path of a score, as the system hands it over.
+    // The one optional argument is the path of a score, as the system hands it
+    // over (quotes already removed by the shell).
     const QStringList args = QApplication::arguments();
     const QString openPath = args.size() > 1 ? args.at(1) : QString();
 
     tavrino::shell::CadrelleMain main(openPath);
-    main.show();
+    main.MDIForm_Load();
     return app.exec();
 }

@@ -1,10 +1,84 @@
 #include "shell/CadrelleMain.h"
 
+#include "model/AppState.h"
+#include "model/InstrumentNames.h"
+#include "model/PitchTables.h"
+#include "model/Score.h"
+#include "model/SymbolTable.h"
+#include "platform/DataFolder.h"
+#include "platform/MessageBox.h"
+#include "shell/FileInformationForm.h"
+#include "shell/PaletteBar.h"
+#include "shell/ScoreWindow.h"
+#include "shell/SelectInstrumentForm.h"
+#include "shell/ServerText.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSaveFile>
 #include <QScreen>
+#include <QSettings>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
 
 namespace tavrino::shell {
+
+namespace {
+constexpr int kServerFetchTimeoutMs = 4000;
+}
+
+QString ServerTextAddress()
+{
+    return QSettings().value(QStringLiteral("Server/TextAddress"), QString()).toString().trimmed();
+}
+
+QString DefaultDbHost()
+{
+    return QSettings().value(QStringLiteral("Server/DefaultDbHost"), QStringLiteral("localhost")).toString();
+}
+
+QString FetchTextOverHttp(const QString &address, int timeoutMs)
+{
+    if (address.isEmpty())
+        return {};
+    const QUrl url = QUrl::fromUserInput(address);
+    if (!url.isValid() || (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")))
+        return {};
+    QNetworkAccessManager nam;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply *reply = nam.get(request);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    // Only network events run here: the window is not shown yet and no user
+    // input may reach a half-built program.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QString text;
+    if (reply->isFinished() && reply->error() == QNetworkReply::NoError)
+        text = QString::fromUtf8(reply->readAll());
+    else
+        reply->abort();
+    delete reply;
+    return text;
+}
 
 QString CadrelleMain::Caption()
 {
@@ -14,18 +88,411 @@ QString CadrelleMain::Caption()
 CadrelleMain::CadrelleMain(const QString &openPath, QWidget *parent)
     : QMainWindow(parent), openPath_(openPath)
 {
+    setObjectName(QStringLiteral("CadrelleMain"));
     setWindowTitle(Caption());
     mdiArea_ = new QMdiArea(this);
+    mdiArea_->setBackground(QColor(128, 128, 128));
     setCentralWidget(mdiArea_);
 
-    // 0.99 of the screen, centred.
+    FetchServerText = [] { return FetchTextOverHttp(ServerTextAddress(), kServerFetchTimeoutMs); };
+    RunModal = [](QDialog &d) { return d.exec(); };
+
+    BuildPalettes();
+    BuildNoteBoxes();
+    BuildMenus();
+}
+
+CadrelleMain::~CadrelleMain()
+{
+    // A window torn down without its unload still releases the device.
+    if (hmidi != 0)
+        platform::MidiOutClose(hmidi);
+}
+
+int CadrelleMain::Modal(QDialog &dialog)
+{
+    return RunModal ? RunModal(dialog) : dialog.exec();
+}
+
+void CadrelleMain::Delay(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+// ---------------------------------------------------------------- start-up
+
+void CadrelleMain::ApplyServerText(const QString &text)
+{
+    model::AppState &app = model::TheAppState();
+    const ServerTextInfo info = ParseServerText(text);
+    app.DbServerAddress = DefaultDbHost().toStdString();
+    app.ServerHelloOk = info.hello ? 1 : 0;
+    if (info.hello && info.hasDbKey) {
+        if (!info.dbAddress.isEmpty())
+            app.DbServerAddress = info.dbAddress.toStdString();
+        app.WebServerAddress = info.webAddress.toStdString();
+    }
+    app.DbServerOk = 0;
+    if (app.ServerHelloOk == 1) {
+        app.DbServerOk = 1;
+    } else {
+        platform::MsgBox(
+            QStringLiteral(
+                "WEB 서버 접속 오류 입니다.!!\r\n로컬에서 악보 작성 연주 기능 사용 할 수 있습니다 "),
+            platform::MsgButtons::Ok, QStringLiteral("서버접속 오류 타입1"), platform::MsgIcon::Warning,
+            this);
+    }
+}
+
+void CadrelleMain::ReadOrCreateMemberFile()
+{
+    model::AppState &app = model::TheAppState();
+    const QString path = ProgramFolder + QStringLiteral("member.cfg");
+    app.MemberConfigPath = path.toStdString();
+    if (!QFileInfo::exists(path)) {
+        // Failures are ignored: the member file only matters to the login.
+        QSaveFile f(path);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write("TAVRINO MEMBER\r\n-\r\nguest\r\n");
+            f.commit();
+        }
+        return;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QTextStream in(&f);
+    QStringList lines;
+    while (lines.size() < 3 && !in.atEnd())
+        lines.append(in.readLine());
+    // A file of fewer than three lines names no member.
+    if (lines.size() >= 3)
+        app.MemberName = lines[2].trimmed().toStdString();
+}
+
+void CadrelleMain::MDIForm_Load()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    model::AppState &app = model::TheAppState();
+
+    // 1-5: server text.
+    QString text;
+    if (FetchServerText)
+        text = FetchServerText();
+    ApplyServerText(text);
+
+    // 6-7: program folder and member file.
+    ProgramFolder = ProgramFolderOverride.isEmpty() ? platform::UserDataFolder() : ProgramFolderOverride;
+    QDir().mkpath(ProgramFolder);
+    while (ProgramFolder.endsWith(u'/') && ProgramFolder.size() > 1)
+        ProgramFolder.chop(1);
+    ProgramFolder += u'/';
+    ReadOrCreateMemberFile();
+
+    // 8: 0.99 of the screen, centred.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
-        const QSize size(int(avail.width() * 0.99), int(avail.height() * 0.99));
-        setGeometry(QRect(avail.topLeft() + QPoint((avail.width() - size.width()) / 2,
-                                                   (avail.height() - size.height()) / 2),
-                          size));
+        const int w = int(avail.width() * 0.99);
+        const int h = int(avail.height() * 0.99);
+        resize(w, h);
+        move(avail.left() + (avail.width() - w) / 2, avail.top() + (avail.height() - h) / 2);
     }
+
+    // 9: empty copy buffers.
+    model::ResetToSpare(CopyElements);
+    model::ResetToSpare(CopySymbols);
+    model::ResetToSpare(CopyNotes);
+    model::ResetToSpare(CopyMeasures);
+    model::ResetToSpare(CopyStaves);
+    model::ResetToSpare(CopyPages);
+    model::ResetToSpare(CopyTexts);
+    model::ResetToSpare(CopyGraphics);
+
+    // 10: tables, arrow tool, MIDI output.
+    model::InitSymbolTable();
+    model::InitInstrumentNames();
+    app.CurrentInputSymbol = -1;
+    InitMidiDevices();
+    model::InitNaturalNoteTables();
+
+    // 11: symbol-palette pages, none selected.
+    SymbolCombo->clear();
+    for (const char *page :
+         {"피아노 기호", "코드 C", "코드 D", "코드 E", "코드 F", "코드 G", "코드 A", "코드 B"})
+        SymbolCombo->addItem(QString::fromUtf8(page));
+    SymbolCombo->setCurrentIndex(-1);
+
+    // 12: controller menu.
+    BuildControllerMenu();
+
+    // 14: a score named on the command line.
+    if (!openPath_.isEmpty()) {
+        app.OpenPath = openPath_.toStdString();
+        OpenFromPath();
+    }
+
+    // 15-17.
+    show();
+    if (app.ServerHelloOk > 0 && ShowLoginWindow)
+        ShowLoginWindow();
+    ReadRecentFiles();
+}
+
+// ---------------------------------------------------------------- shutdown
+
+void CadrelleMain::closeEvent(QCloseEvent *event)
+{
+    // Every score window's close guard runs first; the first refusal stops
+    // the shutdown and leaves the remaining windows unasked.
+    const QList<QMdiSubWindow *> windows = mdiArea_->subWindowList();
+    for (QMdiSubWindow *sw : windows) {
+        if (sw->isVisible() && !sw->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    MDIForm_Unload();
+    event->accept();
+}
+
+void CadrelleMain::MDIForm_Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    rc = platform::MidiOutClose(hmidi);
+    hmidi = 0;
+    if (CloseDbConnection)
+        CloseDbConnection();
+    Delay(ShutdownDelayMs);
+}
+
+void CadrelleMain::mnu_exit_Click()
+{
+    // Through the normal close, so that unsaved scores are asked about.
+    close();
+}
+
+// ---------------------------------------------------------------- files
+
+QAction *CadrelleMain::mnu_history(int index) const
+{
+    return index >= 0 && index < 5 ? history_[std::size_t(index)] : nullptr;
+}
+
+void CadrelleMain::ReadRecentFiles()
+{
+    model::AppState &app = model::TheAppState();
+    for (int i = 0; i < 5; ++i) {
+        app.RecentFiles[std::size_t(i)].clear();
+        history_[std::size_t(i)]->setVisible(false);
+        history_[std::size_t(i)]->setData(QString());
+    }
+    QFile f(ProgramFolder + QStringLiteral("history.txt"));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QTextStream in(&f);
+    for (int i = 0; i < 5 && !in.atEnd(); ++i) {
+        const QString line = in.readLine().trimmed();
+        if (line.size() <= 2)
+            continue;
+        app.RecentFiles[std::size_t(i)] = line.toStdString();
+        QAction *item = history_[std::size_t(i)];
+        // The path is kept apart from the caption, where "&" marks an access key.
+        item->setData(line);
+        item->setText(QString(line).replace(u'&', QStringLiteral("&&")));
+        item->setVisible(true);
+    }
+}
+
+ScoreWindow *CadrelleMain::NewScoreWindow()
+{
+    if (!CreateScoreWindow)
+        return nullptr;
+    ScoreWindow *w = CreateScoreWindow();
+    if (!w)
+        return nullptr;
+    QMdiSubWindow *sw = mdiArea_->addSubWindow(w);
+    sw->setAttribute(Qt::WA_DeleteOnClose);
+    return w;
+}
+
+void CadrelleMain::OpenInNewWindow(int16_t index)
+{
+    model::AppState &app = model::TheAppState();
+    app.OpeningFileFlag = 1;
+    QPointer<ScoreWindow> w = NewScoreWindow();
+    bool loaded = false;
+    if (w)
+        loaded = w->OpenFile(index);
+    app.OpeningFileFlag = 0;
+    if (!w)
+        return;
+    if (auto *sw = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
+        if (loaded) {
+            sw->show();
+        } else {
+            // The window holds no score: drop it without its close guard.
+            mdiArea_->removeSubWindow(sw);
+            sw->deleteLater();
+        }
+    }
+}
+
+void CadrelleMain::mnu_new_Click()
+{
+    model::AppState &app = model::TheAppState();
+    app.DialogResult = 0;
+    {
+        FileInformationForm page1(this);
+        Modal(page1);
+    }
+    if (app.DialogResult == 0)
+        return;
+    app.DialogResult = 0;
+    {
+        SelectInstrumentForm page2(this);
+        Modal(page2);
+    }
+    if (app.DialogResult == 0)
+        return;
+    ScoreWindow *w = NewScoreWindow();
+    if (!w)
+        return;
+    if (auto *sw = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sw->show();
+    w->SetStaffInformation();
+}
+
+void CadrelleMain::mnu_Open_Click()
+{
+    OpenInNewWindow(0);
+}
+
+void CadrelleMain::OpenFromPath()
+{
+    model::AppState &app = model::TheAppState();
+    const QString path = QString::fromStdString(app.OpenPath);
+    // A missing file is reported before any window is made for it.
+    if (!QFileInfo(path).isFile()) {
+        app.OpeningFileFlag = 0;
+        platform::MsgBox(path + QStringLiteral(" 파일이 없습니다"), platform::MsgButtons::Ok, QString(),
+                         platform::MsgIcon::Warning, this);
+        return;
+    }
+    OpenInNewWindow(1);
+}
+
+void CadrelleMain::mnu_history_Click(int index)
+{
+    QAction *item = mnu_history(index);
+    if (!item)
+        return;
+    model::TheAppState().OpenPath = item->data().toString().trimmed().toStdString();
+    OpenFromPath();
+}
+
+// ---------------------------------------------------------------- dispatch
+
+ScoreWindow *CadrelleMain::ActiveScoreWindow() const
+{
+    QMdiSubWindow *sw = mdiArea_->activeSubWindow();
+    if (!sw)
+        sw = mdiArea_->currentSubWindow();
+    return sw ? qobject_cast<ScoreWindow *>(sw->widget()) : nullptr;
+}
+
+void CadrelleMain::Dispatch(const QString &operationName, const QList<int> &args)
+{
+    if (ScoreWindow *w = ActiveScoreWindow())
+        w->CallOperation(operationName, args);
+}
+
+// ---------------------------------------------------------------- MIDI output
+
+void CadrelleMain::InitMidiDevices()
+{
+    device[0]->setText(QStringLiteral("MIDI Mapper"));
+    device[0]->setVisible(true);
+    device[0]->setEnabled(true);
+    numDevices = int32_t(platform::MidiOutGetNumDevs());
+    // The menu has room for ten devices.
+    for (int d = 0; d < numDevices && d + 1 < int(device.size()); ++d) {
+        platform::MidiOutCaps caps;
+        platform::MidiOutGetDevCaps(d, caps);
+        QAction *item = device[std::size_t(d + 1)];
+        item->setText(QString::fromStdString(caps.ProductName).replace(u'&', QStringLiteral("&&")));
+        item->setVisible(true);
+        item->setEnabled(true);
+    }
+    device_Click(0);
+    chan[std::size_t(Channel)]->setChecked(false);
+    Channel = 0;
+    chan[0]->setChecked(true);
+    baseNote = 60;
+    volume = 127;
+}
+
+void CadrelleMain::device_Click(int Index)
+{
+    if (Index < 0 || Index >= int(device.size()))
+        return;
+    if (curDevice + 1 >= 0 && curDevice + 1 < int(device.size()))
+        device[std::size_t(curDevice + 1)]->setChecked(false);
+    device[std::size_t(Index)]->setChecked(true);
+    curDevice = Index - 1;
+    rc = platform::MidiOutClose(hmidi);
+    hmidi = 0;
+    rc = platform::MidiOutOpen(hmidi, curDevice);
+    if (rc != platform::MidiNoError) {
+        hmidi = 0;
+        platform::MsgBox(QStringLiteral("Couldn't open midi out, rc = ") + QString::number(rc),
+                         platform::MsgButtons::Ok, QString(), platform::MsgIcon::Warning, this);
+    }
+}
+
+void CadrelleMain::chan_Click(int Index)
+{
+    if (Index < 0 || Index > 15)
+        return;
+    chan[std::size_t(Channel)]->setChecked(false);
+    Channel = int16_t(Index);
+    chan[std::size_t(Index)]->setChecked(true);
+}
+
+void CadrelleMain::device_close()
+{
+    platform::MidiOutClose(hmidi);
+    hmidi = 0;
+}
+
+void CadrelleMain::SendShortMessage(std::uint32_t sMSG)
+{
+    if (sMSG != 0)
+        platform::MidiOutShortMsg(hmidi, sMSG);
+}
+
+void CadrelleMain::StartNote(int Index)
+{
+    if (Index == -1)
+        return;
+    midimsg = uint32_t(0x90 + Channel) + uint32_t(Index + baseNote) * 256u + uint32_t(volume) * 65536u;
+    platform::MidiOutShortMsg(hmidi, midimsg);
+}
+
+void CadrelleMain::StopNote(int Index)
+{
+    if (Index == -1)
+        return;
+    midimsg = uint32_t(0x80 + Channel) + uint32_t(Index + baseNote) * 256u;
+    platform::MidiOutShortMsg(hmidi, midimsg);
 }
 
 } // namespace tavrino::shell

@@ -1,28 +1,187 @@
 #pragma once
 
+#include "model/Records.h"
+#include "platform/MidiOut.h"
+
+#include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QLineEdit;
 class QMdiArea;
+class QMenu;
 
 namespace tavrino::shell {
 
+class PaletteBar;
+class PaletteButton;
+class ScoreWindow;
+class UpDown;
+
 // The main window: a multiple-document window in which every score lives in a
-// score window of its own.
+// score window of its own. It holds the menus, the palettes, the note-property
+// boxes and the MIDI output, keeps the process-wide tool state and sends the
+// commands that concern a score to the active score window by name.
 class CadrelleMain : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit CadrelleMain(const QString &openPath = QString(), QWidget *parent = nullptr);
+    ~CadrelleMain() override;
 
     QMdiArea *mdiArea() const { return mdiArea_; }
 
     // The caption the main window shows.
     static QString Caption();
 
+    // ---- Replaceable parts (tests and later subsystems set them before MDIForm_Load).
+    // Creates an empty score window; nullptr (or no factory) creates none.
+    std::function<ScoreWindow *()> CreateScoreWindow;
+    // Returns the server text ("" on any failure). Default: an HTTP get of the
+    // address in the settings with a timeout; no address, no fetch.
+    std::function<QString()> FetchServerText;
+    // Shows a dialog modal and returns when it has closed. Default: exec().
+    std::function<int(QDialog &)> RunModal;
+    // Loads and shows the login window (modeless). Default: nothing.
+    std::function<void()> ShowLoginWindow;
+    // Closes the database connection, errors ignored. Default: nothing.
+    std::function<void()> CloseDbConnection;
+    // How long the unload waits after closing the MIDI output.
+    int ShutdownDelayMs = 2000;
+    // The folder of the member file and the recent-file list; empty: the
+    // user's data folder.
+    QString ProgramFolderOverride;
+
+    // ---- Start-up and shutdown.
+    // Runs the whole start-up once and shows the window.
+    void MDIForm_Load();
+    // Closing the main window: every score window's close guard first, then the unload.
+    void mnu_exit_Click();
+    QString ProgramFolder; // always ends in exactly one "/"
+
+    // ---- Files.
+    void mnu_new_Click();
+    void mnu_Open_Click();
+    void mnu_history_Click(int index);
+    void OpenFromPath();
+    void ReadRecentFiles();
+    QAction *mnu_history(int index) const;
+
+    // ---- Commands to the active score window.
+    ScoreWindow *ActiveScoreWindow() const;
+    // Calls the named operation on the active score window; nothing happens
+    // when there is none or it has no such operation.
+    void Dispatch(const QString &operationName, const QList<int> &args = {});
+
+    // ---- Tool state and the main palette.
+    PaletteButton *SearchButton(PaletteBar *t, const QString &c) const;
+    void ToolBarPress(PaletteBar *TL, const QString &nam, int Act);
+    void ToolBarUNPress(PaletteBar *TL);
+    void ArrowPress();
+    void Toolbar1_ButtonClick(PaletteButton *Button);
+    void Check1_Click();
+    // A menu item standing in for palette key `key` of `t`: find, press, click handler.
+    void PressPaletteKey(PaletteBar *t, const QString &key);
+
+    PaletteBar *Toolbar1 = nullptr; // main palette
+    PaletteBar *Toolbar2 = nullptr; // play and record
+    PaletteBar *Toolbar3 = nullptr; // accidentals, clefs, repeat
+    PaletteBar *Toolbar5 = nullptr; // measures
+    PaletteBar *Toolbar6 = nullptr; // dynamics and graphics
+    PaletteBar *SymbolToolbar = nullptr;
+    QComboBox *SymbolCombo = nullptr;
+    QCheckBox *Check1 = nullptr; // "꾸밈음"
+    QCheckBox *Check2 = nullptr; // "덧음"
+    QLineEdit *DurationText = nullptr;
+    QLineEdit *VelocityText = nullptr;
+    QLineEdit *TimmingText = nullptr;
+    UpDown *UpDown1 = nullptr;
+    UpDown *UpDown2 = nullptr;
+    UpDown *UpDown3 = nullptr;
+
+    // ---- Menus.
+    QAction *mnu_exit = nullptr;
+    QAction *mnu_stem_1 = nullptr;
+    QAction *mnu_stem_2 = nullptr;
+    QAction *mnu_expression = nullptr;
+    QAction *mnu_Grid = nullptr;
+    QMenu *mnu_control_top = nullptr;
+    std::vector<QAction *> mnu_control; // 0..43 after start-up
+    std::array<QAction *, 11> device{};
+    std::array<QAction *, 16> chan{};
+    void mnu_stem_1_Click();
+    void mnu_stem_2_Click();
+
+    // ---- MIDI output.
+    void InitMidiDevices();
+    void device_Click(int Index);
+    void chan_Click(int Index);
+    void device_close();
+    void SendShortMessage(std::uint32_t sMSG);
+    void StartNote(int Index);
+    void StopNote(int Index);
+    int32_t numDevices = 0;
+    int32_t curDevice = 0;
+    platform::MidiHandle hmidi = 0;
+    uint32_t rc = 0;
+    uint32_t midimsg = 0;
+    int16_t Channel = 0;
+    int16_t volume = 127;
+    int16_t baseNote = 60;
+
+    // ---- Inter-window copy buffers (entry 0 of each is a spare).
+    std::vector<model::ScoreElement> CopyElements;
+    std::vector<model::ScoreSymbol> CopySymbols;
+    std::vector<model::ScoreNote> CopyNotes;
+    std::vector<model::ScoreMeasure> CopyMeasures;
+    std::vector<model::ScoreStaff> CopyStaves;
+    std::vector<model::ScorePage> CopyPages;
+    std::vector<model::ScoreText> CopyTexts;
+    std::vector<model::ScoreGraphic> CopyGraphics;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void BuildPalettes();
+    void BuildNoteBoxes();
+    void BuildMenus();
+    void BuildControllerMenu();
+    void MDIForm_Unload();
+    void ApplyServerText(const QString &text);
+    void ReadOrCreateMemberFile();
+    ScoreWindow *NewScoreWindow();
+    void OpenInNewWindow(int16_t index);
+    int Modal(QDialog &dialog);
+    void Delay(int ms);
+    void ApplyDots(PaletteButton *button, double factor, uint8_t mode, int partnerIndex, bool &tail);
+    void RelayReleaseMoveCursor() { Dispatch(QStringLiteral("ReleaseMoveCursor")); }
+    void FocusScoreCanvas() { Dispatch(QStringLiteral("bgPic.SetFocus")); }
+
     QMdiArea *mdiArea_ = nullptr;
     QString openPath_;
+    std::array<QAction *, 5> history_{};
+    bool loaded_ = false;
+    bool unloaded_ = false;
+    // The length the dot keys multiply: the box's value before the first dot
+    // press, kept while the box still shows what a dot key wrote.
+    double dotBase_ = 0;
+    QString dotWritten_;
 };
+
+// Where the start-up fetches the server text from (a setting; empty: no fetch),
+// and the database host used when the server names none.
+QString ServerTextAddress();
+QString DefaultDbHost();
+// An HTTP get that gives up after timeoutMs; "" on any failure.
+QString FetchTextOverHttp(const QString &address, int timeoutMs);
 
 } // namespace tavrino::shell

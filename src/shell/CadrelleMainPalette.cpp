@@ -1,0 +1,359 @@
+// The main palette, the note-property boxes and the process-wide tool state.
+#include "model/AppState.h"
+#include "model/Rounding.h"
+#include "model/SymbolCodes.h"
+#include "shell/CadrelleMain.h"
+#include "shell/PaletteBar.h"
+#include "shell/PaletteIcons.h"
+#include "shell/TextValue.h"
+#include "shell/UpDown.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tavrino::shell {
+
+namespace {
+
+constexpr int kGroupTools = 1; // arrow, text, notes and rests
+constexpr int kGroupStem = 2;
+
+struct NoteKey
+{
+    const char *key;
+    model::SymbolCode code;
+    int length; // ticks, quarter = 120
+    bool rest;
+};
+
+constexpr NoteKey kNoteKeys[] = {
+    {"온음표", model::SymNoteWhole, 480, false},     {"이분음표", model::SymNoteHalf, 240, false},
+    {"사분음표", model::SymNoteQuarter, 120, false}, {"팔분음표", model::SymNoteEighth, 60, false},
+    {"십육분음표", model::SymNote16th, 30, false},   {"삼십이분음표", model::SymNote32nd, 15, false},
+    {"온쉼표", model::SymRestWhole, 480, true},      {"이분쉼표", model::SymRestHalf, 240, true},
+    {"사분쉼표", model::SymRestQuarter, 120, true},  {"팔분쉼표", model::SymRestEighth, 60, true},
+    {"십육분쉼표", model::SymRest16th, 30, true},    {"삼십이분쉼표", model::SymRest32nd, 15, true},
+};
+
+const NoteKey *FindNoteKey(const QString &key)
+{
+    for (const NoteKey &k : kNoteKeys)
+        if (key == QString::fromUtf8(k.key))
+            return &k;
+    return nullptr;
+}
+
+// Dotted lengths as the note table writes them: plain length x factor,
+// halves to the even neighbour.
+QString DottedLength(double length, double factor)
+{
+    return QString::number(qlonglong(model::RoundHalfEven(length * factor)));
+}
+
+bool TakesDots(int code)
+{
+    return (code >= 20 && code <= 46) || (code >= 100 && code <= 126);
+}
+
+} // namespace
+
+void CadrelleMain::BuildPalettes()
+{
+    Toolbar1 = new PaletteBar(QStringLiteral("Toolbar1"), this);
+    PaletteBar *t = Toolbar1;
+    auto add = [t](const QString &key, const QString &tip, ButtonStyle style, int group = 0,
+                   const QString &imageKey = QString()) {
+        const QString image = imageKey.isEmpty() ? key : imageKey;
+        return t->AddButton(key, tip, style, group, key.isEmpty() ? QIcon() : PaletteIcon(image), imageKey);
+    };
+    add(QStringLiteral("new"), QStringLiteral("새로운 파일 작성"), ButtonStyle::Plain);
+    add(QStringLiteral("open"), QStringLiteral("파일 열기"), ButtonStyle::Plain);
+    add(QStringLiteral("save"), QStringLiteral("파일로 저장"), ButtonStyle::Plain);
+    add(QStringLiteral("print"), QStringLiteral("인쇄"), ButtonStyle::Plain);
+    add(QStringLiteral("textshape"), QStringLiteral("글꼴과 색상을 설정"), ButtonStyle::Plain);
+    add(QString(), QString(), ButtonStyle::Placeholder);
+    add(QStringLiteral("undo"), QStringLiteral("직전의 작업 취소"), ButtonStyle::Plain);
+    add(QStringLiteral("holder1"), QString(), ButtonStyle::Placeholder);
+    add(QStringLiteral("화살표"), QStringLiteral("음표 선택"), ButtonStyle::Group, kGroupTools);
+    add(QStringLiteral("text"), QStringLiteral("문자 입력 "), ButtonStyle::Group, kGroupTools);
+    for (const NoteKey &k : kNoteKeys)
+        add(QString::fromUtf8(k.key), QString::fromUtf8(k.key), ButtonStyle::Group, kGroupTools);
+    add(QStringLiteral("점"), QStringLiteral("점"), ButtonStyle::Check);
+    add(QStringLiteral("두점"), QStringLiteral("두점"), ButtonStyle::Check);
+    for (int i = 25; i <= 29; ++i)
+        add(QString(), QString(), ButtonStyle::Plain);
+    add(QString(), QString(), ButtonStyle::Placeholder);
+    add(QStringLiteral("스템업"), QStringLiteral("음표꼬리방향 윗쪽"), ButtonStyle::Group, kGroupStem);
+    add(QStringLiteral("스템다운"), QStringLiteral("음표꼬리방향 아래쪽"), ButtonStyle::Group, kGroupStem);
+    add(QString(), QString(), ButtonStyle::Placeholder);
+    add(QString(), QString(), ButtonStyle::Hidden);
+    add(QString(), QString(), ButtonStyle::Hidden);
+    add(QStringLiteral("스타카토"), QStringLiteral("선택된음표에 스타카토 설정"), ButtonStyle::Plain);
+    add(QStringLiteral("테누토"), QStringLiteral("선택된음표에 테누토 설정"), ButtonStyle::Plain);
+    add(QStringLiteral("악센트"), QStringLiteral("선택된음표에 악센트 설정"), ButtonStyle::Plain);
+    add(QStringLiteral("잇단음"), QStringLiteral("선택된음표에 잇단음 설정"), ButtonStyle::Plain, 0,
+        QStringLiteral("잇단음표"));
+    add(QStringLiteral("세잇단음"), QStringLiteral("선택된음표에 셋잇단음 설정"), ButtonStyle::Plain);
+    add(QString(), QString(), ButtonStyle::Separator);
+    // The five nameless plain buttons carry no picture; keep them narrow.
+    for (int i = 25; i <= 29; ++i)
+        if (QWidget *w = Toolbar1->widgetForAction(Toolbar1->Button(i)->action()))
+            w->setFixedWidth(6);
+
+    Toolbar1->SetValue(SearchButton(Toolbar1, QStringLiteral("화살표")), 1);
+    Toolbar1->SetValue(SearchButton(Toolbar1, QStringLiteral("스템업")), 1);
+    Toolbar1->ButtonClick = [this](PaletteButton *b) { Toolbar1_ButtonClick(b); };
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+
+    // The other palettes fill their buttons elsewhere; they exist so that the
+    // main palette can release them.
+    addToolBarBreak();
+    Toolbar2 = new PaletteBar(QStringLiteral("Toolbar2"), this);
+    Toolbar3 = new PaletteBar(QStringLiteral("Toolbar3"), this);
+    Toolbar5 = new PaletteBar(QStringLiteral("Toolbar5"), this);
+    Toolbar6 = new PaletteBar(QStringLiteral("Toolbar6"), this);
+    SymbolToolbar = new PaletteBar(QStringLiteral("SymbolToolbar"), this);
+}
+
+void CadrelleMain::BuildNoteBoxes()
+{
+    auto *bar = new QToolBar(QStringLiteral("NoteProperty"), this);
+    bar->setObjectName(QStringLiteral("NotePropertyBar"));
+    bar->setMovable(false);
+    auto *host = new QWidget(bar);
+    auto *lay = new QHBoxLayout(host);
+    lay->setContentsMargins(4, 0, 4, 0);
+    lay->setSpacing(3);
+
+    auto box = [&](const QString &label, const QString &tip, const QString &text, int lo, int hi, int start,
+                   QLineEdit *&edit, UpDown *&spin) {
+        auto *l = new QLabel(label, host);
+        edit = new QLineEdit(text, host);
+        edit->setFixedWidth(44);
+        spin = new UpDown(lo, hi, start, host);
+        for (QWidget *w :
+             {static_cast<QWidget *>(l), static_cast<QWidget *>(edit), static_cast<QWidget *>(spin)})
+            w->setToolTip(tip);
+        lay->addWidget(l);
+        lay->addWidget(edit);
+        lay->addWidget(spin);
+        lay->addSpacing(6);
+    };
+    box(QStringLiteral("음길이"), QStringLiteral("음 길이 (사분음표=120)"), QStringLiteral("120"), 0, 960,
+        120, DurationText, UpDown1);
+    box(QStringLiteral("강약"), QStringLiteral("강약(벨로써티) 0 - 127"), QStringLiteral("96"), 0, 127, 96,
+        VelocityText, UpDown2);
+    box(QStringLiteral("시작 타이밍"), QStringLiteral("음 시작 타이밍 -7 ~ +7"), QStringLiteral("0"), -120,
+        120, 0, TimmingText, UpDown3);
+    connect(UpDown1, &UpDown::valueChanged, this,
+            [this](int v) { DurationText->setText(QString::number(v)); });
+    connect(UpDown2, &UpDown::valueChanged, this,
+            [this](int v) { VelocityText->setText(QString::number(v)); });
+    connect(UpDown3, &UpDown::valueChanged, this,
+            [this](int v) { TimmingText->setText(QString::number(v)); });
+
+    auto *velocityCmd = new QPushButton(QStringLiteral("음 강약 설정 도우미"), host);
+    velocityCmd->setObjectName(QStringLiteral("VelocityCMD"));
+    velocityCmd->setToolTip(QStringLiteral("그래프를 이용한 벨로써티 조정 기능"));
+    velocityCmd->setFocusPolicy(Qt::NoFocus);
+    connect(velocityCmd, &QPushButton::clicked, this, [this] { Dispatch(QStringLiteral("강약조정")); });
+    lay->addWidget(velocityCmd);
+    lay->addSpacing(10);
+
+    Check1 = new QCheckBox(QStringLiteral("꾸밈음"), host);
+    Check2 = new QCheckBox(QStringLiteral("덧음"), host);
+    // clicked comes from the user only, as the box's click event does.
+    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    connect(Check2, &QCheckBox::toggled, this, [](bool on) { model::TheAppState().AddedNoteChecked = on; });
+    lay->addWidget(Check1);
+    lay->addWidget(Check2);
+    lay->addSpacing(10);
+
+    SymbolCombo = new QComboBox(host);
+    SymbolCombo->setObjectName(QStringLiteral("SymbolCombo"));
+    SymbolCombo->setMinimumWidth(110);
+    lay->addWidget(new QLabel(QStringLiteral("기호"), host));
+    lay->addWidget(SymbolCombo);
+    bar->addWidget(host);
+    addToolBar(Qt::TopToolBarArea, bar);
+    addToolBar(Qt::TopToolBarArea, SymbolToolbar);
+    addToolBar(Qt::TopToolBarArea, Toolbar2);
+    addToolBar(Qt::TopToolBarArea, Toolbar3);
+    addToolBar(Qt::TopToolBarArea, Toolbar5);
+    addToolBar(Qt::TopToolBarArea, Toolbar6);
+}
+
+PaletteButton *CadrelleMain::SearchButton(PaletteBar *t, const QString &c) const
+{
+    if (!t)
+        return nullptr;
+    for (int i = 1; i <= t->Count(); ++i)
+        if (PaletteButton *b = t->Button(i); b && b->Key == c && !c.isEmpty())
+            return b;
+    return nullptr;
+}
+
+void CadrelleMain::ToolBarPress(PaletteBar *TL, const QString &nam, int /*Act*/)
+{
+    PaletteButton *b = SearchButton(TL, nam);
+    if (!b)
+        return;
+    TL->SetValue(b, 1);
+    QCoreApplication::processEvents();
+}
+
+void CadrelleMain::ToolBarUNPress(PaletteBar *TL)
+{
+    if (!TL)
+        return;
+    for (int i = 1; i <= TL->Count(); ++i) {
+        PaletteButton *b = TL->Button(i);
+        if (b->Key == QStringLiteral("스템업") || b->Key == QStringLiteral("스템다운"))
+            continue;
+        TL->SetValue(b, 0);
+    }
+}
+
+void CadrelleMain::ArrowPress()
+{
+    if (PaletteButton *b = SearchButton(Toolbar1, QStringLiteral("화살표")))
+        Toolbar1->SetValue(b, 1);
+    model::TheAppState().CurrentInputSymbol = -1;
+    QCoreApplication::processEvents();
+}
+
+void CadrelleMain::PressPaletteKey(PaletteBar *t, const QString &key)
+{
+    PaletteButton *b = SearchButton(t, key);
+    ToolBarPress(t, key, 1);
+    if (b && t->ButtonClick)
+        t->ButtonClick(b);
+}
+
+void CadrelleMain::ApplyDots(PaletteButton *button, double factor, uint8_t mode, int partnerIndex, bool &tail)
+{
+    model::AppState &app = model::TheAppState();
+    if (button->Value() == 1) {
+        app.DotMode = mode;
+        if (TakesDots(app.CurrentInputSymbol)) {
+            // Multiply the length the box held before the first dot press, so
+            // that switching or repeating dot keys never compounds; a length
+            // the user typed since then becomes the new base.
+            if (dotWritten_.isEmpty() || DurationText->text() != dotWritten_)
+                dotBase_ = NumericValue(DurationText->text());
+            dotWritten_ = DottedLength(dotBase_, factor);
+            DurationText->setText(dotWritten_);
+        }
+        Toolbar1->SetValue(Toolbar1->Button(partnerIndex), 0);
+        tail = true;
+    } else {
+        app.DotMode = 0;
+        tail = false;
+    }
+}
+
+void CadrelleMain::Toolbar1_ButtonClick(PaletteButton *Button)
+{
+    if (!Button)
+        return;
+    model::AppState &app = model::TheAppState();
+    RelayReleaseMoveCursor();
+
+    const QString &key = Button->Key;
+    bool tail = true;
+    if (key == QStringLiteral("new")) {
+        mnu_new_Click();
+        ArrowPress();
+    } else if (key == QStringLiteral("open")) {
+        mnu_Open_Click();
+        ArrowPress();
+    } else if (key == QStringLiteral("print")) {
+        Dispatch(QStringLiteral("PrintMusic"));
+        tail = false;
+    } else if (key == QStringLiteral("save")) {
+        Dispatch(QStringLiteral("SaveFile"));
+        tail = false;
+    } else if (key == QStringLiteral("textshape")) {
+        Dispatch(QStringLiteral("SetDefaultFont"), {0});
+    } else if (key == QStringLiteral("undo")) {
+        Dispatch(QStringLiteral("Undo"));
+    } else if (key == QStringLiteral("화살표")) {
+        app.CurrentInputSymbol = -1;
+    } else if (const NoteKey *k = FindNoteKey(key)) {
+        app.CurrentInputSymbol = k->code;
+        QString text = QString::number(k->length);
+        if (!k->rest && app.DotMode == 1)
+            text = DottedLength(k->length, 1.5);
+        else if (!k->rest && app.DotMode == 2)
+            text = DottedLength(k->length, 1.75);
+        DurationText->setText(text);
+        // The dot keys multiply the plain length of this note value.
+        dotBase_ = k->length;
+        dotWritten_ = text;
+    } else if (key == QStringLiteral("점")) {
+        ApplyDots(Button, 1.5, 1, Button->Index + 1, tail);
+    } else if (key == QStringLiteral("두점")) {
+        ApplyDots(Button, 1.75, 2, Button->Index - 1, tail);
+    } else if (key == QStringLiteral("잇단음")) {
+        Dispatch(QStringLiteral("잇단음처리"), {0});
+        Dispatch(QStringLiteral("RedrawScore"));
+    } else if (key == QStringLiteral("세잇단음")) {
+        Dispatch(QStringLiteral("잇단음처리"), {1});
+        Dispatch(QStringLiteral("RedrawScore"));
+    } else if (key == QStringLiteral("스템업")) {
+        app.StemDirection = 0;
+        mnu_stem_1->setChecked(true);
+        mnu_stem_2->setChecked(false);
+        Dispatch(QStringLiteral("StemUp"), {0});
+    } else if (key == QStringLiteral("스템다운")) {
+        app.StemDirection = 1;
+        mnu_stem_2->setChecked(true);
+        mnu_stem_1->setChecked(false);
+        Dispatch(QStringLiteral("StemUp"), {1});
+    } else if (key == QStringLiteral("text")) {
+        app.CurrentInputSymbol = model::SymTextTool;
+    } else if (key == QStringLiteral("스타카토")) {
+        Dispatch(QStringLiteral("스타카토처리"));
+    } else if (key == QStringLiteral("테누토")) {
+        Dispatch(QStringLiteral("테누토처리"));
+    } else if (key == QStringLiteral("악센트")) {
+        Dispatch(QStringLiteral("악센트처리"));
+    }
+    if (!tail)
+        return;
+
+    ToolBarUNPress(Toolbar3);
+    ToolBarUNPress(Toolbar5);
+    ToolBarUNPress(Toolbar6);
+    ToolBarUNPress(SymbolToolbar);
+    if (Check1->isChecked() && app.CurrentInputSymbol >= 20 && app.CurrentInputSymbol <= 46)
+        app.CurrentInputSymbol = int16_t(app.CurrentInputSymbol + 80);
+    FocusScoreCanvas();
+}
+
+void CadrelleMain::Check1_Click()
+{
+    model::AppState &app = model::TheAppState();
+    app.GraceNoteChecked = Check1->isChecked();
+    if (Check1->isChecked()) {
+        // Grace notes are written stem up: show it and mean it.
+        ToolBarPress(Toolbar1, QStringLiteral("스템업"), 1);
+        app.StemDirection = 0;
+        mnu_stem_1->setChecked(true);
+        mnu_stem_2->setChecked(false);
+        mnu_expression->setChecked(true);
+    } else {
+        mnu_expression->setChecked(false);
+    }
+    ToolBarPress(Toolbar1, QStringLiteral("화살표"), 1);
+    Check2->setChecked(false);
+    app.CurrentInputSymbol = -1;
+}
+
+} // namespace tavrino::shell

@@ -1,0 +1,94 @@
+#include "shell/PaletteBar.h"
+
+#include <QAction>
+#include <QWidget>
+
+namespace tavrino::shell {
+
+int PaletteButton::Value() const
+{
+    return action_ && action_->isChecked() ? 1 : 0;
+}
+
+PaletteBar::PaletteBar(const QString &objectName, QWidget *parent) : QToolBar(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(objectName);
+    setIconSize(QSize(24, 24));
+    setMovable(false);
+}
+
+PaletteButton *PaletteBar::AddButton(const QString &key, const QString &toolTip, ButtonStyle style, int group,
+                                     const QIcon &icon, const QString &imageKey)
+{
+    auto b = std::make_unique<PaletteButton>();
+    b->Key = key;
+    b->ToolTipText = toolTip;
+    b->ImageKey = imageKey.isEmpty() ? key : imageKey;
+    b->Index = int(buttons_.size()) + 1;
+    b->Style = style;
+    b->Group = group;
+    b->bar_ = this;
+
+    switch (style) {
+    case ButtonStyle::Separator:
+        b->action_ = addSeparator();
+        break;
+    case ButtonStyle::Placeholder: {
+        auto *gap = new QWidget(this);
+        gap->setFixedWidth(8);
+        b->action_ = addWidget(gap);
+        break;
+    }
+    default: {
+        QAction *a = addAction(icon, QString());
+        a->setCheckable(true);
+        a->setToolTip(toolTip);
+        if (style == ButtonStyle::Hidden)
+            a->setVisible(false);
+        PaletteButton *raw = b.get();
+        // triggered comes only from the user (or QAction::trigger), never from setChecked.
+        connect(a, &QAction::triggered, this, [this, raw] {
+            // Qt has already toggled the check state; shape it by style.
+            if (raw->Style == ButtonStyle::Group)
+                SetValue(raw, 1);
+            else if (raw->Style == ButtonStyle::Plain)
+                raw->action_->setChecked(false);
+            if (ButtonClick)
+                ButtonClick(raw);
+        });
+        b->action_ = a;
+        break;
+    }
+    }
+    buttons_.push_back(std::move(b));
+    return buttons_.back().get();
+}
+
+PaletteButton *PaletteBar::Button(int index) const
+{
+    if (index < 1 || index > int(buttons_.size()))
+        return nullptr;
+    return buttons_[std::size_t(index - 1)].get();
+}
+
+void PaletteBar::SetValue(PaletteButton *button, int value)
+{
+    if (!button || !button->action_ || !button->action_->isCheckable())
+        return;
+    button->action_->setChecked(value != 0);
+    if (value != 0 && button->Style == ButtonStyle::Group && button->Group != 0) {
+        for (const auto &other : buttons_)
+            if (other.get() != button && other->Style == ButtonStyle::Group &&
+                other->Group == button->Group && other->action_)
+                other->action_->setChecked(false);
+    }
+}
+
+void PaletteBar::Click(PaletteButton *button)
+{
+    if (button && button->action_ && button->action_->isCheckable() && button->action_->isEnabled())
+        button->action_->trigger();
+}
+
+} // namespace tavrino::shell

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QToolBar>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+
+namespace tavrino::shell {
+
+enum class ButtonStyle { Plain, Check, Group, Separator, Placeholder, Hidden };
+
+// One palette button. Its identity is its Key; Index is its 1-based position.
+// Value 1 shows it pressed, 0 released. Setting the value from code only
+// changes its look and never runs the palette's click handler.
+class PaletteButton
+{
+public:
+    QString Key;
+    QString ToolTipText;
+    QString ImageKey;
+    QString Tag;
+    int Index = 0;
+    ButtonStyle Style = ButtonStyle::Plain;
+    int Group = 0; // buttons of one non-zero group are mutually exclusive
+
+    int Value() const;
+    QAction *action() const { return action_; }
+
+private:
+    friend class PaletteBar;
+    QAction *action_ = nullptr;
+    class PaletteBar *bar_ = nullptr;
+};
+
+// A palette: a tool bar of keyed buttons with a click handler. A user click on
+// a check button toggles it, on a group button presses it and releases the
+// rest of its group, and then runs ButtonClick with the button.
+class PaletteBar : public QToolBar
+{
+    Q_OBJECT
+public:
+    explicit PaletteBar(const QString &objectName, QWidget *parent = nullptr);
+
+    PaletteButton *AddButton(const QString &key, const QString &toolTip, ButtonStyle style, int group = 0,
+                             const QIcon &icon = QIcon(), const QString &imageKey = QString());
+    // 1-based, as Index; nullptr outside 1..Count().
+    PaletteButton *Button(int index) const;
+    int Count() const { return int(buttons_.size()); }
+
+    // Sets the pressed state from code, with no click event. Pressing a group
+    // button releases the other buttons of its group.
+    void SetValue(PaletteButton *button, int value);
+
+    // Runs a user click on the button (what the mouse does).
+    void Click(PaletteButton *button);
+
+    std::function<void(PaletteButton *)> ButtonClick;
+
+private:
+    std::vector<std::unique_ptr<PaletteButton>> buttons_;
+};
+
+} // namespace tavrino::shell

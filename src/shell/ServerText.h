@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace tavrino::shell {
+
+// What the start-up takes from the server text.
+struct ServerTextInfo
+{
+    bool hello = false;    // "WELCOME" (exact case) anywhere in the text
+    bool hasDbKey = false; // "DBIP=" present (looked for only after "WELCOME")
+    QString dbAddress;     // the "DBIP=" value when it is a plain host, else empty
+    QString webAddress;    // the "WEBIP=" value when it is a plain host, else empty
+};
+
+// Control characters count as blanks; a key's value runs from the key, leading
+// blanks skipped, to the next blank; only the first occurrence of a key counts
+// and "WEBIP=" is read only when "DBIP=" is present. A value that is not a
+// plain host name or address is dropped, so the text cannot point the program
+// at a URL, a path or a host with a port or user part.
+ServerTextInfo ParseServerText(const QString &text);
+
+// A host name (letters, digits and hyphens in dot-separated labels of at most
+// 63 characters, no leading or trailing hyphen, at most 253 characters) or an
+// IPv4 or IPv6 address.
+bool IsPlainHost(const QString &value);
+
+} // namespace tavrino::shell
