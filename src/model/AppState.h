@@ -45,6 +45,7 @@ struct AppState
     std::string InfoAuthor;
     std::string InfoComposer;
     std::string InfoSubtitle;
+    std::string InfoComment;
     int16_t InfoShowTitle = 0;
     int16_t InfoTempo = 0;
     uint8_t InfoTimeNumerator = 0;

@@ -132,6 +132,21 @@ struct ScoreView
     int16_t LastAddedNote = 0;
     int16_t SelectionCount = 0;
     int16_t UndoAvailable = 0; // -1 while a snapshot can be restored
+
+    // The insertion cursor: its tag "staff,measure,xInMeasure,line" (read
+    // with ParseCursorTag) and the top-left corner where the window draws
+    // it, in canvas units. While SuppressInputCursor is -1 (a scanned-score
+    // import) the cursor stays where it is.
+    std::string CursorTag;
+    float CursorLeft = 0.0f;
+    float CursorTop = 0.0f;
+    int16_t SuppressInputCursor = 0;
+
+    // Text of the window's tempo box; the window mirrors it in the box.
+    std::string TempoText = "120";
+
+    // Millisecond-clock reading when the last paste finished; 0 none yet.
+    int64_t LastPasteTime = 0;
 };
 
 } // namespace tavrino::model

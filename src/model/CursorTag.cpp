@@ -1,0 +1,60 @@
+#include "model/CursorTag.h"
+
+#include "model/ElementOrder.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+namespace tavrino::model {
+
+double LeadingNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    std::string number;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        number += text[i++];
+    bool digits = false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        number += text[i++];
+        digits = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        number += text[i++];
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            number += text[i++];
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    return std::strtod(number.c_str(), nullptr);
+}
+
+CursorTagFields ParseCursorTag(std::string_view tag)
+{
+    CursorTagFields f;
+    f.Staff = LeadingNumber(tag);
+    const std::size_t c1 = tag.find(',');
+    if (c1 == std::string_view::npos)
+        return f;
+    f.HasComma = true;
+    const std::string_view rest = tag.substr(c1 + 1);
+    f.Measure = LeadingNumber(rest);
+    const std::size_t c2 = rest.find(',');
+    f.WellFormed = c1 >= 1 && c2 != std::string_view::npos && c2 >= 1;
+    if (c2 != std::string_view::npos)
+        f.X = LeadingNumber(rest.substr(c2 + 1));
+    f.Line = LeadingNumber(tag.substr(tag.rfind(',') + 1));
+    return f;
+}
+
+std::string MakeCursorTag(int16_t staff, int16_t measure, float xInMeasure, int line)
+{
+    return std::to_string(staff) + "," + std::to_string(measure) + "," + FloatKeyText(xInMeasure) + "," +
+           std::to_string(line);
+}
+
+} // namespace tavrino::model
