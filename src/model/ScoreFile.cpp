@@ -44,6 +44,8 @@ constexpr std::size_t kTextRecordUnused = 21;
 // Information-record bytes that no field maps to.
 constexpr std::size_t kInfoCarriedA = 380, kInfoCarriedALength = 2;
 constexpr std::size_t kInfoCarriedB = 445, kInfoCarriedBLength = 60;
+static_assert(kInfoCarriedB + kInfoCarriedBLength == kScoreFileInfoFileSize,
+              "the carried tail runs to the end of the record");
 
 constexpr std::int16_t kDefaultTempo = 120;
 
@@ -118,45 +120,78 @@ std::size_t Utf8SequenceAt(const unsigned char *p, std::size_t left)
     return n;
 }
 
-// UTF-8 to CP949 bytes; '?' for anything CP949 cannot hold.
+// Converts a run of whole characters in one call. False when the converter
+// is missing or refuses any of it; then nothing is appended. iconv's own
+// position after a refusal is not trusted (glibc may step past a CP949 pair
+// it cannot map), so callers retry character by character.
+bool ConvertRun(Converter &cv, const char *in, std::size_t n, std::string &out)
+{
+    if (!cv.Ok())
+        return false;
+    std::string buf(2 * n + 8, '\0');
+    char *src = const_cast<char *>(in);
+    std::size_t srcLeft = n;
+    char *dst = buf.data();
+    std::size_t dstLeft = buf.size();
+    iconv(cv.Get(), nullptr, nullptr, nullptr, nullptr);
+    const std::size_t r = iconv(cv.Get(), &src, &srcLeft, &dst, &dstLeft);
+    if (r == static_cast<std::size_t>(-1) || srcLeft != 0 || dst == buf.data())
+        return false;
+    out.append(buf.data(), static_cast<std::size_t>(dst - buf.data()));
+    return true;
+}
+
+// UTF-8 to CP949 bytes; '?' for anything CP949 cannot hold and for bytes
+// that are not UTF-8.
 std::string Utf8ToCp949(std::string_view utf8)
 {
     const auto *in = reinterpret_cast<const unsigned char *>(utf8.data());
-    if (AllAscii(in, utf8.size()))
+    const std::size_t n = utf8.size();
+    if (AllAscii(in, n))
         return std::string(utf8);
     std::string out;
-    out.reserve(utf8.size() + 4);
+    out.reserve(n + 4);
     Converter &cv = ToCp949();
-    std::size_t pos = 0;
-    char buf[256];
-    while (pos < utf8.size()) {
-        if (!cv.Ok()) {
-            const std::size_t n = Utf8SequenceAt(in + pos, utf8.size() - pos);
-            out.push_back(n == 1 && in[pos] < 0x80 ? char(in[pos]) : '?');
-            pos += n;
+    std::size_t i = 0;
+    while (i < n) {
+        if (in[i] < 0x80) {
+            out.push_back(char(in[i]));
+            ++i;
             continue;
         }
-        char *src = const_cast<char *>(utf8.data() + pos);
-        std::size_t srcLeft = utf8.size() - pos;
-        char *dst = buf;
-        std::size_t dstLeft = sizeof buf;
-        const std::size_t r = iconv(cv.Get(), &src, &srcLeft, &dst, &dstLeft);
-        const int err = errno;
-        out.append(buf, static_cast<std::size_t>(dst - buf));
-        pos = utf8.size() - srcLeft;
-        if (r == static_cast<std::size_t>(-1) && err != E2BIG) {
-            // EILSEQ: not valid UTF-8 or not in CP949; EINVAL: the text ends
-            // inside a character.
-            out.push_back('?');
-            pos = err == EINVAL ? utf8.size() : pos + Utf8SequenceAt(in + pos, utf8.size() - pos);
+        // A run of well-formed multi-byte sequences, converted at once.
+        std::size_t j = i;
+        while (j < n && in[j] >= 0x80) {
+            const std::size_t len = Utf8SequenceAt(in + j, n - j);
+            if (len == 1)
+                break;
+            j += len;
         }
+        if (j == i) { // not UTF-8: one '?' for a cut sequence or a stray byte
+            out.push_back('?');
+            std::size_t k = i + 1;
+            if (in[i] >= 0xC2 && in[i] <= 0xF4)
+                while (k < n && k < i + 4 && (in[k] & 0xC0) == 0x80)
+                    ++k;
+            i = k;
+            continue;
+        }
+        if (!ConvertRun(cv, utf8.data() + i, j - i, out)) {
+            for (std::size_t k = i; k < j;) {
+                const std::size_t len = Utf8SequenceAt(in + k, j - k);
+                if (!ConvertRun(cv, utf8.data() + k, len, out))
+                    out.push_back('?');
+                k += len;
+            }
+        }
+        i = j;
     }
     return out;
 }
 
 // Field bytes to UTF-8. A lead byte without a valid second byte is dropped
-// (another writer cut the character at the field's end); a well-formed pair
-// that names no character becomes '?'.
+// (another writer cut the character at the field's end), as is any byte that
+// starts no character; a well-formed pair that names no character becomes '?'.
 std::string Cp949ToUtf8(const unsigned char *p, std::size_t n)
 {
     if (AllAscii(p, n))
@@ -164,37 +199,30 @@ std::string Cp949ToUtf8(const unsigned char *p, std::size_t n)
     std::string out;
     out.reserve(n + n / 2 + 4);
     Converter &cv = FromCp949();
-    std::size_t pos = 0;
-    char buf[256];
-    while (pos < n) {
-        if (!cv.Ok()) {
-            if (p[pos] < 0x80) {
-                out.push_back(char(p[pos]));
-                ++pos;
-            } else if (IsCp949Lead(p[pos]) && pos + 1 < n && IsCp949Trail(p[pos + 1])) {
-                out.push_back('?');
-                pos += 2;
-            } else {
-                ++pos;
-            }
+    const auto isPair = [&](std::size_t k) {
+        return IsCp949Lead(p[k]) && k + 1 < n && IsCp949Trail(p[k + 1]);
+    };
+    std::size_t i = 0;
+    while (i < n) {
+        if (p[i] < 0x80) {
+            out.push_back(char(p[i]));
+            ++i;
             continue;
         }
-        char *src = reinterpret_cast<char *>(const_cast<unsigned char *>(p + pos));
-        std::size_t srcLeft = n - pos;
-        char *dst = buf;
-        std::size_t dstLeft = sizeof buf;
-        const std::size_t r = iconv(cv.Get(), &src, &srcLeft, &dst, &dstLeft);
-        const int err = errno;
-        out.append(buf, static_cast<std::size_t>(dst - buf));
-        pos = n - srcLeft;
-        if (r == static_cast<std::size_t>(-1) && err != E2BIG) {
-            if (IsCp949Lead(p[pos]) && pos + 1 < n && IsCp949Trail(p[pos + 1])) {
-                out.push_back('?');
-                pos += 2;
-            } else {
-                ++pos; // dangling or stray byte
-            }
+        std::size_t j = i;
+        while (j < n && isPair(j))
+            j += 2;
+        if (j == i) { // dangling lead byte or a byte that starts nothing
+            ++i;
+            continue;
         }
+        const char *run = reinterpret_cast<const char *>(p + i);
+        if (!ConvertRun(cv, run, j - i, out)) {
+            for (std::size_t k = 0; k < j - i; k += 2)
+                if (!ConvertRun(cv, run + k, 2, out))
+                    out.push_back('?');
+        }
+        i = j;
     }
     return out;
 }

@@ -411,6 +411,9 @@ TEST(ScoreFileText, ReaderDropsADanglingLeadByteAndMarksUnknownPairs)
     EXPECT_EQ(decode("\xC9\xA1Z"), "?Z");      // well-formed pair without a character
     EXPECT_EQ(decode("\x80x\xFF"), "x");       // bytes that start nothing
     EXPECT_EQ(decode("\x81\x41"), "갂");       // extended Hangul area
+    EXPECT_EQ(decode("\xA2\xE8"
+                     "A\xB0\xA1"),
+              "?A가"); // unmapped pair the converter steps past
 }
 
 TEST(ScoreFileText, LongTextsAreCutAtTheirFieldWidthsOnWholeCharacters)
