@@ -1,0 +1,127 @@
+#include "render/ChordNotes.h"
+
+#include "model/Rounding.h"
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
+#include "render/Articulations.h"
+#include "render/LedgerLines.h"
+
+#include <cstdlib>
+
+namespace tavrino::render {
+
+using namespace model;
+
+namespace {
+
+void PrintRow(RenderTarget &target, int row)
+{
+    if (IsSymbolTableCode(row))
+        PrintGlyphChar(target, SymbolTable(row).GlyphChar);
+}
+
+float OffsetY(int row)
+{
+    return SymbolTable(row).OffsetY;
+}
+
+} // namespace
+
+void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &note)
+{
+    RenderTarget &t = walk.Target;
+    const int code = note.Code;
+    const bool down = note.StemDown != 0;
+    const float x = walk.NoteX();
+    const float xUnit = walk.View.XUnit;
+    const float step = walk.View.StepHeight;
+    const int staff = element.Staff;
+
+    walk.FinishElement();
+    int16_t top = RoundTo<int16_t>(note.Y);
+    int16_t bottom = top;
+
+    // The main note: quarter glyphs stand for shorter values, whose one flag
+    // is printed at the stem end below.
+    if (code <= SymNoteQuarter)
+        PrintRow(t, down && code != SymNoteWhole ? code + StemDownGlyphOffset : code);
+    else
+        PrintRow(t, down ? SymNoteQuarter + StemDownGlyphOffset : SymNoteQuarter);
+
+    int16_t previousKey = note.Key;
+    for (int k = 0; k < kChordSlots; ++k) {
+        const int16_t pos = note.ChordY[std::size_t(k)];
+        if (pos == kChordSlotEmpty)
+            break;
+        walk.ElementY = walk.StaffPosY(staff, pos);
+        DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, x, walk.ElementY + 40.0f);
+        t.CurrentX = x;
+        if (pos < top)
+            top = pos;
+        if (pos > bottom)
+            bottom = pos;
+        t.CurrentY = walk.ElementY + OffsetY(code);
+        int16_t memberKey = note.ChordNote[std::size_t(k)].Key;
+        // A member a second or unison from the one drawn before goes beside the stem.
+        const bool moved = std::abs(int16_t(memberKey - previousKey)) < 3;
+        if (code <= SymNoteHalf) {
+            if (!down || code == SymNoteWhole) {
+                if (moved)
+                    t.CurrentX = x + 0.25f * xUnit;
+                PrintRow(t, moved ? SymNoteWhole : code);
+            } else {
+                if (moved)
+                    t.CurrentX = x + 0.25f * xUnit;
+                PrintRow(t, moved ? SymHeadOpen : code + StemDownGlyphOffset);
+            }
+        } else if (!down) {
+            if (moved)
+                t.CurrentX = x + 0.25f * xUnit;
+            PrintRow(t, moved ? SymHeadFilled : SymNoteQuarter);
+        } else {
+            if (moved)
+                t.CurrentX = x - 0.2f * xUnit;
+            PrintRow(t, moved ? SymHeadFilled : SymNoteQuarter + StemDownGlyphOffset);
+        }
+        if (moved)
+            memberKey = 0;
+        previousKey = memberKey;
+    }
+
+    // Marks on the head side; the stem end is the other extreme.
+    t.CurrentX = x;
+    walk.ArticX = x;
+    if (!down) {
+        walk.ElementY = walk.StaffPosY(staff, bottom);
+        PlaceArticulations(walk, note, x, walk.ElementY, ChordStemUpMarks);
+        walk.ElementY = walk.StaffPosY(staff, top);
+    } else {
+        walk.ElementY = walk.StaffPosY(staff, top);
+        PlaceArticulations(walk, note, x, walk.ElementY, ChordStemDownMarks);
+        walk.ElementY = walk.StaffPosY(staff, bottom);
+    }
+
+    if (code >= SymNoteEighth && code <= SymNote64th) {
+        t.CurrentX = x;
+        t.CurrentY = walk.ElementY + OffsetY(code);
+        const int flag = (down ? SymFlagDown8th : SymFlagUp8th) + (code - SymNoteEighth);
+        PrintRow(t, flag);
+    }
+
+    // Two stem pieces bridge the gap a wide chord leaves between the glyphs' stems.
+    if (bottom - top >= 8) {
+        if (!down) {
+            for (int steps : {8, 4}) {
+                walk.ElementY = walk.StaffPosY(staff, top) + float(steps) * step;
+                PrintGlyphRow(t, SymGlyph61, x, walk.ElementY);
+            }
+        } else {
+            for (int steps : {8, 4}) {
+                walk.ElementY = walk.StaffPosY(staff, bottom) - float(steps) * step;
+                PrintGlyphRow(t, SymGlyph62, x, walk.ElementY);
+            }
+        }
+    }
+}
+
+} // namespace tavrino::render

@@ -1,0 +1,177 @@
+#include "render/GraphicPainters.h"
+
+#include "layout/GraphicGeometry.h"
+#include "model/Rounding.h"
+#include "model/SymbolCodes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavrino::render {
+
+using namespace model;
+
+const char *const GraphicDataErrorText = "그래픽 데이터에 오류가 있습니다\r\n나중에 점검해보시기 바랍니다";
+const char *const GraphicDataErrorTitle = "확인";
+
+namespace {
+
+int32_t Device(double v)
+{
+    return RoundTo<int32_t>(v);
+}
+
+// One curve painted four times: the end points stay, the control points'
+// y moves by `thicken` device pixels in passes 2 to 4.
+BezierPointArray PaintCurve(RenderTarget &target, float x1, float y1, float x2, float y2, double cy,
+                            Colour colour, uint8_t width, float scaleX, float scaleY, double thicken)
+{
+    const double dx = double(x2) - x1;
+    BezierPointArray p{};
+    p[0] = {Device(double(x1) * scaleX), Device(double(y1) * scaleY)};
+    p[1] = {Device((x1 + 0.1 * dx) * scaleX), Device(cy * scaleY)};
+    p[2] = {Device((x1 + 0.9 * dx) * scaleX), Device(cy * scaleY)};
+    p[3] = {Device(double(x2) * scaleX), Device(double(y2) * scaleY)};
+
+    const int savedWidth = target.DrawWidth;
+    target.ForeColor = colour;
+    SetWhenDifferent(target.DrawWidth, int(width));
+    const int32_t plain = Device(cy * scaleY);
+    const int32_t moved = Device(cy * scaleY + thicken);
+    const int32_t passes[4][2] = {{plain, plain}, {moved, moved}, {plain, moved}, {moved, plain}};
+    for (const auto &pass : passes) {
+        p[1].y = pass[0];
+        p[2].y = pass[1];
+        target.PolyBezier(p);
+    }
+    SetWhenDifferent(target.DrawWidth, savedWidth);
+    return p;
+}
+
+} // namespace
+
+double CurveBow(double a)
+{
+    if (a < 10)
+        return a * 5 / 60;
+    if (a < 60)
+        return a * 5 / 60 + 5;
+    return 15;
+}
+
+BezierPointArray DrawTie(RenderTarget &target, float x1, float y1, float x2, float y2, Colour colour,
+                         uint8_t width, float scaleX, float scaleY)
+{
+    const double h = CurveBow(std::fabs(double(x1) - x2));
+    const double cy = std::max(y1, y2) + h;
+    return PaintCurve(target, x1, y1, x2, y2, cy, colour, width, scaleX, scaleY, -double(scaleY));
+}
+
+BezierPointArray DrawSlur(RenderTarget &target, float x1, float y1, float x2, float y2, Colour colour,
+                          uint8_t width, float scaleX, float scaleY)
+{
+    const double h = CurveBow(std::fabs(double(x1) - x2));
+    const double cy = std::min(y1, y2) - h;
+    return PaintCurve(target, x1, y1, x2, y2, cy, colour, width, scaleX, scaleY, double(scaleY));
+}
+
+void DrawCrescendo(RenderTarget &target, float x1, float y1, float x2, float y2, Colour colour, uint8_t width)
+{
+    const int savedWidth = target.DrawWidth;
+    SetWhenDifferent(target.DrawWidth, int(width));
+    target.Line(x1, y1, x2, y2, colour);
+    target.Line(x1, y1, x2, 2 * y1 - y2, colour);
+    SetWhenDifferent(target.DrawWidth, savedWidth);
+}
+
+void DrawDecrescendo(RenderTarget &target, float x1, float y1, float x2, float y2, Colour colour,
+                     uint8_t width)
+{
+    const int savedWidth = target.DrawWidth;
+    SetWhenDifferent(target.DrawWidth, int(width));
+    target.Line(x1, y1, x2, y2, colour);
+    target.Line(x1, 2 * y2 - y1, x2, y2, colour);
+    SetWhenDifferent(target.DrawWidth, savedWidth);
+}
+
+void DrawLineShape(RenderTarget &target, int code, float x1, float y1, float x2, float y2, Colour colour,
+                   uint8_t width)
+{
+    const int savedWidth = target.DrawWidth;
+    SetWhenDifferent(target.DrawWidth, int(width));
+    const float r = std::max(std::fabs(x2 - x1), 1.0f);
+    const float e = std::fabs(y2 - y1);
+    const int savedFill = target.FillStyle;
+    SetWhenDifferent(target.FillStyle, FillStyleTransparent);
+    switch (code) {
+    case SymLine: {
+        const int savedStyle = target.DrawStyle;
+        SetWhenDifferent(target.DrawStyle, DrawStyleDot);
+        target.Line(x1, y1, x2, y2, colour);
+        SetWhenDifferent(target.DrawStyle, savedStyle);
+        break;
+    }
+    case SymCircle:
+        target.Circle(x1, y1, r, colour, e / r);
+        break;
+    case SymSolidLine:
+        target.Line(x1, y1, x2, y2, colour);
+        break;
+    default:
+        break;
+    }
+    SetWhenDifferent(target.FillStyle, savedFill);
+    SetWhenDifferent(target.DrawWidth, savedWidth);
+}
+
+void DrawGraphicElement(PageWalk &walk, const ScoreElement &element)
+{
+    const ScoreGraphic *record = ItemAt(walk.Score.GraphicData, element.GraphicIndex);
+    if (!record)
+        return;
+    // The geometry may reorder the anchors it is given: it gets a copy.
+    const ScoreGraphic g = *record;
+    layout::GraphicAnchor a1{g.Staff1, g.Measure1, g.X1, g.Y1};
+    layout::GraphicAnchor a2{g.Staff2, g.Measure2, g.X2, g.Y2};
+    layout::GraphicSegment s1, s2;
+    layout::CalcGraphicSegments(layout::kGraphicWriteBack, walk.Score, walk.View, walk.Page, a1, a2, s1, s2);
+
+    Colour colour = g.Param1;
+    if (element.Mark > 0)
+        colour = SelectedColor;
+
+    // Nothing placed: painting the empty segment would only leave a mark at
+    // the origin. The window shows the message after the paint.
+    if (s1.X1 == 0 && s1.X2 == 0) {
+        walk.Window.PendingRenderMessages.push_back({GraphicDataErrorText, GraphicDataErrorTitle});
+        return;
+    }
+
+    const int mode = int(walk.Mode);
+    const int extra = g.Code == SymCircle ? 2 * mode : mode;
+    const uint8_t width = Saturate<uint8_t>(int64_t(g.Param2) + extra);
+    switch (g.Code) {
+    case SymSlur:
+        DrawSlur(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width, walk.DeviceScaleX,
+                 walk.DeviceScaleY);
+        break;
+    case SymTie:
+        DrawTie(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width, walk.DeviceScaleX, walk.DeviceScaleY);
+        break;
+    case SymCrescendo:
+        DrawCrescendo(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width);
+        break;
+    case SymDecrescendo:
+        DrawDecrescendo(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width);
+        break;
+    case SymLine:
+    case SymCircle:
+    case SymSolidLine:
+        DrawLineShape(walk.Target, g.Code, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace tavrino::render

@@ -1,0 +1,102 @@
+#include "render/LedgerLines.h"
+
+#include "model/Rounding.h"
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
+#include "render/PageWalk.h"
+
+#include <cstdint>
+
+namespace tavrino::render {
+
+using model::RoundHalfEven;
+
+namespace {
+
+const model::ScoreStaff *StaffAt(const model::Score &score, int s)
+{
+    return model::ItemAt(score.StaffData, s);
+}
+
+// Step sum of one staff's region, as a 16-bit sum.
+int16_t RegionSteps(const model::ScoreStaff &st)
+{
+    return model::Saturate<int16_t>(int(st.SpaceAbove) + 8 + int(st.SpaceBelow));
+}
+
+int32_t RoundToInt(double v)
+{
+    return model::RoundTo<int32_t>(v);
+}
+
+void PrintLedger(RenderTarget &target, float x, double yBeforeOffset)
+{
+    const model::SymbolMetrics &row = model::SymbolTable(model::SymLedgerLine);
+    target.CurrentX = x + row.OffsetX;
+    target.CurrentY = float(yBeforeOffset + row.OffsetY);
+    PrintGlyphChar(target, row.GlyphChar);
+}
+
+} // namespace
+
+void DrawLedgerLines(RenderTarget &target, const model::Score &score, const model::ScoreView &view, int page,
+                     int line, int staff, float x, float y)
+{
+    const int count = score.StaffDataCount;
+    if (page < 1 || line < 1 || staff < 1 || staff > count || count >= int(score.StaffData.size()))
+        return;
+    const Colour saved = target.ForeColor;
+    target.ForeColor = Rgb(0, 0, 0);
+    const float step = view.StepHeight;
+
+    float lineHeight = 0;
+    for (int s = 1; s <= count; ++s)
+        lineHeight += float(RegionSteps(*StaffAt(score, s))) * step;
+
+    double top = page == 1 ? double(view.TitleAreaSteps) * step : 0.0;
+    if (page > 1)
+        top += 40;
+    for (int l = 1; l < line; ++l)
+        top += lineHeight;
+    const int32_t lineTop = RoundToInt(top);
+
+    // Above the staves: the band from half the previous staff's space below
+    // down to the top line.
+    int32_t regionTop = lineTop;
+    for (int i = 1; i <= staff; ++i) {
+        const model::ScoreStaff &st = *StaffAt(score, i);
+        const model::ScoreStaff &before = *StaffAt(score, i - 1);
+        const float bandStart = float(regionTop) - float(before.SpaceBelow) / 2.0f * step;
+        const float topLine = float(regionTop) + float(st.SpaceAbove) * step;
+        if (bandStart <= y && y <= topLine) {
+            const double n = RoundHalfEven(RoundHalfEven(topLine - y) / (2.0 * step));
+            for (int k = 1; k <= n; ++k)
+                PrintLedger(target, x, (topLine - 2.0 * step - 2.0 * step * k) - 8.0 * step);
+            target.ForeColor = saved;
+            return;
+        }
+        regionTop = RoundToInt(regionTop + double(RegionSteps(st)) * step);
+    }
+
+    // Below the staves: from the bottom line down to the staff's space below
+    // and half the next staff's space above (twice the space below the last).
+    regionTop = lineTop;
+    for (int i = 1; i <= staff; ++i) {
+        const model::ScoreStaff &st = *StaffAt(score, i);
+        const float half = i + 1 <= count ? float(StaffAt(score, i + 1)->SpaceAbove) / 2.0f : 0.0f;
+        const float bottomLine = float(regionTop) + float(int(st.SpaceAbove) + 8) * step;
+        const int m = i == count ? 2 : 1;
+        const float bandEnd = float(regionTop) + (float(m * st.SpaceBelow + 8 + st.SpaceAbove) + half) * step;
+        if (bottomLine <= y && y <= bandEnd) {
+            const double n = RoundHalfEven(RoundHalfEven(y - bottomLine) / (2.0 * step));
+            for (int k = 1; k <= n; ++k)
+                PrintLedger(target, x, (bottomLine + 2.0 * step * k) - 10.0 * step);
+            target.ForeColor = saved;
+            return;
+        }
+        regionTop = RoundToInt(regionTop + double(RegionSteps(st)) * step);
+    }
+    target.ForeColor = saved;
+}
+
+} // namespace tavrino::render

@@ -1,0 +1,20 @@
+#pragma once
+
+// Ledger lines of one note head above or below a staff.
+
+#include "model/Score.h"
+#include "model/ScoreView.h"
+#include "render/RenderTarget.h"
+
+namespace tavrino::render {
+
+// Prints the ledger lines of a head whose pointer height is y (a note's
+// element y + 40) at canvas x, in black, restoring ForeColor afterwards. The
+// line of the page is taken as the stack of all staff regions; staves 1..staff
+// are examined, first for the band above each staff, then for the band below.
+// Used by the symbol renderer and by the canvas mouse handlers for the pointer.
+// Staff, line and page outside their ranges print nothing.
+void DrawLedgerLines(RenderTarget &target, const model::Score &score, const model::ScoreView &view, int page,
+                     int line, int staff, float x, float y);
+
+} // namespace tavrino::render

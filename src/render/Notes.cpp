@@ -1,0 +1,137 @@
+#include "render/Notes.h"
+
+#include "model/AppState.h"
+#include "model/Rounding.h"
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
+#include "render/Articulations.h"
+
+namespace tavrino::render {
+
+using namespace model;
+
+namespace {
+
+bool IsClef(int code)
+{
+    return code == SymClefTreble || code == SymClefBass || code == SymClefAlto || code == SymClefTenor ||
+           code == SymClefSoprano;
+}
+
+bool IsSmallForm(int code)
+{
+    return code >= SymGraceSharp && code <= SymGraceRest64th;
+}
+
+bool IsController(int code)
+{
+    return code >= SymController && code <= SymControllerLast;
+}
+
+// The row a code prints with; a code outside the table prints nothing.
+void PrintRow(RenderTarget &target, int row)
+{
+    if (IsSymbolTableCode(row))
+        PrintGlyphChar(target, SymbolTable(row).GlyphChar);
+}
+
+float OffsetY(int row)
+{
+    return SymbolTable(row).OffsetY;
+}
+
+// Clefs: treble and bass by their own rows, the C clefs by the alto row moved
+// by steps.
+void DrawClef(PageWalk &walk, int code)
+{
+    RenderTarget &t = walk.Target;
+    const float step = walk.View.StepHeight;
+    switch (code) {
+    case SymClefAlto:
+        t.CurrentY = walk.ElementY + OffsetY(SymClefAlto);
+        break;
+    case SymClefTenor:
+        t.CurrentY = walk.ElementY + OffsetY(SymClefAlto) - 2 * step;
+        break;
+    case SymClefSoprano:
+        t.CurrentY = walk.ElementY + OffsetY(SymClefAlto) + 4 * step;
+        break;
+    default:
+        PrintRow(t, code);
+        return;
+    }
+    PrintRow(t, SymClefAlto);
+}
+
+} // namespace
+
+int16_t NoteShade(int velocity)
+{
+    if (velocity == 0)
+        return 0;
+    const int16_t span = int16_t((127 - velocity) * 2);
+    return RoundTo<int16_t>(double(span) * 0.74 + 32.0);
+}
+
+void BeginNote(PageWalk &walk, const ScoreElement &element, const ScoreNote &note)
+{
+    RenderTarget &t = walk.Target;
+    t.CurrentX = walk.NoteX();
+    t.CurrentY = walk.ElementY + OffsetY(note.Code);
+    walk.Shade = NoteShade(note.Velocity);
+    walk.ElementColor =
+        TheAppState().NoteColorChecked ? Rgb(walk.Shade, walk.Shade, walk.Shade) : Rgb(0, 0, 0);
+    switch (element.Mark) {
+    case 0:
+        SetWhenDifferent(t.ForeColor, walk.ElementColor);
+        break;
+    case 1:
+        SetWhenDifferent(t.ForeColor, SelectedColor);
+        break;
+    case 2:
+        walk.Window.CopyReadyFlag = 1;
+        SetWhenDifferent(t.ForeColor, CopyMarkColor);
+        break;
+    default:
+        break;
+    }
+}
+
+void DrawSingleElement(PageWalk &walk, const ScoreNote &note)
+{
+    RenderTarget &t = walk.Target;
+    const int code = note.Code;
+    const float x = walk.NoteX();
+
+    // Clefs are always drawn as clefs: a clef whose stem flag is set would
+    // otherwise print the row ten codes on, a note.
+    if (note.StemDown == 0 || IsClef(code)) {
+        if (IsClef(code)) {
+            DrawClef(walk, code);
+        } else if (IsSmallForm(code)) {
+            PrintRow(t, code);
+        } else {
+            PrintRow(t, code);
+            PlaceArticulations(walk, note, x, walk.ElementY, SingleStemUpMarks);
+        }
+    } else {
+        const bool ownRow = (code >= SymRestWhole && code <= SymRest64th) || code == SymNoteWhole ||
+                            (code >= SymSharp && code <= SymDoubleFlat);
+        if (ownRow) {
+            PrintRow(t, code);
+            if (code == SymNoteWhole)
+                PlaceArticulations(walk, note, x, walk.ElementY, SingleStemDownMarks);
+        } else if (IsSmallForm(code)) {
+            PrintRow(t, code);
+        } else if (IsController(code)) {
+            // A controller event has no stem-down row: it keeps its own glyph.
+            PrintRow(t, code);
+        } else {
+            PrintRow(t, code + StemDownGlyphOffset);
+            PlaceArticulations(walk, note, x, walk.ElementY, SingleStemDownMarks);
+        }
+    }
+    walk.FinishElement();
+}
+
+} // namespace tavrino::render

@@ -1,0 +1,322 @@
+#include "render/PageSymbols.h"
+
+#include "layout/PageFlow.h"
+#include "model/AppState.h"
+#include "model/ElementOrder.h"
+#include "model/Rounding.h"
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
+#include "platform/MessageBox.h"
+#include "render/ChordNotes.h"
+#include "render/GraphicPainters.h"
+#include "render/LedgerLines.h"
+#include "render/Notes.h"
+#include "render/PageWalk.h"
+#include "render/Texts.h"
+#include "render/TupletGroups.h"
+#include "render/TupletMarks.h"
+
+#include <QString>
+#include <algorithm>
+#include <vector>
+
+namespace tavrino::render {
+
+using namespace model;
+
+float PageWalk::StaffPosY(int staff, double p) const
+{
+    const float *band = View.LineStaffY.Cell(WalkLine, staff);
+    const ScoreStaff *st = ItemAt(Score.StaffData, staff);
+    if (!band || !st)
+        return 0.0f;
+    return float(*band + (st->SpaceAbove + p) * View.StepHeight);
+}
+
+void PrintGlyphChar(RenderTarget &target, std::int32_t glyph)
+{
+    const char16_t u = GlyphUnit(glyph);
+    // No character, or half of a surrogate pair: nothing to print.
+    if (u == 0 || (u >= 0xD800 && u <= 0xDFFF))
+        return;
+    char buf[3];
+    std::size_t n = 0;
+    if (u < 0x80) {
+        buf[n++] = char(u);
+    } else if (u < 0x800) {
+        buf[n++] = char(0xC0 | (u >> 6));
+        buf[n++] = char(0x80 | (u & 0x3F));
+    } else {
+        buf[n++] = char(0xE0 | (u >> 12));
+        buf[n++] = char(0x80 | ((u >> 6) & 0x3F));
+        buf[n++] = char(0x80 | (u & 0x3F));
+    }
+    target.Print(std::string_view(buf, n));
+}
+
+void PrintGlyphRow(RenderTarget &target, int row, float x, float y)
+{
+    if (!IsSymbolTableCode(row))
+        return;
+    const SymbolMetrics &m = SymbolTable(row);
+    target.CurrentX = x;
+    target.CurrentY = y + m.OffsetY;
+    PrintGlyphChar(target, m.GlyphChar);
+}
+
+namespace {
+
+constexpr float kCanvasGlyphSize = 24.0f;
+constexpr float kPrinterGlyphSize = 20.0f;
+
+// Where each measure of the page stands: its line and the canvas x of its
+// start. Taken from the page's lines, so an empty measure still moves the
+// measures after it and the walk may go back to an earlier measure.
+struct PageMeasures
+{
+    int First = 0; // measure of origin[0]
+    std::vector<float> Origin;
+    std::vector<uint8_t> Line;
+
+    bool Holds(int m) const { return m >= First && m - First < int(Origin.size()); }
+};
+
+PageMeasures MeasuresOfPage(const Score &score, const ScoreView &view, int page, const ScorePage &pg)
+{
+    PageMeasures pm;
+    pm.First = pg.LineFirstMeasure[1];
+    const int lines = std::min<int>(layout::CalcLinesPerPage(score, view, page), kPageLineSlots - 1);
+    for (int l = 1; l <= lines; ++l) {
+        const int first = pg.LineFirstMeasure[std::size_t(l)];
+        const int count = pg.LineMeasureCount[std::size_t(l)];
+        if (count == 0 || first < pm.First)
+            break;
+        float origin =
+            (float(layout::CalcLineHeaderWidth(score, view, page, 1, first)) + view.LeftMargin) * view.XUnit;
+        for (int m = first; m < first + count; ++m) {
+            const std::size_t slot = std::size_t(m - pm.First);
+            if (pm.Origin.size() <= slot) {
+                pm.Origin.resize(slot + 1, 0.0f);
+                pm.Line.resize(slot + 1, 0);
+            }
+            pm.Origin[slot] = origin;
+            pm.Line[slot] = uint8_t(l);
+            const ScoreMeasure *md = ItemAt(score.MeasureData, m);
+            if (md)
+                origin += md->Width * view.XUnit;
+        }
+    }
+    return pm;
+}
+
+void SetMusicFont(PageWalk &walk)
+{
+    RenderTarget &t = walk.Target;
+    SetWhenDifferent(t.FontName, std::string(MusicFontName));
+    SetWhenDifferent(t.FontSize, walk.Mode == RenderMode::Canvas ? kCanvasGlyphSize : kPrinterGlyphSize);
+    if (t.FontBold) {
+        t.FontBold = false;
+        t.FontItalic = false;
+    }
+    if (t.FontItalic)
+        t.FontItalic = false;
+}
+
+void ColourElement(PageWalk &walk, const ScoreElement &e)
+{
+    RenderTarget &t = walk.Target;
+    if (const ScoreNote *n = ItemAt(walk.Score.NoteData, e.NoteIndex)) {
+        const int16_t span = int16_t((127 - n->Velocity) * 2);
+        walk.Shade = RoundTo<int16_t>(double(span) * 0.74 + 32.0);
+    }
+    walk.ElementColor =
+        TheAppState().NoteColorChecked ? Rgb(walk.Shade, walk.Shade, walk.Shade) : Rgb(0, 0, 0);
+    switch (e.Mark) {
+    case 0:
+        SetWhenDifferent(t.ForeColor, walk.ElementColor);
+        if (e.Kind == kKindSymbol) {
+            // Placed symbols are never shaded.
+            walk.ElementColor = Rgb(0, 0, 0);
+            t.ForeColor = Rgb(0, 0, 0);
+        }
+        break;
+    case 1:
+        SetWhenDifferent(t.ForeColor, SelectedColor);
+        break;
+    case 2:
+        walk.Window.CopyReadyFlag = 1;
+        SetWhenDifferent(t.ForeColor, CopyMarkColor);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TakesLedgerLines(int code)
+{
+    return code != SymController && code != SymClefTreble && code != SymClefBass && code != SymClefAlto &&
+           code != SymClefTenor && code != SymClefSoprano && !(code >= SymRestWhole && code <= SymRest64th);
+}
+
+void DrawNoteElement(PageWalk &walk, ScoreElement &e)
+{
+    const ScoreNote *found = walk.Note();
+    if (!found || found->Code == SymTranspose) {
+        walk.FinishElement();
+        return;
+    }
+    const ScoreNote &n = *found;
+    if (e.Staff != walk.PreviousStaff)
+        walk.ResetGroupState();
+    walk.PreviousStaff = e.Staff;
+    if (n.TupletFlag > 0) {
+        DrawTupletMember(walk, e, n);
+        return;
+    }
+    if (walk.GroupStartX == 0)
+        walk.ResetGroupState();
+
+    const float *band = walk.View.LineStaffY.Cell(walk.WalkLine, e.Staff);
+    const ScoreStaff *st = ItemAt(walk.Score.StaffData, e.Staff);
+    if (!band || !st || e.Staff < 1 || e.Staff > walk.Score.StaffDataCount) {
+        walk.FinishElement();
+        return;
+    }
+    const float step = walk.View.StepHeight;
+    walk.ElementDX = n.X * walk.View.XUnit;
+    walk.ElementY = *band + float(st->SpaceAbove) * step + n.Y * step;
+    walk.NoteCode = Saturate<int16_t>(int64_t(n.Code));
+    if (TakesLedgerLines(walk.NoteCode))
+        DrawLedgerLines(walk.Target, walk.Score, walk.View, walk.Page, walk.WalkLine, e.Staff, walk.NoteX(),
+                        walk.ElementY + 40.0f);
+    BeginNote(walk, e, n);
+    if (n.ChordY[0] == kChordSlotEmpty)
+        DrawSingleElement(walk, n);
+    else
+        DrawChord(walk, e, n);
+    walk.FinishElement();
+    FinishNoteMarks(walk);
+}
+
+void Dispatch(PageWalk &walk, ScoreElement &e)
+{
+    switch (e.Kind) {
+    case kKindGraphic:
+        DrawGraphicElement(walk, e);
+        walk.FinishElement();
+        return;
+    case kKindText:
+        DrawTextElement(walk, e);
+        walk.FinishElement();
+        return;
+    default:
+        break;
+    }
+    SetMusicFont(walk);
+    switch (e.Kind) {
+    case kKindSymbol:
+        DrawPlacedSymbol(walk, e);
+        break;
+    case kKindMeasureMarker:
+        walk.ResetGroupState();
+        break;
+    case kKindNote:
+        DrawNoteElement(walk, e);
+        return;
+    default:
+        break; // unknown kinds are passed over
+    }
+    walk.FinishElement();
+}
+
+void Walk(PageWalk &walk, const PageMeasures &pm)
+{
+    std::vector<ScoreElement> &data = walk.Score.ScoreData;
+    // Every path finishes an element or moves on; the bound only guards
+    // against a restart that would never end.
+    const long long maxSteps = 16LL * (walk.LastElement + 2) + 64;
+    for (long long steps = 0; steps < maxSteps; ++steps) {
+        if (walk.RestartPending > 0) {
+            walk.ElementIndex = walk.RestartIndex;
+            walk.RestartPending = 0;
+            walk.RestartIndex = 0;
+        }
+        if (walk.ElementIndex > walk.LastElement)
+            return;
+        ScoreElement *e = ItemAt(data, walk.ElementIndex);
+        if (!e || walk.ElementIndex < 1 || e->DrawState == 1 || e->Measure < pm.First) {
+            ++walk.ElementIndex;
+            continue;
+        }
+        if (e->Measure > walk.View.LastVisibleMeasure || !pm.Holds(e->Measure))
+            return; // past the page's last line
+        const std::size_t slot = std::size_t(e->Measure - pm.First);
+        walk.WalkMeasure = e->Measure;
+        walk.WalkLine = pm.Line[slot];
+        walk.MeasureOriginX = pm.Origin[slot];
+        walk.CurrentElement = walk.ElementIndex;
+
+        const int32_t index = walk.ElementIndex;
+        ColourElement(walk, *e);
+        Dispatch(walk, *e);
+        // A step that neither finished its element nor moved on would stall the walk.
+        if (walk.ElementIndex == index && walk.RestartPending == 0 && data[std::size_t(index)].DrawState != 1)
+            data[std::size_t(index)].DrawState = 1;
+    }
+}
+
+} // namespace
+
+void DrawPageSymbols(RenderMode mode, RenderTarget &target, int page, Score &score, ScoreView &view,
+                     PageSymbolsWindow &window)
+{
+    PageWalk walk(mode, target, page, score, view, window);
+    window.RedrawPending = 0;
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
+        score.ScoreData[i].DrawState = 0;
+    if (mode == RenderMode::Printer) {
+        walk.DeviceScaleX = view.PrintScaleX > 0 ? view.PrintScaleX : float(target.DeviceScaleX());
+        walk.DeviceScaleY = view.PrintScaleY > 0 ? view.PrintScaleY : float(target.DeviceScaleY());
+    }
+    SetMeasureFirstElements(score);
+    walk.LastElement = UpperBound(score.ScoreData);
+    view.LastVisibleMeasure = Saturate<int16_t>(UpperBound(score.MeasureData));
+
+    if (const ScorePage *pg = page >= 1 ? ItemAt(view.PageData, page) : nullptr) {
+        const PageMeasures pm = MeasuresOfPage(score, view, page, *pg);
+        walk.WalkMeasure = pm.First;
+        walk.WalkLine = 1;
+        if (!pm.Origin.empty()) {
+            walk.MeasureOriginX = pm.Origin[0];
+            // Start at the page's first measure; a stale first element (a
+            // measure without elements) falls back to the search.
+            const ScoreMeasure *first = ItemAt(score.MeasureData, pm.First);
+            const ScoreElement *start = first ? ItemAt(score.ScoreData, first->FirstElement) : nullptr;
+            walk.ElementIndex = (start && first->FirstElement >= 1 && start->Measure == pm.First)
+                                    ? first->FirstElement
+                                    : FindMeasureInsertIndex(score, Saturate<int16_t>(pm.First));
+            Walk(walk, pm);
+        }
+    }
+
+    if (target.FontName != MusicFontName) {
+        target.FontName = std::string(MusicFontName);
+        target.FontSize = kCanvasGlyphSize;
+    }
+}
+
+void ShowRenderMessages(PageSymbolsWindow &window, QWidget *parent)
+{
+    std::vector<RenderMessage> shown;
+    const std::vector<RenderMessage> pending = std::move(window.PendingRenderMessages);
+    window.PendingRenderMessages.clear();
+    for (const RenderMessage &m : pending) {
+        if (std::find(shown.begin(), shown.end(), m) != shown.end())
+            continue;
+        shown.push_back(m);
+        platform::MsgBox(QString::fromStdString(m.Text), platform::MsgButtons::Ok,
+                         QString::fromStdString(m.Title), platform::MsgIcon::None, parent);
+    }
+}
+
+} // namespace tavrino::render

@@ -1,0 +1,108 @@
+#pragma once
+
+// The state of one walk of the symbol renderer over the elements of a page,
+// shared by the files that draw each kind. Everything here lives for one call
+// of DrawPageSymbols.
+
+#include "model/Score.h"
+#include "model/ScoreView.h"
+#include "render/PageSymbols.h"
+#include "render/RenderTarget.h"
+
+#include <cstdint>
+
+namespace tavrino::render {
+
+struct PageWalk
+{
+    PageWalk(RenderMode mode, RenderTarget &target, int page, model::Score &score, model::ScoreView &view,
+             PageSymbolsWindow &window)
+        : Mode(mode), Target(target), Page(page), Score(score), View(view), Window(window)
+    {
+    }
+
+    RenderMode Mode;
+    RenderTarget &Target;
+    int Page;
+    model::Score &Score;
+    model::ScoreView &View;
+    PageSymbolsWindow &Window;
+
+    int32_t ElementIndex = 0;
+    int32_t LastElement = 0;
+    int32_t WalkMeasure = 0;
+    int WalkLine = 0;
+    float MeasureOriginX = 0;
+    float ElementDX = 0;
+    float ElementY = 0;
+    int32_t CurrentElement = 0;
+    int16_t Shade = 0;
+    Colour ElementColor = 0;
+    float DeviceScaleX = 1.0f;
+    float DeviceScaleY = 1.0f;
+    int32_t RestartPending = 0;
+    int32_t RestartIndex = 0;
+    int16_t PreviousStaff = 0;
+    int16_t NoteCode = 0;
+
+    // Tuplet group state (the group being drawn).
+    int32_t OpenTupletId = -1;
+    int16_t GroupStemDir = 0;
+    float GroupStartX = 0;
+    float GroupEndX = 0;
+    float GroupStartY = 0;
+    float GroupClosedX = 0;
+    // Kept across elements, outside the group reset.
+    int16_t BracketSide = 0;
+    int16_t TupletStartX = 0;
+
+    // Where PrintArticulations puts the marks.
+    float ArticX = 0;
+    float AccentY = 0;
+    float TenutoY = 0;
+    float StaccatoY = 0;
+
+    void ResetGroupState()
+    {
+        GroupStemDir = 0;
+        OpenTupletId = -1;
+        GroupStartX = 0;
+        GroupEndX = 0;
+        GroupStartY = 0;
+        GroupClosedX = 0;
+    }
+
+    // The element being walked and its records; nullptr when an index is
+    // outside its array (the step that needs it is then passed over).
+    model::ScoreElement *Element() { return model::ItemAt(Score.ScoreData, ElementIndex); }
+    model::ScoreNote *Note()
+    {
+        const model::ScoreElement *e = Element();
+        return e ? model::ItemAt(Score.NoteData, e->NoteIndex) : nullptr;
+    }
+    void FinishElement()
+    {
+        if (model::ScoreElement *e = Element())
+            e->DrawState = 1;
+    }
+
+    // Canvas y of staff position p (steps) of the element's staff on the walked line.
+    float StaffPosY(int staff, double p) const;
+    // Note x of the element: MeasureOriginX + ElementDX.
+    float NoteX() const { return MeasureOriginX + ElementDX; }
+};
+
+// Glyph printing: CurrentX := x; CurrentY := y + OffsetY of the row; prints the
+// row's character. No OffsetX (callers that use it add it to x).
+void PrintGlyphRow(RenderTarget &target, int row, float x, float y);
+// Prints the character of a held glyph code (low 16 bits) at the current pen.
+void PrintGlyphChar(RenderTarget &target, std::int32_t glyph);
+
+// Writes a target property only when it differs.
+template <typename T, typename V> inline void SetWhenDifferent(T &property, const V &value)
+{
+    if (property != value)
+        property = value;
+}
+
+} // namespace tavrino::render

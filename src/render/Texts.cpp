@@ -1,0 +1,64 @@
+#include "render/Texts.h"
+
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
+
+namespace tavrino::render {
+
+using namespace model;
+
+void DrawTextElement(PageWalk &walk, const ScoreElement &element)
+{
+    const ScoreText *text = ItemAt(walk.Score.StringData, element.TextIndex);
+    if (!text)
+        return;
+    RenderTarget &t = walk.Target;
+    if (text->Kind == -1) {
+        t.CurrentX = text->X;
+        t.CurrentY = text->Y;
+    } else {
+        const ScoreStaff *st = ItemAt(walk.Score.StaffData, element.Staff);
+        const float *band = walk.View.LineStaffY.Cell(walk.WalkLine, element.Staff);
+        if (!st || !band)
+            return;
+        const float xUnit = walk.View.XUnit, step = walk.View.StepHeight;
+        walk.ElementDX = text->X * xUnit + xUnit * 0.25f;
+        walk.ElementY = *band + float(int16_t(st->SpaceAbove + 10)) * step + text->Y * step;
+        t.CurrentX = walk.MeasureOriginX + walk.ElementDX;
+        t.CurrentY = walk.ElementY;
+    }
+    SetWhenDifferent(t.FontName, text->FontName);
+    SetWhenDifferent(t.FontSize, text->FontSize);
+    SetWhenDifferent(t.FontBold, text->Bold != 0);
+    SetWhenDifferent(t.FontItalic, text->Italic != 0);
+    if (element.Mark == 0)
+        SetWhenDifferent(t.ForeColor, Colour(text->Color));
+    t.Print(text->Text);
+}
+
+void DrawPlacedSymbol(PageWalk &walk, const ScoreElement &element)
+{
+    const ScoreSymbol *sym = ItemAt(walk.Score.SymbolData, element.SymbolIndex);
+    const ScoreStaff *st = ItemAt(walk.Score.StaffData, element.Staff);
+    const float *band = walk.View.LineStaffY.Cell(walk.WalkLine, element.Staff);
+    if (!sym || !st || !band || !IsSymbolTableCode(sym->Code))
+        return;
+    const SymbolMetrics &row = SymbolTable(sym->Code);
+    RenderTarget &t = walk.Target;
+    const float xUnit = walk.View.XUnit, step = walk.View.StepHeight;
+    walk.ElementDX = sym->X * xUnit + row.OffsetX;
+    walk.ElementY = *band + (2.0f + sym->Y) * step + float(st->SpaceAbove) * step + row.OffsetY;
+    t.CurrentX = walk.MeasureOriginX + walk.ElementDX;
+    t.CurrentY = walk.ElementY;
+    if (sym->ArgB == 0) {
+        PrintGlyphChar(t, row.GlyphChar);
+    } else if (sym->Code == SymChord) {
+        // The chord glyphs follow the base glyph, one per chord number.
+        t.CurrentX = walk.MeasureOriginX + sym->X * xUnit;
+        PrintGlyphChar(t, SymbolGlyph(sym->Code, sym->ArgB));
+    } else {
+        PrintGlyphChar(t, sym->ArgB);
+    }
+}
+
+} // namespace tavrino::render
