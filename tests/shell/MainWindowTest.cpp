@@ -1,8 +1,16 @@
-#include <gtest/gtest.h>
+#include "ShellFixture.h"
+#include "shell/ServerText.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTextStream>
 
-#include "shell/CadrelleMain.h"
+using namespace shelltest;
+using tavrino::platform::MsgButtons;
 
 TEST(MainWindow, OpensWithItsCaptionAndAnEmptyDocumentArea)
 {
@@ -11,4 +19,257 @@ TEST(MainWindow, OpensWithItsCaptionAndAnEmptyDocumentArea)
     EXPECT_EQ(w.windowTitle(), QStringLiteral(" Tavrino v1.0"));
     ASSERT_NE(w.mdiArea(), nullptr);
     EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+}
+
+TEST(ServerText, KeysValuesAndPeerChecks)
+{
+    using tavrino::shell::ParseServerText;
+    struct Case
+    {
+        const char *text;
+        bool hello;
+        const char *db;
+        const char *web;
+    };
+    const Case cases[] = {
+        {"WELCOME\r\nDBIP=  aaa\r\nWEBIP=bbb ccc", true, "aaa", "bbb"},
+        {"WELCOME DBIP=10.1.2.3\tWEBIP=web-1.example.org\r\n", true, "10.1.2.3", "web-1.example.org"},
+        {"WELCOME WEBIP=bbb", true, "", ""},                    // no DBIP: WEBIP not read
+        {"welcome DBIP=aaa", false, "", ""},                    // exact case only
+        {"DBIP=aaa WEBIP=bbb", false, "", ""},                  // no WELCOME
+        {"WELCOME DBIP=one DBIP=two", true, "one", ""},         // first occurrence counts
+        {"WELCOME DBIP=http://evil/x WEBIP=a@b", true, "", ""}, // not plain hosts
+        {"WELCOME DBIP=host:8080 WEBIP=-bad.example", true, "", ""},
+        {"WELCOME DBIP=::1 WEBIP=", true, "::1", ""},
+    };
+    for (const Case &c : cases) {
+        const auto info = ParseServerText(QString::fromUtf8(c.text));
+        EXPECT_EQ(info.hello, c.hello) << c.text;
+        EXPECT_EQ(info.dbAddress, QString::fromUtf8(c.db)) << c.text;
+        EXPECT_EQ(info.webAddress, QString::fromUtf8(c.web)) << c.text;
+    }
+}
+
+TEST_F(ShellTest, StartUpTakesServerAddressesAndShowsTheLogin)
+{
+    serverText = QStringLiteral("WELCOME\r\nDBIP=  aaa\r\nWEBIP=bbb ccc");
+    Start();
+    EXPECT_EQ(TheAppState().DbServerAddress, "aaa");
+    EXPECT_EQ(TheAppState().WebServerAddress, "bbb");
+    EXPECT_EQ(TheAppState().ServerHelloOk, 1);
+    EXPECT_EQ(TheAppState().DbServerOk, 1);
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+    EXPECT_EQ(loginShown, 1);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(TheAppState().CurrentInputSymbol, -1);
+}
+
+TEST_F(ShellTest, StartUpWithoutWelcomeWarnsAndGoesOnLocally)
+{
+    serverText = QStringLiteral("welcome DBIP=aaa");
+    Start();
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("서버접속 오류 타입1"));
+    EXPECT_EQ(
+        boxes.boxes()[0].text,
+        QStringLiteral("WEB 서버 접속 오류 입니다.!!\r\n로컬에서 악보 작성 연주 기능 사용 할 수 있습니다 "));
+    EXPECT_EQ(boxes.boxes()[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(TheAppState().ServerHelloOk, 0);
+    EXPECT_EQ(TheAppState().DbServerOk, 0);
+    EXPECT_EQ(TheAppState().DbServerAddress, tavrino::shell::DefaultDbHost().toStdString());
+    EXPECT_EQ(TheAppState().WebServerAddress, "");
+    EXPECT_EQ(loginShown, 0);
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(ShellTest, AnInvalidPeerKeepsTheDefaultDatabaseHost)
+{
+    serverText = QStringLiteral("WELCOME DBIP=ftp://x/y WEBIP=ok.example");
+    Start();
+    EXPECT_EQ(TheAppState().DbServerAddress, tavrino::shell::DefaultDbHost().toStdString());
+    EXPECT_EQ(TheAppState().WebServerAddress, "ok.example");
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+}
+
+TEST_F(ShellTest, FirstStartCreatesTheMemberFileAndLaterStartsReadIt)
+{
+    Start();
+    EXPECT_EQ(TheAppState().MemberConfigPath, Path(QStringLiteral("member.cfg")).toStdString());
+    QFile f(Path(QStringLiteral("member.cfg")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[2], QByteArray("guest\r"));
+    EXPECT_EQ(TheAppState().MemberName, "") << "a file made at start-up names no member yet";
+    f.close();
+
+    main.reset();
+    WriteFile(QStringLiteral("member.cfg"), "x\r\ny\r\n  kim01  \r\n");
+    Start();
+    EXPECT_EQ(TheAppState().MemberName, "kim01");
+}
+
+TEST_F(ShellTest, StartUpFillsPagesAndControllerMenu)
+{
+    Start();
+    ASSERT_EQ(main->SymbolCombo->count(), 8);
+    EXPECT_EQ(main->SymbolCombo->itemText(0), QStringLiteral("피아노 기호"));
+    EXPECT_EQ(main->SymbolCombo->itemText(7), QStringLiteral("코드 B"));
+    EXPECT_EQ(main->SymbolCombo->currentIndex(), -1);
+
+    ASSERT_EQ(main->mnu_control.size(), 44u);
+    EXPECT_EQ(main->mnu_control[0]->text(), QStringLiteral("1.  Modulation wheel 음의 떨림 조절"));
+    EXPECT_EQ(main->mnu_control[1]->text(), QStringLiteral("1.Modulation wheel"));
+    EXPECT_EQ(main->mnu_control[12]->text(), QStringLiteral("32.Bank Select "));
+    EXPECT_EQ(main->mnu_control[35]->text(), QStringLiteral("120.All Sound Off "));
+    EXPECT_EQ(main->mnu_control[43]->text(), QStringLiteral("128.콘트롤직접입력"));
+    for (QAction *a : main->mnu_control)
+        EXPECT_TRUE(a->isVisible());
+    // No score window exists unless the command line named one.
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(main->CopyNotes.size(), 1u);
+    EXPECT_EQ(main->CopyGraphics.size(), 1u);
+}
+
+TEST_F(ShellTest, RecentFilesShowLongLinesAndOpenTheStoredPath)
+{
+    const QString withAmp = Path(QStringLiteral("b&c.tavr"));
+    WriteFile(QStringLiteral("b&c.tavr"), "x");
+    WriteFile(QStringLiteral("history.txt"), ("  " + withAmp + "  \r\nab\r\n/d.tavr\r\n").toUtf8());
+    Start();
+    EXPECT_TRUE(main->mnu_history(0)->isVisible());
+    EXPECT_FALSE(main->mnu_history(1)->isVisible());
+    EXPECT_TRUE(main->mnu_history(2)->isVisible());
+    EXPECT_FALSE(main->mnu_history(3)->isVisible());
+    EXPECT_FALSE(main->mnu_history(4)->isVisible());
+    EXPECT_EQ(TheAppState().RecentFiles[0], withAmp.toStdString());
+    EXPECT_EQ(TheAppState().RecentFiles[1], "");
+    EXPECT_EQ(TheAppState().RecentFiles[2], "/d.tavr");
+    // "&" in a caption is an access key; the menu shows it doubled.
+    EXPECT_EQ(main->mnu_history(0)->text(),
+              QString(withAmp).replace(QStringLiteral("&"), QStringLiteral("&&")));
+
+    main->mnu_history(0)->trigger();
+    ASSERT_EQ(windows.size(), 1u);
+    ASSERT_TRUE(windows[0]);
+    EXPECT_EQ(windows[0]->openIndex, 1);
+    EXPECT_EQ(windows[0]->openPathSeen, withAmp.toStdString());
+    EXPECT_EQ(windows[0]->openingFlagSeen, 1);
+    EXPECT_EQ(TheAppState().OpeningFileFlag, 0);
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+}
+
+TEST_F(ShellTest, AMissingRecentFileIsReportedAndOpensNoWindow)
+{
+    WriteFile(QStringLiteral("history.txt"), "  /a/b&c.tavr  \r\n");
+    Start();
+    main->mnu_history_Click(0);
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("/a/b&c.tavr 파일이 없습니다"));
+    EXPECT_TRUE(windows.empty());
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(TheAppState().OpeningFileFlag, 0);
+}
+
+TEST_F(ShellTest, NoHistoryFileHidesEveryRecentItem)
+{
+    Start();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(main->mnu_history(i)->isVisible());
+}
+
+TEST_F(ShellTest, TheCommandLinePathIsOpenedUnchanged)
+{
+    const QString path = Path(QStringLiteral(" my score.tavr"));
+    WriteFile(QStringLiteral(" my score.tavr"), "x");
+    Start(path);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->openPathSeen, path.toStdString());
+    EXPECT_EQ(TheAppState().OpenPath, path.toStdString());
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(ShellTest, AWindowThatLoadsNothingIsDropped)
+{
+    windowsLoad = false;
+    Start();
+    main->mnu_Open_Click();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(TheAppState().OpeningFileFlag, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(ShellTest, ExitAsksAboutUnsavedScoresAndNoKeepsTheProgram)
+{
+    Start();
+    main->mnu_Open_Click();
+    ASSERT_EQ(windows.size(), 1u);
+    windows[0]->unsaved = true;
+    const auto handle = main->hmidi;
+
+    boxes.setAnswer(tavrino::platform::MsgAnswer::No);
+    main->mnu_exit_Click();
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("확인"));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(windows[0]);
+    EXPECT_EQ(main->hmidi, handle) << "a refused shutdown keeps the MIDI output";
+    EXPECT_EQ(mapper->closes, 0);
+    EXPECT_EQ(dbClosed, 0);
+
+    boxes.setAnswer(tavrino::platform::MsgAnswer::Yes);
+    main->mnu_exit_Click();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(mapper->closes, 1);
+    EXPECT_EQ(main->rc, tavrino::platform::MidiNoError);
+    EXPECT_EQ(dbClosed, 1);
+}
+
+TEST_F(ShellTest, MidiDevicesAreListedOpenedAndChosen)
+{
+    auto a = std::make_shared<tavrino::platform::RecordingMidiOutDevice>("Synth A");
+    auto b = std::make_shared<tavrino::platform::RecordingMidiOutDevice>("Synth B");
+    tavrino::platform::AddMidiOutDevice(a);
+    tavrino::platform::AddMidiOutDevice(b);
+    Start();
+    EXPECT_EQ(main->numDevices, 2);
+    EXPECT_EQ(main->device[0]->text(), QStringLiteral("MIDI Mapper"));
+    EXPECT_EQ(main->device[1]->text(), QStringLiteral("Synth A"));
+    EXPECT_EQ(main->device[2]->text(), QStringLiteral("Synth B"));
+    EXPECT_TRUE(main->device[2]->isVisible());
+    EXPECT_FALSE(main->device[3]->isVisible());
+    EXPECT_TRUE(main->device[0]->isChecked());
+    EXPECT_EQ(main->curDevice, -1);
+    EXPECT_EQ(mapper->opens, 1);
+    EXPECT_TRUE(main->chan[0]->isChecked());
+
+    main->SendShortMessage(0);
+    main->SendShortMessage(0x90 + 60 * 256 + 127 * 65536);
+    EXPECT_EQ(mapper->messages, std::vector<uint32_t>{0x7F3C90u});
+
+    main->device_Click(2);
+    EXPECT_EQ(main->curDevice, 1);
+    EXPECT_FALSE(main->device[0]->isChecked());
+    EXPECT_TRUE(main->device[2]->isChecked());
+    EXPECT_EQ(mapper->closes, 1);
+    main->SendShortMessage(0xC0);
+    EXPECT_EQ(b->messages, std::vector<uint32_t>{0xC0u});
+    EXPECT_TRUE(a->messages.empty());
+
+    main->chan_Click(9);
+    EXPECT_EQ(main->Channel, 9);
+    EXPECT_TRUE(main->chan[9]->isChecked());
+    EXPECT_FALSE(main->chan[0]->isChecked());
+}
+
+TEST_F(ShellTest, AMidiOutputThatWillNotOpenIsReported)
+{
+    mapper->refuseOpen = true;
+    Start();
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Couldn't open midi out, rc = 4"));
+    main->SendShortMessage(0x90);
+    EXPECT_TRUE(mapper->messages.empty());
 }

@@ -1,0 +1,189 @@
+#include "ShellFixture.h"
+#include "shell/FileInformationForm.h"
+#include "shell/SelectInstrumentForm.h"
+#include "shell/UpDown.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QRadioButton>
+
+using namespace shelltest;
+using tavrino::shell::FileInformationForm;
+using tavrino::shell::SelectInstrumentForm;
+
+namespace {
+
+class WizardTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        TheAppState().DialogResult = 0;
+    }
+    FileInformationForm page;
+};
+
+} // namespace
+
+TEST_F(WizardTest, UntouchedPageHandsOverTheDefaults)
+{
+    EXPECT_EQ(page.windowTitle(), QStringLiteral("악보 작성 마법사(1/2) - 음악 정보 ,박자 설정"));
+    page.TitleText->setText(QStringLiteral("아리랑"));
+    page.Command1_Click();
+    const auto &app = TheAppState();
+    EXPECT_EQ(app.DialogResult, 1);
+    EXPECT_EQ(app.InfoTempo, 120);
+    EXPECT_EQ(app.InfoTimeNumerator, 4);
+    EXPECT_EQ(app.InfoTimeDenominator, 4);
+    EXPECT_EQ(app.InfoSpaceAbove, 10);
+    EXPECT_EQ(app.InfoSpaceBelow, 10);
+    EXPECT_EQ(app.InfoShowTitle, 1);
+    EXPECT_EQ(app.InfoTitle, "아리랑");
+    EXPECT_EQ(page.result(), QDialog::Accepted);
+    EXPECT_TRUE(page.HelpLabel->text().startsWith(QStringLiteral("본 프로그램은 알파버전입니다\n")));
+}
+
+TEST_F(WizardTest, TempoBoxAndSpinButton)
+{
+    page.TempoText->setText(QStringLiteral("300"));
+    page.TempoText_LostFocus();
+    EXPECT_EQ(page.TempoText->text(), QStringLiteral("240"));
+    page.TempoText->setText(QStringLiteral("10"));
+    page.TempoText_LostFocus();
+    EXPECT_EQ(page.TempoText->text(), QStringLiteral("32"));
+    EXPECT_EQ(page.UpDown1->value(), 32);
+
+    FileInformationForm fresh;
+    fresh.UpDown1->step(1); // the spin button starts at 90, not at the box's 120
+    EXPECT_EQ(fresh.TempoText->text(), QStringLiteral("91"));
+    for (int i = 0; i < 400; ++i)
+        fresh.UpDown1->step(1);
+    fresh.Command1_Click();
+    EXPECT_EQ(TheAppState().InfoTempo, 360);
+}
+
+TEST_F(WizardTest, SpacingBoxesFallBackToTen)
+{
+    page.UpperText->setText(QStringLiteral("50"));
+    page.UpperText_LostFocus();
+    page.LowerText->setText(QStringLiteral("3"));
+    page.LowerText_LostFocus();
+    EXPECT_EQ(page.UpperText->text(), QStringLiteral("10"));
+    EXPECT_EQ(page.LowerText->text(), QStringLiteral("10"));
+    page.UpperText->setText(QStringLiteral("40"));
+    page.UpperText_LostFocus();
+    page.Command1_Click();
+    EXPECT_EQ(TheAppState().InfoSpaceAbove, 40);
+}
+
+TEST_F(WizardTest, TimeSignatureOptionsAndUserDefinedBoxes)
+{
+    EXPECT_TRUE(page.BeatText[0]->isEnabled());
+    EXPECT_FALSE(page.BeatText[1]->isEnabled());
+    page.BeatText_GotFocus(0);
+    EXPECT_TRUE(page.Option1[4]->isChecked());
+    EXPECT_TRUE(page.BeatText[1]->isEnabled());
+    page.BeatText[0]->setText(QStringLiteral("0"));
+    page.BeatText_LostFocus(0);
+    EXPECT_EQ(page.BeatText[0]->text(), QStringLiteral("4"));
+    page.BeatText[0]->setText(QStringLiteral("07"));
+    page.BeatText_LostFocus(0);
+    EXPECT_EQ(page.BeatText[0]->text(), QStringLiteral("7"));
+    page.BeatText[1]->setText(QStringLiteral("8"));
+    page.Command1_Click();
+    EXPECT_EQ(TheAppState().InfoTimeNumerator, 7);
+    EXPECT_EQ(TheAppState().InfoTimeDenominator, 8);
+
+    FileInformationForm six;
+    six.BeatText[0]->setText(QStringLiteral("5"));
+    six.Option1[3]->setChecked(true);
+    six.Option1_Click(3);
+    EXPECT_FALSE(six.BeatText[0]->isEnabled());
+    six.Command1_Click();
+    EXPECT_EQ(TheAppState().InfoTimeNumerator, 6);
+    EXPECT_EQ(TheAppState().InfoTimeDenominator, 8);
+
+    // Empty user-defined boxes are read as the fallback 4, never as 0.
+    FileInformationForm empty;
+    empty.Option1[4]->setChecked(true);
+    empty.Option1_Click(4);
+    empty.Command1_Click();
+    EXPECT_EQ(TheAppState().InfoTimeNumerator, 4);
+    EXPECT_EQ(TheAppState().InfoTimeDenominator, 4);
+}
+
+TEST_F(WizardTest, CancelLeavesZero)
+{
+    TheAppState().DialogResult = 5;
+    page.Command2_Click();
+    EXPECT_EQ(TheAppState().DialogResult, 0);
+    EXPECT_EQ(page.result(), QDialog::Rejected);
+}
+
+TEST_F(WizardTest, StaffPageHandsOverOneStaff)
+{
+    SelectInstrumentForm staves;
+    staves.SelectInstrument->setCurrentIndex(40);
+    staves.SelectInstrument_Click();
+    EXPECT_EQ(staves.ClefCombo->currentData().toInt(), -1);
+    staves.ChannelCombo->setCurrentIndex(3);
+    staves.NextCMD_Click();
+    const auto &app = TheAppState();
+    EXPECT_EQ(app.DialogResult, 1);
+    EXPECT_EQ(app.StaffCount, 1);
+    EXPECT_EQ(app.StaffTable[1].Program, 40);
+    EXPECT_EQ(app.StaffTable[1].StaffKind, 1);
+    EXPECT_EQ(app.StaffTable[1].Clef, -1);
+    EXPECT_EQ(app.StaffTable[1].Channel, 3);
+}
+
+TEST_F(WizardTest, NewScoreRunsBothPagesThenMakesTheWindow)
+{
+    Start();
+    int pages = 0;
+    driveDialog = [&pages](QDialog &d) {
+        ++pages;
+        if (auto *p1 = qobject_cast<FileInformationForm *>(&d))
+            p1->Command1_Click();
+        else if (auto *p2 = qobject_cast<SelectInstrumentForm *>(&d))
+            p2->NextCMD_Click();
+    };
+    main->mnu_new_Click();
+    EXPECT_EQ(pages, 2);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(windows[0]->staffInformationSet);
+    EXPECT_EQ(TheAppState().InfoTempo, 120);
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(WizardTest, CancellingEitherPageMakesNoWindow)
+{
+    Start();
+    int pages = 0;
+    driveDialog = [&pages](QDialog &d) {
+        ++pages;
+        if (auto *p1 = qobject_cast<FileInformationForm *>(&d))
+            p1->Command2_Click();
+    };
+    main->mnu_new_Click();
+    EXPECT_EQ(pages, 1);
+
+    pages = 0;
+    driveDialog = [&pages](QDialog &d) {
+        ++pages;
+        if (auto *p1 = qobject_cast<FileInformationForm *>(&d))
+            p1->Command1_Click();
+        else if (auto *p2 = qobject_cast<SelectInstrumentForm *>(&d))
+            p2->CancelCMD_Click();
+    };
+    main->mnu_new_Click();
+    EXPECT_EQ(pages, 2);
+
+    driveDialog = nullptr; // closed with the close box: the preset 0 stands
+    main->mnu_new_Click();
+    EXPECT_TRUE(windows.empty());
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+}
