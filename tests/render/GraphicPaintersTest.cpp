@@ -1,0 +1,172 @@
+#include "SymbolPageFixture.h"
+
+#include "platform/MessageBox.h"
+#include "render/GraphicPainters.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavrino;
+using namespace tavrino::model;
+using render::DevicePoint;
+using render::DrawCall;
+
+namespace {
+
+std::vector<std::vector<DevicePoint>> Curves(const render::RecordingTarget &t)
+{
+    std::vector<std::vector<DevicePoint>> out;
+    for (const DrawCall &c : t.Calls())
+        if (c.op == DrawCall::Op::PolyBezier)
+            out.push_back(c.points);
+    return out;
+}
+
+bool Same(const std::vector<DevicePoint> &a, std::initializer_list<std::pair<int, int>> b)
+{
+    if (a.size() != b.size())
+        return false;
+    std::size_t i = 0;
+    for (const auto &[x, y] : b) {
+        if (a[i].x != x || a[i].y != y)
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(GraphicPainters, SlurArchesAboveAndIsThickenedTowardItsChord)
+{
+    render::RecordingTarget t;
+    t.DrawWidth = 3;
+    render::DrawSlur(t, 0, 100, 30, 100, render::Rgb(0, 128, 0), 2, 1, 1);
+    const auto curves = Curves(t);
+    ASSERT_EQ(curves.size(), 4u);
+    // Rise 30 x 5 / 60 + 5 = 7.5: control height 92.5, rounded to even 92; +1 -> 93.5 -> 94.
+    EXPECT_TRUE(Same(curves[0], {{0, 100}, {3, 92}, {27, 92}, {30, 100}}));
+    EXPECT_TRUE(Same(curves[1], {{0, 100}, {3, 94}, {27, 94}, {30, 100}}));
+    EXPECT_TRUE(Same(curves[2], {{0, 100}, {3, 92}, {27, 94}, {30, 100}}));
+    EXPECT_TRUE(Same(curves[3], {{0, 100}, {3, 94}, {27, 92}, {30, 100}}));
+    EXPECT_EQ(t.Calls()[0].state.DrawWidth, 2);
+    EXPECT_EQ(t.Calls()[0].state.ForeColor, render::Rgb(0, 128, 0));
+    EXPECT_EQ(t.DrawWidth, 3);                       // width given back
+    EXPECT_EQ(t.ForeColor, render::Rgb(0, 128, 0)); // colour left
+}
+
+TEST(GraphicPainters, TieSagsBelowTheLowerAnchorAndScalesToDevicePixels)
+{
+    render::RecordingTarget t;
+    // 9 apart: sag 0.75 below the lower anchor (y 110).
+    render::DrawTie(t, 0, 100, 9, 110, 0, 1, 1, 1);
+    auto curves = Curves(t);
+    ASSERT_EQ(curves.size(), 4u);
+    EXPECT_EQ(curves[0][1].y, 111); // 110.75
+    EXPECT_EQ(curves[1][1].y, 110); // 109.75
+    t.Clear();
+    // On the printer the points and the thickening scale by the print scale.
+    render::DrawTie(t, 10, 100, 100, 100, 0, 1, 2.0f, 3.0f);
+    curves = Curves(t);
+    EXPECT_TRUE(Same(curves[0], {{20, 300}, {38, 345}, {182, 345}, {200, 300}}));
+    EXPECT_EQ(curves[1][1].y, 342);
+    EXPECT_DOUBLE_EQ(render::CurveBow(60), 15);
+    EXPECT_DOUBLE_EQ(render::CurveBow(10), 10.0 * 5 / 60 + 5);
+}
+
+TEST(GraphicPainters, HairpinsLinesAndEllipse)
+{
+    render::RecordingTarget t;
+    render::DrawCrescendo(t, 10, 50, 60, 56, render::Rgb(1, 2, 3), 2);
+    render::DrawDecrescendo(t, 10, 50, 60, 56, render::Rgb(1, 2, 3), 2);
+    t.DrawStyle = render::DrawStyleSolid;
+    render::DrawLineShape(t, SymLine, 0, 0, 40, 0, 0, 1);
+    render::DrawLineShape(t, SymCircle, 100, 100, 100, 103, 0, 1);
+    render::DrawLineShape(t, SymSolidLine, 1, 2, 3, 4, 0, 1);
+    render::DrawLineShape(t, 508, 1, 2, 3, 4, 0, 1);
+    const auto &c = t.Calls();
+    ASSERT_EQ(c.size(), 7u);
+    EXPECT_EQ(std::tuple(c[0].x1, c[0].y1, c[0].x2, c[0].y2), std::tuple(10.f, 50.f, 60.f, 56.f));
+    EXPECT_EQ(std::tuple(c[1].x1, c[1].y1, c[1].x2, c[1].y2), std::tuple(10.f, 50.f, 60.f, 44.f));
+    EXPECT_EQ(c[1].colour, render::Rgb(1, 2, 3));
+    EXPECT_EQ(c[1].state.DrawWidth, 2);
+    EXPECT_EQ(std::tuple(c[3].x1, c[3].y1, c[3].x2, c[3].y2), std::tuple(10.f, 62.f, 60.f, 56.f));
+    // The dotted style is set on the target drawn on, and given back.
+    EXPECT_EQ(c[4].state.DrawStyle, render::DrawStyleDot);
+    EXPECT_EQ(t.DrawStyle, render::DrawStyleSolid);
+    // Anchors on one x: radius 1, aspect 3.
+    EXPECT_EQ(c[5].op, DrawCall::Op::Circle);
+    EXPECT_FLOAT_EQ(c[5].radius, 1);
+    EXPECT_FLOAT_EQ(c[5].aspect, 3);
+    EXPECT_EQ(c[5].state.FillStyle, render::FillStyleTransparent);
+    EXPECT_EQ(c[6].state.DrawStyle, render::DrawStyleSolid);
+    EXPECT_EQ(t.DrawWidth, 1);
+}
+
+TEST(GraphicElements, PlacedOnThePageSelectedInRedOnePixelWiderOnThePrinter)
+{
+    symtest::SymbolPage p;
+    p.Layout();
+    ScoreGraphic g;
+    g.Code = SymCrescendo;
+    g.Staff1 = g.Staff2 = 1;
+    g.Measure1 = g.Measure2 = 1;
+    g.X1 = 0.5f;
+    g.X2 = 3.0f;
+    g.Y1 = 1;
+    g.Y2 = 2;
+    g.Param1 = render::Rgb(0, 0, 200);
+    g.Param2 = 1;
+    const int32_t e = p.AddGraphic(g);
+    p.Render();
+    auto lines = p.CallsOf(DrawCall::Op::Line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].colour, render::Rgb(0, 0, 200));
+    EXPECT_EQ(lines[0].state.DrawWidth, 1);
+    EXPECT_GT(lines[0].x2, lines[0].x1);
+    EXPECT_FLOAT_EQ(lines[1].y2, 2 * lines[0].y1 - lines[0].y2);
+
+    p.score().ScoreData[std::size_t(e)].Mark = 2;
+    p.Render(1, render::RenderMode::Printer);
+    lines = p.CallsOf(DrawCall::Op::Line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].colour, render::SelectedColor);
+    EXPECT_EQ(lines[0].state.DrawWidth, 2);
+    EXPECT_TRUE(p.window.PendingRenderMessages.empty());
+}
+
+TEST(GraphicElements, UnplacedGraphicIsSkippedAndItsMessageShownAfterThePaintOnce)
+{
+    symtest::SymbolPage p(1, 2);
+    p.Layout();
+    ScoreGraphic g;
+    g.Code = SymSlur;
+    g.Staff1 = g.Staff2 = 1;
+    g.Measure1 = 1;
+    g.Measure2 = 1;
+    g.X1 = 1;
+    g.X2 = 2;
+    p.AddGraphic(g);
+    // A second graphic that lies on no page (both anchors in a measure beyond the score).
+    g.Measure1 = g.Measure2 = 2;
+    const int32_t bad = p.AddGraphic(g);
+    p.score().GraphicData[std::size_t(p.score().ScoreData[std::size_t(bad)].GraphicIndex)].Measure1 = 40;
+    p.score().GraphicData[std::size_t(p.score().ScoreData[std::size_t(bad)].GraphicIndex)].Measure2 = 40;
+
+    platform::MsgRecorder boxes;
+    p.Render();
+    p.Render(1, render::RenderMode::Printer);
+    EXPECT_TRUE(boxes.boxes().isEmpty()); // never from inside the paint
+    EXPECT_EQ(Curves(p.target).size(), 4u); // the placed slur only
+    ASSERT_EQ(p.window.PendingRenderMessages.size(), 2u); // once per graphic and render
+    EXPECT_EQ(p.window.PendingRenderMessages[0].Text,
+              "그래픽 데이터에 오류가 있습니다\r\n나중에 점검해보시기 바랍니다");
+    EXPECT_EQ(p.window.PendingRenderMessages[0].Title, "확인");
+
+    render::ShowRenderMessages(p.window);
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("그래픽 데이터에 오류가 있습니다\r\n나중에 점검해보시기 바랍니다"));
+    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("확인"));
+    EXPECT_TRUE(p.window.PendingRenderMessages.empty());
+    render::ShowRenderMessages(p.window);
+    EXPECT_EQ(boxes.boxes().size(), 1);
+}
