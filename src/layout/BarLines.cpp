@@ -1,0 +1,410 @@
+#include "layout/BarLines.h"
+
+#include "layout/PageFlow.h"
+#include "model/Rounding.h"
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tavrino::layout {
+
+namespace frame {
+
+void PrintGlyph(render::RenderTarget &target, int code, double x, double y, int repeat)
+{
+    target.CurrentX = static_cast<float>(x);
+    target.CurrentY = static_cast<float>(y);
+    if (!model::IsSymbolTableCode(code) || repeat <= 0)
+        return;
+    const int32_t glyph = model::SymbolTable(code).GlyphChar;
+    if (glyph == 0)
+        return;
+    target.Print(render::GlyphString(glyph, repeat));
+}
+
+void PrintText(render::RenderTarget &target, std::string_view text, double x, double y)
+{
+    target.CurrentX = static_cast<float>(x);
+    target.CurrentY = static_cast<float>(y);
+    if (!text.empty())
+        target.Print(text);
+}
+
+int GlyphOffsetX(int code)
+{
+    return model::IsSymbolTableCode(code) ? model::SymbolTable(code).OffsetX : 0;
+}
+
+int GlyphOffsetY(int code)
+{
+    return model::IsSymbolTableCode(code) ? model::SymbolTable(code).OffsetY : 0;
+}
+
+} // namespace frame
+
+namespace {
+
+using namespace model;
+using frame::GlyphOffsetX;
+using frame::GlyphOffsetY;
+using frame::PrintGlyph;
+using frame::PrintText;
+
+// Number of bracket-line glyphs over a measure: its width with the fraction
+// dropped; a width that is not a sensible count draws no line.
+int BracketCount(double width)
+{
+    if (!std::isfinite(width) || width < 1.0 || width > std::numeric_limits<int16_t>::max())
+        return 0;
+    return static_cast<int>(std::trunc(width));
+}
+
+bool InEnding(int endingPosition)
+{
+    return endingPosition >= 1 && endingPosition <= 99;
+}
+
+bool StartsEnding(int endingPosition)
+{
+    return endingPosition == 0 || endingPosition == 1;
+}
+
+// Marks that a line end draws no bar line for in their own row; the line
+// still closes with a plain bar there.
+bool DrawsNothing(int code)
+{
+    return (code >= 14 && code <= 17) || code == 21 || code >= 25;
+}
+
+class MarkPass
+{
+public:
+    MarkPass(const Score &score, const ScoreView &view, render::RenderTarget &target,
+             const MeasureMarkValues &v, const ScoreMeasure &measure)
+        : score_(score), view_(view), t_(target), v_(v), m_(measure)
+    {
+        U = view.XUnit;
+        S = view.StepHeight;
+        W = measure.Width;
+        StaffGlyphWidth = StaffWidth();
+        LineEndX = U * v.LineUnits + U * v.RemainingUnits;
+        MeasureEndX = v.ContentStartX + v.LineUnits * StaffGlyphWidth;
+        MeasureStartX = MeasureEndX - W * U;
+        BarRowY = v.StaffTopY + GlyphOffsetY(SymStaffLines);
+        EndingNumberY = v.StaffTopY + GlyphOffsetY(VoltaGlyphs[0]) - 11.0 * S;
+        EndingLineY = v.StaffTopY + GlyphOffsetY(VoltaGlyphs[1]) - 15.0 * S;
+        LowerMarkY = v.StaffTopY + GlyphOffsetY(VoltaGlyphs[0]) + 2.0 * S;
+    }
+
+    void Run()
+    {
+        const bool lineEnd = v_.MeasureIndex == v_.LineLastMeasure;
+        const int first = m_.BarType;
+        const int second = m_.SecondBarType;
+        if (lineEnd) {
+            if (first < 10)
+                PlainLineEnd();
+            else
+                LineEndFirst(first);
+            if (second >= 10)
+                LineEndSecond(second);
+        } else {
+            if (first >= 10)
+                InsideFirst(first);
+            InnerBarLine();
+            if (second >= 10)
+                InsideSecond(second);
+        }
+    }
+
+private:
+    double StaffWidth() const
+    {
+        const int32_t glyph = SymbolTable(SymStaffLines).GlyphChar;
+        return glyph ? t_.TextWidth(render::GlyphString(glyph)) : 0.0;
+    }
+
+    bool LastOfScore() const { return v_.MeasureIndex == score_.MeasureCount; }
+
+    void Connectors(int code, double x)
+    {
+        if (v_.StaffIndex >= score_.StaffDataCount)
+            return;
+        for (int k = 1; k <= v_.ConnectorCount; ++k)
+            PrintGlyph(t_, code, x, BarRowY + 8.0 * S * k);
+    }
+
+    int ClosingCode() const { return LastOfScore() ? SymBarLine : SymStaffStartLine; }
+
+    void ClosingBar(bool withConnectors)
+    {
+        PrintGlyph(t_, ClosingCode(), LineEndX, BarRowY);
+        if (withConnectors)
+            Connectors(ClosingCode(), LineEndX);
+    }
+
+    void PlainLineEnd()
+    {
+        PrintGlyph(t_, SymStaffStartLine, LineEndX, BarRowY);
+        Connectors(SymStaffStartLine, LineEndX);
+        if (LastOfScore()) {
+            const double x = LineEndX + GlyphOffsetX(SymBarLine) + v_.PrinterBarShift;
+            PrintGlyph(t_, SymBarLine, x, BarRowY);
+            Connectors(SymBarLine, x);
+        }
+    }
+
+    void EndRepeatAt(double endX, bool withConnectors)
+    {
+        PrintGlyph(t_, SymRepeatBarA, endX - 0.25 * U, BarRowY);
+        if (withConnectors)
+            Connectors(SymRepeatSignA, endX);
+    }
+
+    // Hook, bracket line and number of an ending whose bracket starts at x.
+    void Ending(double x, double lineX, double numberX, const char *number, bool hook)
+    {
+        PrintGlyph(t_, VoltaGlyphs[1], lineX, EndingLineY, BracketCount(W));
+        if (hook) {
+            PrintGlyph(t_, VoltaGlyphs[0], x, EndingNumberY);
+            PrintText(t_, number, numberX, EndingNumberY);
+        }
+    }
+
+    void SecondEnding(double x, double numberX)
+    {
+        PrintGlyph(t_, VoltaGlyphs[0], x, EndingNumberY);
+        PrintGlyph(t_, VoltaGlyphs[1], x, EndingLineY, BracketCount(W));
+        PrintText(t_, "2.", numberX, EndingNumberY);
+    }
+
+    // First mark on the last measure of a line.
+    void LineEndFirst(int code)
+    {
+        switch (code) {
+        case kMarkEndRepeat:
+            EndRepeatAt(LineEndX, true);
+            return;
+        case kMarkStartRepeat: {
+            ClosingBar(true);
+            const double h = CalcLineHeaderWidth(score_, view_, v_.Page, v_.StaffIndex, v_.MeasureIndex);
+            const double x = U * (v_.LineUnits - W) + (h + view_.LeftMargin) * U;
+            PrintGlyph(t_, SymRepeatBarB, x, BarRowY);
+            Connectors(SymRepeatSignB, x);
+            return;
+        }
+        case kMarkFirstEnding:
+            if (InEnding(m_.EndingPosition))
+                EndRepeatAt(LineEndX, true);
+            else
+                ClosingBar(true); // an open bracket still ends the line with a bar
+            Ending(MeasureStartX, MeasureStartX, MeasureStartX + 0.25 * U, "1.",
+                   StartsEnding(m_.EndingPosition));
+            return;
+        case kMarkSecondEnding:
+            if (LastOfScore())
+                PrintGlyph(t_, SymBarLine, LineEndX - 0.25 * U, BarRowY);
+            else
+                PrintGlyph(t_, SymStaffStartLine, LineEndX, BarRowY);
+            SecondEnding(MeasureStartX, MeasureStartX + 0.25 * U);
+            return;
+        case 18:
+            ClosingBar(false);
+            PrintGlyph(t_, SymMark78, MeasureStartX - 0.25 * StaffGlyphWidth, EndingNumberY);
+            return;
+        case 19:
+            ClosingBar(false);
+            PrintGlyph(t_, SymMark81, LineEndX - 0.25 * U, EndingNumberY);
+            PrintGlyph(t_, SymMark82, LineEndX - 0.5 * U, LowerMarkY);
+            return;
+        case 20:
+            ClosingBar(false);
+            PrintGlyph(t_, SymMark76, LineEndX - 0.5 * U, EndingNumberY);
+            return;
+        case 22:
+            ClosingBar(false);
+            PrintGlyph(t_, SymMark77, LineEndX - 0.5 * U, EndingNumberY);
+            return;
+        case 23:
+            ClosingBar(false);
+            PrintGlyph(t_, MarkGlyphsB[0], MeasureStartX, EndingNumberY);
+            return;
+        case 24:
+            ClosingBar(false);
+            PrintGlyph(t_, MarkGlyphsB[1], LineEndX - 0.5 * U, EndingNumberY);
+            return;
+        default:
+            if (DrawsNothing(code))
+                PlainLineEnd();
+            return;
+        }
+    }
+
+    // First mark on a measure inside a line (its bar line comes afterwards).
+    void InsideFirst(int code)
+    {
+        switch (code) {
+        case kMarkEndRepeat:
+            EndRepeatAt(MeasureEndX, true);
+            return;
+        case kMarkStartRepeat: {
+            const double x = MeasureStartX + 0.1 * U;
+            PrintGlyph(t_, SymRepeatBarB, x, BarRowY);
+            Connectors(SymRepeatSignB, x);
+            return;
+        }
+        case kMarkFirstEnding:
+            if (InEnding(m_.EndingPosition))
+                EndRepeatAt(MeasureEndX, true);
+            Ending(MeasureStartX, MeasureStartX, MeasureStartX + 0.25 * U, "1.",
+                   StartsEnding(m_.EndingPosition));
+            return;
+        case kMarkSecondEnding:
+            SecondEnding(MeasureStartX + 0.1 * U, MeasureStartX + 0.35 * U);
+            return;
+        default:
+            AboveMark(code, MeasureStartX);
+            return;
+        }
+    }
+
+    // Marks of codes 18 to 24 inside a line; x23 is where glyph 84 stands.
+    void AboveMark(int code, double x23)
+    {
+        switch (code) {
+        case 18:
+            PrintGlyph(t_, SymMark78, MeasureStartX - 0.25 * StaffGlyphWidth, EndingNumberY);
+            return;
+        case 19:
+            PrintGlyph(t_, SymMark81, MeasureEndX - 0.25 * StaffGlyphWidth, EndingNumberY);
+            PrintGlyph(t_, SymMark82, MeasureEndX - 0.5 * StaffGlyphWidth, LowerMarkY);
+            return;
+        case 20:
+            PrintGlyph(t_, SymMark76, MeasureEndX - 0.25 * StaffGlyphWidth, EndingNumberY);
+            return;
+        case 22:
+            PrintGlyph(t_, SymMark77, MeasureEndX - 0.25 * StaffGlyphWidth, EndingNumberY);
+            return;
+        case 23:
+            PrintGlyph(t_, MarkGlyphsB[0], x23, EndingNumberY);
+            return;
+        case 24:
+            PrintGlyph(t_, MarkGlyphsB[1], MeasureEndX - 0.5 * StaffGlyphWidth, EndingNumberY);
+            return;
+        default:
+            return;
+        }
+    }
+
+    // The thin bar line closing a measure inside a line, left out where a
+    // second-slot repeat or ending stands or where the next measure opens
+    // with a start-repeat sign.
+    void InnerBarLine()
+    {
+        const int second = m_.SecondBarType;
+        if (second >= 10 && second <= 17)
+            return;
+        if (v_.MeasureIndex >= UpperBound(score_.MeasureData))
+            return;
+        const ScoreMeasure *next = ItemAt(score_.MeasureData, v_.MeasureIndex + 1);
+        if (!next || next->BarType == kMarkStartRepeat || next->SecondBarType == kMarkStartRepeat)
+            return;
+        PrintGlyph(t_, SymStaffStartLine, MeasureEndX, v_.StaffTopY + GlyphOffsetY(SymStaffStartLine));
+        Connectors(SymStaffStartLine, MeasureEndX);
+    }
+
+    // Second mark on the last measure of a line: no bar lines of its own.
+    void LineEndSecond(int code)
+    {
+        switch (code) {
+        case kMarkEndRepeat:
+            EndRepeatAt(LineEndX, false);
+            return;
+        case kMarkStartRepeat:
+            PrintGlyph(t_, SymRepeatBarB, LineEndX - W * U, BarRowY);
+            return;
+        case kMarkFirstEnding:
+            if (InEnding(m_.EndingPosition))
+                EndRepeatAt(LineEndX, false);
+            Ending(MeasureStartX, MeasureStartX, MeasureStartX + 0.25 * U, "1.",
+                   StartsEnding(m_.EndingPosition));
+            return;
+        case kMarkSecondEnding:
+            SecondEnding(MeasureStartX, MeasureStartX + 0.25 * U);
+            return;
+        case 18:
+            PrintGlyph(t_, SymMark78, MeasureStartX - 0.25 * StaffGlyphWidth, EndingNumberY);
+            return;
+        case 19:
+            PrintGlyph(t_, SymMark81, LineEndX - 0.25 * U, EndingNumberY);
+            PrintGlyph(t_, SymMark82, LineEndX - 0.5 * U, LowerMarkY);
+            return;
+        case 20:
+            PrintGlyph(t_, SymMark76, LineEndX - 0.5 * U, EndingNumberY);
+            return;
+        case 22:
+            PrintGlyph(t_, SymMark77, LineEndX - 0.5 * U, EndingNumberY);
+            return;
+        case 23:
+            PrintGlyph(t_, MarkGlyphsB[0], MeasureStartX + 0.25 * StaffGlyphWidth, EndingNumberY);
+            return;
+        case 24:
+            PrintGlyph(t_, MarkGlyphsB[1], LineEndX - 0.5 * U, EndingNumberY);
+            return;
+        default:
+            return;
+        }
+    }
+
+    // Second mark on a measure inside a line, after its bar line.
+    void InsideSecond(int code)
+    {
+        switch (code) {
+        case kMarkEndRepeat:
+            EndRepeatAt(MeasureEndX, false);
+            return;
+        case kMarkStartRepeat:
+            PrintGlyph(t_, SymRepeatBarB, MeasureStartX, BarRowY);
+            return;
+        case kMarkFirstEnding:
+            if (InEnding(m_.EndingPosition))
+                EndRepeatAt(MeasureEndX, false);
+            Ending(MeasureStartX, MeasureStartX, MeasureStartX + 0.25 * U, "1.",
+                   StartsEnding(m_.EndingPosition));
+            return;
+        case kMarkSecondEnding:
+            SecondEnding(MeasureStartX, MeasureStartX + 0.25 * U);
+            return;
+        default:
+            AboveMark(code, MeasureStartX + 0.25 * StaffGlyphWidth);
+            return;
+        }
+    }
+
+    const Score &score_;
+    const ScoreView &view_;
+    render::RenderTarget &t_;
+    const MeasureMarkValues &v_;
+    const ScoreMeasure &m_;
+
+    double U = 0, S = 0, W = 0;
+    double StaffGlyphWidth = 0;
+    double LineEndX = 0, MeasureEndX = 0, MeasureStartX = 0;
+    double BarRowY = 0, EndingNumberY = 0, EndingLineY = 0, LowerMarkY = 0;
+};
+
+} // namespace
+
+void DrawMeasureMarks(const model::Score &score, const model::ScoreView &view, render::RenderTarget &target,
+                      const MeasureMarkValues &v)
+{
+    // A measure the score does not hold has nothing to mark.
+    const model::ScoreMeasure *measure = model::ItemAt(score.MeasureData, v.MeasureIndex);
+    if (!measure)
+        return;
+    MarkPass(score, view, target, v, *measure).Run();
+}
+
+} // namespace tavrino::layout

@@ -1,0 +1,60 @@
+#pragma once
+
+// The measure-mark pass of the page frame: the bar line that closes each
+// measure (thin inside a line, a closing bar at the line end, the final bar
+// after the score's last measure) carried down to the next staff by
+// connector pieces, and the repeat signs, ending brackets and marks above the
+// staff that a measure's BarType and SecondBarType ask for. It prints music
+// glyphs only and changes no record.
+
+#include "model/Score.h"
+#include "model/ScoreView.h"
+#include "render/RenderTarget.h"
+
+#include <cstdint>
+
+namespace tavrino::layout {
+
+// Measure mark codes (BarType and SecondBarType share them).
+inline constexpr int kMarkEndRepeat = 10;
+inline constexpr int kMarkStartRepeat = 11;
+inline constexpr int kMarkFirstEnding = 12;
+inline constexpr int kMarkSecondEnding = 13;
+
+// The values of the page frame in force for one staff and measure.
+struct MeasureMarkValues
+{
+    int16_t Page = 0;
+    int StaffIndex = 0;
+    int MeasureIndex = 0;
+    int LineLastMeasure = 0;
+    int32_t StaffTopY = 0;      // canvas y of the staff's top line
+    int32_t LineUnits = 0;      // columns up to and including MeasureIndex
+    int32_t RemainingUnits = 0; // whole columns from there to the right edge
+    int32_t ContentStartX = 0;  // canvas x where the line's first measure begins
+    int16_t ConnectorCount = 0; // pieces that join this staff to the next
+    float PrinterBarShift = 0;  // extra x of the final bar on the printer
+};
+
+// Draws the marks of one staff and measure on the target, which carries the
+// frame's music font and colour.
+void DrawMeasureMarks(const model::Score &score, const model::ScoreView &view, render::RenderTarget &target,
+                      const MeasureMarkValues &v);
+
+namespace frame {
+
+// Puts the pen at (x, y) and prints `repeat` copies of the glyph of a symbol
+// code. The pen moves even when nothing is printed (no glyph, or a count of
+// 0 or less), as a print of an empty text would leave it.
+void PrintGlyph(render::RenderTarget &target, int code, double x, double y, int repeat = 1);
+
+// Pen to (x, y), then the text.
+void PrintText(render::RenderTarget &target, std::string_view text, double x, double y);
+
+// The symbol table's print offsets of a code (0 for a code outside it).
+int GlyphOffsetX(int code);
+int GlyphOffsetY(int code);
+
+} // namespace frame
+
+} // namespace tavrino::layout

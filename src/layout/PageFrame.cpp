@@ -1,0 +1,406 @@
+#include "layout/PageFrame.h"
+
+#include "layout/BarLines.h"
+#include "layout/LineHeaders.h"
+#include "layout/PageFlow.h"
+#include "model/AppState.h"
+#include "model/Rounding.h"
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
+#include "staves/StaffMeasureGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace tavrino::layout {
+
+using namespace model;
+using frame::GlyphOffsetX;
+using frame::GlyphOffsetY;
+using frame::PrintGlyph;
+using frame::PrintText;
+
+render::Colour FrameColor()
+{
+    return TheAppState().NoteColorChecked ? kFrameGrey : kFrameBlack;
+}
+
+namespace {
+
+int32_t Nearest(double v)
+{
+    return RoundTo<int32_t>(v);
+}
+
+// Whole columns of `span` canvas units, the fraction dropped; 0 when a
+// column has no width.
+int32_t WholeColumns(double span, double xUnit)
+{
+    if (!(xUnit > 0.0))
+        return 0;
+    const double c = std::trunc(span / xUnit);
+    if (!std::isfinite(c))
+        return 0;
+    return static_cast<int32_t>(std::clamp(c, -2147483648.0, 2147483647.0));
+}
+
+float MeasureWidthOf(const Score &score, int m)
+{
+    const ScoreMeasure *measure = ItemAt(score.MeasureData, m);
+    return measure ? measure->Width : 0.0f;
+}
+
+// Key-signature accidentals are placed for the treble clef; other clefs move
+// them by whole steps (positive is down).
+int ClefAccidentalShift(int clef)
+{
+    switch (clef) {
+    case -2:
+        return 2;
+    case 0:
+        return -1;
+    case 1:
+        return 1;
+    case 2:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+class FrameRenderer
+{
+public:
+    FrameRenderer(Score &score, ScoreView &view, int16_t renderMode, render::RenderTarget &target,
+                  int16_t page, int16_t redrawMode)
+        : score_(score), view_(view), renderMode_(renderMode), t_(target), page_(page),
+          redrawMode_(redrawMode)
+    {
+        U = view.XUnit;
+        S = view.StepHeight;
+    }
+
+    void Run()
+    {
+        Prepare();
+        const ScorePage *page = page_ >= 1 ? ItemAt(view_.PageData, page_) : nullptr;
+        if (page) {
+            const int staves = std::min<int>(score_.StaffDataCount, UpperBound(score_.StaffData));
+            connectorCount_.assign(std::size_t(std::max(staves, 0)) + 1, 0);
+            const int lines = std::min<int>(page->LineCount, kPageLineSlots - 1);
+            for (int line = 1; line <= lines; ++line)
+                DrawLine(*page, line, staves);
+        }
+        t_.ForeColor = savedForeColor_;
+    }
+
+private:
+    void Prepare()
+    {
+        staves::RebuildStaffMeasureData(score_);
+        CalcLineStaffY(score_, view_, page_);
+
+        savedForeColor_ = t_.ForeColor;
+        t_.ForeColor = FrameColor();
+        if (t_.FontBold)
+            t_.FontBold = false;
+
+        if (renderMode_ == kRenderScreen) {
+            printerBarShift_ = 0.0f;
+            if (redrawMode_ == kRedrawPersistent && !t_.AutoRedraw)
+                t_.AutoRedraw = true;
+            else if (redrawMode_ == kRedrawTransient && t_.AutoRedraw)
+                t_.AutoRedraw = false;
+            t_.Cls();
+            if (TheAppState().GridChecked && redrawMode_ == kRedrawPersistent)
+                DrawBackgroundGrid(score_, view_, t_);
+        }
+        if (renderMode_ == kRenderPrinter) {
+            printerBarShift_ = static_cast<float>(U * 0.35);
+            if (!t_.FontTransparent)
+                t_.FontTransparent = true;
+        }
+
+        blockTopY_ = page_ == 1 ? Nearest(double(view_.TitleAreaSteps) * S) : 40;
+        t_.CurrentY = static_cast<float>(blockTopY_);
+
+        for (int m = 1; m <= UpperBound(score_.MeasureData); ++m)
+            score_.MeasureData[std::size_t(m)].KeyChange = 0;
+
+        if (renderMode_ == kRenderScreen) {
+            if (t_.FontName != render::MusicFontName) {
+                t_.FontName = std::string(render::MusicFontName);
+                t_.FontSize = kScreenMusicFontSize;
+            }
+        } else if (t_.FontName != render::MusicFontName) {
+            t_.FontName = std::string(render::MusicFontName);
+            t_.FontSize = kPrinterMusicFontSize;
+            t_.ForeColor = kFrameBlack;
+            t_.FontBold = false;
+            t_.FontItalic = false;
+        }
+    }
+
+    const ScoreStaff *Staff(int s) const { return ItemAt(score_.StaffData, s); }
+
+    double Band(const ScoreStaff &st) const { return (double(st.SpaceAbove) + 8 + st.SpaceBelow) * S; }
+
+    void DrawLine(const ScorePage &page, int line, int staves)
+    {
+        lineFirst_ = page.LineFirstMeasure[std::size_t(line)];
+        lineLast_ = lineFirst_ + page.LineMeasureCount[std::size_t(line)] - 1;
+        x11_ = Nearest(double(view_.LeftMargin) * U + GlyphOffsetX(SymStaffStartLine));
+
+        Connectors(staves);
+        for (int s = 1; s <= staves; ++s)
+            DrawStaff(s, staves);
+    }
+
+    // The start line of staff 1 and the pieces that carry it down through
+    // each staff and the gap below it, so the system's start lines join; the
+    // brace of a two-staff part.
+    void Connectors(int staves)
+    {
+        const ScoreStaff *first = Staff(1);
+        if (!first || staves < 2)
+            return;
+        int32_t y = Nearest(blockTopY_ + double(first->SpaceAbove) * S);
+        for (int s = 1; s <= staves - 1; ++s) {
+            const ScoreStaff &st = *Staff(s);
+            if (s == 1)
+                PrintGlyph(t_, SymStaffStartLine, x11_, y + GlyphOffsetY(SymStaffStartLine));
+            int16_t &count = connectorCount_[std::size_t(s)];
+            count = 0;
+            int32_t c = y;
+            for (int i = 0; i < 20; ++i) {
+                c = Nearest(c + 8.0 * S);
+                if (c > y + Band(st))
+                    break;
+                PrintGlyph(t_, SymStaffStartLine, x11_, c + GlyphOffsetY(SymStaffStartLine));
+                ++count;
+            }
+            if (st.StaffKind == 2 && st.Part == 1) {
+                PrintGlyph(t_, SymLineStartA, x11_ - U / 2, y + GlyphOffsetY(SymLineStartA));
+                PrintGlyph(t_, SymLineStartB, x11_ - U / 2, y + GlyphOffsetY(SymLineStartB) + 16.0 * S);
+            }
+            y = Nearest(y + Band(st));
+        }
+    }
+
+    void DrawStaff(int s, int staves)
+    {
+        const ScoreStaff &st = *Staff(s);
+        staffTopY_ = Nearest(blockTopY_ + double(st.SpaceAbove) * S);
+        const int32_t staffRowY = staffTopY_ + GlyphOffsetY(SymStaffLines);
+
+        PrintGlyph(t_, SymStaffStartLine, x11_, staffTopY_ + GlyphOffsetY(SymStaffStartLine));
+        BuildLineHeaders(score_, view_, Saturate<int16_t>(lineFirst_));
+
+        // The columns under the header, one by one.
+        const int hw = CalcLineHeaderWidth(score_, view_, page_, s, lineFirst_);
+        int32_t x = Nearest(double(view_.LeftMargin) * U + GlyphOffsetX(SymStaffLines));
+        for (int i = 0; i < hw; ++i) {
+            PrintGlyph(t_, SymStaffLines, x, staffRowY);
+            x = Nearest(x + double(U));
+        }
+        contentStartX_ = x;
+
+        DrawHeader(s, lineFirst_, false);
+
+        if (s == 1) {
+            // Written as a number is printed: a blank where the plus sign goes.
+            std::string number = lineFirst_ < 0 ? "" : " ";
+            number += std::to_string(lineFirst_);
+            PrintText(t_, number, double(view_.LeftMargin) * U - 0.8 * U, staffRowY - 9.0 * S);
+        }
+
+        if (st.Part == 1)
+            StaffName(st, staffRowY);
+
+        // The staff lines as two runs: the measures before the last, then the
+        // rest of the width, so the last measure runs on to the right edge.
+        int32_t n = 0;
+        for (int m = lineFirst_; m <= lineLast_ - 1; ++m)
+            n = Nearest(n + double(MeasureWidthOf(score_, m)));
+        PrintGlyph(t_, SymStaffLines, contentStartX_, staffRowY, n);
+        x = Nearest(contentStartX_ + double(U) * n);
+        const int32_t r = WholeColumns(double(view_.CanvasWidth) - x - double(U) * view_.TopOffset, U);
+        PrintGlyph(t_, SymStaffLines, x, staffRowY, r);
+
+        lineUnits_ = 0;
+        for (int m = lineFirst_; m <= lineLast_; ++m)
+            DrawMeasure(s, staves, m);
+
+        blockTopY_ = Nearest(staffTopY_ + (double(st.SpaceBelow) + 8) * S);
+    }
+
+    void StaffName(const ScoreStaff &st, int32_t staffRowY)
+    {
+        const float keptSize = t_.FontSize;
+        const std::string keptName = t_.FontName;
+        if (t_.FontName == render::MusicFontName)
+            t_.FontName = kStaffNameFont;
+        t_.CurrentX = static_cast<float>(double(view_.LeftMargin) * U - 1.7 * U);
+        t_.CurrentY = static_cast<float>(staffRowY + 10.0 * S);
+        t_.FontSize = kStaffNameFontSize;
+        t_.Print(st.InstrumentName.str());
+        t_.FontSize = keptSize;
+        t_.FontName = keptName;
+    }
+
+    void DrawMeasure(int s, int staves, int m)
+    {
+        const StaffMeasureState *cell = score_.GridCell(s, m);
+        if (m == lineFirst_) {
+            if (cell)
+                previousCell_ = *cell;
+            if (lineFirst_ != 1)
+                DrawHeader(s, lineFirst_, false);
+        } else {
+            if (cell && cell->KeySignature != previousCell_.KeySignature) {
+                headerWidthAtChange_ = CalcLineHeaderWidth(score_, view_, page_, s, m);
+                BuildLineHeaders(score_, view_, Saturate<int16_t>(m));
+                DrawHeader(s, m, true);
+            }
+            if (cell)
+                previousCell_ = *cell;
+        }
+
+        const float barRowY = static_cast<float>(staffTopY_ + GlyphOffsetY(SymStaffStartLine));
+        t_.CurrentY = barRowY;
+        lineUnits_ = Nearest(lineUnits_ + double(MeasureWidthOf(score_, m)));
+        remainingUnits_ =
+            WholeColumns(double(view_.CanvasWidth) - double(U) * lineUnits_ - double(U) * view_.TopOffset, U);
+
+        if (m == lineLast_ && renderMode_ == kRenderScreen)
+            EndOfLineMark(m);
+
+        t_.CurrentY = barRowY;
+        MeasureMarkValues v;
+        v.Page = page_;
+        v.StaffIndex = s;
+        v.MeasureIndex = m;
+        v.LineLastMeasure = lineLast_;
+        v.StaffTopY = staffTopY_;
+        v.LineUnits = lineUnits_;
+        v.RemainingUnits = remainingUnits_;
+        v.ContentStartX = contentStartX_;
+        v.ConnectorCount = s < staves ? connectorCount_[std::size_t(s)] : int16_t(0);
+        v.PrinterBarShift = printerBarShift_;
+        DrawMeasureMarks(score_, view_, t_, v);
+    }
+
+    // A light mark about one measure width right of where the pen stands: on
+    // a line of several measures that is the previous measure's bar line.
+    void EndOfLineMark(int m)
+    {
+        const int32_t keptX = Nearest(t_.CurrentX);
+        const render::Colour keptColour = t_.ForeColor;
+        t_.DrawMode = render::DrawModeXorPen;
+        t_.ForeColor = GridGlyphColor;
+        PrintGlyph(t_, SymGridMark, keptX + double(MeasureWidthOf(score_, m)) * U + GlyphOffsetX(SymGridMark),
+                   t_.CurrentY);
+        t_.ForeColor = keptColour;
+        t_.CurrentX = static_cast<float>(keptX);
+        t_.DrawMode = render::DrawModeCopyPen;
+    }
+
+    // Draws the header items of staff s built for measure `measure`: at the
+    // line start, or at the start of a measure inside the line where the key
+    // changes (then the clef stands a little further right).
+    void DrawHeader(int s, int measure, bool midLine)
+    {
+        const int last = UpperBound(view_.HeaderObj);
+        for (int j = 1; j <= last; ++j) {
+            const ScoreElement &item = view_.HeaderObj[std::size_t(j)];
+            if (item.Measure > lineLast_ || item.Measure > measure)
+                break;
+            if (item.Staff == s && item.Measure == measure)
+                DrawHeaderItem(s, item, midLine);
+        }
+    }
+
+    void DrawHeaderItem(int s, const ScoreElement &item, bool midLine)
+    {
+        const ScoreSymbol *sym = ItemAt(view_.HeaderSym, item.SymbolIndex);
+        if (!sym || !IsSymbolTableCode(sym->Code))
+            return;
+        const int c = sym->Code;
+        const int g = (c == SymClefTenor || c == SymClefSoprano) ? SymClefAlto : c;
+
+        int32_t d = Nearest((double(view_.HeaderClefPos) - sym->Y) * S);
+        if (c == SymClefTenor)
+            d = Nearest(d - 2.0 * S);
+        if (c == SymClefSoprano)
+            d = Nearest(d + 4.0 * S);
+        int32_t y = staffTopY_ + d + GlyphOffsetY(g);
+        if (SymbolTable(g).Flag == 1) {
+            const ScoreStaff *st = Staff(s);
+            y = Nearest(y + ClefAccidentalShift(st ? st->Clef : -1) * double(S));
+        }
+
+        double x;
+        if (!midLine) {
+            x = (double(view_.LeftMargin) + sym->X) * U + GlyphOffsetX(g);
+        } else {
+            const double before = lineUnits_; // the widths of the line's earlier measures
+            x = (double(headerWidthAtChange_) + before + view_.LeftMargin + sym->X) * U + GlyphOffsetX(g);
+            if (g == SymClefTreble || g == SymClefBass || g == SymClefAlto)
+                x += 0.15 * U;
+        }
+        PrintGlyph(t_, g, x, y);
+    }
+
+    Score &score_;
+    ScoreView &view_;
+    int16_t renderMode_;
+    render::RenderTarget &t_;
+    int16_t page_;
+    int16_t redrawMode_;
+    double U = 0, S = 0;
+
+    float printerBarShift_ = 0.0f;
+    render::Colour savedForeColor_ = 0;
+    int lineFirst_ = 0, lineLast_ = 0;
+    int32_t x11_ = 0;
+    int32_t blockTopY_ = 0;
+    int32_t staffTopY_ = 0;
+    std::vector<int16_t> connectorCount_;
+    int32_t contentStartX_ = 0;
+    int32_t lineUnits_ = 0;
+    int32_t remainingUnits_ = 0;
+    StaffMeasureState previousCell_;
+    float headerWidthAtChange_ = 0.0f;
+};
+
+} // namespace
+
+void DrawBackgroundGrid(const Score &score, const ScoreView &view, render::RenderTarget &target)
+{
+    const double u = view.XUnit;
+    const int32_t h = RoundTo<int16_t>(u * 0.5);
+    const int32_t step = 2 * h;
+    // A band of no width would also be a loop without progress.
+    if (step <= 0)
+        return;
+    // The header width is added as pixels, as the grid has always stood.
+    const int w = CalcLineHeaderWidth(score, view, view.CurrentPage, view.CurrentStaff, view.CurrentMeasure);
+    const int32_t from = Nearest(double(view.LeftMargin) * u + w);
+    const int32_t to = Nearest(double(view.CanvasWidth));
+    const float bottom = target.ScaleHeight();
+    for (int64_t x = from; x <= to; x += step) {
+        const float left = static_cast<float>(double(x) + u * 0.25);
+        target.Line(left, 0.0f, static_cast<float>(left + h), bottom, GridLineColor,
+                    render::LineShape::FilledBox);
+    }
+}
+
+void DrawPageFrame(Score &score, ScoreView &view, int16_t renderMode, render::RenderTarget &target,
+                   int16_t page, uint8_t /*unused*/, int16_t redrawMode)
+{
+    FrameRenderer(score, view, renderMode, target, page, redrawMode).Run();
+}
+
+} // namespace tavrino::layout

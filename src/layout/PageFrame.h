@@ -1,0 +1,61 @@
+#pragma once
+
+// The frame of one page: everything drawn that does not come from the
+// element list. The target is prepared (colours, font, persistent drawing,
+// cleared, the optional background grid), then for each line and staff: the
+// system's start line and connector pieces, the brace of a two-staff part,
+// the line-start header (clef, key and time signature), the number of the
+// line's first measure, the staff name, the five staff lines, a new header
+// where a key signature changes inside the line, a light mark where the
+// line's last measure ends (screen only), and the bar lines, repeats and
+// endings of every measure (BarLines.h). The symbols of the page are drawn
+// over it afterwards on the same target.
+
+#include "model/Score.h"
+#include "model/ScoreView.h"
+#include "render/RenderTarget.h"
+
+#include <cstdint>
+
+namespace tavrino::layout {
+
+// Render modes: the screen canvas (and page images), the printer.
+inline constexpr int16_t kRenderScreen = 0;
+inline constexpr int16_t kRenderPrinter = 1;
+
+// Redraw modes: persistent drawing with the grid allowed, or non-persistent.
+inline constexpr int16_t kRedrawPersistent = 0;
+inline constexpr int16_t kRedrawTransient = 1;
+
+inline constexpr render::Colour kFrameBlack = render::Rgb(0, 0, 0);
+inline constexpr render::Colour kFrameGrey = render::Rgb(128, 128, 128);
+inline constexpr render::Colour GridLineColor = render::Rgb(244, 244, 244);
+inline constexpr render::Colour GridGlyphColor = render::Rgb(190, 190, 190);
+
+inline constexpr float kScreenMusicFontSize = 24.0f;
+inline constexpr float kPrinterMusicFontSize = 20.0f;
+inline constexpr float kStaffNameFontSize = 8.0f;
+inline constexpr const char *kStaffNameFont = "바탕";
+
+// Mid grey while the note-colour option is checked, else black.
+render::Colour FrameColor();
+
+// Draws the frame of `page` (1-based index of PageData) on the target.
+// `unused` is carried for the callers' sake and read by nothing. Rebuilds the
+// staff-by-measure grid and LineStaffY for the page, clears KeyChange of
+// every measure and leaves HeaderObj/HeaderSym holding the last header
+// built. A page that PageData does not hold gets the preparation (a cleared
+// canvas on the screen) and no lines. The target's ForeColor is given back
+// at the end.
+void DrawPageFrame(model::Score &score, model::ScoreView &view, int16_t renderMode,
+                   render::RenderTarget &target, int16_t page, uint8_t unused = 0,
+                   int16_t redrawMode = kRedrawPersistent);
+
+// The background grid of the screen: filled bands half a column wide, one
+// per column, over the whole height of the target, from the left margin
+// plus the header width of the window's current line. A zoom so small that
+// the band width rounds to 0 draws no grid.
+void DrawBackgroundGrid(const model::Score &score, const model::ScoreView &view,
+                        render::RenderTarget &target);
+
+} // namespace tavrino::layout

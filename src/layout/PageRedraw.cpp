@@ -1,0 +1,22 @@
+#include "layout/PageRedraw.h"
+
+#include "layout/PageFrame.h"
+
+namespace tavrino::layout {
+
+void DrawScorePage(model::Score &score, model::ScoreView &view, int16_t renderMode,
+                   render::RenderTarget &target, int16_t page, render::PageSymbolsWindow &window)
+{
+    DrawPageFrame(score, view, renderMode, target, page, 0, kRedrawPersistent);
+    const render::RenderMode mode =
+        renderMode == kRenderPrinter ? render::RenderMode::Printer : render::RenderMode::Canvas;
+    render::DrawPageSymbols(mode, target, page, score, view, window);
+}
+
+void RedrawScore(model::Score &score, model::ScoreView &view, render::RenderTarget &canvas,
+                 render::PageSymbolsWindow &window)
+{
+    DrawScorePage(score, view, kRenderScreen, canvas, view.CurrentPage, window);
+}
+
+} // namespace tavrino::layout

@@ -1,0 +1,27 @@
+#pragma once
+
+// A page drawn whole: the frame first, then the symbols over it, with the
+// same render mode, target and page. Every page image goes through here: the
+// screen canvas after an edit, printed pages, JPEG pages and the page images
+// made before playback.
+
+#include "model/Score.h"
+#include "model/ScoreView.h"
+#include "render/PageSymbols.h"
+#include "render/RenderTarget.h"
+
+#include <cstdint>
+
+namespace tavrino::layout {
+
+// Frame and symbols of `page` in the render mode (0 screen, 1 printer).
+void DrawScorePage(model::Score &score, model::ScoreView &view, int16_t renderMode,
+                   render::RenderTarget &target, int16_t page, render::PageSymbolsWindow &window);
+
+// The drawing half of a score window's redraw (and of switching the grid):
+// the current page on the screen canvas. Showing the new image is the
+// window's part.
+void RedrawScore(model::Score &score, model::ScoreView &view, render::RenderTarget &canvas,
+                 render::PageSymbolsWindow &window);
+
+} // namespace tavrino::layout
