@@ -1,0 +1,340 @@
+// The measure-mark pass: which glyphs each BarType / SecondBarType draws and
+// where, on a measure inside a line and at a line end, with and without the
+// connector pieces to the next staff.
+
+#include "layout/BarLines.h"
+
+#include "layout/FrameFixtures.h"
+#include "layout/PageFlow.h"
+#include "layout/PageFrame.h"
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
+#include "render/RecordingTarget.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace tavrino;
+using namespace tavrino::model;
+using tavrino::layout::MeasureMarkValues;
+
+namespace {
+
+// One expected print: a glyph run of a symbol code, or a text, at (x, y).
+struct Out
+{
+    int code; // -1 for a text
+    double x;
+    double y;
+    int repeat = 1;
+    const char *text = "";
+};
+
+std::string Expected(const Out &o)
+{
+    return o.code < 0 ? std::string(o.text) : render::GlyphString(SymbolTable(o.code).GlyphChar, o.repeat);
+}
+
+std::string Describe(const std::vector<render::DrawCall> &calls)
+{
+    std::ostringstream s;
+    for (const auto &c : calls) {
+        const QString q = QString::fromStdString(c.text);
+        s << "  [" << (q.isEmpty() ? 0 : int(q.at(0).unicode())) << " x" << q.size() << "] at ("
+          << c.state.CurrentX << ", " << c.state.CurrentY << ")\n";
+    }
+    return s.str();
+}
+
+void ExpectPrints(const render::RecordingTarget &t, const std::vector<Out> &want, const std::string &label)
+{
+    const auto &calls = t.Calls();
+    ASSERT_EQ(calls.size(), want.size()) << label << "\n" << Describe(calls);
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(calls[i].op, render::DrawCall::Op::Print) << label << " #" << i;
+        EXPECT_EQ(calls[i].text, Expected(want[i])) << label << " #" << i << "\n" << Describe(calls);
+        EXPECT_NEAR(calls[i].state.CurrentX, want[i].x, 1e-3) << label << " #" << i;
+        EXPECT_NEAR(calls[i].state.CurrentY, want[i].y, 1e-3) << label << " #" << i;
+    }
+}
+
+// Two staves of six measures (width 4) on a canvas 600 wide: lines of three
+// measures. Staff 1 stands at y 56 with three connector pieces; its bar row is
+// y -2, the ending number row -38, the bracket row -54 and the lower mark row
+// 14. The line's first measure starts at x 128; every line ends at x 576.
+struct MarkFixture
+{
+    Score score = test::MakeScore(2, 6);
+    ScoreView view = frametest::MakeView(600, 1311);
+    render::RecordingTarget target{600, 1311};
+
+    MarkFixture()
+    {
+        layout::LayoutPages(score, view);
+        target.FontName = "Tavrino";
+        target.FontSize = 24;
+    }
+
+    // The values of staff 1 (or 2) for measure m on its line.
+    MeasureMarkValues Values(int m, int staff = 1) const
+    {
+        MeasureMarkValues v;
+        v.Page = 1;
+        v.StaffIndex = staff;
+        v.MeasureIndex = m;
+        v.LineLastMeasure = m <= 3 ? 3 : 6;
+        v.StaffTopY = staff == 1 ? 56 : 168;
+        v.LineUnits = 4 * (m <= 3 ? m : m - 3);
+        v.RemainingUnits = (600 - 32 * v.LineUnits) / 32;
+        v.ContentStartX = 128;
+        v.ConnectorCount = staff == 1 ? 3 : 0;
+        return v;
+    }
+};
+
+// A bar-type glyph with its three connector pieces below.
+std::vector<Out> WithConnectors(int code, double x, int pieceCode)
+{
+    return {{code, x, -2}, {pieceCode, x, 30}, {pieceCode, x, 62}, {pieceCode, x, 94}};
+}
+
+std::vector<Out> Join(std::initializer_list<std::vector<Out>> parts)
+{
+    std::vector<Out> all;
+    for (const auto &p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+struct MarkCase
+{
+    const char *name;
+    int measure;
+    int barType;
+    int secondBarType;
+    int endingPosition;
+    std::vector<Out> want;
+};
+
+} // namespace
+
+TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
+{
+    // Inside a line: measure 2 (start 256, end 384). At a line end: measure 3
+    // (start 384), or measure 6, the score's last.
+    const auto innerBar = WithConnectors(SymStaffStartLine, 384, SymStaffStartLine);
+    const auto lineEnd = WithConnectors(SymStaffStartLine, 576, SymStaffStartLine);
+    const std::vector<MarkCase> cases = {
+        {"inner plain", 2, 0, 0, 0, innerBar},
+        {"inner 14 draws only the bar", 2, 14, 0, 0, innerBar},
+        {"inner end repeat", 2, 10, 0, 0,
+         Join({{{SymRepeatBarA, 376, -2},
+                {SymRepeatSignA, 384, 30},
+                {SymRepeatSignA, 384, 62},
+                {SymRepeatSignA, 384, 94}},
+               innerBar})},
+        {"inner start repeat", 2, 11, 0, 0,
+         Join({WithConnectors(SymRepeatBarB, 259.2, SymRepeatSignB), innerBar})},
+        {"inner first ending, first measure", 2, 12, 0, 0,
+         Join({{{VoltaGlyphs[1], 256, -54, 4}, {VoltaGlyphs[0], 256, -38}, {-1, 264, -38, 1, "1."}},
+               innerBar})},
+        {"inner first ending, inner measure", 2, 12, 0, 100,
+         Join({{{VoltaGlyphs[1], 256, -54, 4}}, innerBar})},
+        {"inner first ending, last measure", 2, 12, 0, 2,
+         Join({{{SymRepeatBarA, 376, -2},
+                {SymRepeatSignA, 384, 30},
+                {SymRepeatSignA, 384, 62},
+                {SymRepeatSignA, 384, 94},
+                {VoltaGlyphs[1], 256, -54, 4}},
+               innerBar})},
+        {"inner one-measure first ending", 2, 12, 0, 1,
+         Join({{{SymRepeatBarA, 376, -2},
+                {SymRepeatSignA, 384, 30},
+                {SymRepeatSignA, 384, 62},
+                {SymRepeatSignA, 384, 94},
+                {VoltaGlyphs[1], 256, -54, 4},
+                {VoltaGlyphs[0], 256, -38},
+                {-1, 264, -38, 1, "1."}},
+               innerBar})},
+        {"inner second ending", 2, 13, 0, 0,
+         Join({{{VoltaGlyphs[0], 259.2, -38}, {VoltaGlyphs[1], 259.2, -54, 4}, {-1, 267.2, -38, 1, "2."}},
+               innerBar})},
+        {"inner 18", 2, 18, 0, 0, Join({{{SymMark78, 248, -38}}, innerBar})},
+        {"inner 19", 2, 19, 0, 0, Join({{{SymMark81, 376, -38}, {SymMark82, 368, 14}}, innerBar})},
+        {"inner 20", 2, 20, 0, 0, Join({{{SymMark76, 376, -38}}, innerBar})},
+        {"inner 22", 2, 22, 0, 0, Join({{{SymMark77, 376, -38}}, innerBar})},
+        {"inner 23", 2, 23, 0, 0, Join({{{MarkGlyphsB[0], 256, -38}}, innerBar})},
+        {"inner 24", 2, 24, 0, 0, Join({{{MarkGlyphsB[1], 368, -38}}, innerBar})},
+        {"inner second slot 10 has no bar line", 2, 0, 10, 0, {{SymRepeatBarA, 376, -2}}},
+        {"inner second slot 18 keeps the bar line", 2, 0, 18, 0, Join({innerBar, {{SymMark78, 248, -38}}})},
+        {"inner second slot 23", 2, 0, 23, 0, Join({innerBar, {{MarkGlyphsB[0], 264, -38}}})},
+        {"inner second slot first ending",
+         2,
+         0,
+         12,
+         0,
+         {{VoltaGlyphs[1], 256, -54, 4}, {VoltaGlyphs[0], 256, -38}, {-1, 264, -38, 1, "1."}}},
+        {"inner second slot second ending",
+         2,
+         0,
+         13,
+         0,
+         {{VoltaGlyphs[0], 256, -38}, {VoltaGlyphs[1], 256, -54, 4}, {-1, 264, -38, 1, "2."}}},
+        {"end repeat then start repeat",
+         2,
+         10,
+         11,
+         0,
+         {{SymRepeatBarA, 376, -2},
+          {SymRepeatSignA, 384, 30},
+          {SymRepeatSignA, 384, 62},
+          {SymRepeatSignA, 384, 94},
+          {SymRepeatBarB, 256, -2}}},
+
+        {"line end plain", 3, 0, 0, 0, lineEnd},
+        {"line end of the score", 6, 0, 0, 0, Join({lineEnd, WithConnectors(SymBarLine, 568, SymBarLine)})},
+        {"line end 21 closes the line plainly", 3, 21, 0, 0, lineEnd},
+        {"line end end repeat",
+         3,
+         10,
+         0,
+         0,
+         {{SymRepeatBarA, 568, -2},
+          {SymRepeatSignA, 576, 30},
+          {SymRepeatSignA, 576, 62},
+          {SymRepeatSignA, 576, 94}}},
+        {"line end start repeat", 3, 11, 0, 0,
+         Join({lineEnd, WithConnectors(SymRepeatBarB, 384, SymRepeatSignB)})},
+        {"score end start repeat closes with the final bar", 6, 11, 0, 0,
+         Join({WithConnectors(SymBarLine, 576, SymBarLine),
+               WithConnectors(SymRepeatBarB, 384, SymRepeatSignB)})},
+        {"line end opening a first ending still closes the line", 3, 12, 0, 0,
+         Join({lineEnd,
+               {{VoltaGlyphs[1], 384, -54, 4}, {VoltaGlyphs[0], 384, -38}, {-1, 392, -38, 1, "1."}}})},
+        {"line end closing a first ending",
+         3,
+         12,
+         0,
+         2,
+         {{SymRepeatBarA, 568, -2},
+          {SymRepeatSignA, 576, 30},
+          {SymRepeatSignA, 576, 62},
+          {SymRepeatSignA, 576, 94},
+          {VoltaGlyphs[1], 384, -54, 4}}},
+        {"line end second ending",
+         3,
+         13,
+         0,
+         0,
+         {{SymStaffStartLine, 576, -2},
+          {VoltaGlyphs[0], 384, -38},
+          {VoltaGlyphs[1], 384, -54, 4},
+          {-1, 392, -38, 1, "2."}}},
+        {"score end second ending",
+         6,
+         13,
+         0,
+         0,
+         {{SymBarLine, 568, -2},
+          {VoltaGlyphs[0], 384, -38},
+          {VoltaGlyphs[1], 384, -54, 4},
+          {-1, 392, -38, 1, "2."}}},
+        {"line end 18", 3, 18, 0, 0, {{SymStaffStartLine, 576, -2}, {SymMark78, 376, -38}}},
+        {"score end 19", 6, 19, 0, 0, {{SymBarLine, 576, -2}, {SymMark81, 568, -38}, {SymMark82, 560, 14}}},
+        {"line end 20", 3, 20, 0, 0, {{SymStaffStartLine, 576, -2}, {SymMark76, 560, -38}}},
+        {"line end 22", 3, 22, 0, 0, {{SymStaffStartLine, 576, -2}, {SymMark77, 560, -38}}},
+        {"line end 23 stands on the measure",
+         3,
+         23,
+         0,
+         0,
+         {{SymStaffStartLine, 576, -2}, {MarkGlyphsB[0], 384, -38}}},
+        {"line end 24", 3, 24, 0, 0, {{SymStaffStartLine, 576, -2}, {MarkGlyphsB[1], 560, -38}}},
+        {"line end second slot end repeat", 3, 0, 10, 0, Join({lineEnd, {{SymRepeatBarA, 568, -2}}})},
+        {"line end second slot start repeat", 3, 0, 11, 0, Join({lineEnd, {{SymRepeatBarB, 448, -2}}})},
+        {"line end second slot first ending", 3, 0, 12, 0,
+         Join({lineEnd,
+               {{VoltaGlyphs[1], 384, -54, 4}, {VoltaGlyphs[0], 384, -38}, {-1, 392, -38, 1, "1."}}})},
+        {"line end second slot second ending", 3, 0, 13, 0,
+         Join({lineEnd,
+               {{VoltaGlyphs[0], 384, -38}, {VoltaGlyphs[1], 384, -54, 4}, {-1, 392, -38, 1, "2."}}})},
+        {"line end second slot 23 stands on the measure", 3, 0, 23, 0,
+         Join({lineEnd, {{MarkGlyphsB[0], 392, -38}}})},
+        {"line end second slot 19", 3, 0, 19, 0,
+         Join({lineEnd, {{SymMark81, 568, -38}, {SymMark82, 560, 14}}})},
+    };
+    for (const MarkCase &c : cases) {
+        MarkFixture f;
+        ScoreMeasure &m = f.score.MeasureData[std::size_t(c.measure)];
+        m.BarType = uint8_t(c.barType);
+        m.SecondBarType = uint8_t(c.secondBarType);
+        m.EndingPosition = int16_t(c.endingPosition);
+        layout::DrawMeasureMarks(f.score, f.view, f.target, f.Values(c.measure));
+        ExpectPrints(f.target, c.want, c.name);
+    }
+}
+
+TEST(MeasureMarks, NoThinBarBeforeAMeasureThatOpensARepeat)
+{
+    for (const bool second : {false, true}) {
+        MarkFixture f;
+        (second ? f.score.MeasureData[3].SecondBarType : f.score.MeasureData[3].BarType) =
+            layout::kMarkStartRepeat;
+        layout::DrawMeasureMarks(f.score, f.view, f.target, f.Values(2));
+        EXPECT_TRUE(f.target.Calls().empty()) << (second ? "second slot" : "first slot");
+    }
+}
+
+TEST(MeasureMarks, NoThinBarAfterTheLastMeasureOfTheArrayInsideALine)
+{
+    MarkFixture f;
+    MeasureMarkValues v = f.Values(6);
+    v.LineLastMeasure = 7; // a line that claims more measures than the score has
+    layout::DrawMeasureMarks(f.score, f.view, f.target, v);
+    EXPECT_TRUE(f.target.Calls().empty());
+}
+
+TEST(MeasureMarks, TheLastStaffGetsNoConnectorPieces)
+{
+    MarkFixture f;
+    MeasureMarkValues v = f.Values(6, 2);
+    v.ConnectorCount = 3; // even when a count is handed in
+    layout::DrawMeasureMarks(f.score, f.view, f.target, v);
+    ExpectPrints(f.target, {{SymStaffStartLine, 576, 110}, {SymBarLine, 568, 110}}, "last staff");
+}
+
+TEST(MeasureMarks, FinalBarMovesFurtherRightOnThePrinter)
+{
+    MarkFixture f;
+    MeasureMarkValues v = f.Values(6, 2);
+    v.PrinterBarShift = 32 * 0.35f;
+    layout::DrawMeasureMarks(f.score, f.view, f.target, v);
+    ASSERT_EQ(f.target.Calls().size(), 2u);
+    EXPECT_NEAR(f.target.Calls()[1].state.CurrentX, 568 + 11.2, 1e-3);
+}
+
+TEST(MeasureMarks, ANarrowEndingKeepsHookAndNumberWithoutALine)
+{
+    MarkFixture f;
+    f.score.MeasureData[2].Width = 0.5f;
+    f.score.MeasureData[2].BarType = layout::kMarkFirstEnding;
+    layout::DrawMeasureMarks(f.score, f.view, f.target, f.Values(2));
+    // Start 384 - 16: the hook and the number, then the bar line.
+    ExpectPrints(f.target,
+                 Join({{{VoltaGlyphs[0], 368, -38}, {-1, 376, -38, 1, "1."}},
+                       WithConnectors(SymStaffStartLine, 384, SymStaffStartLine)}),
+                 "narrow ending");
+}
+
+TEST(MeasureMarks, AMeasureOutsideTheScoreDrawsNothing)
+{
+    MarkFixture f;
+    MeasureMarkValues v = f.Values(2);
+    v.MeasureIndex = 40;
+    v.LineLastMeasure = 40;
+    layout::DrawMeasureMarks(f.score, f.view, f.target, v);
+    EXPECT_TRUE(f.target.Calls().empty());
+}
