@@ -1,0 +1,93 @@
+#pragma once
+
+// The commands that change the set of measures or a measure's width: append,
+// insert and delete a measure (keeping every measure number that refers past
+// it consistent), widen or narrow one, fit one to its contents, and the
+// measure count and horizontal scroll range that follow from them. Measure 0
+// (the time-signature column) is never added, inserted or deleted.
+//
+// None of them takes an undo snapshot: callers that offer undo take it
+// first. Each sets ScoreModified when it changes the score. Drawing is the
+// window's: after a command that reports Done it redraws the current page
+// (frame, then symbols), and applies HScroll to its horizontal scroll bar.
+
+#include "model/Score.h"
+#include "model/ScoreView.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace tavrino::edit {
+
+// Range of the horizontal scroll bar, in measures; the bar keeps its value.
+struct HScrollRange
+{
+    int32_t Min = 1;
+    int32_t Max = 1;
+    int32_t SmallChange = 1;
+    int32_t LargeChange = 1;
+
+    bool operator==(const HScrollRange &) const = default;
+};
+
+struct MeasureCommandResult
+{
+    bool Done = false;      // the score changed: redraw the current page
+    bool PageMoved = false; // the relayout moved CurrentPage: show it anew
+    std::optional<HScrollRange> HScroll;
+};
+
+// Refills the staff-by-measure grid from the staves and key changes; the
+// window passes staves::RebuildStaffMeasureData.
+using GridRebuild = std::function<void(model::Score &)>;
+
+// The message of a refused delete of measure 1.
+inline constexpr const char *kCannotDeleteFirstMeasure = "1 번 마디는 삭제 할 수 없습니다";
+
+// LastVisibleMeasure becomes the first measure from FirstVisibleMeasure on
+// where the summed widths pass the canvas width; unchanged when they never do.
+void UpdateLastVisibleMeasure(const model::Score &score, model::ScoreView &view);
+
+// MeasureCount from MeasureData, the last measure in view and the scroll
+// range (the larger range when the measures from FirstVisibleMeasure fill
+// the canvas).
+HScrollRange ResetMeasureInfo(model::Score &score, model::ScoreView &view);
+
+// Appends measure MeasureCount + 1 (4 beats, width 4, the previous measure's
+// tempo or the tempo box's), its grid column copied from the previous one
+// and one measure marker on the current staff, then relays out the pages.
+// Refused (nothing changes) when the measure or element array is full.
+MeasureCommandResult AddMeasure(model::Score &score, model::ScoreView &view);
+
+// Inserts a measure before measure m (gubun 0: the cursor's measure, else
+// msr): the new measure copies the one it is inserted before (bar type,
+// marks) with 4 beats, width 4 and the previous measure's tempo, every
+// element and graphic anchor from m on moves one measure up, and each staff
+// gets a marker in the new measure. Does nothing unless 1 <= m <= the last
+// measure and there is room for a measure and the markers.
+MeasureCommandResult InsertMeasure(model::Score &score, model::ScoreView &view, int16_t gubun, int16_t msr);
+
+// Deletes measure m (gubun as InsertMeasure) with its elements and their
+// records; later measures, elements and graphic anchors move one measure
+// down, the grid loses the column and is rebuilt. Measure 1 is refused with
+// a message box (kCannotDeleteFirstMeasure); m outside 2..the last measure
+// does nothing.
+MeasureCommandResult DeleteMeasure(model::Score &score, model::ScoreView &view, int16_t gubun, int16_t msr,
+                                   const GridRebuild &rebuildGrid);
+
+// Adds index columns to the width of the cursor's measure, never leaving it
+// below 1. Returns true when a width changed. No relayout.
+bool ControlMeasureWidth(model::Score &score, const model::ScoreView &view, int16_t index);
+
+// Fits a measure's width to its contents (GetMeasureRightEdge). Index -1
+// means the cursor's measure and receives its number. Returns true when
+// the measure exists. No relayout.
+bool ReCalcMeasureWidth(model::Score &score, const model::ScoreView &view, int16_t &index);
+
+// The add-measure command: AddMeasure, then the cursor goes a quarter
+// column into the new measure on staff 1, on the line of the current page
+// that holds it (else the cursor's old line).
+MeasureCommandResult 마디추가(model::Score &score, model::ScoreView &view);
+
+} // namespace tavrino::edit

@@ -1,0 +1,184 @@
+#include "edit/PasteCommands.h"
+
+#include "edit/MeasureCommands.h"
+#include "layout/MeasureWidth.h"
+#include "layout/PageFlow.h"
+#include "model/CursorTag.h"
+#include "model/ElementOrder.h"
+#include "model/Rounding.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace tavrino::edit {
+
+using namespace tavrino::model;
+
+namespace {
+
+// Lowest position of the first element pasted into each target measure.
+constexpr float kPasteStartX = 0.25f;
+
+template <typename T> bool IsFull(const std::vector<T> &a)
+{
+    return UpperBound(a) >= kMaxUpperBound;
+}
+
+// Appends a copy of `record` with DeleteMark 0 and returns its index.
+template <typename T> int32_t AppendRecord(std::vector<T> &array, T record)
+{
+    record.DeleteMark = 0;
+    array.push_back(std::move(record));
+    return UpperBound(array);
+}
+
+} // namespace
+
+PasteClock SystemPasteClock()
+{
+    PasteClock clock;
+    clock.NowMs = [] {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    };
+    clock.TupletOffset = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return PasteTupletOffset(local.tm_min, local.tm_sec);
+    };
+    return clock;
+}
+
+PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source, const PasteClock &clock)
+{
+    PasteResult result;
+    const int64_t start = clock.NowMs ? clock.NowMs() : 0;
+    if (view.LastPasteTime != 0 && start >= view.LastPasteTime &&
+        start - view.LastPasteTime < kPasteRepeatGapMs)
+        return result;
+    const int32_t r = clock.TupletOffset ? clock.TupletOffset() : 1;
+
+    const CursorTagFields tag = ParseCursorTag(view.CursorTag);
+    if (!tag.WellFormed)
+        return result;
+    const int32_t targetStaff = RoundTo<int32_t>(tag.Staff);
+    int32_t targetMeasure = RoundTo<int32_t>(tag.Measure);
+    float x = static_cast<float>(tag.X);
+    // A tag naming no staff or measure of this score would file the pasted
+    // elements where nothing can show or save them.
+    if (targetStaff < 1 || targetStaff > std::min<int>(score.StaffDataCount, UpperBound(score.StaffData)) ||
+        targetMeasure < 1 || targetMeasure > UpperBound(score.MeasureData))
+        return result;
+    if (UpperBound(source.Elements) < 1)
+        return result;
+
+    result.Ran = true;
+    const uint8_t channel = score.StaffData[static_cast<std::size_t>(targetStaff)].Channel;
+    int32_t sourceMeasure = 0;
+    for (std::size_t i = 1; i < source.Elements.size(); ++i) {
+        const ScoreElement &e = source.Elements[i];
+        if (e.Mark != kMarkCopy)
+            continue;
+        if (sourceMeasure == 0)
+            sourceMeasure = e.Measure;
+        if (e.Measure != sourceMeasure) {
+            sourceMeasure = e.Measure;
+            x = ((e.Kind == kKindSymbol || e.Kind == kKindNote) && e.X > kPasteStartX) ? e.X : kPasteStartX;
+            ++targetMeasure;
+            if (targetMeasure > UpperBound(score.MeasureData)) {
+                const MeasureCommandResult added = AddMeasure(score, view);
+                result.PageMoved = result.PageMoved || added.PageMoved;
+                if (!added.Done)
+                    break;
+            }
+        }
+        if (e.Kind > kKindGraphic)
+            continue;
+        if (IsFull(score.ScoreData))
+            break;
+
+        ScoreElement copy = e;
+        copy.Mark = kMarkNone;
+        copy.Measure = static_cast<int16_t>(targetMeasure);
+        copy.Staff = static_cast<int16_t>(targetStaff);
+        copy.Channel = channel;
+        // A copied element whose record is missing from the source is left
+        // out: it would point at a record of this score.
+        bool placed = false;
+        bool full = false;
+        switch (e.Kind) {
+        case kKindSymbol:
+            if (const ScoreSymbol *sym = ItemAt(source.Symbols, e.SymbolIndex); sym && e.SymbolIndex >= 1) {
+                if ((full = IsFull(score.SymbolData)))
+                    break;
+                copy.SymbolIndex = AppendRecord(score.SymbolData, *sym);
+                placed = true;
+            }
+            break;
+        case kKindNote:
+            if (const ScoreNote *note = ItemAt(source.Notes, e.NoteIndex); note && e.NoteIndex >= 1) {
+                if ((full = IsFull(score.NoteData)))
+                    break;
+                const float dx = NoteGapAfter(source, static_cast<int32_t>(i));
+                ShiftElementsAfter(score, static_cast<int16_t>(targetStaff),
+                                   static_cast<int16_t>(targetMeasure), x, dx);
+                ScoreNote n = *note;
+                n.X = x;
+                if (n.TupletId != 0)
+                    n.TupletId = Saturate<int32_t>(int64_t(n.TupletId) + r);
+                copy.X = x;
+                copy.NoteIndex = AppendRecord(score.NoteData, std::move(n));
+                placed = true;
+                x += dx;
+            }
+            break;
+        case kKindText:
+            if (const ScoreText *text = ItemAt(source.Texts, e.TextIndex); text && e.TextIndex >= 1) {
+                if ((full = IsFull(score.StringData)))
+                    break;
+                copy.TextIndex = AppendRecord(score.StringData, *text);
+                placed = true;
+            }
+            break;
+        case kKindGraphic:
+            if (const ScoreGraphic *graphic = ItemAt(source.Graphics, e.GraphicIndex);
+                graphic && e.GraphicIndex >= 1) {
+                if ((full = IsFull(score.GraphicData)))
+                    break;
+                copy.GraphicIndex = AppendRecord(score.GraphicData, *graphic);
+                placed = true;
+            }
+            break;
+        default:
+            break;
+        }
+        if (full)
+            break;
+        if (!placed)
+            continue;
+
+        score.ScoreData.push_back(copy);
+        ++result.Inserted;
+        const float before = score.MeasureData[static_cast<std::size_t>(targetMeasure)].Width;
+        PlaceElementInOrder(score, UpperBound(score.ScoreData));
+        SortMeasureElements(score, static_cast<int16_t>(targetMeasure));
+        int16_t measureIndex = static_cast<int16_t>(targetMeasure);
+        if (layout::CalcMeasureWidth(score, view, measureIndex) > before)
+            result.PageMoved = layout::LayoutPages(score, view) || result.PageMoved;
+    }
+
+    if (result.Inserted > 0)
+        score.ScoreModified = -1;
+    view.LastPasteTime = clock.NowMs ? clock.NowMs() : start;
+    return result;
+}
+
+PasteResult PasteDataFromNote(Score &score, ScoreView &view, InterScoreCopyBuffers &buffers,
+                              PasteStaging &staging, const PasteClock &clock)
+{
+    FetchCopyBuffers(buffers, staging);
+    return PasteData(score, view, RecordsOf(staging), clock);
+}
+
+} // namespace tavrino::edit

@@ -1,0 +1,59 @@
+#pragma once
+
+// Pasting copy-marked elements at the insertion cursor, within a score
+// (from the undo snapshot the paste command has just taken) and between
+// score windows (from the main window's copy buffers through a staging area
+// of the window's own, so the undo snapshot keeps this score as it was).
+
+#include "model/CopyPaste.h"
+#include "model/Score.h"
+#include "model/ScoreView.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace tavrino::edit {
+
+// The clock and the random draw of a paste, replaceable in tests.
+struct PasteClock
+{
+    std::function<int64_t()> NowMs;        // a millisecond clock
+    std::function<int32_t()> TupletOffset; // 1..100, shared by one paste's notes
+};
+
+// The system's steady millisecond clock and a draw seeded with the time of day.
+PasteClock SystemPasteClock();
+
+// Least time between the end of one paste and the start of the next.
+constexpr int64_t kPasteRepeatGapMs = 1000;
+
+struct PasteResult
+{
+    bool Ran = false;     // not ignored: the window redraws the score
+    int32_t Inserted = 0; // elements inserted
+    bool PageMoved = false;
+};
+
+// Inserts copies of the copy-marked elements of `source` (with their
+// symbol, note, text and graphic records) on the cursor's staff from the
+// cursor's measure and position on. Each new source measure goes into the
+// next target measure (appended when the score has none); notes are placed
+// one after another at the source gaps, moving what stands right of them;
+// tuplet ids are offset by the paste's draw so they never join the source's
+// tuplets. Every target measure is re-sorted and re-measured after each
+// insertion, and the pages relaid out when it widened.
+//
+// Ignored (Ran false) within 1000 ms of the previous paste, with a cursor
+// tag of another form or naming no staff or measure of the score, or with
+// an empty source. Stops inserting, keeping what it inserted, when an array
+// of the score is full. Sets view.LastPasteTime at the end.
+PasteResult PasteData(model::Score &score, model::ScoreView &view, const model::PasteRecords &source,
+                      const PasteClock &clock = SystemPasteClock());
+
+// The paste between score windows: the buffers' records go into the staging
+// area and are pasted from there. The caller has taken the undo snapshot.
+PasteResult PasteDataFromNote(model::Score &score, model::ScoreView &view,
+                              model::InterScoreCopyBuffers &buffers, model::PasteStaging &staging,
+                              const PasteClock &clock = SystemPasteClock());
+
+} // namespace tavrino::edit

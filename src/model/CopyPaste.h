@@ -1,0 +1,112 @@
+#pragma once
+
+// The data side of copy and paste. Copying marks elements (Mark 2); a paste
+// takes the copy-marked elements, with the records they point at, from a
+// source of records indexed as in the score they came from: the window's
+// own undo snapshot for a paste within the score, or a staging area filled
+// from the main window's copy buffers for a paste between score windows.
+// The insertion itself (PasteData) needs the layout and lives with the
+// editing commands.
+
+#include "model/Score.h"
+#include "model/ScoreView.h"
+#include "model/UndoSnapshot.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tavrino::model {
+
+constexpr uint8_t kMarkNone = 0;
+constexpr uint8_t kMarkSelected = 1;
+constexpr uint8_t kMarkCopy = 2;
+
+// Clears the selection mark (1) of every element; copy marks (2) stay.
+// Stores the number cleared in view.SelectionCount and returns it.
+int32_t UnselectAll(Score &score, ScoreView &view);
+
+// Turns the selection into the copy selection: every element marked 1 or 2
+// becomes copy-marked when it lies on the staff of the first such element
+// in list order and is not a graphic; the others lose their mark. Elements
+// without a mark are not touched. The caller redraws.
+void CopyReady(Score &score);
+
+// The main window's copy buffers between score windows, one per record kind,
+// each with its spare entry 0 and the records of the last score sent at
+// 1..n under their source indices, so the indices inside the copied
+// elements still name the right records. The measure buffer is never
+// filled. The main window owns one instance for the whole process.
+struct InterScoreCopyBuffers
+{
+    std::vector<ScoreElement> CopyElementBuffer = std::vector<ScoreElement>(1);
+    std::vector<ScoreSymbol> CopySymbolBuffer = std::vector<ScoreSymbol>(1);
+    std::vector<ScoreNote> CopyNoteBuffer = std::vector<ScoreNote>(1);
+    std::vector<ScoreMeasure> CopyMeasureBuffer = std::vector<ScoreMeasure>(1);
+    std::vector<ScoreStaff> CopyStaffBuffer = std::vector<ScoreStaff>(1);
+    std::vector<ScorePage> CopyPageBuffer = std::vector<ScorePage>(1);
+    std::vector<ScoreText> CopyTextBuffer = std::vector<ScoreText>(1);
+    std::vector<ScoreGraphic> CopyGraphicBuffer = std::vector<ScoreGraphic>(1);
+
+    // Upper bounds of the buffers as of the last CalcCopyNum.
+    int32_t 악보자료_백업_갯수 = 0;
+    int32_t 심볼자료_백업_갯수 = 0;
+    int32_t 노트자료_백업_갯수 = 0;
+    int32_t 마디자료_백업_갯수 = 0;
+    int32_t 스태프자료_백업_갯수 = 0;
+    int32_t 페이지자료_백업_갯수 = 0;
+    int32_t 문자열자료_백업_갯수 = 0;
+    int32_t 그래픽자료_백업_갯수 = 0;
+
+    // Empties all eight buffers (each back to its spare entry 0).
+    void ResetCopyData();
+    // Publishes the upper bounds of the buffers in the count fields.
+    void CalcCopyNum();
+};
+
+// Sends the whole score into the buffers, which are emptied first: its
+// elements (with their marks), symbols, notes, texts, graphics, staves and
+// the view's pages.
+void CopyFromNote(const Score &score, const ScoreView &view, InterScoreCopyBuffers &buffers);
+
+// What a paste inserts from: the records of the source score under their
+// source indices. Refers to arrays owned elsewhere.
+struct PasteRecords
+{
+    const std::vector<ScoreElement> &Elements;
+    const std::vector<ScoreSymbol> &Symbols;
+    const std::vector<ScoreNote> &Notes;
+    const std::vector<ScoreText> &Texts;
+    const std::vector<ScoreGraphic> &Graphics;
+};
+
+// The records of the undo snapshot: the source of a paste within a score,
+// taken by the BackUPArray that every paste command runs first.
+PasteRecords RecordsOf(const UndoSnapshot &snapshot);
+
+// Staging area of a paste between score windows, kept apart from the undo
+// snapshot so that Undo after such a paste returns to this score as it was.
+struct PasteStaging
+{
+    std::vector<ScoreElement> Elements = std::vector<ScoreElement>(1);
+    std::vector<ScoreSymbol> Symbols = std::vector<ScoreSymbol>(1);
+    std::vector<ScoreNote> Notes = std::vector<ScoreNote>(1);
+    std::vector<ScoreText> Texts = std::vector<ScoreText>(1);
+    std::vector<ScoreGraphic> Graphics = std::vector<ScoreGraphic>(1);
+};
+
+PasteRecords RecordsOf(const PasteStaging &staging);
+
+// Publishes the buffer counts and copies the buffers the paste reads into
+// the staging area.
+void FetchCopyBuffers(InterScoreCopyBuffers &buffers, PasteStaging &staging);
+
+// Gap from the copy-marked note at source element i to the next copy-marked
+// note of the same source measure (their notes' X); 0 when there is none or
+// a note record is missing.
+float NoteGapAfter(const PasteRecords &source, int32_t i);
+
+// The tuplet offset 1..100 that all notes of one paste share, drawn from a
+// generator seeded with the time of day (minutes x 100 + seconds).
+int32_t PasteTupletOffset(int minutes, int seconds);
+
+} // namespace tavrino::model

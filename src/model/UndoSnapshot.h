@@ -1,0 +1,54 @@
+#pragma once
+
+// The one-level undo of a score window: a copy of the score content and of
+// twelve view fields taken just before an edit, put back by Undo. There is
+// no redo. FileInfo, the header lists, the staff offsets, the scale units,
+// the file name, ScoreModified, the cursor and the tool state are not part
+// of it.
+
+#include "model/Score.h"
+#include "model/ScoreView.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tavrino::model {
+
+struct UndoSnapshot
+{
+    std::vector<ScoreElement> ScoreDataBackup = std::vector<ScoreElement>(1);
+    std::vector<ScoreSymbol> SymbolDataBackup = std::vector<ScoreSymbol>(1);
+    std::vector<ScoreNote> NoteDataBackup = std::vector<ScoreNote>(1);
+    std::vector<ScoreMeasure> MeasureDataBackup = std::vector<ScoreMeasure>(1);
+    std::vector<ScoreStaff> StaffDataBackup = std::vector<ScoreStaff>(1);
+    std::vector<ScorePage> PageDataBackup = std::vector<ScorePage>(1);
+    std::vector<ScoreText> StringDataBackup = std::vector<ScoreText>(1);
+    std::vector<ScoreGraphic> GraphicDataBackup = std::vector<ScoreGraphic>(1);
+    StaffMeasureGrid StaffMeasureDataBackup;
+
+    // StaffDataCount, SpareStaffIndex, CurrentStaff, CurrentPage, PageCount,
+    // FirstPageButton, LinesPerPage, MeasureCount, CurrentMeasure,
+    // FirstVisibleMeasure, LastVisibleMeasure, CurrentLine.
+    std::array<int16_t, 12> ViewStateBackup{};
+};
+
+// Takes the snapshot (replacing the previous one whole) and sets
+// view.UndoAvailable to -1. Grid cells are copied for the staves
+// 0..upper bound of StaffData and the measures 0..upper bound of
+// MeasureData that the live grid holds; the others stay empty.
+void BackUPArray(const Score &score, const ScoreView &view, UndoSnapshot &snapshot, int16_t &undoAvailable);
+inline void BackUPArray(const Score &score, ScoreView &view, UndoSnapshot &snapshot)
+{
+    BackUPArray(score, view, snapshot, view.UndoAvailable);
+}
+
+// Puts the snapshot back when one is available (view.UndoAvailable -1):
+// every array, the grid sized to the snapshot's measures, the twelve view
+// fields (the two byte fields saturated back into their range) and
+// StaffDataCount/MeasureCount of the score. Marks the score modified and
+// clears UndoAvailable, so a second Undo does nothing. Returns true when it
+// restored (the caller redraws the score). The snapshot stays as it is.
+bool Undo(Score &score, ScoreView &view, const UndoSnapshot &snapshot);
+
+} // namespace tavrino::model
