@@ -26,9 +26,18 @@ void DrawDotsAt(PageWalk &walk, int staff, double p, int dots)
     const float step = walk.View.StepHeight;
     const float y = walk.StaffPosY(staff, p) + 40.0f - 0.7f * step;
     const float x = walk.NoteX();
-    walk.Target.Circle(x + 0.4f * walk.View.XUnit, y, 0.3f * step);
+    // Filled in the note's colour: an outlined ring this small reads as a
+    // hollow circle, not as a dot.
+    RenderTarget &t = walk.Target;
+    const int savedFill = t.FillStyle;
+    const Colour savedFillColor = t.FillColor;
+    SetWhenDifferent(t.FillStyle, FillStyleSolid);
+    SetWhenDifferent(t.FillColor, t.ForeColor);
+    t.Circle(x + 0.4f * walk.View.XUnit, y, 0.3f * step);
     if (dots == 2)
-        walk.Target.Circle(x + 0.8f * walk.View.XUnit, y, 0.3f * step);
+        t.Circle(x + 0.8f * walk.View.XUnit, y, 0.3f * step);
+    SetWhenDifferent(t.FillStyle, savedFill);
+    SetWhenDifferent(t.FillColor, savedFillColor);
 }
 
 } // namespace

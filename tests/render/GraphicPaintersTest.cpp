@@ -1,7 +1,7 @@
-#include "SymbolPageFixture.h"
-
-#include "platform/MessageBox.h"
 #include "render/GraphicPainters.h"
+
+#include "SymbolPageFixture.h"
+#include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST(GraphicPainters, SlurArchesAboveAndIsThickenedTowardItsChord)
     EXPECT_TRUE(Same(curves[3], {{0, 100}, {3, 94}, {27, 92}, {30, 100}}));
     EXPECT_EQ(t.Calls()[0].state.DrawWidth, 2);
     EXPECT_EQ(t.Calls()[0].state.ForeColor, render::Rgb(0, 128, 0));
-    EXPECT_EQ(t.DrawWidth, 3);                       // width given back
+    EXPECT_EQ(t.DrawWidth, 3);                      // width given back
     EXPECT_EQ(t.ForeColor, render::Rgb(0, 128, 0)); // colour left
 }
 
@@ -155,8 +155,8 @@ TEST(GraphicElements, UnplacedGraphicIsSkippedAndItsMessageShownAfterThePaintOnc
     platform::MsgRecorder boxes;
     p.Render();
     p.Render(1, render::RenderMode::Printer);
-    EXPECT_TRUE(boxes.boxes().isEmpty()); // never from inside the paint
-    EXPECT_EQ(Curves(p.target).size(), 4u); // the placed slur only
+    EXPECT_TRUE(boxes.boxes().isEmpty());                 // never from inside the paint
+    EXPECT_EQ(Curves(p.target).size(), 4u);               // the placed slur only
     ASSERT_EQ(p.window.PendingRenderMessages.size(), 2u); // once per graphic and render
     EXPECT_EQ(p.window.PendingRenderMessages[0].Text,
               "그래픽 데이터에 오류가 있습니다\r\n나중에 점검해보시기 바랍니다");
@@ -164,7 +164,8 @@ TEST(GraphicElements, UnplacedGraphicIsSkippedAndItsMessageShownAfterThePaintOnc
 
     render::ShowRenderMessages(p.window);
     ASSERT_EQ(boxes.boxes().size(), 1);
-    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("그래픽 데이터에 오류가 있습니다\r\n나중에 점검해보시기 바랍니다"));
+    EXPECT_EQ(boxes.boxes()[0].text,
+              QStringLiteral("그래픽 데이터에 오류가 있습니다\r\n나중에 점검해보시기 바랍니다"));
     EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("확인"));
     EXPECT_TRUE(p.window.PendingRenderMessages.empty());
     render::ShowRenderMessages(p.window);

@@ -1,7 +1,7 @@
-#include "SymbolPageFixture.h"
-
-#include "model/SymbolTable.h"
 #include "render/LedgerLines.h"
+
+#include "SymbolPageFixture.h"
+#include "model/SymbolTable.h"
 
 #include <gtest/gtest.h>
 

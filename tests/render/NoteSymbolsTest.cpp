@@ -1,5 +1,4 @@
 #include "SymbolPageFixture.h"
-
 #include "model/AppState.h"
 #include "model/SymbolTable.h"
 #include "render/PageWalk.h"
@@ -235,6 +234,9 @@ TEST(NoteMarks, DotsForEveryHeadAndControllerRingsOnlyOnTheScreen)
     EXPECT_FLOAT_EQ(circles[2].x1, 100 + 12.8f);
     EXPECT_FLOAT_EQ(circles[4].y1, p.NoteY(-8) + 40 - 2.8f);
     EXPECT_FALSE(circles[2].colourGiven);
+    EXPECT_EQ(circles[2].state.FillStyle, render::FillStyleSolid); // a dot, not a ring
+    EXPECT_EQ(circles[2].state.FillColor, circles[2].state.ForeColor);
+    EXPECT_EQ(p.target.FillStyle, render::FillStyleTransparent);
 
     n.Dots = 2;
     p.window.RenderingForOutput = 1;

@@ -1,5 +1,4 @@
 #include "SymbolPageFixture.h"
-
 #include "model/SymbolTable.h"
 
 #include <gtest/gtest.h>
