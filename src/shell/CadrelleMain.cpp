@@ -219,6 +219,7 @@ void CadrelleMain::MDIForm_Load()
     model::InitSymbolTable();
     model::InitInstrumentNames();
     app.CurrentInputSymbol = -1;
+    app.GridChecked = mnu_Grid->isChecked();
     InitMidiDevices();
     model::InitNaturalNoteTables();
 

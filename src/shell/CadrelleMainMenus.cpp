@@ -1,4 +1,5 @@
 // The menu bar of the main window.
+#include "model/AppState.h"
 #include "shell/CadrelleMain.h"
 #include "shell/PaletteBar.h"
 
@@ -292,7 +293,11 @@ void CadrelleMain::BuildMenus()
                     [this] { Dispatch(QStringLiteral("SetGridline")); });
     mnu_Grid->setCheckable(true);
     mnu_Grid->setChecked(true);
-    Item(option, QStringLiteral("음표 속성 표시"), this)->setCheckable(true);
+    // The page renderers read the checked states from the process-wide values.
+    connect(mnu_Grid, &QAction::toggled, this, [](bool on) { model::TheAppState().GridChecked = on; });
+    QAction *noteColor = Item(option, QStringLiteral("음표 속성 표시"), this, cmd("RedrawScore"));
+    noteColor->setCheckable(true);
+    connect(noteColor, &QAction::toggled, this, [](bool on) { model::TheAppState().NoteColorChecked = on; });
 
     QMenu *make = bar->addMenu(QStringLiteral("음악다듬기"));
     Item(make, QStringLiteral("악기변경 및 보표 자료 일괄조정"), this, cmd("악기변경"));
