@@ -1,0 +1,586 @@
+// The page frame: preparation of the target, the system's start lines and
+// braces, the line-start header, measure numbers, staff names, the staff-line
+// runs, key changes inside a line, the end-of-line mark and the grid, checked
+// on the recording target; a few pixels of a real page image.
+
+#include "layout/PageFrame.h"
+
+#include "layout/BarLines.h"
+#include "layout/FrameFixtures.h"
+#include "layout/PageFlow.h"
+#include "model/AppState.h"
+#include "model/ScoreFile.h"
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
+#include "render/PainterTarget.h"
+#include "render/RecordingTarget.h"
+
+#include <QImage>
+#include <QString>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace tavrino;
+using namespace tavrino::model;
+using render::DrawCall;
+
+namespace {
+
+std::string Glyph(int code, int repeat = 1)
+{
+    return render::GlyphString(SymbolTable(code).GlyphChar, repeat);
+}
+
+std::vector<DrawCall> Prints(const render::RecordingTarget &t)
+{
+    std::vector<DrawCall> out;
+    for (const DrawCall &c : t.Calls())
+        if (c.op == DrawCall::Op::Print)
+            out.push_back(c);
+    return out;
+}
+
+// Prints of exactly this text, in order.
+std::vector<DrawCall> PrintsOf(const render::RecordingTarget &t, const std::string &text)
+{
+    std::vector<DrawCall> out;
+    for (const DrawCall &c : Prints(t))
+        if (c.text == text)
+            out.push_back(c);
+    return out;
+}
+
+bool PrintedAt(const render::RecordingTarget &t, const std::string &text, double x, double y)
+{
+    for (const DrawCall &c : PrintsOf(t, text))
+        if (std::abs(c.state.CurrentX - x) < 1e-3 && std::abs(c.state.CurrentY - y) < 1e-3)
+            return true;
+    return false;
+}
+
+// Resets the process-wide menu states a test may have changed.
+struct MenuStates
+{
+    MenuStates() { Clear(); }
+    ~MenuStates() { Clear(); }
+    static void Clear()
+    {
+        TheAppState().GridChecked = false;
+        TheAppState().NoteColorChecked = false;
+    }
+};
+
+struct Frame
+{
+    Score score;
+    ScoreView view;
+    render::RecordingTarget target;
+
+    explicit Frame(Score s, int canvasWidth = 916, int canvasHeight = 1311)
+        : score(std::move(s)), view(frametest::MakeView(canvasWidth, canvasHeight)),
+          target(float(canvasWidth), float(canvasHeight))
+    {
+        staves::RebuildStaffMeasureData(score);
+        layout::LayoutPages(score, view);
+    }
+
+    void Draw(int16_t page = 1, int16_t mode = layout::kRenderScreen,
+              int16_t redraw = layout::kRedrawPersistent)
+    {
+        layout::DrawPageFrame(score, view, mode, target, page, 0, redraw);
+    }
+};
+
+// Staff 1 of page 1 at zoom 1: block top 16, top line at y 56; glyphs of the
+// staff row print at 56 - 58.
+constexpr double kTop = 56;
+constexpr double kRow = kTop - 58;
+
+} // namespace
+
+TEST(PageFrame, OneStaffGetsStartLineHeaderNumberAndNameWithoutConnectors)
+{
+    MenuStates menus;
+    Frame f(test::MakeScore(1, 2));
+    f.Draw();
+
+    const auto prints = Prints(f.target);
+    ASSERT_GE(prints.size(), 7u);
+    // Start line, the two header columns, clef, time signature, number, name.
+    EXPECT_EQ(prints[0].text, Glyph(SymStaffStartLine));
+    EXPECT_FLOAT_EQ(prints[0].state.CurrentX, 64);
+    EXPECT_FLOAT_EQ(prints[0].state.CurrentY, kRow);
+    EXPECT_EQ(prints[1].text, Glyph(SymStaffLines));
+    EXPECT_EQ(prints[2].text, Glyph(SymStaffLines));
+    EXPECT_FLOAT_EQ(prints[2].state.CurrentX, 96);
+    EXPECT_EQ(prints[3].text, Glyph(SymClefTreble));
+    EXPECT_FLOAT_EQ(prints[3].state.CurrentX, 64 + 4);
+    EXPECT_FLOAT_EQ(prints[3].state.CurrentY, kTop - 66);
+    EXPECT_EQ(prints[4].text, Glyph(SymDigit4));
+    EXPECT_FLOAT_EQ(prints[4].state.CurrentX, 96 + 8);
+    EXPECT_FLOAT_EQ(prints[4].state.CurrentY, kTop - 16 - 66);
+    EXPECT_EQ(prints[5].text, Glyph(SymDigit4));
+    EXPECT_FLOAT_EQ(prints[5].state.CurrentY, kTop - 66);
+    EXPECT_EQ(prints[6].text, " 1");
+    EXPECT_FLOAT_EQ(prints[6].state.CurrentX, 64 - 25.6f);
+    EXPECT_FLOAT_EQ(prints[6].state.CurrentY, kRow - 36);
+    EXPECT_EQ(prints[7].text, f.score.StaffData[1].InstrumentName.str());
+    EXPECT_EQ(prints[7].text.size(), 50u); // the fixed field, trailing blanks included
+    EXPECT_EQ(prints[7].state.FontName, "바탕");
+    EXPECT_FLOAT_EQ(prints[7].state.FontSize, 8);
+    EXPECT_NEAR(prints[7].state.CurrentX, 64 - 54.4, 1e-3);
+    EXPECT_FLOAT_EQ(prints[7].state.CurrentY, kRow + 40);
+    // The start line, the bar after measure 1 and the thin bar at the line
+    // end: no connector pieces.
+    EXPECT_EQ(PrintsOf(f.target, Glyph(SymStaffStartLine)).size(), 3u);
+    // The music font comes back after the name.
+    EXPECT_EQ(prints[8].state.FontName, "Tavrino");
+    EXPECT_FLOAT_EQ(prints[8].state.FontSize, 24);
+}
+
+TEST(PageFrame, StaffLinesRunUnderTheHeaderThenInTwoRunsToTheRightEdge)
+{
+    MenuStates menus;
+    Score s = test::MakeScore(1, 3);
+    s.MeasureData[2].Width = 4.6f;
+    s.MeasureData[3].Width = 5.0f;
+    Frame f(std::move(s));
+    f.Draw();
+
+    // Header columns at 64 and 96, then round(4 + 4.6) = 9 columns from 128,
+    // then trunc((916 - 416) / 32) = 15 columns from 416.
+    EXPECT_EQ(PrintsOf(f.target, Glyph(SymStaffLines)).size(), 2u);
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(SymStaffLines), 64, kRow));
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(SymStaffLines), 96, kRow));
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(SymStaffLines, 9), 128, kRow));
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(SymStaffLines, 15), 416, kRow));
+}
+
+TEST(PageFrame, ALineOfOneMeasureRunsItsStaffFromTheHeaderToTheEdge)
+{
+    MenuStates menus;
+    Score s = test::MakeScore(1, 2);
+    s.MeasureData[1].Width = 23.0f; // alone on line 1, as is measure 2 on line 2
+    s.MeasureData[2].Width = 23.0f;
+    Frame f(std::move(s));
+    ASSERT_EQ(f.view.PageData[1].LineCount, 2);
+    f.Draw();
+    // No run of the measures before the last; 24 columns from 128 on each line.
+    const auto runs = PrintsOf(f.target, Glyph(SymStaffLines, 24));
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_FLOAT_EQ(runs[0].state.CurrentX, 128);
+    EXPECT_FLOAT_EQ(runs[1].state.CurrentX, 128);
+    EXPECT_FLOAT_EQ(runs[1].state.CurrentY, kRow + 112); // the next line's staff
+    // The second line's number.
+    EXPECT_TRUE(PrintedAt(f.target, " 2", 64 - 25.6, kRow + 112 - 36));
+}
+
+TEST(PageFrame, HeaderWidthFollowsTheNumberOfAccidentals)
+{
+    MenuStates menus;
+    for (int key = 0; key <= 14; ++key) {
+        Score s = test::MakeScore(1, 2);
+        s.StaffData[1].KeySignature = uint8_t(key);
+        Frame f(std::move(s));
+        f.Draw();
+        const int accidentals = key <= 7 ? key : key - 7;
+        const int hw = accidentals <= 3 ? 2 : 3;
+        EXPECT_EQ(PrintsOf(f.target, Glyph(SymStaffLines)).size(), std::size_t(hw)) << "key " << key;
+        // Measure 1 (width 4) runs from the end of the header.
+        EXPECT_TRUE(PrintedAt(f.target, Glyph(SymStaffLines, 4), 64 + 32 * hw, kRow)) << "key " << key;
+        EXPECT_EQ(PrintsOf(f.target, Glyph(key <= 7 ? SymSharp : SymFlat)).size(), std::size_t(accidentals))
+            << "key " << key;
+    }
+}
+
+TEST(PageFrame, ThreeSharpsStandOnTheirLinesAndPushTheTimeSignatureRight)
+{
+    MenuStates menus;
+    Score s = test::MakeScore(2, 2);
+    s.StaffData[1].KeySignature = 3;
+    s.StaffData[2].KeySignature = 3;
+    s.StaffData[2].Clef = -2; // bass: the same accidentals two steps lower
+    Frame f(std::move(s));
+    f.Draw();
+
+    // Staff 1: columns 1.0, 1.25, 1.5 from the margin; F, C, G (positions 70,
+    // 67, 71) at (60 - Y) steps of 4 from the top line, less 50.
+    const auto sharps = PrintsOf(f.target, Glyph(SymSharp));
+    ASSERT_EQ(sharps.size(), 6u);
+    const double xs[3] = {96, 104, 112};
+    const double ys[3] = {kTop - 40 - 50, kTop - 28 - 50, kTop - 44 - 50};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(sharps[i].state.CurrentX, xs[i]);
+        EXPECT_FLOAT_EQ(sharps[i].state.CurrentY, ys[i]);
+        EXPECT_FLOAT_EQ(sharps[3 + i].state.CurrentX, xs[i]);
+        EXPECT_FLOAT_EQ(sharps[3 + i].state.CurrentY, ys[i] + 112 + 8); // staff 2, two steps down
+    }
+    // Time signature at column 1.75.
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(SymDigit4), (2 + 1.75) * 32 + 8, kTop - 16 - 66));
+    // Staff 1's header, in order: clef, sharps, numerator, denominator.
+    std::vector<std::string> order;
+    for (const DrawCall &c : Prints(f.target))
+        if (c.state.CurrentY < 40 && c.state.CurrentX > 64 && c.state.CurrentX <= 128 &&
+            c.text.rfind(Glyph(SymStaffLines), 0) != 0)
+            order.push_back(c.text);
+    const std::vector<std::string> want = {Glyph(SymClefTreble), Glyph(SymSharp),  Glyph(SymSharp),
+                                           Glyph(SymSharp),      Glyph(SymDigit4), Glyph(SymDigit4)};
+    EXPECT_EQ(order, want);
+}
+
+TEST(PageFrame, TenorAndSopranoClefsUseTheAltoGlyphMoved)
+{
+    MenuStates menus;
+    Score s = test::MakeScore(2, 1);
+    s.StaffData[1].Clef = 0; // tenor
+    s.StaffData[2].Clef = 2; // soprano
+    Frame f(std::move(s));
+    f.Draw();
+    const auto clefs = PrintsOf(f.target, Glyph(SymClefAlto));
+    ASSERT_EQ(clefs.size(), 2u);
+    EXPECT_FLOAT_EQ(clefs[0].state.CurrentY, kTop - 8 - 74);
+    EXPECT_FLOAT_EQ(clefs[1].state.CurrentY, kTop + 112 + 16 - 74);
+}
+
+TEST(PageFrame, TwoStaffPartGetsBraceConnectorsAndOneName)
+{
+    MenuStates menus;
+    Score s = test::MakeScore(3, 2);
+    frametest::SetStaff(s.StaffData[1], "Piano", -1, 0, 2, 1);
+    frametest::SetStaff(s.StaffData[2], "Piano", -2, 0, 2, 2);
+    frametest::SetStaff(s.StaffData[3], "Cello", -2, 0);
+    Frame f(std::move(s));
+    f.Draw();
+
+    // Brace halves half a column left of the start line, 16 steps apart.
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(SymLineStartA), 48, kTop - 50));
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(SymLineStartB), 48, kTop - 50 + 64));
+    EXPECT_EQ(PrintsOf(f.target, Glyph(SymLineStartA)).size(), 1u);
+    // The start line of staff 1 (twice: the system and the staff), its three
+    // pieces, staff 2's three pieces and the three staves' own start lines.
+    const auto starts = PrintsOf(f.target, Glyph(SymStaffStartLine));
+    int atStart = 0;
+    for (const DrawCall &c : starts)
+        atStart += c.state.CurrentX == 64 ? 1 : 0;
+    EXPECT_EQ(atStart, 1 + 3 + 3 + 3);
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_TRUE(PrintedAt(f.target, Glyph(SymStaffStartLine), 64, kRow + 32 * k));
+        EXPECT_TRUE(PrintedAt(f.target, Glyph(SymStaffStartLine), 64, kRow + 112 + 32 * k));
+    }
+    // Names: the upper piano staff and the cello, not the lower piano staff.
+    int pianos = 0, cellos = 0;
+    for (const DrawCall &c : Prints(f.target)) {
+        pianos += c.text.rfind("Piano", 0) == 0 ? 1 : 0;
+        cellos += c.text.rfind("Cello", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(pianos, 1);
+    EXPECT_EQ(cellos, 1);
+    // Bar line after measure 1 on staves 1 and 2 carries three pieces, on the
+    // last staff none: 3 + 3 + 3 bar lines and pieces at x 128 + 128.
+    int atBar = 0;
+    for (const DrawCall &c : starts)
+        atBar += c.state.CurrentX == 256 ? 1 : 0;
+    EXPECT_EQ(atBar, (1 + 3) + (1 + 3) + 1);
+}
+
+TEST(PageFrame, KeyChangeInsideALineRedrawsTheHeaderAtThatMeasure)
+{
+    MenuStates menus;
+    Score s = test::MakeScore(1, 4);
+    frametest::AddKeyChange(s, 1, 3, 2); // two sharps from measure 3
+    Frame f(std::move(s));
+    f.Draw();
+
+    // Measure 3 starts at (2 + 2 + 8) columns; the clef a further 0.15 column.
+    const double start = (2 + 2 + 8) * 32;
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(SymClefTreble), start + 4 + 4.8, kTop - 66));
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(SymSharp), start + 32, kTop - 40 - 50));
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(SymSharp), start + 40, kTop - 28 - 50));
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(SymDigit4), start + 1.5 * 32 + 8, kTop - 16 - 66));
+    EXPECT_EQ(PrintsOf(f.target, Glyph(SymClefTreble)).size(), 2u);
+    // The line-start header keeps its width: the staff columns are unchanged.
+    EXPECT_EQ(PrintsOf(f.target, Glyph(SymStaffLines)).size(), 2u);
+}
+
+TEST(PageFrame, KeyChangeAtALineStartDrawsOnlyTheLineHeader)
+{
+    MenuStates menus;
+    Score s = test::MakeScore(1, 8);
+    frametest::AddKeyChange(s, 1, 7, 9); // two flats from measure 7, the first of line 2
+    Frame f(std::move(s));
+    ASSERT_EQ(f.view.PageData[1].LineFirstMeasure[2], 7);
+    f.Draw();
+    // Line 2's header is drawn twice at the same place (once for the line,
+    // once more as its first measure begins), and nowhere else.
+    const auto flats = PrintsOf(f.target, Glyph(SymFlat));
+    ASSERT_EQ(flats.size(), 4u);
+    for (const DrawCall &c : flats)
+        EXPECT_LT(c.state.CurrentX, 128);
+    EXPECT_EQ(PrintsOf(f.target, Glyph(SymClefTreble)).size(), 3u);
+}
+
+TEST(PageFrame, MeasureNumberOverTheFirstStaffOnlyAndLaterPagesStartAt40)
+{
+    MenuStates menus;
+    Score s = test::MakeScore(2, 30);
+    Frame f(std::move(s), 916, 300); // one line per page
+    ASSERT_GE(f.view.PageCount, 3);
+    f.Draw(2);
+    const int first = f.view.PageData[2].LineFirstMeasure[1];
+    const auto number = PrintsOf(f.target, " " + std::to_string(first));
+    ASSERT_EQ(number.size(), 1u);
+    EXPECT_FLOAT_EQ(number[0].state.CurrentY, 40 + 40 - 58 - 36);
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(SymStaffStartLine), 64, 40 + 40 - 58));
+}
+
+TEST(PageFrame, EndOfLineMarkIsXorGreyOnTheScreenOnly)
+{
+    MenuStates menus;
+    Frame f(test::MakeScore(1, 3));
+    f.Draw();
+    const auto marks = PrintsOf(f.target, Glyph(SymGridMark));
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].state.DrawMode, render::DrawModeXorPen);
+    EXPECT_EQ(marks[0].state.ForeColor, layout::GridGlyphColor);
+    // The pen stood at the end of the bar line after measure 2 (x 384 plus
+    // its advance); the mark goes one measure width further.
+    const auto bars = PrintsOf(f.target, Glyph(SymStaffStartLine));
+    double barEnd = 0;
+    for (const DrawCall &c : bars)
+        if (c.state.CurrentX == 384)
+            barEnd = c.state.CurrentX + c.advance;
+    EXPECT_FLOAT_EQ(marks[0].state.CurrentX, float(std::nearbyint(barEnd) + 4 * 32));
+    // The copy pen and the frame colour come back.
+    const auto after = Prints(f.target).back();
+    EXPECT_EQ(after.state.DrawMode, render::DrawModeCopyPen);
+    EXPECT_EQ(after.state.ForeColor, layout::kFrameBlack);
+
+    Frame p(test::MakeScore(1, 3));
+    p.Draw(1, layout::kRenderPrinter);
+    EXPECT_TRUE(PrintsOf(p.target, Glyph(SymGridMark)).empty());
+}
+
+TEST(PageFrame, ScreenPreparationClearsAndDrawsTheGridOnlyWhenChecked)
+{
+    MenuStates menus;
+    Frame plain(test::MakeScore(1, 2));
+    plain.target.AutoRedraw = false;
+    plain.Draw();
+    ASSERT_FALSE(plain.target.Calls().empty());
+    EXPECT_EQ(plain.target.Calls()[0].op, DrawCall::Op::Cls);
+    EXPECT_TRUE(plain.target.AutoRedraw);
+    for (const DrawCall &c : plain.target.Calls())
+        EXPECT_NE(c.op, DrawCall::Op::Line);
+
+    TheAppState().GridChecked = true;
+    Frame grid(test::MakeScore(1, 2));
+    grid.Draw();
+    std::vector<DrawCall> bands;
+    for (const DrawCall &c : grid.target.Calls())
+        if (c.op == DrawCall::Op::Line)
+            bands.push_back(c);
+    // From 64 + 2 (the header width in pixels) to 916 in steps of 32.
+    ASSERT_EQ(bands.size(), std::size_t((916 - 66) / 32 + 1));
+    EXPECT_FLOAT_EQ(bands[0].x1, 66 + 8);
+    EXPECT_FLOAT_EQ(bands[0].x2, 66 + 8 + 16);
+    EXPECT_FLOAT_EQ(bands[0].y1, 0);
+    EXPECT_FLOAT_EQ(bands[0].y2, 1311);
+    EXPECT_EQ(bands[0].shape, render::LineShape::FilledBox);
+    EXPECT_EQ(bands[0].colour, layout::GridLineColor);
+    EXPECT_FLOAT_EQ(bands[1].x1, 66 + 32 + 8);
+
+    // Non-persistent drawing: no grid, AutoRedraw off.
+    Frame transient(test::MakeScore(1, 2));
+    transient.Draw(1, layout::kRenderScreen, layout::kRedrawTransient);
+    EXPECT_FALSE(transient.target.AutoRedraw);
+    for (const DrawCall &c : transient.target.Calls())
+        EXPECT_NE(c.op, DrawCall::Op::Line);
+}
+
+TEST(PageFrame, GridOfAZeroStepEndsInsteadOfLooping)
+{
+    MenuStates menus;
+    TheAppState().GridChecked = true;
+    Frame f(test::MakeScore(1, 2));
+    f.view.XUnit = 0.9f; // half a column rounds to 0 pixels
+    layout::DrawBackgroundGrid(f.score, f.view, f.target);
+    EXPECT_TRUE(f.target.Calls().empty());
+    f.view.XUnit = 0.0f;
+    f.Draw(); // no division by zero or endless loop anywhere in the frame
+    SUCCEED();
+}
+
+TEST(PageFrame, PrinterGetsNoClearNoGridTransparentTextAndBlackWhenTheFontChanges)
+{
+    MenuStates menus;
+    TheAppState().GridChecked = true;
+    Frame f(test::MakeScore(1, 2));
+    f.target.FontTransparent = false;
+    f.target.FontName = "Arial";
+    f.Draw(1, layout::kRenderPrinter);
+    for (const DrawCall &c : f.target.Calls()) {
+        EXPECT_NE(c.op, DrawCall::Op::Cls);
+        EXPECT_NE(c.op, DrawCall::Op::Line);
+    }
+    const auto prints = Prints(f.target);
+    ASSERT_FALSE(prints.empty());
+    EXPECT_TRUE(prints[0].state.FontTransparent);
+    EXPECT_FLOAT_EQ(prints[0].state.FontSize, 20);
+    // Last measure of the score: the final bar a further 0.35 column right.
+    EXPECT_EQ(PrintsOf(f.target, Glyph(SymBarLine)).size(), 1u);
+    EXPECT_NEAR(PrintsOf(f.target, Glyph(SymBarLine))[0].state.CurrentX, 32 * 28 - 8 + 11.2, 1e-3);
+}
+
+TEST(PageFrame, NoteColourDrawsTheFrameGreyAndTheColourIsGivenBack)
+{
+    MenuStates menus;
+    TheAppState().NoteColorChecked = true;
+    Frame f(test::MakeScore(2, 3));
+    f.target.ForeColor = render::Rgb(1, 2, 3);
+    f.Draw();
+    for (const DrawCall &c : Prints(f.target))
+        if (c.state.DrawMode == render::DrawModeCopyPen)
+            EXPECT_EQ(c.state.ForeColor, layout::kFrameGrey);
+    EXPECT_EQ(f.target.ForeColor, render::Rgb(1, 2, 3));
+}
+
+TEST(PageFrame, APageOutsideThePagesDrawsNothing)
+{
+    MenuStates menus;
+    for (const int16_t page : {int16_t(0), int16_t(-3), int16_t(2), int16_t(500)}) {
+        Frame f(test::MakeScore(2, 3));
+        f.target.ForeColor = render::Rgb(9, 9, 9);
+        f.Draw(page);
+        EXPECT_TRUE(Prints(f.target).empty()) << page;
+        EXPECT_EQ(f.target.ForeColor, render::Rgb(9, 9, 9)) << page;
+    }
+}
+
+TEST(PageFrame, ClearsKeyChangeFlagsAndLeavesTheRestOfTheScore)
+{
+    MenuStates menus;
+    Frame f(test::MakeScore(1, 3));
+    for (ScoreMeasure &m : f.score.MeasureData)
+        m.KeyChange = 1;
+    f.Draw();
+    EXPECT_EQ(f.score.MeasureData[0].KeyChange, 1);
+    for (int m = 1; m <= 3; ++m)
+        EXPECT_EQ(f.score.MeasureData[std::size_t(m)].KeyChange, 0);
+}
+
+TEST(PageFrame, DamagedFlowAndHeadersAreSkippedNotRead)
+{
+    MenuStates menus;
+    Frame f(test::MakeScore(2, 3));
+    // A line that names measures the score does not hold, and more staves
+    // counted than records exist.
+    f.view.PageData[1].LineFirstMeasure[1] = 2;
+    f.view.PageData[1].LineMeasureCount[1] = 200;
+    f.score.StaffDataCount = 9;
+    f.Draw();
+    EXPECT_FALSE(Prints(f.target).empty());
+}
+
+TEST(PageFrame, EndingBracketCarriesOverALineBreak)
+{
+    MenuStates menus;
+    Frame f(frametest::MakeFourStaves());
+    ASSERT_EQ(f.view.PageData[1].LineMeasureCount[1], 6);
+    f.Draw();
+    // Measure 6 ends line 1: hook, "1." and a bracket over its four columns,
+    // and a closing bar at the line end. Measure 7 opens line 2 (starting
+    // after a header of two columns at 128): the bracket goes on and the
+    // repeat closes at its end, and no new hook or number.
+    const auto hooks = PrintsOf(f.target, Glyph(VoltaGlyphs[0]));
+    const auto ones = PrintsOf(f.target, "1.");
+    const auto lines = PrintsOf(f.target, Glyph(VoltaGlyphs[1], 4));
+    // Every staff draws its own bracket: 4 staves x (measures 6, 7, 8).
+    EXPECT_EQ(lines.size(), 12u);
+    EXPECT_EQ(ones.size(), 4u);
+    EXPECT_EQ(hooks.size(), 8u); // first ending on 6, second ending on 8
+    const double line1Top = kTop;
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(VoltaGlyphs[0]), 128 + 20 * 32, line1Top - 50 - 44));
+    EXPECT_TRUE(PrintedAt(f.target, "1.", 128 + 20 * 32 + 8, line1Top - 50 - 44));
+    // Line 2 starts one line (4 staves x 112) lower.
+    const double line2Top = kTop + 4 * 112;
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(VoltaGlyphs[1], 4), 128, line2Top - 50 - 60));
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(SymRepeatBarA), 128 + 4 * 32 - 8, line2Top - 58));
+    EXPECT_FALSE(PrintedAt(f.target, Glyph(VoltaGlyphs[0]), 128, line2Top - 50 - 44));
+}
+
+TEST(FourStavesFixture, StoredFileMatchesTheBuilder)
+{
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(EncodeScoreFile(frametest::MakeFourStaves(), bytes).Ok());
+    const std::string stored = std::string(TAVRINO_TEST_DATA) + "/four-staves.tavr";
+    std::ifstream in(stored, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file != bytes) {
+        const std::string fresh = std::string(TAVRINO_TEST_OUTPUT) + "/four-staves.tavr";
+        std::ofstream(fresh, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+        FAIL() << stored << " differs from the builder; the current file is at " << fresh;
+    }
+    Score read;
+    ASSERT_TRUE(ReadScoreFile(stored, read).Ok());
+    EXPECT_EQ(read.StaffDataCount, 4);
+    EXPECT_EQ(read.MeasureCount, 16);
+}
+
+TEST(PageFramePixels, StaffLinesAndBarLinesInkTheImage)
+{
+    MenuStates menus;
+    Score score = test::MakeScore(2, 3);
+    ScoreView view = frametest::MakeView();
+    staves::RebuildStaffMeasureData(score);
+    layout::LayoutPages(score, view);
+    QImage image(916, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        render::PainterTarget target(image);
+        layout::DrawPageFrame(score, view, layout::kRenderScreen, target, 1);
+    }
+    const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    // The five lines of staff 1 (y 56..88) in the middle of measure 2, and
+    // the space between two of them left white.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(dark(300, 56 + 8 * i)) << "line " << i;
+    EXPECT_FALSE(dark(300, 60));
+    // The gap between the staves is white except at the start line and the
+    // bar lines, which the connector pieces carry down.
+    EXPECT_FALSE(dark(300, 120));
+    EXPECT_TRUE(dark(64, 120));
+    bool barInGap = false;
+    for (int x = 252; x <= 260; ++x)
+        barInGap = barInGap || dark(x, 120);
+    EXPECT_TRUE(barInGap);
+}
+
+TEST(PageFramePixels, GridBandsAreLightAndTogglingTheGridRestoresTheImage)
+{
+    MenuStates menus;
+    Score score = test::MakeScore(1, 2);
+    ScoreView view = frametest::MakeView();
+    staves::RebuildStaffMeasureData(score);
+    layout::LayoutPages(score, view);
+    auto draw = [&](bool grid) {
+        TheAppState().GridChecked = grid;
+        QImage image(916, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        render::PainterTarget target(image);
+        layout::DrawPageFrame(score, view, layout::kRenderScreen, target, 1);
+        return image;
+    };
+    const QImage before = draw(false);
+    const QImage withGrid = draw(true);
+    const QImage after = draw(false);
+    EXPECT_EQ(before, after);
+    // A band of the grid, below the staff: x 66 + 8 .. 90.
+    EXPECT_EQ(withGrid.pixel(80, 250), qRgb(244, 244, 244));
+    EXPECT_EQ(withGrid.pixel(95, 250), qRgb(255, 255, 255));
+    EXPECT_EQ(before.pixel(80, 250), qRgb(255, 255, 255));
+}
