@@ -20,7 +20,6 @@
 #include <QString>
 #include <charconv>
 #include <iostream>
-#include <memory>
 #include <optional>
 
 using namespace tavrino;
@@ -29,21 +28,30 @@ namespace {
 
 constexpr double kScreenDpi = 96.0;
 
-// A Qt application with the program's fonts, made once per run.
-void EnsureApplication()
+// The Qt application with the program's fonts, for the length of a command
+// (it must be gone before the program's static objects are).
+class GuiSession
 {
-    static std::unique_ptr<QGuiApplication> app;
-    if (app)
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "scoretool";
-    static char *argv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, argv);
-    if (!platform::InstallAppFonts())
-        std::cerr << "scoretool: the music font could not be loaded; glyphs will be missing\n";
-}
+public:
+    GuiSession() : app_(Prepare(), argv_)
+    {
+        if (!platform::InstallAppFonts())
+            std::cerr << "scoretool: the music font could not be loaded; glyphs will be missing\n";
+    }
+
+private:
+    static int &Prepare()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        return argc;
+    }
+
+    static inline char name_[] = "scoretool";
+    static inline char *argv_[] = {name_, nullptr};
+    QGuiApplication app_;
+};
 
 std::optional<int> ParsePage(const std::string &text)
 {
@@ -100,7 +108,7 @@ int RunRender(const scoretool::Args &args)
 {
     if (args.size() != 3)
         return scoretool::UsageError("render");
-    EnsureApplication();
+    GuiSession gui;
     LoadedPage p;
     if (!LoadPage("render", args, p))
         return scoretool::kExitFailed;
@@ -121,7 +129,7 @@ int RunDraws(const scoretool::Args &args)
 {
     if (args.size() != 2)
         return scoretool::UsageError("draws");
-    EnsureApplication();
+    GuiSession gui;
     LoadedPage p;
     if (!LoadPage("draws", args, p))
         return scoretool::kExitFailed;
