@@ -44,24 +44,26 @@ int16_t TimeDigitCode(uint8_t value)
     return static_cast<int16_t>(value >= 10 ? value + 1000 : value);
 }
 
-// Appends a measure-0 element of staff s pointing at the spare symbol, at
-// the staff's right edge in measure 0 taken with the element in the list,
-// then gives it its own symbol. Returns false when the arrays are full.
-bool AppendTimeDigit(Score &score, int16_t staff, uint8_t value, float y, const AppState &app)
+// Appends a measure-0 element of staff s with its own glyph symbol. The
+// numerator's X is the staff's right edge in measure 0 taken with the new
+// element (still pointing at the spare symbol) in the list; the denominator
+// takes the same X. Returns the X, or a negative value when an array is full.
+float AppendTimeDigit(Score &score, int16_t staff, uint8_t value, float y, float x, const AppState &app)
 {
     if (UpperBound(score.ScoreData) >= kMaxUpperBound)
-        return false;
+        return -1.0f;
     ScoreElement e;
     e.Staff = staff;
     e.Channel = ChannelOfStaff(score, staff);
     e.Measure = 0;
     e.Kind = kKindSymbol;
     score.ScoreData.push_back(e);
-    ScoreElement &added = score.ScoreData.back();
-    added.X = layout::GetStaffMeasureRightEdge(score, staff, 0);
-    const int16_t symbol = AddSymbolRecord(score, TimeDigitCode(value), added.X, y, kSymbolArgA, 0, app);
-    score.ScoreData.back().SymbolIndex = symbol;
-    return true;
+    if (x < 0.0f)
+        x = layout::GetStaffMeasureRightEdge(score, staff, 0);
+    score.ScoreData.back().X = x;
+    score.ScoreData.back().SymbolIndex =
+        AddSymbolRecord(score, TimeDigitCode(value), x, y, kSymbolArgA, 0, app);
+    return x;
 }
 
 // The width pass over the whole list: each measure gets at least
@@ -169,8 +171,9 @@ void InitNewScore(Score &score, ScoreView &view, AppState &app, const TextMeasur
         const ScoreStaff *st = ItemAt(score.StaffData, s);
         if (!st)
             break;
-        if (!AppendTimeDigit(score, s, st->TimeNumerator, kTimeNumeratorY, app) ||
-            !AppendTimeDigit(score, s, st->TimeDenominator, static_cast<float>(view.HeaderClefPos), app))
+        const float x = AppendTimeDigit(score, s, st->TimeNumerator, kTimeNumeratorY, -1.0f, app);
+        if (x < 0.0f || AppendTimeDigit(score, s, st->TimeDenominator, static_cast<float>(view.HeaderClefPos),
+                                        x, app) < 0.0f)
             break;
     }
 
