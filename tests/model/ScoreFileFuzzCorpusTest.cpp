@@ -39,10 +39,9 @@ TEST(ScoreFileFuzzCorpus, EverySavedInputIsRefusedOrLoadsAndSavesCleanly)
         ASSERT_TRUE(EncodeScoreFile(score, written).Ok()) << name;
         Score again;
         ASSERT_TRUE(DecodeScoreFile(written, again).Ok()) << name;
-        ExpectSameScore(again, score);
         std::vector<std::uint8_t> rewritten;
         ASSERT_TRUE(EncodeScoreFile(again, rewritten).Ok()) << name;
-        EXPECT_EQ(rewritten, written) << name;
+        EXPECT_EQ(rewritten, written) << name; // bytes, as fuzzed floats may be NaN
     }
     EXPECT_GT(files, 0);
 }
