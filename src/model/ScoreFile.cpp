@@ -50,8 +50,9 @@ static_assert(kInfoCarriedB + kInfoCarriedBLength == kScoreFileInfoFileSize,
 constexpr std::int16_t kDefaultTempo = 120;
 
 // ---------------------------------------------------------------------------
-// CP949 through iconv. One descriptor per direction and thread; CP949 holds
-// no shift state, so a descriptor needs no reset between fields.
+// CP949 through iconv, one descriptor per direction and thread (a descriptor
+// must not be shared between threads). It is reset before every run, so a
+// refused run leaves nothing behind.
 
 class Converter
 {

@@ -555,6 +555,16 @@ TEST(ScoreFile, OutOfRangeFirstElementIsStoredAndReadAsZero)
     EXPECT_EQ(Decode(patched).MeasureData[1].FirstElement, 0);
 }
 
+TEST(ScoreFile, UnusedTailOfATextRecordIsIgnoredAndWrittenAsZeros)
+{
+    Bytes b = ReadBytes(DataPath("scorefile/worked.tavr"));
+    const std::size_t tail = std::size_t(DirAt(b, 7) - 1 + 145);
+    std::fill(b.begin() + long(tail), b.begin() + long(tail) + 21, 0xFF);
+    const Score s = Decode(b);
+    ExpectSameScore(s, WorkedScore());
+    EXPECT_EQ(Encode(s), ReadBytes(DataPath("scorefile/worked.tavr")));
+}
+
 TEST(ScoreFile, GridCellsBeyondStavesTimesMeasuresAreIgnored)
 {
     Bytes b = ReadBytes(DataPath("scorefile/worked.tavr"));
