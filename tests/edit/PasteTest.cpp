@@ -1,0 +1,310 @@
+#include "common/ScoreFixtures.h"
+#include "edit/PasteCommands.h"
+#include "layout/PageFlow.h"
+#include "model/CursorTag.h"
+#include "model/UndoSnapshot.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace tavrino;
+using namespace tavrino::model;
+using test::AppendElement;
+using test::AppendNote;
+using test::AppendSymbol;
+using test::AppendText;
+
+namespace {
+
+// A clock that advances 2 s at every reading, and a fixed tuplet draw.
+struct TestClock
+{
+    int64_t now = 100000;
+    int64_t step = 2000;
+    int32_t draw = 37;
+
+    edit::PasteClock Clock()
+    {
+        return {[this] { return now += step; }, [this] { return draw; }};
+    }
+};
+
+// A score window: score, view and undo snapshot, every measure with a
+// marker on each staff, laid out, the cursor at `tag`.
+struct Window
+{
+    Score score;
+    ScoreView view;
+    UndoSnapshot snapshot;
+    TestClock clock;
+
+    Window(int staves, int measures)
+    {
+        score = test::MakeScore(staves, measures);
+        for (int m = 1; m <= measures; ++m)
+            for (int s = 1; s <= staves; ++s)
+                AppendElement(score, int16_t(s), int16_t(m), 0.0f, kKindMeasureMarker);
+        view.CanvasReady = -1;
+        layout::LayoutPages(score, view);
+    }
+
+    void Reorder()
+    {
+        std::stable_sort(score.ScoreData.begin() + 1, score.ScoreData.end(),
+                         [](const ScoreElement &a, const ScoreElement &b) { return a.Measure < b.Measure; });
+    }
+
+    void MarkCopy(std::initializer_list<int32_t> elements)
+    {
+        for (int32_t i : elements)
+            score.ScoreData[i].Mark = kMarkCopy;
+    }
+
+    // The paste command: snapshot, then paste from it.
+    edit::PasteResult Paste()
+    {
+        BackUPArray(score, view, snapshot);
+        return edit::PasteData(score, view, RecordsOf(snapshot), clock.Clock());
+    }
+
+    std::vector<float> NoteXs(int16_t staff, int16_t measure, bool fromElements = false) const
+    {
+        std::vector<float> xs;
+        for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
+            const ScoreElement &e = score.ScoreData[i];
+            if (e.Kind == kKindNote && e.Staff == staff && e.Measure == measure)
+                xs.push_back(fromElements ? e.X : score.NoteData[e.NoteIndex].X);
+        }
+        std::sort(xs.begin(), xs.end());
+        return xs;
+    }
+
+    bool MeasuresAscend() const
+    {
+        for (std::size_t i = 2; i < score.ScoreData.size(); ++i)
+            if (score.ScoreData[i].Measure < score.ScoreData[i - 1].Measure)
+                return false;
+        return true;
+    }
+};
+
+void ExpectSameContent(const Score &a, const Score &b)
+{
+    EXPECT_EQ(a.ScoreData, b.ScoreData);
+    EXPECT_EQ(a.NoteData, b.NoteData);
+    EXPECT_EQ(a.SymbolData, b.SymbolData);
+    EXPECT_EQ(a.StringData, b.StringData);
+    EXPECT_EQ(a.GraphicData, b.GraphicData);
+    EXPECT_EQ(a.MeasureData, b.MeasureData);
+    EXPECT_EQ(a.StaffData, b.StaffData);
+    EXPECT_EQ(a.StaffMeasureData, b.StaffMeasureData);
+    EXPECT_EQ(a.MeasureCount, b.MeasureCount);
+    EXPECT_EQ(a.StaffDataCount, b.StaffDataCount);
+}
+
+} // namespace
+
+TEST(Paste, NotesLandAtTheSourceGapsFromTheCursorAndUndoRestores)
+{
+    Window w(1, 5);
+    AppendNote(w.score, 1, 4, 1.0f);
+    AppendNote(w.score, 1, 4, 1.5f);
+    AppendNote(w.score, 1, 4, 2.5f);
+    AppendNote(w.score, 1, 3, 3.2f, SymNoteEighth); // already in the target measure
+    AppendNote(w.score, 1, 3, 5.0f, SymNoteEighth);
+    w.Reorder();
+    for (std::size_t i = 1; i < w.score.ScoreData.size(); ++i) {
+        const ScoreElement &e = w.score.ScoreData[i];
+        if (e.Kind == kKindNote && e.Measure == 4)
+            w.score.ScoreData[i].Mark = kMarkCopy;
+    }
+    const Score before = w.score;
+    w.view.CursorTag = MakeCursorTag(1, 3, 3.0f, 1);
+
+    const auto r = w.Paste();
+    ASSERT_TRUE(r.Ran);
+    EXPECT_EQ(r.Inserted, 3);
+    EXPECT_EQ(w.NoteXs(1, 3), (std::vector<float>{3.0f, 3.5f, 4.5f, 4.7f, 6.5f}));
+    EXPECT_EQ(w.NoteXs(1, 3, true), w.NoteXs(1, 3));
+    EXPECT_EQ(w.NoteXs(1, 4), (std::vector<float>{1.0f, 1.5f, 2.5f})); // the source stays
+    EXPECT_TRUE(w.MeasuresAscend());
+    EXPECT_EQ(w.score.ScoreModified, -1);
+    for (std::size_t i = 1; i < w.score.ScoreData.size(); ++i)
+        if (w.score.ScoreData[i].Measure == 3)
+            EXPECT_NE(w.score.ScoreData[i].Mark, kMarkCopy);
+
+    ASSERT_TRUE(Undo(w.score, w.view, w.snapshot));
+    ExpectSameContent(w.score, before);
+}
+
+TEST(Paste, EachNewSourceMeasureGoesToTheNextTargetMeasure)
+{
+    struct Case
+    {
+        int16_t first, second;
+    };
+    for (const Case c : {Case{4, 5}, Case{4, 9}}) {
+        Window w(2, 9);
+        AppendNote(w.score, 2, c.first, 1.0f);
+        AppendSymbol(w.score, 2, c.second, 2.0f);
+        AppendNote(w.score, 2, c.second, 0.1f);
+        w.Reorder();
+        for (std::size_t i = 1; i < w.score.ScoreData.size(); ++i)
+            if (w.score.ScoreData[i].Kind != kKindMeasureMarker)
+                w.score.ScoreData[i].Mark = kMarkCopy;
+        // Pasted into the last measure of a score of 7 measures.
+        Window target(1, 7);
+        target.view.CursorTag = MakeCursorTag(1, 7, 2.0f, 1);
+        const PasteRecords src{w.score.ScoreData, w.score.SymbolData, w.score.NoteData, w.score.StringData,
+                               w.score.GraphicData};
+        const auto r = edit::PasteData(target.score, target.view, src, target.clock.Clock());
+        ASSERT_TRUE(r.Ran);
+        EXPECT_EQ(target.score.MeasureCount, 8) << c.second;
+        EXPECT_EQ(target.NoteXs(1, 7), std::vector<float>{2.0f});
+        // A later group starts at the larger of its first element's X and 0.25.
+        EXPECT_EQ(target.NoteXs(1, 8), std::vector<float>{2.0f}) << c.second;
+        int symbols = 0;
+        for (const ScoreElement &e : target.score.ScoreData)
+            if (e.Kind == kKindSymbol && e.Measure == 8) {
+                EXPECT_FLOAT_EQ(e.X, 2.0f);
+                EXPECT_EQ(e.Staff, 1);
+                EXPECT_EQ(e.Channel, 0);
+                ++symbols;
+            }
+        EXPECT_EQ(symbols, 1);
+        EXPECT_TRUE(target.MeasuresAscend());
+        EXPECT_TRUE(target.score.CountsMatchArrays());
+    }
+}
+
+TEST(Paste, TupletIdsMoveByTheDrawAndTextsKeepTheirOwnStrings)
+{
+    Window w(1, 3);
+    const int32_t t = AppendNote(w.score, 1, 1, 1.0f);
+    w.score.NoteData[w.score.ScoreData[t].NoteIndex].TupletId = 5;
+    const int32_t plain = AppendNote(w.score, 1, 1, 2.0f);
+    const int32_t text = AppendText(w.score, 1, 1, "hello");
+    w.MarkCopy({t, plain, text});
+    w.view.CursorTag = MakeCursorTag(1, 2, 1.0f, 1);
+    ASSERT_EQ(w.Paste().Inserted, 3);
+    std::vector<int32_t> ids;
+    for (const ScoreElement &e : w.score.ScoreData)
+        if (e.Kind == kKindNote && e.Measure == 2)
+            ids.push_back(w.score.NoteData[e.NoteIndex].TupletId);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int32_t>{0, 5 + 37}));
+    ASSERT_EQ(UpperBound(w.score.StringData), 2);
+    EXPECT_EQ(w.score.StringData[2].Text, "hello");
+    w.score.StringData[2].Text = "changed";
+    EXPECT_EQ(w.score.StringData[1].Text, "hello");
+}
+
+TEST(Paste, RefusedPastesChangeNothing)
+{
+    Window w(1, 3);
+    const int32_t n = AppendNote(w.score, 1, 1, 1.0f);
+    w.MarkCopy({n});
+    const Score before = w.score;
+    for (const char *tag : {"", "1,2", ",2,1,1", "0,2,1,1", "2,2,1,1", "1,0,1,1", "1,4,1,1"}) {
+        w.view.CursorTag = tag;
+        EXPECT_FALSE(w.Paste().Ran) << tag;
+        ExpectSameContent(w.score, before);
+    }
+    EXPECT_EQ(w.view.LastPasteTime, 0);
+
+    // Within a second of the last paste nothing happens.
+    w.view.CursorTag = MakeCursorTag(1, 2, 1.0f, 1);
+    ASSERT_TRUE(w.Paste().Ran);
+    w.clock.step = 999;
+    const Score once = w.score;
+    EXPECT_FALSE(w.Paste().Ran);
+    ExpectSameContent(w.score, once);
+    w.clock.step = 1000;
+    EXPECT_TRUE(w.Paste().Ran);
+}
+
+TEST(Paste, WithoutCopyMarksNothingIsInsertedButTheTimeIsKept)
+{
+    Window w(1, 3);
+    AppendNote(w.score, 1, 1, 1.0f);
+    w.view.CursorTag = MakeCursorTag(1, 2, 1.0f, 1);
+    const auto r = w.Paste();
+    EXPECT_TRUE(r.Ran);
+    EXPECT_EQ(r.Inserted, 0);
+    EXPECT_NE(w.view.LastPasteTime, 0);
+    EXPECT_EQ(w.score.ScoreModified, 0);
+}
+
+TEST(Paste, StopsWhenTheElementListIsFull)
+{
+    Window w(1, 3);
+    const int32_t n1 = AppendNote(w.score, 1, 1, 1.0f);
+    const int32_t n2 = AppendNote(w.score, 1, 1, 2.0f);
+    w.MarkCopy({n1, n2});
+    BackUPArray(w.score, w.view, w.snapshot);
+    // Fill the list up to one free place with markers of the last measure.
+    w.score.ScoreData.resize(std::size_t(kMaxUpperBound), w.score.ScoreData.back());
+    for (std::size_t i = 3; i < w.score.ScoreData.size(); ++i)
+        if (w.score.ScoreData[i].Kind == kKindNote) {
+            w.score.ScoreData[i].Kind = kKindMeasureMarker;
+            w.score.ScoreData[i].Measure = 3;
+            w.score.ScoreData[i].Mark = 0;
+        }
+    w.Reorder();
+    w.view.CursorTag = MakeCursorTag(1, 2, 1.0f, 1);
+    const auto r = edit::PasteData(w.score, w.view, RecordsOf(w.snapshot), w.clock.Clock());
+    EXPECT_EQ(r.Inserted, 1);
+    EXPECT_EQ(UpperBound(w.score.ScoreData), kMaxUpperBound);
+}
+
+TEST(Paste, BetweenScoreWindowsGoesThroughTheBuffersAndUndoKeepsTheTarget)
+{
+    InterScoreCopyBuffers buffers; // the main window's
+
+    Window a(2, 3);
+    AppendNote(a.score, 2, 2, 1.0f);
+    AppendNote(a.score, 2, 2, 1.5f);
+    AppendNote(a.score, 2, 2, 3.0f);
+    AppendNote(a.score, 1, 2, 1.0f);
+    a.Reorder();
+    for (std::size_t i = 1; i < a.score.ScoreData.size(); ++i)
+        if (a.score.ScoreData[i].Kind == kKindNote && a.score.ScoreData[i].Staff == 2)
+            a.score.ScoreData[i].Mark = kMarkSelected;
+    // CopyData, then CopyFromNote.
+    BackUPArray(a.score, a.view, a.snapshot);
+    CopyReady(a.score);
+    CopyFromNote(a.score, a.view, buffers);
+    const Score aAfterCopy = a.score;
+
+    Window b(1, 6);
+    b.score.StaffData[1].Channel = 9;
+    AppendText(b.score, 1, 1, "mine");
+    b.Reorder();
+    b.view.CursorTag = MakeCursorTag(1, 5, 0.5f, 1);
+    const Score bBefore = b.score;
+
+    PasteStaging staging; // the target window's
+    BackUPArray(b.score, b.view, b.snapshot);
+    const auto r = edit::PasteDataFromNote(b.score, b.view, buffers, staging, b.clock.Clock());
+    ASSERT_TRUE(r.Ran);
+    EXPECT_EQ(r.Inserted, 3);
+    EXPECT_EQ(b.NoteXs(1, 5), (std::vector<float>{0.5f, 1.0f, 2.5f}));
+    for (const ScoreElement &e : b.score.ScoreData)
+        if (e.Kind == kKindNote) {
+            EXPECT_EQ(e.Channel, 9);
+            EXPECT_EQ(e.Staff, 1);
+        }
+    ExpectSameContent(a.score, aAfterCopy);
+    // The snapshot still holds this score, not the other one.
+    EXPECT_EQ(b.snapshot.StringDataBackup, bBefore.StringData);
+
+    ASSERT_TRUE(Undo(b.score, b.view, b.snapshot));
+    ExpectSameContent(b.score, bBefore);
+
+    // The buffers stay for further pastes, also into the source itself.
+    a.view.CursorTag = MakeCursorTag(2, 3, 0.5f, 1);
+    BackUPArray(a.score, a.view, a.snapshot);
+    EXPECT_EQ(edit::PasteDataFromNote(a.score, a.view, buffers, staging, a.clock.Clock()).Inserted, 3);
+    EXPECT_EQ(a.NoteXs(2, 3), (std::vector<float>{0.5f, 1.0f, 2.5f}));
+}
