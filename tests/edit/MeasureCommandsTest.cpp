@@ -72,7 +72,7 @@ struct Window
 
 TEST(MeasureCommands, AddMeasureTakesThePreviousTempoOrTheTempoBox)
 {
-    for (const auto [previous, expected] : {std::pair{90, 90}, {0, 96}, {400, 96}}) {
+    for (const auto &[previous, expected] : {std::pair{90, 90}, {0, 96}, {400, 96}}) {
         Window w(2, 3);
         w.score.MeasureData[3].Tempo = int16_t(previous);
         w.score.MeasureData[3].BarType = 3;
@@ -171,8 +171,9 @@ TEST(MeasureCommands, DeleteMeasureRemovesItsContentAndRenumbers)
     EXPECT_EQ(w.CountInMeasure(5, kKindNote), 0);
     EXPECT_EQ(w.CountInMeasure(3, kKindNote), 2);
     for (const ScoreElement &e : w.score.ScoreData)
-        if (e.Kind == kKindNote && e.Measure == 3)
+        if (e.Kind == kKindNote && e.Measure == 3) {
             EXPECT_EQ(w.score.NoteData[e.NoteIndex].Key, keyOf4);
+        }
     EXPECT_EQ(w.score.GraphicData[1].Measure1, 2);
     EXPECT_EQ(w.score.GraphicData[1].Measure2, 3);
     EXPECT_EQ(w.score.StaffMeasureData.MeasureUpperBound(), 4);
@@ -183,7 +184,7 @@ TEST(MeasureCommands, DeleteMeasureRemovesItsContentAndRenumbers)
 TEST(MeasureCommands, MeasureOneCannotBeDeleted)
 {
     platform::MsgRecorder boxes;
-    for (const auto [gubun, msr, tag] : {std::tuple{0, 0, "1,1,0.5,1"}, {1, 1, ""}}) {
+    for (const auto &[gubun, msr, tag] : {std::tuple{0, 0, "1,1,0.5,1"}, {1, 1, ""}}) {
         Window w(1, 3);
         w.view.CursorTag = tag;
         const Score before = w.score;

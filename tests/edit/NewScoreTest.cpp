@@ -136,7 +136,7 @@ TEST(NewScore, TimeSignatureColumnAndMeasureWidths)
 
 TEST(NewScore, WizardTempoOutsideTheRangeGivesOneTwenty)
 {
-    for (const auto [tempo, expected] : {std::pair{400, 120}, {20, 120}, {32, 32}, {360, 360}, {96, 96}}) {
+    for (const auto &[tempo, expected] : {std::pair{400, 120}, {20, 120}, {32, 32}, {360, 360}, {96, 96}}) {
         NewWindow w;
         w.app.InfoTempo = static_cast<int16_t>(tempo);
         w.Build(FixedMeasure);

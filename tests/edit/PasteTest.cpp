@@ -131,8 +131,9 @@ TEST(Paste, NotesLandAtTheSourceGapsFromTheCursorAndUndoRestores)
     EXPECT_TRUE(w.MeasuresAscend());
     EXPECT_EQ(w.score.ScoreModified, -1);
     for (std::size_t i = 1; i < w.score.ScoreData.size(); ++i)
-        if (w.score.ScoreData[i].Measure == 3)
+        if (w.score.ScoreData[i].Measure == 3) {
             EXPECT_NE(w.score.ScoreData[i].Mark, kMarkCopy);
+        }
 
     ASSERT_TRUE(Undo(w.score, w.view, w.snapshot));
     ExpectSameContent(w.score, before);
