@@ -5,6 +5,7 @@
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,9 @@ void PrintGlyph(render::RenderTarget &target, int code, double x, double y, int 
     target.CurrentY = static_cast<float>(y);
     if (!model::IsSymbolTableCode(code) || repeat <= 0)
         return;
+    // A damaged width must not build a text of millions of glyphs; no canvas
+    // shows more columns than this.
+    repeat = std::min(repeat, kMaxGlyphRun);
     const int32_t glyph = model::SymbolTable(code).GlyphChar;
     if (glyph == 0)
         return;

@@ -43,9 +43,13 @@ void DrawMeasureMarks(const model::Score &score, const model::ScoreView &view, r
 
 namespace frame {
 
+// The longest run PrintGlyph prints.
+inline constexpr int kMaxGlyphRun = 4096;
+
 // Puts the pen at (x, y) and prints `repeat` copies of the glyph of a symbol
 // code. The pen moves even when nothing is printed (no glyph, or a count of
-// 0 or less), as a print of an empty text would leave it.
+// 0 or less), as a print of an empty text would leave it. Runs are cut at
+// kMaxGlyphRun.
 void PrintGlyph(render::RenderTarget &target, int code, double x, double y, int repeat = 1);
 
 // Pen to (x, y), then the text.

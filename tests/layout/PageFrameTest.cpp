@@ -481,8 +481,11 @@ TEST(PageFrame, DamagedFlowAndHeadersAreSkippedNotRead)
     f.view.PageData[1].LineFirstMeasure[1] = 2;
     f.view.PageData[1].LineMeasureCount[1] = 200;
     f.score.StaffDataCount = 9;
+    f.score.MeasureData[2].Width = 1e30f;
     f.Draw();
     EXPECT_FALSE(Prints(f.target).empty());
+    for (const DrawCall &c : Prints(f.target))
+        EXPECT_LE(QString::fromStdString(c.text).size(), layout::frame::kMaxGlyphRun);
 }
 
 TEST(PageFrame, EndingBracketCarriesOverALineBreak)
