@@ -90,6 +90,8 @@ struct AppState
 
     // 1 asks the play loop to stop at its next event.
     int16_t StopRequest = 0;
+    // 1 while any score window plays; a new playback is refused meanwhile.
+    int16_t PlayingFlag = 0;
 
     // Checked states of the main window's background-grid item (mnu_Grid) and
     // note-colour item (mnu_Note_Color), read by the page frame renderer: the

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "shell/FileInformationForm.h"
 #include "shell/PaletteBar.h"
+#include "shell/ScoreForm.h"
 #include "shell/ScoreWindow.h"
 #include "shell/SelectInstrumentForm.h"
 #include "shell/ServerText.h"
@@ -95,6 +96,7 @@ CadrelleMain::CadrelleMain(const QString &openPath, QWidget *parent)
     setCentralWidget(mdiArea_);
 
     FetchServerText = [] { return FetchTextOverHttp(ServerTextAddress(), kServerFetchTimeoutMs); };
+    CreateScoreWindow = [this] { return new ScoreForm(this); };
     RunModal = [](QDialog &d) { return d.exec(); };
 
     BuildPalettes();
@@ -410,10 +412,15 @@ ScoreWindow *CadrelleMain::ActiveScoreWindow() const
     return sw ? qobject_cast<ScoreWindow *>(sw->widget()) : nullptr;
 }
 
-void CadrelleMain::Dispatch(const QString &operationName, const QList<int> &args)
+bool CadrelleMain::Dispatch(const QString &operationName, const QList<int> &args)
 {
-    if (ScoreWindow *w = ActiveScoreWindow())
-        w->CallOperation(operationName, args);
+    try {
+        ScoreWindow *w = ActiveScoreWindow();
+        return w && w->CallOperation(operationName, args);
+    } catch (...) {
+        // A failing operation ends its own call only.
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------- MIDI output

@@ -77,9 +77,15 @@ public:
 
     // ---- Commands to the active score window.
     ScoreWindow *ActiveScoreWindow() const;
-    // Calls the named operation on the active score window; nothing happens
-    // when there is none or it has no such operation.
-    void Dispatch(const QString &operationName, const QList<int> &args = {});
+    // Calls the named operation on the active score window. False when there
+    // is none, it has no such operation or the operation failed: every error
+    // of the call is caught and dropped, so the caller goes on with its next step.
+    bool Dispatch(const QString &operationName, const QList<int> &args = {});
+    // Runs a command of the main window that addresses the active score
+    // window, by its handler name ("mnu_save_Click", "RelayTuplet" ...), from
+    // one table of handler names and their calls. False for an unknown name.
+    bool RunCommand(const QString &handler);
+    static QStringList CommandNames();
 
     // ---- Tool state and the main palette.
     PaletteButton *SearchButton(PaletteBar *t, const QString &c) const;

@@ -1,0 +1,242 @@
+#pragma once
+
+#include "edit/MeasureCommands.h"
+#include "model/CopyPaste.h"
+#include "model/Score.h"
+#include "model/ScoreFile.h"
+#include "model/ScoreView.h"
+#include "model/UndoSnapshot.h"
+#include "render/PageSymbols.h"
+#include "shell/ScoreWindow.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QStatusBar;
+class QToolButton;
+
+namespace tavrino::shell {
+
+class CadrelleMain;
+class UpDown;
+
+// The open and save dialogs of a score window. They go through a hook so
+// tests answer them without a modal loop; the answer is the chosen path, ""
+// when cancelled.
+struct FileDialogRequest
+{
+    enum class Kind { Open, Save };
+    Kind kind = Kind::Open;
+    QString folder;
+    QString filter;
+    QString title;
+};
+using FileDialogHook = std::function<QString(const FileDialogRequest &)>;
+// Sets the hook (an empty one restores the real dialogs); returns the previous one.
+FileDialogHook SetFileDialogHook(FileDialogHook hook);
+
+// The page canvas: shows the image the page renderers drew into its backing
+// image, with the insertion cursor over it.
+class ScoreCanvas : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ScoreCanvas(QWidget *parent = nullptr);
+
+    QImage Image;      // the drawn page, one pixel per canvas unit
+    QRectF CursorRect; // the insertion cursor, canvas units
+    bool CursorVisible = false;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// One score window: owns a score, its view state and undo snapshot, draws
+// the current page on its canvas, navigates pages, opens and saves the score
+// and offers its public operations to the main window by name.
+class ScoreForm : public ScoreWindow
+{
+    Q_OBJECT
+public:
+    // The window runs its load step here; `main` (may be null in tests) is the
+    // main window whose tool state, copy buffers and MIDI output it uses.
+    explicit ScoreForm(CadrelleMain *main = nullptr, QWidget *parent = nullptr);
+    ~ScoreForm() override;
+
+    // ---- The main window's interface.
+    bool OpenFile(int16_t &index) override;
+    void SetStaffInformation() override;
+    bool CallOperation(const QString &name, const QList<int> &args) override;
+    bool HasOperation(const QString &name) const;
+    QStringList OperationNames() const;
+
+    // ---- The document.
+    model::Score Score;
+    model::ScoreView View;
+    model::UndoSnapshot Snapshot;
+    model::PasteStaging Staging;
+    render::PageSymbolsWindow SymbolsWindow;
+    // True once the score has a file of its own (opened or saved): until
+    // then "NewSong" is only a caption and Save asks for a name.
+    bool HasFile = false;
+
+    // ---- Window fields.
+    double RequestedZoom = 1.0;
+    float StaccatoLengthFactor = 0.5f;
+    float TenutoLengthFactor = 1.1f;
+    float DragStartX = -1.0f;
+    float DragStartY = -1.0f;
+    float DragEndX = -1.0f;
+    float DragEndY = -1.0f;
+    // -1 while this window's play loop runs; the loop ends when it is 0.
+    int16_t PlayActive = 0;
+
+    // ---- Lifecycle.
+    void Form_Load();
+    void Form_Activate();
+    void Form_Resize();
+    // The two close questions; true when the window may close.
+    bool CloseGuards();
+
+    // ---- Busy state: wait pointer, window disabled. Does not nest.
+    void IngON();
+    void IngOff();
+    bool Busy() const { return busy_; }
+
+    // ---- Files.
+    void SaveFile();
+    // The folder of history.txt (the main window's program folder).
+    QString ProgramFolder() const;
+    void UpdateRecentFiles(const QString &key);
+    // Writes the score; tests replace it to inject failures.
+    std::function<model::ScoreFileResult(const model::Score &, const std::string &)> WriteScore;
+
+    // ---- Canvas and drawing.
+    void RedrawScore();
+    void SetGridline();
+    void ResizeBgPic();
+    void ResizeBgFrame();
+    void ShowInputCursor();
+
+    // ---- Page navigation.
+    void RefreshPageButtons();
+    void Page_Click(int16_t index);
+    void SwitchPage(int16_t mode, int16_t index);
+    void MoveCMD_Click(int16_t index);
+    void Command2_Click();
+    void Text2_KeyPress(int keyAscii);
+    void bgHScroll_Change();
+    void bgVScroll_Change();
+
+    // ---- Score operations.
+    void ArrowPress();
+    void BackUPArray();
+    void Undo();
+    void CopyReady();
+    void CopyData();
+    void CopyFromNote();
+    void PasteData();
+    void PasteDataFromNote();
+    void 마디추가();
+    void AddMeasure();
+    void InsertMeasure(int16_t gubun, int16_t stf, int16_t msr, int16_t crs);
+    void DeleteMeasure(int16_t gubun, int16_t stf, int16_t msr, int16_t crs);
+    void ControlMeasureWidth(int16_t index);
+    void ReCalcMeasureWidth(int16_t &index);
+    void ResetMeasureInfo();
+    void PrintVoidScore() {}
+
+    // ---- Controls.
+    QWidget *CoolBar1 = nullptr;
+    QWidget *BGFrame = nullptr;
+    ScoreCanvas *bgPic = nullptr;
+    QScrollBar *bgHScroll = nullptr;
+    QScrollBar *bgVScroll = nullptr;
+    QWidget *bgCMD = nullptr;
+    QStatusBar *ScoreStatusBar1 = nullptr;
+    QLabel *DisplayLabel = nullptr;
+    QLineEdit *TempoText = nullptr;
+    UpDown *UpDown1 = nullptr;
+    std::array<QLineEdit *, 2> Text1{};
+    std::array<QPushButton *, 4> MoveCMD{};
+    std::array<QToolButton *, model::kPageButtons + 1> Page{}; // 1..10
+    QLineEdit *Text2 = nullptr;
+    QPushButton *Command2 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    using Operation = std::function<void(const QList<int> &)>;
+    void BuildControls();
+    void BuildOperations();
+    void InitScoreCanvas(double zoom);
+    void DrawCurrentPage();
+    void ShowRenderMessages();
+    void MirrorPageStrip();
+    void ApplyHScroll(int32_t min, int32_t max, int32_t small, int32_t large);
+    void ApplyMeasureScroll(const edit::HScrollRange &range);
+    void ShowPageAfterRelayout(bool pageMoved);
+    void SetCaptionFromPath(const QString &path);
+    void FitToMainWindow();
+    void RequestDeferredClose();
+    bool LoadScoreFile(const QString &path);
+
+    QPointer<CadrelleMain> main_;
+    std::map<QString, Operation> operations_;
+    bool busy_ = false;
+    int loopDepth_ = 0;
+    bool inCloseGuard_ = false;
+    bool closePending_ = false;
+    bool closeConfirmed_ = false;
+    bool placed_ = false;
+    QButtonGroup *pageGroup_ = nullptr;
+
+    friend class LoopScope;
+};
+
+// Marks a wait or playback loop running in a window: a close that arrives
+// meanwhile is put off until the loop has ended, so the window is never
+// destroyed under it.
+class LoopScope
+{
+public:
+    explicit LoopScope(ScoreForm *w);
+    ~LoopScope();
+    LoopScope(const LoopScope &) = delete;
+    LoopScope &operator=(const LoopScope &) = delete;
+
+private:
+    QPointer<ScoreForm> w_;
+};
+
+// Holds a window's busy state for a scope: IngOff runs on every exit.
+class BusyScope
+{
+public:
+    explicit BusyScope(ScoreForm *w);
+    ~BusyScope();
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    QPointer<ScoreForm> w_;
+};
+
+} // namespace tavrino::shell

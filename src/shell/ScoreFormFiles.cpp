@@ -1,0 +1,295 @@
+// Opening and saving a score window's file, and the recent-file list.
+#include "edit/InputCursor.h"
+#include "edit/MeasureCommands.h"
+#include "edit/TextObjects.h"
+#include "layout/PageFlow.h"
+#include "model/AppState.h"
+#include "model/ElementOrder.h"
+#include "model/Rounding.h"
+#include "platform/DataFolder.h"
+#include "platform/MessageBox.h"
+#include "shell/CadrelleMain.h"
+#include "shell/PaletteBar.h"
+#include "shell/ScoreForm.h"
+#include "shell/UpDown.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSaveFile>
+
+namespace tavrino::shell {
+
+namespace {
+
+constexpr int kRecentFiles = 5;
+constexpr uint8_t kLeastStaffSpace = 10;
+
+FileDialogHook &DialogHook()
+{
+    static FileDialogHook hook;
+    return hook;
+}
+
+QString AskFileName(const FileDialogRequest &request, QWidget *parent)
+{
+    if (DialogHook())
+        return DialogHook()(request);
+    if (request.kind == FileDialogRequest::Kind::Open)
+        return QFileDialog::getOpenFileName(parent, request.title, request.folder, request.filter);
+    return QFileDialog::getSaveFileName(parent, request.title, request.folder, request.filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+// The program's file filters as the Qt dialogs write them.
+const QString kOpenFilter = QStringLiteral("Tavrino 파일 (*.tavr)");
+const QString kSaveFilter = QStringLiteral("Tavrino 파일 (*.tavr)");
+
+} // namespace
+
+FileDialogHook SetFileDialogHook(FileDialogHook hook)
+{
+    FileDialogHook previous = std::move(DialogHook());
+    DialogHook() = std::move(hook);
+    return previous;
+}
+
+QString ScoreForm::ProgramFolder() const
+{
+    QString folder =
+        main_ && !main_->ProgramFolder.isEmpty() ? main_->ProgramFolder : platform::UserDataFolder();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+void ScoreForm::SetCaptionFromPath(const QString &path)
+{
+    setWindowTitle(QFileInfo(path).fileName());
+}
+
+// ---------------------------------------------------------------- opening
+
+bool ScoreForm::OpenFile(int16_t &index)
+{
+    model::AppState &app = model::TheAppState();
+    View.MouseFlag = false;
+    View.FirstPageButton = 1;
+    View.PageStrip.CheckedButton = 1;
+    RefreshPageButtons();
+
+    QString path;
+    if (index == 0) {
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::Kind::Open;
+        request.folder = ProgramFolder() + QStringLiteral("자료실");
+        request.filter = kOpenFilter;
+        request.title = QStringLiteral("읽을 파일명을 입력 해 주세요~~");
+        path = AskFileName(request, this);
+        if (path.isEmpty() || !QFileInfo(path).isFile()) {
+            app.OpeningFileFlag = 0;
+            return false;
+        }
+    }
+    View.MouseFlag = false;
+    ArrowPress();
+    app.OpeningFileFlag = 0;
+    if (index != 0) {
+        path = QString::fromStdString(app.OpenPath);
+        if (!QFileInfo(path).isFile()) {
+            platform::MsgBox(path + QStringLiteral(" 파일이 없습니다"), platform::MsgButtons::Ok, QString(),
+                             platform::MsgIcon::Warning, this);
+            return false;
+        }
+    }
+    return LoadScoreFile(path);
+}
+
+bool ScoreForm::LoadScoreFile(const QString &path)
+{
+    model::AppState &app = model::TheAppState();
+    // Read into a fresh score: a damaged file leaves the window as it was.
+    model::Score loaded;
+    const model::ScoreFileResult result = model::ReadScoreFile(path.toStdString(), loaded);
+    if (!result.Ok()) {
+        platform::MsgBox(QString::fromStdString(result.Message), platform::MsgButtons::Ok, QString(),
+                         platform::MsgIcon::Warning, this);
+        return false;
+    }
+    Score = std::move(loaded);
+    Score.파일명 = path.toStdString();
+    Score.ScoreModified = 0;
+    HasFile = true;
+    SetCaptionFromPath(path);
+
+    // 7. The tempo box.
+    const int tempo = Score.FileInfo.Tempo == 0 ? 120 : Score.FileInfo.Tempo;
+    View.TempoText = std::to_string(tempo);
+    TempoText->setText(QString::number(tempo));
+    UpDown1->setValue(tempo);
+
+    // 8. Staff spaces of at least 10 steps on staff 1.
+    if (model::ScoreStaff *first = model::ItemAt(Score.StaffData, 1)) {
+        if (first->SpaceAbove >= kLeastStaffSpace && first->SpaceBelow >= kLeastStaffSpace) {
+            app.InfoSpaceAbove = model::Saturate<uint8_t>(first->SpaceAbove);
+            app.InfoSpaceBelow = model::Saturate<uint8_t>(first->SpaceBelow);
+        } else {
+            app.InfoSpaceAbove = kLeastStaffSpace;
+            app.InfoSpaceBelow = kLeastStaffSpace;
+            first->SpaceAbove = kLeastStaffSpace;
+            first->SpaceBelow = kLeastStaffSpace;
+        }
+    }
+
+    // 9.
+    View.CurrentStaff = 1;
+    View.SpareStaffIndex = 1;
+    Score.MeasureCount = 1;
+    View.CurrentMeasure = 1;
+    View.FirstVisibleMeasure = 1;
+    View.LastVisibleMeasure = 1;
+    View.PageData.assign(2, model::ScorePage{});
+    View.PageData[1].LineCount = 1;
+    View.PageData[1].LineFirstMeasure[1] = 1;
+    View.CurrentPage = 1;
+
+    // 10.
+    layout::CalcStaffY(Score, View);
+
+    // 11. The title area from the title block's fonts.
+    if (Score.FileInfo.ShowTitle > 0 && View.StepHeight > 0.0f) {
+        double h = 10.0 * View.StepHeight +
+                   edit::MeasureTextOnCanvas(Score.FileInfo.Title, "바탕", 18.0f, false).Height;
+        h += 4.0 * View.StepHeight +
+             edit::MeasureTextOnCanvas(Score.FileInfo.Composer, "바탕", 12.0f, false).Height;
+        View.TitleAreaSteps = float(model::RoundHalfEven(h / View.StepHeight) * View.ZoomFactor);
+    }
+
+    // The canvas grows when one line of the file's staves would not fit.
+    ResizeBgPic();
+
+    // 12.
+    View.LinesPerPage = model::Saturate<uint8_t>(layout::CalcLinesPerPage(Score, View, View.CurrentPage));
+    View.CurrentLine = 1;
+    ApplyMeasureScroll(edit::ResetMeasureInfo(Score, View));
+
+    // 13. The arrow tool, grace-note input off.
+    if (main_) {
+        main_->ToolBarUNPress(main_->Toolbar1);
+        main_->ToolBarPress(main_->Toolbar1, QStringLiteral("화살표"), 1);
+        if (main_->Check1)
+            main_->Check1->setChecked(false);
+    }
+    app.GraceNoteChecked = false;
+
+    // 14-15.
+    model::ResetToSpare(View.HeaderObj);
+    model::ClearMarks(Score);
+    layout::LayoutPages(Score, View);
+    MirrorPageStrip();
+    DrawCurrentPage();
+
+    // 16.
+    float y = 0.0f;
+    if (const model::ScoreStaff *st = model::ItemAt(Score.StaffData, View.CurrentStaff))
+        y = float(st->SpaceAbove) * View.StepHeight;
+    if (const float *top = View.LineStaffY.Cell(View.CurrentLine, View.CurrentStaff))
+        y += *top;
+    edit::SetInputCursor(Score, View, View.CurrentStaff, View.CurrentMeasure, 0.5f, y, 0.5f,
+                         View.CurrentLine);
+    ShowInputCursor();
+
+    // 17.
+    UpdateRecentFiles(path);
+    return true;
+}
+
+// ---------------------------------------------------------------- saving
+
+void ScoreForm::SaveFile()
+{
+    QString path = QString::fromStdString(Score.파일명);
+    // A score that never had a file (still "NewSong", or a name cleared by
+    // Save As) asks for one instead of writing into the current folder.
+    if (path.isEmpty() || !HasFile) {
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::Kind::Save;
+        request.folder = ProgramFolder();
+        request.filter = kSaveFilter;
+        request.title = QStringLiteral("저장할 파일명을 입력 해 주세요~~");
+        const QString chosen = AskFileName(request, this);
+        if (chosen.isEmpty())
+            return;
+        // The old file is replaced only once the new one is written whole.
+        if (QFileInfo::exists(chosen) &&
+            platform::MsgBox(QStringLiteral("같은 이름의 파일이 존재합니다\r\n덮어 씌울까요?"),
+                             platform::MsgButtons::YesNo, QStringLiteral("화일저장 중복 확인"),
+                             platform::MsgIcon::Question, this) != platform::MsgAnswer::Yes)
+            return;
+        path = chosen;
+    }
+
+    const model::ScoreFileResult result = WriteScore(Score, path.toStdString());
+    if (!result.Ok()) {
+        QString message = QString::fromStdString(result.Message);
+        if (message.isEmpty())
+            message = QStringLiteral("파일을 저장하지 못했습니다");
+        platform::MsgBox(message + QStringLiteral("\r\n") + path, platform::MsgButtons::Ok,
+                         QStringLiteral("저장 실패"), platform::MsgIcon::Warning, this);
+        return;
+    }
+    Score.파일명 = path.toStdString();
+    HasFile = true;
+    Score.ScoreModified = 0;
+    SetCaptionFromPath(path);
+    UpdateRecentFiles(path);
+}
+
+// ---------------------------------------------------------------- recent files
+
+void ScoreForm::UpdateRecentFiles(const QString &key)
+{
+    model::AppState &app = model::TheAppState();
+    auto &recent = app.RecentFiles;
+    const QString upper = key.toUpper();
+    for (int i = 0; i < kRecentFiles; ++i)
+        if (QString::fromStdString(recent[std::size_t(i)]).toUpper() == upper)
+            return;
+    for (int i = kRecentFiles - 1; i > 0; --i)
+        recent[std::size_t(i)] = recent[std::size_t(i - 1)];
+    recent[0] = key.toStdString();
+
+    QSaveFile f(ProgramFolder() + QStringLiteral("history.txt"));
+    if (f.open(QIODevice::WriteOnly)) {
+        QByteArray bytes;
+        for (const std::string &entry : recent)
+            bytes += QByteArray::fromStdString(entry) + "\r\n";
+        // A failed write keeps the old list on disk; the menu still follows.
+        if (f.write(bytes) == bytes.size())
+            f.commit();
+        else
+            f.cancelWriting();
+    }
+
+    if (!main_)
+        return;
+    for (int i = 0; i < kRecentFiles; ++i) {
+        QAction *item = main_->mnu_history(i);
+        if (!item)
+            continue;
+        const QString entry = QString::fromStdString(recent[std::size_t(i)]);
+        if (entry.trimmed().isEmpty()) {
+            item->setVisible(false);
+            item->setData(QString());
+        } else {
+            item->setData(entry.trimmed());
+            item->setText(QString(entry).replace(u'&', QStringLiteral("&&")));
+            item->setVisible(true);
+        }
+    }
+}
+
+} // namespace tavrino::shell
