@@ -108,7 +108,9 @@ void BM_WriteScoreFile(benchmark::State &state)
 }
 BENCHMARK(BM_WriteScoreFile)->Unit(benchmark::kMillisecond);
 
-// Opening at the limit from the file system.
+// Opening at the limit from the file system. The warm-up keeps the first
+// touches of fresh memory (page faults, costly on some virtual machines) out
+// of the steady-state figure.
 void BM_ReadScoreFile(benchmark::State &state)
 {
     const std::string path = BenchPath();
@@ -121,6 +123,6 @@ void BM_ReadScoreFile(benchmark::State &state)
     }
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_ReadScoreFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadScoreFile)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
 
 } // namespace
