@@ -610,6 +610,9 @@ void ScoreForm::Page_Click(int16_t index)
     MirrorPageStrip();
     bgVScroll->setValue(std::max(1, bgVScroll->minimum()));
     bgHScroll->setValue(std::max(1, bgHScroll->minimum()));
+    // The canvas follows the bars even when their values did not change.
+    bgVScroll_Change();
+    bgHScroll_Change();
     DrawCurrentPage();
     bgPic->setFocus();
     edit::SetInputCursor(Score, View, View.CurrentStaff, View.CurrentMeasure, 0.0f, 0.0f, 0.0f,

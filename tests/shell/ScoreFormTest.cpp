@@ -1,0 +1,546 @@
+#include "shell/ScoreForm.h"
+
+#include "ShellFixture.h"
+#include "layout/PageFlow.h"
+#include "model/ScoreFile.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolButton>
+#include <stdexcept>
+
+using namespace shelltest;
+using tavrino::model::ScoreFileError;
+using tavrino::model::ScoreFileResult;
+using tavrino::platform::MsgAnswer;
+using tavrino::platform::MsgButtons;
+using tavrino::shell::FileDialogRequest;
+using tavrino::shell::ScoreForm;
+
+namespace {
+
+// Wizard hand-over values of a new score: `staves` single staves (treble),
+// 4/4, tempo 120, the given staff spaces and an empty composer line.
+void SetNewScoreValues(int staves = 1, uint8_t space = 10)
+{
+    auto &app = TheAppState();
+    app.InfoTitle = "Title";
+    app.InfoComposer.clear();
+    app.InfoAuthor.clear();
+    app.InfoSubtitle.clear();
+    app.InfoTempo = 120;
+    app.InfoShowTitle = 1;
+    app.InfoTimeNumerator = 4;
+    app.InfoTimeDenominator = 4;
+    app.InfoSpaceAbove = space;
+    app.InfoSpaceBelow = space;
+    app.StaffCount = int16_t(staves);
+    for (int i = 1; i <= staves; ++i) {
+        auto &e = app.StaffTable[std::size_t(i)];
+        e.StaffKind = 1;
+        e.Clef = -1;
+        e.Program = 0;
+        e.Volume = 100;
+        e.Pan = 64;
+        e.Velocity = 96;
+        e.Channel = uint8_t(i - 1);
+    }
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The 16 directory positions at the start of a score file (d0..d15).
+std::vector<uint32_t> Directory(const QByteArray &bytes)
+{
+    std::vector<uint32_t> d(16, 0);
+    for (int i = 0; i < 16 && bytes.size() >= 64; ++i) {
+        const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData()) + 4 * i;
+        d[std::size_t(i)] =
+            uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
+    return d;
+}
+
+class ScoreFormTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        previousHook = tavrino::shell::SetFileDialogHook([this](const FileDialogRequest &r) {
+            dialogs.push_back(r);
+            return dialogAnswer;
+        });
+    }
+    void TearDown() override
+    {
+        tavrino::shell::SetFileDialogHook(previousHook);
+        ShellTest::TearDown();
+    }
+
+    // A started main window whose new windows are real score windows.
+    tavrino::shell::CadrelleMain &StartMain()
+    {
+        Make();
+        main->CreateScoreWindow = [this] { return new ScoreForm(main.get()); };
+        main->MDIForm_Load();
+        return *main;
+    }
+
+    // A new score window inside the main window, made as the New command makes it.
+    ScoreForm *NewScore(int staves = 1, uint8_t space = 10)
+    {
+        SetNewScoreValues(staves, space);
+        auto *form = new ScoreForm(main.get());
+        QMdiSubWindow *sw = main->mdiArea()->addSubWindow(form);
+        sw->setAttribute(Qt::WA_DeleteOnClose);
+        sw->show();
+        main->mdiArea()->setActiveSubWindow(sw);
+        form->SetStaffInformation();
+        return form;
+    }
+
+    QString History() const { return QString::fromUtf8(ReadAll(Path(QStringLiteral("history.txt")))); }
+
+    std::vector<FileDialogRequest> dialogs;
+    QString dialogAnswer;
+    tavrino::shell::FileDialogHook previousHook;
+};
+
+} // namespace
+
+TEST_F(ScoreFormTest, NewScoreSavedThroughSaveAsWritesItsSectionsWhereTheDirectorySays)
+{
+    StartMain();
+    ScoreForm *form = NewScore();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("NewSong"));
+    EXPECT_EQ(form->Score.ScoreModified, 0);
+
+    dialogAnswer = Path(QStringLiteral("first.tavr"));
+    main->RunCommand(QStringLiteral("mnu_saveAs_Click"));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(dialogs[0].filter, QStringLiteral("Tavrino 파일 (*.tavr)"));
+    EXPECT_EQ(dialogs[0].title, QStringLiteral("저장할 파일명을 입력 해 주세요~~"));
+
+    const std::vector<uint32_t> d = Directory(ReadAll(dialogAnswer));
+    EXPECT_EQ(d[3], 798u);
+    EXPECT_EQ(d[4], 1182u);
+    EXPECT_EQ(d[5], 1314u);
+    EXPECT_EQ(d[6], 1314u);
+    EXPECT_EQ(d[7], 1470u);
+    EXPECT_EQ(d[8], 1968u);
+    EXPECT_EQ(d[9], 1968u);
+    EXPECT_EQ(d[10], 2032u);
+    tavrino::model::Score reread;
+    ASSERT_TRUE(tavrino::model::ReadScoreFile(dialogAnswer.toStdString(), reread).Ok());
+    EXPECT_EQ(tavrino::model::UpperBound(reread.ScoreData), 6);
+
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("first.tavr"));
+    EXPECT_EQ(form->Score.파일명, dialogAnswer.toStdString());
+    EXPECT_EQ(TheAppState().RecentFiles[0], dialogAnswer.toStdString());
+    EXPECT_EQ(History(), dialogAnswer + QStringLiteral("\r\n\r\n\r\n\r\n\r\n"));
+    ASSERT_NE(main->mnu_history(0), nullptr);
+    EXPECT_TRUE(main->mnu_history(0)->isVisible());
+    EXPECT_FALSE(main->mnu_history(1)->isVisible());
+
+    // The next Save writes to the same file without a dialog.
+    main->RunCommand(QStringLiteral("mnu_save_Click"));
+    EXPECT_EQ(dialogs.size(), 1u);
+}
+
+TEST_F(ScoreFormTest, SavingANeverSavedScoreAsksForANameAndWritesNoNewSong)
+{
+    StartMain();
+    ScoreForm *form = NewScore();
+    const QString cwdFile = QFileInfo(QStringLiteral("NewSong")).absoluteFilePath();
+    const bool existedBefore = QFileInfo::exists(cwdFile);
+
+    dialogAnswer.clear(); // cancelled
+    main->RunCommand(QStringLiteral("mnu_save_Click"));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(QFileInfo::exists(cwdFile), existedBefore);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("history.txt"))));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("NewSong"));
+}
+
+TEST_F(ScoreFormTest, AFailedWriteKeepsTheOldFileAndTheUnsavedState)
+{
+    StartMain();
+    ScoreForm *form = NewScore();
+    dialogAnswer = Path(QStringLiteral("kept.tavr"));
+    form->SaveFile();
+    const QByteArray before = ReadAll(dialogAnswer);
+    ASSERT_FALSE(before.isEmpty());
+
+    form->CallOperation(QStringLiteral("마디추가"), {});
+    ASSERT_EQ(form->Score.ScoreModified, -1);
+    form->WriteScore = [](const tavrino::model::Score &, const std::string &) {
+        return ScoreFileResult{ScoreFileError::CannotWrite, "임시 파일에 쓰지 못했습니다"};
+    };
+    const int boxesBefore = int(boxes.boxes().size());
+    form->SaveFile();
+    EXPECT_EQ(ReadAll(dialogAnswer), before);
+    EXPECT_EQ(form->Score.ScoreModified, -1);
+    ASSERT_EQ(int(boxes.boxes().size()), boxesBefore + 1);
+    EXPECT_TRUE(boxes.boxes().back().text.startsWith(QStringLiteral("임시 파일에 쓰지 못했습니다")));
+
+    // Save As onto an existing file: No keeps it, Yes replaces it whole.
+    form->WriteScore = [](const tavrino::model::Score &s, const std::string &p) {
+        return tavrino::model::WriteScoreFile(s, p);
+    };
+    form->CallOperation(QStringLiteral("파일명"), {});
+    boxes.setAnswer(MsgAnswer::No);
+    form->SaveFile();
+    EXPECT_EQ(boxes.boxes().back().title, QStringLiteral("화일저장 중복 확인"));
+    EXPECT_EQ(boxes.boxes().back().buttons, MsgButtons::YesNo);
+    EXPECT_EQ(ReadAll(dialogAnswer), before);
+    EXPECT_EQ(form->Score.ScoreModified, -1);
+    boxes.setAnswer(MsgAnswer::Yes);
+    form->SaveFile();
+    EXPECT_NE(ReadAll(dialogAnswer), before);
+    EXPECT_EQ(form->Score.ScoreModified, 0);
+}
+
+TEST_F(ScoreFormTest, DeletingMeasureOneIsRefusedWithAMessage)
+{
+    StartMain();
+    ScoreForm *form = NewScore();
+    main->RunCommand(QStringLiteral("RelayDeleteMeasure"));
+    ASSERT_FALSE(boxes.boxes().isEmpty());
+    EXPECT_EQ(boxes.boxes().back().text, QStringLiteral("1 번 마디는 삭제 할 수 없습니다"));
+    EXPECT_EQ(form->Score.MeasureCount, 1);
+    EXPECT_EQ(form->Score.ScoreModified, 0);
+    // The busy state of the deletion never stays on.
+    EXPECT_FALSE(form->Busy());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ScoreFormTest, ReopeningAListedFileInAnotherLetterCaseLeavesTheListAlone)
+{
+    StartMain();
+    ScoreForm *form = NewScore();
+    dialogAnswer = Path(QStringLiteral("song.tavr"));
+    form->SaveFile();
+    const QString listed = Path(QStringLiteral("SONG.TAVR"));
+    WriteFile(QStringLiteral("history.txt"),
+              (Path(QStringLiteral("a.tavr")) + "\r\n" + listed + "\r\n\r\n\r\n\r\n").toUtf8());
+    main->ReadRecentFiles();
+    const QString before = History();
+
+    TheAppState().OpenPath = dialogAnswer.toStdString();
+    main->OpenFromPath();
+    EXPECT_EQ(History(), before);
+    EXPECT_EQ(TheAppState().RecentFiles[1], listed.toStdString());
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);
+
+    // A new path goes on top and pushes the others down.
+    ScoreForm *opened = qobject_cast<ScoreForm *>(main->ActiveScoreWindow());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->windowTitle(), QStringLiteral("song.tavr"));
+    EXPECT_EQ(opened->Score.ScoreModified, 0);
+    EXPECT_EQ(opened->View.CurrentPage, 1);
+    EXPECT_EQ(TheAppState().CurrentInputSymbol, -1);
+    dialogAnswer = Path(QStringLiteral("other.tavr"));
+    opened->CallOperation(QStringLiteral("파일명"), {});
+    opened->SaveFile();
+    EXPECT_EQ(History(),
+              dialogAnswer + "\r\n" + Path(QStringLiteral("a.tavr")) + "\r\n" + listed + "\r\n\r\n\r\n");
+}
+
+TEST_F(ScoreFormTest, AFileThatCannotBeReadLeavesNoWindow)
+{
+    StartMain();
+    WriteFile(QStringLiteral("broken.tavr"), QByteArray(100, '\x7f'));
+    TheAppState().OpenPath = Path(QStringLiteral("broken.tavr")).toStdString();
+    main->OpenFromPath();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    ASSERT_FALSE(boxes.boxes().isEmpty());
+    EXPECT_FALSE(boxes.boxes().back().text.isEmpty());
+    EXPECT_EQ(TheAppState().OpeningFileFlag, 0);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("history.txt"))));
+
+    // The open dialog cancelled: no window, no message.
+    const int boxesBefore = int(boxes.boxes().size());
+    dialogAnswer.clear();
+    main->mnu_Open_Click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, QStringLiteral("읽을 파일명을 입력 해 주세요~~"));
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(int(boxes.boxes().size()), boxesBefore);
+}
+
+TEST_F(ScoreFormTest, CloseGuardAsksOnlyForUnsavedChangesOrPlayback)
+{
+    StartMain();
+    QPointer<ScoreForm> form = NewScore();
+    QPointer<QMdiSubWindow> sw = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+
+    // A measure added is a change: closing asks, No keeps the window.
+    main->RunCommand(QStringLiteral("RelayAddMeasure"));
+    EXPECT_EQ(form->Score.MeasureCount, 2);
+    boxes.setAnswer(MsgAnswer::No);
+    EXPECT_FALSE(sw->close());
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("확인"));
+    EXPECT_EQ(boxes.boxes()[0].text,
+              QStringLiteral("변경된 내용을 저장 하지 않았습니다\r\n그냥 끝내시겠습니까?"));
+    EXPECT_TRUE(form);
+
+    boxes.setAnswer(MsgAnswer::Yes);
+    EXPECT_TRUE(sw->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form);
+
+    // Unchanged and not playing: closes without a question.
+    QPointer<ScoreForm> quiet = NewScore();
+    const int asked = int(boxes.boxes().size());
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow *>(quiet->parentWidget())->close());
+    EXPECT_EQ(int(boxes.boxes().size()), asked);
+}
+
+TEST_F(ScoreFormTest, CloseWhilePlayingAsksAndClearsThePlayingState)
+{
+    StartMain();
+    ScoreForm *form = NewScore();
+    auto *sw = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    TheAppState().PlayingFlag = 1;
+    boxes.setAnswer(MsgAnswer::No);
+    EXPECT_FALSE(sw->close());
+    EXPECT_EQ(boxes.boxes().back().text, QStringLiteral("현재 연주중입니다\r\n강제로 끝내시겠습니까?"));
+    EXPECT_EQ(TheAppState().PlayingFlag, 1);
+    boxes.setAnswer(MsgAnswer::Yes);
+    EXPECT_TRUE(sw->close());
+    EXPECT_EQ(TheAppState().PlayingFlag, 0);
+}
+
+TEST_F(ScoreFormTest, CloseDuringALoopIsPutOffUntilTheLoopEnds)
+{
+    StartMain();
+    QPointer<ScoreForm> form = NewScore();
+    QPointer<QMdiSubWindow> sw = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    {
+        tavrino::shell::LoopScope loop(form);
+        form->PlayActive = -1;
+        EXPECT_FALSE(sw->close());
+        EXPECT_EQ(form->PlayActive, 0); // the loop is asked to end
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(form);
+    }
+    for (int i = 0; i < 5 && sw; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_FALSE(sw);
+}
+
+TEST_F(ScoreFormTest, NewScoreWindowDrawsItsFirstPage)
+{
+    StartMain();
+    ScoreForm *form = NewScore();
+    const QImage &image = form->bgPic->Image;
+    ASSERT_EQ(image.size(), QSize(form->View.CanvasWidth, form->View.CanvasHeight));
+    EXPECT_EQ(form->bgPic->size(), image.size());
+    // Dark pixels: the title block at the top and the staff below it.
+    auto darkRows = [&](int from, int to) {
+        int n = 0;
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 80) {
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+    const int staffTop = int(form->View.TitleAreaSteps * form->View.StepHeight);
+    EXPECT_GT(darkRows(0, staffTop), 0);
+    EXPECT_GE(darkRows(staffTop, staffTop + 100), 5); // five staff lines at least
+    EXPECT_EQ(form->Text1[0]->text(), QStringLiteral("총페이지=1"));
+    EXPECT_EQ(form->Page[1]->text(), QStringLiteral("1"));
+    EXPECT_TRUE(form->Page[1]->isChecked());
+    EXPECT_FALSE(form->Page[2]->isEnabled());
+    EXPECT_EQ(form->View.CursorTag.substr(0, 4), "1,1,");
+
+    // The window fills 95 % of the document area, at its left edge.
+    auto *sw = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    const QSize area = main->mdiArea()->viewport()->size();
+    EXPECT_EQ(sw->x(), 0);
+    EXPECT_EQ(sw->width(), std::max(int(area.width() * 0.95), form->minimumWidth()));
+}
+
+TEST_F(ScoreFormTest, PageStripMovesThroughTwentyFivePages)
+{
+    StartMain();
+    ScoreForm *form = NewScore(1, 40);
+    while (form->Score.MeasureCount < 80)
+        form->AddMeasure();
+    // Measures wider than a line: one measure per line.
+    for (auto &m : form->Score.MeasureData)
+        m.Width = 40.0f;
+    tavrino::layout::LayoutPages(form->Score, form->View);
+    form->RefreshPageButtons();
+    ASSERT_GE(form->View.PageCount, 25);
+    while (form->View.PageCount > 25)
+        form->DeleteMeasure(1, 0, form->Score.MeasureCount, 0);
+    ASSERT_EQ(form->View.PageCount, 25);
+    form->MoveCMD_Click(0);
+
+    // The strip at 11..20 with page 14 shown.
+    form->MoveCMD_Click(2);
+    form->Page[4]->click();
+    EXPECT_EQ(form->View.CurrentPage, 14);
+    EXPECT_EQ(form->Page[1]->text(), QStringLiteral("11"));
+    EXPECT_EQ(form->bgPic->pos(), QPoint(-1, -1));
+    EXPECT_EQ(form->View.CurrentMeasure, form->View.PageData[14].LineFirstMeasure[1]);
+
+    form->MoveCMD_Click(2); // next ten
+    EXPECT_EQ(form->View.CurrentPage, 21);
+    EXPECT_EQ(form->Page[5]->text(), QStringLiteral("25"));
+    EXPECT_FALSE(form->Page[6]->isEnabled());
+    EXPECT_TRUE(form->Page[1]->isChecked());
+
+    form->MoveCMD_Click(1); // previous ten: the last page of the block
+    EXPECT_EQ(form->View.CurrentPage, 20);
+    EXPECT_EQ(form->Page[1]->text(), QStringLiteral("11"));
+    EXPECT_TRUE(form->Page[10]->isChecked());
+
+    form->MoveCMD_Click(3); // last page
+    EXPECT_EQ(form->View.CurrentPage, 25);
+    EXPECT_EQ(form->Page[1]->text(), QStringLiteral("25"));
+    EXPECT_FALSE(form->Page[2]->isEnabled());
+
+    form->MoveCMD_Click(0); // first page
+    EXPECT_EQ(form->View.CurrentPage, 1);
+    EXPECT_EQ(form->Page[10]->text(), QStringLiteral("10"));
+    EXPECT_TRUE(form->Page[1]->isChecked());
+
+    // The Go box: a page in range starts the strip there, else the box is reset.
+    form->Text2->setText(QStringLiteral("17"));
+    form->Text2_KeyPress(13);
+    EXPECT_EQ(form->View.CurrentPage, 17);
+    EXPECT_EQ(form->Page[1]->text(), QStringLiteral("17"));
+    EXPECT_EQ(form->Page[9]->text(), QStringLiteral("25"));
+    form->Text2->setText(QStringLiteral("26"));
+    form->Command2_Click();
+    EXPECT_EQ(form->Text2->text(), QStringLiteral("17"));
+    EXPECT_EQ(form->View.CurrentPage, 17);
+    // A disabled (empty) button stands for no page.
+    form->Page_Click(10);
+    EXPECT_EQ(form->View.CurrentPage, 17);
+}
+
+TEST_F(ScoreFormTest, OnePageScoreIgnoresNextAndLast)
+{
+    StartMain();
+    ScoreForm *form = NewScore();
+    form->MoveCMD_Click(2);
+    form->MoveCMD_Click(3);
+    EXPECT_EQ(form->View.CurrentPage, 1);
+    EXPECT_EQ(form->View.FirstPageButton, 1);
+    EXPECT_EQ(form->Page[1]->text(), QStringLiteral("1"));
+}
+
+// ---------------------------------------------------------------- dispatch
+
+namespace {
+
+// A window whose every operation fails.
+class FailingWindow : public FakeScoreWindow
+{
+public:
+    bool CallOperation(const QString &name, const QList<int> &args) override
+    {
+        FakeScoreWindow::CallOperation(name, args);
+        throw std::runtime_error("operation failed");
+    }
+};
+
+} // namespace
+
+TEST_F(ScoreFormTest, CommandsWithoutAScoreWindowDoNothing)
+{
+    StartMain();
+    for (const QString &handler : tavrino::shell::CadrelleMain::CommandNames())
+        EXPECT_TRUE(main->RunCommand(handler)) << handler.toStdString();
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_FALSE(main->RunCommand(QStringLiteral("NoSuchHandler")));
+    EXPECT_FALSE(main->Dispatch(QStringLiteral("SaveFile")));
+}
+
+TEST_F(ScoreFormTest, EachCallOfACommandFailsOnItsOwn)
+{
+    StartMain();
+    auto *w = new FailingWindow;
+    QMdiSubWindow *sw = main->mdiArea()->addSubWindow(w);
+    sw->show();
+    main->mdiArea()->setActiveSubWindow(sw);
+    EXPECT_FALSE(main->Dispatch(QStringLiteral("Undo")));
+    main->RunCommand(QStringLiteral("mnu_Paste_Click"));
+    main->RunCommand(QStringLiteral("RelayTuplet"));
+    EXPECT_EQ(w->calls,
+              (QStringList{QStringLiteral("Undo"), QStringLiteral("BackUPArray"), QStringLiteral("PasteData"),
+                           QStringLiteral("잇단음처리 0"), QStringLiteral("RedrawScore")}));
+    // The hairpin relays stop at the first failure.
+    w->calls.clear();
+    main->RunCommand(QStringLiteral("RelayCrescendo"));
+    EXPECT_EQ(w->calls, QStringList{QStringLiteral("점점세게")});
+}
+
+TEST_F(ScoreFormTest, ScoreWindowServesTheMainWindowsScoreOperations)
+{
+    StartMain();
+    ScoreForm *form = NewScore();
+    for (const char *op : {"SaveFile",
+                           "파일명",
+                           "Undo",
+                           "BackUPArray",
+                           "CopyData",
+                           "PasteData",
+                           "CopyFromNote",
+                           "PasteDataFromNote",
+                           "CopyReady",
+                           "마디추가",
+                           "InsertMeasure",
+                           "DeleteMeasure",
+                           "ControlMeasureWidth",
+                           "ReCalcMeasureWidth",
+                           "RedrawScore",
+                           "SetGridline",
+                           "PrintVoidScore",
+                           "IngON",
+                           "IngOff",
+                           "ArrowPress",
+                           "bgPic.SetFocus"})
+        EXPECT_TRUE(form->HasOperation(QString::fromUtf8(op))) << op;
+
+    // Undo after a measure was added puts the score back.
+    main->RunCommand(QStringLiteral("mnu_Paste_Click")); // takes the snapshot; nothing marked to paste
+    main->RunCommand(QStringLiteral("RelayAddMeasure"));
+    ASSERT_EQ(form->Score.MeasureCount, 2);
+    main->RunCommand(QStringLiteral("mnu_Undo_Click"));
+    EXPECT_EQ(form->Score.MeasureCount, 1);
+
+    form->IngON();
+    EXPECT_FALSE(form->isEnabled());
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    form->IngON(); // does not nest: one IngOff ends it
+    form->IngOff();
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
