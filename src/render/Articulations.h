@@ -22,6 +22,10 @@ inline constexpr ArticulationOffsets SingleStemDownMarks{-20, -10, -7};
 // with the stem down.
 inline constexpr ArticulationOffsets ChordStemUpMarks{12, 12, 12};
 inline constexpr ArticulationOffsets ChordStemDownMarks{-17, -12, -6};
+// Members of a beamed tuplet group: below the lowest head with stems up,
+// above the highest with stems down.
+inline constexpr ArticulationOffsets GroupedStemUpMarks{10, 10, 10};
+inline constexpr ArticulationOffsets GroupedStemDownMarks{-20, -10, -9};
 
 // Prints the marks the walked note carries (flag exactly 1) at ArticX and
 // their own y, accent first, then tenuto, then staccato. Font and colour are

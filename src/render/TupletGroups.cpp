@@ -1,10 +1,265 @@
 #include "render/TupletGroups.h"
 
+#include "model/AppState.h"
+#include "model/Rounding.h"
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
+#include "render/Articulations.h"
+#include "render/Beams.h"
+#include "render/LedgerLines.h"
+#include "render/TupletMarks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 namespace tavrino::render {
 
-void DrawTupletMember(PageWalk &walk, const model::ScoreElement &, const model::ScoreNote &)
+using namespace model;
+
+namespace {
+
+float OffsetY(int32_t row)
 {
+    return IsSymbolTableCode(row) ? SymbolTable(row).OffsetY : 0.0f;
+}
+
+void PrintCharAt(RenderTarget &t, int32_t row, float x, float y)
+{
+    t.CurrentX = x;
+    t.CurrentY = y;
+    if (IsSymbolTableCode(row))
+        PrintGlyphChar(t, SymbolTable(row).GlyphChar);
+}
+
+// Grey of a grouped member: velocity 0 is mid grey here (a single note of
+// velocity 0 is black).
+int16_t MemberShade(int velocity)
+{
+    if (velocity == 0)
+        return 128;
+    const int16_t span = int16_t((127 - velocity) * 2);
+    return RoundTo<int16_t>(double(span) * 0.74 + 32.0);
+}
+
+void ColourMember(PageWalk &walk, const ScoreElement &element, const ScoreNote &note)
+{
+    RenderTarget &t = walk.Target;
+    walk.Shade = MemberShade(note.Velocity);
+    walk.ElementColor =
+        TheAppState().NoteColorChecked ? Rgb(walk.Shade, walk.Shade, walk.Shade) : Rgb(0, 0, 0);
+    switch (element.Mark) {
+    case 0:
+        if (walk.ElementColor != 0)
+            t.ForeColor = walk.ElementColor;
+        break;
+    case 1:
+        SetWhenDifferent(t.ForeColor, SelectedColor);
+        break;
+    case 2:
+        SetWhenDifferent(t.ForeColor, CopyMarkColor);
+        break;
+    default:
+        break;
+    }
+}
+
+// The member's chord positions, read up to the first empty slot.
+template <typename F> void ForChordPositions(const ScoreNote &note, F f)
+{
+    for (int16_t pos : note.ChordY) {
+        if (pos == kChordSlotEmpty)
+            break;
+        f(pos);
+    }
+}
+
+// Stem, articulations and bracket start of one member; leaves the head's
+// print position set.
+void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNote &note)
+{
+    RenderTarget &t = walk.Target;
+    const int staff = element.Staff;
+    const float x = walk.NoteX();
+    const float step = walk.View.StepHeight;
+    auto y = [&](double p) { return walk.StaffPosY(staff, p); };
+
+    if (note.Code != SymController)
+        DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, x, walk.ElementY + 40.0f);
+    t.CurrentX = x;
+    ColourMember(walk, element, note);
+
+    if (walk.GroupStemDir == 0) {
+        walk.GroupStemDir = note.StemDown == 1 ? 2 : 1;
+        walk.BracketSide = walk.GroupStemDir;
+    }
+    const bool up = walk.GroupStemDir == 1;
+    const int32_t stemRow = up ? SymGlyph61 : SymGlyph62;
+
+    // The stem's two ends: at the note and at the beam line.
+    PrintGlyphRow(t, stemRow, x, walk.ElementY);
+    walk.ElementY = y(up ? note.TupletMin : note.TupletMax);
+    PrintGlyphRow(t, stemRow, x, walk.ElementY);
+
+    // Marks on the head side: below the lowest head with stems up, above the
+    // highest with stems down.
+    float headSide = note.Y;
+    float beamSide = note.Y;
+    ForChordPositions(note, [&](int16_t pos) {
+        if (up ? pos > headSide : pos < headSide)
+            headSide = pos;
+        if (up ? pos < beamSide : pos > beamSide)
+            beamSide = pos;
+    });
+    walk.ElementY = y(headSide);
+    PlaceArticulations(walk, note, x, walk.ElementY, up ? GroupedStemUpMarks : GroupedStemDownMarks);
+
+    // Stem pieces 7 steps apart from the chord's beam-side end to the beam line.
+    const int32_t pieces =
+        up ? RoundTo<int32_t>(RoundHalfEven(std::fabs(double(beamSide) - note.TupletMin)) / 7.0)
+           : RoundTo<int32_t>(std::fabs(double(note.TupletMax) - beamSide) / 7.0);
+    const int16_t yi = RoundTo<int16_t>(note.Y);
+    int16_t lo = yi, hi = yi;
+    ForChordPositions(note, [&](int16_t pos) {
+        lo = std::min(lo, pos);
+        hi = std::max(hi, pos);
+    });
+    const int16_t above = int16_t(yi - lo);
+    const int16_t below = int16_t(hi - yi);
+    for (int32_t j = 1; j <= pieces; ++j) {
+        walk.ElementY =
+            up ? y(double(note.Y) - above + 3 - 7.0 * j) : y(double(note.Y) + below - 3 + 7.0 * j);
+        PrintGlyphRow(t, stemRow, x, walk.ElementY);
+    }
+    // One piece at every chord note; the offset is that of the up piece for
+    // both directions.
+    ForChordPositions(note, [&](int16_t pos) {
+        walk.ElementY = y(pos);
+        PrintCharAt(t, stemRow, x, walk.ElementY + OffsetY(SymGlyph61));
+    });
+    // A chord of 8 steps or more gets two fillers inside it.
+    if (int16_t(hi - lo) >= 8) {
+        if (up) {
+            PrintGlyphRow(t, SymGlyph61, x, y(lo) + 8 * step);
+            PrintGlyphRow(t, SymGlyph61, x, y(lo) + 4 * step);
+        } else {
+            PrintGlyphRow(t, SymGlyph62, x, y(hi) - 8 * step);
+            PrintGlyphRow(t, SymGlyph62, x, y(hi) - 4 * step);
+        }
+    }
+
+    walk.ElementDX = note.X * walk.View.XUnit;
+    walk.ElementY = y(note.Y);
+    t.CurrentX = walk.NoteX();
+    t.CurrentY = walk.ElementY + OffsetY(note.Code);
+
+    if (walk.GroupStartX == 0) {
+        if (up) {
+            walk.GroupStartY = y(note.TupletMin) + 0.5f * step;
+            walk.GroupStartX = walk.NoteX() + 0.25f * walk.View.XUnit;
+        } else {
+            walk.GroupStartY = y(note.TupletMax + 8) + step + 40.0f;
+            walk.GroupStartX = walk.NoteX();
+        }
+        walk.GroupClosedX = 0;
+    }
+}
+
+// The member's own head and its chord heads; a head a second from the one
+// before it in the list moves to the side away from the stem.
+void DrawChordHeads(PageWalk &walk, const ScoreElement &element, const ScoreNote &note)
+{
+    RenderTarget &t = walk.Target;
     walk.FinishElement();
+    const float x0 = walk.NoteX();
+    PrintCharAt(t, SymHeadFilled, x0, walk.ElementY + OffsetY(note.Code));
+    int16_t previousKey = note.Key;
+    for (int k = 0; k < kChordSlots; ++k) {
+        const int16_t pos = note.ChordY[std::size_t(k)];
+        if (pos == kChordSlotEmpty)
+            break;
+        const float y = walk.StaffPosY(element.Staff, pos);
+        DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, element.Staff, x0, y + 40.0f);
+        int16_t key = note.ChordNote[std::size_t(k)].Key;
+        float x = x0;
+        if (std::abs(key - previousKey) < 3) {
+            x = walk.GroupStemDir == 1 ? x0 + 0.25f * walk.View.XUnit : x0 - 0.2f * walk.View.XUnit;
+            key = 0; // the next head is compared with 0 and stays in place
+        }
+        PrintCharAt(t, SymHeadFilled, x, y + OffsetY(note.Code));
+        previousKey = key;
+    }
+}
+
+// Whether an element of the open group follows the walked one in its staff
+// and measure.
+bool GroupGoesOn(const PageWalk &walk, const ScoreElement &element)
+{
+    for (int32_t k = walk.ElementIndex + 1; k <= walk.LastElement; ++k) {
+        const ScoreElement *e = ItemAt(walk.Score.ScoreData, k);
+        if (!e || e->Staff != element.Staff || e->Measure != element.Measure)
+            return false;
+        const ScoreNote *n = ItemAt(walk.Score.NoteData, e->NoteIndex);
+        if (e->Kind == kKindNote && n && n->TupletId == walk.OpenTupletId)
+            return true;
+    }
+    return false;
+}
+
+// A triplet rest printed with its own glyph; no ledger lines, marks or dots.
+void DrawTupletRest(PageWalk &walk, const ScoreElement &element, const ScoreNote &note)
+{
+    walk.ElementDX = note.X * walk.View.XUnit;
+    walk.ElementY = walk.StaffPosY(element.Staff, note.Y);
+    const float x = walk.NoteX();
+    // Only a rest before the group's first note moves the bracket's start.
+    if (walk.TupletStartX == 0 && walk.GroupStartX == 0)
+        walk.TupletStartX = RoundTo<int16_t>(x);
+    PrintGlyphRow(walk.Target, note.Code, x, walk.ElementY);
+    walk.FinishElement();
+
+    // The group's last element: nothing else would close the group (no beam
+    // pass runs for a rest), so the bracket would be lost and members of other
+    // groups passed over meanwhile never drawn.
+    if (GroupGoesOn(walk, element))
+        return;
+    if (walk.GroupStemDir != 0)
+        walk.GroupEndX = walk.GroupStemDir == 1 ? x + 0.25f * walk.View.XUnit : x;
+    EndGroupWithoutBeam(walk);
+    DrawTupletBracket(walk);
+    walk.TupletStartX = 0;
+}
+
+} // namespace
+
+void DrawTupletMember(PageWalk &walk, const ScoreElement &element, const ScoreNote &note)
+{
+    if (walk.OpenTupletId <= 0) {
+        walk.OpenTupletId = note.TupletId;
+        walk.RestartIndex = walk.ElementIndex;
+        walk.RestartPending = 0;
+    }
+    if (note.TupletId != walk.OpenTupletId) {
+        // Drawn after the open group, when the walk goes back to its start.
+        ++walk.ElementIndex;
+        return;
+    }
+    if (IsPrintedTupletRest(note)) {
+        DrawTupletRest(walk, element, note);
+        return;
+    }
+    walk.ElementDX = note.X * walk.View.XUnit;
+    walk.ElementY = walk.StaffPosY(element.Staff, note.Y);
+    DrawGroupedStem(walk, element, note);
+    if (note.ChordY[0] != kChordSlotEmpty) {
+        DrawChordHeads(walk, element, note);
+        DrawMemberBeams(walk, BeamPass::AfterChord);
+    } else {
+        walk.FinishElement();
+        PrintCharAt(walk.Target, SymHeadFilled, walk.NoteX(), walk.ElementY + OffsetY(note.Code));
+        DrawMemberBeams(walk, BeamPass::Plain);
+    }
+    DrawTupletBracket(walk);
 }
 
 } // namespace tavrino::render

@@ -8,11 +8,14 @@
 namespace tavrino::render {
 
 // The walk hands every kind-1 element whose TupletFlag is set here, before
-// anything of it is drawn (no ledger lines, no note colour step). Beamed
-// groups are not drawn yet: the member is only finished, so the walk goes on.
-// When groups are drawn, this opens the group, passes members of other groups
-// over, prints triplet rests and draws stems, heads and beams, setting
-// RestartPending when the group closes and ending with DrawTupletBracket.
+// anything of it is drawn. The first member met opens its group; members of
+// other groups are passed over (ElementIndex moves on, the element stays
+// unfinished) and drawn after the walk goes back to the group's first member.
+// Triplet rests are printed with their own glyph; every other member gets a
+// filled head (and chord heads), a stem reaching the group's beam line,
+// articulations on the head side and the beam to the next member. The group
+// closes (RestartPending) on its last member, and the member ends with
+// DrawTupletBracket.
 void DrawTupletMember(PageWalk &walk, const model::ScoreElement &element, const model::ScoreNote &note);
 
 } // namespace tavrino::render

@@ -351,6 +351,7 @@ TEST(TupletMembers, PassThroughTheGroupHookWithoutStallingTheWalk)
     p.Render();
     for (std::size_t i = 1; i < p.score().ScoreData.size(); ++i)
         EXPECT_EQ(p.score().ScoreData[i].DrawState, 1) << i;
-    // Beamed groups are not drawn yet; the quarter note after them is.
-    EXPECT_EQ(p.Prints().size(), 1u);
+    // Three grouped heads and the quarter note after them.
+    EXPECT_EQ(p.PrintsOf(char16_t(SymbolTable(SymHeadFilled).GlyphChar)).size(), 3u);
+    EXPECT_EQ(p.PrintsOf(char16_t(SymbolTable(SymNoteQuarter).GlyphChar)).size(), 1u);
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+// Beams of tuplet groups: after a member has been drawn, the beam from it to
+// the next member of its group in the same staff and measure, printed as rows
+// of short beam pieces (one every quarter column), and the decision that the
+// group has ended.
+
+#include "render/PageWalk.h"
+
+namespace tavrino::render {
+
+// The two forms of the member pass: after a member without chord notes, and
+// after a chord member. They share the positions and the pieces and differ in
+// which notes count as members, how the last member and the group's end are
+// found, and the rule for the second row.
+enum class BeamPass { Plain, AfterChord };
+
+// A rest the group path prints on its own with its rest glyph (a triplet's
+// quarter to 32nd rest): it carries no stem, so no beam ends on it.
+bool IsPrintedTupletRest(const model::ScoreNote &note);
+
+// The member pass for the element at ElementIndex, just drawn: prints its
+// beam pieces, renews GroupEndX, or ends the group (GroupClosedX, restart).
+// The caller goes on with DrawTupletBracket.
+void DrawMemberBeams(PageWalk &walk, BeamPass pass);
+
+// Ends the open group without a beam from the walked element: stems and
+// group id cleared, GroupClosedX := GroupEndX and the walk restarts at the
+// group's first member. GroupStartX is kept.
+void EndGroupWithoutBeam(PageWalk &walk);
+
+} // namespace tavrino::render
