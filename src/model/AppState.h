@@ -61,6 +61,9 @@ struct AppState
     int32_t FontResultColor = 0;
     int32_t FontResultBold = 0;
     int32_t FontResultItalic = 0;
+    // True only after the font dialog's delete button: a text the user typed
+    // as "DELETE" and confirmed is kept, so callers test this, not the text.
+    bool FontResultDelete = false;
 
     // Dynamics picker: the chosen mark's music-font character, 0 = cancelled.
     int32_t DynamicsResult = 0;

@@ -1,0 +1,157 @@
+#include "edit/ScoreInfo.h"
+
+#include "edit/NewScore.h"
+#include "layout/PageFlow.h"
+#include "model/Rounding.h"
+
+#include <string>
+
+namespace tavrino::edit {
+
+using model::ItemAt;
+
+namespace {
+
+// The UpDown of the dialog spans 32..360.
+constexpr int kSpinMin = 32;
+constexpr int kSpinMax = 360;
+constexpr int16_t kDefaultSpacing = 10;
+
+// X of a title text: a whole canvas unit, halves to even.
+float RoundedX(double v)
+{
+    return static_cast<float>(model::RoundHalfEven(v));
+}
+
+float TextWidthAt(const TextMeasurer &measure, const std::string &text, float size)
+{
+    return measure ? measure(text, kTitleFontName, size, false).Width : 0.0f;
+}
+
+} // namespace
+
+FileInfoBoxes SetFileInfo(const model::Score &score)
+{
+    const model::ScoreFileInfo &info = score.FileInfo;
+    FileInfoBoxes b;
+    b.TitleText = info.Title;
+    b.AuthorText = info.Author;
+    b.CopyrightText1 = info.Composer;
+    b.CopyrightText2 = info.Subtitle;
+    b.CommentText = info.Comment;
+    b.TempoText = std::to_string(info.Tempo);
+    b.UpDown1 = info.Tempo < kSpinMin ? kSpinMin : (info.Tempo > kSpinMax ? kSpinMax : info.Tempo);
+    const model::ScoreStaff *first = ItemAt(score.StaffData, 1);
+    b.UpperText = std::to_string(first ? first->SpaceAbove : kDefaultSpacing);
+    b.LowerText = std::to_string(first ? first->SpaceBelow : kDefaultSpacing);
+    b.Check1 = info.ShowTitle >= 1;
+    return b;
+}
+
+bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model::AppState &app,
+                        const TextMeasurer &measure)
+{
+    if (app.DialogResult != 1)
+        return false;
+
+    model::ScoreFileInfo &info = score.FileInfo;
+    info.Title = app.InfoTitle;
+    info.Author = app.InfoAuthor;
+    info.Composer = app.InfoComposer;
+    info.Subtitle = app.InfoSubtitle;
+    info.Comment = app.InfoComment;
+    info.ShowTitle = app.InfoShowTitle;
+    info.Tempo = app.InfoTempo;
+
+    // The title block of a new score lives in measure 1 (measure 0 may hold
+    // it in older scores); only the texts and their X move.
+    const double canvasWidth = view.CanvasWidth;
+    const double rightInset = (double(view.TopOffset) + 1.0) * view.XUnit;
+    int titleSeen = 0;
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
+        const model::ScoreElement &e = score.ScoreData[i];
+        if (e.Measure > 1)
+            break;
+        if (e.TitleRole < 1 || e.TitleRole > 3)
+            continue;
+        model::ScoreText *t = ItemAt(score.StringData, e.TextIndex);
+        if (t == nullptr || e.TextIndex < 1)
+            continue;
+        if (e.TitleRole == 1 && titleSeen == 0) {
+            t->Text = app.InfoTitle;
+            t->X = RoundedX((canvasWidth - TextWidthAt(measure, app.InfoTitle, kTitleFontSize)) / 2.0);
+            titleSeen = 1;
+        } else if (e.TitleRole == 1 && titleSeen == 1) {
+            t->Text = app.InfoSubtitle;
+            t->X = RoundedX((canvasWidth - TextWidthAt(measure, app.InfoSubtitle, kTitleLineFontSize)) / 2.0);
+            titleSeen = 2;
+        } else if (e.TitleRole == 2) {
+            t->Text = app.InfoComposer;
+            t->X = RoundedX(canvasWidth - TextWidthAt(measure, app.InfoComposer, kTitleLineFontSize) -
+                            rightInset);
+        } else if (e.TitleRole == 3) {
+            t->Text = app.InfoAuthor;
+            t->X =
+                RoundedX(canvasWidth - TextWidthAt(measure, app.InfoAuthor, kTitleLineFontSize) - rightInset);
+        }
+    }
+
+    for (std::size_t s = 1; s < score.StaffData.size(); ++s) {
+        score.StaffData[s].SpaceAbove = app.InfoSpaceAbove;
+        score.StaffData[s].SpaceBelow = app.InfoSpaceBelow;
+    }
+
+    // The score's content changed: closing must ask, saving must write.
+    score.ScoreModified = -1;
+    layout::LayoutPages(score, view);
+    return true;
+}
+
+FontPreset DefaultFontPreset(const model::ScoreView &view, const model::AppState &app, int16_t index,
+                             const std::string &keptName)
+{
+    FontPreset p;
+    if (index != 0) {
+        p.Text = app.FontResultText;
+        p.TextEnabled = true;
+        p.FontName = keptName;
+        p.FontSize = app.FontResultSize;
+        p.FontColor = app.FontResultColor;
+        p.FontBold = app.FontResultBold;
+        p.FontItalic = app.FontResultItalic;
+    } else {
+        p.Text.clear();
+        p.TextEnabled = false;
+        p.FontName = view.TextFontName;
+        p.FontSize = view.TextFontSize;
+        p.FontColor = view.TextFontColor;
+        p.FontBold = view.TextFontBold;
+        p.FontItalic = view.TextFontItalic;
+    }
+    return p;
+}
+
+bool ApplyFontResult(model::ScoreView &view, const model::AppState &app)
+{
+    if (app.FontResultName.empty() || app.FontResultDelete)
+        return false;
+    view.TextFontName = app.FontResultName;
+    view.TextFontSize = app.FontResultSize;
+    view.TextFontColor = app.FontResultColor;
+    view.TextFontBold = app.FontResultBold != 0 ? -1 : 0;
+    view.TextFontItalic = app.FontResultItalic != 0 ? -1 : 0;
+    return true;
+}
+
+model::ScoreFileInfo &FileInfoExport()
+{
+    static model::ScoreFileInfo info;
+    return info;
+}
+
+void SetFileInfoData(const model::Score &score)
+{
+    FileInfoExport() = score.FileInfo;
+}
+
+} // namespace tavrino::edit

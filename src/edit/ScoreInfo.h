@@ -1,0 +1,78 @@
+#pragma once
+
+// The score window's side of the score-information dialog and of the text
+// font dialog: what the dialog's boxes are filled with, how a confirmed
+// dialog changes the score (FileInfo, the title-block texts, the staff
+// spacing) and how a confirmed font dialog changes the default text font.
+
+#include "edit/TextObjects.h"
+#include "model/AppState.h"
+#include "model/Records.h"
+#include "model/Score.h"
+#include "model/ScoreView.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tavrino::edit {
+
+// What SetFileInfo puts into the score-information dialog.
+struct FileInfoBoxes
+{
+    std::string TitleText;
+    std::string AuthorText;
+    std::string CopyrightText1; // composer and lyricist
+    std::string CopyrightText2; // subtitle
+    std::string CommentText;
+    std::string TempoText;
+    int UpDown1 = 0;
+    std::string UpperText; // staff 1's space above
+    std::string LowerText; // staff 1's space below
+    bool Check1 = false;   // show the title block
+
+    bool operator==(const FileInfoBoxes &) const = default;
+};
+
+// The dialog's boxes filled from the score. A score without staves shows the
+// default spacing 10.
+FileInfoBoxes SetFileInfo(const model::Score &score);
+
+// Applies a confirmed score-information dialog (app.DialogResult 1): FileInfo
+// from the Info* values (time signature kept), the title-block texts of
+// measures 0 and 1 re-texted and re-placed by their new widths, every staff's
+// spacing, and the page flow rebuilt. Marks the score modified. Returns
+// false and changes nothing when the dialog was not confirmed; the caller
+// redraws the current page after a true.
+bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model::AppState &app,
+                        const TextMeasurer &measure = MeasureTextOnCanvas);
+
+// The font dialog's preset for SetDefaultFont: index 0 the window's default
+// text font (text box disabled and empty), otherwise a text object whose
+// values the caller handed over in app.FontResult* (`keptName` is the font
+// name the caller left in FontResultName before the dialog emptied it).
+struct FontPreset
+{
+    std::string Text;
+    bool TextEnabled = true;
+    std::string FontName;
+    float FontSize = 0.0f;
+    int32_t FontColor = 0;
+    int32_t FontBold = 0;   // -1 on
+    int32_t FontItalic = 0; // -1 on
+
+    bool operator==(const FontPreset &) const = default;
+};
+FontPreset DefaultFontPreset(const model::ScoreView &view, const model::AppState &app, int16_t index,
+                             const std::string &keptName);
+
+// After the font dialog: a confirmed dialog (FontResultName not empty, not
+// the delete button) becomes the window's default text font, for both kinds
+// of call. Returns true when the default changed.
+bool ApplyFontResult(model::ScoreView &view, const model::AppState &app);
+
+// The score information handed to other windows (SetFileInfoData copies the
+// whole record here).
+model::ScoreFileInfo &FileInfoExport();
+void SetFileInfoData(const model::Score &score);
+
+} // namespace tavrino::edit

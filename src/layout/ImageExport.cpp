@@ -1,0 +1,175 @@
+#include "layout/ImageExport.h"
+
+#include "layout/PageFrame.h"
+#include "layout/PageRedraw.h"
+#include "model/AppState.h"
+#include "model/Rounding.h"
+#include "platform/JpegFile.h"
+#include "platform/MessageBox.h"
+#include "render/PainterTarget.h"
+
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace tavrino::layout {
+
+namespace {
+
+constexpr const char *kOverwriteQuestion = "같은 이름의 파일이 존재합니다\n덮어 쓸까요?";
+constexpr const char *kOverwriteTitle = "경고";
+constexpr const char *kSavedMessage = "에 성공적으로 저장되었습니다";
+constexpr const char *kSavedTitle = "이미지파일저장성공";
+constexpr const char *kFailedMessage = "이미지 파일을 저장하지 못했습니다";
+constexpr const char *kFailedTitle = "이미지파일저장";
+
+struct ExportFailure : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+// Where the file name starts: after the last "/".
+std::size_t NameStart(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+std::string Trimmed(const std::string &s)
+{
+    const std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    const std::size_t last = s.find_last_not_of(" \t");
+    return s.substr(first, last - first + 1);
+}
+
+bool WriteJpeg(const QImage &page, const std::string &path, std::string *error)
+{
+    QString why;
+    const bool ok = platform::SaveJpegFile(page, QString::fromStdString(path), kPageJpegQuality, &why);
+    if (!ok && error)
+        *error = why.toStdString();
+    return ok;
+}
+
+} // namespace
+
+std::string SuggestedImagePath(const std::string &scoreFileName, const std::string &programFolder)
+{
+    const std::size_t start = NameStart(scoreFileName);
+    std::string path = scoreFileName;
+    const std::size_t dot = path.find('.', start);
+    if (dot != std::string::npos && dot != start)
+        path.erase(dot);
+    if (start == 0 && !programFolder.empty()) {
+        std::string folder = programFolder;
+        if (folder.back() != '/')
+            folder += '/';
+        path = folder + path;
+    }
+    return path;
+}
+
+std::string ImageBaseName(const std::string &chosenPath)
+{
+    const std::size_t start = NameStart(chosenPath);
+    const std::size_t dot = chosenPath.rfind('.');
+    if (dot == std::string::npos || dot <= start)
+        return chosenPath;
+    return chosenPath.substr(0, dot);
+}
+
+std::string PageImagePath(const std::string &base, int page)
+{
+    const std::string digits = "000" + std::to_string(page);
+    return base + digits.substr(digits.size() - 3) + ".jpg";
+}
+
+OutputResult SaveAsImageFile(model::Score &score, model::ScoreView &view, render::PageSymbolsWindow &window,
+                             QImage &canvas, OutputProgress &progress, const std::string &programFolder,
+                             const ImageExportHooks &hooks)
+{
+    model::AppState &app = model::TheAppState();
+    const bool keptGrid = app.GridChecked;
+    window.RenderingForOutput = 1;
+
+    const std::string chosen =
+        hooks.ChooseFile ? hooks.ChooseFile(SuggestedImagePath(score.파일명, programFolder)) : std::string();
+    const std::string base = chosen.empty() ? std::string() : ImageBaseName(chosen);
+    if (Trimmed(base).empty()) {
+        window.RenderingForOutput = 0;
+        return OutputResult::Cancelled;
+    }
+
+    // The files written are the numbered ones; the chosen name itself is
+    // never touched, so only they are worth asking about.
+    const int16_t pages = model::Saturate<int16_t>(model::UpperBound(view.PageData));
+    bool anyExists = false;
+    for (int page = 1; page <= pages && !anyExists; ++page)
+        anyExists = QFileInfo::exists(QString::fromStdString(PageImagePath(base, page)));
+    if (anyExists && platform::MsgBox(QString::fromUtf8(kOverwriteQuestion), platform::MsgButtons::YesNo,
+                                      QString::fromUtf8(kOverwriteTitle), platform::MsgIcon::Warning,
+                                      hooks.Parent) != platform::MsgAnswer::Yes) {
+        window.RenderingForOutput = 0;
+        return OutputResult::Cancelled;
+    }
+
+    const int16_t keptPage = view.CurrentPage;
+    progress.Open();
+    app.GridChecked = false;
+
+    std::string error;
+    try {
+        for (int16_t page = 1; page <= pages; ++page) {
+            progress.Show("준비중" + std::to_string(page));
+            view.CurrentPage = page;
+            if (canvas.size() != QSize(view.CanvasWidth, view.CanvasHeight))
+                canvas = QImage(view.CanvasWidth, view.CanvasHeight, QImage::Format_RGB32);
+            if (canvas.isNull())
+                throw ExportFailure("canvas image could not be made");
+            {
+                render::PainterTarget target(canvas);
+                DrawScorePage(score, view, kRenderScreen, target, page, window);
+            }
+            const std::string path = PageImagePath(base, page);
+            std::string why;
+            const bool written =
+                hooks.WritePage ? hooks.WritePage(canvas, path, &why) : WriteJpeg(canvas, path, &why);
+            if (!written)
+                throw ExportFailure(path + ": " + why);
+        }
+    } catch (const std::exception &e) {
+        error = e.what();
+        if (error.empty())
+            error = "?";
+    } catch (...) {
+        error = "?";
+    }
+
+    progress.Close();
+    view.CurrentPage = keptPage;
+    app.GridChecked = keptGrid;
+    window.RenderingForOutput = 0;
+    if (hooks.RedrawScreen) {
+        hooks.RedrawScreen();
+    } else if (!canvas.isNull()) {
+        render::PainterTarget target(canvas);
+        RedrawScore(score, view, target, window);
+    }
+    render::ShowRenderMessages(window, hooks.Parent);
+
+    if (!error.empty()) {
+        platform::MsgBox(QString::fromUtf8(kFailedMessage) + QStringLiteral("\n") +
+                             QString::fromStdString(error),
+                         platform::MsgButtons::Ok, QString::fromUtf8(kFailedTitle),
+                         platform::MsgIcon::Warning, hooks.Parent);
+        return OutputResult::Failed;
+    }
+    const std::string folder = base.substr(0, NameStart(base));
+    platform::MsgBox(QString::fromStdString(folder) + QString::fromUtf8(kSavedMessage),
+                     platform::MsgButtons::Ok, QString::fromUtf8(kSavedTitle), platform::MsgIcon::None,
+                     hooks.Parent);
+    return OutputResult::Done;
+}
+
+} // namespace tavrino::layout

@@ -1,0 +1,64 @@
+#pragma once
+
+// Saving every page of a score as a JPEG picture: each page drawn on the
+// canvas by the page frame and symbol renderers (screen render mode, no
+// grid, no screen-only marks) and written as the chosen name plus a
+// three-digit page number and ".jpg".
+
+#include "layout/OutputProgress.h"
+#include "layout/PrintMusic.h"
+#include "model/Score.h"
+#include "model/ScoreView.h"
+#include "render/PageSymbols.h"
+
+#include <QImage>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace tavrino::layout {
+
+inline constexpr int kPageJpegQuality = 100;
+inline constexpr const char *kImageSaveTitle = "여러장의 이미지 파일로 저장";
+inline constexpr const char *kImageSaveFilter = "*.jpg|*.jpg";
+
+struct ImageExportHooks
+{
+    // The save dialog, given the suggested path; returns the chosen path,
+    // "" when cancelled. Required.
+    std::function<std::string(const std::string &suggestedPath)> ChooseFile;
+    // Writes one page picture; the default writes a JPEG of quality 100
+    // through a temporary file. False on failure, with the reason in *error.
+    std::function<bool(const QImage &page, const std::string &path, std::string *error)> WritePage;
+    // Shows the current page on the screen again after the export; the
+    // default draws it into the canvas image.
+    std::function<void()> RedrawScreen;
+    QWidget *Parent = nullptr;
+};
+
+// The save dialog's suggestion: the score's path with its file name cut
+// before the first "." (a leading "." does not cut); a score that has no
+// folder yet ("NewSong") is suggested in `programFolder`.
+std::string SuggestedImagePath(const std::string &scoreFileName, const std::string &programFolder);
+
+// The chosen path with its file name cut before the last "." (a leading "."
+// does not cut); dots in folder names never cut.
+std::string ImageBaseName(const std::string &chosenPath);
+
+// base + the last three digits of the page number + ".jpg" (page 12 gives
+// base012.jpg, page 1000 base000.jpg).
+std::string PageImagePath(const std::string &base, int page);
+
+// Saves every page (see the file comment) drawing on `canvas`, the score
+// window's canvas image (resized to the canvas when it differs). Asks once
+// before replacing any existing page file; never deletes the chosen file.
+// Cancelled: the dialog, a No to the question or an empty name. A failed
+// write ends the export, puts back CurrentPage, the grid check,
+// RenderingForOutput and the progress window, redraws the screen and
+// reports the error. On success tells where the files went.
+OutputResult SaveAsImageFile(model::Score &score, model::ScoreView &view, render::PageSymbolsWindow &window,
+                             QImage &canvas, OutputProgress &progress, const std::string &programFolder,
+                             const ImageExportHooks &hooks);
+
+} // namespace tavrino::layout

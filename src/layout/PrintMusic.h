@@ -1,0 +1,88 @@
+#pragma once
+
+// Printing a whole score: every page drawn by the page frame and symbol
+// renderers on the printer in render mode 1, with the canvas' coordinate
+// scale, and a footer line at the foot of each page.
+
+#include "layout/OutputProgress.h"
+#include "model/Score.h"
+#include "model/ScoreView.h"
+#include "render/PageSymbols.h"
+#include "render/RenderTarget.h"
+
+#include <QString>
+#include <memory>
+#include <string>
+
+class QPrinter;
+class QWidget;
+
+namespace tavrino::layout {
+
+// One print document. Begin opens it with the canvas' size as the drawing
+// scale; NewPage ends a page; End ends the document and sends it off.
+// Each returns false on a failure, with the reason in Error().
+class PrintJob
+{
+public:
+    virtual ~PrintJob() = default;
+    virtual bool Begin(float canvasWidth, float canvasHeight) = 0;
+    virtual render::RenderTarget &Target() = 0;
+    virtual bool NewPage() = 0;
+    virtual bool End() = 0;
+    // Gives up an open document without sending it (after a failure).
+    virtual void Abort() = 0;
+    virtual std::string Error() const = 0;
+};
+
+// A job on a QPrinter (a system printer or a PDF file): the canvas is
+// scaled onto the printer's paint rectangle and fonts keep their physical
+// size in points.
+class QPrinterJob : public PrintJob
+{
+public:
+    explicit QPrinterJob(QPrinter &printer);
+    ~QPrinterJob() override;
+
+    bool Begin(float canvasWidth, float canvasHeight) override;
+    render::RenderTarget &Target() override;
+    bool NewPage() override;
+    bool End() override;
+    void Abort() override;
+    std::string Error() const override { return error_; }
+
+private:
+    QPrinter &printer_;
+    std::unique_ptr<render::RenderTarget> target_;
+    std::string error_;
+};
+
+// The printer the print command prints to: the system's default printer
+// until a printer set-up chooses another (or a PDF file). Lives until the
+// application ends.
+QPrinter &CurrentPrinter();
+
+// The text printed at the foot of every page (setting "FooterText").
+QString FooterText();
+inline constexpr const char *kDefaultFooterText = "www.tavrino.com";
+
+inline constexpr const char *kNoPrinterMessage = "프린터를 사용 할 수 없슴니다";
+
+enum class OutputResult {
+    Done,
+    NoPrinter, // printing only: PrinterAvailable was 0
+    Cancelled, // export only: cancelled dialog, a No, an empty name
+    Failed,    // reported in a message box; every value put back
+};
+
+// Prints every page of the score through `job` (see the class comment) and
+// shows each page's number in `progress`. With no usable printer
+// (PrinterAvailable 0) shows kNoPrinterMessage and does nothing else. A
+// failing printer call ends the print, puts back CurrentPage, LeftMargin,
+// TitleAreaSteps, RenderingForOutput and the progress window, and reports
+// the error. `footer` is printed at the foot of every page.
+OutputResult PrintMusic(model::Score &score, model::ScoreView &view, render::PageSymbolsWindow &window,
+                        PrintJob &job, OutputProgress &progress, const std::string &footer,
+                        QWidget *parent = nullptr);
+
+} // namespace tavrino::layout

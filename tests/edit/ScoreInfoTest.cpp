@@ -1,0 +1,272 @@
+#include "edit/ScoreInfo.h"
+
+#include "common/ScoreFixtures.h"
+#include "edit/MeasureCommands.h"
+#include "edit/NewScore.h"
+#include "layout/PageFlow.h"
+#include "model/Rounding.h"
+#include "model/StaffSetup.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace tavrino;
+using namespace tavrino::model;
+
+namespace {
+
+// Fixed metrics: 10 units a character at 12 points, 15 at 18; a line as
+// high as the point size.
+edit::TextExtent FixedMeasure(std::string_view text, const std::string &, float size, bool)
+{
+    return {(size >= 18.0f ? 15.0f : 10.0f) * static_cast<float>(text.size()), size};
+}
+
+// A new three-staff score with the title block: title, subtitle, composer
+// and author.
+struct InfoWindow
+{
+    AppState app;
+    Score score;
+    ScoreView view;
+
+    InfoWindow()
+    {
+        test::EnsureSymbolTable();
+        app.InfoTitle = "Song";
+        app.InfoSubtitle = "Sub";
+        app.InfoComposer = "Comp";
+        app.InfoAuthor = "Writer";
+        app.InfoTimeNumerator = 3;
+        app.InfoTimeDenominator = 4;
+        app.InfoTempo = 100;
+        app.InfoShowTitle = 1;
+        app.InfoSpaceAbove = 10;
+        app.InfoSpaceBelow = 10;
+        for (int i = 1; i <= 3; ++i) {
+            ScoreStaff &e = app.StaffTable[static_cast<std::size_t>(i)];
+            e.StaffKind = 1;
+            e.Clef = -1;
+            e.Channel = static_cast<uint8_t>(i - 1);
+        }
+        app.StaffCount = 3;
+        SetStaffInformation(score, view, app, [](uint32_t) {});
+        edit::InitNewScore(score, view, app, FixedMeasure);
+        score.ScoreModified = 0;
+    }
+
+    // The text object of the n-th element (from 1) with this title role.
+    ScoreText &Titled(uint8_t role, int n = 1)
+    {
+        for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
+            if (score.ScoreData[i].TitleRole == role && --n == 0)
+                return score.StringData.at(static_cast<std::size_t>(score.ScoreData[i].TextIndex));
+        throw std::runtime_error("no title text");
+    }
+
+    // The dialog confirmed with these values.
+    void Confirm(const std::string &title, uint8_t above = 10)
+    {
+        app.DialogResult = 1;
+        app.InfoTitle = title;
+        app.InfoSubtitle = "A longer subtitle";
+        app.InfoComposer = "Composer";
+        app.InfoAuthor = "Au";
+        app.InfoComment = "note";
+        app.InfoTempo = 90;
+        app.InfoShowTitle = 0;
+        app.InfoSpaceAbove = above;
+        app.InfoSpaceBelow = 12;
+    }
+};
+
+} // namespace
+
+TEST(ScoreInfo, DialogIsFilledFromTheScore)
+{
+    InfoWindow w;
+    w.score.FileInfo.Comment = "c";
+    w.score.StaffData[1].SpaceAbove = 14;
+    w.score.StaffData[2].SpaceAbove = 30; // only staff 1 is shown
+    const edit::FileInfoBoxes b = edit::SetFileInfo(w.score);
+    EXPECT_EQ(b.TitleText, "Song");
+    EXPECT_EQ(b.AuthorText, "Writer");
+    EXPECT_EQ(b.CopyrightText1, "Comp");
+    EXPECT_EQ(b.CopyrightText2, "Sub");
+    EXPECT_EQ(b.CommentText, "c");
+    EXPECT_EQ(b.TempoText, "100");
+    EXPECT_EQ(b.UpDown1, 100);
+    EXPECT_EQ(b.UpperText, "14");
+    EXPECT_EQ(b.LowerText, "10");
+    EXPECT_TRUE(b.Check1);
+}
+
+TEST(ScoreInfo, TitleSwitchShowsTickedFromOneUp)
+{
+    const std::vector<std::pair<int16_t, bool>> cases = {{-1, false}, {0, false}, {1, true}, {2, true}};
+    InfoWindow w;
+    for (const auto &[showTitle, ticked] : cases) {
+        w.score.FileInfo.ShowTitle = showTitle;
+        EXPECT_EQ(edit::SetFileInfo(w.score).Check1, ticked) << showTitle;
+    }
+}
+
+TEST(ScoreInfo, UnconfirmedDialogChangesNothing)
+{
+    InfoWindow w;
+    w.Confirm("Other", 20);
+    const Score before = w.score;
+    for (int16_t result : {0, -1, 2}) {
+        w.app.DialogResult = result;
+        EXPECT_FALSE(edit::SetFileInfoRestore(w.score, w.view, w.app, FixedMeasure));
+        EXPECT_EQ(w.score.FileInfo, before.FileInfo);
+        EXPECT_EQ(w.score.StringData, before.StringData);
+        EXPECT_EQ(w.score.StaffData, before.StaffData);
+        EXPECT_EQ(w.score.ScoreModified, 0);
+    }
+}
+
+TEST(ScoreInfo, ConfirmedDialogRetextsAndReplacesTheTitleBlock)
+{
+    InfoWindow w;
+    const float titleWidth = w.Titled(1).Width;
+    const float titleY = w.Titled(1).Y;
+    const float composerY = w.Titled(2).Y;
+    w.Confirm("A much longer title");
+
+    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.app, FixedMeasure));
+
+    const double W = w.view.CanvasWidth;
+    const double inset = (double(w.view.TopOffset) + 1.0) * w.view.XUnit;
+    EXPECT_EQ(w.Titled(1).Text, "A much longer title");
+    EXPECT_EQ(w.Titled(1).X, RoundHalfEven((W - 15.0 * 19) / 2.0));
+    EXPECT_EQ(w.Titled(1).Width, titleWidth) << "the stored measurement stays";
+    EXPECT_EQ(w.Titled(1).Y, titleY);
+    EXPECT_EQ(w.Titled(1, 2).Text, "A longer subtitle");
+    EXPECT_EQ(w.Titled(1, 2).X, RoundHalfEven((W - 10.0 * 17) / 2.0));
+    EXPECT_EQ(w.Titled(2).Text, "Composer");
+    EXPECT_EQ(w.Titled(2).X, RoundHalfEven(W - 80.0 - inset));
+    EXPECT_EQ(w.Titled(2).Y, composerY);
+    EXPECT_EQ(w.Titled(3).Text, "Au");
+    EXPECT_EQ(w.Titled(3).X, RoundHalfEven(W - 20.0 - inset));
+
+    const ScoreFileInfo &info = w.score.FileInfo;
+    EXPECT_EQ(info.Title, "A much longer title");
+    EXPECT_EQ(info.Comment, "note");
+    EXPECT_EQ(info.Tempo, 90);
+    EXPECT_EQ(info.ShowTitle, 0);
+    EXPECT_EQ(info.TimeNumerator, 3) << "the time signature is not the dialog's";
+    EXPECT_EQ(w.score.ScoreModified, -1);
+}
+
+TEST(ScoreInfo, TextsAreTakenAsTypedAndEmptyOnesKept)
+{
+    InfoWindow w;
+    w.Confirm("  padded  ");
+    w.app.InfoAuthor = "";
+    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.app, FixedMeasure));
+    EXPECT_EQ(w.score.FileInfo.Title, "  padded  ");
+    EXPECT_EQ(w.Titled(1).Text, "  padded  ");
+    EXPECT_EQ(w.Titled(3).Text, "");
+}
+
+TEST(ScoreInfo, SpacingChangesEveryStaffAndReflows)
+{
+    InfoWindow w;
+    // Enough measures for more than one line of three staves.
+    for (int i = 0; i < 40; ++i)
+        edit::AddMeasure(w.score, w.view);
+    layout::LayoutPages(w.score, w.view);
+    const int pagesBefore = w.view.PageCount;
+    w.Confirm("Song", 40);
+    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.app, FixedMeasure));
+    for (int s = 1; s <= 3; ++s) {
+        EXPECT_EQ(w.score.StaffData[std::size_t(s)].SpaceAbove, 40) << s;
+        EXPECT_EQ(w.score.StaffData[std::size_t(s)].SpaceBelow, 12) << s;
+    }
+    EXPECT_GT(w.view.PageCount, pagesBefore);
+}
+
+TEST(ScoreInfo, ScoreWithoutTitleBlockOnlyChangesInfoAndSpacing)
+{
+    InfoWindow w;
+    for (ScoreElement &e : w.score.ScoreData)
+        e.TitleRole = 0;
+    const std::vector<ScoreText> texts = w.score.StringData;
+    w.Confirm("New");
+    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.app, FixedMeasure));
+    EXPECT_EQ(w.score.StringData, texts);
+    EXPECT_EQ(w.score.FileInfo.Title, "New");
+    EXPECT_EQ(w.score.StaffData[3].SpaceBelow, 12);
+}
+
+TEST(ScoreInfo, TitleRoleOnAnElementWithoutTextIsPassedOver)
+{
+    InfoWindow w;
+    Score &s = w.score;
+    ScoreElement broken = s.ScoreData[1];
+    broken.Measure = 0;
+    broken.TitleRole = 2;
+    broken.TextIndex = 999;
+    s.ScoreData.insert(s.ScoreData.begin() + 1, broken);
+    w.Confirm("T");
+    EXPECT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.app, FixedMeasure));
+    EXPECT_EQ(w.Titled(2, 2).Text, "Composer");
+}
+
+TEST(ScoreInfo, FontPresetOfDefaultFontAndOfTextObject)
+{
+    ScoreView view;
+    view.TextFontName = "굴림체";
+    view.TextFontSize = 14.0f;
+    view.TextFontColor = 255;
+    view.TextFontBold = -1;
+    view.TextFontItalic = 0;
+    AppState app;
+    app.FontResultText = "hello";
+    app.FontResultSize = 20.0f;
+    app.FontResultColor = 128;
+    app.FontResultBold = 0;
+    app.FontResultItalic = -1;
+
+    const edit::FontPreset def = edit::DefaultFontPreset(view, app, 0, "ignored");
+    EXPECT_EQ(def, (edit::FontPreset{"", false, "굴림체", 14.0f, 255, -1, 0}));
+    const edit::FontPreset text = edit::DefaultFontPreset(view, app, 5, "Arial");
+    EXPECT_EQ(text, (edit::FontPreset{"hello", true, "Arial", 20.0f, 128, 0, -1}));
+}
+
+TEST(ScoreInfo, OnlyAConfirmedFontBecomesTheDefault)
+{
+    ScoreView view;
+    view.TextFontName = "바탕체";
+    view.TextFontSize = 10.0f;
+    const ScoreView before = view;
+    AppState app;
+    app.FontResultSize = 24.0f;
+    app.FontResultBold = 1;
+    app.FontResultItalic = 0;
+
+    app.FontResultName = ""; // cancelled
+    EXPECT_FALSE(edit::ApplyFontResult(view, app));
+    app.FontResultName = "Arial";
+    app.FontResultDelete = true; // delete button
+    EXPECT_FALSE(edit::ApplyFontResult(view, app));
+    EXPECT_EQ(view.TextFontName, before.TextFontName);
+    EXPECT_EQ(view.TextFontSize, before.TextFontSize);
+
+    app.FontResultDelete = false;
+    app.FontResultText = "DELETE"; // typed and confirmed: a text like any other
+    EXPECT_TRUE(edit::ApplyFontResult(view, app));
+    EXPECT_EQ(view.TextFontName, "Arial");
+    EXPECT_EQ(view.TextFontSize, 24.0f);
+    EXPECT_EQ(view.TextFontBold, -1);
+    EXPECT_EQ(view.TextFontItalic, 0);
+}
+
+TEST(ScoreInfo, FileInfoDataCopiesTheWholeRecord)
+{
+    InfoWindow w;
+    w.score.FileInfo.ExtraText1 = "x";
+    edit::SetFileInfoData(w.score);
+    EXPECT_EQ(edit::FileInfoExport(), w.score.FileInfo);
+}

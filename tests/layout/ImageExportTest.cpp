@@ -1,0 +1,232 @@
+#include "layout/ImageExport.h"
+
+#include "layout/OutputFixtures.h"
+#include "model/AppState.h"
+#include "platform/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <gtest/gtest.h>
+
+using namespace tavrino;
+using namespace outputtest;
+using platform::MsgAnswer;
+using platform::MsgRecorder;
+
+namespace {
+
+// A fresh folder under the test output.
+QString FreshFolder(const char *name)
+{
+    const QString path = QStringLiteral(TAVRINO_TEST_OUTPUT "/") + QString::fromUtf8(name);
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    return path;
+}
+
+void Touch(const QString &path, const QByteArray &bytes = "old")
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray Contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Export
+{
+    flowtest::FlowScore fs;
+    render::PageSymbolsWindow window;
+    QImage canvas;
+    RecordingProgress progress;
+    layout::ImageExportHooks hooks;
+    std::string suggested;
+    int redraws = 0;
+
+    Export(int pages, std::string chosen) : fs(PagesScore(pages))
+    {
+        hooks.ChooseFile = [this, chosen](const std::string &s) {
+            suggested = s;
+            return chosen;
+        };
+        hooks.RedrawScreen = [this] { ++redraws; };
+    }
+
+    layout::OutputResult Run()
+    {
+        return layout::SaveAsImageFile(fs.score, fs.view, window, canvas, progress, "/program", hooks);
+    }
+};
+
+} // namespace
+
+TEST(ImageExport, TwoPagesAreWrittenAsNumberedJpegsOfThePageSize)
+{
+    const QString folder = FreshFolder("export-two");
+    Export e(2, (folder + QStringLiteral("/song.jpg")).toStdString());
+    e.fs.view.CurrentPage = 2;
+    MsgRecorder boxes;
+
+    EXPECT_EQ(e.Run(), layout::OutputResult::Done);
+
+    for (const char *name : {"/song001.jpg", "/song002.jpg"}) {
+        QImageReader reader(folder + QString::fromUtf8(name));
+        EXPECT_EQ(reader.format(), QByteArray("jpeg")) << name;
+        const QImage page = reader.read();
+        EXPECT_EQ(page.size(), QSize(916, 1311)) << name;
+    }
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/song.jpg")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/song003.jpg")));
+    EXPECT_EQ(e.progress.log, (std::vector<std::string>{"<open>", "준비중1", "준비중2", "<close>"}));
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, folder + QStringLiteral("/에 성공적으로 저장되었습니다"));
+    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("이미지파일저장성공"));
+    EXPECT_EQ(e.fs.view.CurrentPage, 2);
+    EXPECT_EQ(e.window.RenderingForOutput, 0);
+    EXPECT_EQ(e.redraws, 1);
+}
+
+TEST(ImageExport, NamesOfBaseSuggestionAndPages)
+{
+    struct Case
+    {
+        std::string chosen, base;
+    };
+    for (const Case &c :
+         {Case{"/a/song.jpg", "/a/song"}, Case{"/a/song", "/a/song"}, Case{"/a/.jpg", "/a/.jpg"},
+          Case{"/a.b/song", "/a.b/song"}, Case{"/a.b/my.song.jpg", "/a.b/my.song"}, Case{"song.x", "song"}})
+        EXPECT_EQ(layout::ImageBaseName(c.chosen), c.base) << c.chosen;
+
+    EXPECT_EQ(layout::SuggestedImagePath("/a/song.tavr", "/prog"), "/a/song");
+    EXPECT_EQ(layout::SuggestedImagePath("/a.b/song.tavr", "/prog"), "/a.b/song");
+    EXPECT_EQ(layout::SuggestedImagePath("/a/my.song.tavr", "/prog"), "/a/my");
+    EXPECT_EQ(layout::SuggestedImagePath("NewSong", "/prog"), "/prog/NewSong");
+    EXPECT_EQ(layout::SuggestedImagePath("NewSong", "/prog/"), "/prog/NewSong");
+
+    EXPECT_EQ(layout::PageImagePath("b", 1), "b001.jpg");
+    EXPECT_EQ(layout::PageImagePath("b", 12), "b012.jpg");
+    EXPECT_EQ(layout::PageImagePath("b", 123), "b123.jpg");
+    EXPECT_EQ(layout::PageImagePath("b", 1000), "b000.jpg");
+}
+
+TEST(ImageExport, CancelledDialogOrEmptyNameWritesNothing)
+{
+    for (const char *chosen : {"", "   "}) {
+        Export e(1, chosen);
+        MsgRecorder boxes;
+        EXPECT_EQ(e.Run(), layout::OutputResult::Cancelled);
+        EXPECT_TRUE(boxes.boxes().isEmpty());
+        EXPECT_TRUE(e.progress.log.empty());
+        EXPECT_EQ(e.window.RenderingForOutput, 0);
+        EXPECT_EQ(e.redraws, 0);
+    }
+}
+
+TEST(ImageExport, SuggestsTheScoreNameInTheProgramFolder)
+{
+    Export e(1, "");
+    e.fs.score.파일명 = "NewSong";
+    MsgRecorder boxes;
+    e.Run();
+    EXPECT_EQ(e.suggested, "/program/NewSong");
+}
+
+TEST(ImageExport, AsksOnceBeforeReplacingPageFilesAndNeverDeletesTheChosenFile)
+{
+    const QString folder = FreshFolder("export-ask");
+    Touch(folder + QStringLiteral("/song.jpg"), "chosen");
+    Touch(folder + QStringLiteral("/song001.jpg"));
+    Touch(folder + QStringLiteral("/song002.jpg"));
+
+    {
+        Export e(2, (folder + QStringLiteral("/song.jpg")).toStdString());
+        MsgRecorder boxes(MsgAnswer::No);
+        EXPECT_EQ(e.Run(), layout::OutputResult::Cancelled);
+        ASSERT_EQ(boxes.boxes().size(), 1);
+        EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("같은 이름의 파일이 존재합니다\n덮어 쓸까요?"));
+        EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("경고"));
+        EXPECT_EQ(Contents(folder + QStringLiteral("/song001.jpg")), QByteArray("old"));
+        EXPECT_EQ(e.window.RenderingForOutput, 0);
+    }
+    {
+        Export e(2, (folder + QStringLiteral("/song.jpg")).toStdString());
+        MsgRecorder boxes(MsgAnswer::Yes);
+        EXPECT_EQ(e.Run(), layout::OutputResult::Done);
+        ASSERT_EQ(boxes.boxes().size(), 2); // the question, then the success
+        EXPECT_TRUE(QImage(folder + QStringLiteral("/song001.jpg")).width() > 0);
+        EXPECT_EQ(Contents(folder + QStringLiteral("/song.jpg")), QByteArray("chosen"));
+    }
+}
+
+TEST(ImageExport, ChosenFileAloneIsNoReasonToAsk)
+{
+    const QString folder = FreshFolder("export-chosen");
+    Touch(folder + QStringLiteral("/song.jpg"), "chosen");
+    Export e(1, (folder + QStringLiteral("/song.jpg")).toStdString());
+    MsgRecorder boxes;
+    EXPECT_EQ(e.Run(), layout::OutputResult::Done);
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("이미지파일저장성공"));
+    EXPECT_EQ(Contents(folder + QStringLiteral("/song.jpg")), QByteArray("chosen"));
+}
+
+TEST(ImageExport, PagesCarryNoGridAndTheGridCheckComesBack)
+{
+    const QString folder = FreshFolder("export-grid");
+    Export e(1, (folder + QStringLiteral("/g")).toStdString());
+    model::AppState &app = model::TheAppState();
+    app.GridChecked = true;
+    bool gridWhileWriting = true;
+    e.hooks.WritePage = [&](const QImage &, const std::string &, std::string *) {
+        gridWhileWriting = app.GridChecked;
+        return true;
+    };
+    MsgRecorder boxes;
+    EXPECT_EQ(e.Run(), layout::OutputResult::Done);
+    EXPECT_FALSE(gridWhileWriting);
+    EXPECT_TRUE(app.GridChecked);
+    app.GridChecked = false;
+}
+
+TEST(ImageExport, FailedWriteStopsPutsBackAndReports)
+{
+    const QString folder = FreshFolder("export-fail");
+    Export e(3, (folder + QStringLiteral("/s.jpg")).toStdString());
+    e.fs.view.CurrentPage = 3;
+    model::AppState &app = model::TheAppState();
+    app.GridChecked = true;
+    int writes = 0;
+    e.hooks.WritePage = [&](const QImage &, const std::string &, std::string *error) {
+        if (++writes == 2) {
+            *error = "disk full";
+            return false;
+        }
+        return true;
+    };
+    MsgRecorder boxes;
+    EXPECT_EQ(e.Run(), layout::OutputResult::Failed);
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(e.fs.view.CurrentPage, 3);
+    EXPECT_TRUE(app.GridChecked);
+    EXPECT_EQ(e.window.RenderingForOutput, 0);
+    EXPECT_EQ(e.progress.log.back(), "<close>");
+    EXPECT_EQ(e.redraws, 1);
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("disk full")));
+    app.GridChecked = false;
+}
+
+TEST(ImageExport, UnwritableFolderIsReported)
+{
+    Export e(1, std::string(TAVRINO_TEST_OUTPUT "/no-such-folder/p.jpg"));
+    MsgRecorder boxes;
+    EXPECT_EQ(e.Run(), layout::OutputResult::Failed);
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("no-such-folder/p001.jpg")));
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+// Printing and page-export helpers: a score flowed into a chosen number of
+// pages, a progress window that records what it was told and a print job
+// that records on a recording target.
+
+#include "layout/FlowFixture.h"
+#include "layout/OutputProgress.h"
+#include "layout/PageFlow.h"
+#include "layout/PrintMusic.h"
+#include "layout/ScaleUnits.h"
+#include "render/RecordingTarget.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace outputtest {
+
+using namespace tavrino;
+
+// Two staves far apart, with as many measures as make exactly `pages` pages.
+inline flowtest::FlowScore PagesScore(int pages)
+{
+    for (int measures = 1; measures < 400; ++measures) {
+        flowtest::FlowScore fs(2, measures, 4.0f, 916, 1311, 30, 30);
+        layout::SetScaleUnits(fs.view, 1.0);
+        fs.view.CanvasWidth = 916;
+        fs.view.CanvasHeight = 1311;
+        layout::LayoutPages(fs.score, fs.view);
+        if (fs.view.PageCount == pages)
+            return fs;
+    }
+    throw std::runtime_error("no score of that many pages");
+}
+
+struct RecordingProgress : layout::OutputProgress
+{
+    std::vector<std::string> log;
+    void Open() override { log.push_back("<open>"); }
+    void Show(const std::string &text) override { log.push_back(text); }
+    void Close() override { log.push_back("<close>"); }
+};
+
+// A print document on a recording target; can be told to fail at its n-th
+// new page or at its end.
+struct RecordingJob : layout::PrintJob
+{
+    render::RecordingTarget target;
+    int begins = 0, newPages = 0, ends = 0, aborts = 0;
+    bool failBegin = false, failEnd = false;
+    int failAtNewPage = 0; // 1-based; 0 never
+    float scaleWidth = 0, scaleHeight = 0;
+    // Index into target.Calls() where each page's drawing starts.
+    std::vector<std::size_t> pageStarts;
+
+    bool Begin(float w, float h) override
+    {
+        ++begins;
+        scaleWidth = w;
+        scaleHeight = h;
+        target.SetScale(w, h);
+        pageStarts.push_back(0);
+        return !failBegin;
+    }
+    render::RenderTarget &Target() override { return target; }
+    bool NewPage() override
+    {
+        ++newPages;
+        pageStarts.push_back(target.Calls().size());
+        return newPages != failAtNewPage;
+    }
+    bool End() override
+    {
+        ++ends;
+        return !failEnd;
+    }
+    void Abort() override { ++aborts; }
+    std::string Error() const override { return "paper jam"; }
+};
+
+// Makes the printer usable (or not) for the tests in its scope.
+struct PrinterScope
+{
+    layout::PrinterProbe previous;
+    explicit PrinterScope(bool available, model::ScoreView &view)
+    {
+        previous = layout::SetPrinterProbe([available]() -> std::optional<layout::PrinterPage> {
+            if (!available)
+                return std::nullopt;
+            return layout::PrinterPage{4760.0, 6779.0};
+        });
+        layout::ProbePrinter(view);
+    }
+    ~PrinterScope() { layout::SetPrinterProbe(std::move(previous)); }
+};
+
+} // namespace outputtest

@@ -1,0 +1,204 @@
+#include "layout/PrintMusic.h"
+
+#include "layout/OutputFixtures.h"
+#include "platform/MessageBox.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+using namespace tavrino;
+using namespace outputtest;
+using platform::MsgRecorder;
+
+namespace {
+
+const std::string kFooter = "www.example.org";
+
+// Print calls of the footer text.
+std::vector<render::DrawCall> FooterCalls(const render::RecordingTarget &t)
+{
+    std::vector<render::DrawCall> out;
+    for (const render::DrawCall &c : t.Calls())
+        if (c.op == render::DrawCall::Op::Print && c.text == kFooter)
+            out.push_back(c);
+    return out;
+}
+
+} // namespace
+
+TEST(PrintMusic, ThreePagesShowEachPageAndBreakBetweenThem)
+{
+    flowtest::FlowScore fs = PagesScore(3);
+    fs.view.CurrentPage = 2;
+    const float leftMargin = fs.view.LeftMargin;
+    const float titleArea = fs.view.TitleAreaSteps;
+    PrinterScope printer(true, fs.view);
+    render::PageSymbolsWindow window;
+    RecordingJob job;
+    RecordingProgress progress;
+    MsgRecorder boxes;
+
+    EXPECT_EQ(layout::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
+              layout::OutputResult::Done);
+
+    EXPECT_EQ(progress.log,
+              (std::vector<std::string>{"<open>", "준비중 1", "준비중 2", "준비중 3", "<close>"}));
+    EXPECT_EQ(job.begins, 1);
+    EXPECT_EQ(job.newPages, 2);
+    EXPECT_EQ(job.ends, 1);
+    EXPECT_EQ(job.aborts, 0);
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+    // The printer speaks canvas units.
+    EXPECT_EQ(job.scaleWidth, 916.0f);
+    EXPECT_EQ(job.scaleHeight, 1311.0f);
+    // Everything put back.
+    EXPECT_EQ(fs.view.CurrentPage, 2);
+    EXPECT_EQ(fs.view.LeftMargin, leftMargin);
+    EXPECT_EQ(fs.view.TitleAreaSteps, titleArea);
+    EXPECT_EQ(window.RenderingForOutput, 0);
+}
+
+TEST(PrintMusic, OnePageEndsTheDocumentWithoutNewPage)
+{
+    flowtest::FlowScore fs = PagesScore(1);
+    PrinterScope printer(true, fs.view);
+    render::PageSymbolsWindow window;
+    RecordingJob job;
+    RecordingProgress progress;
+    EXPECT_EQ(layout::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
+              layout::OutputResult::Done);
+    EXPECT_EQ(job.newPages, 0);
+    EXPECT_EQ(job.ends, 1);
+}
+
+TEST(PrintMusic, EveryPageCarriesTheFooterCentredByTheCanvasMusicFont)
+{
+    flowtest::FlowScore fs = PagesScore(2);
+    PrinterScope printer(true, fs.view);
+    render::PageSymbolsWindow window;
+    RecordingJob job;
+    RecordingProgress progress;
+    layout::PrintMusic(fs.score, fs.view, window, job, progress, kFooter);
+
+    const std::vector<render::DrawCall> footers = FooterCalls(job.target);
+    ASSERT_EQ(footers.size(), 2u);
+    render::RecordingTarget canvas;
+    canvas.FontName = "Tavrino";
+    canvas.FontSize = float(fs.view.CanvasFontSize);
+    const double w = canvas.TextWidth(kFooter);
+    for (const render::DrawCall &c : footers) {
+        EXPECT_EQ(c.state.FontName, "굴림");
+        EXPECT_EQ(c.state.FontSize, 12.0f);
+        EXPECT_TRUE(c.state.FontBold);
+        EXPECT_FLOAT_EQ(c.state.CurrentX, float((916.0 - w) / 2.0));
+        EXPECT_FLOAT_EQ(c.state.CurrentY, 1311.0f - 8.0f * fs.view.StepHeight);
+    }
+    // The footer's font is put back: the printer stays on the music font.
+    EXPECT_EQ(job.target.FontName, "Tavrino");
+    EXPECT_EQ(job.target.FontSize, 20.0f);
+    EXPECT_FALSE(job.target.FontBold);
+}
+
+TEST(PrintMusic, NoPrinterSaysSoAndChangesNothing)
+{
+    flowtest::FlowScore fs = PagesScore(2);
+    fs.view.CurrentPage = 2;
+    PrinterScope printer(false, fs.view);
+    ASSERT_EQ(layout::PrinterAvailable(), 0);
+    render::PageSymbolsWindow window;
+    RecordingJob job;
+    RecordingProgress progress;
+    MsgRecorder boxes;
+
+    EXPECT_EQ(layout::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
+              layout::OutputResult::NoPrinter);
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("프린터를 사용 할 수 없슴니다"));
+    EXPECT_EQ(job.begins, 0);
+    EXPECT_TRUE(job.target.Calls().empty());
+    EXPECT_TRUE(progress.log.empty());
+    EXPECT_EQ(fs.view.CurrentPage, 2);
+    EXPECT_EQ(window.RenderingForOutput, 0);
+}
+
+TEST(PrintMusic, FailureHalfWayPutsEverythingBackAndReportsIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool failBegin;
+        int failAtNewPage;
+        bool failEnd;
+    };
+    for (const Case &c : {Case{"begin", true, 0, false}, Case{"second page", false, 1, false},
+                          Case{"third page", false, 2, false}, Case{"end", false, 0, true}}) {
+        flowtest::FlowScore fs = PagesScore(3);
+        fs.view.CurrentPage = 3;
+        const model::ScoreView before = fs.view;
+        PrinterScope printer(true, fs.view);
+        render::PageSymbolsWindow window;
+        RecordingJob job;
+        job.failBegin = c.failBegin;
+        job.failAtNewPage = c.failAtNewPage;
+        job.failEnd = c.failEnd;
+        RecordingProgress progress;
+        MsgRecorder boxes;
+
+        EXPECT_EQ(layout::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
+                  layout::OutputResult::Failed)
+            << c.name;
+        EXPECT_EQ(fs.view.CurrentPage, 3) << c.name;
+        EXPECT_EQ(fs.view.LeftMargin, before.LeftMargin) << c.name;
+        EXPECT_EQ(fs.view.TitleAreaSteps, before.TitleAreaSteps) << c.name;
+        EXPECT_EQ(window.RenderingForOutput, 0) << c.name;
+        ASSERT_FALSE(progress.log.empty());
+        EXPECT_EQ(progress.log.back(), "<close>") << c.name;
+        EXPECT_EQ(job.aborts, 1) << c.name;
+        ASSERT_EQ(boxes.boxes().size(), 1) << c.name;
+        EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("paper jam"))) << c.name;
+    }
+}
+
+TEST(PrintMusic, PrintsIntoAPdfFile)
+{
+    flowtest::FlowScore fs = PagesScore(2);
+    PrinterScope printer(true, fs.view);
+    const QString path = QStringLiteral(TAVRINO_TEST_OUTPUT "/print-two-pages.pdf");
+    QFile::remove(path);
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(path);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    layout::QPrinterJob job(pdf);
+    render::PageSymbolsWindow window;
+    RecordingProgress progress;
+    MsgRecorder boxes;
+
+    EXPECT_EQ(layout::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
+              layout::OutputResult::Done);
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n"), 2);
+}
+
+TEST(PrintMusic, UnwritablePdfIsReportedNotPrinted)
+{
+    flowtest::FlowScore fs = PagesScore(1);
+    PrinterScope printer(true, fs.view);
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(QStringLiteral("/nonexistent-folder/x.pdf"));
+    layout::QPrinterJob job(pdf);
+    render::PageSymbolsWindow window;
+    RecordingProgress progress;
+    MsgRecorder boxes;
+    EXPECT_EQ(layout::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
+              layout::OutputResult::Failed);
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("/nonexistent-folder/x.pdf")));
+    EXPECT_EQ(window.RenderingForOutput, 0);
+}
