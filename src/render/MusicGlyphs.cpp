@@ -1,17 +1,24 @@
 #include "render/MusicGlyphs.h"
 
 #include "platform/DataFolder.h"
+#include "render/FlatOutlines.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
 
 namespace tavrino::render {
 
@@ -174,13 +181,88 @@ const std::array<const char *, 50> &MusicGlyphs::ChordNames()
     return names;
 }
 
+struct MusicGlyphs::Cache
+{
+    struct Key
+    {
+        char16_t glyph;
+        double scale;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash
+    {
+        std::size_t operator()(const Key &k) const
+        {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &k.scale, sizeof bits);
+            return std::hash<std::uint64_t>()(bits ^ (std::uint64_t(k.glyph) << 48));
+        }
+    };
+
+    std::mutex mutex;
+    std::unordered_map<Key, QPainterPath, KeyHash> outlines; // flattened, by glyph and scale
+    QHash<QString, QPainterPath> texts;                      // text pieces, by face and text
+    QHash<char16_t, double> plainAdvances;                   // reference-size advances of text characters
+    std::once_flag checked;
+    bool flatteningExact = false;
+};
+
+namespace {
+
+std::atomic<bool> &CacheSwitch()
+{
+    static std::atomic<bool> on{true};
+    return on;
+}
+
+// Flattened outlines stand in for the curves only after they are seen to give
+// the raster engine's very pixels here (its cutting is not a documented
+// interface): a few outlines at odd scales and sub-pixel offsets, with and
+// without antialiasing, filled both ways must match exactly.
+bool VerifyFlattening(const std::unordered_map<char16_t, QPainterPath> &paths)
+{
+    const char16_t glyphs[] = {0xE050, 0xE0A4, 0xE062, 0xE4E6};
+    const double scales[] = {0.75, 0.5171, 1.37};
+    QImage a(240, 320, QImage::Format_ARGB32_Premultiplied), b(a.size(), a.format());
+    for (char16_t g : glyphs) {
+        const auto it = paths.find(g);
+        if (it == paths.end() || it->second.isEmpty())
+            continue;
+        for (double s : scales)
+            for (bool aa : {true, false}) {
+                a.fill(Qt::white);
+                b.fill(Qt::white);
+                QTransform t;
+                t.translate(70.37, 190.61);
+                t.rotate(s > 1 ? 0 : -7.5);
+                t.scale(s, s);
+                QPainter pa(&a), pb(&b);
+                for (QPainter *p : {&pa, &pb}) {
+                    p->setRenderHint(QPainter::Antialiasing, aa);
+                    p->setTransform(t);
+                }
+                pa.fillPath(it->second, Qt::black);
+                pb.fillPath(FlattenLikeRaster(it->second, FlatteningScale(pb.deviceTransform())), Qt::black);
+                pa.end();
+                pb.end();
+                if (a != b)
+                    return false;
+            }
+    }
+    return true;
+}
+
+} // namespace
+
+MusicGlyphs::~MusicGlyphs() = default;
+
 const MusicGlyphs &MusicGlyphs::Instance()
 {
     static const MusicGlyphs layer;
     return layer;
 }
 
-MusicGlyphs::MusicGlyphs()
+MusicGlyphs::MusicGlyphs() : cache_(std::make_unique<Cache>())
 {
     entries_.resize(Last - First + 1);
     const QString dir = platform::DataFolder();
@@ -189,6 +271,17 @@ MusicGlyphs::MusicGlyphs()
     font_ = QRawFont(QDir(dir).filePath(QStringLiteral("bravura.otf")), DesignEm);
     if (!font_.isValid())
         return;
+    // Every outline up front: drawing then only reads them.
+    for (const SmuflName &n : kSmufl) {
+        QPainterPath path;
+        if (font_.supportsCharacter(QChar(n.cp))) {
+            const QList<quint32> idx = font_.glyphIndexesForString(QString(QChar(n.cp)));
+            if (!idx.isEmpty() && idx.first() != 0)
+                path = font_.pathForGlyph(idx.first());
+        }
+        controlRects_[n.cp] = path.controlPointRect();
+        paths_.emplace(n.cp, std::move(path));
+    }
 
     QFile meta(QDir(dir).filePath(QStringLiteral("metadata.json")));
     if (meta.open(QIODevice::ReadOnly)) {
@@ -224,6 +317,10 @@ MusicGlyphs::MusicGlyphs()
         textFamily_ = QFontInfo(QFont(QStringLiteral("serif"))).family();
 
     Build();
+    advances_.resize(entries_.size(), 0);
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (!entries_[i].parts.empty())
+            advances_[i] = EntryAdvance(entries_[i]);
     loaded_ = true;
 }
 
@@ -249,17 +346,9 @@ double MusicGlyphs::SmuflAdvance(char16_t smufl) const
 
 const QPainterPath &MusicGlyphs::SmuflPath(char16_t smufl) const
 {
-    auto it = paths_.find(smufl);
-    if (it == paths_.end()) {
-        QPainterPath path;
-        if (font_.isValid() && font_.supportsCharacter(QChar(smufl))) {
-            const QList<quint32> idx = font_.glyphIndexesForString(QString(QChar(smufl)));
-            if (!idx.isEmpty() && idx.first() != 0)
-                path = font_.pathForGlyph(idx.first());
-        }
-        it = paths_.emplace(smufl, path).first;
-    }
-    return it->second;
+    static const QPainterPath none;
+    const auto it = paths_.find(smufl);
+    return it == paths_.end() ? none : it->second;
 }
 
 void MusicGlyphs::Build()
@@ -605,11 +694,10 @@ double MusicGlyphs::Advance(char16_t ch, double em) const
 {
     const double k = em / DesignEm;
     if (const Entry *e = Find(ch))
-        return EntryAdvance(*e) * k;
+        return (CacheEnabled() ? advances_[std::size_t(ch - First)] : EntryAdvance(*e)) * k;
     if (IsHangulSyllable(ch) || ch < 0x20 || (ch >= 0xD800 && ch <= 0xDFFF))
         return 0;
-    return QFontMetricsF(TextFace(textFamily_, false)).horizontalAdvance(QChar(ch)) * PlainTextEm * em /
-           TextRefPx;
+    return PlainAdvance(ch) * PlainTextEm * em / TextRefPx;
 }
 
 double MusicGlyphs::TextWidth(QStringView text, double em) const
@@ -664,10 +752,48 @@ void MusicGlyphs::DrawPart(QPainter &painter, const Part &p, const QColor &colou
 double MusicGlyphs::Draw(QPainter &painter, double x, double y, QStringView text, double em,
                          const QColor &colour, bool xorMode) const
 {
-    const double k = em / DesignEm;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, !xorMode);
     painter.setPen(Qt::NoPen);
+    if (!CacheEnabled()) {
+        const double advance = DrawUncached(painter, x, y, text, em, colour);
+        painter.restore();
+        return advance;
+    }
+    // Each piece's transform is set outright instead of through save and
+    // restore: the same products of the same matrices, without copying the
+    // painter state for every piece.
+    const double k = em / DesignEm;
+    const QTransform base = painter.worldTransform();
+    const QBrush brush(colour);
+    double pen = x;
+    for (QChar c : text) {
+        const char16_t ch = c.unicode();
+        const double adv = Advance(ch, em);
+        if (const Entry *e = Find(ch)) {
+            QTransform cell = base;
+            cell.translate(pen, y);
+            cell.scale(k, k);
+            for (const Part &p : e->parts)
+                DrawPartCached(painter, p, cell, brush, colour);
+        } else if (adv > 0) {
+            const double s = PlainTextEm * em / TextRefPx;
+            QTransform t = base;
+            t.translate(pen, y + CellAscent * em);
+            t.scale(s, s);
+            painter.setWorldTransform(t);
+            painter.fillPath(TextPath(QString(c), false), brush);
+        }
+        pen += adv;
+    }
+    painter.restore();
+    return pen - x;
+}
+
+double MusicGlyphs::DrawUncached(QPainter &painter, double x, double y, QStringView text, double em,
+                                 const QColor &colour) const
+{
+    const double k = em / DesignEm;
     double pen = x;
     for (QChar c : text) {
         const char16_t ch = c.unicode();
@@ -691,8 +817,133 @@ double MusicGlyphs::Draw(QPainter &painter, double x, double y, QStringView text
         }
         pen += adv;
     }
-    painter.restore();
     return pen - x;
+}
+
+void MusicGlyphs::DrawPartCached(QPainter &painter, const Part &p, const QTransform &cell,
+                                 const QBrush &brush, const QColor &colour) const
+{
+    switch (p.kind) {
+    case Part::Kind::Rect:
+        painter.setWorldTransform(cell);
+        painter.fillRect(QRectF(p.x, p.y, p.w, p.h), colour);
+        return;
+    case Part::Kind::Text: {
+        const double k = p.scale * DesignEm / TextRefPx;
+        QTransform t = cell;
+        t.translate(p.x, p.y);
+        t.scale(k, k);
+        painter.setWorldTransform(t);
+        painter.fillPath(TextPath(p.text, p.italic), brush);
+        return;
+    }
+    case Part::Kind::Smufl: {
+        if (SmuflPath(p.smufl).isEmpty())
+            return;
+        const bool clipped = p.clipTop > -1e8 || p.clipBottom < 1e8;
+        if (clipped) {
+            painter.save();
+            painter.setWorldTransform(cell);
+            const double top = std::max(p.clipTop, -1e4), bottom = std::min(p.clipBottom, 1e4);
+            painter.setClipRect(QRectF(-1e4, top, 2e4, bottom - top), Qt::IntersectClip);
+        }
+        double dx = 0;
+        if (p.centreX) {
+            QRectF b = SmuflBox(p.smufl);
+            dx = -b.center().x() * p.scale;
+        }
+        QTransform t = cell;
+        t.translate(p.x + dx, p.y);
+        t.rotate(p.rotate);
+        t.scale(p.scale, p.scale);
+        painter.setWorldTransform(t);
+        FillGlyph(painter, p.smufl, brush);
+        if (clipped)
+            painter.restore();
+        return;
+    }
+    }
+}
+
+void MusicGlyphs::FillGlyph(QPainter &painter, char16_t smufl, const QBrush &brush) const
+{
+    const auto rect = controlRects_.find(smufl);
+    if (rect != controlRects_.end() && CanFillFlattened(painter, rect->second) && FlatteningExact()) {
+        painter.fillPath(FlatOutline(smufl, FlatteningScale(painter.deviceTransform())), brush);
+        return;
+    }
+    painter.fillPath(SmuflPath(smufl), brush);
+}
+
+const QPainterPath &MusicGlyphs::FlatOutline(char16_t smufl, double scale) const
+{
+    const std::lock_guard lock(cache_->mutex);
+    const Cache::Key key{smufl, scale};
+    auto it = cache_->outlines.find(key);
+    if (it == cache_->outlines.end()) {
+        // Zooming leaves outlines of scales no longer drawn: start afresh when full.
+        if (cache_->outlines.size() >= MaxCachedOutlines)
+            cache_->outlines.clear();
+        it = cache_->outlines.emplace(key, FlattenLikeRaster(SmuflPath(smufl), scale)).first;
+    }
+    return it->second;
+}
+
+QPainterPath MusicGlyphs::TextPath(const QString &text, bool italic) const
+{
+    const QString key = (italic ? QLatin1Char('i') : QLatin1Char('r')) + text;
+    const std::lock_guard lock(cache_->mutex);
+    auto it = cache_->texts.find(key);
+    if (it == cache_->texts.end()) {
+        if (cache_->texts.size() >= qsizetype(MaxCachedOutlines))
+            cache_->texts.clear();
+        QPainterPath path;
+        path.addText(0, 0, TextFace(textFamily_, italic), text);
+        it = cache_->texts.insert(key, path);
+    }
+    return it.value();
+}
+
+double MusicGlyphs::PlainAdvance(char16_t ch) const
+{
+    if (!CacheEnabled())
+        return QFontMetricsF(TextFace(textFamily_, false)).horizontalAdvance(QChar(ch));
+    const std::lock_guard lock(cache_->mutex);
+    auto it = cache_->plainAdvances.find(ch);
+    if (it == cache_->plainAdvances.end())
+        it = cache_->plainAdvances.insert(
+            ch, QFontMetricsF(TextFace(textFamily_, false)).horizontalAdvance(QChar(ch)));
+    return it.value();
+}
+
+bool MusicGlyphs::FlatteningExact() const
+{
+    std::call_once(cache_->checked, [this] { cache_->flatteningExact = VerifyFlattening(paths_); });
+    return cache_->flatteningExact;
+}
+
+void MusicGlyphs::SetCacheEnabled(bool on)
+{
+    CacheSwitch().store(on);
+}
+
+bool MusicGlyphs::CacheEnabled()
+{
+    return CacheSwitch().load(std::memory_order_relaxed);
+}
+
+void MusicGlyphs::ClearCache() const
+{
+    const std::lock_guard lock(cache_->mutex);
+    cache_->outlines.clear();
+    cache_->texts.clear();
+    cache_->plainAdvances.clear();
+}
+
+std::size_t MusicGlyphs::CachedOutlineCount() const
+{
+    const std::lock_guard lock(cache_->mutex);
+    return cache_->outlines.size();
 }
 
 } // namespace tavrino::render

@@ -7,12 +7,16 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+class QBrush;
 class QPainter;
+class QTransform;
 
 namespace tavrino::render {
 
@@ -51,6 +55,17 @@ public:
     // xorMode draws without antialiasing so that drawing twice restores the image.
     double Draw(QPainter &painter, double x, double y, QStringView text, double em, const QColor &colour,
                 bool xorMode) const;
+
+    // Drawing keeps each glyph outline cut into lines per scale on raster
+    // devices, the text pieces' outlines, and the characters' advances, so that
+    // a redraw does not redo that work; the pixels are exactly those drawn
+    // without it. Off, every call computes everything afresh (for comparison).
+    static void SetCacheEnabled(bool on);
+    static bool CacheEnabled();
+    void ClearCache() const;
+    // Outlines held for raster drawing (at most MaxCachedOutlines).
+    std::size_t CachedOutlineCount() const;
+    static constexpr std::size_t MaxCachedOutlines = 512;
 
     // Where the layer puts ink for ch with the cell at the origin, em 32 (for
     // tests and the glyph sheet); empty for code points without a glyph.
@@ -91,6 +106,7 @@ public:
 
 private:
     MusicGlyphs();
+    ~MusicGlyphs();
     void Build();
     const Entry *Find(char16_t ch) const;
     const QPainterPath &SmuflPath(char16_t smufl) const;
@@ -100,6 +116,15 @@ private:
     QRectF PartBox(const Part &p) const;
     double EntryAdvance(const Entry &e) const;
     void DrawPart(QPainter &painter, const Part &p, const QColor &colour) const;
+    double DrawUncached(QPainter &painter, double x, double y, QStringView text, double em,
+                        const QColor &colour) const;
+    void DrawPartCached(QPainter &painter, const Part &p, const QTransform &cell, const QBrush &brush,
+                        const QColor &colour) const;
+    void FillGlyph(QPainter &painter, char16_t smufl, const QBrush &brush) const;
+    QPainterPath TextPath(const QString &text, bool italic) const;
+    const QPainterPath &FlatOutline(char16_t smufl, double scale) const;
+    bool FlatteningExact() const;
+    double PlainAdvance(char16_t ch) const;
 
     bool loaded_ = false;
     QRawFont font_;
@@ -108,7 +133,11 @@ private:
     std::unordered_map<char16_t, QRectF> boxes_;        // SMuFL metadata bounding boxes
     std::unordered_map<char16_t, double> smuflAdvance_; // SMuFL metadata advances
     std::unordered_map<std::string, QPointF> anchors_;  // "glyph/anchor"
-    mutable std::unordered_map<char16_t, QPainterPath> paths_;
+    std::unordered_map<char16_t, QPainterPath> paths_;  // filled on construction
+    std::unordered_map<char16_t, QRectF> controlRects_; // of paths_
+    std::vector<double> advances_;                      // em-32 units, by ch - First
+    struct Cache;
+    std::unique_ptr<Cache> cache_;
 
 public:
     static constexpr char16_t First = 0xAC00;

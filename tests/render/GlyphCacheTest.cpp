@@ -1,0 +1,323 @@
+#include "layout/PageFlow.h"
+#include "model/ElementOrder.h"
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
+#include "render/FlatOutlines.h"
+#include "render/MusicGlyphs.h"
+#include "render/PageSymbols.h"
+#include "render/PainterTarget.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPicture>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace tavrino;
+using namespace tavrino::model;
+using render::MusicGlyphs;
+
+namespace {
+
+// Restores the cache switch and empties the cache around a test.
+struct CacheScope
+{
+    CacheScope() { MusicGlyphs::Instance().ClearCache(); }
+    ~CacheScope()
+    {
+        MusicGlyphs::SetCacheEnabled(true);
+        MusicGlyphs::Instance().ClearCache();
+    }
+};
+
+// Eight staves, 25 notes per staff and line: quarters and eighths both ways,
+// chords, accents, staccatos, dots and ledger lines.
+struct DensePage
+{
+    Score score;
+    ScoreView view;
+
+    DensePage()
+    {
+        InitSymbolTable();
+        constexpr int staves = 8, measures = 10, perMeasure = 5;
+        score.StaffData.resize(staves + 1);
+        for (int s = 1; s <= staves; ++s) {
+            score.StaffData[s].SpaceAbove = 6;
+            score.StaffData[s].SpaceBelow = 4;
+            score.StaffData[s].Clef = s % 2 ? -1 : -2;
+        }
+        score.StaffDataCount = staves;
+        score.MeasureData.resize(measures + 1);
+        for (ScoreMeasure &m : score.MeasureData)
+            m.Width = 4.0f;
+        score.MeasureCount = measures;
+        score.StaffMeasureData.Reset(measures);
+        for (int m = 1; m <= measures; ++m) {
+            Append(1, m, 0, kKindMeasureMarker, 0);
+            for (int s = 1; s <= staves; ++s)
+                for (int i = 0; i < perMeasure; ++i) {
+                    ScoreNote n;
+                    const int k = m * perMeasure + i + s;
+                    n.Code = k % 3 == 0 ? SymNoteEighth : k % 11 == 0 ? SymNote16th : SymNoteQuarter;
+                    n.X = 0.3f + i * 0.72f;
+                    n.Y = float(-12 + (k * 7) % 16);
+                    n.StemDown = n.Y < -6 ? 1 : 0;
+                    n.Velocity = 90;
+                    n.Key = uint8_t(60 + k % 12);
+                    n.Dots = k % 7 == 0 ? 1 : 0;
+                    n.Accent = k % 5 == 0;
+                    n.Staccato = k % 4 == 0;
+                    if (k % 6 == 0) {
+                        n.ChordY[0] = int16_t(n.Y - 2);
+                        n.ChordNote[0].Key = uint8_t(n.Key + 4);
+                        n.ChordY[1] = int16_t(n.Y - 4);
+                        n.ChordNote[1].Key = uint8_t(n.Key + 7);
+                    }
+                    score.NoteData.push_back(n);
+                    Append(s, m, n.X, kKindNote, UpperBound(score.NoteData));
+                }
+        }
+        view.CanvasReady = -1;
+        layout::LayoutPages(score, view);
+        layout::CalcLineStaffY(score, view, 1);
+    }
+
+    void Append(int staff, int measure, float x, uint8_t kind, int32_t note)
+    {
+        ScoreElement e;
+        e.Staff = int16_t(staff);
+        e.Measure = int16_t(measure);
+        e.X = x;
+        e.Kind = kind;
+        e.NoteIndex = note;
+        score.ScoreData.push_back(e);
+    }
+
+    QImage Draw()
+    {
+        QImage img(view.CanvasWidth, view.CanvasHeight, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        render::PainterTarget t(img);
+        render::PageSymbolsWindow window;
+        render::DrawPageSymbols(render::RenderMode::Canvas, t, 1, score, view, window);
+        return img;
+    }
+};
+
+int InkPixels(const QImage &img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += qGray(img.pixel(x, y)) < 128;
+    return n;
+}
+
+// Every character the layer maps, and a few it sets as text.
+QString AllCharacters()
+{
+    QString s;
+    for (char16_t ch : MusicGlyphs::Instance().MappedCodePoints())
+        s += QChar(ch);
+    return s + QStringLiteral("12.");
+}
+
+struct SheetCase
+{
+    double em;
+    QTransform device; // the target's canvas-to-device scale
+    QColor colour;
+    bool xorMode;
+};
+
+// Every character in rows at odd sub-pixel positions, the first and last rows
+// running off the image's edges.
+QImage DrawSheet(const SheetCase &c)
+{
+    QImage img(900, 520, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(250, 245, 235));
+    QPainter p(&img);
+    p.setWorldTransform(c.device);
+    if (c.xorMode)
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const QString all = AllCharacters();
+    const MusicGlyphs &g = MusicGlyphs::Instance();
+    constexpr int perRow = 24;
+    double y = -40.37;
+    for (qsizetype i = 0; i < all.size(); i += perRow, y += c.em * 2.9) {
+        const double x = (i / perRow) % 2 ? -13.61 : 5.29;
+        g.Draw(p, x, y, QStringView(all).mid(i, perRow), c.em, c.colour, c.xorMode);
+    }
+    return img;
+}
+
+} // namespace
+
+TEST(GlyphCache, DensePageIsPixelIdenticalColdWarmAndUncached)
+{
+    CacheScope scope;
+    DensePage page;
+    MusicGlyphs::SetCacheEnabled(false);
+    const QImage uncached = page.Draw();
+    EXPECT_EQ(MusicGlyphs::Instance().CachedOutlineCount(), 0u);
+    MusicGlyphs::SetCacheEnabled(true);
+    const QImage cold = page.Draw();
+    EXPECT_GT(MusicGlyphs::Instance().CachedOutlineCount(), 0u) << "the cache was not used";
+    const QImage warm = page.Draw();
+
+    EXPECT_GT(InkPixels(uncached), 20000);
+    EXPECT_TRUE(cold == uncached);
+    EXPECT_TRUE(warm == uncached);
+}
+
+TEST(GlyphCache, EveryGlyphDrawsTheSamePixelsWithAndWithoutTheCache)
+{
+    CacheScope scope;
+    const SheetCase cases[] = {
+        {24, QTransform(), Qt::black, false},
+        {17.3, QTransform(), QColor(200, 30, 40), false},
+        {31.7, QTransform(), QColor(128, 128, 128), false},
+        {24, QTransform::fromScale(1.7, 1.3), Qt::black, false},           // printer-like scaling
+        {13, QTransform::fromScale(0.61, 0.61), QColor(0, 0, 255), false}, // zoomed out
+        {24, QTransform(), Qt::black, true},                               // XOR: no antialiasing
+        {19.5, QTransform::fromScale(1.25, 1.25), QColor(0, 160, 0), true},
+    };
+    for (const SheetCase &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "em " << c.em << " scale " << c.device.m11() << " xor " << c.xorMode);
+        MusicGlyphs::SetCacheEnabled(false);
+        const QImage uncached = DrawSheet(c);
+        MusicGlyphs::SetCacheEnabled(true);
+        const QImage cold = DrawSheet(c);
+        const QImage warm = DrawSheet(c);
+        EXPECT_TRUE(cold == uncached);
+        EXPECT_TRUE(warm == uncached);
+    }
+    EXPECT_GT(MusicGlyphs::Instance().CachedOutlineCount(), 0u);
+}
+
+TEST(GlyphCache, XorDrawingTwiceStillRestoresTheImage)
+{
+    CacheScope scope;
+    QImage img(400, 200, QImage::Format_RGB32);
+    img.fill(QColor(240, 230, 200));
+    const QImage before = img.copy();
+    const QString text = AllCharacters().left(40);
+    for (int i = 0; i < 2; ++i) {
+        QPainter p(&img);
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        MusicGlyphs::Instance().Draw(p, 3.4, 10.7, text, 24, Qt::black, true);
+    }
+    EXPECT_TRUE(img == before);
+}
+
+namespace {
+
+// A vector device that keeps the paths it is asked to fill.
+class PathRecorder : public QPaintDevice
+{
+public:
+    struct Engine : QPaintEngine
+    {
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        std::vector<QPainterPath> paths;
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPath(const QPainterPath &path) override { paths.push_back(path); }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        Type type() const override { return QPaintEngine::User; }
+    };
+    Engine engine;
+    QPaintEngine *paintEngine() const override { return const_cast<Engine *>(&engine); }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 2000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 72;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 32;
+        }
+    }
+};
+
+} // namespace
+
+TEST(GlyphCache, VectorDevicesGetTheCurvesNotFlattenedOutlines)
+{
+    CacheScope scope;
+    PathRecorder device;
+    {
+        QPainter p(&device);
+        // Note head, G clef, eighth rest.
+        MusicGlyphs::Instance().Draw(p, 100, 100, u"\uAC54\uAC91\uAC44", 24, Qt::black, false);
+    }
+    ASSERT_EQ(device.engine.paths.size(), 3u);
+    for (const QPainterPath &path : device.engine.paths) {
+        bool curves = false;
+        for (int i = 0; i < path.elementCount(); ++i)
+            curves = curves || path.elementAt(i).isCurveTo();
+        EXPECT_TRUE(curves);
+    }
+    EXPECT_EQ(MusicGlyphs::Instance().CachedOutlineCount(), 0u);
+}
+
+TEST(GlyphCache, StaysBoundedOverManyZoomLevels)
+{
+    CacheScope scope;
+    QImage img(300, 300, QImage::Format_RGB32);
+    QPainter p(&img);
+    const QString text = AllCharacters().left(30);
+    for (int i = 0; i < 60; ++i) {
+        img.fill(Qt::white);
+        MusicGlyphs::Instance().Draw(p, 2, 2, text, 6 + i * 0.37, Qt::black, false);
+        EXPECT_LE(MusicGlyphs::Instance().CachedOutlineCount(), MusicGlyphs::MaxCachedOutlines);
+    }
+    EXPECT_GT(MusicGlyphs::Instance().CachedOutlineCount(), 0u);
+}
+
+TEST(FlatOutlines, CutsCurvesIntoLinesThroughEveryEndPointFinerAtLargerScales)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.moveTo(0, 0);
+    path.cubicTo(10, 0, 10, 10, 0, 10);
+    path.lineTo(-3, 5);
+    path.moveTo(20, 20);
+    path.cubicTo(25, 18, 30, 25, 20, 30);
+    const QPainterPath flat = render::FlattenLikeRaster(path, 4.0);
+    EXPECT_EQ(flat.fillRule(), Qt::WindingFill);
+    std::vector<QPointF> ends;
+    int moves = 0;
+    for (int i = 0; i < flat.elementCount(); ++i) {
+        const QPainterPath::Element e = flat.elementAt(i);
+        EXPECT_FALSE(e.isCurveTo()) << i;
+        moves += e.isMoveTo();
+        ends.emplace_back(e.x, e.y);
+    }
+    EXPECT_EQ(moves, 2);
+    auto has = [&](QPointF p) { return std::find(ends.begin(), ends.end(), p) != ends.end(); };
+    for (QPointF p : {QPointF(0, 10), QPointF(-3, 5), QPointF(20, 20), QPointF(20, 30)})
+        EXPECT_TRUE(has(p)) << p.x() << "," << p.y();
+    EXPECT_GT(flat.elementCount(), 10);
+    EXPECT_GT(render::FlattenLikeRaster(path, 16.0).elementCount(), flat.elementCount());
+
+    QPainterPath lines;
+    lines.addPolygon(QPolygonF({QPointF(1, 1), QPointF(5, 1), QPointF(3, 4)}));
+    EXPECT_EQ(render::FlattenLikeRaster(lines, 1.0), lines);
+}
