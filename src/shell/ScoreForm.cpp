@@ -377,8 +377,11 @@ void ScoreForm::Form_Resize()
 
 void ScoreForm::ResizeBgPic()
 {
-    if (layout::ResizeBgPic(Score, View))
+    if (layout::ResizeBgPic(Score, View)) {
         bgPic->resize(View.CanvasWidth, View.CanvasHeight);
+        // The bars reach the new edge.
+        ResizeBgFrame();
+    }
 }
 
 void ScoreForm::ResizeBgFrame()

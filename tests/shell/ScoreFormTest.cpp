@@ -544,3 +544,29 @@ TEST_F(ScoreFormTest, ScoreWindowServesTheMainWindowsScoreOperations)
     EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+TEST_F(ScoreFormTest, OpeningSetsTheTempoBoxAndTheLeastStaffSpaces)
+{
+    StartMain();
+    ScoreForm *form = NewScore(2);
+    tavrino::model::Score score = form->Score;
+    score.FileInfo.Tempo = 0;
+    score.StaffData[1].SpaceAbove = 8;
+    score.StaffData[2].SpaceAbove = 6;
+    const QString path = Path(QStringLiteral("spaces.tavr"));
+    ASSERT_TRUE(tavrino::model::WriteScoreFile(score, path.toStdString()).Ok());
+
+    TheAppState().OpenPath = path.toStdString();
+    main->OpenFromPath();
+    auto *opened = qobject_cast<ScoreForm *>(main->ActiveScoreWindow());
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(opened, form);
+    EXPECT_EQ(opened->TempoText->text(), QStringLiteral("120"));
+    EXPECT_EQ(opened->Score.StaffData[1].SpaceAbove, 10);
+    EXPECT_EQ(opened->Score.StaffData[1].SpaceBelow, 10);
+    EXPECT_EQ(opened->Score.StaffData[2].SpaceAbove, 6);
+    EXPECT_EQ(TheAppState().InfoSpaceAbove, 10);
+    EXPECT_EQ(TheAppState().InfoSpaceBelow, 10);
+    EXPECT_FALSE(opened->View.MouseFlag);
+    EXPECT_EQ(opened->View.CursorTag.substr(0, 4), "1,1,");
+}
