@@ -20,6 +20,11 @@ namespace tavrino::layout {
 namespace {
 
 constexpr int kPrintDotsPerInch = 96;
+// Columns the frame and the symbols are moved from the canvas margin on
+// paper. The printer draws with the screen's glyph geometry, so both stay
+// at the margin: any shift would move the notes against their bar lines.
+constexpr double kPrintFrameShift = 0.0;
+constexpr double kPrintSymbolShift = 0.0;
 constexpr float kPrinterFooterFontSize = 12.0f;
 constexpr const char *kFooterFontName = "굴림";
 constexpr const char *kPrintErrorTitle = "인쇄";
@@ -216,12 +221,10 @@ OutputResult PrintMusic(model::Score &score, model::ScoreView &view, render::Pag
             job.Abort();
         for (int16_t page = 1; page <= pages; ++page) {
             progress.Show("준비중 " + std::to_string(page));
-            // The frame a little left and the symbols a little right of the
-            // canvas margin, as the printed pages have always come out.
-            view.LeftMargin = static_cast<float>(double(keptLeftMargin) - 0.13);
+            view.LeftMargin = static_cast<float>(double(keptLeftMargin) + kPrintFrameShift);
             view.CurrentPage = page;
             DrawPageFrame(score, view, kRenderPrinter, printer, page, 0, kRedrawPersistent);
-            view.LeftMargin = static_cast<float>(double(keptLeftMargin) + 0.15);
+            view.LeftMargin = static_cast<float>(double(keptLeftMargin) + kPrintSymbolShift);
             render::DrawPageSymbols(render::RenderMode::Printer, printer, page, score, view, window);
             PrintPageFooter(printer, view, footer);
             if (page < pages) {

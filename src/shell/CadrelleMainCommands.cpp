@@ -1,10 +1,12 @@
 // The main window's commands that address the active score window: every
 // relay and menu handler with the operations it calls, in one table.
 #include "shell/CadrelleMain.h"
+#include "shell/FileInfoForm.h"
 #include "shell/PaletteBar.h"
 
 #include <QAction>
 #include <QGuiApplication>
+#include <memory>
 #include <vector>
 
 namespace tavrino::shell {
@@ -24,8 +26,7 @@ enum class Extra {
     WaitPointer,            // the export commands: hourglass around the call, always taken off
     ToggleGrid,             // toggle mnu_Grid before the call
     // The score-information dialog belongs between the two calls, whatever
-    // happened to the first; the program has no such dialog yet, so the
-    // calls run back to back.
+    // happened to the first.
     FileInfoDialog,
 };
 
@@ -136,7 +137,13 @@ bool CadrelleMain::RunCommand(const QString &handler)
         mnu_Grid->setChecked(!mnu_Grid->isChecked());
     if (command->extra == Extra::WaitPointer)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // Loaded before the first call, which fills it.
+    std::unique_ptr<FileInfoForm> infoForm;
+    if (command->extra == Extra::FileInfoDialog)
+        infoForm = std::make_unique<FileInfoForm>(this);
     for (std::size_t i = 0; i < command->calls.size(); ++i) {
+        if (i == 1 && infoForm)
+            Modal(*infoForm);
         const Call &call = command->calls[i];
         // Each call asks for the active window afresh and fails on its own.
         const bool ok = Dispatch(QString::fromUtf8(call.operation), call.args);

@@ -21,6 +21,7 @@
 #include <string>
 
 class QButtonGroup;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,6 +48,8 @@ struct FileDialogRequest
 using FileDialogHook = std::function<QString(const FileDialogRequest &)>;
 // Sets the hook (an empty one restores the real dialogs); returns the previous one.
 FileDialogHook SetFileDialogHook(FileDialogHook hook);
+// Asks through the hook, or the real dialog when no hook is set.
+QString AskFileDialog(const FileDialogRequest &request, QWidget *parent);
 
 // The page canvas: shows the image the page renderers drew into its backing
 // image, with the insertion cursor over it.
@@ -159,6 +162,17 @@ public:
     void ResetMeasureInfo();
     void PrintVoidScore() {}
 
+    // ---- Score information, fonts, printing and page pictures.
+    void SetFileInfo();
+    void SetFileInfoRestore();
+    void SetDefaultFont(int16_t &index);
+    void SetFileInfoData();
+    void SetMusicData() {}
+    void PrintMusic();
+    void SaveAsImageFile();
+    // Shows the window's modal dialogs; empty: the main window's, else exec().
+    std::function<int(QDialog &)> RunModal;
+
     // ---- Controls.
     QWidget *CoolBar1 = nullptr;
     QWidget *BGFrame = nullptr;
@@ -186,6 +200,7 @@ private:
     using Operation = std::function<void(const QList<int> &)>;
     void BuildControls();
     void BuildOperations();
+    void BuildOutputOperations();
     void InitScoreCanvas(double zoom);
     void DrawCurrentPage();
     void ShowRenderMessages();

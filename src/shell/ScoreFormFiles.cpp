@@ -34,7 +34,13 @@ FileDialogHook &DialogHook()
     return hook;
 }
 
-QString AskFileName(const FileDialogRequest &request, QWidget *parent)
+// The program's file filters as the Qt dialogs write them.
+const QString kOpenFilter = QStringLiteral("Tavrino 파일 (*.tavr)");
+const QString kSaveFilter = QStringLiteral("Tavrino 파일 (*.tavr)");
+
+} // namespace
+
+QString AskFileDialog(const FileDialogRequest &request, QWidget *parent)
 {
     if (DialogHook())
         return DialogHook()(request);
@@ -43,12 +49,6 @@ QString AskFileName(const FileDialogRequest &request, QWidget *parent)
     return QFileDialog::getSaveFileName(parent, request.title, request.folder, request.filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
-
-// The program's file filters as the Qt dialogs write them.
-const QString kOpenFilter = QStringLiteral("Tavrino 파일 (*.tavr)");
-const QString kSaveFilter = QStringLiteral("Tavrino 파일 (*.tavr)");
-
-} // namespace
 
 FileDialogHook SetFileDialogHook(FileDialogHook hook)
 {
@@ -88,7 +88,7 @@ bool ScoreForm::OpenFile(int16_t &index)
         request.folder = ProgramFolder() + QStringLiteral("자료실");
         request.filter = kOpenFilter;
         request.title = QStringLiteral("읽을 파일명을 입력 해 주세요~~");
-        path = AskFileName(request, this);
+        path = AskFileDialog(request, this);
         if (path.isEmpty() || !QFileInfo(path).isFile()) {
             app.OpeningFileFlag = 0;
             return false;
@@ -220,7 +220,7 @@ void ScoreForm::SaveFile()
         request.folder = ProgramFolder();
         request.filter = kSaveFilter;
         request.title = QStringLiteral("저장할 파일명을 입력 해 주세요~~");
-        const QString chosen = AskFileName(request, this);
+        const QString chosen = AskFileDialog(request, this);
         if (chosen.isEmpty())
             return;
         // The old file is replaced only once the new one is written whole.

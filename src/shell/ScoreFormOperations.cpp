@@ -111,6 +111,7 @@ void ScoreForm::BuildOperations()
     ops[QStringLiteral("파일명")] = forgetName;
     ops[QStringLiteral("ClearFileName")] = forgetName;
     ops[QStringLiteral("bgPic.SetFocus")] = [this](const QList<int> &) { bgPic->setFocus(); };
+    BuildOutputOperations();
 }
 
 bool ScoreForm::CallOperation(const QString &name, const QList<int> &args)

@@ -1,0 +1,197 @@
+// A printed PDF of a two-page score compared with the screen pages: the
+// print scales the canvas onto the paper, so after scaling back each
+// printed page must carry the ink of its screen page in the same places.
+
+#include "layout/OutputFixtures.h"
+#include "layout/PageFrame.h"
+#include "layout/PageRedraw.h"
+#include "platform/MessageBox.h"
+#include "render/PainterTarget.h"
+#include "render/SymbolPageFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace tavrino;
+using namespace tavrino::model;
+
+namespace {
+
+QString Out(const QString &name)
+{
+    QDir().mkpath(QStringLiteral(TAVRINO_TEST_OUTPUT));
+    return QDir(QStringLiteral(TAVRINO_TEST_OUTPUT)).filePath(name);
+}
+
+// Two treble staves far apart, twelve measures of six columns over two
+// pages, with notes, a chord, texts and graphics on both pages.
+struct TwoPageScore : symtest::SymbolPage
+{
+    TwoPageScore() : SymbolPage(2, 12, 6.0f)
+    {
+        for (int s = 1; s <= 2; ++s) {
+            score().StaffData[std::size_t(s)].SpaceAbove = 24;
+            score().StaffData[std::size_t(s)].SpaceBelow = 24;
+        }
+        Layout();
+        ScoreText title;
+        title.Kind = -1;
+        title.X = 330;
+        title.Y = 4;
+        title.Text = "두 쪽 악보";
+        title.FontName = "바탕";
+        title.FontSize = 18;
+        AddText(0, 1, title);
+        for (int16_t m = 1; m <= 12; ++m) {
+            AddNote(1, m, 0.4f, -4, SymNoteQuarter, 67);
+            AddNote(1, m, 1.8f, -6, SymNoteQuarter, 71, 1);
+            const int32_t e = AddNote(1, m, 3.2f, -2, SymNoteHalf, 64);
+            NoteOf(e).ChordY[0] = -5;
+            NoteOf(e).ChordNote[0].Key = 69;
+            AddNote(2, m, 0.4f, -8, SymNoteHalf, 74, 1);
+            AddNote(2, m, 3.2f, -6, SymRestHalf, 0);
+        }
+        ScoreText words;
+        words.X = 0.3f;
+        words.Y = 4;
+        words.Text = "가사 la la";
+        words.FontName = "바탕";
+        words.FontSize = 10;
+        AddText(1, 2, words);
+        for (int16_t m : {int16_t(2), int16_t(10)}) {
+            ScoreGraphic g;
+            g.Code = SymSlur;
+            g.Staff1 = g.Staff2 = 1;
+            g.Measure1 = g.Measure2 = m;
+            g.X1 = 0.45f * 32;
+            g.X2 = 1.85f * 32;
+            g.Y1 = g.Y2 = -12;
+            g.Param2 = 1;
+            AddGraphic(g);
+            g.Code = SymCrescendo;
+            g.Staff1 = g.Staff2 = 2;
+            g.X1 = 0.3f * 32;
+            g.X2 = 4.0f * 32;
+            g.Y1 = 3;
+            g.Y2 = 4.5f;
+            AddGraphic(g);
+        }
+        Layout();
+    }
+};
+
+// Ink of an image scaled to the canvas size, in blocks of 4 x 4 canvas
+// units: a block is inked when any of its pixels is dark. Blocks keep the
+// comparison to where things are, not to how a rasteriser shades edges.
+constexpr int kBlock = 4;
+
+struct InkMap
+{
+    int w = 0, h = 0;
+    std::vector<bool> ink;
+    bool At(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && ink[std::size_t(y * w + x)]; }
+};
+
+InkMap Ink(const QImage &image, QSize canvas, int bottomCut)
+{
+    const QImage g = image.scaled(canvas, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_Grayscale8);
+    InkMap m;
+    m.w = canvas.width() / kBlock;
+    m.h = (canvas.height() - bottomCut) / kBlock;
+    m.ink.assign(std::size_t(m.w * m.h), false);
+    for (int y = 0; y < m.h * kBlock; ++y) {
+        const uchar *row = g.constScanLine(y);
+        for (int x = 0; x < m.w * kBlock; ++x)
+            if (row[x] < 128)
+                m.ink[std::size_t((y / kBlock) * m.w + x / kBlock)] = true;
+    }
+    return m;
+}
+
+// Share of the inked blocks of `a` that have ink of `b` in a neighbouring block.
+double Covered(const InkMap &a, const InkMap &b)
+{
+    long total = 0, hit = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            if (!a.At(x, y))
+                continue;
+            ++total;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = b.At(x + dx, y + dy);
+            hit += found;
+        }
+    return total == 0 ? 1.0 : double(hit) / double(total);
+}
+
+} // namespace
+
+TEST(PrintPdfPages, PrintedPagesShowTheScreenPages)
+{
+    TwoPageScore p;
+    ASSERT_EQ(p.view().PageCount, 2);
+    outputtest::PrinterScope printerOn(true, p.view());
+    const QSize canvas(p.view().CanvasWidth, p.view().CanvasHeight);
+
+    std::vector<QImage> screen;
+    for (int16_t page = 1; page <= 2; ++page) {
+        QImage img(canvas, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            render::PainterTarget t(img);
+            p.view().CurrentPage = page;
+            layout::DrawScorePage(p.score(), p.view(), layout::kRenderScreen, t, page, p.window);
+        }
+        img.save(Out(QStringLiteral("print-compare-screen-%1.png").arg(page)));
+        screen.push_back(img);
+    }
+    p.view().CurrentPage = 1;
+
+    const QString pdfPath = Out(QStringLiteral("print-compare.pdf"));
+    QFile::remove(pdfPath);
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(pdfPath);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    layout::QPrinterJob job(pdf);
+    outputtest::RecordingProgress progress;
+    platform::MsgRecorder boxes;
+    ASSERT_EQ(layout::PrintMusic(p.score(), p.view(), p.window, job, progress, "www.example.org"),
+              layout::OutputResult::Done);
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed; the PDF is at " << pdfPath.toStdString();
+    const QString prefix = Out(QStringLiteral("print-compare-pdf"));
+    ASSERT_EQ(QProcess::execute(pdftoppm, {QStringLiteral("-r"), QStringLiteral("150"),
+                                           QStringLiteral("-png"), pdfPath, prefix}),
+              0);
+
+    // The canvas fills the printer's paint rectangle: cut the margins off.
+    const QRectF paper = pdf.pageLayout().fullRectPoints();
+    const QRectF paint = pdf.pageLayout().paintRectPoints();
+    for (int page = 1; page <= 2; ++page) {
+        const QImage printed(QStringLiteral("%1-%2.png").arg(prefix).arg(page));
+        ASSERT_FALSE(printed.isNull()) << page;
+        const double k = printed.width() / paper.width();
+        const QImage area = printed.copy(
+            QRectF(paint.x() * k, paint.y() * k, paint.width() * k, paint.height() * k).toRect());
+        area.save(Out(QStringLiteral("print-compare-printed-%1.png").arg(page)));
+        // The footer is the printer's own: the foot of the page is left out.
+        const int footCut = 10 * int(p.view().StepHeight);
+        const InkMap a = Ink(screen[std::size_t(page - 1)], canvas, footCut);
+        const InkMap b = Ink(area, canvas, footCut);
+        EXPECT_GT(Covered(a, b), 0.945) << "screen ink missing from printed page " << page;
+        EXPECT_GT(Covered(b, a), 0.945) << "printed ink not on screen page " << page;
+    }
+}

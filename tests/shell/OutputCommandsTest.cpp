@@ -1,0 +1,336 @@
+#include "ShellFixture.h"
+#include "layout/PrintMusic.h"
+#include "layout/ScaleUnits.h"
+#include "shell/FileInfoForm.h"
+#include "shell/FontForm.h"
+#include "shell/MsgForm.h"
+#include "shell/ScoreForm.h"
+#include "shell/UpDown.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QRadioButton>
+
+using namespace shelltest;
+using tavrino::platform::MsgAnswer;
+using tavrino::shell::FileDialogRequest;
+using tavrino::shell::FileInfoForm;
+using tavrino::shell::FontForm;
+using tavrino::shell::ScoreForm;
+
+namespace {
+
+class OutputCommandsTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        previousHook = tavrino::shell::SetFileDialogHook([this](const FileDialogRequest &r) {
+            dialogs.push_back(r);
+            if (form)
+                busyWhileAsked = form->Busy();
+            return dialogAnswer;
+        });
+        previousProbe =
+            tavrino::layout::SetPrinterProbe([this]() -> std::optional<tavrino::layout::PrinterPage> {
+                if (!printerThere)
+                    return std::nullopt;
+                return tavrino::layout::PrinterPage{794.0, 1123.0};
+            });
+    }
+    void TearDown() override
+    {
+        tavrino::shell::SetFileDialogHook(previousHook);
+        tavrino::layout::SetPrinterProbe(previousProbe);
+        ShellTest::TearDown();
+    }
+
+    // A started main window with one new score window (three staves, title
+    // block "Title" and composer "Comp") active in it.
+    ScoreForm *StartWithScore()
+    {
+        Make();
+        main->CreateScoreWindow = [this] { return new ScoreForm(main.get()); };
+        main->MDIForm_Load();
+        auto &app = TheAppState();
+        app.InfoTitle = "Title";
+        app.InfoComposer = "Comp";
+        app.InfoAuthor = "Writer";
+        app.InfoSubtitle.clear();
+        app.InfoTempo = 120;
+        app.InfoShowTitle = 1;
+        app.InfoTimeNumerator = 4;
+        app.InfoTimeDenominator = 4;
+        app.InfoSpaceAbove = 10;
+        app.InfoSpaceBelow = 10;
+        app.StaffCount = 3;
+        for (int i = 1; i <= 3; ++i) {
+            auto &e = app.StaffTable[std::size_t(i)];
+            e.StaffKind = 1;
+            e.Clef = -1;
+            e.Channel = uint8_t(i - 1);
+        }
+        form = new ScoreForm(main.get());
+        QMdiSubWindow *sw = main->mdiArea()->addSubWindow(form);
+        sw->setAttribute(Qt::WA_DeleteOnClose);
+        sw->show();
+        main->mdiArea()->setActiveSubWindow(sw);
+        form->SetStaffInformation();
+        return form;
+    }
+
+    // Enough measures for `pages` pages.
+    void GrowToPages(int pages)
+    {
+        while (form->View.PageCount < pages)
+            form->마디추가();
+    }
+
+    std::vector<FileDialogRequest> dialogs;
+    QString dialogAnswer;
+    bool printerThere = true;
+    bool busyWhileAsked = true;
+    QPointer<ScoreForm> form;
+    tavrino::shell::FileDialogHook previousHook;
+    tavrino::layout::PrinterProbe previousProbe;
+};
+
+} // namespace
+
+TEST(FileInfoDialog, LoadCancelsAndOkHandsOverTheBoxesAsTyped)
+{
+    auto &app = TheAppState();
+    app.DialogResult = 7;
+    FileInfoForm form;
+    EXPECT_EQ(app.DialogResult, 0) << "the close box reads as cancelled";
+    EXPECT_EQ(FileInfoForm::Current(), &form);
+    tavrino::edit::FileInfoBoxes boxes;
+    boxes.TitleText = "t";
+    boxes.CommentText = "kept comment";
+    boxes.TempoText = "100";
+    boxes.UpDown1 = 100;
+    boxes.UpperText = "12";
+    boxes.LowerText = "14";
+    boxes.Check1 = true;
+    form.Fill(boxes);
+    form.TitleText->setText(QStringLiteral("  new title "));
+    form.AuthorText->setText(QString());
+    form.CopyrightText1->setText(QStringLiteral("작곡가"));
+    form.TempoText->setText(QStringLiteral("20"));
+    form.TempoText_LostFocus();
+    EXPECT_EQ(form.TempoText->text(), QStringLiteral("32"));
+    form.UpperText->setText(QStringLiteral("0"));
+    form.UpperText_LostFocus();
+    EXPECT_EQ(form.UpperText->text(), QStringLiteral("10"));
+
+    form.Command1_Click();
+    EXPECT_EQ(app.DialogResult, 1);
+    EXPECT_EQ(app.InfoTitle, "  new title ");
+    EXPECT_EQ(app.InfoAuthor, "");
+    EXPECT_EQ(app.InfoComposer, "작곡가");
+    EXPECT_EQ(app.InfoComment, "kept comment");
+    EXPECT_EQ(app.InfoTempo, 32);
+    EXPECT_EQ(app.InfoSpaceAbove, 10);
+    EXPECT_EQ(app.InfoSpaceBelow, 14);
+    EXPECT_EQ(app.InfoShowTitle, 1);
+
+    form.Command2_Click();
+    EXPECT_EQ(app.DialogResult, 0);
+}
+
+TEST(FontDialog, PresetOkCancelAndDelete)
+{
+    auto &app = TheAppState();
+    app.FontResultName = "before";
+    FontForm form;
+    EXPECT_EQ(app.FontResultName, "");
+    EXPECT_EQ(form.Combo2->currentText(), QStringLiteral("10"));
+
+    // A size and a colour the lists do not hold leave the load's choices.
+    form.defaultFontName = "Arial";
+    form.defaultFontSize = 11.0f;
+    form.defaultFontColor = 0x123456;
+    form.defaultFontBold = -1;
+    form.defaultFontItalic = -1;
+    form.ResetFont();
+    EXPECT_EQ(form.Combo1->currentText(), QStringLiteral("Arial"));
+    EXPECT_EQ(form.Combo2->currentText(), QStringLiteral("10"));
+    EXPECT_EQ(form.ChosenColour(), 0);
+    EXPECT_EQ(form.ChosenStyle(), 3);
+
+    form.StringText->setText(QStringLiteral("DELETE"));
+    form.CLabel_Click(12);
+    form.Command1_Click();
+    EXPECT_EQ(app.FontResultText, "DELETE");
+    EXPECT_FALSE(app.FontResultDelete) << "a typed DELETE is a text";
+    EXPECT_EQ(app.FontResultName, "Arial");
+    EXPECT_EQ(app.FontResultSize, 10.0f);
+    EXPECT_EQ(app.FontResultColor, 0x0000FF);
+    EXPECT_EQ(app.FontResultBold, -1);
+    EXPECT_EQ(app.FontResultItalic, -1);
+
+    form.Command3_Click();
+    EXPECT_TRUE(app.FontResultDelete);
+    EXPECT_EQ(app.FontResultText, "DELETE");
+
+    FontForm again;
+    EXPECT_FALSE(app.FontResultDelete);
+    again.Command2_Click();
+    EXPECT_EQ(app.FontResultName, "");
+}
+
+TEST(WaitMessage, OpensEmptyShowsEachTextAndCloses)
+{
+    tavrino::shell::MsgFormProgress progress;
+    progress.Open();
+    ASSERT_NE(progress.Form(), nullptr);
+    EXPECT_TRUE(progress.Form()->isVisible());
+    EXPECT_EQ(progress.Form()->MsgLabel->text(), QString());
+    progress.Show("준비중 2");
+    EXPECT_EQ(progress.Form()->MsgLabel->text(), QStringLiteral("준비중 2"));
+    progress.Form()->hide();
+    progress.Form()->Form_Deactivate();
+    EXPECT_TRUE(progress.Form()->isVisible());
+    QPointer<tavrino::shell::MsgForm> shown = progress.Form();
+    progress.Close();
+    EXPECT_TRUE(shown.isNull());
+}
+
+TEST_F(OutputCommandsTest, ScoreInformationCommandChangesTheScoreThroughTheDialog)
+{
+    StartWithScore();
+    driveDialog = [](QDialog &d) {
+        auto *info = qobject_cast<FileInfoForm *>(&d);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->TitleText->text(), QStringLiteral("Title"));
+        EXPECT_EQ(info->CopyrightText1->text(), QStringLiteral("Comp"));
+        info->TitleText->setText(QStringLiteral("A new title"));
+        info->UpperText->setText(QStringLiteral("20"));
+        info->Command1_Click();
+    };
+    form->Score.ScoreModified = 0;
+    ASSERT_TRUE(main->RunCommand(QStringLiteral("mnu_fileInfo_Click")));
+    EXPECT_EQ(form->Score.FileInfo.Title, "A new title");
+    EXPECT_EQ(form->Score.FileInfo.Composer, "Comp");
+    for (int s = 1; s <= 3; ++s)
+        EXPECT_EQ(form->Score.StaffData[std::size_t(s)].SpaceAbove, 20);
+    EXPECT_EQ(form->Score.ScoreModified, -1);
+
+    // Cancelled: nothing changes.
+    driveDialog = [](QDialog &d) { qobject_cast<FileInfoForm *>(&d)->Command2_Click(); };
+    form->Score.ScoreModified = 0;
+    main->RunCommand(QStringLiteral("mnu_fileInfo_Click"));
+    EXPECT_EQ(form->Score.FileInfo.Title, "A new title");
+    EXPECT_EQ(form->Score.ScoreModified, 0);
+}
+
+TEST_F(OutputCommandsTest, TextFontCommandSetsTheDefaultFontOnlyWhenConfirmed)
+{
+    StartWithScore();
+    const std::string before = form->View.TextFontName;
+    driveDialog = [](QDialog &d) {
+        auto *font = qobject_cast<FontForm *>(&d);
+        ASSERT_NE(font, nullptr);
+        EXPECT_FALSE(font->StringText->isEnabled());
+        font->Command2_Click();
+    };
+    main->RunCommand(QStringLiteral("RelaySetDefaultFont"));
+    EXPECT_EQ(form->View.TextFontName, before);
+
+    driveDialog = [](QDialog &d) {
+        auto *font = qobject_cast<FontForm *>(&d);
+        font->Combo1->setCurrentIndex(1);
+        font->Option1[2]->setChecked(true);
+        font->Command1_Click();
+    };
+    main->RunCommand(QStringLiteral("RelaySetDefaultFont"));
+    EXPECT_EQ(form->View.TextFontName, "굴림체");
+    EXPECT_EQ(form->View.TextFontItalic, -1);
+    EXPECT_EQ(form->View.TextFontBold, 0);
+}
+
+TEST_F(OutputCommandsTest, PrintCommandWithoutPrinterSaysSo)
+{
+    printerThere = false;
+    StartWithScore();
+    ASSERT_EQ(tavrino::layout::PrinterAvailable(), 0);
+    main->RunCommand(QStringLiteral("mnu_print_Click"));
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("프린터를 사용 할 수 없슴니다"));
+    EXPECT_FALSE(form->Busy());
+}
+
+TEST_F(OutputCommandsTest, PrintCommandPrintsEveryPageToTheCurrentPrinter)
+{
+    StartWithScore();
+    GrowToPages(2);
+    QPrinter &printer = tavrino::layout::CurrentPrinter();
+    const QString path = QStringLiteral(TAVRINO_TEST_OUTPUT "/print-command.pdf");
+    QFile::remove(path);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    form->View.CurrentPage = 2;
+    main->RunCommand(QStringLiteral("mnu_print_Click"));
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("/Type /Page\n"), 2);
+    EXPECT_EQ(form->View.CurrentPage, 2);
+    EXPECT_EQ(form->SymbolsWindow.RenderingForOutput, 0);
+    EXPECT_FALSE(form->Busy());
+}
+
+TEST_F(OutputCommandsTest, SaveImageCommandWritesEveryPageAndReportsTheFolder)
+{
+    StartWithScore();
+    GrowToPages(2);
+    ASSERT_EQ(form->View.PageCount, 2);
+    const QString folder = dir.filePath(QStringLiteral("pictures"));
+    QDir().mkpath(folder);
+    dialogAnswer = folder + QStringLiteral("/song.jpg");
+    main->RunCommand(QStringLiteral("mnu_saveImageFile_Click"));
+
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, QStringLiteral("여러장의 이미지 파일로 저장"));
+    EXPECT_FALSE(busyWhileAsked) << "the dialog is asked before the window turns busy";
+    for (const char *name : {"/song001.jpg", "/song002.jpg"}) {
+        QImageReader reader(folder + QString::fromUtf8(name));
+        EXPECT_EQ(reader.format(), QByteArray("jpeg")) << name;
+        EXPECT_EQ(reader.size(), QSize(form->View.CanvasWidth, form->View.CanvasHeight)) << name;
+    }
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, folder + QStringLiteral("/에 성공적으로 저장되었습니다"));
+    EXPECT_FALSE(form->Busy());
+}
+
+TEST_F(OutputCommandsTest, ClosingTheWindowDuringAnExportIsPutOffUntilItEnds)
+{
+    StartWithScore();
+    GrowToPages(2);
+    const QString folder = dir.filePath(QStringLiteral("closing"));
+    QDir().mkpath(folder);
+    dialogAnswer = folder + QStringLiteral("/c.jpg");
+    // The first page's events close the window while the export runs.
+    bool closeAsked = false;
+    QMetaObject::invokeMethod(
+        form,
+        [this, &closeAsked] {
+            closeAsked = true;
+            if (form)
+                form->parentWidget()->close();
+        },
+        Qt::QueuedConnection);
+    main->RunCommand(QStringLiteral("mnu_saveImageFile_Click"));
+    EXPECT_TRUE(closeAsked);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/c002.jpg")));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
