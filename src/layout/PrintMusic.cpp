@@ -20,6 +20,7 @@ namespace tavrino::layout {
 namespace {
 
 constexpr int kPrintDotsPerInch = 96;
+constexpr double kCanvasEnlargement = 1.2;
 // Columns the frame and the symbols are moved from the canvas margin on
 // paper. The printer draws with the screen's glyph geometry, so both stay
 // at the margin: any shift would move the notes against their bar lines.
@@ -115,10 +116,11 @@ bool QPrinterJob::Begin(float canvasWidth, float canvasHeight)
         return false;
     }
     target->SetScale(canvasWidth, canvasHeight);
-    // Points keep their size on paper: device pixels per point, in canvas units.
-    const double deviceScale = target->DeviceScaleX();
-    if (deviceScale > 0)
-        target->SetUnitsPerPoint(printer_.resolution() / 72.0 / deviceScale);
+    // The canvas is the printable page enlarged 1.2 times, so a point on
+    // paper spans 1.2 screen points of the canvas: the printer's music font
+    // of 20 points covers the screen's 24 exactly, whatever the printer's
+    // margins, and measures keep their widths.
+    target->SetUnitsPerPoint(96.0 / 72.0 * kCanvasEnlargement);
     target_ = std::move(target);
     return true;
 }
