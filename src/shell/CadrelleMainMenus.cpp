@@ -103,13 +103,13 @@ void CadrelleMain::BuildMenus()
         Dispatch(QStringLiteral("SaveFile"));
     });
     file->addSeparator();
-    Item(file, QStringLiteral("파일정보수정"), this, [this] {
-        Dispatch(QStringLiteral("SetFileInfo"));
-        Dispatch(QStringLiteral("SetFileInfoRestore"));
-    });
+    // The score-information dialog runs between the window's two calls.
+    Item(file, QStringLiteral("파일정보수정"), this,
+         [this] { RunCommand(QStringLiteral("mnu_fileInfo_Click")); });
     file->addSeparator();
     Item(file, QStringLiteral("미디파일로 저장"), this, cmd("SaveAsMidiFile"));
-    Item(file, QStringLiteral("그림(JPG) 파일로 저장"), this, cmd("SaveAsImageFile"));
+    Item(file, QStringLiteral("그림(JPG) 파일로 저장"), this,
+         [this] { RunCommand(QStringLiteral("mnu_saveImageFile_Click")); });
     file->addSeparator();
     Item(file, QStringLiteral("인쇄"), this, cmd("PrintMusic"));
     Item(file, QStringLiteral("인쇄설정"), this);
