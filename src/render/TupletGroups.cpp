@@ -234,6 +234,12 @@ void DrawTupletRest(PageWalk &walk, const ScoreElement &element, const ScoreNote
 
 void DrawTupletMember(PageWalk &walk, const ScoreElement &element, const ScoreNote &note)
 {
+    // A member on a staff the page does not have: nothing to place it by.
+    if (!walk.View.LineStaffY.Cell(walk.WalkLine, element.Staff) || element.Staff < 1 ||
+        !ItemAt(walk.Score.StaffData, element.Staff)) {
+        walk.FinishElement();
+        return;
+    }
     if (walk.OpenTupletId <= 0) {
         walk.OpenTupletId = note.TupletId;
         walk.RestartIndex = walk.ElementIndex;

@@ -307,3 +307,16 @@ TEST(ChordHeads, ChordNotesBelowTheStaffGetTheirLedgerLines)
     for (const auto &l : ledgers)
         EXPECT_LT(l.state.CurrentX, NoteX(1, 1) + 1);
 }
+
+TEST(TupletWalk, AMemberOnAStaffThePageDoesNotHaveIsFinishedUndrawn)
+{
+    TupletPage p;
+    p.Member(1, 1, -6, SymNoteEighth, 1, 1);
+    p.Member(1, 2, -6, SymNoteEighth, 1, 1, 0, 9);
+    p.Member(1, 3, -6, SymNoteEighth, 1, 1);
+    p.Extents();
+    p.Render();
+    EXPECT_EQ(p.RowPrints(SymHeadFilled).size(), 2u);
+    for (std::size_t i = 1; i < p.score().ScoreData.size(); ++i)
+        EXPECT_EQ(p.score().ScoreData[i].DrawState, 1) << i;
+}
