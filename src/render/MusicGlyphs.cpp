@@ -875,7 +875,7 @@ void MusicGlyphs::FillGlyph(QPainter &painter, char16_t smufl, const QBrush &bru
     painter.fillPath(SmuflPath(smufl), brush);
 }
 
-const QPainterPath &MusicGlyphs::FlatOutline(char16_t smufl, double scale) const
+QPainterPath MusicGlyphs::FlatOutline(char16_t smufl, double scale) const
 {
     const std::lock_guard lock(cache_->mutex);
     const Cache::Key key{smufl, scale};

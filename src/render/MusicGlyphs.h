@@ -122,7 +122,8 @@ private:
                         const QColor &colour) const;
     void FillGlyph(QPainter &painter, char16_t smufl, const QBrush &brush) const;
     QPainterPath TextPath(const QString &text, bool italic) const;
-    const QPainterPath &FlatOutline(char16_t smufl, double scale) const;
+    // A copy (shared data): the cache may be emptied while it is filled.
+    QPainterPath FlatOutline(char16_t smufl, double scale) const;
     bool FlatteningExact() const;
     double PlainAdvance(char16_t ch) const;
 
