@@ -8,11 +8,15 @@ DEB_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum fontconfig
-  nodejs npm
-  xvfb xauth
+  poppler-utils
 )
 
 missing=()
+# npm may come from another source than Debian (the machine's own Node.js);
+# only a machine without it gets Debian's.
+if ! command -v npm >/dev/null 2>&1; then
+  DEB_PACKAGES+=(nodejs npm)
+fi
 for p in "${DEB_PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
