@@ -1,16 +1,12 @@
 #include "shell/FileInfoForm.h"
 
 #include "model/AppState.h"
-#include "model/Rounding.h"
-#include "shell/TextValue.h"
 #include "shell/UpDown.h"
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -19,9 +15,6 @@
 namespace tavrino::shell {
 
 namespace {
-constexpr int kTempoMin = 32;
-constexpr int kTempoMax = 240;
-
 QPointer<FileInfoForm> &CurrentForm()
 {
     static QPointer<FileInfoForm> form;
@@ -35,39 +28,19 @@ FileInfoForm::FileInfoForm(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral(" 파일정보"));
     setModal(true);
 
-    TitleText = new QLineEdit(this);
-    AuthorText = new QLineEdit(this);
-    CopyrightText1 = new QLineEdit(this);
-    CopyrightText2 = new QLineEdit(this);
     CommentText = new QLineEdit(this);
     CommentText->hide();
     Check1 = new QCheckBox(this);
     Check1->hide();
-    auto *infoBox = new QGroupBox(QStringLiteral("음악 정보"), this);
-    auto *infoForm = new QFormLayout(infoBox);
-    infoForm->addRow(QStringLiteral("제목(title)"), TitleText);
-    infoForm->addRow(QStringLiteral("작성자"), AuthorText);
-    infoForm->addRow(QStringLiteral("작곡/작사"), CopyrightText1);
-    infoForm->addRow(QStringLiteral("부제(sub)"), CopyrightText2);
-
-    TempoText = new QLineEdit(QStringLiteral("120"), this);
-    TempoText->setFixedWidth(60);
-    UpDown1 = new UpDown(32, 360, 120, this);
-    auto *tempoBox = new QGroupBox(QStringLiteral("시작 템포 설정 변경"), this);
-    auto *tempoLay = new QHBoxLayout(tempoBox);
-    tempoLay->addWidget(new QLabel(QStringLiteral("♩ ="), tempoBox));
-    tempoLay->addWidget(TempoText);
-    tempoLay->addWidget(UpDown1);
-    tempoLay->addStretch();
-
-    UpperText = new QLineEdit(QStringLiteral("10"), this);
-    LowerText = new QLineEdit(QStringLiteral("10"), this);
-    UpperText->setFixedWidth(60);
-    LowerText->setFixedWidth(60);
-    auto *spaceBox = new QGroupBox(QStringLiteral("악보 작성시 보표(오선)간 간격 설정"), this);
-    auto *spaceForm = new QFormLayout(spaceBox);
-    spaceForm->addRow(QStringLiteral("보표 상위 여유 (4-40)"), UpperText);
-    spaceForm->addRow(QStringLiteral("보표 하위 여유 (4-40)"), LowerText);
+    boxes_ = ScoreInfoBoxes::Make(this, QStringLiteral("시작 템포 설정 변경"), 120);
+    TitleText = boxes_.Title;
+    AuthorText = boxes_.Author;
+    CopyrightText1 = boxes_.Composer;
+    CopyrightText2 = boxes_.Subtitle;
+    TempoText = boxes_.Tempo;
+    UpDown1 = boxes_.TempoArrows;
+    UpperText = boxes_.Upper;
+    LowerText = boxes_.Lower;
 
     Command1 = new QPushButton(QStringLiteral("확인"), this);
     Command2 = new QPushButton(QStringLiteral("취소"), this);
@@ -77,9 +50,9 @@ FileInfoForm::FileInfoForm(QWidget *parent) : QDialog(parent)
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
     auto *lay = new QVBoxLayout(this);
-    lay->addWidget(infoBox);
-    lay->addWidget(tempoBox);
-    lay->addWidget(spaceBox);
+    lay->addWidget(boxes_.InfoBox);
+    lay->addWidget(boxes_.TempoBox);
+    lay->addWidget(boxes_.SpaceBox);
     lay->addLayout(buttons);
 
     for (QLineEdit *box : {TempoText, UpperText, LowerText})
@@ -116,72 +89,42 @@ void FileInfoForm::Fill(const edit::FileInfoBoxes &b)
 
 bool FileInfoForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == TempoText)
-            TempoText_LostFocus();
-        else if (watched == UpperText)
-            UpperText_LostFocus();
-        else if (watched == LowerText)
-            LowerText_LostFocus();
-    }
+    if (event->type() == QEvent::FocusOut)
+        boxes_.CheckLeftBox(watched);
     return QDialog::eventFilter(watched, event);
 }
 
 void FileInfoForm::TempoText_LostFocus()
 {
-    const double v = NumericValue(TempoText->text());
-    if (v < kTempoMin) {
-        TempoText->setText(QString::number(kTempoMin));
-        UpDown1->setValue(kTempoMin);
-    } else if (v > kTempoMax) {
-        TempoText->setText(QString::number(kTempoMax));
-        UpDown1->setValue(kTempoMax);
-    }
+    boxes_.CheckTempo();
 }
 
 void FileInfoForm::UpDown1_Change()
 {
-    TempoText->setText(QString::number(UpDown1->value()));
+    boxes_.TempoArrowsChanged();
 }
 
 void FileInfoForm::UpperText_LostFocus()
 {
-    const double v = NumericValue(UpperText->text());
-    if (v < 4 || v > 40)
-        UpperText->setText(QStringLiteral("10"));
+    ScoreInfoBoxes::CheckSpacing(UpperText);
 }
 
 void FileInfoForm::LowerText_LostFocus()
 {
-    const double v = NumericValue(LowerText->text());
-    if (v < 4 || v > 40)
-        LowerText->setText(QStringLiteral("10"));
+    ScoreInfoBoxes::CheckSpacing(LowerText);
 }
 
 void FileInfoForm::Command1_Click()
 {
     // Enter presses OK without the box losing the focus; check it as a
     // click on the button would have.
-    if (QWidget *f = focusWidget()) {
-        if (f == TempoText)
-            TempoText_LostFocus();
-        else if (f == UpperText)
-            UpperText_LostFocus();
-        else if (f == LowerText)
-            LowerText_LostFocus();
-    }
+    boxes_.CheckLeftBox(focusWidget());
     model::AppState &app = model::TheAppState();
-    app.InfoTitle = TitleText->text().toStdString();
-    app.InfoAuthor = AuthorText->text().toStdString();
-    app.InfoComposer = CopyrightText1->text().toStdString();
-    app.InfoSubtitle = CopyrightText2->text().toStdString();
+    boxes_.HandOver(app);
     // The comment has no box of its own here; handing back what the score
     // had keeps it from being replaced by another dialog's value.
     app.InfoComment = CommentText->text().toStdString();
-    app.InfoTempo = model::RoundTo<int16_t>(NumericValue(TempoText->text()));
     app.InfoShowTitle = Check1->isChecked() ? 1 : 0;
-    app.InfoSpaceAbove = model::RoundTo<uint8_t>(NumericValue(UpperText->text()));
-    app.InfoSpaceBelow = model::RoundTo<uint8_t>(NumericValue(LowerText->text()));
     app.DialogResult = 1;
     accept();
 }

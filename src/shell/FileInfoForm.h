@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edit/ScoreInfo.h"
+#include "shell/ScoreInfoBoxes.h"
 
 #include <QDialog>
 
@@ -55,6 +56,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    ScoreInfoBoxes boxes_;
 };
 
 } // namespace tavrino::shell

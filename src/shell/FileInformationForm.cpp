@@ -7,7 +7,6 @@
 
 #include <QButtonGroup>
 #include <QEvent>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,8 +19,6 @@
 namespace tavrino::shell {
 
 namespace {
-constexpr int kTempoMin = 32;
-constexpr int kTempoMax = 240;
 constexpr std::array<std::pair<int, int>, 4> kOptionBeats{{{4, 4}, {3, 4}, {2, 4}, {6, 8}}};
 } // namespace
 
@@ -47,35 +44,15 @@ FileInformationForm::FileInformationForm(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("악보 작성 마법사(1/2) - 음악 정보 ,박자 설정"));
     setModal(true);
 
-    TitleText = new QLineEdit(this);
-    AuthorText = new QLineEdit(this);
-    ComposerText = new QLineEdit(this);
-    SubtitleText = new QLineEdit(this);
-    auto *infoBox = new QGroupBox(QStringLiteral("음악 정보"), this);
-    auto *infoForm = new QFormLayout(infoBox);
-    infoForm->addRow(QStringLiteral("제목(title)"), TitleText);
-    infoForm->addRow(QStringLiteral("작성자"), AuthorText);
-    infoForm->addRow(QStringLiteral("작곡/작사"), ComposerText);
-    infoForm->addRow(QStringLiteral("부제(sub)"), SubtitleText);
-
-    TempoText = new QLineEdit(QStringLiteral("120"), this);
-    TempoText->setFixedWidth(60);
-    UpDown1 = new UpDown(32, 360, 90, this);
-    auto *tempoBox = new QGroupBox(QStringLiteral("시작 템포 설정"), this);
-    auto *tempoLay = new QHBoxLayout(tempoBox);
-    tempoLay->addWidget(new QLabel(QStringLiteral("♩ ="), tempoBox));
-    tempoLay->addWidget(TempoText);
-    tempoLay->addWidget(UpDown1);
-    tempoLay->addStretch();
-
-    UpperText = new QLineEdit(QStringLiteral("10"), this);
-    LowerText = new QLineEdit(QStringLiteral("10"), this);
-    UpperText->setFixedWidth(60);
-    LowerText->setFixedWidth(60);
-    auto *spaceBox = new QGroupBox(QStringLiteral("악보 작성시 보표(오선)간 간격 설정"), this);
-    auto *spaceForm = new QFormLayout(spaceBox);
-    spaceForm->addRow(QStringLiteral("보표 상위 여유 (4-40)"), UpperText);
-    spaceForm->addRow(QStringLiteral("보표 하위 여유 (4-40)"), LowerText);
+    boxes_ = ScoreInfoBoxes::Make(this, QStringLiteral("시작 템포 설정"), 90);
+    TitleText = boxes_.Title;
+    AuthorText = boxes_.Author;
+    ComposerText = boxes_.Composer;
+    SubtitleText = boxes_.Subtitle;
+    TempoText = boxes_.Tempo;
+    UpDown1 = boxes_.TempoArrows;
+    UpperText = boxes_.Upper;
+    LowerText = boxes_.Lower;
 
     auto *beatBox = new QGroupBox(QStringLiteral("박자 설정"), this);
     auto *beatLay = new QGridLayout(beatBox);
@@ -112,9 +89,9 @@ FileInformationForm::FileInformationForm(QWidget *parent) : QDialog(parent)
     Command1->setDefault(true);
 
     auto *right = new QVBoxLayout;
-    right->addWidget(infoBox);
-    right->addWidget(tempoBox);
-    right->addWidget(spaceBox);
+    right->addWidget(boxes_.InfoBox);
+    right->addWidget(boxes_.TempoBox);
+    right->addWidget(boxes_.SpaceBox);
     right->addWidget(beatBox);
     auto *top = new QHBoxLayout;
     top->addWidget(HelpLabel);
@@ -141,16 +118,12 @@ FileInformationForm::FileInformationForm(QWidget *parent) : QDialog(parent)
 bool FileInformationForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
-        if (watched == TempoText)
-            TempoText_LostFocus();
-        else if (watched == UpperText)
-            UpperText_LostFocus();
-        else if (watched == LowerText)
-            LowerText_LostFocus();
-        else if (watched == BeatText[0])
-            BeatText_LostFocus(0);
-        else if (watched == BeatText[1])
-            BeatText_LostFocus(1);
+        if (!boxes_.CheckLeftBox(watched)) {
+            if (watched == BeatText[0])
+                BeatText_LostFocus(0);
+            else if (watched == BeatText[1])
+                BeatText_LostFocus(1);
+        }
     } else if (event->type() == QEvent::FocusIn) {
         if (watched == BeatText[0])
             BeatText_GotFocus(0);
@@ -167,36 +140,22 @@ int FileInformationForm::SelectedOption() const
 
 void FileInformationForm::TempoText_LostFocus()
 {
-    const double v = NumericValue(TempoText->text());
-    if (v < kTempoMin) {
-        TempoText->setText(QString::number(kTempoMin));
-        UpDown1->setValue(kTempoMin);
-    } else if (v > kTempoMax) {
-        TempoText->setText(QString::number(kTempoMax));
-        UpDown1->setValue(kTempoMax);
-    }
+    boxes_.CheckTempo();
 }
 
 void FileInformationForm::UpDown1_Change()
 {
-    TempoText->setText(QString::number(UpDown1->value()));
-}
-
-void FileInformationForm::SpacingLostFocus(QLineEdit *box)
-{
-    const double v = NumericValue(box->text());
-    if (v < 4 || v > 40)
-        box->setText(QStringLiteral("10"));
+    boxes_.TempoArrowsChanged();
 }
 
 void FileInformationForm::UpperText_LostFocus()
 {
-    SpacingLostFocus(UpperText);
+    ScoreInfoBoxes::CheckSpacing(UpperText);
 }
 
 void FileInformationForm::LowerText_LostFocus()
 {
-    SpacingLostFocus(LowerText);
+    ScoreInfoBoxes::CheckSpacing(LowerText);
 }
 
 void FileInformationForm::BeatText_GotFocus(int)
@@ -227,21 +186,10 @@ void FileInformationForm::Command1_Click()
 {
     // Enter presses this button without the box losing the focus; check the
     // box as a click on the button would have.
-    if (QWidget *f = focusWidget()) {
-        if (f == TempoText)
-            TempoText_LostFocus();
-        else if (f == UpperText)
-            UpperText_LostFocus();
-        else if (f == LowerText)
-            LowerText_LostFocus();
-    }
+    boxes_.CheckLeftBox(focusWidget());
     model::AppState &app = model::TheAppState();
-    app.InfoTitle = TitleText->text().toStdString();
-    app.InfoAuthor = AuthorText->text().toStdString();
-    app.InfoComposer = ComposerText->text().toStdString();
-    app.InfoSubtitle = SubtitleText->text().toStdString();
+    boxes_.HandOver(app);
     app.InfoShowTitle = 1;
-    app.InfoTempo = model::RoundTo<int16_t>(NumericValue(TempoText->text()));
 
     const int option = SelectedOption();
     if (option == 4) {
@@ -256,8 +204,6 @@ void FileInformationForm::Command1_Click()
         app.InfoTimeNumerator = uint8_t(kOptionBeats[std::size_t(option)].first);
         app.InfoTimeDenominator = uint8_t(kOptionBeats[std::size_t(option)].second);
     }
-    app.InfoSpaceAbove = model::RoundTo<uint8_t>(NumericValue(UpperText->text()));
-    app.InfoSpaceBelow = model::RoundTo<uint8_t>(NumericValue(LowerText->text()));
     app.DialogResult = 1;
     accept();
 }

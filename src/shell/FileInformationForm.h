@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ScoreInfoBoxes.h"
+
 #include <QDialog>
 #include <array>
 
@@ -55,7 +57,7 @@ protected:
 
 private:
     int SelectedOption() const;
-    void SpacingLostFocus(QLineEdit *box);
+    ScoreInfoBoxes boxes_;
     QButtonGroup *optionGroup_ = nullptr;
 };
 

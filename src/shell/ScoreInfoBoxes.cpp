@@ -1,0 +1,104 @@
+#include "shell/ScoreInfoBoxes.h"
+
+#include "model/AppState.h"
+#include "model/Rounding.h"
+#include "shell/TextValue.h"
+#include "shell/UpDown.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tavrino::shell {
+
+namespace {
+constexpr int kTempoMin = 32;
+constexpr int kTempoMax = 240;
+} // namespace
+
+ScoreInfoBoxes ScoreInfoBoxes::Make(QWidget *owner, const QString &tempoCaption, int arrowsValue)
+{
+    ScoreInfoBoxes b;
+    b.Title = new QLineEdit(owner);
+    b.Author = new QLineEdit(owner);
+    b.Composer = new QLineEdit(owner);
+    b.Subtitle = new QLineEdit(owner);
+    b.InfoBox = new QGroupBox(QStringLiteral("음악 정보"), owner);
+    auto *infoForm = new QFormLayout(b.InfoBox);
+    infoForm->addRow(QStringLiteral("제목(title)"), b.Title);
+    infoForm->addRow(QStringLiteral("작성자"), b.Author);
+    infoForm->addRow(QStringLiteral("작곡/작사"), b.Composer);
+    infoForm->addRow(QStringLiteral("부제(sub)"), b.Subtitle);
+
+    b.Tempo = new QLineEdit(QStringLiteral("120"), owner);
+    b.Tempo->setFixedWidth(60);
+    b.TempoArrows = new UpDown(32, 360, arrowsValue, owner);
+    b.TempoBox = new QGroupBox(tempoCaption, owner);
+    auto *tempoLay = new QHBoxLayout(b.TempoBox);
+    tempoLay->addWidget(new QLabel(QStringLiteral("♩ ="), b.TempoBox));
+    tempoLay->addWidget(b.Tempo);
+    tempoLay->addWidget(b.TempoArrows);
+    tempoLay->addStretch();
+
+    b.Upper = new QLineEdit(QStringLiteral("10"), owner);
+    b.Lower = new QLineEdit(QStringLiteral("10"), owner);
+    b.Upper->setFixedWidth(60);
+    b.Lower->setFixedWidth(60);
+    b.SpaceBox = new QGroupBox(QStringLiteral("악보 작성시 보표(오선)간 간격 설정"), owner);
+    auto *spaceForm = new QFormLayout(b.SpaceBox);
+    spaceForm->addRow(QStringLiteral("보표 상위 여유 (4-40)"), b.Upper);
+    spaceForm->addRow(QStringLiteral("보표 하위 여유 (4-40)"), b.Lower);
+    return b;
+}
+
+void ScoreInfoBoxes::CheckTempo() const
+{
+    const double v = NumericValue(Tempo->text());
+    if (v < kTempoMin) {
+        Tempo->setText(QString::number(kTempoMin));
+        TempoArrows->setValue(kTempoMin);
+    } else if (v > kTempoMax) {
+        Tempo->setText(QString::number(kTempoMax));
+        TempoArrows->setValue(kTempoMax);
+    }
+}
+
+void ScoreInfoBoxes::CheckSpacing(QLineEdit *box)
+{
+    const double v = NumericValue(box->text());
+    if (v < 4 || v > 40)
+        box->setText(QStringLiteral("10"));
+}
+
+bool ScoreInfoBoxes::CheckLeftBox(const QObject *widget) const
+{
+    if (widget == Tempo)
+        CheckTempo();
+    else if (widget == Upper)
+        CheckSpacing(Upper);
+    else if (widget == Lower)
+        CheckSpacing(Lower);
+    else
+        return false;
+    return true;
+}
+
+void ScoreInfoBoxes::TempoArrowsChanged() const
+{
+    Tempo->setText(QString::number(TempoArrows->value()));
+}
+
+void ScoreInfoBoxes::HandOver(model::AppState &app) const
+{
+    app.InfoTitle = Title->text().toStdString();
+    app.InfoAuthor = Author->text().toStdString();
+    app.InfoComposer = Composer->text().toStdString();
+    app.InfoSubtitle = Subtitle->text().toStdString();
+    app.InfoTempo = model::RoundTo<int16_t>(NumericValue(Tempo->text()));
+    app.InfoSpaceAbove = model::RoundTo<uint8_t>(NumericValue(Upper->text()));
+    app.InfoSpaceBelow = model::RoundTo<uint8_t>(NumericValue(Lower->text()));
+}
+
+} // namespace tavrino::shell
