@@ -35,6 +35,35 @@ inline std::ostream &operator<<(std::ostream &os, const Piece &p)
     return os << "(" << p.x << ", " << p.y << ")";
 }
 
+// TupletMin/TupletMax of every group, as the tuplet command sets them: the
+// extremes of its members' rounded Y and chord positions.
+inline void SetTupletExtents(model::Score &score)
+{
+    std::map<int32_t, std::pair<int16_t, int16_t>> ext;
+    auto &notes = score.NoteData;
+    for (std::size_t i = 1; i < notes.size(); ++i) {
+        const model::ScoreNote &n = notes[i];
+        if (n.TupletId == 0)
+            continue;
+        auto it = ext.try_emplace(n.TupletId, int16_t(127), int16_t(-127)).first;
+        auto take = [&](int16_t p) {
+            it->second.first = std::min(it->second.first, p);
+            it->second.second = std::max(it->second.second, p);
+        };
+        take(model::RoundTo<int16_t>(n.Y));
+        for (int16_t p : n.ChordY) {
+            if (p == model::kChordSlotEmpty)
+                break;
+            take(p);
+        }
+    }
+    for (std::size_t i = 1; i < notes.size(); ++i)
+        if (notes[i].TupletId != 0) {
+            notes[i].TupletMin = ext[notes[i].TupletId].first;
+            notes[i].TupletMax = ext[notes[i].TupletId].second;
+        }
+}
+
 struct TupletPage : symtest::SymbolPage
 {
     explicit TupletPage(int staves = 1, int measures = 4) : SymbolPage(staves, measures, 6.0f)
@@ -62,34 +91,8 @@ struct TupletPage : symtest::SymbolPage
             ++k;
         }
     }
-    // TupletMin/TupletMax of every group: the extremes of its members'
-    // rounded Y and chord positions.
-    void Extents()
-    {
-        std::map<int32_t, std::pair<int16_t, int16_t>> ext;
-        auto &notes = score().NoteData;
-        for (std::size_t i = 1; i < notes.size(); ++i) {
-            const model::ScoreNote &n = notes[i];
-            if (n.TupletId == 0)
-                continue;
-            auto it = ext.try_emplace(n.TupletId, int16_t(127), int16_t(-127)).first;
-            auto take = [&](int16_t p) {
-                it->second.first = std::min(it->second.first, p);
-                it->second.second = std::max(it->second.second, p);
-            };
-            take(model::RoundTo<int16_t>(n.Y));
-            for (int16_t p : n.ChordY) {
-                if (p == model::kChordSlotEmpty)
-                    break;
-                take(p);
-            }
-        }
-        for (std::size_t i = 1; i < notes.size(); ++i)
-            if (notes[i].TupletId != 0) {
-                notes[i].TupletMin = ext[notes[i].TupletId].first;
-                notes[i].TupletMax = ext[notes[i].TupletId].second;
-            }
-    }
+    // TupletMin/TupletMax of every group (see SetTupletExtents).
+    void Extents();
 
     std::vector<render::DrawCall> RowPrints(int row) const
     {
@@ -118,6 +121,11 @@ struct TupletPage : symtest::SymbolPage
         return NoteY(p, staff) + model::SymbolTable(row).OffsetY;
     }
 };
+
+inline void TupletPage::Extents()
+{
+    SetTupletExtents(score());
+}
 
 inline float NoteX(int16_t measure, float x, float width = 6.0f)
 {

@@ -3,19 +3,17 @@
 // scoretool draws FILE PAGE: the drawing calls of that page as JSON.
 
 #include "ScoreTool.h"
+#include "ScoreToolGui.h"
 #include "layout/PageFlow.h"
 #include "layout/PageFrame.h"
 #include "layout/PageRedraw.h"
 #include "layout/ScaleUnits.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
-#include "model/SymbolTable.h"
-#include "platform/AppFonts.h"
 #include "render/PageSymbols.h"
 #include "render/PainterTarget.h"
 #include "render/RecordingTarget.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QString>
 #include <charconv>
@@ -26,32 +24,7 @@ using namespace tavrino;
 
 namespace {
 
-constexpr double kScreenDpi = 96.0;
-
-// The Qt application with the program's fonts, for the length of a command
-// (it must be gone before the program's static objects are).
-class GuiSession
-{
-public:
-    GuiSession() : app_(Prepare(), argv_)
-    {
-        if (!platform::InstallAppFonts())
-            std::cerr << "scoretool: the music font could not be loaded; glyphs will be missing\n";
-    }
-
-private:
-    static int &Prepare()
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        return argc;
-    }
-
-    static inline char name_[] = "scoretool";
-    static inline char *argv_[] = {name_, nullptr};
-    QGuiApplication app_;
-};
+using scoretool::GuiSession;
 
 std::optional<int> ParsePage(const std::string &text)
 {
@@ -62,7 +35,7 @@ std::optional<int> ParsePage(const std::string &text)
     return page;
 }
 
-// A score laid out on the canvas of a new score window at zoom 1.
+// A score laid out on the canvas of a new score window at zoom 1 (96 dpi).
 struct LoadedPage
 {
     model::Score score;
@@ -78,15 +51,8 @@ bool LoadPage(std::string_view command, const scoretool::Args &args, LoadedPage 
         scoretool::UsageError(command);
         return false;
     }
-    model::InitSymbolTable();
-    if (!scoretool::LoadScore(args[0], out.score))
+    if (!scoretool::OpenScoreWindow(args[0], out.score, out.view))
         return false;
-    layout::SetScaleUnits(out.view, 1.0);
-    out.view.CanvasReady = -1;
-    out.view.CanvasWidth = layout::MillimetresToPixels(layout::kCanvasWidthMm, kScreenDpi);
-    out.view.CanvasHeight = layout::MillimetresToPixels(layout::kCanvasHeightMm, kScreenDpi);
-    layout::ResizeBgPic(out.score, out.view);
-    layout::LayoutPages(out.score, out.view);
     if (*page < 1 || *page > out.view.PageCount) {
         std::cerr << "scoretool: page " << *page << " is not in 1.." << out.view.PageCount << '\n';
         return false;

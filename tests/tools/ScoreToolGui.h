@@ -1,0 +1,64 @@
+#pragma once
+
+// What the drawing commands of scoretool share: the Qt application with the
+// program's fonts, and a score opened on the canvas of a new score window.
+
+#include "ScoreTool.h"
+#include "layout/PageFlow.h"
+#include "layout/ScaleUnits.h"
+#include "model/Score.h"
+#include "model/ScoreView.h"
+#include "model/SymbolTable.h"
+#include "platform/AppFonts.h"
+
+#include <QGuiApplication>
+#include <iostream>
+#include <string>
+
+namespace scoretool {
+
+// The screen resolution the tool draws for; the editor asks the screen.
+constexpr double kScreenDpi = 96.0;
+
+// The Qt application with the program's fonts, for the length of a command
+// (it must be gone before the program's static objects are).
+class GuiSession
+{
+public:
+    GuiSession() : app_(Prepare(), argv_)
+    {
+        if (!tavrino::platform::InstallAppFonts())
+            std::cerr << "scoretool: the music font could not be loaded; glyphs will be missing\n";
+    }
+
+private:
+    static int &Prepare()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        return argc;
+    }
+
+    static inline char name_[] = "scoretool";
+    static inline char *argv_[] = {name_, nullptr};
+    QGuiApplication app_;
+};
+
+// Reads a score and sets it up as a new score window does (canvas at zoom 1,
+// the printer probe, pages flowed). Prints the reason and returns false when
+// the file is refused.
+inline bool OpenScoreWindow(const std::string &path, tavrino::model::Score &score,
+                            tavrino::model::ScoreView &view)
+{
+    using namespace tavrino;
+    model::InitSymbolTable();
+    if (!LoadScore(path, score))
+        return false;
+    layout::InitScoreCanvas(score, view, 1.0, kScreenDpi);
+    view.CurrentPage = 1;
+    layout::LayoutPages(score, view);
+    return true;
+}
+
+} // namespace scoretool

@@ -1,0 +1,84 @@
+// scoretool print FILE OUT.pdf: prints every page of a score, footer
+// included, through the editor's print command onto an A4 PDF printer.
+
+#include "ScoreTool.h"
+#include "ScoreToolGui.h"
+#include "layout/OutputProgress.h"
+#include "layout/PrintMusic.h"
+#include "layout/ScaleUnits.h"
+#include "platform/MessageBox.h"
+#include "render/PageSymbols.h"
+
+#include <QPageSize>
+#include <QPrinter>
+#include <QString>
+#include <iostream>
+#include <vector>
+
+using namespace tavrino;
+
+namespace {
+
+struct SilentProgress : layout::OutputProgress
+{
+    void Open() override {}
+    void Show(const std::string &) override {}
+    void Close() override {}
+};
+
+int RunPrint(const scoretool::Args &args)
+{
+    if (args.size() != 2 || args[1].empty())
+        return scoretool::UsageError("print");
+    scoretool::GuiSession gui;
+    model::Score score;
+    model::ScoreView view;
+    if (!scoretool::OpenScoreWindow(args[0], score, view))
+        return scoretool::kExitFailed;
+
+    std::vector<platform::MsgRequest> boxes;
+    const platform::MsgHook previous = platform::SetMsgHook([&boxes](const platform::MsgRequest &r) {
+        boxes.push_back(r);
+        return platform::MsgAnswer::Ok;
+    });
+
+    // The printer the editor falls back to without a system printer: A4,
+    // high resolution, into a PDF file.
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(QString::fromStdString(args[1]));
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    // The canvas set-up probed the system's printer; the print scale must be
+    // this one's.
+    layout::SetPrinterProbe([&pdf]() -> std::optional<layout::PrinterPage> {
+        const QRect area = pdf.pageLayout().paintRectPixels(pdf.resolution());
+        if (area.isEmpty())
+            return std::nullopt;
+        return layout::PrinterPage{double(area.width()), double(area.height())};
+    });
+    layout::ProbePrinter(view);
+    layout::SetPrinterProbe({});
+
+    render::PageSymbolsWindow window;
+    layout::QPrinterJob job(pdf);
+    SilentProgress progress;
+    const layout::OutputResult result =
+        layout::PrintMusic(score, view, window, job, progress, layout::FooterText().toStdString());
+    platform::SetMsgHook(previous);
+
+    for (const render::RenderMessage &m : window.PendingRenderMessages)
+        std::cerr << "scoretool: " << m.Title << ": " << m.Text << '\n';
+    // Printing says nothing when it goes well: every box is news.
+    for (const platform::MsgRequest &b : boxes)
+        std::cerr << "scoretool: " << b.title.toStdString() << ": " << b.text.toStdString() << '\n';
+    if (result != layout::OutputResult::Done)
+        return scoretool::kExitFailed;
+    std::cout << view.PageCount << " pages printed to " << args[1] << '\n';
+    return scoretool::kExitOk;
+}
+
+} // namespace
+
+SCORETOOL_COMMAND({"print", "FILE.tavr OUT.pdf",
+                   "prints every page with its footer through the editor's print command into an A4 PDF",
+                   &RunPrint});
