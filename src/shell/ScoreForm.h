@@ -29,6 +29,10 @@ class QScrollBar;
 class QStatusBar;
 class QToolButton;
 
+namespace tavrino::edit {
+struct PasteResult;
+}
+
 namespace tavrino::shell {
 
 class CadrelleMain;
@@ -208,6 +212,8 @@ private:
     void ApplyHScroll(int32_t min, int32_t max, int32_t small, int32_t large);
     void ApplyMeasureScroll(const edit::HScrollRange &range);
     void ShowPageAfterRelayout(bool pageMoved);
+    void ShowMeasureResult(const edit::MeasureCommandResult &r);
+    void ShowPasteResult(const edit::PasteResult &r);
     void SetCaptionFromPath(const QString &path);
     void FitToMainWindow();
     void RequestDeferredClose();

@@ -56,6 +56,31 @@ void GiveBuffers(model::InterScoreCopyBuffers &b, CadrelleMain &m)
     keep(b.CopyGraphicBuffer, m.CopyGraphics);
 }
 
+// Lends one call the main window's copy buffers, or the loose ones when the
+// window has no main window, and hands them back afterwards.
+class CopyBufferLoan
+{
+public:
+    explicit CopyBufferLoan(CadrelleMain *main) : main_(main)
+    {
+        if (main_)
+            TakeBuffers(*main_, buffers_);
+    }
+    ~CopyBufferLoan()
+    {
+        if (main_)
+            GiveBuffers(buffers_, *main_);
+    }
+    CopyBufferLoan(const CopyBufferLoan &) = delete;
+    CopyBufferLoan &operator=(const CopyBufferLoan &) = delete;
+
+    model::InterScoreCopyBuffers &Buffers() { return main_ ? buffers_ : LooseCopyBuffers(); }
+
+private:
+    QPointer<CadrelleMain> main_;
+    model::InterScoreCopyBuffers buffers_;
+};
+
 } // namespace
 
 void ScoreForm::BuildOperations()
@@ -190,39 +215,29 @@ void ScoreForm::CopyData()
 
 void ScoreForm::CopyFromNote()
 {
-    if (!main_) {
-        model::CopyFromNote(Score, View, LooseCopyBuffers());
-        return;
-    }
-    model::InterScoreCopyBuffers buffers;
-    TakeBuffers(*main_, buffers);
-    model::CopyFromNote(Score, View, buffers);
-    GiveBuffers(buffers, *main_);
+    CopyBufferLoan loan(main_);
+    model::CopyFromNote(Score, View, loan.Buffers());
 }
 
 void ScoreForm::PasteData()
 {
     BusyScope busy(this);
-    const edit::PasteResult r = edit::PasteData(Score, View, model::RecordsOf(Snapshot));
-    if (!r.Ran)
-        return;
-    if (r.Inserted > 0)
-        Score.ScoreModified = -1;
-    ShowPageAfterRelayout(r.PageMoved);
+    ShowPasteResult(edit::PasteData(Score, View, model::RecordsOf(Snapshot)));
 }
 
 void ScoreForm::PasteDataFromNote()
 {
     BusyScope busy(this);
     edit::PasteResult r;
-    if (main_) {
-        model::InterScoreCopyBuffers buffers;
-        TakeBuffers(*main_, buffers);
-        r = edit::PasteDataFromNote(Score, View, buffers, Staging);
-        GiveBuffers(buffers, *main_);
-    } else {
-        r = edit::PasteDataFromNote(Score, View, LooseCopyBuffers(), Staging);
+    {
+        CopyBufferLoan loan(main_);
+        r = edit::PasteDataFromNote(Score, View, loan.Buffers(), Staging);
     }
+    ShowPasteResult(r);
+}
+
+void ScoreForm::ShowPasteResult(const edit::PasteResult &r)
+{
     if (!r.Ran)
         return;
     if (r.Inserted > 0)
@@ -245,37 +260,19 @@ void ScoreForm::ShowPageAfterRelayout(bool pageMoved)
 
 void ScoreForm::마디추가()
 {
-    const edit::MeasureCommandResult r = edit::마디추가(Score, View);
-    if (!r.Done)
-        return;
-    Score.ScoreModified = -1;
-    if (r.HScroll)
-        ApplyMeasureScroll(*r.HScroll);
-    ShowPageAfterRelayout(r.PageMoved);
+    ShowMeasureResult(edit::마디추가(Score, View));
 }
 
 void ScoreForm::AddMeasure()
 {
-    const edit::MeasureCommandResult r = edit::AddMeasure(Score, View);
-    if (!r.Done)
-        return;
-    Score.ScoreModified = -1;
-    if (r.HScroll)
-        ApplyMeasureScroll(*r.HScroll);
-    ShowPageAfterRelayout(r.PageMoved);
+    ShowMeasureResult(edit::AddMeasure(Score, View));
 }
 
 void ScoreForm::InsertMeasure(int16_t gubun, int16_t stf, int16_t msr, int16_t crs)
 {
     (void)stf;
     (void)crs;
-    const edit::MeasureCommandResult r = edit::InsertMeasure(Score, View, gubun, msr);
-    if (!r.Done)
-        return;
-    Score.ScoreModified = -1;
-    if (r.HScroll)
-        ApplyMeasureScroll(*r.HScroll);
-    ShowPageAfterRelayout(r.PageMoved);
+    ShowMeasureResult(edit::InsertMeasure(Score, View, gubun, msr));
 }
 
 void ScoreForm::DeleteMeasure(int16_t gubun, int16_t stf, int16_t msr, int16_t crs)
@@ -288,6 +285,11 @@ void ScoreForm::DeleteMeasure(int16_t gubun, int16_t stf, int16_t msr, int16_t c
         BusyScope busy(this);
         r = edit::DeleteMeasure(Score, View, gubun, msr, staves::RebuildStaffMeasureData);
     }
+    ShowMeasureResult(r);
+}
+
+void ScoreForm::ShowMeasureResult(const edit::MeasureCommandResult &r)
+{
     if (!r.Done)
         return;
     Score.ScoreModified = -1;
