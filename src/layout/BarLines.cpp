@@ -167,13 +167,17 @@ private:
             Connectors(SymRepeatSignA, endX);
     }
 
-    // Hook, bracket line and number of an ending whose bracket starts at x.
-    void Ending(double x, double lineX, double numberX, const char *number, bool hook)
+    // The first ending over the measure: the end-repeat sign at endX when the
+    // measure lies inside the ending, then the bracket line, with its hook and
+    // number where the ending starts.
+    void FirstEnding(double endX, bool withConnectors)
     {
-        PrintGlyph(t_, VoltaGlyphs[1], lineX, EndingLineY, BracketCount(W));
-        if (hook) {
-            PrintGlyph(t_, VoltaGlyphs[0], x, EndingNumberY);
-            PrintText(t_, number, numberX, EndingNumberY);
+        if (InEnding(m_.EndingPosition))
+            EndRepeatAt(endX, withConnectors);
+        PrintGlyph(t_, VoltaGlyphs[1], MeasureStartX, EndingLineY, BracketCount(W));
+        if (StartsEnding(m_.EndingPosition)) {
+            PrintGlyph(t_, VoltaGlyphs[0], MeasureStartX, EndingNumberY);
+            PrintText(t_, "1.", MeasureStartX + 0.25 * U, EndingNumberY);
         }
     }
 
@@ -200,12 +204,9 @@ private:
             return;
         }
         case kMarkFirstEnding:
-            if (InEnding(m_.EndingPosition))
-                EndRepeatAt(LineEndX, true);
-            else
+            if (!InEnding(m_.EndingPosition))
                 ClosingBar(true); // an open bracket still ends the line with a bar
-            Ending(MeasureStartX, MeasureStartX, MeasureStartX + 0.25 * U, "1.",
-                   StartsEnding(m_.EndingPosition));
+            FirstEnding(LineEndX, true);
             return;
         case kMarkSecondEnding:
             if (LastOfScore())
@@ -215,29 +216,13 @@ private:
             SecondEnding(MeasureStartX, MeasureStartX + 0.25 * U);
             return;
         case 18:
-            ClosingBar(false);
-            PrintGlyph(t_, SymMark78, MeasureStartX - 0.25 * StaffGlyphWidth, EndingNumberY);
-            return;
         case 19:
-            ClosingBar(false);
-            PrintGlyph(t_, SymMark81, LineEndX - 0.25 * U, EndingNumberY);
-            PrintGlyph(t_, SymMark82, LineEndX - 0.5 * U, LowerMarkY);
-            return;
         case 20:
-            ClosingBar(false);
-            PrintGlyph(t_, SymMark76, LineEndX - 0.5 * U, EndingNumberY);
-            return;
         case 22:
-            ClosingBar(false);
-            PrintGlyph(t_, SymMark77, LineEndX - 0.5 * U, EndingNumberY);
-            return;
         case 23:
-            ClosingBar(false);
-            PrintGlyph(t_, MarkGlyphsB[0], MeasureStartX, EndingNumberY);
-            return;
         case 24:
             ClosingBar(false);
-            PrintGlyph(t_, MarkGlyphsB[1], LineEndX - 0.5 * U, EndingNumberY);
+            LineEndMark(code, MeasureStartX);
             return;
         default:
             if (DrawsNothing(code))
@@ -260,10 +245,7 @@ private:
             return;
         }
         case kMarkFirstEnding:
-            if (InEnding(m_.EndingPosition))
-                EndRepeatAt(MeasureEndX, true);
-            Ending(MeasureStartX, MeasureStartX, MeasureStartX + 0.25 * U, "1.",
-                   StartsEnding(m_.EndingPosition));
+            FirstEnding(MeasureEndX, true);
             return;
         case kMarkSecondEnding:
             SecondEnding(MeasureStartX + 0.1 * U, MeasureStartX + 0.35 * U);
@@ -330,14 +312,22 @@ private:
             PrintGlyph(t_, SymRepeatBarB, LineEndX - W * U, BarRowY);
             return;
         case kMarkFirstEnding:
-            if (InEnding(m_.EndingPosition))
-                EndRepeatAt(LineEndX, false);
-            Ending(MeasureStartX, MeasureStartX, MeasureStartX + 0.25 * U, "1.",
-                   StartsEnding(m_.EndingPosition));
+            FirstEnding(LineEndX, false);
             return;
         case kMarkSecondEnding:
             SecondEnding(MeasureStartX, MeasureStartX + 0.25 * U);
             return;
+        default:
+            LineEndMark(code, MeasureStartX + 0.25 * StaffGlyphWidth);
+            return;
+        }
+    }
+
+    // Marks of codes 18 to 24 on the last measure of a line; x23 is where
+    // glyph 84 stands.
+    void LineEndMark(int code, double x23)
+    {
+        switch (code) {
         case 18:
             PrintGlyph(t_, SymMark78, MeasureStartX - 0.25 * StaffGlyphWidth, EndingNumberY);
             return;
@@ -352,7 +342,7 @@ private:
             PrintGlyph(t_, SymMark77, LineEndX - 0.5 * U, EndingNumberY);
             return;
         case 23:
-            PrintGlyph(t_, MarkGlyphsB[0], MeasureStartX + 0.25 * StaffGlyphWidth, EndingNumberY);
+            PrintGlyph(t_, MarkGlyphsB[0], x23, EndingNumberY);
             return;
         case 24:
             PrintGlyph(t_, MarkGlyphsB[1], LineEndX - 0.5 * U, EndingNumberY);
@@ -373,10 +363,7 @@ private:
             PrintGlyph(t_, SymRepeatBarB, MeasureStartX, BarRowY);
             return;
         case kMarkFirstEnding:
-            if (InEnding(m_.EndingPosition))
-                EndRepeatAt(MeasureEndX, false);
-            Ending(MeasureStartX, MeasureStartX, MeasureStartX + 0.25 * U, "1.",
-                   StartsEnding(m_.EndingPosition));
+            FirstEnding(MeasureEndX, false);
             return;
         case kMarkSecondEnding:
             SecondEnding(MeasureStartX, MeasureStartX + 0.25 * U);
