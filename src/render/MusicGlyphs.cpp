@@ -1,18 +1,18 @@
 #include "render/MusicGlyphs.h"
 
 #include "platform/DataFolder.h"
-#include "render/FlatOutlines.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPolygonF>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -183,28 +183,31 @@ const std::array<const char *, 50> &MusicGlyphs::ChordNames()
 
 struct MusicGlyphs::Cache
 {
+    // A glyph and the linear part of the device transform it is cut for.
     struct Key
     {
         char16_t glyph;
-        double scale;
+        double m11, m12, m21, m22;
         bool operator==(const Key &) const = default;
     };
     struct KeyHash
     {
         std::size_t operator()(const Key &k) const
         {
-            std::uint64_t bits = 0;
-            std::memcpy(&bits, &k.scale, sizeof bits);
-            return std::hash<std::uint64_t>()(bits ^ (std::uint64_t(k.glyph) << 48));
+            std::size_t h = k.glyph;
+            for (double d : {k.m11, k.m12, k.m21, k.m22}) {
+                std::uint64_t bits = 0;
+                std::memcpy(&bits, &d, sizeof bits);
+                h = h * 1000003u ^ std::hash<std::uint64_t>()(bits);
+            }
+            return h;
         }
     };
 
     std::mutex mutex;
-    std::unordered_map<Key, QPainterPath, KeyHash> outlines; // flattened, by glyph and scale
+    std::unordered_map<Key, QPainterPath, KeyHash> outlines; // cut into lines, device units
     QHash<QString, QPainterPath> texts;                      // text pieces, by face and text
     QHash<char16_t, double> plainAdvances;                   // reference-size advances of text characters
-    std::once_flag checked;
-    bool flatteningExact = false;
 };
 
 namespace {
@@ -213,43 +216,6 @@ std::atomic<bool> &CacheSwitch()
 {
     static std::atomic<bool> on{true};
     return on;
-}
-
-// Flattened outlines stand in for the curves only after they are seen to give
-// the raster engine's very pixels here (its cutting is not a documented
-// interface): a few outlines at odd scales and sub-pixel offsets, with and
-// without antialiasing, filled both ways must match exactly.
-bool VerifyFlattening(const std::unordered_map<char16_t, QPainterPath> &paths)
-{
-    const char16_t glyphs[] = {0xE050, 0xE0A4, 0xE062, 0xE4E6};
-    const double scales[] = {0.75, 0.5171, 1.37};
-    QImage a(240, 320, QImage::Format_ARGB32_Premultiplied), b(a.size(), a.format());
-    for (char16_t g : glyphs) {
-        const auto it = paths.find(g);
-        if (it == paths.end() || it->second.isEmpty())
-            continue;
-        for (double s : scales)
-            for (bool aa : {true, false}) {
-                a.fill(Qt::white);
-                b.fill(Qt::white);
-                QTransform t;
-                t.translate(70.37, 190.61);
-                t.rotate(s > 1 ? 0 : -7.5);
-                t.scale(s, s);
-                QPainter pa(&a), pb(&b);
-                for (QPainter *p : {&pa, &pb}) {
-                    p->setRenderHint(QPainter::Antialiasing, aa);
-                    p->setTransform(t);
-                }
-                pa.fillPath(it->second, Qt::black);
-                pb.fillPath(FlattenLikeRaster(it->second, FlatteningScale(pb.deviceTransform())), Qt::black);
-                pa.end();
-                pb.end();
-                if (a != b)
-                    return false;
-            }
-    }
-    return true;
 }
 
 } // namespace
@@ -279,7 +245,6 @@ MusicGlyphs::MusicGlyphs() : cache_(std::make_unique<Cache>())
             if (!idx.isEmpty() && idx.first() != 0)
                 path = font_.pathForGlyph(idx.first());
         }
-        controlRects_[n.cp] = path.controlPointRect();
         paths_.emplace(n.cp, std::move(path));
     }
 
@@ -867,26 +832,53 @@ void MusicGlyphs::DrawPartCached(QPainter &painter, const Part &p, const QTransf
 
 void MusicGlyphs::FillGlyph(QPainter &painter, char16_t smufl, const QBrush &brush) const
 {
-    const auto rect = controlRects_.find(smufl);
-    if (rect != controlRects_.end() && CanFillFlattened(painter, rect->second) && FlatteningExact()) {
-        painter.fillPath(FlatOutline(smufl, FlatteningScale(painter.deviceTransform())), brush);
+    // Raster engines cut every curve into lines on every fill; the cut depends
+    // only on the outline and the linear part of the transform, so it is made
+    // once per size and turn and then only moved into place. Vector devices
+    // keep their curves; a window, viewport or pixel ratio (device transform
+    // not the world transform) keeps the plain path too.
+    const QPaintEngine *engine = painter.paintEngine();
+    const QTransform device = painter.deviceTransform();
+    if (!engine || engine->type() != QPaintEngine::Raster || device.type() >= QTransform::TxProject ||
+        device != painter.worldTransform()) {
+        painter.fillPath(SmuflPath(smufl), brush);
         return;
     }
-    painter.fillPath(SmuflPath(smufl), brush);
+    const QTransform linear(device.m11(), device.m12(), device.m21(), device.m22(), 0, 0);
+    const QPainterPath flat = FlatOutline(smufl, linear);
+    painter.setWorldTransform(QTransform::fromTranslate(device.dx(), device.dy()));
+    painter.fillPath(flat, brush);
 }
 
-QPainterPath MusicGlyphs::FlatOutline(char16_t smufl, double scale) const
+QPainterPath MusicGlyphs::FlatOutline(char16_t smufl, const QTransform &linear) const
 {
-    const std::lock_guard lock(cache_->mutex);
-    const Cache::Key key{smufl, scale};
-    auto it = cache_->outlines.find(key);
-    if (it == cache_->outlines.end()) {
-        // Zooming leaves outlines of scales no longer drawn: start afresh when full.
-        if (cache_->outlines.size() >= MaxCachedOutlines)
-            cache_->outlines.clear();
-        it = cache_->outlines.emplace(key, FlattenLikeRaster(SmuflPath(smufl), scale)).first;
+    const Cache::Key key{smufl, linear.m11(), linear.m12(), linear.m21(), linear.m22()};
+    {
+        const std::lock_guard lock(cache_->mutex);
+        const auto it = cache_->outlines.find(key);
+        if (it != cache_->outlines.end())
+            return it->second;
     }
-    return it->second;
+    // Qt cuts curves finely for the unit of the mapped coordinates (about half
+    // a unit); cutting at twice the size and halving the points keeps the
+    // lines within about a quarter of a device pixel of the curves, as close
+    // as the raster engine's own cut.
+    const QPainterPath &path = SmuflPath(smufl);
+    const QList<QPolygonF> polygons = path.toSubpathPolygons(linear * QTransform::fromScale(2, 2));
+    QPainterPath flat;
+    flat.setFillRule(path.fillRule());
+    for (const QPolygonF &polygon : polygons) {
+        if (polygon.isEmpty())
+            continue;
+        flat.moveTo(polygon.first() / 2);
+        for (qsizetype i = 1; i < polygon.size(); ++i)
+            flat.lineTo(polygon[i] / 2);
+    }
+    const std::lock_guard lock(cache_->mutex);
+    // Zooming leaves outlines of sizes no longer drawn: start afresh when full.
+    if (cache_->outlines.size() >= MaxCachedOutlines)
+        cache_->outlines.clear();
+    return cache_->outlines.emplace(key, std::move(flat)).first->second;
 }
 
 QPainterPath MusicGlyphs::TextPath(const QString &text, bool italic) const
@@ -914,12 +906,6 @@ double MusicGlyphs::PlainAdvance(char16_t ch) const
         it = cache_->plainAdvances.insert(
             ch, QFontMetricsF(TextFace(textFamily_, false)).horizontalAdvance(QChar(ch)));
     return it.value();
-}
-
-bool MusicGlyphs::FlatteningExact() const
-{
-    std::call_once(cache_->checked, [this] { cache_->flatteningExact = VerifyFlattening(paths_); });
-    return cache_->flatteningExact;
 }
 
 void MusicGlyphs::SetCacheEnabled(bool on)

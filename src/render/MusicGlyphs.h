@@ -56,10 +56,12 @@ public:
     double Draw(QPainter &painter, double x, double y, QStringView text, double em, const QColor &colour,
                 bool xorMode) const;
 
-    // Drawing keeps each glyph outline cut into lines per scale on raster
-    // devices, the text pieces' outlines, and the characters' advances, so that
-    // a redraw does not redo that work; the pixels are exactly those drawn
-    // without it. Off, every call computes everything afresh (for comparison).
+    // Drawing keeps, for raster devices, each glyph outline cut into lines at
+    // the sizes and turns it is drawn at, the text pieces' outlines, and the
+    // characters' advances, so that a redraw does not redo that work. The cut
+    // is finer than a pixel's antialiasing can show but not bit for bit the
+    // engine's own, so the pixels may differ slightly from drawing with the
+    // cache off, where every call draws the curves afresh (for comparison).
     static void SetCacheEnabled(bool on);
     static bool CacheEnabled();
     void ClearCache() const;
@@ -122,9 +124,9 @@ private:
                         const QColor &colour) const;
     void FillGlyph(QPainter &painter, char16_t smufl, const QBrush &brush) const;
     QPainterPath TextPath(const QString &text, bool italic) const;
+    // The outline in device units for the linear part of a device transform.
     // A copy (shared data): the cache may be emptied while it is filled.
-    QPainterPath FlatOutline(char16_t smufl, double scale) const;
-    bool FlatteningExact() const;
+    QPainterPath FlatOutline(char16_t smufl, const QTransform &linear) const;
     double PlainAdvance(char16_t ch) const;
 
     bool loaded_ = false;
@@ -135,7 +137,6 @@ private:
     std::unordered_map<char16_t, double> smuflAdvance_; // SMuFL metadata advances
     std::unordered_map<std::string, QPointF> anchors_;  // "glyph/anchor"
     std::unordered_map<char16_t, QPainterPath> paths_;  // filled on construction
-    std::unordered_map<char16_t, QRectF> controlRects_; // of paths_
     std::vector<double> advances_;                      // em-32 units, by ch - First
     struct Cache;
     std::unique_ptr<Cache> cache_;

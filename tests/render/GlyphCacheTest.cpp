@@ -2,7 +2,6 @@
 #include "model/ElementOrder.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
-#include "render/FlatOutlines.h"
 #include "render/MusicGlyphs.h"
 #include "render/PageSymbols.h"
 #include "render/PainterTarget.h"
@@ -12,6 +11,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace tavrino;
@@ -115,6 +115,42 @@ int InkPixels(const QImage &img)
     return n;
 }
 
+// How far two images of the same drawing are apart.
+struct Difference
+{
+    int pixels = 0;  // pixels that differ at all
+    int largest = 0; // largest difference of one colour channel
+};
+
+Difference Compare(const QImage &a, const QImage &b)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int c = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            d.pixels += c != 0;
+            d.largest = std::max(d.largest, c);
+        }
+    return d;
+}
+
+const QColor SheetBackground(250, 245, 235);
+
+int Painted(const QImage &img, const QColor &background)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += img.pixel(x, y) != background.rgb();
+    return n;
+}
+
+// Largest change of a colour channel on a glyph's edge between the curves and
+// the pre-cut outline.
+constexpr int MaxEdgeDifference = 64; // a quarter pixel's coverage
+
 // Every character the layer maps, and a few it sets as text.
 QString AllCharacters()
 {
@@ -130,6 +166,7 @@ struct SheetCase
     QTransform device; // the target's canvas-to-device scale
     QColor colour;
     bool xorMode;
+    bool window; // the painter maps through a window and viewport
 };
 
 // Every character in rows at odd sub-pixel positions, the first and last rows
@@ -137,8 +174,12 @@ struct SheetCase
 QImage DrawSheet(const SheetCase &c)
 {
     QImage img(900, 520, QImage::Format_ARGB32_Premultiplied);
-    img.fill(QColor(250, 245, 235));
+    img.fill(SheetBackground);
     QPainter p(&img);
+    if (c.window) {
+        p.setWindow(-50, -30, 1800, 1040);
+        p.setViewport(-25, -15, 900, 520);
+    }
     p.setWorldTransform(c.device);
     if (c.xorMode)
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -155,45 +196,62 @@ QImage DrawSheet(const SheetCase &c)
 
 } // namespace
 
-TEST(GlyphCache, DensePageIsPixelIdenticalColdWarmAndUncached)
+// Raster drawing fills outlines pre-cut into lines, a little differently from
+// the engine's own cut of the curves: a redraw must give the very same pixels,
+// and the cut must stay within what antialiasing shows of a quarter pixel, on
+// the glyphs' edges only.
+TEST(GlyphCache, DensePageRedrawsIdenticallyAndCloseToTheCurves)
 {
     CacheScope scope;
     DensePage page;
     MusicGlyphs::SetCacheEnabled(false);
-    const QImage uncached = page.Draw();
+    const QImage curves = page.Draw();
     EXPECT_EQ(MusicGlyphs::Instance().CachedOutlineCount(), 0u);
     MusicGlyphs::SetCacheEnabled(true);
     const QImage cold = page.Draw();
     EXPECT_GT(MusicGlyphs::Instance().CachedOutlineCount(), 0u) << "the cache was not used";
     const QImage warm = page.Draw();
 
-    EXPECT_GT(InkPixels(uncached), 20000);
-    EXPECT_TRUE(cold == uncached);
-    EXPECT_TRUE(warm == uncached);
+    const int ink = InkPixels(curves);
+    EXPECT_GT(ink, 20000);
+    EXPECT_TRUE(warm == cold);
+    const Difference d = Compare(cold, curves);
+    EXPECT_LE(d.largest, MaxEdgeDifference);
+    EXPECT_LE(d.pixels, ink / 4);
+    EXPECT_NEAR(InkPixels(cold), ink, ink / 200);
 }
 
-TEST(GlyphCache, EveryGlyphDrawsTheSamePixelsWithAndWithoutTheCache)
+TEST(GlyphCache, EveryGlyphRedrawsIdenticallyAndCloseToTheCurves)
 {
     CacheScope scope;
     const SheetCase cases[] = {
-        {24, QTransform(), Qt::black, false},
-        {17.3, QTransform(), QColor(200, 30, 40), false},
-        {31.7, QTransform(), QColor(128, 128, 128), false},
-        {24, QTransform::fromScale(1.7, 1.3), Qt::black, false},           // printer-like scaling
-        {13, QTransform::fromScale(0.61, 0.61), QColor(0, 0, 255), false}, // zoomed out
-        {24, QTransform(), Qt::black, true},                               // XOR: no antialiasing
-        {19.5, QTransform::fromScale(1.25, 1.25), QColor(0, 160, 0), true},
+        {24, QTransform(), Qt::black, false, false},
+        {17.3, QTransform(), QColor(200, 30, 40), false, false},
+        {31.7, QTransform(), QColor(128, 128, 128), false, false},
+        {24, QTransform::fromScale(1.7, 1.3), Qt::black, false, false},           // printer-like scaling
+        {13, QTransform::fromScale(0.61, 0.61), QColor(0, 0, 255), false, false}, // zoomed out
+        {24, QTransform(), Qt::white, true, false},                               // XOR: no antialiasing
+        {19.5, QTransform::fromScale(1.25, 1.25), QColor(0, 160, 0), true, false},
+        {22, QTransform::fromScale(0.9, 1.1), Qt::black, false, true}, // through a window and viewport
     };
     for (const SheetCase &c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "em " << c.em << " scale " << c.device.m11() << " xor " << c.xorMode);
+        SCOPED_TRACE(testing::Message() << "em " << c.em << " scale " << c.device.m11() << " xor "
+                                        << c.xorMode << " window " << c.window);
         MusicGlyphs::SetCacheEnabled(false);
-        const QImage uncached = DrawSheet(c);
+        const QImage curves = DrawSheet(c);
         MusicGlyphs::SetCacheEnabled(true);
         const QImage cold = DrawSheet(c);
         const QImage warm = DrawSheet(c);
-        EXPECT_TRUE(cold == uncached);
-        EXPECT_TRUE(warm == uncached);
+        EXPECT_TRUE(warm == cold);
+        const int ink = Painted(curves, SheetBackground);
+        EXPECT_GT(ink, 1000);
+        const Difference d = Compare(cold, curves);
+        // Without antialiasing an edge pixel is either in or out.
+        if (!c.xorMode) {
+            EXPECT_LE(d.largest, MaxEdgeDifference);
+        }
+        EXPECT_LE(d.pixels, ink / 4);
+        EXPECT_NEAR(Painted(cold, SheetBackground), ink, ink / 100);
     }
     EXPECT_GT(MusicGlyphs::Instance().CachedOutlineCount(), 0u);
 }
@@ -289,35 +347,4 @@ TEST(GlyphCache, StaysBoundedOverManyZoomLevels)
         EXPECT_LE(MusicGlyphs::Instance().CachedOutlineCount(), MusicGlyphs::MaxCachedOutlines);
     }
     EXPECT_GT(MusicGlyphs::Instance().CachedOutlineCount(), 0u);
-}
-
-TEST(FlatOutlines, CutsCurvesIntoLinesThroughEveryEndPointFinerAtLargerScales)
-{
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    path.moveTo(0, 0);
-    path.cubicTo(10, 0, 10, 10, 0, 10);
-    path.lineTo(-3, 5);
-    path.moveTo(20, 20);
-    path.cubicTo(25, 18, 30, 25, 20, 30);
-    const QPainterPath flat = render::FlattenLikeRaster(path, 4.0);
-    EXPECT_EQ(flat.fillRule(), Qt::WindingFill);
-    std::vector<QPointF> ends;
-    int moves = 0;
-    for (int i = 0; i < flat.elementCount(); ++i) {
-        const QPainterPath::Element e = flat.elementAt(i);
-        EXPECT_FALSE(e.isCurveTo()) << i;
-        moves += e.isMoveTo();
-        ends.emplace_back(e.x, e.y);
-    }
-    EXPECT_EQ(moves, 2);
-    auto has = [&](QPointF p) { return std::find(ends.begin(), ends.end(), p) != ends.end(); };
-    for (QPointF p : {QPointF(0, 10), QPointF(-3, 5), QPointF(20, 20), QPointF(20, 30)})
-        EXPECT_TRUE(has(p)) << p.x() << "," << p.y();
-    EXPECT_GT(flat.elementCount(), 10);
-    EXPECT_GT(render::FlattenLikeRaster(path, 16.0).elementCount(), flat.elementCount());
-
-    QPainterPath lines;
-    lines.addPolygon(QPolygonF({QPointF(1, 1), QPointF(5, 1), QPointF(3, 4)}));
-    EXPECT_EQ(render::FlattenLikeRaster(lines, 1.0), lines);
 }
