@@ -142,45 +142,42 @@ bool ConvertRun(Converter &cv, const char *in, std::size_t n, std::string &out)
     return true;
 }
 
-// UTF-8 to CP949 bytes; '?' for anything CP949 cannot hold and for bytes
-// that are not UTF-8.
-std::string Utf8ToCp949(std::string_view utf8)
+// Converts p[0..n) run by run: ASCII bytes are copied as they are; each run
+// of whole multi-byte characters (charLength(k) bytes at k, 0 where none
+// starts) goes through cv at once, or character by character when refused,
+// with '?' for each character cv cannot map. skipBad(i, out) deals with a
+// byte at i that starts no character and returns where to go on.
+template <typename CharLength, typename SkipBad>
+std::string ConvertByRuns(Converter &cv, const unsigned char *p, std::size_t n, std::size_t reserve,
+                          CharLength charLength, SkipBad skipBad)
 {
-    const auto *in = reinterpret_cast<const unsigned char *>(utf8.data());
-    const std::size_t n = utf8.size();
-    if (AllAscii(in, n))
-        return std::string(utf8);
+    if (AllAscii(p, n))
+        return std::string(reinterpret_cast<const char *>(p), n);
     std::string out;
-    out.reserve(n + 4);
-    Converter &cv = ToCp949();
+    out.reserve(reserve);
+    const char *text = reinterpret_cast<const char *>(p);
     std::size_t i = 0;
     while (i < n) {
-        if (in[i] < 0x80) {
-            out.push_back(char(in[i]));
+        if (p[i] < 0x80) {
+            out.push_back(char(p[i]));
             ++i;
             continue;
         }
-        // A run of well-formed multi-byte sequences, converted at once.
         std::size_t j = i;
-        while (j < n && in[j] >= 0x80) {
-            const std::size_t len = Utf8SequenceAt(in + j, n - j);
-            if (len == 1)
+        while (j < n) {
+            const std::size_t len = charLength(j);
+            if (len == 0)
                 break;
             j += len;
         }
-        if (j == i) { // not UTF-8: one '?' for a cut sequence or a stray byte
-            out.push_back('?');
-            std::size_t k = i + 1;
-            if (in[i] >= 0xC2 && in[i] <= 0xF4)
-                while (k < n && k < i + 4 && (in[k] & 0xC0) == 0x80)
-                    ++k;
-            i = k;
+        if (j == i) {
+            i = skipBad(i, out);
             continue;
         }
-        if (!ConvertRun(cv, utf8.data() + i, j - i, out)) {
+        if (!ConvertRun(cv, text + i, j - i, out)) {
             for (std::size_t k = i; k < j;) {
-                const std::size_t len = Utf8SequenceAt(in + k, j - k);
-                if (!ConvertRun(cv, utf8.data() + k, len, out))
+                const std::size_t len = charLength(k);
+                if (!ConvertRun(cv, text + k, len, out))
                     out.push_back('?');
                 k += len;
             }
@@ -190,42 +187,40 @@ std::string Utf8ToCp949(std::string_view utf8)
     return out;
 }
 
+// UTF-8 to CP949 bytes; '?' for anything CP949 cannot hold and for bytes
+// that are not UTF-8.
+std::string Utf8ToCp949(std::string_view utf8)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(utf8.data());
+    const std::size_t n = utf8.size();
+    const auto sequence = [&](std::size_t k) -> std::size_t {
+        if (in[k] < 0x80)
+            return 0;
+        const std::size_t len = Utf8SequenceAt(in + k, n - k);
+        return len == 1 ? 0 : len;
+    };
+    // Not UTF-8: one '?' for a cut sequence or a stray byte.
+    const auto skipBad = [&](std::size_t i, std::string &out) {
+        out.push_back('?');
+        std::size_t k = i + 1;
+        if (in[i] >= 0xC2 && in[i] <= 0xF4)
+            while (k < n && k < i + 4 && (in[k] & 0xC0) == 0x80)
+                ++k;
+        return k;
+    };
+    return ConvertByRuns(ToCp949(), in, n, n + 4, sequence, skipBad);
+}
+
 // Field bytes to UTF-8. A lead byte without a valid second byte is dropped
 // (another writer cut the character at the field's end), as is any byte that
 // starts no character; a well-formed pair that names no character becomes '?'.
 std::string Cp949ToUtf8(const unsigned char *p, std::size_t n)
 {
-    if (AllAscii(p, n))
-        return std::string(reinterpret_cast<const char *>(p), n);
-    std::string out;
-    out.reserve(n + n / 2 + 4);
-    Converter &cv = FromCp949();
-    const auto isPair = [&](std::size_t k) {
-        return IsCp949Lead(p[k]) && k + 1 < n && IsCp949Trail(p[k + 1]);
+    const auto pair = [&](std::size_t k) -> std::size_t {
+        return IsCp949Lead(p[k]) && k + 1 < n && IsCp949Trail(p[k + 1]) ? 2 : 0;
     };
-    std::size_t i = 0;
-    while (i < n) {
-        if (p[i] < 0x80) {
-            out.push_back(char(p[i]));
-            ++i;
-            continue;
-        }
-        std::size_t j = i;
-        while (j < n && isPair(j))
-            j += 2;
-        if (j == i) { // dangling lead byte or a byte that starts nothing
-            ++i;
-            continue;
-        }
-        const char *run = reinterpret_cast<const char *>(p + i);
-        if (!ConvertRun(cv, run, j - i, out)) {
-            for (std::size_t k = 0; k < j - i; k += 2)
-                if (!ConvertRun(cv, run + k, 2, out))
-                    out.push_back('?');
-        }
-        i = j;
-    }
-    return out;
+    const auto dropByte = [](std::size_t i, std::string &) { return i + 1; };
+    return ConvertByRuns(FromCp949(), p, n, n + n / 2 + 4, pair, dropByte);
 }
 
 std::string_view TrimSpaces(std::string_view s)
@@ -379,15 +374,10 @@ public:
 private:
     std::uint64_t GetLE(std::size_t n)
     {
-        if (n > data_.size() - pos_) {
-            overrun_ = true;
-            pos_ = data_.size();
-            return 0;
-        }
+        const std::span<const std::uint8_t> src = Take(n); // empty past the end: 0
         std::uint64_t v = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            v |= std::uint64_t(data_[pos_ + i]) << (8 * i);
-        pos_ += n;
+        for (std::size_t i = 0; i < src.size(); ++i)
+            v |= std::uint64_t(src[i]) << (8 * i);
         return v;
     }
 
@@ -835,6 +825,18 @@ ScoreFileResult EncodeScoreFile(const Score &s, std::vector<std::uint8_t> &out)
 
 namespace {
 
+// Reads `count` records (entries 1..count, entry 0 left blank) from the
+// section starting at file position `start` (1-based).
+template <typename R>
+void ReadSection(ByteReader &r, std::vector<R> &records, std::int64_t count, std::int32_t start,
+                 void (*fields)(ByteReader &, R &))
+{
+    records.assign(std::size_t(count + 1), R{});
+    r.Seek(std::size_t(start - 1));
+    for (std::size_t i = 1; i < records.size(); ++i)
+        fields(r, records[i]);
+}
+
 ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
 {
     const std::int64_t size = std::int64_t(bytes.size());
@@ -930,20 +932,9 @@ ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
     for (std::int64_t i = 1; i <= S; ++i)
         StaffFields(r, s.StaffData[std::size_t(i)]);
 
-    s.ScoreData.assign(std::size_t(sec[1].count + 1), ScoreElement{});
-    r.Seek(std::size_t(dir[3] - 1));
-    for (std::size_t i = 1; i < s.ScoreData.size(); ++i)
-        ElementFields(r, s.ScoreData[i]);
-
-    s.SymbolData.assign(std::size_t(sec[2].count + 1), ScoreSymbol{});
-    r.Seek(std::size_t(dir[4] - 1));
-    for (std::size_t i = 1; i < s.SymbolData.size(); ++i)
-        SymbolFields(r, s.SymbolData[i]);
-
-    s.NoteData.assign(std::size_t(sec[3].count + 1), ScoreNote{});
-    r.Seek(std::size_t(dir[5] - 1));
-    for (std::size_t i = 1; i < s.NoteData.size(); ++i)
-        NoteFields(r, s.NoteData[i]);
+    ReadSection(r, s.ScoreData, sec[1].count, dir[3], ElementFields<ByteReader, ScoreElement>);
+    ReadSection(r, s.SymbolData, sec[2].count, dir[4], SymbolFields<ByteReader, ScoreSymbol>);
+    ReadSection(r, s.NoteData, sec[3].count, dir[5], NoteFields<ByteReader, ScoreNote>);
 
     s.MeasureCount = std::int16_t(M);
     s.MeasureData.assign(std::size_t(M + 1), ScoreMeasure{});
@@ -954,15 +945,8 @@ ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
         m.FirstElement = SoundFirstElement(m.FirstElement, elementUpper);
     }
 
-    s.StringData.assign(std::size_t(sec[5].count + 1), ScoreText{});
-    r.Seek(std::size_t(dir[7] - 1));
-    for (std::size_t i = 1; i < s.StringData.size(); ++i)
-        TextFields(r, s.StringData[i]);
-
-    s.GraphicData.assign(std::size_t(sec[6].count + 1), ScoreGraphic{});
-    r.Seek(std::size_t(dir[8] - 1));
-    for (std::size_t i = 1; i < s.GraphicData.size(); ++i)
-        GraphicFields(r, s.GraphicData[i]);
+    ReadSection(r, s.StringData, sec[5].count, dir[7], TextFields<ByteReader, ScoreText>);
+    ReadSection(r, s.GraphicData, sec[6].count, dir[8], GraphicFields<ByteReader, ScoreGraphic>);
 
     // Cells beyond staves x measures (more staff rows than staff records)
     // are ignored.
