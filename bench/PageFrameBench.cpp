@@ -1,33 +1,19 @@
+#include "BenchFixtures.h"
 #include "layout/PageFlow.h"
 #include "layout/PageFrame.h"
 #include "layout/ScaleUnits.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 #include "model/SymbolTable.h"
-#include "platform/AppFonts.h"
 #include "render/PainterTarget.h"
 #include "staves/StaffMeasureGrid.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
 using namespace tavrino;
 
 namespace {
-
-void EnsureFrameApp()
-{
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tavrino_bench";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-    platform::InstallAppFonts();
-}
 
 // A piano pair in three sharps, 60 measures of four columns with a repeat
 // and an ending on every line: page 1 holds five lines of six measures.
@@ -65,7 +51,7 @@ model::Score FullPageScore()
 
 void BM_DrawPageFrameOnImage(benchmark::State &state)
 {
-    EnsureFrameApp();
+    bench::EnsureBenchApp();
     model::Score score = FullPageScore();
     model::ScoreView view;
     layout::SetScaleUnits(view, 1.0);

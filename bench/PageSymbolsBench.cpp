@@ -1,12 +1,11 @@
+#include "BenchFixtures.h"
 #include "layout/PageFlow.h"
 #include "model/ElementOrder.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
-#include "platform/AppFonts.h"
 #include "render/PageSymbols.h"
 #include "render/PainterTarget.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -14,24 +13,6 @@ using namespace tavrino;
 using namespace tavrino::model;
 
 namespace {
-
-void EnsureSymbolsApp()
-{
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "tavrino_bench";
-        static char *argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-        platform::InstallAppFonts();
-    }
-    static const bool built = [] {
-        InitSymbolTable();
-        return true;
-    }();
-    (void)built;
-}
 
 // Eight staves on two lines of page 1, 25 notes per staff and line (400 in all): quarters
 // and eighths both ways, chords, marks, dots and ledger lines.
@@ -104,7 +85,7 @@ struct DensePage
 
 void BM_DrawPageSymbolsDensePage(benchmark::State &state)
 {
-    EnsureSymbolsApp();
+    bench::EnsureBenchAppAndSymbols();
     DensePage page;
     QImage img(page.view.CanvasWidth, page.view.CanvasHeight, QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -134,7 +115,7 @@ public:
 
 void BM_DrawPageSymbolsWalkOnly(benchmark::State &state)
 {
-    EnsureSymbolsApp();
+    bench::EnsureBenchAppAndSymbols();
     DensePage page;
     NullTarget t;
     render::PageSymbolsWindow window;

@@ -1,9 +1,8 @@
-#include "platform/AppFonts.h"
+#include "BenchFixtures.h"
 #include "render/MusicGlyphs.h"
 #include "render/PainterTarget.h"
 #include "render/RecordingTarget.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -11,25 +10,11 @@ using namespace tavrino::render;
 
 namespace {
 
-// The glyph layer needs a running Qt application with the fonts installed.
-void EnsureApp()
-{
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tavrino_bench";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-    tavrino::platform::InstallAppFonts();
-}
-
 // A line of a staff as the renderers print it: a run of staff segments, then
 // one glyph per note, each with its own pen position.
 void BM_PrintGlyphLineOnImage(benchmark::State &state)
 {
-    EnsureApp();
+    tavrino::bench::EnsureBenchApp();
     QImage img(916, 200, QImage::Format_RGB32);
     PainterTarget t(img);
     t.FontName = "Tavrino";
@@ -57,7 +42,7 @@ BENCHMARK(BM_PrintGlyphLineOnImage);
 // Layout measures staff-segment runs for every bar line; it must stay cheap.
 void BM_MeasureStaffGlyph(benchmark::State &state)
 {
-    EnsureApp();
+    tavrino::bench::EnsureBenchApp();
     RecordingTarget t;
     t.FontName = "Tavrino";
     t.FontSize = 24;

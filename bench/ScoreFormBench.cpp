@@ -1,6 +1,7 @@
 // Opening a long score in a score window: read the file into a fresh score,
 // the steps of the window's open (staff offsets, measure info, marks cleared,
 // page flow) and the first page drawn on the canvas image.
+#include "BenchFixtures.h"
 #include "edit/MeasureCommands.h"
 #include "layout/PageFlow.h"
 #include "layout/PageRedraw.h"
@@ -8,11 +9,9 @@
 #include "model/ScoreFile.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
-#include "platform/AppFonts.h"
 #include "render/PainterTarget.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -21,24 +20,6 @@ using namespace tavrino;
 using namespace tavrino::model;
 
 namespace {
-
-void EnsureFormApp()
-{
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "tavrino_bench";
-        static char *argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-        platform::InstallAppFonts();
-    }
-    static const bool built = [] {
-        InitSymbolTable();
-        return true;
-    }();
-    (void)built;
-}
 
 // 2,000 measures on 8 staves: a marker and one note per staff in every
 // measure (18,000 elements, 16,000 notes), written to a score file.
@@ -107,7 +88,7 @@ std::string WriteLongScore(const QString &folder)
 
 void BM_OpenLayOutAndDrawFirstPage(benchmark::State &state)
 {
-    EnsureFormApp();
+    bench::EnsureBenchAppAndSymbols();
     QTemporaryDir dir;
     const std::string path = WriteLongScore(dir.path());
     if (path.empty()) {
