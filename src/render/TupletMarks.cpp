@@ -1,5 +1,6 @@
 #include "render/TupletMarks.h"
 
+#include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 
@@ -20,11 +21,14 @@ void DrawControllerMark(PageWalk &walk, const ScoreNote &note, float headY)
     walk.Target.Circle(cx, cy, 0.3f * step, ControllerMarkColor);
 }
 
-// The dots of one head at staff position p.
+// The dots of one head at staff position p: 0.7 step above a head on a line
+// (even positions), in the middle of the space a head in a space fills, as
+// 0.7 step up would set the dot on the line above.
 void DrawDotsAt(PageWalk &walk, int staff, double p, int dots)
 {
     const float step = walk.View.StepHeight;
-    const float y = walk.StaffPosY(staff, p) + 40.0f - 0.7f * step;
+    const bool inSpace = RoundTo<int32_t>(p) % 2 != 0;
+    const float y = walk.StaffPosY(staff, p) + 40.0f - (inSpace ? 0.0f : 0.7f * step);
     const float x = walk.NoteX();
     // Filled in the note's colour: an outlined ring this small reads as a
     // hollow circle, not as a dot.

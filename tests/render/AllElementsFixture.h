@@ -25,7 +25,7 @@ struct AllElementsScore : picturetest::PicturePage
         Score &s = score();
         s.FileInfo.Title = "All elements";
         // The treble clef of staff 2 (measure 3) gives way to the bass clef again.
-        AddNote(2, 4, 0.1f, -6, SymClefBass);
+        AddNote(2, 4, 0.1f, 0, SymClefBass);
 
         // Plain measures: a scale in quarters over half notes, a whole-note
         // bar every fourth measure.
@@ -41,7 +41,7 @@ struct AllElementsScore : picturetest::PicturePage
                 const int i = (m + k) % 8;
                 Note(1, m, 0.5f + 1.4f * float(k), steps[i], SymNoteQuarter, keys[i], steps[i] <= B4 ? 1 : 0);
             }
-            Note(2, m, 0.5f, -5, SymNoteHalf, 52, 1);
+            Note(2, m, 0.5f, -5, SymNoteHalf, 52);
             Note(2, m, 3.3f, -3, SymNoteHalf, 55);
         }
         // Page 2 has its own dynamics, slur and hairpin.

@@ -248,6 +248,19 @@ TEST(NoteMarks, DotsForEveryHeadAndControllerRingsOnlyOnTheScreen)
     n.Dots = 3;
     p.Render();
     EXPECT_TRUE(p.CallsOf(DrawCall::Op::Circle).empty());
+
+    // Heads in spaces (odd positions, above and below the staff too) keep
+    // their dots in their own space, off the line above.
+    n.Y = -5;
+    n.ChordY[0] = -9;
+    n.ChordY[1] = 1;
+    n.Dots = 1;
+    p.Render();
+    circles = p.CallsOf(DrawCall::Op::Circle);
+    ASSERT_EQ(circles.size(), 3u);
+    EXPECT_FLOAT_EQ(circles[0].y1, p.NoteY(-5) + 40);
+    EXPECT_FLOAT_EQ(circles[1].y1, p.NoteY(-9) + 40);
+    EXPECT_FLOAT_EQ(circles[2].y1, p.NoteY(1) + 40);
 }
 
 TEST(NoteColours, ShadeBySelectionCopyMarkAndVelocity)

@@ -118,7 +118,7 @@ struct PicturePage : SymbolPage
         NoteOf(e).Dots = 2;
         Note(2, 2, 2.2f, -12, SymNoteQuarter, 62, 1); // above the bass staff
         Note(2, 2, 3.2f, -6, SymRestHalf, 0);
-        AddNote(2, 3, 0.1f, -6, SymClefTreble);
+        AddNote(2, 3, 0.1f, 0, SymClefTreble); // clefs stand at 0, as in the line header
         Note(2, 3, 1.5f, -4, SymNoteWhole, 55);
         e = Note(2, 3, 3.5f, -6, SymNoteHalf, 59);
         Chord(e, {{-8, 62}, {-10, 65}});
