@@ -57,33 +57,11 @@ protected:
     // block "Title" and composer "Comp") active in it.
     ScoreForm *StartWithScore()
     {
-        Make();
-        main->CreateScoreWindow = [this] { return new ScoreForm(main.get()); };
-        main->MDIForm_Load();
-        auto &app = TheAppState();
-        app.InfoTitle = "Title";
-        app.InfoComposer = "Comp";
-        app.InfoAuthor = "Writer";
-        app.InfoSubtitle.clear();
-        app.InfoTempo = 120;
-        app.InfoShowTitle = 1;
-        app.InfoTimeNumerator = 4;
-        app.InfoTimeDenominator = 4;
-        app.InfoSpaceAbove = 10;
-        app.InfoSpaceBelow = 10;
-        app.StaffCount = 3;
-        for (int i = 1; i <= 3; ++i) {
-            auto &e = app.StaffTable[std::size_t(i)];
-            e.StaffKind = 1;
-            e.Clef = -1;
-            e.Channel = uint8_t(i - 1);
-        }
-        form = new ScoreForm(main.get());
-        QMdiSubWindow *sw = main->mdiArea()->addSubWindow(form);
-        sw->setAttribute(Qt::WA_DeleteOnClose);
-        sw->show();
-        main->mdiArea()->setActiveSubWindow(sw);
-        form->SetStaffInformation();
+        StartMain();
+        SetNewScoreValues(3);
+        TheAppState().InfoComposer = "Comp";
+        TheAppState().InfoAuthor = "Writer";
+        form = AddNewScoreWindow();
         return form;
     }
 

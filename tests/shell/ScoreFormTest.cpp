@@ -25,34 +25,6 @@ using tavrino::shell::ScoreForm;
 
 namespace {
 
-// Wizard hand-over values of a new score: `staves` single staves (treble),
-// 4/4, tempo 120, the given staff spaces and an empty composer line.
-void SetNewScoreValues(int staves = 1, uint8_t space = 10)
-{
-    auto &app = TheAppState();
-    app.InfoTitle = "Title";
-    app.InfoComposer.clear();
-    app.InfoAuthor.clear();
-    app.InfoSubtitle.clear();
-    app.InfoTempo = 120;
-    app.InfoShowTitle = 1;
-    app.InfoTimeNumerator = 4;
-    app.InfoTimeDenominator = 4;
-    app.InfoSpaceAbove = space;
-    app.InfoSpaceBelow = space;
-    app.StaffCount = int16_t(staves);
-    for (int i = 1; i <= staves; ++i) {
-        auto &e = app.StaffTable[std::size_t(i)];
-        e.StaffKind = 1;
-        e.Clef = -1;
-        e.Program = 0;
-        e.Volume = 100;
-        e.Pan = 64;
-        e.Velocity = 96;
-        e.Channel = uint8_t(i - 1);
-    }
-}
-
 QByteArray ReadAll(const QString &path)
 {
     QFile f(path);
@@ -88,26 +60,11 @@ protected:
         ShellTest::TearDown();
     }
 
-    // A started main window whose new windows are real score windows.
-    tavrino::shell::CadrelleMain &StartMain()
-    {
-        Make();
-        main->CreateScoreWindow = [this] { return new ScoreForm(main.get()); };
-        main->MDIForm_Load();
-        return *main;
-    }
-
     // A new score window inside the main window, made as the New command makes it.
     ScoreForm *NewScore(int staves = 1, uint8_t space = 10)
     {
         SetNewScoreValues(staves, space);
-        auto *form = new ScoreForm(main.get());
-        QMdiSubWindow *sw = main->mdiArea()->addSubWindow(form);
-        sw->setAttribute(Qt::WA_DeleteOnClose);
-        sw->show();
-        main->mdiArea()->setActiveSubWindow(sw);
-        form->SetStaffInformation();
-        return form;
+        return AddNewScoreWindow();
     }
 
     QString History() const { return QString::fromUtf8(ReadAll(Path(QStringLiteral("history.txt")))); }

@@ -9,12 +9,15 @@
 #include "platform/MessageBox.h"
 #include "platform/MidiOut.h"
 #include "shell/CadrelleMain.h"
+#include "shell/ScoreForm.h"
 #include "shell/ScoreWindow.h"
 
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFile>
 #include <QList>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,6 +29,35 @@
 namespace shelltest {
 
 using tavrino::model::TheAppState;
+
+// Wizard hand-over values of a new score: `staves` single staves (treble),
+// 4/4, tempo 120, the given staff spaces and empty author, composer and
+// subtitle lines.
+inline void SetNewScoreValues(int staves = 1, uint8_t space = 10)
+{
+    auto &app = TheAppState();
+    app.InfoTitle = "Title";
+    app.InfoComposer.clear();
+    app.InfoAuthor.clear();
+    app.InfoSubtitle.clear();
+    app.InfoTempo = 120;
+    app.InfoShowTitle = 1;
+    app.InfoTimeNumerator = 4;
+    app.InfoTimeDenominator = 4;
+    app.InfoSpaceAbove = space;
+    app.InfoSpaceBelow = space;
+    app.StaffCount = int16_t(staves);
+    for (int i = 1; i <= staves; ++i) {
+        auto &e = app.StaffTable[std::size_t(i)];
+        e.StaffKind = 1;
+        e.Clef = -1;
+        e.Program = 0;
+        e.Volume = 100;
+        e.Pan = 64;
+        e.Velocity = 96;
+        e.Channel = uint8_t(i - 1);
+    }
+}
 
 // Stands in for the score window: records what the main window asks of it.
 class FakeScoreWindow : public tavrino::shell::ScoreWindow
@@ -116,6 +148,28 @@ protected:
     {
         Make(openPath).MDIForm_Load();
         return *main;
+    }
+
+    // A started main window whose new windows are real score windows.
+    tavrino::shell::CadrelleMain &StartMain()
+    {
+        Make();
+        main->CreateScoreWindow = [this] { return new tavrino::shell::ScoreForm(main.get()); };
+        main->MDIForm_Load();
+        return *main;
+    }
+
+    // A new score window from the hand-over values, active in the started
+    // main window, made as the New command makes it.
+    tavrino::shell::ScoreForm *AddNewScoreWindow()
+    {
+        auto *form = new tavrino::shell::ScoreForm(main.get());
+        QMdiSubWindow *sw = main->mdiArea()->addSubWindow(form);
+        sw->setAttribute(Qt::WA_DeleteOnClose);
+        sw->show();
+        main->mdiArea()->setActiveSubWindow(sw);
+        form->SetStaffInformation();
+        return form;
     }
 
     QString Path(const QString &name) const { return dir.filePath(name); }
