@@ -10,6 +10,7 @@
 #include "model/SymbolTable.h"
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace tavrino::test {
@@ -141,6 +142,21 @@ inline int32_t AppendGraphic(model::Score &score, int16_t staff, int16_t measure
     const int32_t i = AppendElement(score, staff, measure, 0.0f, model::kKindGraphic);
     score.ScoreData.back().GraphicIndex = model::UpperBound(score.GraphicData);
     return i;
+}
+
+// Every record array and both counts of two scores are equal.
+inline void ExpectSameRecords(const model::Score &a, const model::Score &b)
+{
+    EXPECT_EQ(a.ScoreData, b.ScoreData);
+    EXPECT_EQ(a.SymbolData, b.SymbolData);
+    EXPECT_EQ(a.NoteData, b.NoteData);
+    EXPECT_EQ(a.StringData, b.StringData);
+    EXPECT_EQ(a.GraphicData, b.GraphicData);
+    EXPECT_EQ(a.MeasureData, b.MeasureData);
+    EXPECT_EQ(a.StaffData, b.StaffData);
+    EXPECT_EQ(a.StaffMeasureData, b.StaffMeasureData);
+    EXPECT_EQ(a.StaffDataCount, b.StaffDataCount);
+    EXPECT_EQ(a.MeasureCount, b.MeasureCount);
 }
 
 } // namespace tavrino::test

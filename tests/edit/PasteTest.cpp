@@ -14,6 +14,7 @@ using test::AppendElement;
 using test::AppendNote;
 using test::AppendSymbol;
 using test::AppendText;
+using test::ExpectSameRecords;
 
 namespace {
 
@@ -89,20 +90,6 @@ struct Window
     }
 };
 
-void ExpectSameContent(const Score &a, const Score &b)
-{
-    EXPECT_EQ(a.ScoreData, b.ScoreData);
-    EXPECT_EQ(a.NoteData, b.NoteData);
-    EXPECT_EQ(a.SymbolData, b.SymbolData);
-    EXPECT_EQ(a.StringData, b.StringData);
-    EXPECT_EQ(a.GraphicData, b.GraphicData);
-    EXPECT_EQ(a.MeasureData, b.MeasureData);
-    EXPECT_EQ(a.StaffData, b.StaffData);
-    EXPECT_EQ(a.StaffMeasureData, b.StaffMeasureData);
-    EXPECT_EQ(a.MeasureCount, b.MeasureCount);
-    EXPECT_EQ(a.StaffDataCount, b.StaffDataCount);
-}
-
 } // namespace
 
 TEST(Paste, NotesLandAtTheSourceGapsFromTheCursorAndUndoRestores)
@@ -136,7 +123,7 @@ TEST(Paste, NotesLandAtTheSourceGapsFromTheCursorAndUndoRestores)
         }
 
     ASSERT_TRUE(Undo(w.score, w.view, w.snapshot));
-    ExpectSameContent(w.score, before);
+    ExpectSameRecords(w.score, before);
 }
 
 TEST(Paste, EachNewSourceMeasureGoesToTheNextTargetMeasure)
@@ -210,7 +197,7 @@ TEST(Paste, RefusedPastesChangeNothing)
     for (const char *tag : {"", "1,2", ",2,1,1", "0,2,1,1", "2,2,1,1", "1,0,1,1", "1,4,1,1"}) {
         w.view.CursorTag = tag;
         EXPECT_FALSE(w.Paste().Ran) << tag;
-        ExpectSameContent(w.score, before);
+        ExpectSameRecords(w.score, before);
     }
     EXPECT_EQ(w.view.LastPasteTime, 0);
 
@@ -220,7 +207,7 @@ TEST(Paste, RefusedPastesChangeNothing)
     w.clock.step = 999;
     const Score once = w.score;
     EXPECT_FALSE(w.Paste().Ran);
-    ExpectSameContent(w.score, once);
+    ExpectSameRecords(w.score, once);
     w.clock.step = 1000;
     EXPECT_TRUE(w.Paste().Ran);
 }
@@ -296,12 +283,12 @@ TEST(Paste, BetweenScoreWindowsGoesThroughTheBuffersAndUndoKeepsTheTarget)
             EXPECT_EQ(e.Channel, 9);
             EXPECT_EQ(e.Staff, 1);
         }
-    ExpectSameContent(a.score, aAfterCopy);
+    ExpectSameRecords(a.score, aAfterCopy);
     // The snapshot still holds this score, not the other one.
     EXPECT_EQ(b.snapshot.StringDataBackup, bBefore.StringData);
 
     ASSERT_TRUE(Undo(b.score, b.view, b.snapshot));
-    ExpectSameContent(b.score, bBefore);
+    ExpectSameRecords(b.score, bBefore);
 
     // The buffers stay for further pastes, also into the source itself.
     a.view.CursorTag = MakeCursorTag(2, 3, 0.5f, 1);

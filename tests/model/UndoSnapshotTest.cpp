@@ -9,6 +9,7 @@ using tavrino::test::AppendGraphic;
 using tavrino::test::AppendNote;
 using tavrino::test::AppendSymbol;
 using tavrino::test::AppendText;
+using tavrino::test::ExpectSameRecords;
 using tavrino::test::MakeScore;
 
 namespace {
@@ -35,16 +36,7 @@ struct Window
 
 void ExpectSame(const Score &a, const ScoreView &av, const Score &b, const ScoreView &bv)
 {
-    EXPECT_EQ(a.ScoreData, b.ScoreData);
-    EXPECT_EQ(a.SymbolData, b.SymbolData);
-    EXPECT_EQ(a.NoteData, b.NoteData);
-    EXPECT_EQ(a.StringData, b.StringData);
-    EXPECT_EQ(a.GraphicData, b.GraphicData);
-    EXPECT_EQ(a.MeasureData, b.MeasureData);
-    EXPECT_EQ(a.StaffData, b.StaffData);
-    EXPECT_EQ(a.StaffMeasureData, b.StaffMeasureData);
-    EXPECT_EQ(a.StaffDataCount, b.StaffDataCount);
-    EXPECT_EQ(a.MeasureCount, b.MeasureCount);
+    ExpectSameRecords(a, b);
     EXPECT_EQ(av.PageData, bv.PageData);
     EXPECT_EQ(av.CurrentMeasure, bv.CurrentMeasure);
     EXPECT_EQ(av.LinesPerPage, bv.LinesPerPage);
