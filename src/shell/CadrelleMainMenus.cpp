@@ -336,29 +336,34 @@ void CadrelleMain::BuildControllerMenu()
     }
 }
 
-void CadrelleMain::mnu_stem_1_Click()
+namespace {
+
+// One of the two stem-direction items clicked: it presses its palette button
+// and becomes the checked one of the pair. QAction has toggled the item
+// already, so an item found unchecked was the checked one before the click;
+// the pair is set back without pressing anything.
+void StemItemClick(CadrelleMain &m, QAction *item, QAction *other, const QString &button)
 {
-    if (!mnu_stem_1->isChecked()) {
-        // QAction toggled it already: the item was checked before the click.
-        mnu_stem_1->setChecked(false);
-        mnu_stem_2->setChecked(true);
+    if (!item->isChecked()) {
+        item->setChecked(false);
+        other->setChecked(true);
         return;
     }
-    ToolBarPress(Toolbar1, QStringLiteral("스템업"), 1);
-    mnu_stem_1->setChecked(true);
-    mnu_stem_2->setChecked(false);
+    m.ToolBarPress(m.Toolbar1, button, 1);
+    item->setChecked(true);
+    other->setChecked(false);
+}
+
+} // namespace
+
+void CadrelleMain::mnu_stem_1_Click()
+{
+    StemItemClick(*this, mnu_stem_1, mnu_stem_2, QStringLiteral("스템업"));
 }
 
 void CadrelleMain::mnu_stem_2_Click()
 {
-    if (!mnu_stem_2->isChecked()) {
-        mnu_stem_2->setChecked(false);
-        mnu_stem_1->setChecked(true);
-        return;
-    }
-    ToolBarPress(Toolbar1, QStringLiteral("스템다운"), 1);
-    mnu_stem_2->setChecked(true);
-    mnu_stem_1->setChecked(false);
+    StemItemClick(*this, mnu_stem_2, mnu_stem_1, QStringLiteral("스템다운"));
 }
 
 } // namespace tavrino::shell
