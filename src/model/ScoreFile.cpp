@@ -232,6 +232,16 @@ std::string_view TrimSpaces(std::string_view s)
     return s.substr(b, e - b + 1);
 }
 
+// A chord note inside a note record, field by field; E is const for writing.
+template <typename Io, typename E> void ChordNoteFields(Io &io, E &c)
+{
+    io(c.Key);
+    io(c.Velocity);
+    io(c.Duration);
+    io(c.StartTiming);
+    io(c.Alter);
+}
+
 // ---------------------------------------------------------------------------
 // Field writer and reader. The record layouts below are written once, as a
 // list of fields, and used by both directions.
@@ -256,11 +266,7 @@ public:
         } else if constexpr (std::is_integral_v<T>) {
             PutLE(static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(v)), sizeof(T));
         } else if constexpr (std::is_same_v<T, ChordNoteRec>) {
-            (*this)(v.Key);
-            (*this)(v.Velocity);
-            (*this)(v.Duration);
-            (*this)(v.StartTiming);
-            (*this)(v.Alter);
+            ChordNoteFields(*this, v);
         } else if constexpr (std::is_same_v<typename T::value_type, std::uint8_t>) {
             Put(v.data(), v.size());
         } else {
@@ -332,11 +338,7 @@ public:
         } else if constexpr (std::is_integral_v<T>) {
             v = static_cast<T>(static_cast<std::make_unsigned_t<T>>(GetLE(sizeof(T))));
         } else if constexpr (std::is_same_v<T, ChordNoteRec>) {
-            (*this)(v.Key);
-            (*this)(v.Velocity);
-            (*this)(v.Duration);
-            (*this)(v.StartTiming);
-            (*this)(v.Alter);
+            ChordNoteFields(*this, v);
         } else if constexpr (std::is_same_v<typename T::value_type, std::uint8_t>) {
             const auto src = Take(v.size());
             if (!src.empty())
