@@ -442,9 +442,11 @@ TEST(PageFrame, NoteColourDrawsTheFrameGreyAndTheColourIsGivenBack)
     Frame f(test::MakeScore(2, 3));
     f.target.ForeColor = render::Rgb(1, 2, 3);
     f.Draw();
-    for (const DrawCall &c : Prints(f.target))
-        if (c.state.DrawMode == render::DrawModeCopyPen)
+    for (const DrawCall &c : Prints(f.target)) {
+        if (c.state.DrawMode == render::DrawModeCopyPen) {
             EXPECT_EQ(c.state.ForeColor, layout::kFrameGrey);
+        }
+    }
     EXPECT_EQ(f.target.ForeColor, render::Rgb(1, 2, 3));
 }
 

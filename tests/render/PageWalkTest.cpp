@@ -54,9 +54,11 @@ TEST(PageWalk, DrawsTheMeasuresOfItsPageEachFromItsOwnOrigin)
                 expected.push_back(layout::CalcMeasurePos(p.score(), p.view(), m) + x * 32);
     EXPECT_EQ(QuarterXs(p), expected);
     // Elements before the page and after its last line are never finished.
-    for (const ScoreElement &e : p.score().ScoreData)
-        if (e.Measure >= 1)
+    for (const ScoreElement &e : p.score().ScoreData) {
+        if (e.Measure >= 1) {
             EXPECT_EQ(e.DrawState, e.Measure >= first && e.Measure <= last ? 1 : 0) << e.Measure;
+        }
+    }
     EXPECT_EQ(p.view().LastVisibleMeasure, 30);
 }
 
