@@ -190,6 +190,9 @@ void FileInformationForm::Command1_Click()
     model::AppState &app = model::TheAppState();
     boxes_.HandOver(app);
     app.InfoShowTitle = 1;
+    // The page has no comment box: a comment the score-information dialog
+    // handed over for another score must not pass into the new one.
+    app.InfoComment.clear();
 
     const int option = SelectedOption();
     if (option == 4) {

@@ -32,6 +32,7 @@ TEST_F(WizardTest, UntouchedPageHandsOverTheDefaults)
 {
     EXPECT_EQ(page.windowTitle(), QStringLiteral("악보 작성 마법사(1/2) - 음악 정보 ,박자 설정"));
     page.TitleText->setText(QStringLiteral("아리랑"));
+    TheAppState().InfoComment = "another score's comment";
     page.Command1_Click();
     const auto &app = TheAppState();
     EXPECT_EQ(app.DialogResult, 1);
@@ -42,6 +43,7 @@ TEST_F(WizardTest, UntouchedPageHandsOverTheDefaults)
     EXPECT_EQ(app.InfoSpaceBelow, 10);
     EXPECT_EQ(app.InfoShowTitle, 1);
     EXPECT_EQ(app.InfoTitle, "아리랑");
+    EXPECT_EQ(app.InfoComment, "") << "a new score starts without a comment";
     EXPECT_EQ(page.result(), QDialog::Accepted);
     EXPECT_TRUE(page.HelpLabel->text().startsWith(QStringLiteral("본 프로그램은 알파버전입니다\n")));
 }
