@@ -89,7 +89,7 @@ void FileInfoForm::Fill(const edit::FileInfoBoxes &b)
 
 bool FileInfoForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut)
+    if (ScoreInfoBoxes::LeavesTheBox(event))
         boxes_.CheckLeftBox(watched);
     return QDialog::eventFilter(watched, event);
 }

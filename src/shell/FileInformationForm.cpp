@@ -117,7 +117,7 @@ FileInformationForm::FileInformationForm(QWidget *parent) : QDialog(parent)
 
 bool FileInformationForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    if (ScoreInfoBoxes::LeavesTheBox(event)) {
         if (!boxes_.CheckLeftBox(watched)) {
             if (watched == BeatText[0])
                 BeatText_LostFocus(0);

@@ -5,6 +5,7 @@
 #include "shell/TextValue.h"
 #include "shell/UpDown.h"
 
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -83,6 +84,14 @@ bool ScoreInfoBoxes::CheckLeftBox(const QObject *widget) const
     else
         return false;
     return true;
+}
+
+bool ScoreInfoBoxes::LeavesTheBox(const QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 void ScoreInfoBoxes::TempoArrowsChanged() const

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QEvent;
 class QGroupBox;
 class QLineEdit;
 class QObject;
@@ -34,6 +35,10 @@ struct ScoreInfoBoxes
     // Runs the check of whichever shared box widget is; false when it is
     // none of them (nothing checked).
     bool CheckLeftBox(const QObject *widget) const;
+    // True for a focus-out event that moves the focus to another control of
+    // the dialog; switching to another window or opening the box's context
+    // menu leaves the typing unfinished, so no check runs then.
+    static bool LeavesTheBox(const QEvent *event);
     // The arrows moved: the tempo box follows them.
     void TempoArrowsChanged() const;
 

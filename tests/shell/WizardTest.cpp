@@ -1,9 +1,12 @@
 #include "ShellFixture.h"
+#include "shell/FileInfoForm.h"
 #include "shell/FileInformationForm.h"
 #include "shell/SelectInstrumentForm.h"
 #include "shell/UpDown.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -65,6 +68,29 @@ TEST_F(WizardTest, TempoBoxAndSpinButton)
         fresh.UpDown1->step(1);
     fresh.Command1_Click();
     EXPECT_EQ(TheAppState().InfoTempo, 360);
+}
+
+TEST_F(WizardTest, BoxesAreCheckedWhenTheFocusMovesOnNotWhenTheWindowIsLeft)
+{
+    tavrino::shell::FileInfoForm info;
+    for (QLineEdit *tempo : {page.TempoText, info.TempoText}) {
+        tempo->setText(QStringLiteral("3"));
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(tempo, &away);
+        QFocusEvent menu(QEvent::FocusOut, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(tempo, &menu);
+        EXPECT_EQ(tempo->text(), QStringLiteral("3")) << "typing goes on after another window";
+        QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(tempo, &tab);
+        EXPECT_EQ(tempo->text(), QStringLiteral("32"));
+    }
+    page.BeatText[0]->setText(QStringLiteral("0"));
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(page.BeatText[0], &away);
+    EXPECT_EQ(page.BeatText[0]->text(), QStringLiteral("0"));
+    QFocusEvent click(QEvent::FocusOut, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(page.BeatText[0], &click);
+    EXPECT_EQ(page.BeatText[0]->text(), QStringLiteral("4"));
 }
 
 TEST_F(WizardTest, SpacingBoxesFallBackToTen)
