@@ -7,7 +7,10 @@
 #include "model/StaffSetup.h"
 #include "shell/CadrelleMain.h"
 #include "shell/ScoreForm.h"
+#include "shell/UpDown.h"
 #include "staves/StaffMeasureGrid.h"
+
+#include <QLineEdit>
 
 namespace tavrino::shell {
 
@@ -169,10 +172,16 @@ QStringList ScoreForm::OperationNames() const
 void ScoreForm::SetStaffInformation()
 {
     QPointer<CadrelleMain> main = main_;
+    const model::AppState &app = model::TheAppState();
     model::SetStaffInformation(Score, View, model::TheAppState(), [main](uint32_t msg) {
         if (main)
             main->SendShortMessage(msg);
     });
+    // The tempo box and its spinner show the wizard's tempo.
+    if (app.InfoTempo != 0) {
+        TempoText->setText(QString::fromStdString(View.TempoText));
+        UpDown1->setValue(app.InfoTempo);
+    }
     RedrawScore();
 }
 

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "layout/PageFlow.h"
 #include "model/ScoreFile.h"
+#include "shell/UpDown.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -257,8 +258,25 @@ TEST_F(ScoreFormTest, CloseGuardAsksOnlyForUnsavedChangesOrPlayback)
               QStringLiteral("변경된 내용을 저장 하지 않았습니다\r\n그냥 끝내시겠습니까?"));
     EXPECT_TRUE(form);
 
+    // The question comes once before unloading and once while unloading:
+    // Yes then No still keeps the window.
+    {
+        int asked = 0;
+        auto previous = tavrino::platform::SetMsgHook([&asked](const tavrino::platform::MsgRequest &r) {
+            EXPECT_EQ(r.text, QStringLiteral("변경된 내용을 저장 하지 않았습니다\r\n그냥 끝내시겠습니까?"));
+            return ++asked == 1 ? MsgAnswer::Yes : MsgAnswer::No;
+        });
+        EXPECT_FALSE(sw->close());
+        tavrino::platform::SetMsgHook(previous);
+        EXPECT_EQ(asked, 2);
+        EXPECT_TRUE(form);
+    }
+
+    // Yes to both closes it.
     boxes.setAnswer(MsgAnswer::Yes);
+    const int before = int(boxes.boxes().size());
     EXPECT_TRUE(sw->close());
+    EXPECT_EQ(int(boxes.boxes().size()), before + 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(form);
 
@@ -280,8 +298,27 @@ TEST_F(ScoreFormTest, CloseWhilePlayingAsksAndClearsThePlayingState)
     EXPECT_EQ(boxes.boxes().back().text, QStringLiteral("현재 연주중입니다\r\n강제로 끝내시겠습니까?"));
     EXPECT_EQ(TheAppState().PlayingFlag, 1);
     boxes.setAnswer(MsgAnswer::Yes);
+    const int before = int(boxes.boxes().size());
     EXPECT_TRUE(sw->close());
     EXPECT_EQ(TheAppState().PlayingFlag, 0);
+    // The first Yes cleared the playing state: the unload check asks nothing more.
+    EXPECT_EQ(int(boxes.boxes().size()), before + 1);
+}
+
+TEST_F(ScoreFormTest, StaffSetUpAgainShowsTheWizardTempoInTheTempoBox)
+{
+    StartMain();
+    ScoreForm *form = NewScore();
+    TheAppState().InfoTempo = 96;
+    form->SetStaffInformation();
+    EXPECT_EQ(form->TempoText->text(), QStringLiteral("96"));
+    EXPECT_EQ(form->UpDown1->value(), 96);
+    EXPECT_EQ(form->Score.FileInfo.Tempo, 96);
+
+    // No wizard tempo: the box keeps what it shows.
+    TheAppState().InfoTempo = 0;
+    form->SetStaffInformation();
+    EXPECT_EQ(form->TempoText->text(), QStringLiteral("96"));
 }
 
 TEST_F(ScoreFormTest, CloseDuringALoopIsPutOffUntilTheLoopEnds)
