@@ -543,11 +543,9 @@ void ScoreForm::closeEvent(QCloseEvent *event)
     }
     if (!closeConfirmed_) {
         inCloseGuard_ = true;
-        // The checks run once before the window unloads and once as it
-        // unloads: a modified window is asked twice, and a No to either
-        // question keeps it open. A Yes to the playback question clears the
-        // playing state, so that one is asked once.
-        const bool ok = CloseGuards() && CloseGuards();
+        // One question per close: asking the same thing again as the window
+        // unloads would only make the user answer twice.
+        const bool ok = CloseGuards();
         inCloseGuard_ = false;
         if (!ok) {
             event->ignore();

@@ -258,25 +258,11 @@ TEST_F(ScoreFormTest, CloseGuardAsksOnlyForUnsavedChangesOrPlayback)
               QStringLiteral("변경된 내용을 저장 하지 않았습니다\r\n그냥 끝내시겠습니까?"));
     EXPECT_TRUE(form);
 
-    // The question comes once before unloading and once while unloading:
-    // Yes then No still keeps the window.
-    {
-        int asked = 0;
-        auto previous = tavrino::platform::SetMsgHook([&asked](const tavrino::platform::MsgRequest &r) {
-            EXPECT_EQ(r.text, QStringLiteral("변경된 내용을 저장 하지 않았습니다\r\n그냥 끝내시겠습니까?"));
-            return ++asked == 1 ? MsgAnswer::Yes : MsgAnswer::No;
-        });
-        EXPECT_FALSE(sw->close());
-        tavrino::platform::SetMsgHook(previous);
-        EXPECT_EQ(asked, 2);
-        EXPECT_TRUE(form);
-    }
-
-    // Yes to both closes it.
+    // Yes closes it after one question.
     boxes.setAnswer(MsgAnswer::Yes);
     const int before = int(boxes.boxes().size());
     EXPECT_TRUE(sw->close());
-    EXPECT_EQ(int(boxes.boxes().size()), before + 2);
+    EXPECT_EQ(int(boxes.boxes().size()), before + 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(form);
 
@@ -301,7 +287,7 @@ TEST_F(ScoreFormTest, CloseWhilePlayingAsksAndClearsThePlayingState)
     const int before = int(boxes.boxes().size());
     EXPECT_TRUE(sw->close());
     EXPECT_EQ(TheAppState().PlayingFlag, 0);
-    // The first Yes cleared the playing state: the unload check asks nothing more.
+    // The Yes cleared the playing state: nothing more is asked.
     EXPECT_EQ(int(boxes.boxes().size()), before + 1);
 }
 
