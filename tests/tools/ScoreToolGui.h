@@ -4,6 +4,7 @@
 // program's fonts, and a score opened on the canvas of a new score window.
 
 #include "ScoreTool.h"
+#include "layout/OutputProgress.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
 #include "model/Score.h"
@@ -60,5 +61,13 @@ inline bool OpenScoreWindow(const std::string &path, tavrino::model::Score &scor
     layout::LayoutPages(score, view);
     return true;
 }
+
+// The tool shows no wait message while it prints or exports.
+struct SilentProgress : tavrino::layout::OutputProgress
+{
+    void Open() override {}
+    void Show(const std::string &) override {}
+    void Close() override {}
+};
 
 } // namespace scoretool

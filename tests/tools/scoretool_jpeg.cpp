@@ -17,13 +17,6 @@ using namespace tavrino;
 
 namespace {
 
-struct SilentProgress : layout::OutputProgress
-{
-    void Open() override {}
-    void Show(const std::string &) override {}
-    void Close() override {}
-};
-
 int RunJpeg(const scoretool::Args &args)
 {
     if (args.size() != 2 || args[1].empty())
@@ -49,7 +42,7 @@ int RunJpeg(const scoretool::Args &args)
     hooks.RedrawScreen = [] {};
     render::PageSymbolsWindow window;
     QImage canvas(view.CanvasWidth, view.CanvasHeight, QImage::Format_RGB32);
-    SilentProgress progress;
+    scoretool::SilentProgress progress;
     const layout::OutputResult result =
         layout::SaveAsImageFile(score, view, window, canvas, progress, std::string(), hooks);
     platform::SetMsgHook(previous);

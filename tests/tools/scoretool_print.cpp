@@ -19,13 +19,6 @@ using namespace tavrino;
 
 namespace {
 
-struct SilentProgress : layout::OutputProgress
-{
-    void Open() override {}
-    void Show(const std::string &) override {}
-    void Close() override {}
-};
-
 int RunPrint(const scoretool::Args &args)
 {
     if (args.size() != 2 || args[1].empty())
@@ -61,7 +54,7 @@ int RunPrint(const scoretool::Args &args)
 
     render::PageSymbolsWindow window;
     layout::QPrinterJob job(pdf);
-    SilentProgress progress;
+    scoretool::SilentProgress progress;
     const layout::OutputResult result =
         layout::PrintMusic(score, view, window, job, progress, layout::FooterText().toStdString());
     platform::SetMsgHook(previous);
