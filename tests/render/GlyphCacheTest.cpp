@@ -1,3 +1,4 @@
+#include "common/DensePage.h"
 #include "layout/PageFlow.h"
 #include "model/ElementOrder.h"
 #include "model/SymbolCodes.h"
@@ -31,80 +32,17 @@ struct CacheScope
     }
 };
 
-// Eight staves, 25 notes per staff and line: quarters and eighths both ways,
-// chords, accents, staccatos, dots and ledger lines.
-struct DensePage
+using test::DensePage;
+
+QImage Draw(DensePage &page)
 {
-    Score score;
-    ScoreView view;
-
-    DensePage()
-    {
-        InitSymbolTable();
-        constexpr int staves = 8, measures = 10, perMeasure = 5;
-        score.StaffData.resize(staves + 1);
-        for (int s = 1; s <= staves; ++s) {
-            score.StaffData[s].SpaceAbove = 6;
-            score.StaffData[s].SpaceBelow = 4;
-            score.StaffData[s].Clef = s % 2 ? -1 : -2;
-        }
-        score.StaffDataCount = staves;
-        score.MeasureData.resize(measures + 1);
-        for (ScoreMeasure &m : score.MeasureData)
-            m.Width = 4.0f;
-        score.MeasureCount = measures;
-        score.StaffMeasureData.Reset(measures);
-        for (int m = 1; m <= measures; ++m) {
-            Append(1, m, 0, kKindMeasureMarker, 0);
-            for (int s = 1; s <= staves; ++s)
-                for (int i = 0; i < perMeasure; ++i) {
-                    ScoreNote n;
-                    const int k = m * perMeasure + i + s;
-                    n.Code = k % 3 == 0 ? SymNoteEighth : k % 11 == 0 ? SymNote16th : SymNoteQuarter;
-                    n.X = 0.3f + i * 0.72f;
-                    n.Y = float(-12 + (k * 7) % 16);
-                    n.StemDown = n.Y < -6 ? 1 : 0;
-                    n.Velocity = 90;
-                    n.Key = uint8_t(60 + k % 12);
-                    n.Dots = k % 7 == 0 ? 1 : 0;
-                    n.Accent = k % 5 == 0;
-                    n.Staccato = k % 4 == 0;
-                    if (k % 6 == 0) {
-                        n.ChordY[0] = int16_t(n.Y - 2);
-                        n.ChordNote[0].Key = uint8_t(n.Key + 4);
-                        n.ChordY[1] = int16_t(n.Y - 4);
-                        n.ChordNote[1].Key = uint8_t(n.Key + 7);
-                    }
-                    score.NoteData.push_back(n);
-                    Append(s, m, n.X, kKindNote, UpperBound(score.NoteData));
-                }
-        }
-        view.CanvasReady = -1;
-        layout::LayoutPages(score, view);
-        layout::CalcLineStaffY(score, view, 1);
-    }
-
-    void Append(int staff, int measure, float x, uint8_t kind, int32_t note)
-    {
-        ScoreElement e;
-        e.Staff = int16_t(staff);
-        e.Measure = int16_t(measure);
-        e.X = x;
-        e.Kind = kind;
-        e.NoteIndex = note;
-        score.ScoreData.push_back(e);
-    }
-
-    QImage Draw()
-    {
-        QImage img(view.CanvasWidth, view.CanvasHeight, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        render::PainterTarget t(img);
-        render::PageSymbolsWindow window;
-        render::DrawPageSymbols(render::RenderMode::Canvas, t, 1, score, view, window);
-        return img;
-    }
-};
+    QImage img(page.view.CanvasWidth, page.view.CanvasHeight, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    render::PainterTarget t(img);
+    render::PageSymbolsWindow window;
+    render::DrawPageSymbols(render::RenderMode::Canvas, t, 1, page.score, page.view, window);
+    return img;
+}
 
 int InkPixels(const QImage &img)
 {
@@ -205,12 +143,12 @@ TEST(GlyphCache, DensePageRedrawsIdenticallyAndCloseToTheCurves)
     CacheScope scope;
     DensePage page;
     MusicGlyphs::SetCacheEnabled(false);
-    const QImage curves = page.Draw();
+    const QImage curves = Draw(page);
     EXPECT_EQ(MusicGlyphs::Instance().CachedOutlineCount(), 0u);
     MusicGlyphs::SetCacheEnabled(true);
-    const QImage cold = page.Draw();
+    const QImage cold = Draw(page);
     EXPECT_GT(MusicGlyphs::Instance().CachedOutlineCount(), 0u) << "the cache was not used";
-    const QImage warm = page.Draw();
+    const QImage warm = Draw(page);
 
     const int ink = InkPixels(curves);
     EXPECT_GT(ink, 20000);
