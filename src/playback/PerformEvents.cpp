@@ -1,0 +1,268 @@
+#include "playback/PerformEvents.h"
+
+#include "layout/PageFlow.h"
+#include "model/Rounding.h"
+#include "model/SymbolCodes.h"
+#include "playback/NoteValues.h"
+#include "playback/Tempo.h"
+
+#include <algorithm>
+
+namespace tavrino::playback {
+
+using model::ScoreElement;
+using model::ScoreNote;
+
+namespace {
+
+constexpr int kLastControllerCode = 198;
+
+bool InRange(int code, int lo, int hi)
+{
+    return code >= lo && code <= hi;
+}
+// Notes, accidentals and rests up to the 32nd rest: they move the staff clock.
+bool IsRegular(int code)
+{
+    return InRange(code, model::SymSharp, model::SymRest32nd);
+}
+bool IsGraceRange(int code)
+{
+    return InRange(code, model::SymGraceSharp, model::SymGraceRest32nd);
+}
+// Notes and rests up to the 32nd: what a grace run leads to.
+bool IsMainNote(int code)
+{
+    return InRange(code, model::SymNoteWhole, model::SymRest32nd);
+}
+bool YieldsEvents(int code)
+{
+    return InRange(code, model::SymController, kLastControllerCode) ||
+           InRange(code, model::SymNoteWhole, model::SymRest64th) ||
+           InRange(code, model::SymGraceWhole, model::SymGraceRest64th);
+}
+
+int32_t StartMs(double seconds)
+{
+    return std::max<int32_t>(0, model::RoundTo<int32_t>(seconds * 1000.0));
+}
+
+class EventBuilder
+{
+public:
+    EventBuilder(const model::Score &score, const model::ScoreView &view, const MeasurePlayOrder &order)
+        : score_(score), view_(view), order_(order), staffSlots_(score.StaffData.size()),
+          staffClock_(staffSlots_, 0.0), graceClock_(staffSlots_, 0.0), whole_(staffSlots_, 0.0),
+          page_(score.MeasureData.size(), -1), first_(score.MeasureData.size(), 0)
+    {
+        for (std::size_t s = 1; s < staffSlots_; ++s)
+            whole_[s] = WholeMeasureBeats(score.StaffData[s]);
+        limit_ = std::min(order.ElementLimit, model::UpperBound(score.ScoreData));
+        // The runs of the list itself, so a stale FirstElement cannot misplace
+        // a measure.
+        for (int32_t i = limit_; i >= 1; --i) {
+            const int m = score.ScoreData[std::size_t(i)].Measure;
+            if (m >= 0 && std::size_t(m) < first_.size())
+                first_[std::size_t(m)] = i;
+        }
+    }
+
+    PerformList Run()
+    {
+        events_.assign(1, PerformEvent{});
+        events_.reserve(std::size_t(limit_) + 1);
+        origin_ = order_.Entries[std::size_t(order_.StartEntry - 1)].StartTime;
+        for (int32_t entry = order_.StartEntry; entry <= order_.Count; ++entry) {
+            const int m = order_.Entries[std::size_t(entry)].Measure;
+            for (int32_t e = first_[std::size_t(m)]; e >= 1 && e <= limit_; ++e) {
+                if (score_.ScoreData[std::size_t(e)].Measure != m)
+                    break;
+                AddElementEvents(e, entry);
+            }
+        }
+        return std::move(events_);
+    }
+
+private:
+    const ScoreNote &NoteAt(const ScoreElement &e) const
+    {
+        const ScoreNote *n = model::ItemAt(score_.NoteData, e.NoteIndex);
+        return n ? *n : kNoRecord;
+    }
+
+    int16_t PageOf(int measure)
+    {
+        int16_t &p = page_[std::size_t(measure)];
+        if (p < 0)
+            p = layout::FindMeasurePage(view_, measure);
+        return p;
+    }
+
+    void SetAllClocks(std::vector<double> &clocks, double value)
+    {
+        std::fill(clocks.begin() + 1, clocks.end(), value);
+    }
+
+    void AddElementEvents(int32_t e, int32_t entry)
+    {
+        const ScoreElement &el = score_.ScoreData[std::size_t(e)];
+        const int s = el.Staff;
+        const float factor = TempoFactor(score_, el.Measure);
+        if (el.Kind != model::kKindNote || s < 1 || std::size_t(s) >= staffSlots_)
+            return;
+        const ScoreNote &n = NoteAt(el);
+        const int code = n.Code;
+        if (n.PlayFlag == -1 || !YieldsEvents(code))
+            return;
+
+        const double entryStart = order_.Entries[std::size_t(entry)].StartTime - origin_;
+        if (el.Measure != lastMeasure_) {
+            // A measure played twice in a row keeps its clocks running.
+            lastMeasure_ = el.Measure;
+            SetAllClocks(staffClock_, entryStart);
+        }
+        if (events_.size() <= 1)
+            previous_ = &n;
+        if (IsRegular(code) && graceSync_ == 0) {
+            graceClock_ = staffClock_;
+            graceSync_ = 1;
+            graceLead_ = 0.0f;
+        }
+        if (graceLead_ == 0.0f && IsGraceRange(code))
+            OpenGraceRun(e, s, factor);
+
+        const float value = WithLengthPercent(ElementBeatValue(n, whole_[std::size_t(s)]), n.LengthPercent);
+        // An overfull measure: what lies past the next entry's start is not
+        // played at all.
+        const double entryEnd = order_.Entries[std::size_t(entry + 1)].StartTime - origin_;
+        if (staffClock_[std::size_t(s)] > entryEnd)
+            return;
+        if (IsRegular(code)) {
+            graceClock_[std::size_t(s)] = staffClock_[std::size_t(s)];
+            graceLead_ = 0.0f;
+            graceSync_ = 0;
+        }
+
+        const double offset = n.StartTiming * double(factor) / 240.0;
+        double &clock = IsGraceRange(code) ? graceClock_[std::size_t(s)] : staffClock_[std::size_t(s)];
+        const model::ScoreStaff &staff = score_.StaffData[std::size_t(s)];
+        const bool controller = code >= model::SymController;
+        const double percent = n.LengthPercent / 100.0;
+
+        PerformEvent own = Common(el, n, e);
+        own.Code = code;
+        own.Key = controller ? n.Key : n.Key + staff.Transposition + n.PitchShift;
+        own.Velocity = model::IsRestCode(code) ? 0 : n.Velocity;
+        own.StartTime = StartMs(offset + clock);
+        own.Length = (n.Duration + n.Duration * percent) * double(factor);
+        own.Alter = n.Alter;
+        events_.push_back(own);
+
+        if (n.CtrlNumber > 0) {
+            PerformEvent ctrl = Common(el, n, e);
+            ctrl.Code = model::SymController;
+            ctrl.Key = n.CtrlNumber;
+            ctrl.Velocity = n.CtrlValue;
+            // On the staff clock even for a grace note, with no length change.
+            ctrl.StartTime = StartMs(offset + staffClock_[std::size_t(s)]);
+            ctrl.Length = n.Duration * double(factor);
+            ctrl.Alter = n.Alter;
+            events_.push_back(ctrl);
+        }
+
+        for (int k = 0; k < model::kChordSlots && n.ChordY[std::size_t(k)] != model::kChordSlotEmpty; ++k) {
+            const model::ChordNoteRec &c = n.ChordNote[std::size_t(k)];
+            PerformEvent chord = Common(el, n, e);
+            chord.Code = code;
+            chord.Key = c.Key + staff.Transposition + n.PitchShift;
+            chord.Velocity = c.Velocity;
+            chord.Alter = c.Alter;
+            // The chord note's own offset replaces the note's.
+            chord.StartTime = StartMs(c.StartTiming * double(factor) / 240.0 + clock);
+            chord.Length = (c.Duration + c.Duration * percent) * double(factor);
+            chord.ChordOffset = c.StartTiming * double(factor);
+            events_.push_back(chord);
+        }
+
+        // A note that shares its place with the next one takes no time.
+        if (n.SortPriority != 0)
+            return;
+        clock += double(value) * 0.5 * double(factor);
+        previous_ = &n;
+    }
+
+    // The fields every event of an element shares.
+    PerformEvent Common(const ScoreElement &el, const ScoreNote &n, int32_t e)
+    {
+        PerformEvent ev;
+        ev.Channel = score_.StaffData[std::size_t(el.Staff)].Channel;
+        ev.Measure = el.Measure;
+        ev.Page = PageOf(el.Measure);
+        ev.X = n.X;
+        ev.Program = n.Program;
+        ev.Staff = static_cast<uint8_t>(el.Staff);
+        ev.ElementIndex = e;
+        return ev;
+    }
+
+    // Sums the grace notes of the staff from e to the next main note of the
+    // measure and starts the grace clock that much before the staff clock:
+    // a run leads its main note by half its value, a run with no main note
+    // after it by three quarters.
+    void OpenGraceRun(int32_t e, int s, float factor)
+    {
+        double lead = 0.0;
+        bool mainFollows = false;
+        const int measure = score_.ScoreData[std::size_t(e)].Measure;
+        for (int32_t j = e; j <= limit_; ++j) {
+            const ScoreElement &el = score_.ScoreData[std::size_t(j)];
+            if (el.Measure > measure)
+                break;
+            if (el.Staff != s)
+                continue;
+            const ScoreNote &n = NoteAt(el);
+            if (InRange(n.Code, model::SymGraceWhole, model::SymGrace32nd)) {
+                const double v = ElementBeatValue(n, whole_[std::size_t(s)]);
+                lead += v + v * previous_->LengthPercent / 100.0;
+            } else if (IsMainNote(n.Code)) {
+                mainFollows = true;
+                break;
+            }
+        }
+        graceLead_ = static_cast<float>(lead);
+        const double share = mainFollows ? 0.5 : 0.75;
+        graceClock_[std::size_t(s)] =
+            staffClock_[std::size_t(s)] - double(graceLead_) * share * 0.5 * double(factor);
+    }
+
+    static inline const ScoreNote kNoRecord{};
+
+    const model::Score &score_;
+    const model::ScoreView &view_;
+    const MeasurePlayOrder &order_;
+    const std::size_t staffSlots_;
+    std::vector<double> staffClock_;
+    std::vector<double> graceClock_;
+    std::vector<double> whole_;
+    std::vector<int16_t> page_;
+    std::vector<int32_t> first_;
+    int32_t limit_ = 0;
+    double origin_ = 0.0;
+    int lastMeasure_ = 0;
+    float graceLead_ = 0.0f;
+    int graceSync_ = 0;
+    const ScoreNote *previous_ = &kNoRecord;
+    PerformList events_;
+};
+
+} // namespace
+
+PerformList BuildPerformEvents(const model::Score &score, const model::ScoreView &view,
+                               const MeasurePlayOrder &order)
+{
+    if (order.StartEntry < 1 || order.StartEntry > order.Count)
+        return PerformList(1);
+    return EventBuilder(score, view, order).Run();
+}
+
+} // namespace tavrino::playback

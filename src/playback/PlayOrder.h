@@ -1,0 +1,84 @@
+#pragma once
+
+// The order in which the measures sound: the walk from measure 1 through the
+// repeat, first-ending and jump marks of the measure records, and the start
+// time of every entry summed from per-measure durations measured on staff 1.
+
+#include "model/Score.h"
+#include "model/ScoreView.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavrino::playback {
+
+// Measure mark codes (BarType) that steer the walk. Codes 10..12 are the ones
+// the bar-line renderer draws as repeat signs and the first ending.
+inline constexpr int kMarkRepeatEnd = 10;
+inline constexpr int kMarkRepeatStart = 11;
+inline constexpr int kMarkFirstEnding = 12;
+inline constexpr int kMarkSegno = 18;
+inline constexpr int kMarkDalSegno = 20;
+inline constexpr int kMarkDaCapo = 22;
+inline constexpr int kMarkJumpForward = 23;
+inline constexpr int kMarkCoda = 24;
+
+// An order this long (a fixed table held it) is refused rather than played.
+inline constexpr int32_t kMaxPlayOrderEntries = 9999;
+
+struct PlayOrderEntry
+{
+    double StartTime = 0.0; // seconds from the start of the piece
+    int16_t Measure = 0;
+
+    bool operator==(const PlayOrderEntry &) const = default;
+};
+
+struct MeasurePlayOrder
+{
+    // Entries 1..Count in playing order; entry 0 keeps start time 0 and the
+    // slot Count + 1 holds only the end of the piece (Measure 0).
+    std::vector<PlayOrderEntry> Entries = std::vector<PlayOrderEntry>(2);
+    int32_t Count = 0;
+    int32_t StartEntry = 0;   // first entry of the start measure, 0 when none
+    int32_t ElementLimit = 0; // last ScoreData element that is played
+    double TotalPlayTime = 0.0;
+};
+
+enum class PlayOrderError {
+    None,
+    TooLong,         // more than kMaxPlayOrderEntries entries
+    CounterOverflow, // a mark taken more than 255 times
+};
+
+struct PlayOrderResult
+{
+    PlayOrderError Error = PlayOrderError::None;
+    int16_t Measure = 0; // the measure where the walk stopped
+
+    bool Ok() const { return Error == PlayOrderError::None; }
+};
+
+// Last element index that playback takes into account: the whole list, or
+// for page play the last element before the first element of a measure
+// beyond view.CurrentPage (a page that PageData lacks counts as empty).
+int32_t CalcElementLimit(const model::Score &score, const model::ScoreView &view, bool pagePlay);
+
+// Seconds of one pass of every measure 0..upper bound of MeasureData, from
+// the notes, rests and controller events of staff 1 among elements
+// 1..elementLimit. The measure's tempo (or the score's when it is 0) must be
+// above 0 wherever such an element stands.
+std::vector<double> CalcMeasureDurations(const model::Score &score, int32_t elementLimit);
+
+// Walks the measure marks into order.Entries 1..Count with StartEntry for
+// startMeasure (left 0 when the walk never reaches it). The pass counters
+// live in a table of the walk: the measure records are not touched.
+PlayOrderResult WalkMeasurePlayOrder(const model::Score &score, int16_t startMeasure,
+                                     MeasurePlayOrder &order);
+
+// Start times of the entries and the end slot from the durations, and
+// TotalPlayTime.
+void SetPlayOrderStartTimes(const std::vector<double> &durations, MeasurePlayOrder &order);
+
+} // namespace tavrino::playback

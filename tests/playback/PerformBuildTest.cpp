@@ -1,0 +1,113 @@
+#include "playback/PerformBuild.h"
+
+#include "playback/PlaybackFixtures.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace tavrino;
+using namespace tavrino::playback;
+using ::testing::ElementsAre;
+
+TEST(PerformBuild, PlaybackIsInTimeOrderAndTheExportBuildInBuildOrderWithTheSameMarks)
+{
+    model::Score score = test::MakeScore(2, 1);
+    test::Add(score, 1, 1, model::SymNoteHalf, 60).Duration = 240; // sounds 1 s
+    test::Add(score, 1, 1, model::SymNoteHalf, 60, 2.0f);
+    test::Add(score, 2, 1, model::SymNoteQuarter, 60);
+    test::Add(score, 2, 1, model::SymNoteQuarter, 60, 1.0f);
+    const model::ScoreView view = test::OnePageView(1);
+
+    const PerformBuild exported = test::Build(score, view, 1, PlayMode::Export);
+    EXPECT_THAT(test::StartTimes(exported), ElementsAre(0, 1000, 0, 500));
+    const PerformBuild played = test::Build(score, view, 1, PlayMode::Play);
+    EXPECT_THAT(test::StartTimes(played), ElementsAre(0, 0, 500, 1000));
+
+    // A same-key note at 500 ms on the staff whose note still sounds is
+    // dropped; the one on the other staff is kept.
+    model::Score overlap = test::MakeScore(2, 1);
+    test::Add(overlap, 1, 1, model::SymNoteQuarter, 60).Duration = 240;
+    test::Add(overlap, 1, 1, model::SymNoteQuarter, 60, 1.0f);
+    test::Add(overlap, 2, 1, model::SymRestQuarter);
+    test::Add(overlap, 2, 1, model::SymNoteQuarter, 60, 1.0f);
+    for (PlayMode mode : {PlayMode::Export, PlayMode::Play}) {
+        const PerformBuild b = test::Build(overlap, view, 1, mode);
+        for (std::size_t i = 1; i < b.PerformData.size(); ++i) {
+            const PerformEvent &e = b.PerformData[i];
+            if (e.StartTime == 500)
+                EXPECT_EQ(e.Skip, e.Staff == 1 ? -1 : 0) << "staff " << int(e.Staff);
+            else
+                EXPECT_EQ(e.Skip, 0);
+        }
+    }
+}
+
+TEST(PerformBuild, RestsKeepVelocityZeroAfterASuccessfulBuild)
+{
+    model::Score score = test::MakeScore(1, 1);
+    test::Add(score, 1, 1, model::SymRestHalf).Velocity = 80;
+    test::Add(score, 1, 1, model::SymGraceRestEighth).Velocity = 80;
+    test::Add(score, 1, 1, model::SymNoteHalf).Velocity = 80;
+    const PerformBuild b = test::Build(score, test::OnePageView(1));
+    EXPECT_EQ(score.NoteData[1].Velocity, 0);
+    EXPECT_EQ(score.NoteData[2].Velocity, 80); // grace rests keep theirs
+    EXPECT_EQ(score.NoteData[3].Velocity, 80);
+    EXPECT_EQ(b.PerformData[1].Velocity, 0);
+}
+
+TEST(PerformBuild, PagePlayStopsAtTheEndOfTheCurrentPage)
+{
+    model::Score score = test::QuarterScore(1, 4);
+    model::ScoreView view = test::OnePageView(2);
+    const PerformBuild page = test::Build(score, view, 1, PlayMode::PagePlay);
+    EXPECT_EQ(page.PerformData.size(), 9u);
+    EXPECT_EQ(page.PerformData.back().Measure, 2);
+    // The measures after the page still stand in the order, lasting 0 s.
+    EXPECT_DOUBLE_EQ(page.TotalPlayTime, 4.0);
+}
+
+TEST(PerformBuild, FailuresSayWhyAndChangeNothing)
+{
+    struct FailCase
+    {
+        const char *Name;
+        int16_t Start;
+        void (*Spoil)(model::Score &);
+        PerformBuildError Error;
+    };
+    const FailCase cases[] = {
+        {"start passed over by a jump", 4,
+         [](model::Score &s) {
+             s.MeasureData[3].BarType = 23;
+             s.MeasureData[5].BarType = 24;
+         },
+         PerformBuildError::StartMeasureNotPlayed},
+        {"start beyond the score", 7, [](model::Score &) {}, PerformBuildError::StartMeasureNotPlayed},
+        {"tempo 0 everywhere", 1, [](model::Score &s) { s.FileInfo.Tempo = 0; }, PerformBuildError::BadTempo},
+        {"negative measure tempo", 1, [](model::Score &s) { s.MeasureData[2].Tempo = -60; },
+         PerformBuildError::BadTempo},
+        {"time signature over 0", 1, [](model::Score &s) { s.StaffData[1].TimeDenominator = 0; },
+         PerformBuildError::BadTimeSignature},
+        {"counter overflow", 1,
+         [](model::Score &s) {
+             s.MeasureData[1].BarType = 12;
+             s.MeasureData[3].BarType = 22;
+         },
+         PerformBuildError::RepeatCountOverflow},
+    };
+    for (const FailCase &c : cases) {
+        model::Score score = test::QuarterScore(1, 5);
+        test::Add(score, 1, 5, model::SymRestQuarter).Velocity = 80;
+        c.Spoil(score);
+        const model::Score before = score;
+        PerformBuild out;
+        out.TotalPlayTime = 99.0;
+        const PerformBuildResult r =
+            BuildPerformance(score, test::OnePageView(5), PlayMode::Play, c.Start, out);
+        EXPECT_EQ(r.Error, c.Error) << c.Name;
+        EXPECT_FALSE(r.Message.empty()) << c.Name;
+        test::ExpectSameRecords(score, before);
+        EXPECT_EQ(out.PerformData.size(), 1u) << c.Name;
+        EXPECT_EQ(out.TotalPlayTime, 99.0) << c.Name;
+    }
+}
