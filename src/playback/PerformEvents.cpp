@@ -100,7 +100,8 @@ private:
 
     void SetAllClocks(std::vector<double> &clocks, double value)
     {
-        std::fill(clocks.begin() + 1, clocks.end(), value);
+        if (clocks.size() > 1)
+            std::fill(clocks.begin() + 1, clocks.end(), value);
     }
 
     void AddElementEvents(int32_t e, int32_t entry)
