@@ -23,11 +23,11 @@ PerformBuildResult CheckScore(const model::Score &score)
     for (int s = 1; s <= model::UpperBound(score.StaffData); ++s)
         if (score.StaffData[std::size_t(s)].TimeDenominator == 0)
             return Fail(PerformBuildError::BadTimeSignature,
-                        std::to_string(s) + "번 보표의 박자표가 잘못되어 연주할 수 없습니다");
+                        std::to_string(s) + " 번 보표의 박자표가 잘못되어 연주할 수 없습니다");
     for (int m = 1; m <= model::UpperBound(score.MeasureData); ++m)
         if (EffectiveTempo(score, m) <= 0)
             return Fail(PerformBuildError::BadTempo,
-                        std::to_string(m) + "번 마디의 빠르기가 0 이하여서 연주할 수 없습니다");
+                        std::to_string(m) + " 번 마디의 빠르기가 0 이하여서 연주할 수 없습니다");
     return {};
 }
 
@@ -56,10 +56,10 @@ PerformBuildResult BuildPerformance(model::Score &score, const model::ScoreView 
                                                              " 마디를 넘어 연주할 수 없습니다");
     if (walked.Error == PlayOrderError::CounterOverflow)
         return Fail(PerformBuildError::RepeatCountOverflow,
-                    std::to_string(walked.Measure) + "번 마디의 반복 표시를 따라갈 수 없습니다");
+                    std::to_string(walked.Measure) + " 번 마디의 반복 표시를 따라갈 수 없습니다");
     if (order.StartEntry == 0)
         return Fail(PerformBuildError::StartMeasureNotPlayed,
-                    std::to_string(startMeasure) + "번 마디는 연주 순서에 없어 그곳부터 연주할 수 없습니다");
+                    std::to_string(startMeasure) + " 번 마디는 연주 순서에 없어 그곳부터 연주할 수 없습니다");
     SetPlayOrderStartTimes(durations, order);
 
     PerformList events = BuildPerformEvents(score, view, order);
