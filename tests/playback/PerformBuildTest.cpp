@@ -12,7 +12,7 @@ using ::testing::ElementsAre;
 TEST(PerformBuild, PlaybackIsInTimeOrderAndTheExportBuildInBuildOrderWithTheSameMarks)
 {
     model::Score score = test::MakeScore(2, 1);
-    test::Add(score, 1, 1, model::SymNoteHalf, 60).Duration = 240; // sounds 1 s
+    test::Add(score, 1, 1, model::SymNoteHalf, 60);
     test::Add(score, 1, 1, model::SymNoteHalf, 60, 2.0f);
     test::Add(score, 2, 1, model::SymNoteQuarter, 60);
     test::Add(score, 2, 1, model::SymNoteQuarter, 60, 1.0f);
@@ -32,13 +32,13 @@ TEST(PerformBuild, PlaybackIsInTimeOrderAndTheExportBuildInBuildOrderWithTheSame
     test::Add(overlap, 2, 1, model::SymNoteQuarter, 60, 1.0f);
     for (PlayMode mode : {PlayMode::Export, PlayMode::Play}) {
         const PerformBuild b = test::Build(overlap, view, 1, mode);
+        int at500 = 0;
         for (std::size_t i = 1; i < b.PerformData.size(); ++i) {
             const PerformEvent &e = b.PerformData[i];
-            if (e.StartTime == 500)
-                EXPECT_EQ(e.Skip, e.Staff == 1 ? -1 : 0) << "staff " << int(e.Staff);
-            else
-                EXPECT_EQ(e.Skip, 0);
+            at500 += e.StartTime == 500;
+            EXPECT_EQ(e.Skip, e.StartTime == 500 && e.Staff == 1 ? -1 : 0) << "event " << i;
         }
+        EXPECT_EQ(at500, 2);
     }
 }
 
