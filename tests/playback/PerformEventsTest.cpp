@@ -167,3 +167,21 @@ TEST(PerformEvents, KeysOutsideTheMidiRangeAreKeptButMarkedUnsendable)
     EXPECT_EQ(SoundingKey(b.PerformData[5]), -1);
     EXPECT_FALSE(HasMidiKey(b.PerformData[5]));
 }
+
+TEST(PerformEvents, RepeatedMeasuresSoundAgainFromTheirEntrysStart)
+{
+    model::Score score = test::MakeScore(1, 3);
+    for (int m = 1; m <= 3; ++m)
+        test::Add(score, 1, int16_t(m), model::SymNoteWhole, uint8_t(59 + m));
+    score.MeasureData[2].BarType = 11;
+    score.MeasureData[3].BarType = 10;
+    // A first-element index left over from before an edit does not move a
+    // measure's elements.
+    score.MeasureData[3].FirstElement = 1;
+    const PerformBuild b = Built(score);
+    EXPECT_THAT(test::StartTimes(b), ElementsAre(0, 2000, 4000, 6000, 8000));
+    std::vector<int> measures;
+    for (std::size_t i = 1; i < b.PerformData.size(); ++i)
+        measures.push_back(b.PerformData[i].Measure);
+    EXPECT_THAT(measures, ElementsAre(1, 2, 3, 2, 3));
+}
