@@ -1,4 +1,5 @@
 #include "platform/AppFonts.h"
+#include "platform/AppTranslations.h"
 #include "shell/CadrelleMain.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Tavrino"));
     QApplication::setApplicationName(QStringLiteral("Tavrino"));
     tavrino::platform::InstallAppFonts();
+    // Without the file the toolkit's dialogs stay in English; the program runs.
+    tavrino::platform::InstallQtTranslations();
 
     // The one optional argument is the path of a score, as the system hands it
     // over (quotes already removed by the shell).

@@ -235,17 +235,20 @@ void CadrelleMain::MDIForm_Load()
     // 12: controller menu.
     BuildControllerMenu();
 
+    // The recent-file list is read before any score opens: opening adds to
+    // the list and writes it back, which must not start from an empty one.
+    ReadRecentFiles();
+
     // 14: a score named on the command line.
     if (!openPath_.isEmpty()) {
         app.OpenPath = openPath_.toStdString();
         OpenFromPath();
     }
 
-    // 15-17.
+    // 15-16.
     show();
     if (app.ServerHelloOk > 0 && ShowLoginWindow)
         ShowLoginWindow();
-    ReadRecentFiles();
 }
 
 // ---------------------------------------------------------------- shutdown

@@ -34,6 +34,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace tavrino::shell {
 
@@ -43,6 +44,7 @@ constexpr int kToolBandHeight = 30;
 constexpr int kCloseWaitMs = 3000;
 constexpr double kTwipsPerPixel = 15.0; // at 96 pixels per inch
 constexpr double kWindowShare = 0.95;
+constexpr int kWheelLinePixels = 20;
 
 } // namespace
 
@@ -217,7 +219,9 @@ void ScoreForm::BuildControls()
     bgCMD->setObjectName(QStringLiteral("bgCMD"));
     connect(bgHScroll, &QScrollBar::valueChanged, this, [this] { bgHScroll_Change(); });
     connect(bgVScroll, &QScrollBar::valueChanged, this, [this] { bgVScroll_Change(); });
-    bgPic->installEventFilter(this);
+    for (QWidget *w : {static_cast<QWidget *>(bgPic), BGFrame, static_cast<QWidget *>(bgHScroll),
+                       static_cast<QWidget *>(bgVScroll)})
+        w->installEventFilter(this);
 
     ScoreStatusBar1 = new QStatusBar(this);
     ScoreStatusBar1->setObjectName(QStringLiteral("ScoreStatusBar1"));
@@ -301,11 +305,7 @@ void ScoreForm::InitScoreCanvas(double zoom)
     const layout::ScrollSettings h = layout::InitialHScroll(View, bgHScroll->width());
     ApplyHScroll(h.Min, h.Max, h.SmallChange, h.LargeChange);
     const layout::ScrollSettings v = layout::InitialVScroll(View, bgVScroll->height());
-    const QSignalBlocker block(bgVScroll);
-    bgVScroll->setRange(v.Min, v.Max);
-    bgVScroll->setSingleStep(v.SmallChange);
-    bgVScroll->setPageStep(v.LargeChange);
-    bgVScroll->setValue(v.Value);
+    ApplyVScroll(v.Min, v.Max, v.SmallChange, v.Value);
 }
 
 void ScoreForm::showEvent(QShowEvent *event)
@@ -322,15 +322,53 @@ void ScoreForm::FitToMainWindow()
         return;
     placed_ = true;
     QMdiArea *area = sw->mdiArea();
-    // 95 % of the main window's client area, at its left edge.
-    const QSize client = area->viewport()->size();
-    const int w = int(client.width() * kWindowShare);
-    const int h = int(client.height() * kWindowShare);
-    sw->setGeometry(0, sw->y() < 0 ? 0 : sw->y(), std::max(w, minimumWidth()), std::max(h, minimumHeight()));
+    // A window opened while another is maximised is shown maximised too: the
+    // fitted size is the one it returns to when restored.
+    const bool maximised = sw->isMaximized();
+    if (maximised)
+        sw->showNormal();
+    FollowMainWindow(true);
+    if (maximised)
+        sw->showMaximized();
+    areaViewport_ = area->viewport();
+    areaViewport_->installEventFilter(this);
+    connect(sw, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+                // A restored window may come back larger than the area has become.
+                if ((before & (Qt::WindowMaximized | Qt::WindowMinimized)) &&
+                    !(now & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                    FollowMainWindow(false);
+            });
     connect(area, &QMdiArea::subWindowActivated, this, [this, sw](QMdiSubWindow *active) {
         if (active == sw)
             Form_Activate();
     });
+}
+
+void ScoreForm::FollowMainWindow(bool fit)
+{
+    auto *sw = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sw || !sw->mdiArea() || sw->isMaximized() || sw->isMinimized())
+        return;
+    const QSize client = sw->mdiArea()->viewport()->size();
+    QRect r = sw->geometry();
+    if (fit || r.size() == fittedSize_) {
+        // 95 % of the main window's client area, at its left edge; a window
+        // the user has not sized since keeps following the area.
+        r = QRect(0, r.y(), int(client.width() * kWindowShare), int(client.height() * kWindowShare));
+    } else {
+        // A size of the user's own is kept as far as the area allows.
+        r.setWidth(std::min(r.width(), client.width()));
+        r.setHeight(std::min(r.height(), client.height()));
+    }
+    r.setSize(r.size().expandedTo(sw->minimumSize()));
+    // Within reach: no edge, title bar or scroll bar beyond the area.
+    r.moveLeft(std::clamp(r.x(), 0, std::max(0, client.width() - r.width())));
+    r.moveTop(std::clamp(r.y(), 0, std::max(0, client.height() - r.height())));
+    const bool following = fit || sw->size() == fittedSize_;
+    sw->setGeometry(r);
+    if (following)
+        fittedSize_ = sw->size();
 }
 
 void ScoreForm::Form_Activate()
@@ -391,24 +429,48 @@ void ScoreForm::ResizeBgFrame()
     if (!h || !v)
         return;
     ApplyHScroll(h->Min, h->Max, h->SmallChange, h->LargeChange);
-    {
-        const QSignalBlocker block(bgVScroll);
-        bgVScroll->setRange(v->Min, v->Max);
-        bgVScroll->setSingleStep(v->SmallChange);
-        bgVScroll->setPageStep(v->LargeChange);
-        bgVScroll->setValue(v->Value);
-    }
+    ApplyVScroll(v->Min, v->Max, v->SmallChange, v->Value);
     // The canvas returns to the frame's top left corner; the horizontal
     // value is kept.
     bgPic->move(0, 0);
 }
 
-void ScoreForm::ApplyHScroll(int32_t min, int32_t max, int32_t small, int32_t large)
+// A click in a bar's track moves the page by what the frame shows, as in
+// any desktop window, whatever large change the layout works with.
+void ScoreForm::ApplyHScroll(int32_t min, int32_t max, int32_t small, int32_t /*large*/)
 {
     const QSignalBlocker block(bgHScroll);
     bgHScroll->setRange(min, std::max(min, max));
     bgHScroll->setSingleStep(small);
-    bgHScroll->setPageStep(large);
+    bgHScroll->setPageStep(std::max(1, bgHScroll->width()));
+}
+
+void ScoreForm::ApplyVScroll(int32_t min, int32_t max, int32_t small, int32_t value)
+{
+    const QSignalBlocker block(bgVScroll);
+    bgVScroll->setRange(min, std::max(min, max));
+    bgVScroll->setSingleStep(small);
+    bgVScroll->setPageStep(std::max(1, bgVScroll->height()));
+    bgVScroll->setValue(value);
+}
+
+void ScoreForm::WheelScroll(const QWheelEvent &event, bool sideways)
+{
+    QPoint delta = event.pixelDelta();
+    const bool pixels = !delta.isNull();
+    if (!pixels)
+        delta = event.angleDelta();
+    // Shift turns the wheel sideways, as does a wheel over the horizontal bar.
+    if ((sideways || (event.modifiers() & Qt::ShiftModifier)) && delta.x() == 0)
+        delta = QPoint(delta.y(), 0);
+    // One notch (120) moves the page by the system's wheel lines.
+    auto distance = [pixels](int d) {
+        return pixels ? d : d * QApplication::wheelScrollLines() * kWheelLinePixels / 120;
+    };
+    if (delta.x() != 0)
+        bgHScroll->setValue(bgHScroll->value() - distance(delta.x()));
+    if (delta.y() != 0)
+        bgVScroll->setValue(bgVScroll->value() - distance(delta.y()));
 }
 
 void ScoreForm::ApplyMeasureScroll(const edit::HScrollRange &range)
@@ -670,6 +732,15 @@ bool ScoreForm::eventFilter(QObject *watched, QEvent *event)
             Text2_KeyPress(13);
             return true;
         }
+    }
+    if (event->type() == QEvent::Wheel &&
+        (watched == bgPic || watched == BGFrame || watched == bgVScroll || watched == bgHScroll)) {
+        WheelScroll(*static_cast<QWheelEvent *>(event), watched == bgHScroll);
+        return true;
+    }
+    if (event->type() == QEvent::Resize && areaViewport_ && watched == areaViewport_) {
+        FollowMainWindow(false);
+        return false;
     }
     if (watched == bgPic && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -28,6 +29,7 @@ class QPushButton;
 class QScrollBar;
 class QStatusBar;
 class QToolButton;
+class QWheelEvent;
 
 namespace tavrino::edit {
 struct PasteResult;
@@ -45,7 +47,7 @@ struct FileDialogRequest
 {
     enum class Kind { Open, Save };
     Kind kind = Kind::Open;
-    QString folder;
+    QString folder; // may end in a suggested file name
     QString filter;
     QString title;
 };
@@ -210,14 +212,22 @@ private:
     void ShowRenderMessages();
     void MirrorPageStrip();
     void ApplyHScroll(int32_t min, int32_t max, int32_t small, int32_t large);
+    void ApplyVScroll(int32_t min, int32_t max, int32_t small, int32_t value);
+    void WheelScroll(const QWheelEvent &event, bool sideways);
     void ApplyMeasureScroll(const edit::HScrollRange &range);
     void ShowPageAfterRelayout(bool pageMoved);
     void ShowMeasureResult(const edit::MeasureCommandResult &r);
     void ShowPasteResult(const edit::PasteResult &r);
     void SetCaptionFromPath(const QString &path);
     void FitToMainWindow();
+    // Keeps the window within the main window's area: `fit`, or a window
+    // still at its fitted size, takes 95 % of the area again.
+    void FollowMainWindow(bool fit);
     void RequestDeferredClose();
     bool LoadScoreFile(const QString &path);
+    // The PDF file a print goes to when there is no system printer; "" when
+    // the user cancelled or would not replace an existing file.
+    QString AskPdfPath();
 
     QPointer<CadrelleMain> main_;
     std::map<QString, Operation> operations_;
@@ -227,6 +237,8 @@ private:
     bool closePending_ = false;
     bool closeConfirmed_ = false;
     bool placed_ = false;
+    QSize fittedSize_;
+    QPointer<QWidget> areaViewport_; // the main window's area, watched for its size
     QButtonGroup *pageGroup_ = nullptr;
 
     friend class LoopScope;

@@ -3,7 +3,9 @@
 #include "edit/ScoreInfo.h"
 #include "layout/ImageExport.h"
 #include "layout/PrintMusic.h"
+#include "layout/ScaleUnits.h"
 #include "model/AppState.h"
+#include "platform/MessageBox.h"
 #include "shell/CadrelleMain.h"
 #include "shell/FileInfoForm.h"
 #include "shell/FontForm.h"
@@ -11,6 +13,10 @@
 #include "shell/ScoreForm.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QStandardPaths>
 #include <optional>
 
 namespace tavrino::shell {
@@ -40,6 +46,27 @@ private:
     MsgFormProgress msg_;
     std::optional<BusyScope> busy_;
 };
+
+// Where a print without a system printer is saved by default: the user's
+// documents folder, made when a new user has none yet.
+QString PdfFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        folder = QDir::homePath();
+    return folder;
+}
+
+// "<name>-<n>.pdf" with the first number no file in `folder` has yet, so the
+// suggested name never replaces an earlier print.
+QString NumberedPdfName(const QString &folder, const QString &base)
+{
+    for (int n = 1;; ++n) {
+        const QString path = QDir(folder).filePath(base + QStringLiteral("-%1.pdf").arg(n));
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
 
 } // namespace
 
@@ -86,15 +113,56 @@ void ScoreForm::SetFileInfoData()
     edit::SetFileInfoData(Score);
 }
 
+QString ScoreForm::AskPdfPath()
+{
+    QString base = QFileInfo(windowTitle()).completeBaseName();
+    if (base.isEmpty())
+        base = QString::fromUtf8(model::kNewScoreFileName);
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Save;
+    request.folder = NumberedPdfName(PdfFolder(), base);
+    request.filter = QStringLiteral("PDF 파일 (*.pdf)");
+    request.title = QStringLiteral("인쇄할 PDF 파일명을 입력 해 주세요~~");
+    QString path = AskFileDialog(request, this);
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    if (QFileInfo::exists(path) &&
+        platform::MsgBox(QStringLiteral("같은 이름의 파일이 존재합니다\r\n덮어 씌울까요?"),
+                         platform::MsgButtons::YesNo, QStringLiteral("화일저장 중복 확인"),
+                         platform::MsgIcon::Question, this) != platform::MsgAnswer::Yes)
+        return {};
+    return path;
+}
+
 void ScoreForm::PrintMusic()
 {
     // One output at a time; the busy state does not nest.
     if (Busy())
         return;
-    LoopScope loop(this);
-    BusyProgress progress(this);
-    layout::QPrinterJob job(layout::CurrentPrinter());
-    layout::PrintMusic(Score, View, SymbolsWindow, job, progress, layout::FooterText().toStdString(), this);
+    QPrinter &printer = layout::CurrentPrinter();
+    // Without a system printer the print is a PDF file: the user names it
+    // before the window turns busy and is told afterwards where it went.
+    const bool toPdf = layout::PrinterAvailable() != 0 && printer.outputFormat() == QPrinter::PdfFormat;
+    if (toPdf) {
+        const QString path = AskPdfPath();
+        if (path.isEmpty())
+            return;
+        printer.setOutputFileName(path);
+    }
+    layout::OutputResult result;
+    {
+        LoopScope loop(this);
+        BusyProgress progress(this);
+        layout::QPrinterJob job(printer);
+        result = layout::PrintMusic(Score, View, SymbolsWindow, job, progress,
+                                    layout::FooterText().toStdString(), this);
+    }
+    if (toPdf && result == layout::OutputResult::Done)
+        platform::MsgBox(QStringLiteral("악보를 PDF 파일로 저장했습니다\r\n") + printer.outputFileName(),
+                         platform::MsgButtons::Ok, QStringLiteral("인쇄"), platform::MsgIcon::Information,
+                         this);
 }
 
 void ScoreForm::SaveAsImageFile()

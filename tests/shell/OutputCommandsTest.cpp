@@ -9,7 +9,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,42 @@ using tavrino::shell::FontForm;
 using tavrino::shell::ScoreForm;
 
 namespace {
+
+// Points the home folder (and with it the documents folder) somewhere else
+// for one test.
+class ScopedHome
+{
+public:
+    explicit ScopedHome(const QString &home)
+        : home_(qgetenv("HOME")), config_(qgetenv("XDG_CONFIG_HOME")),
+          hadConfig_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    {
+        QDir().mkpath(home);
+        qputenv("HOME", home.toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+    }
+    ~ScopedHome()
+    {
+        qputenv("HOME", home_);
+        if (hadConfig_)
+            qputenv("XDG_CONFIG_HOME", config_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+    ScopedHome(const ScopedHome &) = delete;
+    ScopedHome &operator=(const ScopedHome &) = delete;
+
+private:
+    QByteArray home_;
+    QByteArray config_;
+    bool hadConfig_;
+};
+
+int PdfPages(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("/Type /Page\n")) : -1;
+}
 
 class OutputCommandsTest : public ShellTest
 {
@@ -241,28 +279,63 @@ TEST_F(OutputCommandsTest, PrintCommandWithoutPrinterSaysSo)
     StartWithScore();
     ASSERT_EQ(tavrino::layout::PrinterAvailable(), 0);
     main->RunCommand(QStringLiteral("mnu_print_Click"));
+    EXPECT_TRUE(dialogs.empty());
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("프린터를 사용 할 수 없슴니다"));
     EXPECT_FALSE(form->Busy());
 }
 
-TEST_F(OutputCommandsTest, PrintCommandPrintsEveryPageToTheCurrentPrinter)
+TEST_F(OutputCommandsTest, PrintingWithoutASystemPrinterAsksWhereToSaveThePdfAndSaysWhereItWent)
 {
+    // A new user's home: no Documents folder yet.
+    const ScopedHome home(dir.filePath(QStringLiteral("home")));
+    const QString documents = dir.filePath(QStringLiteral("home/Documents"));
     StartWithScore();
     GrowToPages(2);
     QPrinter &printer = tavrino::layout::CurrentPrinter();
-    const QString path = QStringLiteral(TAVRINO_TEST_OUTPUT "/print-command.pdf");
-    QFile::remove(path);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
+    const QString first = documents + QStringLiteral("/first.pdf");
+    dialogAnswer = first;
     form->View.CurrentPage = 2;
     main->RunCommand(QStringLiteral("mnu_print_Click"));
-    EXPECT_TRUE(boxes.boxes().isEmpty());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().count("/Type /Page\n"), 2);
+
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(dialogs[0].folder, documents + QStringLiteral("/NewSong-1.pdf"));
+    EXPECT_TRUE(QFileInfo(documents).isDir()) << "the folder the dialog starts in is made";
+    EXPECT_FALSE(busyWhileAsked);
+    EXPECT_EQ(PdfPages(first), 2);
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(first)) << boxes.boxes()[0].text.toStdString();
     EXPECT_EQ(form->View.CurrentPage, 2);
     EXPECT_EQ(form->SymbolsWindow.RenderingForOutput, 0);
+    EXPECT_FALSE(form->Busy());
+
+    // The suggested name moves past files already there; a name typed
+    // without an extension is a PDF all the same, and an existing one is
+    // replaced only when the user says so.
+    WriteFile(QStringLiteral("home/Documents/NewSong-1.pdf"), "kept");
+    dialogAnswer = documents + QStringLiteral("/first");
+    boxes.setAnswer(MsgAnswer::No);
+    main->RunCommand(QStringLiteral("mnu_print_Click"));
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[1].folder, documents + QStringLiteral("/NewSong-2.pdf"));
+    ASSERT_EQ(boxes.boxes().size(), 2);
+    EXPECT_EQ(boxes.boxes()[1].buttons, tavrino::platform::MsgButtons::YesNo);
+    EXPECT_EQ(PdfPages(first), 2);
+
+    boxes.setAnswer(MsgAnswer::Yes);
+    dialogAnswer = documents + QStringLiteral("/second");
+    main->RunCommand(QStringLiteral("mnu_print_Click"));
+    EXPECT_EQ(PdfPages(documents + QStringLiteral("/second.pdf")), 2);
+    ASSERT_EQ(boxes.boxes().size(), 3);
+    EXPECT_TRUE(boxes.boxes()[2].text.contains(documents + QStringLiteral("/second.pdf")));
+
+    // Cancelled: nothing printed, nothing said.
+    dialogAnswer.clear();
+    main->RunCommand(QStringLiteral("mnu_print_Click"));
+    EXPECT_EQ(dialogs.size(), 4u);
+    EXPECT_EQ(boxes.boxes().size(), 3);
     EXPECT_FALSE(form->Busy());
 }
 

@@ -550,3 +550,29 @@ TEST_F(ScoreFormTest, OpeningSetsTheTempoBoxAndTheLeastStaffSpaces)
     EXPECT_FALSE(opened->View.MouseFlag);
     EXPECT_EQ(opened->View.CursorTag.substr(0, 4), "1,1,");
 }
+
+TEST_F(ScoreFormTest, AScoreOnTheCommandLineJoinsTheRecentFileListInsteadOfReplacingIt)
+{
+    QStringList listed;
+    for (const char *name : {"a.tavr", "b.tavr", "c.tavr", "d.tavr", "e.tavr"})
+        listed << Path(QString::fromLatin1(name));
+    WriteFile(QStringLiteral("history.txt"), (listed.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
+    const QString score = Path(QStringLiteral("started.tavr"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/four-staves.tavr"), score));
+
+    StartMain(score);
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(History(), score + "\r\n" + listed.mid(0, 4).join(QStringLiteral("\r\n")) + "\r\n");
+    for (int i = 0; i < 5; ++i) {
+        const QString expected = i == 0 ? score : listed[i - 1];
+        EXPECT_TRUE(main->mnu_history(i)->isVisible()) << i;
+        EXPECT_EQ(main->mnu_history(i)->data().toString(), expected) << i;
+    }
+
+    // A listed score on the command line leaves the list as it was.
+    main.reset();
+    const QString before = History();
+    StartMain(score);
+    EXPECT_EQ(History(), before);
+    EXPECT_EQ(main->mnu_history(4)->data().toString(), listed[3]);
+}

@@ -150,10 +150,11 @@ protected:
         return *main;
     }
 
-    // A started main window whose new windows are real score windows.
-    tavrino::shell::CadrelleMain &StartMain()
+    // A started main window whose new windows are real score windows; a
+    // path opens as one named on the command line.
+    tavrino::shell::CadrelleMain &StartMain(const QString &openPath = QString())
     {
-        Make();
+        Make(openPath);
         main->CreateScoreWindow = [this] { return new tavrino::shell::ScoreForm(main.get()); };
         main->MDIForm_Load();
         return *main;
