@@ -303,7 +303,7 @@ void ScoreForm::InitScoreCanvas(double zoom)
     layout::InitScoreCanvas(Score, View, zoom, dpi);
     bgPic->setGeometry(0, 0, View.CanvasWidth, View.CanvasHeight);
     const layout::ScrollSettings h = layout::InitialHScroll(View, bgHScroll->width());
-    ApplyHScroll(h.Min, h.Max, h.SmallChange, h.LargeChange);
+    ApplyHScroll(h.Min, h.Max, h.SmallChange);
     const layout::ScrollSettings v = layout::InitialVScroll(View, bgVScroll->height());
     ApplyVScroll(v.Min, v.Max, v.SmallChange, v.Value);
 }
@@ -352,7 +352,8 @@ void ScoreForm::FollowMainWindow(bool fit)
         return;
     const QSize client = sw->mdiArea()->viewport()->size();
     QRect r = sw->geometry();
-    if (fit || r.size() == fittedSize_) {
+    const bool following = fit || r.size() == fittedSize_;
+    if (following) {
         // 95 % of the main window's client area, at its left edge; a window
         // the user has not sized since keeps following the area.
         r = QRect(0, r.y(), int(client.width() * kWindowShare), int(client.height() * kWindowShare));
@@ -365,7 +366,6 @@ void ScoreForm::FollowMainWindow(bool fit)
     // Within reach: no edge, title bar or scroll bar beyond the area.
     r.moveLeft(std::clamp(r.x(), 0, std::max(0, client.width() - r.width())));
     r.moveTop(std::clamp(r.y(), 0, std::max(0, client.height() - r.height())));
-    const bool following = fit || sw->size() == fittedSize_;
     sw->setGeometry(r);
     if (following)
         fittedSize_ = sw->size();
@@ -428,7 +428,7 @@ void ScoreForm::ResizeBgFrame()
     const auto v = layout::FrameVScroll(View, bgVScroll->height());
     if (!h || !v)
         return;
-    ApplyHScroll(h->Min, h->Max, h->SmallChange, h->LargeChange);
+    ApplyHScroll(h->Min, h->Max, h->SmallChange);
     ApplyVScroll(v->Min, v->Max, v->SmallChange, v->Value);
     // The canvas returns to the frame's top left corner; the horizontal
     // value is kept.
@@ -437,7 +437,7 @@ void ScoreForm::ResizeBgFrame()
 
 // A click in a bar's track moves the page by what the frame shows, as in
 // any desktop window, whatever large change the layout works with.
-void ScoreForm::ApplyHScroll(int32_t min, int32_t max, int32_t small, int32_t /*large*/)
+void ScoreForm::ApplyHScroll(int32_t min, int32_t max, int32_t small)
 {
     const QSignalBlocker block(bgHScroll);
     bgHScroll->setRange(min, std::max(min, max));
@@ -480,7 +480,7 @@ void ScoreForm::ApplyMeasureScroll(const edit::HScrollRange &range)
     int32_t max = range.Max;
     if (const auto h = layout::FrameHScroll(View, bgHScroll->width(), bgHScroll->value()))
         max = std::max(max, h->Max);
-    ApplyHScroll(range.Min, max, range.SmallChange, range.LargeChange);
+    ApplyHScroll(range.Min, max, range.SmallChange);
 }
 
 void ScoreForm::bgHScroll_Change()

@@ -211,7 +211,7 @@ private:
     void DrawCurrentPage();
     void ShowRenderMessages();
     void MirrorPageStrip();
-    void ApplyHScroll(int32_t min, int32_t max, int32_t small, int32_t large);
+    void ApplyHScroll(int32_t min, int32_t max, int32_t small);
     void ApplyVScroll(int32_t min, int32_t max, int32_t small, int32_t value);
     void WheelScroll(const QWheelEvent &event, bool sideways);
     void ApplyMeasureScroll(const edit::HScrollRange &range);
