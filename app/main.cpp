@@ -1,5 +1,6 @@
 #include "platform/AppFonts.h"
 #include "platform/AppTranslations.h"
+#include "platform/SystemMidiDevices.h"
 #include "shell/CadrelleMain.h"
 
 #include <QApplication>
@@ -18,7 +19,14 @@ int main(int argc, char *argv[])
     const QStringList args = QApplication::arguments();
     const QString openPath = args.size() > 1 ? args.at(1) : QString();
 
-    tavrino::shell::CadrelleMain main(openPath);
-    main.MDIForm_Load();
-    return app.exec();
+    // Before the main window lists the devices and opens the MIDI Mapper.
+    tavrino::platform::InstallSystemMidiDevices();
+    int result = 0;
+    {
+        tavrino::shell::CadrelleMain main(openPath);
+        main.MDIForm_Load();
+        result = app.exec();
+    }
+    tavrino::platform::RemoveSystemMidiDevices();
+    return result;
 }

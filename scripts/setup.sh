@@ -9,6 +9,7 @@ DEB_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum fontconfig
   poppler-utils
+  libfluidsynth-dev librtmidi-dev timgm6mb-soundfont
 )
 
 missing=()

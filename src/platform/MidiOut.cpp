@@ -88,6 +88,11 @@ void SetMidiMapperDevice(std::shared_ptr<MidiOutDevice> device)
     Reg().mapper = device ? std::move(device) : std::make_shared<NullMidiOutDevice>();
 }
 
+std::shared_ptr<MidiOutDevice> MidiMapperDevice()
+{
+    return Reg().mapper;
+}
+
 void AddMidiOutDevice(std::shared_ptr<MidiOutDevice> device)
 {
     if (device)

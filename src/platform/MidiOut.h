@@ -33,7 +33,7 @@ public:
     virtual void Close() {}
 };
 
-// Swallows every message: the mapper until a synthesizer is put there.
+// Swallows every message: the mapper when no synthesizer could be made.
 class NullMidiOutDevice : public MidiOutDevice
 {
 public:
@@ -85,6 +85,7 @@ MidiResult MidiOutClose(MidiHandle handle);
 // Device registry. Replacing or removing devices closes nothing: handles open
 // on a removed device simply stop working.
 void SetMidiMapperDevice(std::shared_ptr<MidiOutDevice> device); // nullptr: the null device
+std::shared_ptr<MidiOutDevice> MidiMapperDevice();
 void AddMidiOutDevice(std::shared_ptr<MidiOutDevice> device);
 void ClearMidiOutDevices(); // removes ids 0..n-1 and closes every handle
 

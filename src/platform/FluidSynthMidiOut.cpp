@@ -1,0 +1,128 @@
+#include "platform/FluidSynthMidiOut.h"
+
+#include "platform/ShortMessage.h"
+
+#include <fluidsynth.h>
+#include <mutex>
+
+namespace tavrino::platform {
+
+namespace {
+
+struct SettingsDeleter
+{
+    void operator()(fluid_settings_t *s) const { delete_fluid_settings(s); }
+};
+struct SynthDeleter
+{
+    void operator()(fluid_synth_t *s) const { delete_fluid_synth(s); }
+};
+struct DriverDeleter
+{
+    void operator()(fluid_audio_driver_t *d) const { delete_fluid_audio_driver(d); }
+};
+
+// The library reports a missing sound card or sound server on standard error;
+// that is a normal state for this program, so its chatter is turned off.
+void QuietLibraryLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, nullptr, nullptr);
+    });
+}
+
+} // namespace
+
+struct FluidSynthMidiOut::Impl
+{
+    // Declared in the order they are made: the driver is destroyed first, as
+    // it pulls from the synthesizer, which in turn uses the settings.
+    std::unique_ptr<fluid_settings_t, SettingsDeleter> settings;
+    std::unique_ptr<fluid_synth_t, SynthDeleter> synth;
+    std::unique_ptr<fluid_audio_driver_t, DriverDeleter> driver;
+};
+
+FluidSynthMidiOut::FluidSynthMidiOut() : impl_(std::make_unique<Impl>()) {}
+
+FluidSynthMidiOut::~FluidSynthMidiOut() = default;
+
+std::unique_ptr<FluidSynthMidiOut> FluidSynthMidiOut::Create(const FluidSynthOptions &options)
+{
+    QuietLibraryLog();
+    std::unique_ptr<FluidSynthMidiOut> out(new FluidSynthMidiOut());
+    Impl &d = *out->impl_;
+    d.settings.reset(new_fluid_settings());
+    if (!d.settings)
+        return nullptr;
+    fluid_settings_setnum(d.settings.get(), "synth.sample-rate", options.sampleRate);
+    d.synth.reset(new_fluid_synth(d.settings.get()));
+    if (!d.synth)
+        return nullptr;
+    if (options.soundFont.empty() ||
+        fluid_synth_sfload(d.synth.get(), options.soundFont.c_str(), 1) == FLUID_FAILED)
+        return nullptr;
+    // Only the named drivers are tried: the library's own default may be a
+    // sound server that is not running.
+    for (const std::string &name : options.audioDrivers) {
+        if (fluid_settings_setstr(d.settings.get(), "audio.driver", name.c_str()) != FLUID_OK)
+            continue;
+        d.driver.reset(new_fluid_audio_driver(d.settings.get(), d.synth.get()));
+        if (d.driver) {
+            out->audioDriver_ = name;
+            break;
+        }
+    }
+    return out;
+}
+
+void FluidSynthMidiOut::ShortMessage(std::uint32_t message)
+{
+    fluid_synth_t *s = impl_->synth.get();
+    const int status = ShortMessageStatus(message);
+    const int channel = status & 0x0F;
+    const int d1 = ShortMessageData1(message);
+    const int d2 = ShortMessageData2(message);
+    switch (status & 0xF0) {
+    case kNoteOff:
+        fluid_synth_noteoff(s, channel, d1);
+        break;
+    case kNoteOn:
+        // Velocity 0 is the running-status form of a note off.
+        if (d2 == 0)
+            fluid_synth_noteoff(s, channel, d1);
+        else
+            fluid_synth_noteon(s, channel, d1, d2);
+        break;
+    case kKeyPressure:
+        fluid_synth_key_pressure(s, channel, d1, d2);
+        break;
+    case kControlChange:
+        fluid_synth_cc(s, channel, d1, d2);
+        break;
+    case kProgramChange:
+        fluid_synth_program_change(s, channel, d1);
+        break;
+    case kChannelPressure:
+        fluid_synth_channel_pressure(s, channel, d1);
+        break;
+    case kPitchBend:
+        fluid_synth_pitch_bend(s, channel, d1 | d2 << 7);
+        break;
+    default:
+        break; // data bytes without a status and system messages
+    }
+}
+
+void FluidSynthMidiOut::Close()
+{
+    fluid_synth_all_notes_off(impl_->synth.get(), -1);
+}
+
+void FluidSynthMidiOut::Render(float *left, float *right, int frames)
+{
+    fluid_synth_write_float(impl_->synth.get(), frames, left, 0, 1, right, 0, 1);
+}
+
+} // namespace tavrino::platform

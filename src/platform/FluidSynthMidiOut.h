@@ -1,0 +1,49 @@
+#pragma once
+
+// The MIDI Mapper: a General MIDI software synthesizer playing a sound font,
+// heard through the first audio output that opens. Without one (no sound card)
+// it still takes every message and can be rendered into buffers.
+
+#include "platform/MidiOut.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavrino::platform {
+
+struct FluidSynthOptions
+{
+    std::string soundFont;                                       // path of an .sf2 file
+    std::vector<std::string> audioDrivers{"pulseaudio", "alsa"}; // tried in order; empty: none
+    double sampleRate = 44100;
+};
+
+class FluidSynthMidiOut final : public MidiOutDevice
+{
+public:
+    // nullptr when the synthesizer cannot be made or the sound font does not
+    // load. An audio output that does not open is no failure.
+    static std::unique_ptr<FluidSynthMidiOut> Create(const FluidSynthOptions &options);
+    ~FluidSynthMidiOut() override;
+
+    std::string Name() const override { return "MIDI Mapper"; }
+    void ShortMessage(std::uint32_t message) override;
+    // A closed output lets go of its notes, so that none hangs on after a
+    // device change.
+    void Close() override;
+
+    // The audio driver that opened ("pulseaudio", "alsa"), empty when none did.
+    const std::string &AudioDriver() const { return audioDriver_; }
+    // Renders frames of the synthesizer's stereo output; for use without an
+    // audio driver (with one, the driver pulls the same output).
+    void Render(float *left, float *right, int frames);
+
+private:
+    struct Impl;
+    FluidSynthMidiOut();
+    std::unique_ptr<Impl> impl_;
+    std::string audioDriver_;
+};
+
+} // namespace tavrino::platform
