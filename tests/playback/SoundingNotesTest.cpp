@@ -61,6 +61,21 @@ protected:
     }
 
     void Play(const SoundingEvent &e) { notes.PlayPerformEvent(e, clock.Now(), programs); }
+
+    // Each note ends on the first 50 ms tick at which more than its length
+    // has passed: 492 ms ends at 500, 500 ms only at 550, 0 ms at the first
+    // tick.
+    void ExpectLengthsEndOnTheirTicks()
+    {
+        Play(Note(60, 118.5));
+        Play(Note(62, 119.5));
+        Play(Note(64, 0.4));
+        platform::Delay(2000, clock);
+        const std::vector<TimedMessage> want = {
+            {0, On(60)}, {0, On(62)}, {0, On(64)}, {50, Off(64)}, {500, Off(60)}, {550, Off(62)},
+        };
+        EXPECT_EQ(device->messages, want);
+    }
     void WaitUntil(std::uint32_t t) { platform::Delay(std::int32_t(t - (clock.Now() - origin_)), clock); }
 
     test::VirtualClock clock;
@@ -86,14 +101,6 @@ struct Sent
     SoundingNotes notes{[this](std::uint32_t m) { messages.push_back(m); }};
 };
 
-void ExpectLengthsEndOnTheirTicks(const std::vector<TimedMessage> &got)
-{
-    const std::vector<TimedMessage> want = {
-        {0, On(60)}, {0, On(62)}, {0, On(64)}, {50, Off(64)}, {500, Off(60)}, {550, Off(62)},
-    };
-    EXPECT_EQ(got, want);
-}
-
 } // namespace
 
 TEST(SoundingNotes, LengthInMillisecondsRoundsHalvesToEvenTwice)
@@ -104,26 +111,16 @@ TEST(SoundingNotes, LengthInMillisecondsRoundsHalvesToEvenTwice)
         EXPECT_EQ(NoteLengthMs(length), ms) << length;
 }
 
-// Each note ends on the first 50 ms tick at which more than its length has
-// passed: 492 ms ends at 500, 500 ms only at 550, 0 ms at the first tick.
 TEST_F(Playing, NotesEndOnTheFirstTickAfterTheirLength)
 {
-    Play(Note(60, 118.5));
-    Play(Note(62, 119.5));
-    Play(Note(64, 0.4));
-    platform::Delay(2000, clock);
-    ExpectLengthsEndOnTheirTicks(device->messages);
+    ExpectLengthsEndOnTheirTicks();
     // Slot 1 ended before slot 2, so the top stops above it.
     EXPECT_EQ(notes.ActiveNoteTop(), 1);
 }
 
 TEST_F(PlayingAcrossTheClockWrap, NotesEndOnTheirTicksWhenTheClockWraps)
 {
-    Play(Note(60, 118.5));
-    Play(Note(62, 119.5));
-    Play(Note(64, 0.4));
-    platform::Delay(2000, clock);
-    ExpectLengthsEndOnTheirTicks(device->messages);
+    ExpectLengthsEndOnTheirTicks();
 }
 
 TEST_F(Playing, AKeyStruckAgainRestartsWithoutANoteOff)
