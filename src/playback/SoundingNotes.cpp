@@ -1,6 +1,7 @@
 #include "playback/SoundingNotes.h"
 
 #include "model/Rounding.h"
+#include "model/SymbolCodes.h"
 #include "platform/Clock.h"
 #include "platform/ShortMessage.h"
 
@@ -10,14 +11,6 @@ namespace tavrino::playback {
 
 using platform::PackShortMessage;
 
-namespace {
-
-constexpr std::int16_t kFirstControllerCode = 150;
-constexpr std::int16_t kLastControllerCode = 199;
-constexpr double kMsPerLengthUnit = 4.16666666666667; // 1000 / 240
-
-} // namespace
-
 std::int32_t NoteLengthMs(double length)
 {
     return model::RoundTo<std::int32_t>(model::RoundHalfEven(length) * kMsPerLengthUnit);
@@ -26,8 +19,8 @@ std::int32_t NoteLengthMs(double length)
 void SoundingNotes::PlayPerformEvent(const SoundingEvent &e, std::uint32_t now,
                                      std::span<std::uint8_t> staffProgram)
 {
-    const bool controller = e.code >= kFirstControllerCode && e.code <= kLastControllerCode;
-    const int key = e.code == kFirstControllerCode ? e.key : e.key + e.alter;
+    const bool controller = model::IsControllerCode(e.code);
+    const int key = e.code == model::SymController ? e.key : e.key + e.alter;
 
     // A controller shares no state with the notes: sent at once, it can
     // neither restrike a note whose key equals its number nor be lost to a
@@ -68,6 +61,21 @@ void SoundingNotes::PlayPerformEvent(const SoundingEvent &e, std::uint32_t now,
     }
     slots_[std::size_t(free)] = SoundingSlot{e.channel, key, lengthMs, now, true, e.code};
     send_(noteOn);
+}
+
+void SoundingNotes::PlayPerformEvent(const PerformEvent &e, std::uint32_t now,
+                                     std::span<std::uint8_t> staffProgram)
+{
+    SoundingEvent s;
+    s.channel = e.Channel;
+    s.key = e.Key;
+    s.alter = e.Alter;
+    s.velocity = e.Velocity;
+    s.length = e.Length;
+    s.code = e.Code;
+    s.staff = e.Staff;
+    s.program = e.Program;
+    PlayPerformEvent(s, now, staffProgram);
 }
 
 void SoundingNotes::Tick(std::uint32_t now)

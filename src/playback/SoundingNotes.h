@@ -5,6 +5,8 @@
 // of every note whose length has run out. The table is fixed and searched
 // linearly up to ActiveNoteTop, so playing allocates nothing.
 
+#include "playback/PerformEvent.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -23,7 +25,7 @@ struct SoundingEvent
     int alter = 0;         // semitones added to the key
     int velocity = 0;      // or the controller value
     double length = 0;     // 1/240 s
-    std::int16_t code = 0; // symbol code; 150..199 are controller events
+    std::int32_t code = 0; // symbol code; 150..199 are controller events
     int staff = 0;         // index into the window's program-per-staff table
     std::uint8_t program = 0;
 };
@@ -35,7 +37,7 @@ struct SoundingSlot
     std::int32_t lengthMs = 0;
     std::uint32_t start = 0; // clock reading at the (last) strike
     bool sounding = false;
-    std::int16_t code = 0;
+    std::int32_t code = 0;
 };
 
 // Milliseconds a note of length (1/240 s) sounds: both steps round halves to
@@ -57,6 +59,9 @@ public:
     // the note is dropped; a key outside 0..127 is left out. Controller
     // events are sent at once and take no slot.
     void PlayPerformEvent(const SoundingEvent &e, std::uint32_t now,
+                          std::span<std::uint8_t> staffProgram = {});
+    // The same for an event of the performance (the play loop's form).
+    void PlayPerformEvent(const PerformEvent &e, std::uint32_t now,
                           std::span<std::uint8_t> staffProgram = {});
 
     // The note-off timer's tick: ends every note whose length has run out.

@@ -319,3 +319,23 @@ TEST(NoteOffTimer, EndsNotesOnTheWindowsTimer)
     timer.Stop();
     EXPECT_EQ(s.messages, (std::vector<std::uint32_t>{On(60), Off(60)}));
 }
+
+TEST(SoundingNotes, APerformEventSoundsAtItsKeyWithItsAlteration)
+{
+    Sent s;
+    std::array<std::uint8_t, 257> programs{};
+    PerformEvent e;
+    e.Channel = 3;
+    e.Key = 58;
+    e.Alter = 2;
+    e.Velocity = 80;
+    e.Length = 119.5;
+    e.Code = 22;
+    e.Staff = 1;
+    e.Program = 9;
+    s.notes.PlayPerformEvent(e, 0, programs);
+    const std::vector<std::uint32_t> want = {PackShortMessage(kProgramChange, 3, 9), On(60, 80, 3)};
+    EXPECT_EQ(s.messages, want);
+    EXPECT_EQ(s.notes.Slot(1).lengthMs, 500);
+    EXPECT_EQ(programs[1], 9);
+}
