@@ -66,15 +66,14 @@ void SoundingNotes::PlayPerformEvent(const SoundingEvent &e, std::uint32_t now,
 void SoundingNotes::PlayPerformEvent(const PerformEvent &e, std::uint32_t now,
                                      std::span<std::uint8_t> staffProgram)
 {
-    SoundingEvent s;
-    s.channel = e.Channel;
-    s.key = e.Key;
-    s.alter = e.Alter;
-    s.velocity = e.Velocity;
-    s.length = e.Length;
-    s.code = e.Code;
-    s.staff = e.Staff;
-    s.program = e.Program;
+    const SoundingEvent s{.channel = e.Channel,
+                          .key = e.Key,
+                          .alter = e.Alter,
+                          .velocity = e.Velocity,
+                          .length = e.Length,
+                          .code = e.Code,
+                          .staff = e.Staff,
+                          .program = e.Program};
     PlayPerformEvent(s, now, staffProgram);
 }
 
