@@ -315,7 +315,10 @@ TEST(NoteOffTimer, EndsNotesOnTheWindowsTimer)
     s.notes.PlayPerformEvent(Note(60, 0), platform::TimeGetTime());
     timer.Start();
     EXPECT_TRUE(timer.IsActive());
-    platform::Delay(3 * NoteOffTimer::kIntervalMs);
+    // Waits for the tick, with room for a machine under load.
+    const std::uint32_t start = platform::TimeGetTime();
+    while (s.messages.size() < 2 && platform::ClockElapsed(start, platform::TimeGetTime()) < 5000)
+        platform::Delay(10);
     timer.Stop();
     EXPECT_EQ(s.messages, (std::vector<std::uint32_t>{On(60), Off(60)}));
 }
