@@ -3,6 +3,7 @@
 #include "model/AppState.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
+#include "shell/DialogButtons.h"
 #include "shell/FocusWatch.h"
 #include "shell/TextValue.h"
 
@@ -135,13 +136,8 @@ ControlEffectForm::ControlEffectForm(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("콘트롤 번호"), ControlNumberText);
     form->addRow(QStringLiteral("데이터"), FirstDataText);
 
-    Command1 = new QPushButton(QStringLiteral("확인"), this);
-    Command2 = new QPushButton(QStringLiteral("취소"), this);
-    Command1->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
+    QHBoxLayout *buttons =
+        OkCancelRow(this, QStringLiteral("확인"), QStringLiteral("취소"), Command1, Command2);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addWidget(new QLabel(QStringLiteral("콘트롤에 대한 설명"), this));

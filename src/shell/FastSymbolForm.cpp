@@ -1,6 +1,7 @@
 #include "shell/FastSymbolForm.h"
 
 #include "model/AppState.h"
+#include "shell/DialogButtons.h"
 #include "shell/MusicPictures.h"
 
 #include <QGridLayout>
@@ -77,25 +78,14 @@ FastSymbolForm::FastSymbolForm(QWidget *parent) : QDialog(parent)
     }
 
     auto *previewBox = new QGroupBox(QStringLiteral("선택된 셈여림 표"), this);
-    Preview = new QLabel(previewBox);
-    Preview->setFixedSize(kPictureSize + QSize(6, 6)); // the picture inside the sunken frame
-    Preview->setAlignment(Qt::AlignCenter);
-    Preview->setFrameShape(QFrame::Panel);
-    Preview->setFrameShadow(QFrame::Sunken);
+    Preview = MakePicturePreview(previewBox, kPictureSize);
     auto *previewLay = new QHBoxLayout(previewBox);
     previewLay->addWidget(Preview);
 
-    Command1 = new QPushButton(QStringLiteral("확인"), this);
-    Command2 = new QPushButton(QStringLiteral("취소"), this);
-    Command1->setDefault(true);
-    auto *side = new QVBoxLayout;
-    side->addWidget(previewBox);
-    side->addStretch();
-    side->addWidget(Command1);
-    side->addWidget(Command2);
     auto *lay = new QHBoxLayout(this);
     lay->addLayout(marks);
-    lay->addLayout(side);
+    lay->addLayout(
+        OkCancelColumn(this, previewBox, QStringLiteral("확인"), QStringLiteral("취소"), Command1, Command2));
 
     connect(Command1, &QPushButton::clicked, this, &FastSymbolForm::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &FastSymbolForm::Command2_Click);

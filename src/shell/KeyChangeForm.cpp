@@ -4,6 +4,7 @@
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
 #include "shell/CadrelleMain.h"
+#include "shell/DialogButtons.h"
 #include "shell/MusicPictures.h"
 
 #include <QGridLayout>
@@ -40,26 +41,15 @@ KeyChangeForm::KeyChangeForm(CadrelleMain *main, QWidget *parent) : QDialog(pare
     }
 
     auto *selected = new QGroupBox(QStringLiteral("선택한 조표"), this);
-    SelectedImage = new QLabel(selected);
-    SelectedImage->setFixedSize(kPictureSize + QSize(6, 6)); // the picture inside the sunken frame
-    SelectedImage->setAlignment(Qt::AlignCenter);
-    SelectedImage->setFrameShape(QFrame::Panel);
-    SelectedImage->setFrameShadow(QFrame::Sunken);
+    SelectedImage = MakePicturePreview(selected, kPictureSize);
     auto *selectedLay = new QVBoxLayout(selected);
     selectedLay->addWidget(new QLabel(QStringLiteral("선택된 조표"), selected));
     selectedLay->addWidget(SelectedImage);
 
-    Command1 = new QPushButton(QStringLiteral("조표 옮김(변경) 실행"), this);
-    Command2 = new QPushButton(QStringLiteral("취 소"), this);
-    Command1->setDefault(true);
-    auto *side = new QVBoxLayout;
-    side->addWidget(selected);
-    side->addStretch();
-    side->addWidget(Command1);
-    side->addWidget(Command2);
     auto *lay = new QHBoxLayout(this);
     lay->addWidget(keys);
-    lay->addLayout(side);
+    lay->addLayout(OkCancelColumn(this, selected, QStringLiteral("조표 옮김(변경) 실행"),
+                                  QStringLiteral("취 소"), Command1, Command2));
 
     connect(Command1, &QPushButton::clicked, this, &KeyChangeForm::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &KeyChangeForm::Command2_Click);

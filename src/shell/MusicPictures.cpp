@@ -1,7 +1,9 @@
 #include "shell/MusicPictures.h"
 
+#include "layout/LineHeaders.h"
 #include "render/MusicGlyphs.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <algorithm>
 #include <array>
@@ -25,10 +27,7 @@ constexpr double kBaselineInCell = 90;
 constexpr double kStaffHeight = 32;
 constexpr double kStep = 4;
 
-// Key-signature accidentals as the line headers place them: staff positions
-// counted upward with the top line at 70.
-constexpr std::array<int, 7> kSharpPositions{70, 67, 71, 68, 65, 69, 66};
-constexpr std::array<int, 7> kFlatPositions{66, 69, 65, 68, 64, 67, 63};
+// Diatonic position of the treble staff's top line.
 constexpr int kTopLinePosition = 70;
 
 const MusicGlyphs &Layer()
@@ -148,17 +147,27 @@ QPixmap KeySignaturePicture(int key, QSize size)
     // The clef's baseline on the G line, two steps above the bottom line.
     const double clefX = 5;
     Print(p, clefX, top + 24 * s - kBaselineInCell * s, kTrebleClef, kEm);
-    const bool sharps = key >= 1 && key <= 7;
-    const int count = sharps ? key : (key >= 8 && key <= 14 ? key - 7 : 0);
-    const char16_t ch = sharps ? kSharp : kFlat;
-    const auto &positions = sharps ? kSharpPositions : kFlatPositions;
+    // Sharps for 1..7, flats for 8..14, where the line headers put them.
+    const char16_t ch = key <= 7 ? kSharp : kFlat;
     double x = clefX + Layer().Advance(kTrebleClef, kEm) + 3;
-    for (int i = 0; i < count; ++i) {
-        const double centre = top + (kTopLinePosition - positions[std::size_t(i)]) * kStep * s;
+    for (int i = 0; i < layout::HeaderAccidentalCount(key); ++i) {
+        const double position = layout::HeaderAccidentalY(key, i);
+        const double centre = top + (kTopLinePosition - position) * kStep * s;
         Print(p, x, centre - kBaselineInCell * s, ch, kEm);
         x += Layer().Advance(ch, kEm) + 1;
     }
     return pm;
+}
+
+QLabel *MakePicturePreview(QWidget *parent, QSize pictureSize)
+{
+    auto *label = new QLabel(parent);
+    constexpr int kFrame = 3;
+    label->setFixedSize(pictureSize + QSize(2 * kFrame, 2 * kFrame));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    return label;
 }
 
 } // namespace tavrino::shell

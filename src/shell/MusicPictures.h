@@ -3,6 +3,9 @@
 #include <QPixmap>
 #include <QSize>
 
+class QLabel;
+class QWidget;
+
 namespace tavrino::shell {
 
 // Pictures of music symbols for the dialogs' picture buttons, drawn through
@@ -21,5 +24,9 @@ QPixmap RepeatSignPicture(int option, QSize size);
 // A treble staff with key signature 0..14 (0 none, 1..7 sharps, 8..14 one to
 // seven flats).
 QPixmap KeySignaturePicture(int key, QSize size);
+
+// A sunken frame that shows one picture of pictureSize, centred: where a
+// picture chooser shows the current choice.
+QLabel *MakePicturePreview(QWidget *parent, QSize pictureSize);
 
 } // namespace tavrino::shell

@@ -3,6 +3,7 @@
 #include "model/AppState.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
+#include "shell/DialogButtons.h"
 #include "shell/FocusWatch.h"
 #include "shell/MusicPictures.h"
 #include "shell/TextValue.h"
@@ -73,13 +74,8 @@ RepeatForm::RepeatForm(QWidget *parent) : QDialog(parent)
     count->addStretch();
     grid->addLayout(count, 1, 3, 1, 5);
 
-    Command1 = new QPushButton(QStringLiteral("선택"), this);
-    Command2 = new QPushButton(QStringLiteral("취소"), this);
-    Command1->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
+    QHBoxLayout *buttons =
+        OkCancelRow(this, QStringLiteral("선택"), QStringLiteral("취소"), Command1, Command2);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(frame);
     lay->addLayout(buttons);
