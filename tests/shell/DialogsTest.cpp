@@ -127,6 +127,15 @@ TEST_F(DialogsTest, RepeatDialogHandsOverTheOptionAndTheFirstEndingsMeasures)
         EXPECT_EQ(app.DialogResult, 9);
         EXPECT_EQ(app.DialogParam1, 3) << "the measure count goes along with any option";
     }
+    {
+        // Enter presses OK while the measure box still has the focus.
+        RepeatForm form;
+        form.eaText->setFocus();
+        form.eaText->setText(QStringLiteral("12"));
+        ASSERT_EQ(form.focusWidget(), form.eaText);
+        form.Command1_Click();
+        EXPECT_EQ(app.DialogParam1, 1);
+    }
     for (bool closeBox : {false, true}) {
         app.CurrentInputSymbol = 22;
         RepeatForm form;
