@@ -65,6 +65,14 @@ int HeaderAccidentalCount(int keySignature)
     return 0;
 }
 
+float HeaderAccidentalY(int keySignature, int index)
+{
+    if (index < 0 || index >= HeaderAccidentalCount(keySignature))
+        return 0.0f;
+    const auto &positions = keySignature <= kFlatKeyBase ? kSharpY : kFlatY;
+    return positions[std::size_t(index)];
+}
+
 int16_t HeaderWidthForKey(int keySignature)
 {
     const float width = 1.0f + 0.5f + 0.25f * static_cast<float>(HeaderAccidentalCount(keySignature)) + 0.1f;

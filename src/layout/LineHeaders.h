@@ -35,6 +35,10 @@ int16_t HeaderClefCode(int clef);
 // (value - 7), 0 for none and for values above 14.
 int HeaderAccidentalCount(int keySignature);
 
+// Diatonic position (60 = middle C, the treble staff's top line at 70) of the
+// index-th accidental (from 0) of a key signature; 0 past its accidentals.
+float HeaderAccidentalY(int keySignature, int index);
+
 // Width in whole columns of a line-start header (clef and key signature) in
 // this key signature: round(1.0 + 0.5 + 0.25 x accidentals + 0.1), so 2 for 0
 // to 3 accidentals and 3 for 4 to 7.

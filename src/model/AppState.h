@@ -15,9 +15,12 @@ namespace tavrino::model {
 
 struct AppState
 {
-    // Results of the modal dialogs: the controller dialog leaves the
-    // controller number in DialogParam1 and its value in DialogParam2; the
-    // chord dialog leaves DialogResult 7 when confirmed.
+    // Results of the modal dialogs, their meaning per dialog: the
+    // repeat dialog leaves its option in DialogResult and the measures under
+    // the first ending in DialogParam1; the controller dialog leaves the list
+    // entry's number (128 for direct entry) in DialogResult, the controller
+    // number in DialogParam1 and its value in DialogParam2; the chord dialog
+    // leaves DialogResult 7 when confirmed.
     int16_t DialogResult = 0;
     int16_t DialogParam1 = 0;
     int16_t DialogParam2 = 0;
@@ -65,7 +68,8 @@ struct AppState
     // as "DELETE" and confirmed is kept, so callers test this, not the text.
     bool FontResultDelete = false;
 
-    // Dynamics picker: the chosen mark's music-font character, 0 = cancelled.
+    // Dynamics picker: the chosen mark's music-font character as a signed
+    // 16-bit number (U+ACB0 -> -21328); the caller presets 0 = cancelled.
     int32_t DynamicsResult = 0;
     // Key-signature dialog: 0..14, -1 none or cancelled.
     int16_t KeyChangeKey = -1;

@@ -112,6 +112,10 @@ public:
     UpDown *UpDown1 = nullptr;
     UpDown *UpDown2 = nullptr;
     UpDown *UpDown3 = nullptr;
+    // Range checks of the note-property boxes, run when a box loses the focus.
+    void DurationText_LostFocus();
+    void VelocityText_LostFocus();
+    void TimmingText_LostFocus();
 
     // ---- Menus.
     QAction *mnu_exit = nullptr;

@@ -3,6 +3,8 @@
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "shell/CadrelleMain.h"
+#include "shell/FocusWatch.h"
+#include "shell/NotePropertyBoxes.h"
 #include "shell/PaletteBar.h"
 #include "shell/PaletteIcons.h"
 #include "shell/TextValue.h"
@@ -157,6 +159,9 @@ void CadrelleMain::BuildNoteBoxes()
             [this](int v) { VelocityText->setText(QString::number(v)); });
     connect(UpDown3, &UpDown::valueChanged, this,
             [this](int v) { TimmingText->setText(QString::number(v)); });
+    OnLostFocus(DurationText, [this] { DurationText_LostFocus(); });
+    OnLostFocus(VelocityText, [this] { VelocityText_LostFocus(); });
+    OnLostFocus(TimmingText, [this] { TimmingText_LostFocus(); });
 
     auto *velocityCmd = new QPushButton(QStringLiteral("음 강약 설정 도우미"), host);
     velocityCmd->setObjectName(QStringLiteral("VelocityCMD"));
@@ -187,6 +192,21 @@ void CadrelleMain::BuildNoteBoxes()
     addToolBar(Qt::TopToolBarArea, Toolbar3);
     addToolBar(Qt::TopToolBarArea, Toolbar5);
     addToolBar(Qt::TopToolBarArea, Toolbar6);
+}
+
+void CadrelleMain::DurationText_LostFocus()
+{
+    CheckDurationBox(DurationText, UpDown1);
+}
+
+void CadrelleMain::VelocityText_LostFocus()
+{
+    CheckVelocityBox(VelocityText, UpDown2);
+}
+
+void CadrelleMain::TimmingText_LostFocus()
+{
+    CheckTimingBox(TimmingText, UpDown3);
 }
 
 PaletteButton *CadrelleMain::SearchButton(PaletteBar *t, const QString &c) const

@@ -1,6 +1,7 @@
 #include "shell/FileInfoForm.h"
 
 #include "model/AppState.h"
+#include "shell/DialogButtons.h"
 #include "shell/UpDown.h"
 
 #include <QCheckBox>
@@ -42,13 +43,8 @@ FileInfoForm::FileInfoForm(QWidget *parent) : QDialog(parent)
     UpperText = boxes_.Upper;
     LowerText = boxes_.Lower;
 
-    Command1 = new QPushButton(QStringLiteral("확인"), this);
-    Command2 = new QPushButton(QStringLiteral("취소"), this);
-    Command1->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
+    QHBoxLayout *buttons =
+        OkCancelRow(this, QStringLiteral("확인"), QStringLiteral("취소"), Command1, Command2);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(boxes_.InfoBox);
     lay->addWidget(boxes_.TempoBox);
