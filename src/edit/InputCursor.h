@@ -18,4 +18,14 @@ namespace tavrino::edit {
 void SetInputCursor(const model::Score &score, model::ScoreView &view, int16_t staff, int16_t measure,
                     float x, float y, float xInMeasure, uint8_t line);
 
+// Puts the cursor x columns into the measure on the staff of the line of
+// the current page that holds the measure (else on `line`), its top on the
+// staff's top line. Refreshes the line offsets of the current page first.
+void PlaceInputCursor(const model::Score &score, model::ScoreView &view, int16_t staff, int16_t measure,
+                      float x, float xInMeasure, uint8_t line);
+
+// The cursor of a page just shown: half a column into the first measure of
+// the current page, on the current staff of its first line.
+void PlaceInputCursorOnPage(const model::Score &score, model::ScoreView &view);
+
 } // namespace tavrino::edit

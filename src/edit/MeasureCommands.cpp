@@ -1,6 +1,5 @@
 #include "edit/MeasureCommands.h"
 
-#include "edit/InputCursor.h"
 #include "edit/NewScore.h"
 #include "layout/MeasureWidth.h"
 #include "layout/PageFlow.h"
@@ -9,9 +8,6 @@
 #include "model/ElementOrder.h"
 #include "model/RecordOps.h"
 #include "model/Rounding.h"
-#include "platform/MessageBox.h"
-
-#include <QString>
 
 namespace tavrino::edit {
 
@@ -125,9 +121,9 @@ HScrollRange ResetMeasureInfo(Score &score, ScoreView &view)
     return ScrollRange(score, view, VisibleWidthSum(score, view) - view.CanvasWidth >= 0.0);
 }
 
-MeasureCommandResult AddMeasure(Score &score, ScoreView &view)
+EditResult AddMeasure(Score &score, ScoreView &view)
 {
-    MeasureCommandResult result;
+    EditResult result;
     const int n = UpperBound(score.MeasureData) + 1;
     if (n > kMaxUpperBound || UpperBound(score.ScoreData) >= kMaxUpperBound)
         return result;
@@ -162,15 +158,13 @@ MeasureCommandResult AddMeasure(Score &score, ScoreView &view)
     UpdateLastVisibleMeasure(score, view);
     result.HScroll =
         ScrollRange(score, view, ContentFillsCanvas(score, view) || view.FirstVisibleMeasure != 1);
-    result.PageMoved = layout::LayoutPages(score, view);
-    result.Done = true;
-    score.ScoreModified = -1;
+    result.Changed = true;
     return result;
 }
 
-MeasureCommandResult InsertMeasure(Score &score, ScoreView &view, int16_t gubun, int16_t msr)
+EditResult InsertMeasure(Score &score, ScoreView &view, int16_t gubun, int16_t msr)
 {
-    MeasureCommandResult result;
+    EditResult result;
     const std::optional<int32_t> target = TargetMeasure(view, gubun, msr);
     if (!target)
         return result;
@@ -230,22 +224,20 @@ MeasureCommandResult InsertMeasure(Score &score, ScoreView &view, int16_t gubun,
 
     UpdateLastVisibleMeasure(score, view);
     result.HScroll = ScrollRange(score, view, ContentFillsCanvas(score, view));
-    result.PageMoved = layout::LayoutPages(score, view);
-    result.Done = true;
-    score.ScoreModified = -1;
+    result.Changed = true;
     return result;
 }
 
-MeasureCommandResult DeleteMeasure(Score &score, ScoreView &view, int16_t gubun, int16_t msr,
-                                   const GridRebuild &rebuildGrid)
+EditResult DeleteMeasure(Score &score, ScoreView &view, int16_t gubun, int16_t msr,
+                         const GridRebuild &rebuildGrid)
 {
-    MeasureCommandResult result;
+    EditResult result;
     const std::optional<int32_t> target = TargetMeasure(view, gubun, msr);
     if (!target)
         return result;
     const int m = *target;
     if (m == 1) {
-        platform::MsgBox(QString::fromUtf8(kCannotDeleteFirstMeasure));
+        result.Message = kCannotDeleteFirstMeasure;
         return result;
     }
     if (m < 1)
@@ -284,34 +276,32 @@ MeasureCommandResult DeleteMeasure(Score &score, ScoreView &view, int16_t gubun,
     if (rebuildGrid)
         rebuildGrid(score);
     result.HScroll = ResetMeasureInfo(score, view);
-    result.PageMoved = layout::LayoutPages(score, view);
-    result.Done = true;
-    score.ScoreModified = -1;
+    result.Changed = true;
     return result;
 }
 
-bool ControlMeasureWidth(Score &score, const ScoreView &view, int16_t index)
+EditResult ControlMeasureWidth(Score &score, const ScoreView &view, int16_t index)
 {
+    EditResult result;
     const CursorTagFields f = ParseCursorTag(view.CursorTag);
     if (!f.HasComma)
-        return false;
+        return result;
     const int32_t m = RoundTo<int32_t>(f.Measure);
     if (m < 1 || m > UpperBound(score.MeasureData))
-        return false;
+        return result;
     ScoreMeasure &measure = score.MeasureData[static_cast<std::size_t>(m)];
     float width = measure.Width + index;
     if (width < 1.0f)
         width = 1.0f;
-    if (width != measure.Width) {
-        measure.Width = width;
-        score.ScoreModified = -1;
-        return true;
-    }
-    return false;
+    result.Changed = width != measure.Width;
+    measure.Width = width;
+    return result;
 }
 
-bool ReCalcMeasureWidth(Score &score, const ScoreView &view, int16_t &index)
+bool ReCalcMeasureWidth(Score &score, const ScoreView &view, int16_t &index, bool *changed)
 {
+    if (changed)
+        *changed = false;
     if (index == -1) {
         const std::optional<int32_t> m = CursorMeasure(view);
         if (!m || *m < 1)
@@ -324,43 +314,27 @@ bool ReCalcMeasureWidth(Score &score, const ScoreView &view, int16_t &index)
     const float width = layout::GetMeasureRightEdge(score, index);
     if (width != measure->Width) {
         measure->Width = width;
-        score.ScoreModified = -1;
+        if (changed)
+            *changed = true;
     }
     return true;
 }
 
-MeasureCommandResult 마디추가(Score &score, ScoreView &view)
+EditResult 마디추가(Score &score, ScoreView &view)
 {
-    MeasureCommandResult result = AddMeasure(score, view);
-    if (!result.Done)
+    EditResult result = AddMeasure(score, view);
+    if (!result.Changed)
         return result;
-    const int n = UpperBound(score.MeasureData);
-
-    int line = 1;
+    CursorTarget cursor;
+    cursor.Staff = 1;
+    cursor.Measure = static_cast<int16_t>(UpperBound(score.MeasureData));
+    cursor.X = 0.25f;
+    cursor.XInMeasure = 0.5f;
+    cursor.Line = 1;
     const CursorTagFields f = ParseCursorTag(view.CursorTag);
     if (f.HasComma)
-        line = RoundTo<int32_t>(f.Line);
-    if (const ScorePage *page = ItemAt(view.PageData, view.CurrentPage)) {
-        for (int k = 1; k <= page->LineCount && k < kPageLineSlots; ++k) {
-            const int firstMeasure = page->LineFirstMeasure[static_cast<std::size_t>(k)];
-            const int count = page->LineMeasureCount[static_cast<std::size_t>(k)];
-            if (firstMeasure <= n && n <= firstMeasure + count - 1) {
-                line = k;
-                break;
-            }
-        }
-    }
-
-    if (layout::LayoutPages(score, view))
-        result.PageMoved = true;
-    layout::CalcLineStaffY(score, view, view.CurrentPage);
-
-    float y = 0.0f;
-    if (const ScoreStaff *staff1 = ItemAt(score.StaffData, 1))
-        y = staff1->SpaceAbove * view.StepHeight;
-    if (const float *lineY = view.LineStaffY.Cell(line, 1))
-        y += *lineY;
-    SetInputCursor(score, view, 1, static_cast<int16_t>(n), 0.25f, y, 0.5f, Saturate<uint8_t>(line));
+        cursor.Line = Saturate<uint8_t>(RoundTo<int32_t>(f.Line));
+    result.Cursor = cursor;
     return result;
 }
 

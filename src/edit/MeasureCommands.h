@@ -6,11 +6,11 @@
 // measure count and horizontal scroll range that follow from them. Measure 0
 // (the time-signature column) is never added, inserted or deleted.
 //
-// None of them takes an undo snapshot: callers that offer undo take it
-// first. Each sets ScoreModified when it changes the score. Drawing is the
-// window's: after a command that reports Done it redraws the current page
-// (frame, then symbols), and applies HScroll to its horizontal scroll bar.
+// Each returns what it changed and runs inside an edit scope (EditScope.h),
+// which takes the undo snapshot, marks the score modified, flows the pages
+// and has the window redraw and apply HScroll to its horizontal scroll bar.
 
+#include "edit/EditResult.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 
@@ -20,29 +20,11 @@
 
 namespace tavrino::edit {
 
-// Range of the horizontal scroll bar, in measures; the bar keeps its value.
-struct HScrollRange
-{
-    int32_t Min = 1;
-    int32_t Max = 1;
-    int32_t SmallChange = 1;
-    int32_t LargeChange = 1;
-
-    bool operator==(const HScrollRange &) const = default;
-};
-
-struct MeasureCommandResult
-{
-    bool Done = false;      // the score changed: redraw the current page
-    bool PageMoved = false; // the relayout moved CurrentPage: show it anew
-    std::optional<HScrollRange> HScroll;
-};
-
 // Refills the staff-by-measure grid from the staves and key changes; the
 // window passes staves::RebuildStaffMeasureData.
 using GridRebuild = std::function<void(model::Score &)>;
 
-// The message of a refused delete of measure 1.
+// The message of a refused delete of measure 1 (EditResult::Message).
 inline constexpr const char *kCannotDeleteFirstMeasure = "1 번 마디는 삭제 할 수 없습니다";
 
 // LastVisibleMeasure becomes the first measure from FirstVisibleMeasure on
@@ -56,9 +38,9 @@ HScrollRange ResetMeasureInfo(model::Score &score, model::ScoreView &view);
 
 // Appends measure MeasureCount + 1 (4 beats, width 4, the previous measure's
 // tempo or the tempo box's), its grid column copied from the previous one
-// and one measure marker on the current staff, then relays out the pages.
-// Refused (nothing changes) when the measure or element array is full.
-MeasureCommandResult AddMeasure(model::Score &score, model::ScoreView &view);
+// and one measure marker on the current staff. Refused (nothing changes) when the measure or element array is
+// full.
+EditResult AddMeasure(model::Score &score, model::ScoreView &view);
 
 // Inserts a measure before measure m (gubun 0: the cursor's measure, else
 // msr): the new measure copies the one it is inserted before (bar type,
@@ -66,28 +48,30 @@ MeasureCommandResult AddMeasure(model::Score &score, model::ScoreView &view);
 // element and graphic anchor from m on moves one measure up, and each staff
 // gets a marker in the new measure. Does nothing unless 1 <= m <= the last
 // measure and there is room for a measure and the markers.
-MeasureCommandResult InsertMeasure(model::Score &score, model::ScoreView &view, int16_t gubun, int16_t msr);
+EditResult InsertMeasure(model::Score &score, model::ScoreView &view, int16_t gubun, int16_t msr);
 
 // Deletes measure m (gubun as InsertMeasure) with its elements and their
 // records; later measures, elements and graphic anchors move one measure
 // down, the grid loses the column and is rebuilt. Measure 1 is refused with
-// a message box (kCannotDeleteFirstMeasure); m outside 2..the last measure
+// kCannotDeleteFirstMeasure as the message; m outside 2..the last measure
 // does nothing.
-MeasureCommandResult DeleteMeasure(model::Score &score, model::ScoreView &view, int16_t gubun, int16_t msr,
-                                   const GridRebuild &rebuildGrid);
+EditResult DeleteMeasure(model::Score &score, model::ScoreView &view, int16_t gubun, int16_t msr,
+                         const GridRebuild &rebuildGrid);
 
 // Adds index columns to the width of the cursor's measure, never leaving it
-// below 1. Returns true when a width changed. No relayout.
-bool ControlMeasureWidth(model::Score &score, const model::ScoreView &view, int16_t index);
+// below 1. Changed when a width changed (the lines flow again, so a wider
+// measure never runs past the page edge).
+EditResult ControlMeasureWidth(model::Score &score, const model::ScoreView &view, int16_t index);
 
 // Fits a measure's width to its contents (GetMeasureRightEdge). Index -1
 // means the cursor's measure and receives its number. Returns true when
-// the measure exists. No relayout.
-bool ReCalcMeasureWidth(model::Score &score, const model::ScoreView &view, int16_t &index);
+// the measure exists; `changed` tells whether its width moved.
+bool ReCalcMeasureWidth(model::Score &score, const model::ScoreView &view, int16_t &index,
+                        bool *changed = nullptr);
 
-// The add-measure command: AddMeasure, then the cursor goes a quarter
-// column into the new measure on staff 1, on the line of the current page
-// that holds it (else the cursor's old line).
-MeasureCommandResult 마디추가(model::Score &score, model::ScoreView &view);
+// The add-measure command: AddMeasure, then (once the pages have flowed)
+// the cursor goes a quarter column into the new measure on staff 1, on the
+// line of the current page that holds it (else the cursor's old line).
+EditResult 마디추가(model::Score &score, model::ScoreView &view);
 
 } // namespace tavrino::edit

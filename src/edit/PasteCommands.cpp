@@ -2,7 +2,6 @@
 
 #include "edit/MeasureCommands.h"
 #include "layout/MeasureWidth.h"
-#include "layout/PageFlow.h"
 #include "model/CursorTag.h"
 #include "model/ElementOrder.h"
 #include "model/Rounding.h"
@@ -87,10 +86,9 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
             x = ((e.Kind == kKindSymbol || e.Kind == kKindNote) && e.X > kPasteStartX) ? e.X : kPasteStartX;
             ++targetMeasure;
             if (targetMeasure > UpperBound(score.MeasureData)) {
-                const MeasureCommandResult added = AddMeasure(score, view);
-                result.PageMoved = result.PageMoved || added.PageMoved;
-                if (!added.Done)
+                if (!AddMeasure(score, view).Changed)
                     break;
+                result.Changed = true;
             }
         }
         if (e.Kind > kKindGraphic)
@@ -160,16 +158,14 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
 
         score.ScoreData.push_back(copy);
         ++result.Inserted;
-        const float before = score.MeasureData[static_cast<std::size_t>(targetMeasure)].Width;
+        result.Changed = true;
         PlaceElementInOrder(score, UpperBound(score.ScoreData));
         SortMeasureElements(score, static_cast<int16_t>(targetMeasure));
+        // The edit scope flows the pages once, after the last insertion.
         int16_t measureIndex = static_cast<int16_t>(targetMeasure);
-        if (layout::CalcMeasureWidth(score, view, measureIndex) > before)
-            result.PageMoved = layout::LayoutPages(score, view) || result.PageMoved;
+        layout::CalcMeasureWidth(score, view, measureIndex);
     }
 
-    if (result.Inserted > 0)
-        score.ScoreModified = -1;
     view.LastPasteTime = clock.NowMs ? clock.NowMs() : start;
     return result;
 }

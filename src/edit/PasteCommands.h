@@ -31,7 +31,7 @@ struct PasteResult
 {
     bool Ran = false;     // not ignored: the window redraws the score
     int32_t Inserted = 0; // elements inserted
-    bool PageMoved = false;
+    bool Changed = false; // elements inserted or measures appended
 };
 
 // Inserts copies of the copy-marked elements of `source` (with their
@@ -41,7 +41,7 @@ struct PasteResult
 // one after another at the source gaps, moving what stands right of them;
 // tuplet ids are offset by the paste's draw so they never join the source's
 // tuplets. Every target measure is re-sorted and re-measured after each
-// insertion, and the pages relaid out when it widened.
+// insertion; the edit scope around the paste flows the pages.
 //
 // Ignored (Ran false) within 1000 ms of the previous paste, with a cursor
 // tag of another form or naming no staff or measure of the score, or with

@@ -35,6 +35,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
+#include <exception>
 
 namespace tavrino::shell {
 
@@ -417,13 +418,20 @@ ScoreWindow *CadrelleMain::ActiveScoreWindow() const
 
 bool CadrelleMain::Dispatch(const QString &operationName, const QList<int> &args)
 {
+    // A failing operation ends its own call only; the user is told what failed.
+    QString error;
     try {
         ScoreWindow *w = ActiveScoreWindow();
         return w && w->CallOperation(operationName, args);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
     } catch (...) {
-        // A failing operation ends its own call only.
-        return false;
     }
+    QString text = QStringLiteral("작업을 마치지 못했습니다: ") + operationName;
+    if (!error.isEmpty())
+        text += QStringLiteral("\r\n") + error;
+    platform::MsgBox(text, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Warning, this);
+    return false;
 }
 
 // ---------------------------------------------------------------- MIDI output

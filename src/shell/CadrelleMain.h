@@ -78,14 +78,18 @@ public:
     // ---- Commands to the active score window.
     ScoreWindow *ActiveScoreWindow() const;
     // Calls the named operation on the active score window. False when there
-    // is none, it has no such operation or the operation failed: every error
-    // of the call is caught and dropped, so the caller goes on with its next step.
+    // is none, it has no such operation (yet) or the operation failed. An
+    // error of the call is caught and shown to the user, and the caller goes
+    // on with its next step.
     bool Dispatch(const QString &operationName, const QList<int> &args = {});
     // Runs a command of the main window that addresses the active score
     // window, by its handler name ("mnu_save_Click", "RelayTuplet" ...), from
-    // one table of handler names and their calls. False for an unknown name.
+    // one table of handler names and their calls. Menus and palettes reach
+    // the score window only this way. False for an unknown name.
     bool RunCommand(const QString &handler);
     static QStringList CommandNames();
+    // Every operation name the commands dispatch (each once).
+    static QStringList DispatchedOperationNames();
 
     // ---- Tool state and the main palette.
     PaletteButton *SearchButton(PaletteBar *t, const QString &c) const;
@@ -173,8 +177,8 @@ private:
     int Modal(QDialog &dialog);
     void Delay(int ms);
     void ApplyDots(PaletteButton *button, double factor, uint8_t mode, int partnerIndex, bool &tail);
-    void RelayReleaseMoveCursor() { Dispatch(QStringLiteral("ReleaseMoveCursor")); }
-    void FocusScoreCanvas() { Dispatch(QStringLiteral("bgPic.SetFocus")); }
+    void RelayReleaseMoveCursor() { RunCommand(QStringLiteral("RelayReleaseMoveCursor")); }
+    void FocusScoreCanvas() { RunCommand(QStringLiteral("FocusScoreCanvas")); }
 
     QMdiArea *mdiArea_ = nullptr;
     QString openPath_;

@@ -1,5 +1,7 @@
 // The main window's commands that address the active score window: every
-// relay and menu handler with the operations it calls, in one table.
+// relay and menu handler with the operations it calls, in one table. Menus
+// and palettes run these commands; the operations behind the names live in
+// the score window's operation registry (OperationRegistry.h).
 #include "shell/CadrelleMain.h"
 #include "shell/FileInfoForm.h"
 #include "shell/PaletteBar.h"
@@ -24,7 +26,6 @@ enum class Extra {
     None,
     ReleaseToolbar6OnError, // the hairpin relays: stop at the first error and pop the button out
     WaitPointer,            // the export commands: hourglass around the call, always taken off
-    ToggleGrid,             // toggle mnu_Grid before the call
     // The score-information dialog belongs between the two calls, whatever
     // happened to the first.
     FileInfoDialog,
@@ -86,9 +87,10 @@ const std::vector<Command> &Commands()
         {"mnu_Play_Stop_Click", {{"StopPlay", {}}}},
         {"mnu_StaffControl_Click", {{"악기변경", {}}}},
         {"mnu_Chord_Score_Click", {{"코드자동생성", {}}}},
-        {"mnu_measure_wide_Click", {{"ControlMeasureWidth", {1}}, {"RedrawScore", {}}}},
-        {"mnu_measure_narrow_Click", {{"ControlMeasureWidth", {-1}}, {"RedrawScore", {}}}},
-        {"mnu_measure_width_Click", {{"ReCalcMeasureWidth", {-1}}, {"RedrawScore", {}}}},
+        // The width commands flow the pages and redraw in their edit scope.
+        {"mnu_measure_wide_Click", {{"ControlMeasureWidth", {1}}}},
+        {"mnu_measure_narrow_Click", {{"ControlMeasureWidth", {-1}}}},
+        {"mnu_measure_width_Click", {{"ReCalcMeasureWidth", {-1}}}},
         {"mnu_Move_left_Click", {{"ShiftNote", {37}}}},
         {"mnu_Move_right_Click", {{"ShiftNote", {39}}}},
         {"mnu_Move_up_Click", {{"ShiftNote", {38}}}},
@@ -104,7 +106,8 @@ const std::vector<Command> &Commands()
         {"mnu_Timming_D2_Click", {{"시작타이밍일괄조정", {2}}}},
         {"mnu_Accent_Click", {{"악센트일괄조정", {}}}},
         {"mnu_velocityControl_Click", {{"강약조정", {}}}},
-        {"mnu_Grid_Click", {{"SetGridline", {}}}, Extra::ToggleGrid},
+        // The checkable item has toggled itself before its handler runs.
+        {"mnu_Grid_Click", {{"SetGridline", {}}}},
         {"mnu_Note_Color_Click", {{"RedrawScore", {}}}},
     };
     return table;
@@ -128,13 +131,21 @@ QStringList CadrelleMain::CommandNames()
     return names;
 }
 
+QStringList CadrelleMain::DispatchedOperationNames()
+{
+    QStringList names;
+    for (const Command &c : Commands())
+        for (const Call &call : c.calls)
+            names << QString::fromUtf8(call.operation);
+    names.removeDuplicates();
+    return names;
+}
+
 bool CadrelleMain::RunCommand(const QString &handler)
 {
     const Command *command = FindCommand(handler);
     if (!command)
         return false;
-    if (command->extra == Extra::ToggleGrid && mnu_Grid)
-        mnu_Grid->setChecked(!mnu_Grid->isChecked());
     if (command->extra == Extra::WaitPointer)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // Loaded before the first call, which fills it.

@@ -73,8 +73,9 @@ const char *const kControllerCaptions[] = {
 void CadrelleMain::BuildMenus()
 {
     QMenuBar *bar = menuBar();
-    auto cmd = [this](const char *op, QList<int> args = {}) {
-        return [this, name = QString::fromUtf8(op), args] { Dispatch(name, args); };
+    // Items that concern the score run a command of the main window's table.
+    auto cmd = [this](const char *handler) {
+        return [this, name = QString::fromUtf8(handler)] { RunCommand(name); };
     };
     auto key1 = [this](const char *k) {
         return [this, k] { PressPaletteKey(Toolbar1, QString::fromUtf8(k)); };
@@ -96,25 +97,19 @@ void CadrelleMain::BuildMenus()
     Item(file, QStringLiteral("새 파일(&New)"), this, [this] { mnu_new_Click(); });
     Item(file, QStringLiteral("열기(&Open)"), this, [this] { mnu_Open_Click(); });
     file->addSeparator();
-    Item(file, QStringLiteral("저장(&Save)"), this, cmd("SaveFile"));
-    Item(file, QStringLiteral("다른 이름으로 저장(S&ave as..)"), this, [this] {
-        // Forgetting the file name makes SaveFile ask for one.
-        Dispatch(QStringLiteral("ClearFileName"));
-        Dispatch(QStringLiteral("SaveFile"));
-    });
+    Item(file, QStringLiteral("저장(&Save)"), this, cmd("mnu_save_Click"));
+    Item(file, QStringLiteral("다른 이름으로 저장(S&ave as..)"), this, cmd("mnu_saveAs_Click"));
     file->addSeparator();
     // The score-information dialog runs between the window's two calls.
-    Item(file, QStringLiteral("파일정보수정"), this,
-         [this] { RunCommand(QStringLiteral("mnu_fileInfo_Click")); });
+    Item(file, QStringLiteral("파일정보수정"), this, cmd("mnu_fileInfo_Click"));
     file->addSeparator();
-    Item(file, QStringLiteral("미디파일로 저장"), this, cmd("SaveAsMidiFile"));
-    Item(file, QStringLiteral("그림(JPG) 파일로 저장"), this,
-         [this] { RunCommand(QStringLiteral("mnu_saveImageFile_Click")); });
+    Item(file, QStringLiteral("미디파일로 저장"), this, cmd("mnu_savemidi_Click"));
+    Item(file, QStringLiteral("그림(JPG) 파일로 저장"), this, cmd("mnu_saveImageFile_Click"));
     file->addSeparator();
-    Item(file, QStringLiteral("인쇄"), this, cmd("PrintMusic"));
+    Item(file, QStringLiteral("인쇄"), this, cmd("mnu_print_Click"));
     Item(file, QStringLiteral("인쇄설정"), this);
     file->addSeparator();
-    Item(file, QStringLiteral("빈 악보 인쇄"), this, cmd("PrintVoidScore"));
+    Item(file, QStringLiteral("빈 악보 인쇄"), this, cmd("mnu_voidScore_Click"));
     file->addSeparator();
     for (int i = 0; i < 5; ++i) {
         history_[std::size_t(i)] = Item(file, QString(), this, [this, i] { mnu_history_Click(i); });
@@ -124,28 +119,22 @@ void CadrelleMain::BuildMenus()
     mnu_exit = Item(file, QStringLiteral("종료(E&xit)"), this, [this] { mnu_exit_Click(); });
 
     QMenu *edit = bar->addMenu(QStringLiteral("편집(&E)"));
-    Item(edit, QStringLiteral("실행취소(Undo)"), this, cmd("Undo"));
+    Item(edit, QStringLiteral("실행취소(Undo)"), this, cmd("mnu_Undo_Click"));
     edit->addSeparator();
-    Item(edit, QStringLiteral("복사(&C)"), this, cmd("CopyData"))
+    Item(edit, QStringLiteral("복사(&C)"), this, cmd("mnu_COpy_Click"))
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    Item(edit, QStringLiteral("붙여넣기(&V)"), this, [this] {
-        Dispatch(QStringLiteral("BackUPArray"));
-        Dispatch(QStringLiteral("PasteData"));
-    })->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    Item(edit, QStringLiteral("붙여넣기(&V)"), this, cmd("mnu_Paste_Click"))
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
     edit->addSeparator();
-    Item(edit, QStringLiteral("악보간 복사(&G)"), this, [this] {
-        Dispatch(QStringLiteral("CopyData"));
-        Dispatch(QStringLiteral("CopyFromNote"));
-    })->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
-    Item(edit, QStringLiteral("악보간 붙여 넣기(&Z)"), this, [this] {
-        Dispatch(QStringLiteral("BackUPArray"));
-        Dispatch(QStringLiteral("PasteDataFromNote"));
-    })->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    Item(edit, QStringLiteral("악보간 복사(&G)"), this, cmd("mnu_MusicCOpy_Click"))
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    Item(edit, QStringLiteral("악보간 붙여 넣기(&Z)"), this, cmd("mnu_MusicPaste_Click"))
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
 
     QMenu *rec = bar->addMenu(QStringLiteral("연주/녹음/MP3"));
-    Item(rec, QStringLiteral("선택된 마디부터 끝까지 연주"), this, cmd("PlayMusic", {-1, -1}));
-    Item(rec, QStringLiteral("현재페이지만 연주"), this, cmd("PlayMusic", {-2, -1}));
-    Item(rec, QStringLiteral("연주 중지"), this, cmd("StopPlay"));
+    Item(rec, QStringLiteral("선택된 마디부터 끝까지 연주"), this, cmd("mnu_play_all_Click"));
+    Item(rec, QStringLiteral("현재페이지만 연주"), this, cmd("mnu_play_Page_Click"));
+    Item(rec, QStringLiteral("연주 중지"), this, cmd("mnu_Play_Stop_Click"));
     rec->addSeparator();
     Item(rec, QStringLiteral("저장된 Wave 파일을 MP3 파일로 전환"), this);
     rec->addSeparator();
@@ -156,30 +145,22 @@ void CadrelleMain::BuildMenus()
     Item(rec, QStringLiteral("MR,MP3+목소리 믹싱 녹음 / 편집"), this);
     Item(rec, QStringLiteral("Midi 음악+목소리 믹싱 녹음 / 편집"), this);
     rec->addSeparator();
-    Item(rec, QStringLiteral("연주 악보를 미디파일로 저장"), this, cmd("SaveAsMidiFile"));
+    Item(rec, QStringLiteral("연주 악보를 미디파일로 저장"), this, cmd("mnu_Record_Midi_Click"));
 
     QMenu *staff = bar->addMenu(QStringLiteral("보표(오선)"));
-    Item(staff, QStringLiteral("보표(Staff,오선) 추가"), this, cmd("보표추가처리"));
-    Item(staff, QStringLiteral("보표(Staff,오선) 삭제"), this, cmd("보표삭제처리"));
-    Item(staff, QStringLiteral("보표(Staff,오선) 속성 변경 - 악기 변경 외 ..."), this, cmd("악기변경"));
-    Item(staff, QStringLiteral("보표 내 조표 변경"), this, cmd("조옮김처리"));
+    Item(staff, QStringLiteral("보표(Staff,오선) 추가"), this, cmd("RelayStaffAdd"));
+    Item(staff, QStringLiteral("보표(Staff,오선) 삭제"), this, cmd("RelayStaffDelete"));
+    Item(staff, QStringLiteral("보표(Staff,오선) 속성 변경 - 악기 변경 외 ..."), this,
+         cmd("RelayInstrumentChange"));
+    Item(staff, QStringLiteral("보표 내 조표 변경"), this, cmd("RelayKeyChange"));
 
     QMenu *measure = bar->addMenu(QStringLiteral("마디"));
-    Item(measure, QStringLiteral("마디 추가"), this, cmd("마디추가"));
-    Item(measure, QStringLiteral("마디 삽입"), this, cmd("InsertMeasure", {0, 0, 0, 0}));
-    Item(measure, QStringLiteral("마디 삭제"), this, cmd("DeleteMeasure", {0, 0, 0, 0}));
-    Item(measure, QStringLiteral("현재 마디 넓이 최대한 좁게 조정"), this, [this] {
-        Dispatch(QStringLiteral("ReCalcMeasureWidth"), {-1});
-        Dispatch(QStringLiteral("RedrawScore"));
-    });
-    Item(measure, QStringLiteral("현재 마디 한단위 넓히기"), this, [this] {
-        Dispatch(QStringLiteral("ControlMeasureWidth"), {1});
-        Dispatch(QStringLiteral("RedrawScore"));
-    });
-    Item(measure, QStringLiteral("현재 마디 한단위 좁히기"), this, [this] {
-        Dispatch(QStringLiteral("ControlMeasureWidth"), {-1});
-        Dispatch(QStringLiteral("RedrawScore"));
-    });
+    Item(measure, QStringLiteral("마디 추가"), this, cmd("RelayAddMeasure"));
+    Item(measure, QStringLiteral("마디 삽입"), this, cmd("RelayInsertMeasure"));
+    Item(measure, QStringLiteral("마디 삭제"), this, cmd("RelayDeleteMeasure"));
+    Item(measure, QStringLiteral("현재 마디 넓이 최대한 좁게 조정"), this, cmd("mnu_measure_width_Click"));
+    Item(measure, QStringLiteral("현재 마디 한단위 넓히기"), this, cmd("mnu_measure_wide_Click"));
+    Item(measure, QStringLiteral("현재 마디 한단위 좁히기"), this, cmd("mnu_measure_narrow_Click"));
     measure->addSeparator();
     Item(measure, QStringLiteral("마디 템포 변경 (연주 속도 변경)"), this);
 
@@ -217,8 +198,8 @@ void CadrelleMain::BuildMenus()
         Item(noteRest, QString::fromUtf8(a[0]), this, key3(a[1]));
     QMenu *strings = note->addMenu(QStringLiteral("문자 입력과 글꼴 설정"));
     Item(strings, QStringLiteral("문자입력"), this, key1("text"));
-    Item(strings, QStringLiteral("글꼴 설정"), this, cmd("SetDefaultFont", {0}));
-    Item(note, QStringLiteral("셈여림표 입력"), this, cmd("셈여림처리"));
+    Item(strings, QStringLiteral("글꼴 설정"), this, cmd("RelaySetDefaultFont"));
+    Item(note, QStringLiteral("셈여림표 입력"), this, cmd("RelayDynamics"));
     QMenu *slur = note->addMenu(QStringLiteral("이음줄/붙임줄/점점세게/점점여리게"));
     Item(slur, QStringLiteral("이음줄/붙임줄 그리기(상현)"), this, key6("이음줄"));
     Item(slur, QStringLiteral("이음줄/붙임줄 그리기(하현)"), this, key6("붙임줄"));
@@ -263,13 +244,13 @@ void CadrelleMain::BuildMenus()
     Item(select, QStringLiteral("선택된 음표 테누토 삽입하기와 취소하기"), this, key1("테누토"));
     Item(select, QStringLiteral("선택된 음표 엑센트 삽입하기와 취소하기"), this, key1("악센트"));
     select->addSeparator();
-    Item(select, QStringLiteral("선택된 음표/기호를 좌측으로 1칸 이동"), this, cmd("ShiftNote", {37}));
-    Item(select, QStringLiteral("선택된 음표/기호를 우측으로 1칸 이동"), this, cmd("ShiftNote", {39}));
-    Item(select, QStringLiteral("선택된 기호를 위로 1칸 이동"), this, cmd("ShiftNote", {38}));
-    Item(select, QStringLiteral("선택된 기호를 아래로 1칸 이동"), this, cmd("ShiftNote", {40}));
+    Item(select, QStringLiteral("선택된 음표/기호를 좌측으로 1칸 이동"), this, cmd("mnu_Move_left_Click"));
+    Item(select, QStringLiteral("선택된 음표/기호를 우측으로 1칸 이동"), this, cmd("mnu_Move_right_Click"));
+    Item(select, QStringLiteral("선택된 기호를 위로 1칸 이동"), this, cmd("mnu_Move_up_Click"));
+    Item(select, QStringLiteral("선택된 기호를 아래로 1칸 이동"), this, cmd("mnu_Move_down_Click"));
     select->addSeparator();
-    Item(select, QStringLiteral("선택된 음표 꼬리 방향을 위로"), this, cmd("StemUp", {0}));
-    Item(select, QStringLiteral("선택된 음표 꼬리 방향을 아래로"), this, cmd("StemUp", {1}));
+    Item(select, QStringLiteral("선택된 음표 꼬리 방향을 위로"), this, cmd("mnu_Stem_up_Click"));
+    Item(select, QStringLiteral("선택된 음표 꼬리 방향을 아래로"), this, cmd("mnu_Stem_Down_Click"));
 
     QMenu *option = bar->addMenu(QStringLiteral("옵션"));
     QMenu *devices = option->addMenu(QStringLiteral("미디선택"));
@@ -289,31 +270,31 @@ void CadrelleMain::BuildMenus()
     channels->menuAction()->setVisible(false);
     channels->menuAction()->setEnabled(false);
     option->addSeparator();
-    mnu_Grid = Item(option, QStringLiteral("바탕 화면에 도움 그리드(보조선) 그리기 "), this,
-                    [this] { Dispatch(QStringLiteral("SetGridline")); });
+    mnu_Grid =
+        Item(option, QStringLiteral("바탕 화면에 도움 그리드(보조선) 그리기 "), this, cmd("mnu_Grid_Click"));
     mnu_Grid->setCheckable(true);
     mnu_Grid->setChecked(true);
     // The page renderers read the checked states from the process-wide values.
     connect(mnu_Grid, &QAction::toggled, this, [](bool on) { model::TheAppState().GridChecked = on; });
-    QAction *noteColor = Item(option, QStringLiteral("음표 속성 표시"), this, cmd("RedrawScore"));
+    QAction *noteColor = Item(option, QStringLiteral("음표 속성 표시"), this, cmd("mnu_Note_Color_Click"));
     noteColor->setCheckable(true);
     connect(noteColor, &QAction::toggled, this, [](bool on) { model::TheAppState().NoteColorChecked = on; });
 
     QMenu *make = bar->addMenu(QStringLiteral("음악다듬기"));
-    Item(make, QStringLiteral("악기변경 및 보표 자료 일괄조정"), this, cmd("악기변경"));
-    Item(make, QStringLiteral("음 길이 -1% 일괄조정"), this, cmd("음길이일괄조정", {2}));
-    Item(make, QStringLiteral("음 길이 +1% 일괄조정"), this, cmd("음길이일괄조정", {3}));
+    Item(make, QStringLiteral("악기변경 및 보표 자료 일괄조정"), this, cmd("mnu_StaffControl_Click"));
+    Item(make, QStringLiteral("음 길이 -1% 일괄조정"), this, cmd("mnu_Duration_Click"));
+    Item(make, QStringLiteral("음 길이 +1% 일괄조정"), this, cmd("mnu_Duration_Plus_Click"));
     Item(make, QStringLiteral("음 시작 타이밍 2,3,4도 화음 일괄 순차 조정"), this,
-         cmd("시작타이밍일괄조정", {2}));
-    Item(make, QStringLiteral("음 시작 타이밍 전체 일괄 랜덤 설정"), this, cmd("시작타이밍일괄조정", {0}));
-    Item(make, QStringLiteral("음 시작 타이밍 0으로 일괄 재설정"), this, cmd("시작타이밍일괄조정", {1}));
-    Item(make, QStringLiteral("스타카토 음 길이 일괄조정"), this, cmd("음길이일괄조정", {0}));
-    Item(make, QStringLiteral("테누토 음 길이 일괄 조정"), this, cmd("음길이일괄조정", {1}));
-    Item(make, QStringLiteral("악센트 음 세기 일괄조정"), this, cmd("악센트일괄조정"));
+         cmd("mnu_Timming_D2_Click"));
+    Item(make, QStringLiteral("음 시작 타이밍 전체 일괄 랜덤 설정"), this, cmd("mnu_Timming_Click"));
+    Item(make, QStringLiteral("음 시작 타이밍 0으로 일괄 재설정"), this, cmd("mnu_ResetTimming_Click"));
+    Item(make, QStringLiteral("스타카토 음 길이 일괄조정"), this, cmd("mnu_stacato_Click"));
+    Item(make, QStringLiteral("테누토 음 길이 일괄 조정"), this, cmd("mnu_tenuto_Click"));
+    Item(make, QStringLiteral("악센트 음 세기 일괄조정"), this, cmd("mnu_Accent_Click"));
     make->addSeparator();
-    Item(make, QStringLiteral("음의 강약(Velocity) 조정 도우미"), this, cmd("강약조정"));
+    Item(make, QStringLiteral("음의 강약(Velocity) 조정 도우미"), this, cmd("mnu_velocityControl_Click"));
     make->addSeparator();
-    Item(make, QStringLiteral("코드 자동 악보 생성(현재 선택 마디)"), this, cmd("코드자동생성"));
+    Item(make, QStringLiteral("코드 자동 악보 생성(현재 선택 마디)"), this, cmd("mnu_Chord_Score_Click"));
 
     QMenu *tool = bar->addMenu(QStringLiteral("편리한기능"));
     Item(tool, QStringLiteral("스캔악보 입력"), this);

@@ -167,7 +167,8 @@ void CadrelleMain::BuildNoteBoxes()
     velocityCmd->setObjectName(QStringLiteral("VelocityCMD"));
     velocityCmd->setToolTip(QStringLiteral("그래프를 이용한 벨로써티 조정 기능"));
     velocityCmd->setFocusPolicy(Qt::NoFocus);
-    connect(velocityCmd, &QPushButton::clicked, this, [this] { Dispatch(QStringLiteral("강약조정")); });
+    connect(velocityCmd, &QPushButton::clicked, this,
+            [this] { RunCommand(QStringLiteral("mnu_velocityControl_Click")); });
     lay->addWidget(velocityCmd);
     lay->addSpacing(10);
 
@@ -294,15 +295,15 @@ void CadrelleMain::Toolbar1_ButtonClick(PaletteButton *Button)
         mnu_Open_Click();
         ArrowPress();
     } else if (key == QStringLiteral("print")) {
-        Dispatch(QStringLiteral("PrintMusic"));
+        RunCommand(QStringLiteral("mnu_print_Click"));
         tail = false;
     } else if (key == QStringLiteral("save")) {
-        Dispatch(QStringLiteral("SaveFile"));
+        RunCommand(QStringLiteral("mnu_save_Click"));
         tail = false;
     } else if (key == QStringLiteral("textshape")) {
-        Dispatch(QStringLiteral("SetDefaultFont"), {0});
+        RunCommand(QStringLiteral("RelaySetDefaultFont"));
     } else if (key == QStringLiteral("undo")) {
-        Dispatch(QStringLiteral("Undo"));
+        RunCommand(QStringLiteral("mnu_Undo_Click"));
     } else if (key == QStringLiteral("화살표")) {
         app.CurrentInputSymbol = -1;
     } else if (const NoteKey *k = FindNoteKey(key)) {
@@ -321,29 +322,27 @@ void CadrelleMain::Toolbar1_ButtonClick(PaletteButton *Button)
     } else if (key == QStringLiteral("두점")) {
         ApplyDots(Button, 1.75, 2, Button->Index - 1, tail);
     } else if (key == QStringLiteral("잇단음")) {
-        Dispatch(QStringLiteral("잇단음처리"), {0});
-        Dispatch(QStringLiteral("RedrawScore"));
+        RunCommand(QStringLiteral("RelayTuplet"));
     } else if (key == QStringLiteral("세잇단음")) {
-        Dispatch(QStringLiteral("잇단음처리"), {1});
-        Dispatch(QStringLiteral("RedrawScore"));
+        RunCommand(QStringLiteral("RelayTriplet"));
     } else if (key == QStringLiteral("스템업")) {
         app.StemDirection = 0;
         mnu_stem_1->setChecked(true);
         mnu_stem_2->setChecked(false);
-        Dispatch(QStringLiteral("StemUp"), {0});
+        RunCommand(QStringLiteral("mnu_Stem_up_Click"));
     } else if (key == QStringLiteral("스템다운")) {
         app.StemDirection = 1;
         mnu_stem_2->setChecked(true);
         mnu_stem_1->setChecked(false);
-        Dispatch(QStringLiteral("StemUp"), {1});
+        RunCommand(QStringLiteral("mnu_Stem_Down_Click"));
     } else if (key == QStringLiteral("text")) {
         app.CurrentInputSymbol = model::SymTextTool;
     } else if (key == QStringLiteral("스타카토")) {
-        Dispatch(QStringLiteral("스타카토처리"));
+        RunCommand(QStringLiteral("RelayStaccato"));
     } else if (key == QStringLiteral("테누토")) {
-        Dispatch(QStringLiteral("테누토처리"));
+        RunCommand(QStringLiteral("RelayTenuto"));
     } else if (key == QStringLiteral("악센트")) {
-        Dispatch(QStringLiteral("악센트처리"));
+        RunCommand(QStringLiteral("RelayAccent"));
     }
     if (!tail)
         return;

@@ -113,7 +113,6 @@ ScoreForm::ScoreForm(CadrelleMain *main, QWidget *parent) : ScoreWindow(parent),
         return model::WriteScoreFile(s, path);
     };
     BuildControls();
-    BuildOperations();
     Form_Load();
 }
 
@@ -682,8 +681,9 @@ void ScoreForm::Page_Click(int16_t index)
     bgHScroll_Change();
     DrawCurrentPage();
     bgPic->setFocus();
-    edit::SetInputCursor(Score, View, View.CurrentStaff, View.CurrentMeasure, 0.0f, 0.0f, 0.0f,
-                         View.CurrentLine);
+    // The cursor goes onto the page shown, so the commands on "the current
+    // measure" act on a measure the user sees.
+    edit::PlaceInputCursorOnPage(Score, View);
     ShowInputCursor();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit/EditScope.h"
 #include "edit/MeasureCommands.h"
 #include "model/CopyPaste.h"
 #include "model/Score.h"
@@ -18,7 +19,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 
 class QButtonGroup;
@@ -30,10 +30,6 @@ class QScrollBar;
 class QStatusBar;
 class QToolButton;
 class QWheelEvent;
-
-namespace tavrino::edit {
-struct PasteResult;
-}
 
 namespace tavrino::shell {
 
@@ -75,7 +71,9 @@ protected:
 
 // One score window: owns a score, its view state and undo snapshot, draws
 // the current page on its canvas, navigates pages, opens and saves the score
-// and offers its public operations to the main window by name.
+// and offers its public operations to the main window by name through the
+// operation registry (OperationRegistry.h). Editing logic lives in src/edit;
+// the window turns Qt events and dialog answers into those functions.
 class ScoreForm : public ScoreWindow
 {
     Q_OBJECT
@@ -88,9 +86,14 @@ public:
     // ---- The main window's interface.
     bool OpenFile(int16_t &index) override;
     void SetStaffInformation() override;
+    // Runs a registered operation. False when none has that name; an error
+    // of the operation itself reaches the caller.
     bool CallOperation(const QString &name, const QList<int> &args) override;
     bool HasOperation(const QString &name) const;
-    QStringList OperationNames() const;
+
+    // Runs an edit inside the edit scope: snapshot when the score changes,
+    // modified flag, one page flow, then one redraw through ShowEdit.
+    void RunEdit(const std::function<edit::EditResult()> &op);
 
     // ---- The document.
     model::Score Score;
@@ -159,21 +162,14 @@ public:
     void CopyFromNote();
     void PasteData();
     void PasteDataFromNote();
-    void 마디추가();
-    void AddMeasure();
-    void InsertMeasure(int16_t gubun, int16_t stf, int16_t msr, int16_t crs);
-    void DeleteMeasure(int16_t gubun, int16_t stf, int16_t msr, int16_t crs);
-    void ControlMeasureWidth(int16_t index);
-    void ReCalcMeasureWidth(int16_t &index);
-    void ResetMeasureInfo();
-    void PrintVoidScore() {}
+    // The horizontal bar after a measure count change.
+    void ApplyMeasureScroll(const edit::HScrollRange &range);
 
     // ---- Score information, fonts, printing and page pictures.
     void SetFileInfo();
     void SetFileInfoRestore();
     void SetDefaultFont(int16_t &index);
     void SetFileInfoData();
-    void SetMusicData() {}
     void PrintMusic();
     void SaveAsImageFile();
     // Shows the window's modal dialogs; empty: the main window's, else exec().
@@ -203,10 +199,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    using Operation = std::function<void(const QList<int> &)>;
     void BuildControls();
-    void BuildOperations();
-    void BuildOutputOperations();
     void InitScoreCanvas(double zoom);
     void DrawCurrentPage();
     void ShowRenderMessages();
@@ -214,10 +207,8 @@ private:
     void ApplyHScroll(int32_t min, int32_t max, int32_t small);
     void ApplyVScroll(int32_t min, int32_t max, int32_t small, int32_t value);
     void WheelScroll(const QWheelEvent &event, bool sideways);
-    void ApplyMeasureScroll(const edit::HScrollRange &range);
     void ShowPageAfterRelayout(bool pageMoved);
-    void ShowMeasureResult(const edit::MeasureCommandResult &r);
-    void ShowPasteResult(const edit::PasteResult &r);
+    void ShowEdit(const edit::EditOutcome &outcome);
     void SetCaptionFromPath(const QString &path);
     void FitToMainWindow();
     // Keeps the window within the main window's area: `fit`, or a window
@@ -230,7 +221,6 @@ private:
     QString AskPdfPath();
 
     QPointer<CadrelleMain> main_;
-    std::map<QString, Operation> operations_;
     bool busy_ = false;
     int loopDepth_ = 0;
     bool inCloseGuard_ = false;

@@ -9,6 +9,7 @@
 #include "platform/DataFolder.h"
 #include "platform/MessageBox.h"
 #include "shell/CadrelleMain.h"
+#include "shell/OperationRegistry.h"
 #include "shell/PaletteBar.h"
 #include "shell/ScoreForm.h"
 #include "shell/UpDown.h"
@@ -55,6 +56,21 @@ FileDialogHook SetFileDialogHook(FileDialogHook hook)
     FileDialogHook previous = std::move(DialogHook());
     DialogHook() = std::move(hook);
     return previous;
+}
+
+void RegisterFileOperations(OperationRegistry &r)
+{
+    r.Add(QStringLiteral("OpenFile"), [](ScoreForm &w, const OperationArgs &a) {
+        int16_t index = Arg(a, 0);
+        w.OpenFile(index);
+    });
+    r.Add(QStringLiteral("SaveFile"), [](ScoreForm &w, const OperationArgs &) { w.SaveFile(); });
+    // Save As forgets the file name (the property 파일명 set to ""), so
+    // SaveFile asks for one.
+    r.Add(QStringLiteral("파일명"), [](ScoreForm &w, const OperationArgs &) {
+        w.Score.파일명.clear();
+        w.HasFile = false;
+    });
 }
 
 QString ScoreForm::ProgramFolder() const

@@ -1,11 +1,15 @@
-// The public operations of a score window and the table that reaches them by name.
+// The score window's own operations (tool, drawing, undo, copy and paste),
+// the call of a registered operation by name and the edit scope's redraw.
+#include "edit/InputCursor.h"
 #include "edit/MeasureCommands.h"
 #include "edit/PasteCommands.h"
 #include "layout/MeasureWidth.h"
 #include "layout/PageFlow.h"
 #include "model/AppState.h"
 #include "model/StaffSetup.h"
+#include "platform/MessageBox.h"
 #include "shell/CadrelleMain.h"
+#include "shell/OperationRegistry.h"
 #include "shell/ScoreForm.h"
 #include "shell/UpDown.h"
 #include "staves/StaffMeasureGrid.h"
@@ -15,11 +19,6 @@
 namespace tavrino::shell {
 
 namespace {
-
-int16_t Arg(const QList<int> &args, int i, int16_t fallback = 0)
-{
-    return i < args.size() ? int16_t(args[i]) : fallback;
-}
 
 // The process's copy buffers when no main window holds them (a window on its own).
 model::InterScoreCopyBuffers &LooseCopyBuffers()
@@ -86,85 +85,65 @@ private:
 
 } // namespace
 
-void ScoreForm::BuildOperations()
+void RegisterScoreOperations(OperationRegistry &r)
 {
-    auto &ops = operations_;
-    auto none = [this](void (ScoreForm::*f)()) { return [this, f](const QList<int> &) { (this->*f)(); }; };
-    ops[QStringLiteral("IngON")] = none(&ScoreForm::IngON);
-    ops[QStringLiteral("IngOff")] = none(&ScoreForm::IngOff);
-    ops[QStringLiteral("ControlMeasureWidth")] = [this](const QList<int> &a) {
-        ControlMeasureWidth(Arg(a, 0));
-    };
-    ops[QStringLiteral("마디추가")] = none(&ScoreForm::마디추가);
-    ops[QStringLiteral("AddMeasure")] = none(&ScoreForm::AddMeasure);
-    ops[QStringLiteral("InsertMeasure")] = [this](const QList<int> &a) {
-        InsertMeasure(Arg(a, 0), Arg(a, 1), Arg(a, 2), Arg(a, 3));
-    };
-    ops[QStringLiteral("DeleteMeasure")] = [this](const QList<int> &a) {
-        DeleteMeasure(Arg(a, 0), Arg(a, 1), Arg(a, 2), Arg(a, 3));
-    };
-    ops[QStringLiteral("ReCalcMeasureWidth")] = [this](const QList<int> &a) {
-        int16_t index = Arg(a, 0, -1);
-        ReCalcMeasureWidth(index);
-    };
-    ops[QStringLiteral("ResetMeasureInfo")] = none(&ScoreForm::ResetMeasureInfo);
-    ops[QStringLiteral("PrintVoidScore")] = none(&ScoreForm::PrintVoidScore);
-    ops[QStringLiteral("CopyReady")] = none(&ScoreForm::CopyReady);
-    ops[QStringLiteral("CopyFromNote")] = none(&ScoreForm::CopyFromNote);
-    ops[QStringLiteral("CopyData")] = none(&ScoreForm::CopyData);
-    ops[QStringLiteral("SetGridline")] = none(&ScoreForm::SetGridline);
-    ops[QStringLiteral("BackUPArray")] = none(&ScoreForm::BackUPArray);
-    ops[QStringLiteral("Undo")] = none(&ScoreForm::Undo);
-    ops[QStringLiteral("PasteDataFromNote")] = none(&ScoreForm::PasteDataFromNote);
-    ops[QStringLiteral("PasteData")] = none(&ScoreForm::PasteData);
-    ops[QStringLiteral("RedrawScore")] = none(&ScoreForm::RedrawScore);
-    ops[QStringLiteral("ArrowPress")] = none(&ScoreForm::ArrowPress);
-    ops[QStringLiteral("OpenFile")] = [this](const QList<int> &a) {
-        int16_t index = Arg(a, 0);
-        OpenFile(index);
-    };
-    ops[QStringLiteral("SaveFile")] = none(&ScoreForm::SaveFile);
-    ops[QStringLiteral("SetStaffInformation")] = none(&ScoreForm::SetStaffInformation);
-    ops[QStringLiteral("CalcMeasureWidth")] = [this](const QList<int> &a) {
-        int16_t m = Arg(a, 0);
-        layout::CalcMeasureWidth(Score, View, m);
-    };
-    ops[QStringLiteral("ResizeBgPic")] = none(&ScoreForm::ResizeBgPic);
-    ops[QStringLiteral("ResizeBgFrame")] = none(&ScoreForm::ResizeBgFrame);
-    // Save As forgets the file name (the property 파일명 set to "").
-    auto forgetName = [this](const QList<int> &) {
-        Score.파일명.clear();
-        HasFile = false;
-    };
-    ops[QStringLiteral("파일명")] = forgetName;
-    ops[QStringLiteral("ClearFileName")] = forgetName;
-    ops[QStringLiteral("bgPic.SetFocus")] = [this](const QList<int> &) { bgPic->setFocus(); };
-    BuildOutputOperations();
+    auto call = [](void (ScoreForm::*f)()) { return [f](ScoreForm &w, const OperationArgs &) { (w.*f)(); }; };
+    r.Add(QStringLiteral("IngON"), call(&ScoreForm::IngON));
+    r.Add(QStringLiteral("IngOff"), call(&ScoreForm::IngOff));
+    r.Add(QStringLiteral("ArrowPress"), call(&ScoreForm::ArrowPress));
+    r.Add(QStringLiteral("SetStaffInformation"), call(&ScoreForm::SetStaffInformation));
+    r.Add(QStringLiteral("RedrawScore"), call(&ScoreForm::RedrawScore));
+    r.Add(QStringLiteral("SetGridline"), call(&ScoreForm::SetGridline));
+    r.Add(QStringLiteral("ResizeBgPic"), call(&ScoreForm::ResizeBgPic));
+    r.Add(QStringLiteral("ResizeBgFrame"), call(&ScoreForm::ResizeBgFrame));
+    r.Add(QStringLiteral("bgPic.SetFocus"), [](ScoreForm &w, const OperationArgs &) { w.bgPic->setFocus(); });
+    r.Add(QStringLiteral("BackUPArray"), call(&ScoreForm::BackUPArray));
+    r.Add(QStringLiteral("Undo"), call(&ScoreForm::Undo));
+    r.Add(QStringLiteral("CopyReady"), call(&ScoreForm::CopyReady));
+    r.Add(QStringLiteral("CopyData"), call(&ScoreForm::CopyData));
+    r.Add(QStringLiteral("CopyFromNote"), call(&ScoreForm::CopyFromNote));
+    r.Add(QStringLiteral("PasteData"), call(&ScoreForm::PasteData));
+    r.Add(QStringLiteral("PasteDataFromNote"), call(&ScoreForm::PasteDataFromNote));
 }
 
 bool ScoreForm::CallOperation(const QString &name, const QList<int> &args)
 {
-    const auto it = operations_.find(name);
-    if (it == operations_.end())
+    const WindowOperation *op = Operations().Find(name);
+    if (!op)
         return false;
-    // The operation may close or pump events; the table entry stays valid
-    // because the window outlives the call (closes are put off meanwhile).
+    // The operation may close the window or pump events: closes are put off
+    // until it has returned.
     LoopScope scope(this);
-    it->second(args);
+    (*op)(*this, args);
     return true;
 }
 
 bool ScoreForm::HasOperation(const QString &name) const
 {
-    return operations_.count(name) != 0;
+    return Operations().Has(name);
 }
 
-QStringList ScoreForm::OperationNames() const
+void ScoreForm::RunEdit(const std::function<edit::EditResult()> &op)
 {
-    QStringList names;
-    for (const auto &entry : operations_)
-        names << entry.first;
-    return names;
+    QPointer<ScoreForm> self(this);
+    edit::RunEdit(
+        Score, View, Snapshot,
+        [self](const edit::EditOutcome &o) {
+            if (self)
+                self->ShowEdit(o);
+        },
+        op);
+}
+
+void ScoreForm::ShowEdit(const edit::EditOutcome &outcome)
+{
+    if (outcome.HScroll)
+        ApplyMeasureScroll(*outcome.HScroll);
+    if (outcome.Redraw)
+        ShowPageAfterRelayout(outcome.PageMoved);
+    if (!outcome.Message.empty())
+        platform::MsgBox(QString::fromStdString(outcome.Message), platform::MsgButtons::Ok, QString(),
+                         platform::MsgIcon::None, this);
 }
 
 // ---------------------------------------------------------------- new score
@@ -203,10 +182,14 @@ void ScoreForm::BackUPArray()
 
 void ScoreForm::Undo()
 {
+    const int16_t page = View.CurrentPage;
     if (!model::Undo(Score, View, Snapshot))
         return;
+    if (View.CurrentPage != page)
+        edit::PlaceInputCursorOnPage(Score, View);
     RefreshPageButtons();
     RedrawScore();
+    ShowInputCursor();
 }
 
 void ScoreForm::CopyReady()
@@ -228,30 +211,31 @@ void ScoreForm::CopyFromNote()
     model::CopyFromNote(Score, View, loan.Buffers());
 }
 
+namespace {
+
+edit::EditResult PasteEdit(const edit::PasteResult &p)
+{
+    edit::EditResult r;
+    r.Changed = p.Changed;
+    r.Redraw = p.Ran;
+    return r;
+}
+
+} // namespace
+
 void ScoreForm::PasteData()
 {
     BusyScope busy(this);
-    ShowPasteResult(edit::PasteData(Score, View, model::RecordsOf(Snapshot)));
+    RunEdit([this] { return PasteEdit(edit::PasteData(Score, View, model::RecordsOf(Snapshot))); });
 }
 
 void ScoreForm::PasteDataFromNote()
 {
     BusyScope busy(this);
-    edit::PasteResult r;
-    {
+    RunEdit([this] {
         CopyBufferLoan loan(main_);
-        r = edit::PasteDataFromNote(Score, View, loan.Buffers(), Staging);
-    }
-    ShowPasteResult(r);
-}
-
-void ScoreForm::ShowPasteResult(const edit::PasteResult &r)
-{
-    if (!r.Ran)
-        return;
-    if (r.Inserted > 0)
-        Score.ScoreModified = -1;
-    ShowPageAfterRelayout(r.PageMoved);
+        return PasteEdit(edit::PasteDataFromNote(Score, View, loan.Buffers(), Staging));
+    });
 }
 
 void ScoreForm::ShowPageAfterRelayout(bool pageMoved)
@@ -263,64 +247,6 @@ void ScoreForm::ShowPageAfterRelayout(bool pageMoved)
         RefreshPageButtons();
     RedrawScore();
     ShowInputCursor();
-}
-
-// ---------------------------------------------------------------- measures
-
-void ScoreForm::마디추가()
-{
-    ShowMeasureResult(edit::마디추가(Score, View));
-}
-
-void ScoreForm::AddMeasure()
-{
-    ShowMeasureResult(edit::AddMeasure(Score, View));
-}
-
-void ScoreForm::InsertMeasure(int16_t gubun, int16_t stf, int16_t msr, int16_t crs)
-{
-    (void)stf;
-    (void)crs;
-    ShowMeasureResult(edit::InsertMeasure(Score, View, gubun, msr));
-}
-
-void ScoreForm::DeleteMeasure(int16_t gubun, int16_t stf, int16_t msr, int16_t crs)
-{
-    (void)stf;
-    (void)crs;
-    edit::MeasureCommandResult r;
-    {
-        // The deletion of the measure's records runs in the busy state.
-        BusyScope busy(this);
-        r = edit::DeleteMeasure(Score, View, gubun, msr, staves::RebuildStaffMeasureData);
-    }
-    ShowMeasureResult(r);
-}
-
-void ScoreForm::ShowMeasureResult(const edit::MeasureCommandResult &r)
-{
-    if (!r.Done)
-        return;
-    Score.ScoreModified = -1;
-    if (r.HScroll)
-        ApplyMeasureScroll(*r.HScroll);
-    ShowPageAfterRelayout(r.PageMoved);
-}
-
-void ScoreForm::ControlMeasureWidth(int16_t index)
-{
-    // Sets ScoreModified when a width changed; the caller relays out or redraws.
-    edit::ControlMeasureWidth(Score, View, index);
-}
-
-void ScoreForm::ReCalcMeasureWidth(int16_t &index)
-{
-    edit::ReCalcMeasureWidth(Score, View, index);
-}
-
-void ScoreForm::ResetMeasureInfo()
-{
-    ApplyMeasureScroll(edit::ResetMeasureInfo(Score, View));
 }
 
 } // namespace tavrino::shell

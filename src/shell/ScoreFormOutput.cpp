@@ -10,6 +10,7 @@
 #include "shell/FileInfoForm.h"
 #include "shell/FontForm.h"
 #include "shell/MsgForm.h"
+#include "shell/OperationRegistry.h"
 #include "shell/ScoreForm.h"
 
 #include <QDialog>
@@ -70,20 +71,21 @@ QString NumberedPdfName(const QString &folder, const QString &base)
 
 } // namespace
 
-void ScoreForm::BuildOutputOperations()
+void RegisterOutputOperations(OperationRegistry &r)
 {
-    auto &ops = operations_;
-    auto none = [this](void (ScoreForm::*f)()) { return [this, f](const QList<int> &) { (this->*f)(); }; };
-    ops[QStringLiteral("SetFileInfo")] = none(&ScoreForm::SetFileInfo);
-    ops[QStringLiteral("SetFileInfoRestore")] = none(&ScoreForm::SetFileInfoRestore);
-    ops[QStringLiteral("SetFileInfoData")] = none(&ScoreForm::SetFileInfoData);
-    ops[QStringLiteral("SetMusicData")] = none(&ScoreForm::SetMusicData);
-    ops[QStringLiteral("PrintMusic")] = none(&ScoreForm::PrintMusic);
-    ops[QStringLiteral("SaveAsImageFile")] = none(&ScoreForm::SaveAsImageFile);
-    ops[QStringLiteral("SetDefaultFont")] = [this](const QList<int> &a) {
-        int16_t index = a.isEmpty() ? int16_t(0) : int16_t(a[0]);
-        SetDefaultFont(index);
-    };
+    auto call = [](void (ScoreForm::*f)()) { return [f](ScoreForm &w, const OperationArgs &) { (w.*f)(); }; };
+    r.Add(QStringLiteral("SetFileInfo"), call(&ScoreForm::SetFileInfo));
+    r.Add(QStringLiteral("SetFileInfoRestore"), call(&ScoreForm::SetFileInfoRestore));
+    r.Add(QStringLiteral("SetFileInfoData"), call(&ScoreForm::SetFileInfoData));
+    r.Add(QStringLiteral("SetMusicData"), [](ScoreForm &, const OperationArgs &) {});
+    r.Add(QStringLiteral("PrintMusic"), call(&ScoreForm::PrintMusic));
+    // A blank-score print has no effect.
+    r.Add(QStringLiteral("PrintVoidScore"), [](ScoreForm &, const OperationArgs &) {});
+    r.Add(QStringLiteral("SaveAsImageFile"), call(&ScoreForm::SaveAsImageFile));
+    r.Add(QStringLiteral("SetDefaultFont"), [](ScoreForm &w, const OperationArgs &a) {
+        int16_t index = Arg(a, 0);
+        w.SetDefaultFont(index);
+    });
 }
 
 void ScoreForm::SetFileInfo()

@@ -1,9 +1,9 @@
 #include "edit/MeasureCommands.h"
 
 #include "common/ScoreFixtures.h"
+#include "edit/EditScope.h"
 #include "layout/PageFlow.h"
 #include "model/CursorTag.h"
-#include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ TEST(MeasureCommands, AddMeasureTakesThePreviousTempoOrTheTempoBox)
         w.view.TempoText = "96";
         w.view.CurrentStaff = 2;
         const auto r = edit::AddMeasure(w.score, w.view);
-        ASSERT_TRUE(r.Done);
+        ASSERT_TRUE(r.Changed);
         ASSERT_EQ(w.score.MeasureCount, 4);
         const ScoreMeasure &m = w.score.MeasureData[4];
         EXPECT_EQ(m.Beats, 4);
@@ -91,7 +91,6 @@ TEST(MeasureCommands, AddMeasureTakesThePreviousTempoOrTheTempoBox)
         EXPECT_EQ(w.score.ScoreData.back().Staff, 2);
         EXPECT_EQ(w.score.ScoreData.back().Channel, 1);
         EXPECT_EQ(w.score.StaffMeasureData.At(2, 4).KeySignature, 4);
-        EXPECT_EQ(w.score.ScoreModified, -1);
         EXPECT_TRUE(w.score.CountsMatchArrays());
     }
 }
@@ -101,7 +100,7 @@ TEST(MeasureCommands, AddMeasureRefusesAtTheMeasureLimit)
     Window w(1, 2);
     w.score.MeasureData.resize(std::size_t(kMaxUpperBound) + 1);
     const auto before = w.score.ScoreData;
-    EXPECT_FALSE(edit::AddMeasure(w.score, w.view).Done);
+    EXPECT_FALSE(edit::AddMeasure(w.score, w.view).Changed);
     EXPECT_EQ(UpperBound(w.score.MeasureData), kMaxUpperBound);
     EXPECT_EQ(w.score.ScoreData, before);
     EXPECT_EQ(w.score.ScoreModified, 0);
@@ -121,7 +120,7 @@ TEST(MeasureCommands, InsertBeforeMeasureTwoShiftsEverythingAfterIt)
             keysBefore.push_back(w.score.NoteData[e.NoteIndex].Key);
 
     const auto r = edit::InsertMeasure(w.score, w.view, 0, 0);
-    ASSERT_TRUE(r.Done);
+    ASSERT_TRUE(r.Changed);
     EXPECT_EQ(w.score.MeasureCount, 4);
     EXPECT_EQ(w.score.MeasureData[2].BarType, 5); // the bar type of the measure it went before
     EXPECT_EQ(w.score.MeasureData[3].BarType, 5);
@@ -147,7 +146,6 @@ TEST(MeasureCommands, InsertBeforeMeasureTwoShiftsEverythingAfterIt)
     EXPECT_EQ(w.score.GraphicData[1].Measure2, 3);
     EXPECT_EQ(w.score.StaffMeasureData.MeasureUpperBound(), 4);
     EXPECT_EQ(w.view.CursorTag, "1,2,0.5,1"); // the cursor stays
-    EXPECT_EQ(w.score.ScoreModified, -1);
     EXPECT_TRUE(w.score.CountsMatchArrays());
 }
 
@@ -163,7 +161,7 @@ TEST(MeasureCommands, DeleteMeasureRemovesItsContentAndRenumbers)
     int rebuilds = 0;
 
     const auto r = edit::DeleteMeasure(w.score, w.view, 1, 3, [&](Score &) { ++rebuilds; });
-    ASSERT_TRUE(r.Done);
+    ASSERT_TRUE(r.Changed);
     EXPECT_EQ(rebuilds, 1);
     EXPECT_EQ(w.score.MeasureCount, 4);
     EXPECT_EQ(UpperBound(w.score.SymbolData), 0);
@@ -177,50 +175,47 @@ TEST(MeasureCommands, DeleteMeasureRemovesItsContentAndRenumbers)
     EXPECT_EQ(w.score.GraphicData[1].Measure1, 2);
     EXPECT_EQ(w.score.GraphicData[1].Measure2, 3);
     EXPECT_EQ(w.score.StaffMeasureData.MeasureUpperBound(), 4);
-    EXPECT_EQ(w.score.ScoreModified, -1);
     EXPECT_TRUE(w.score.CountsMatchArrays());
 }
 
 TEST(MeasureCommands, MeasureOneCannotBeDeleted)
 {
-    platform::MsgRecorder boxes;
     for (const auto &[gubun, msr, tag] : {std::tuple{0, 0, "1,1,0.5,1"}, {1, 1, ""}}) {
         Window w(1, 3);
         w.view.CursorTag = tag;
         const Score before = w.score;
-        EXPECT_FALSE(edit::DeleteMeasure(w.score, w.view, int16_t(gubun), int16_t(msr), nullptr).Done);
+        const auto r = edit::DeleteMeasure(w.score, w.view, int16_t(gubun), int16_t(msr), nullptr);
+        EXPECT_FALSE(r.Changed);
+        EXPECT_EQ(r.Message, "1 번 마디는 삭제 할 수 없습니다");
         EXPECT_EQ(w.score.ScoreData, before.ScoreData);
         EXPECT_EQ(w.score.MeasureData, before.MeasureData);
     }
-    ASSERT_EQ(boxes.boxes().size(), 2);
-    EXPECT_EQ(boxes.boxes()[0].text, QString::fromUtf8("1 번 마디는 삭제 할 수 없습니다"));
 }
 
 TEST(MeasureCommands, CommandsIgnoreACursorTagOfAnotherForm)
 {
-    platform::MsgRecorder boxes;
     for (const char *tag : {"", "2", ",2,1,1", "1,2"}) {
         Window w(1, 3);
         w.view.CursorTag = tag;
         const Score before = w.score;
-        EXPECT_FALSE(edit::InsertMeasure(w.score, w.view, 0, 0).Done) << tag;
-        EXPECT_FALSE(edit::DeleteMeasure(w.score, w.view, 0, 0, nullptr).Done) << tag;
+        EXPECT_FALSE(edit::InsertMeasure(w.score, w.view, 0, 0).Changed) << tag;
+        const auto deleted = edit::DeleteMeasure(w.score, w.view, 0, 0, nullptr);
+        EXPECT_FALSE(deleted.Changed) << tag;
+        EXPECT_TRUE(deleted.Message.empty()) << tag;
         int16_t index = -1;
         EXPECT_FALSE(edit::ReCalcMeasureWidth(w.score, w.view, index)) << tag;
         EXPECT_EQ(w.score.MeasureData, before.MeasureData) << tag;
         EXPECT_EQ(w.score.ScoreData, before.ScoreData) << tag;
     }
-    EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 
 TEST(MeasureCommands, MeasureNumbersOutsideTheScoreAreIgnored)
 {
-    platform::MsgRecorder boxes;
     Window w(1, 3);
     const Score before = w.score;
     for (int16_t m : {int16_t(-1), int16_t(0), int16_t(4), int16_t(300)}) {
-        EXPECT_FALSE(edit::InsertMeasure(w.score, w.view, 1, m).Done) << m;
-        EXPECT_FALSE(edit::DeleteMeasure(w.score, w.view, 1, m, nullptr).Done) << m;
+        EXPECT_FALSE(edit::InsertMeasure(w.score, w.view, 1, m).Changed) << m;
+        EXPECT_FALSE(edit::DeleteMeasure(w.score, w.view, 1, m, nullptr).Changed) << m;
     }
     EXPECT_EQ(w.score.MeasureData, before.MeasureData);
     EXPECT_EQ(w.score.ScoreData, before.ScoreData);
@@ -230,14 +225,12 @@ TEST(MeasureCommands, WidthControlKeepsAtLeastOneColumn)
 {
     Window w(1, 3);
     w.score.MeasureData[2].Width = 1.0f;
-    EXPECT_FALSE(edit::ControlMeasureWidth(w.score, w.view, -1));
+    EXPECT_FALSE(edit::ControlMeasureWidth(w.score, w.view, -1).Changed);
     EXPECT_FLOAT_EQ(w.score.MeasureData[2].Width, 1.0f);
-    EXPECT_EQ(w.score.ScoreModified, 0);
-    EXPECT_TRUE(edit::ControlMeasureWidth(w.score, w.view, +1));
+    EXPECT_TRUE(edit::ControlMeasureWidth(w.score, w.view, +1).Changed);
     EXPECT_FLOAT_EQ(w.score.MeasureData[2].Width, 2.0f);
-    EXPECT_EQ(w.score.ScoreModified, -1);
     w.view.CursorTag = "1,9,0,1";
-    EXPECT_FALSE(edit::ControlMeasureWidth(w.score, w.view, +1));
+    EXPECT_FALSE(edit::ControlMeasureWidth(w.score, w.view, +1).Changed);
 }
 
 TEST(MeasureCommands, ReCalcFitsAnEmptyMeasureToOneColumn)
@@ -270,8 +263,10 @@ TEST(MeasureCommands, AddMeasureCommandPutsTheCursorIntoTheNewMeasure)
 {
     Window w(2, 3);
     w.view.CursorTag = "2,1,1.5,1";
-    const auto r = edit::마디추가(w.score, w.view);
-    ASSERT_TRUE(r.Done);
+    UndoSnapshot snapshot;
+    const auto r =
+        edit::RunEdit(w.score, w.view, snapshot, nullptr, [&] { return edit::마디추가(w.score, w.view); });
+    ASSERT_TRUE(r.Changed);
     const CursorTagFields f = ParseCursorTag(w.view.CursorTag);
     EXPECT_EQ(f.Staff, 1);
     EXPECT_EQ(f.Measure, 4);

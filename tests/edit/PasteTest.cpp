@@ -116,7 +116,7 @@ TEST(Paste, NotesLandAtTheSourceGapsFromTheCursorAndUndoRestores)
     EXPECT_EQ(w.NoteXs(1, 3, true), w.NoteXs(1, 3));
     EXPECT_EQ(w.NoteXs(1, 4), (std::vector<float>{1.0f, 1.5f, 2.5f})); // the source stays
     EXPECT_TRUE(w.MeasuresAscend());
-    EXPECT_EQ(w.score.ScoreModified, -1);
+    EXPECT_TRUE(r.Changed);
     for (std::size_t i = 1; i < w.score.ScoreData.size(); ++i)
         if (w.score.ScoreData[i].Measure == 3) {
             EXPECT_NE(w.score.ScoreData[i].Mark, kMarkCopy);
@@ -221,7 +221,7 @@ TEST(Paste, WithoutCopyMarksNothingIsInsertedButTheTimeIsKept)
     EXPECT_TRUE(r.Ran);
     EXPECT_EQ(r.Inserted, 0);
     EXPECT_NE(w.view.LastPasteTime, 0);
-    EXPECT_EQ(w.score.ScoreModified, 0);
+    EXPECT_FALSE(r.Changed);
 }
 
 TEST(Paste, StopsWhenTheElementListIsFull)

@@ -107,7 +107,7 @@ protected:
     void GrowToPages(int pages)
     {
         while (form->View.PageCount < pages)
-            form->마디추가();
+            form->CallOperation(QStringLiteral("마디추가"), {});
     }
 
     std::vector<FileDialogRequest> dialogs;

@@ -367,7 +367,7 @@ TEST_F(ScoreFormTest, PageStripMovesThroughTwentyFivePages)
     StartMain();
     ScoreForm *form = NewScore(1, 40);
     while (form->Score.MeasureCount < 80)
-        form->AddMeasure();
+        form->CallOperation(QStringLiteral("AddMeasure"), {});
     // Measures wider than a line: one measure per line.
     for (auto &m : form->Score.MeasureData)
         m.Width = 40.0f;
@@ -375,7 +375,7 @@ TEST_F(ScoreFormTest, PageStripMovesThroughTwentyFivePages)
     form->RefreshPageButtons();
     ASSERT_GE(form->View.PageCount, 25);
     while (form->View.PageCount > 25)
-        form->DeleteMeasure(1, 0, form->Score.MeasureCount, 0);
+        form->CallOperation(QStringLiteral("DeleteMeasure"), {1, 0, form->Score.MeasureCount, 0});
     ASSERT_EQ(form->View.PageCount, 25);
     form->MoveCMD_Click(0);
 
@@ -462,7 +462,7 @@ TEST_F(ScoreFormTest, CommandsWithoutAScoreWindowDoNothing)
     EXPECT_FALSE(main->Dispatch(QStringLiteral("SaveFile")));
 }
 
-TEST_F(ScoreFormTest, EachCallOfACommandFailsOnItsOwn)
+TEST_F(ScoreFormTest, EachCallOfACommandFailsOnItsOwnAndIsReported)
 {
     StartMain();
     auto *w = new FailingWindow;
@@ -475,6 +475,11 @@ TEST_F(ScoreFormTest, EachCallOfACommandFailsOnItsOwn)
     EXPECT_EQ(w->calls,
               (QStringList{QStringLiteral("Undo"), QStringLiteral("BackUPArray"), QStringLiteral("PasteData"),
                            QStringLiteral("잇단음처리 0"), QStringLiteral("RedrawScore")}));
+    // Each failure is told, with the operation and the error.
+    ASSERT_EQ(boxes.boxes().size(), 5);
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("Undo")));
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("operation failed")));
+    EXPECT_TRUE(boxes.boxes()[3].text.contains(QStringLiteral("잇단음처리")));
     // The hairpin relays stop at the first failure.
     w->calls.clear();
     main->RunCommand(QStringLiteral("RelayCrescendo"));

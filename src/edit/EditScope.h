@@ -1,0 +1,62 @@
+#pragma once
+
+// The one frame every editing operation runs in. The scope copies the score
+// before the operation; when the operation reports a change it keeps that
+// copy as the undo snapshot, marks the score modified, flows the pages once,
+// places the input cursor and has the window redraw once. An operation that
+// changes nothing leaves the previous snapshot and the page alone.
+
+#include "edit/EditResult.h"
+#include "model/Score.h"
+#include "model/ScoreView.h"
+#include "model/UndoSnapshot.h"
+
+#include <functional>
+#include <utility>
+
+namespace tavrino::edit {
+
+// What the window has to show after an edit.
+struct EditOutcome
+{
+    bool Changed = false;
+    bool Redraw = false;    // draw the page (and the cursor) again
+    bool PageMoved = false; // the flow moved the current page: the page strip too
+    std::optional<HScrollRange> HScroll;
+    std::string Message;
+};
+
+// The window's one redraw after an edit.
+using ShowEdit = std::function<void(const EditOutcome &)>;
+
+class EditScope
+{
+public:
+    EditScope(model::Score &score, model::ScoreView &view, model::UndoSnapshot &snapshot, ShowEdit show);
+    // An operation that threw may have changed part of the score: the copy
+    // becomes the snapshot and the score counts as modified, so Undo goes back.
+    ~EditScope();
+    EditScope(const EditScope &) = delete;
+    EditScope &operator=(const EditScope &) = delete;
+
+    EditOutcome Commit(const EditResult &result);
+
+private:
+    model::Score &score_;
+    model::ScoreView &view_;
+    model::UndoSnapshot &snapshot_;
+    ShowEdit show_;
+    model::UndoSnapshot before_;
+    bool committed_ = false;
+};
+
+// Runs op (returning an EditResult) inside a scope.
+template <typename Op>
+EditOutcome RunEdit(model::Score &score, model::ScoreView &view, model::UndoSnapshot &snapshot, ShowEdit show,
+                    Op &&op)
+{
+    EditScope scope(score, view, snapshot, std::move(show));
+    return scope.Commit(std::forward<Op>(op)());
+}
+
+} // namespace tavrino::edit

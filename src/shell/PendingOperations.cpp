@@ -1,0 +1,47 @@
+// The operations the main window already dispatches and no feature serves
+// yet. Remove a name here in the change that registers it.
+#include "shell/OperationRegistry.h"
+
+namespace tavrino::shell {
+
+const QStringList &PendingOperations()
+{
+    static const QStringList names = {
+        // Playback and MIDI files.
+        QStringLiteral("PlayMusic"),
+        QStringLiteral("StopPlay"),
+        QStringLiteral("SaveAsMidiFile"),
+        // Staves, instruments and accompaniment.
+        QStringLiteral("보표추가처리"),
+        QStringLiteral("보표삭제처리"),
+        QStringLiteral("악기변경"),
+        QStringLiteral("조옮김처리"),
+        QStringLiteral("코드자동생성"),
+        // Score editing: tools, marks and selections.
+        QStringLiteral("InsertHighClerf"),
+        QStringLiteral("InsertLowClerf"),
+        QStringLiteral("InsertMidClerf"),
+        QStringLiteral("Insertrepeat"),
+        QStringLiteral("셈여림처리"),
+        QStringLiteral("점점세게"),
+        QStringLiteral("점점여리게"),
+        QStringLiteral("SetControlEffect"),
+        QStringLiteral("SetMoveCursor"),
+        QStringLiteral("ReleaseMoveCursor"),
+        QStringLiteral("KeyInput"),
+        QStringLiteral("스타카토처리"),
+        QStringLiteral("테누토처리"),
+        QStringLiteral("악센트처리"),
+        QStringLiteral("잇단음처리"),
+        QStringLiteral("StemUp"),
+        QStringLiteral("ShiftNote"),
+        // Batch performance adjustments.
+        QStringLiteral("음길이일괄조정"),
+        QStringLiteral("시작타이밍일괄조정"),
+        QStringLiteral("악센트일괄조정"),
+        QStringLiteral("강약조정"),
+    };
+    return names;
+}
+
+} // namespace tavrino::shell

@@ -1,0 +1,133 @@
+#include "edit/EditScope.h"
+
+#include "common/ScoreFixtures.h"
+#include "edit/MeasureCommands.h"
+#include "layout/PageFlow.h"
+#include "model/CursorTag.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace tavrino;
+using namespace tavrino::model;
+
+namespace {
+
+// A laid-out score of 40 measures on one tall staff (a few lines a page)
+// with the cursor in measure 2, and a window that records its redraws.
+struct Window
+{
+    Score score;
+    ScoreView view;
+    UndoSnapshot snapshot;
+    std::vector<edit::EditOutcome> shown;
+
+    Window()
+    {
+        score = test::MakeScore(1, 40);
+        score.StaffData[1].SpaceAbove = 40;
+        score.StaffData[1].SpaceBelow = 40;
+        view.CurrentStaff = 1;
+        view.CurrentMeasure = 1;
+        view.CanvasReady = -1;
+        view.CursorTag = MakeCursorTag(1, 2, 0.5f, 1);
+        layout::LayoutPages(score, view);
+    }
+
+    template <typename Op> edit::EditOutcome Edit(Op op)
+    {
+        return edit::RunEdit(
+            score, view, snapshot, [this](const edit::EditOutcome &o) { shown.push_back(o); }, op);
+    }
+
+    // PageData as a fresh flow of the score gives it.
+    std::vector<ScorePage> FreshFlow() const
+    {
+        Score s = score;
+        ScoreView v = view;
+        layout::LayoutPages(s, v);
+        return v.PageData;
+    }
+};
+
+} // namespace
+
+TEST(EditScope, AChangeIsUndoableMarkedFlowedAndDrawnOnce)
+{
+    Window w;
+    const std::vector<ScoreMeasure> before = w.score.MeasureData;
+    for (int i = 0; i < 12; ++i) {
+        const edit::EditOutcome o = w.Edit([&] { return edit::ControlMeasureWidth(w.score, w.view, +1); });
+        ASSERT_TRUE(o.Changed);
+        // The lines flow again after every width change: no line runs past the page.
+        EXPECT_EQ(w.view.PageData, w.FreshFlow()) << i;
+    }
+    EXPECT_EQ(w.shown.size(), 12u);
+    EXPECT_EQ(w.score.ScoreModified, -1);
+    EXPECT_EQ(w.view.UndoAvailable, -1);
+    // One level: Undo goes back to before the last widening.
+    ASSERT_TRUE(Undo(w.score, w.view, w.snapshot));
+    EXPECT_FLOAT_EQ(w.score.MeasureData[2].Width, before[2].Width + 11);
+}
+
+TEST(EditScope, NothingChangedKeepsThePreviousSnapshotAndDrawsNothing)
+{
+    Window w;
+    w.Edit([&] { return edit::AddMeasure(w.score, w.view); });
+    ASSERT_EQ(w.score.MeasureCount, 41);
+    w.shown.clear();
+    w.score.ScoreModified = 0; // saved meanwhile
+    w.view.CursorTag = MakeCursorTag(1, 2, 0.5f, 1);
+    w.score.MeasureData[2].Width = 1.0f;
+    const edit::EditOutcome o = w.Edit([&] { return edit::ControlMeasureWidth(w.score, w.view, -1); });
+    EXPECT_FALSE(o.Changed);
+    EXPECT_TRUE(w.shown.empty());
+    EXPECT_EQ(w.score.ScoreModified, 0);
+    // Undo still reaches back before the added measure.
+    ASSERT_TRUE(Undo(w.score, w.view, w.snapshot));
+    EXPECT_EQ(w.score.MeasureCount, 40);
+}
+
+TEST(EditScope, ARefusalIsShownWithoutAChange)
+{
+    Window w;
+    w.view.CursorTag = MakeCursorTag(1, 1, 0.5f, 1);
+    const edit::EditOutcome o = w.Edit([&] { return edit::DeleteMeasure(w.score, w.view, 0, 0, nullptr); });
+    EXPECT_FALSE(o.Changed);
+    ASSERT_EQ(w.shown.size(), 1u);
+    EXPECT_EQ(w.shown[0].Message, edit::kCannotDeleteFirstMeasure);
+    EXPECT_FALSE(w.shown[0].Redraw);
+    EXPECT_EQ(w.view.UndoAvailable, 0);
+}
+
+TEST(EditScope, AnOperationThatFailsHalfwayCanBeUndone)
+{
+    Window w;
+    EXPECT_THROW(w.Edit([&]() -> edit::EditResult {
+        w.score.MeasureData[3].Width = 30.0f;
+        throw std::runtime_error("failed");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(w.score.ScoreModified, -1);
+    ASSERT_TRUE(Undo(w.score, w.view, w.snapshot));
+    EXPECT_FLOAT_EQ(w.score.MeasureData[3].Width, 4.0f);
+}
+
+TEST(EditScope, AFlowThatMovesTheShownPagePutsTheCursorOnIt)
+{
+    Window w;
+    ASSERT_GE(w.view.PageCount, 2);
+    const int pages = w.view.PageCount;
+    w.view.CurrentPage = int16_t(pages);
+    // Deleting measures until the last page is gone moves the page shown.
+    edit::EditOutcome o;
+    while (!o.PageMoved && w.score.MeasureCount > 2)
+        o = w.Edit([&] { return edit::DeleteMeasure(w.score, w.view, 1, w.score.MeasureCount, nullptr); });
+    ASSERT_TRUE(o.PageMoved);
+    const ScorePage &page = w.view.PageData[std::size_t(w.view.CurrentPage)];
+    const CursorTagFields f = ParseCursorTag(w.view.CursorTag);
+    EXPECT_EQ(f.Measure, page.LineFirstMeasure[1]);
+    EXPECT_EQ(f.Line, 1);
+    EXPECT_FLOAT_EQ(w.view.CursorTop + w.view.StepHeight,
+                    w.score.StaffData[1].SpaceAbove * w.view.StepHeight + *w.view.LineStaffY.Cell(1, 1));
+}

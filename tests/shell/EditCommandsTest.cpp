@@ -1,0 +1,125 @@
+// Editing commands chosen from the main window's menus on a real score
+// window: the edit scope's page flow, cursor and undo as the user sees them.
+#include "ShellFixture.h"
+#include "layout/PageFlow.h"
+#include "model/CursorTag.h"
+
+#include <QMenuBar>
+#include <QToolButton>
+
+using namespace shelltest;
+using tavrino::model::CursorTagFields;
+using tavrino::model::ParseCursorTag;
+using tavrino::model::ScorePage;
+using tavrino::shell::ScoreForm;
+
+namespace {
+
+class EditCommandsTest : public ShellTest
+{
+protected:
+    // A new two-staff score window of `measures` measures made with the
+    // "마디 추가" item.
+    ScoreForm *NewScore(int measures)
+    {
+        StartMain();
+        SetNewScoreValues(2, 20);
+        ScoreForm *form = AddNewScoreWindow();
+        while (form->Score.MeasureCount < measures)
+            Choose("마디 추가");
+        return form;
+    }
+
+    // Triggers the menu item with this caption.
+    void Choose(const char *caption)
+    {
+        for (QAction *a : main->menuBar()->findChildren<QAction *>())
+            if (a->text() == QString::fromUtf8(caption)) {
+                a->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no menu item " << caption;
+    }
+
+    static std::vector<ScorePage> FreshFlow(const ScoreForm &form)
+    {
+        tavrino::model::Score s = form.Score;
+        tavrino::model::ScoreView v = form.View;
+        tavrino::layout::LayoutPages(s, v);
+        return v.PageData;
+    }
+
+    // The cursor stands in the first measure of the page shown, its top on the
+    // top line of that measure's staff on the first line.
+    static void ExpectCursorOnFirstMeasureOfPage(const ScoreForm &form)
+    {
+        const ScorePage &page = form.View.PageData[std::size_t(form.View.CurrentPage)];
+        const CursorTagFields f = ParseCursorTag(form.View.CursorTag);
+        EXPECT_EQ(f.Measure, page.LineFirstMeasure[1]);
+        EXPECT_EQ(f.Line, 1);
+        const int staff = int(f.Staff);
+        const float staffTop = form.Score.StaffData[std::size_t(staff)].SpaceAbove * form.View.StepHeight +
+                               *form.View.LineStaffY.Cell(1, staff);
+        EXPECT_FLOAT_EQ(form.View.CursorTop + form.View.StepHeight, staffTop);
+        EXPECT_TRUE(form.bgPic->CursorVisible);
+        EXPECT_EQ(form.bgPic->CursorRect.top(), form.View.CursorTop);
+    }
+};
+
+} // namespace
+
+TEST_F(EditCommandsTest, WideningTheCurrentMeasureReflowsTheLinesOnAnyPage)
+{
+    ScoreForm *form = NewScore(40);
+    ASSERT_GE(form->View.PageCount, 2);
+    form->Page[2]->click();
+    ASSERT_EQ(form->View.CurrentPage, 2);
+    for (int i = 0; i < 8; ++i) {
+        Choose("현재 마디 한단위 넓히기");
+        EXPECT_EQ(form->View.PageData, FreshFlow(*form)) << "after widening " << i + 1 << " times";
+    }
+    EXPECT_EQ(form->Score.ScoreModified, -1);
+    // The narrowing item flows the lines back as well.
+    Choose("현재 마디 한단위 좁히기");
+    EXPECT_EQ(form->View.PageData, FreshFlow(*form));
+}
+
+TEST_F(EditCommandsTest, AfterAPageChangeTheCursorStandsOnTheShownPage)
+{
+    ScoreForm *form = NewScore(40);
+    ASSERT_GE(form->View.PageCount, 2);
+    form->Page[2]->click();
+    ASSERT_EQ(form->View.CurrentPage, 2);
+    ExpectCursorOnFirstMeasureOfPage(*form);
+
+    // "마디 삽입" now inserts before the measure the user sees.
+    const int first = form->View.PageData[2].LineFirstMeasure[1];
+    form->Score.MeasureData[std::size_t(first)].Tempo = 77;
+    Choose("마디 삽입");
+    EXPECT_EQ(form->Score.MeasureData[std::size_t(first + 1)].Tempo, 77);
+
+    form->MoveCMD_Click(0); // first page, below the title block
+    ASSERT_EQ(form->View.CurrentPage, 1);
+    ExpectCursorOnFirstMeasureOfPage(*form);
+    EXPECT_GT(form->View.CursorTop, form->View.TitleAreaSteps * form->View.StepHeight);
+}
+
+TEST_F(EditCommandsTest, UndoFromTheMenuRestoresAMeasureCommand)
+{
+    ScoreForm *form = NewScore(3);
+    ASSERT_EQ(ParseCursorTag(form->View.CursorTag).Measure, 3);
+    Choose("마디 삭제");
+    ASSERT_EQ(form->Score.MeasureCount, 2);
+    Choose("실행취소(Undo)");
+    EXPECT_EQ(form->Score.MeasureCount, 3);
+    EXPECT_EQ(form->Score.ScoreModified, -1);
+
+    // Every menu command that changes the score takes its own snapshot.
+    Choose("마디 추가");
+    ASSERT_EQ(form->Score.MeasureCount, 4);
+    Choose("실행취소(Undo)");
+    EXPECT_EQ(form->Score.MeasureCount, 3);
+    // One level: a second Undo changes nothing.
+    Choose("실행취소(Undo)");
+    EXPECT_EQ(form->Score.MeasureCount, 3);
+}
