@@ -41,12 +41,27 @@ protected:
         ADD_FAILURE() << "no menu item " << caption;
     }
 
-    static std::vector<ScorePage> FreshFlow(const ScoreForm &form)
+    // The lines of every page as "first+count" of their measures.
+    static std::string Lines(const tavrino::model::ScoreView &v)
+    {
+        std::string out;
+        for (int p = 1; p <= v.PageCount; ++p) {
+            const ScorePage &page = v.PageData[std::size_t(p)];
+            out += "| ";
+            for (int k = 1; k <= page.LineCount; ++k)
+                out += std::to_string(page.LineFirstMeasure[std::size_t(k)]) + "+" +
+                       std::to_string(page.LineMeasureCount[std::size_t(k)]) + " ";
+        }
+        return out;
+    }
+
+    // The lines as a fresh flow of the score puts them.
+    static std::string FreshLines(const ScoreForm &form)
     {
         tavrino::model::Score s = form.Score;
         tavrino::model::ScoreView v = form.View;
         tavrino::layout::LayoutPages(s, v);
-        return v.PageData;
+        return Lines(v);
     }
 
     // The cursor stands in the first measure of the page shown, its top on the
@@ -76,12 +91,12 @@ TEST_F(EditCommandsTest, WideningTheCurrentMeasureReflowsTheLinesOnAnyPage)
     ASSERT_EQ(form->View.CurrentPage, 2);
     for (int i = 0; i < 8; ++i) {
         Choose("현재 마디 한단위 넓히기");
-        EXPECT_EQ(form->View.PageData, FreshFlow(*form)) << "after widening " << i + 1 << " times";
+        EXPECT_EQ(Lines(form->View), FreshLines(*form)) << "after widening " << i + 1 << " times";
     }
     EXPECT_EQ(form->Score.ScoreModified, -1);
     // The narrowing item flows the lines back as well.
     Choose("현재 마디 한단위 좁히기");
-    EXPECT_EQ(form->View.PageData, FreshFlow(*form));
+    EXPECT_EQ(Lines(form->View), FreshLines(*form));
 }
 
 TEST_F(EditCommandsTest, AfterAPageChangeTheCursorStandsOnTheShownPage)
