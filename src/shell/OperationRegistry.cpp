@@ -19,6 +19,11 @@ void OperationRegistry::AddEdit(const QString &name, EditOperation op)
     });
 }
 
+void OperationRegistry::AddCall(const QString &name, void (ScoreForm::*f)())
+{
+    Add(name, [f](ScoreForm &w, const OperationArgs &) { (w.*f)(); });
+}
+
 const WindowOperation *OperationRegistry::Find(const QString &name) const
 {
     const auto it = ops_.find(name);

@@ -32,6 +32,8 @@ public:
     // A name registered twice is a programming error and throws.
     void Add(const QString &name, WindowOperation op);
     void AddEdit(const QString &name, EditOperation op);
+    // A member function of the window that takes no arguments.
+    void AddCall(const QString &name, void (ScoreForm::*f)());
 
     const WindowOperation *Find(const QString &name) const;
     bool Has(const QString &name) const { return Find(name) != nullptr; }

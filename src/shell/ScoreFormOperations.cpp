@@ -1,10 +1,7 @@
 // The score window's own operations (tool, drawing, undo, copy and paste),
 // the call of a registered operation by name and the edit scope's redraw.
 #include "edit/InputCursor.h"
-#include "edit/MeasureCommands.h"
 #include "edit/PasteCommands.h"
-#include "layout/MeasureWidth.h"
-#include "layout/PageFlow.h"
 #include "model/AppState.h"
 #include "model/StaffSetup.h"
 #include "platform/MessageBox.h"
@@ -12,7 +9,6 @@
 #include "shell/OperationRegistry.h"
 #include "shell/ScoreForm.h"
 #include "shell/UpDown.h"
-#include "staves/StaffMeasureGrid.h"
 
 #include <QLineEdit>
 
@@ -87,23 +83,22 @@ private:
 
 void RegisterScoreOperations(OperationRegistry &r)
 {
-    auto call = [](void (ScoreForm::*f)()) { return [f](ScoreForm &w, const OperationArgs &) { (w.*f)(); }; };
-    r.Add(QStringLiteral("IngON"), call(&ScoreForm::IngON));
-    r.Add(QStringLiteral("IngOff"), call(&ScoreForm::IngOff));
-    r.Add(QStringLiteral("ArrowPress"), call(&ScoreForm::ArrowPress));
-    r.Add(QStringLiteral("SetStaffInformation"), call(&ScoreForm::SetStaffInformation));
-    r.Add(QStringLiteral("RedrawScore"), call(&ScoreForm::RedrawScore));
-    r.Add(QStringLiteral("SetGridline"), call(&ScoreForm::SetGridline));
-    r.Add(QStringLiteral("ResizeBgPic"), call(&ScoreForm::ResizeBgPic));
-    r.Add(QStringLiteral("ResizeBgFrame"), call(&ScoreForm::ResizeBgFrame));
+    r.AddCall(QStringLiteral("IngON"), &ScoreForm::IngON);
+    r.AddCall(QStringLiteral("IngOff"), &ScoreForm::IngOff);
+    r.AddCall(QStringLiteral("ArrowPress"), &ScoreForm::ArrowPress);
+    r.AddCall(QStringLiteral("SetStaffInformation"), &ScoreForm::SetStaffInformation);
+    r.AddCall(QStringLiteral("RedrawScore"), &ScoreForm::RedrawScore);
+    r.AddCall(QStringLiteral("SetGridline"), &ScoreForm::SetGridline);
+    r.AddCall(QStringLiteral("ResizeBgPic"), &ScoreForm::ResizeBgPic);
+    r.AddCall(QStringLiteral("ResizeBgFrame"), &ScoreForm::ResizeBgFrame);
     r.Add(QStringLiteral("bgPic.SetFocus"), [](ScoreForm &w, const OperationArgs &) { w.bgPic->setFocus(); });
-    r.Add(QStringLiteral("BackUPArray"), call(&ScoreForm::BackUPArray));
-    r.Add(QStringLiteral("Undo"), call(&ScoreForm::Undo));
-    r.Add(QStringLiteral("CopyReady"), call(&ScoreForm::CopyReady));
-    r.Add(QStringLiteral("CopyData"), call(&ScoreForm::CopyData));
-    r.Add(QStringLiteral("CopyFromNote"), call(&ScoreForm::CopyFromNote));
-    r.Add(QStringLiteral("PasteData"), call(&ScoreForm::PasteData));
-    r.Add(QStringLiteral("PasteDataFromNote"), call(&ScoreForm::PasteDataFromNote));
+    r.AddCall(QStringLiteral("BackUPArray"), &ScoreForm::BackUPArray);
+    r.AddCall(QStringLiteral("Undo"), &ScoreForm::Undo);
+    r.AddCall(QStringLiteral("CopyReady"), &ScoreForm::CopyReady);
+    r.AddCall(QStringLiteral("CopyData"), &ScoreForm::CopyData);
+    r.AddCall(QStringLiteral("CopyFromNote"), &ScoreForm::CopyFromNote);
+    r.AddCall(QStringLiteral("PasteData"), &ScoreForm::PasteData);
+    r.AddCall(QStringLiteral("PasteDataFromNote"), &ScoreForm::PasteDataFromNote);
 }
 
 bool ScoreForm::CallOperation(const QString &name, const QList<int> &args)

@@ -73,15 +73,14 @@ QString NumberedPdfName(const QString &folder, const QString &base)
 
 void RegisterOutputOperations(OperationRegistry &r)
 {
-    auto call = [](void (ScoreForm::*f)()) { return [f](ScoreForm &w, const OperationArgs &) { (w.*f)(); }; };
-    r.Add(QStringLiteral("SetFileInfo"), call(&ScoreForm::SetFileInfo));
-    r.Add(QStringLiteral("SetFileInfoRestore"), call(&ScoreForm::SetFileInfoRestore));
-    r.Add(QStringLiteral("SetFileInfoData"), call(&ScoreForm::SetFileInfoData));
+    r.AddCall(QStringLiteral("SetFileInfo"), &ScoreForm::SetFileInfo);
+    r.AddCall(QStringLiteral("SetFileInfoRestore"), &ScoreForm::SetFileInfoRestore);
+    r.AddCall(QStringLiteral("SetFileInfoData"), &ScoreForm::SetFileInfoData);
     r.Add(QStringLiteral("SetMusicData"), [](ScoreForm &, const OperationArgs &) {});
-    r.Add(QStringLiteral("PrintMusic"), call(&ScoreForm::PrintMusic));
+    r.AddCall(QStringLiteral("PrintMusic"), &ScoreForm::PrintMusic);
     // A blank-score print has no effect.
     r.Add(QStringLiteral("PrintVoidScore"), [](ScoreForm &, const OperationArgs &) {});
-    r.Add(QStringLiteral("SaveAsImageFile"), call(&ScoreForm::SaveAsImageFile));
+    r.AddCall(QStringLiteral("SaveAsImageFile"), &ScoreForm::SaveAsImageFile);
     r.Add(QStringLiteral("SetDefaultFont"), [](ScoreForm &w, const OperationArgs &a) {
         int16_t index = Arg(a, 0);
         w.SetDefaultFont(index);
