@@ -25,6 +25,10 @@ float OffsetY(int row)
     return SymbolTable(row).OffsetY;
 }
 
+// How far (in steps) the stem of a stem-down chord with 16th or shorter flags
+// reaches beyond a plain stem.
+constexpr float kDownFlagClearSteps = 2.0f;
+
 } // namespace
 
 void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &note)
@@ -102,8 +106,14 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
     }
 
     if (code >= SymNoteEighth && code <= SymNote64th) {
+        // A down flag of two or more hooks reaches up past the end of a plain
+        // stem and would touch the lowest head on the flag's side: the stem
+        // grows by a staff space and the flag hangs at its new end.
+        const bool clearHead = down && code >= SymNote16th;
+        if (clearHead)
+            PrintGlyphRow(t, SymGlyph62, x, walk.ElementY + kDownFlagClearSteps * step);
         t.CurrentX = x;
-        t.CurrentY = walk.ElementY + OffsetY(code);
+        t.CurrentY = walk.ElementY + (clearHead ? kDownFlagClearSteps * step : 0.0f) + OffsetY(code);
         const int flag = (down ? SymFlagDown8th : SymFlagUp8th) + (code - SymNoteEighth);
         PrintRow(t, flag);
     }

@@ -4,6 +4,7 @@
 #include "render/PageWalk.h"
 #include "render/TupletMarks.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace tavrino;
@@ -209,6 +210,46 @@ TEST(ChordNotes, FlagAtTheStemEndStemPiecesAndMarksOnTheHeadSide)
     EXPECT_FLOAT_EQ(prints[3].state.CurrentY, p.NoteY(-10) - 50 - 6);
     EXPECT_EQ(prints[4].text, Row(SymFlagDown8th));
     EXPECT_FLOAT_EQ(prints[4].state.CurrentY, p.NoteY(-3) - 50);
+}
+
+// Down flags of two or more hooks reach up past a plain stem end into the
+// lowest head; they hang a staff space lower on a lengthened stem. Up flags
+// and single-hook down flags stay at the plain stem end.
+TEST(ChordNotes, DownFlagsOfSixteenthsAndShorterClearTheLowestHead)
+{
+    struct Case
+    {
+        int code;
+        uint8_t stemDown;
+        float flagSteps; // flag below the plain stem end of the extreme head
+    };
+    const Case cases[] = {
+        {SymNote16th, 1, 2}, {SymNote64th, 1, 2}, {SymNoteEighth, 1, 0}, {SymNote16th, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code * 10 + c.stemDown);
+        NotePage p;
+        const float step = p.view().StepHeight;
+        const int32_t e = p.AddNote(1, 1, 0, -10, c.code, 72);
+        ScoreNote &n = p.NoteOf(e);
+        n.StemDown = c.stemDown;
+        n.ChordY[0] = -5;
+        n.ChordNote[0].Key = 65;
+        n.ChordY[1] = -7;
+        n.ChordNote[1].Key = 69;
+        p.Render();
+        const auto prints = p.Prints();
+        const int flagRow = (c.stemDown ? SymFlagDown8th : SymFlagUp8th) + (c.code - SymNoteEighth);
+        const auto flag = std::find_if(prints.begin(), prints.end(),
+                                       [&](const DrawCall &d) { return d.text == Row(flagRow); });
+        ASSERT_NE(flag, prints.end());
+        const float extreme = p.NoteY(c.stemDown ? -5 : -10);
+        EXPECT_FLOAT_EQ(flag->state.CurrentY, extreme + c.flagSteps * step - 50);
+        // The lengthened stem reaches the flag: a down stem piece ends where it hangs.
+        const bool piece = std::any_of(prints.begin(), prints.end(), [&](const DrawCall &d) {
+            return d.text == Row(62) && d.state.CurrentY == extreme + c.flagSteps * step - 50;
+        });
+        EXPECT_EQ(piece, c.flagSteps > 0);
+    }
 }
 
 TEST(NoteMarks, DotsForEveryHeadAndControllerRingsOnlyOnTheScreen)
