@@ -1,11 +1,10 @@
 // The benchmarks' main: one Qt application on the stack for the whole run, so
 // it is gone before the program's static objects (a static application would be
 // destroyed after the font database it owns and crash at exit).
-#include <benchmark/benchmark.h>
+#include "platform/AppFonts.h"
 
 #include <QApplication>
-
-#include "platform/AppFonts.h"
+#include <benchmark/benchmark.h>
 
 int main(int argc, char **argv)
 {

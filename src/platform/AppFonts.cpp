@@ -1,10 +1,10 @@
 #include "platform/AppFonts.h"
 
+#include "platform/DataFolder.h"
+
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
-
-#include "platform/DataFolder.h"
 
 namespace tavrino::platform {
 
@@ -20,12 +20,16 @@ bool InstallAppFonts()
     const QString sans = QStringLiteral("NanumGothic");
     const QString mono = QStringLiteral("NanumGothicCoding");
     const QString brush = serif; // no brush face ships with the Nanum package
-    struct Sub { const char *name; QString face; };
+    struct Sub
+    {
+        const char *name;
+        QString face;
+    };
     const Sub subs[] = {
-        {"바탕", serif},   {"바탕체", serif},   {"Batang", serif}, {"BatangChe", serif},
-        {"궁서", brush},   {"궁서체", brush},   {"Gungsuh", brush}, {"GungsuhChe", brush},
-        {"굴림", sans},    {"굴림체", mono},    {"Gulim", sans},   {"GulimChe", mono},
-        {"돋움", sans},    {"돋움체", mono},    {"Dotum", sans},   {"DotumChe", mono},
+        {"바탕", serif},     {"바탕체", serif},       {"Batang", serif},  {"BatangChe", serif},
+        {"궁서", brush},     {"궁서체", brush},       {"Gungsuh", brush}, {"GungsuhChe", brush},
+        {"굴림", sans},      {"굴림체", mono},        {"Gulim", sans},    {"GulimChe", mono},
+        {"돋움", sans},      {"돋움체", mono},        {"Dotum", sans},    {"DotumChe", mono},
         {"맑은 고딕", sans}, {"Malgun Gothic", sans},
     };
     for (const Sub &s : subs)

@@ -19,10 +19,10 @@ QString DataFolder()
     const QString env = qEnvironmentVariable("TAVRINO_DATA_DIR");
     if (HoldsFont(env))
         return QDir(env).absolutePath();
-    const QString bin = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                     : QDir::currentPath();
-    for (const QString &rel : {QStringLiteral("data"), QStringLiteral("../data"),
-                               QStringLiteral("../share/tavrino")}) {
+    const QString bin =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    for (const QString &rel :
+         {QStringLiteral("data"), QStringLiteral("../data"), QStringLiteral("../share/tavrino")}) {
         const QString dir = QDir(bin).filePath(rel);
         if (HoldsFont(dir))
             return QDir(dir).absolutePath();

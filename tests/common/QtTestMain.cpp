@@ -1,10 +1,9 @@
 // Test main for folders whose code needs a running Qt application: one
 // QApplication for the whole run, with the program's fonts installed.
-#include <gtest/gtest.h>
+#include "platform/AppFonts.h"
 
 #include <QApplication>
-
-#include "platform/AppFonts.h"
+#include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
