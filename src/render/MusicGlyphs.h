@@ -23,7 +23,7 @@ namespace tavrino::render {
 // The glyph layer of the music font "Tavrino". Scores and the symbol table
 // address music glyphs by the code points of that font (U+AC00..U+AD3F); each is
 // drawn here from Bravura (SMuFL) glyphs, a few lines and boxes where SMuFL has
-// no single glyph, or text, placed where the original character cell put it:
+// no single glyph, or text, each placed in its character cell:
 // the cell's top-left is the print position and, at an em of 32 units (size 24
 // on the canvas), a note head's centre lies 90 units below it.
 //
@@ -76,7 +76,7 @@ public:
     // Name of what ch depicts (SMuFL glyph name, "primitive" or the text).
     QString Describe(char16_t ch) const;
 
-    // Every code point of the original font's music block that the layer maps.
+    // Every code point of the music block (U+AC00..U+AD3F) that the layer maps.
     std::vector<char16_t> MappedCodePoints() const;
 
     // Chord-symbol names in palette order (index = glyph - U+AD03); "" for unused.

@@ -102,8 +102,8 @@ void PainterTarget::Line(float x1, float y1, float x2, float y2, std::optional<C
     const QRectF box = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
     switch (shape) {
     case LineShape::Line:
-        // Straight lines fill whole pixel rows and columns as on the original
-        // canvas; antialiasing would smear a 1-pixel line over two.
+        // Straight lines fill whole pixel rows and columns so staff and bar
+        // lines stay crisp; antialiasing would smear a 1-pixel line over two.
         painter_.setRenderHint(QPainter::Antialiasing, false);
         painter_.setPen(CosmeticPen(c));
         painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));

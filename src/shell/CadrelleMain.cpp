@@ -185,13 +185,13 @@ void CadrelleMain::MDIForm_Load()
     loaded_ = true;
     model::AppState &app = model::TheAppState();
 
-    // 1-5: server text.
+    // The server's greeting text.
     QString text;
     if (FetchServerText)
         text = FetchServerText();
     ApplyServerText(text);
 
-    // 6-7: program folder and member file.
+    // The program folder and the member file.
     ProgramFolder = ProgramFolderOverride.isEmpty() ? platform::UserDataFolder() : ProgramFolderOverride;
     QDir().mkpath(ProgramFolder);
     while (ProgramFolder.endsWith(u'/') && ProgramFolder.size() > 1)
@@ -199,7 +199,7 @@ void CadrelleMain::MDIForm_Load()
     ProgramFolder += u'/';
     ReadOrCreateMemberFile();
 
-    // 8: 0.99 of the screen, centred.
+    // Almost the whole screen, centred.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
         const int w = int(avail.width() * 0.99);
@@ -208,7 +208,7 @@ void CadrelleMain::MDIForm_Load()
         move(avail.left() + (avail.width() - w) / 2, avail.top() + (avail.height() - h) / 2);
     }
 
-    // 9: empty copy buffers.
+    // Empty copy buffers.
     model::ResetToSpare(CopyElements);
     model::ResetToSpare(CopySymbols);
     model::ResetToSpare(CopyNotes);
@@ -218,7 +218,7 @@ void CadrelleMain::MDIForm_Load()
     model::ResetToSpare(CopyTexts);
     model::ResetToSpare(CopyGraphics);
 
-    // 10: tables, arrow tool, MIDI output.
+    // Tables, arrow tool, MIDI output.
     model::InitSymbolTable();
     model::InitInstrumentNames();
     app.CurrentInputSymbol = -1;
@@ -226,27 +226,27 @@ void CadrelleMain::MDIForm_Load()
     InitMidiDevices();
     model::InitNaturalNoteTables();
 
-    // 11: symbol-palette pages, none selected.
+    // Symbol-palette pages, none selected.
     SymbolCombo->clear();
     for (const char *page :
          {"피아노 기호", "코드 C", "코드 D", "코드 E", "코드 F", "코드 G", "코드 A", "코드 B"})
         SymbolCombo->addItem(QString::fromUtf8(page));
     SymbolCombo->setCurrentIndex(-1);
 
-    // 12: controller menu.
+    // Controller menu.
     BuildControllerMenu();
 
     // The recent-file list is read before any score opens: opening adds to
     // the list and writes it back, which must not start from an empty one.
     ReadRecentFiles();
 
-    // 14: a score named on the command line.
+    // A score named on the command line.
     if (!openPath_.isEmpty()) {
         app.OpenPath = openPath_.toStdString();
         OpenFromPath();
     }
 
-    // 15-16.
+    // The window, and the login window when the server answered.
     show();
     if (app.ServerHelloOk > 0 && ShowLoginWindow)
         ShowLoginWindow();

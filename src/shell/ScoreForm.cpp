@@ -231,15 +231,15 @@ void ScoreForm::Form_Load()
 {
     model::AppState &app = model::TheAppState();
 
-    // 1. Every array empty.
+    // Every array empty.
     Score.Clear();
     View = model::ScoreView{};
     Snapshot = model::UndoSnapshot{};
 
-    // 3.
+    // Mouse input waits until the window is set up.
     View.MouseFlag = true;
 
-    // 4. The staves of a new score.
+    // The staves of a new score.
     if (app.OpeningFileFlag == 0) {
         QPointer<CadrelleMain> main = main_;
         model::SetStaffInformation(Score, View, app, [main](uint32_t msg) {
@@ -248,10 +248,10 @@ void ScoreForm::Form_Load()
         });
     }
 
-    // 5. No scanned note pending.
+    // No scanned note pending.
     scan::TheScanNotes().ClearPosition();
 
-    // 7-8.
+    // No drag; page 1 at zoom 1 from measure 1 of staff 1.
     DragStartX = DragStartY = DragEndX = DragEndY = -1.0f;
     View.CurrentPage = 1;
     View.PageCount = 1;
@@ -262,15 +262,15 @@ void ScoreForm::Form_Load()
     StaccatoLengthFactor = 0.5f;
     TenutoLengthFactor = 1.1f;
 
-    // 9-10: the window's size is applied when it is first shown inside the
+    // The window's size is applied when it is first shown inside the
     // main window; the frame follows every resize.
     resize(900, 650);
 
-    // 11.
+    // The canvas at the requested zoom.
     InitScoreCanvas(RequestedZoom);
     ResizeBgFrame();
 
-    // 12. The default score, drawn, with the cursor in measure 1.
+    // The default score, drawn, with the cursor in measure 1.
     if (app.OpeningFileFlag == 0) {
         edit::InitNewScore(Score, View, app);
         if (!View.TempoText.empty())
@@ -288,7 +288,7 @@ void ScoreForm::Form_Load()
         RefreshPageButtons();
     }
 
-    // 13-14.
+    // A new score has no file yet.
     Score.파일명 = model::kNewScoreFileName;
     HasFile = false;
     setWindowTitle(QString::fromStdString(Score.파일명));

@@ -141,13 +141,13 @@ bool ScoreForm::LoadScoreFile(const QString &path)
     HasFile = true;
     SetCaptionFromPath(path);
 
-    // 7. The tempo box.
+    // The tempo box.
     const int tempo = Score.FileInfo.Tempo == 0 ? 120 : Score.FileInfo.Tempo;
     View.TempoText = std::to_string(tempo);
     TempoText->setText(QString::number(tempo));
     UpDown1->setValue(tempo);
 
-    // 8. Staff spaces of at least 10 steps on staff 1.
+    // Staff spaces of at least 10 steps on staff 1.
     if (model::ScoreStaff *first = model::ItemAt(Score.StaffData, 1)) {
         if (first->SpaceAbove >= kLeastStaffSpace && first->SpaceBelow >= kLeastStaffSpace) {
             app.InfoSpaceAbove = model::Saturate<uint8_t>(first->SpaceAbove);
@@ -160,7 +160,7 @@ bool ScoreForm::LoadScoreFile(const QString &path)
         }
     }
 
-    // 9.
+    // Staff 1, measure 1, page 1.
     View.CurrentStaff = 1;
     View.SpareStaffIndex = 1;
     Score.MeasureCount = 1;
@@ -172,10 +172,10 @@ bool ScoreForm::LoadScoreFile(const QString &path)
     View.PageData[1].LineFirstMeasure[1] = 1;
     View.CurrentPage = 1;
 
-    // 10.
+    // Where the staves stand.
     layout::CalcStaffY(Score, View);
 
-    // 11. The title area from the title block's fonts.
+    // The title area from the title block's fonts.
     if (Score.FileInfo.ShowTitle > 0 && View.StepHeight > 0.0f) {
         double h = 10.0 * View.StepHeight +
                    edit::MeasureTextOnCanvas(Score.FileInfo.Title, "바탕", 18.0f, false).Height;
@@ -187,12 +187,12 @@ bool ScoreForm::LoadScoreFile(const QString &path)
     // The canvas grows when one line of the file's staves would not fit.
     ResizeBgPic();
 
-    // 12.
+    // Lines of the first page, from its first line.
     View.LinesPerPage = model::Saturate<uint8_t>(layout::CalcLinesPerPage(Score, View, View.CurrentPage));
     View.CurrentLine = 1;
     ApplyMeasureScroll(edit::ResetMeasureInfo(Score, View));
 
-    // 13. The arrow tool, grace-note input off.
+    // The arrow tool, grace-note input off.
     if (main_) {
         main_->ToolBarUNPress(main_->Toolbar1);
         main_->ToolBarPress(main_->Toolbar1, QStringLiteral("화살표"), 1);
@@ -201,14 +201,14 @@ bool ScoreForm::LoadScoreFile(const QString &path)
     }
     app.GraceNoteChecked = false;
 
-    // 14-15.
+    // No header objects or marks left from before; the pages laid out and drawn.
     model::ResetToSpare(View.HeaderObj);
     model::ClearMarks(Score);
     layout::LayoutPages(Score, View);
     MirrorPageStrip();
     DrawCurrentPage();
 
-    // 16.
+    // The input cursor on the current staff of measure 1.
     float y = 0.0f;
     if (const model::ScoreStaff *st = model::ItemAt(Score.StaffData, View.CurrentStaff))
         y = float(st->SpaceAbove) * View.StepHeight;
@@ -218,7 +218,7 @@ bool ScoreForm::LoadScoreFile(const QString &path)
                          View.CurrentLine);
     ShowInputCursor();
 
-    // 17.
+    // The file goes to the top of the recent-file list.
     UpdateRecentFiles(path);
     return true;
 }

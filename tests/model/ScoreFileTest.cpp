@@ -568,7 +568,7 @@ TEST(ScoreFile, UnusedTailOfATextRecordIsIgnoredAndWrittenAsZeros)
 TEST(ScoreFile, GridCellsBeyondStavesTimesMeasuresAreIgnored)
 {
     Bytes b = ReadBytes(DataPath("scorefile/worked.tavr"));
-    // A third staff row, as written by a score with more grid rows than staves.
+    // A third staff row: a file with more grid rows than staves.
     b.insert(b.end(), 2 * 64, 0x77);
     SetI32(b, 40, DirAt(b, 10) + 2 * 64);
     ExpectSameScore(Decode(b), WorkedScore());
