@@ -1,5 +1,10 @@
-// Draws every music glyph on a labelled sheet with staff lines, for a musician
-// to judge placement, and checks each glyph's ink by pixels.
+// scoretool glyphs OUTDIR: every music glyph on a labelled sheet with staff
+// lines (glyph-sheet-N.png), and the pieces composed on staves as the renderers
+// print them (glyph-composition.png), for a musician to judge placement. The
+// glyphs' ink and placement are checked by tests/render/GlyphPixelsTest.
+
+#include "ScoreTool.h"
+#include "ScoreToolGui.h"
 #include "render/MusicGlyphs.h"
 #include "render/PainterTarget.h"
 #include "render/RenderTarget.h"
@@ -7,12 +12,23 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
-#include <gtest/gtest.h>
+#include <iostream>
 
 using namespace tavrino::render;
 
 namespace {
+
+using scoretool::GuiSession;
+
+bool Save(const QImage &image, const QString &path)
+{
+    if (image.save(path, "PNG"))
+        return true;
+    std::cerr << "scoretool: cannot write " << path.toStdString() << '\n';
+    return false;
+}
 
 // Where the staff's top line lies below the print position, in em-32 units,
 // for the context a glyph is used in; NaN = no staff.
@@ -86,14 +102,8 @@ void DrawStaff(QPainter &p, double x0, double x1, double top, double em)
     p.restore();
 }
 
-QString OutputDir()
-{
-    QDir().mkpath(QStringLiteral(TAVRINO_TEST_OUTPUT));
-    return QStringLiteral(TAVRINO_TEST_OUTPUT);
-}
-
 // One sheet of labelled cells at a scale a musician can read (em 48).
-void WriteSheet(const std::vector<char16_t> &chars, const QString &file)
+bool WriteSheet(const std::vector<char16_t> &chars, const QString &file)
 {
     const MusicGlyphs &g = MusicGlyphs::Instance();
     const double em = 48, k = em / 32.0;
@@ -131,25 +141,24 @@ void WriteSheet(const std::vector<char16_t> &chars, const QString &file)
         p.drawLine(QPointF(px + adv, py + 90 * k - 4), QPointF(px + adv, py + 90 * k + 4));
     }
     p.end();
-    ASSERT_TRUE(img.save(QDir(OutputDir()).filePath(file)));
+    return Save(img, file);
 }
 
-} // namespace
-
-TEST(GlyphSheet, WritesEveryGlyphOnLabelledStaves)
+// Every mapped glyph on labelled staves, 24 to a sheet.
+bool WriteSheets(const QDir &out)
 {
     const auto chars = MusicGlyphs::Instance().MappedCodePoints();
-    ASSERT_TRUE(MusicGlyphs::Instance().Loaded());
     const size_t perSheet = 24;
     for (size_t s = 0; s * perSheet < chars.size(); ++s) {
         std::vector<char16_t> part(chars.begin() + static_cast<long>(s * perSheet),
                                    chars.begin() +
                                        static_cast<long>(std::min(chars.size(), (s + 1) * perSheet)));
-        WriteSheet(part, QStringLiteral("glyph-sheet-%1.png").arg(s + 1));
+        if (!WriteSheet(part, out.filePath(QStringLiteral("glyph-sheet-%1.png").arg(s + 1))))
+            return false;
     }
+    return true;
 }
 
-namespace {
 // Prints one glyph the way the renderers do: pen to (x, y), then Print.
 void Put(RenderTarget &t, double x, double y, std::int32_t glyph, int repeat = 1)
 {
@@ -157,12 +166,11 @@ void Put(RenderTarget &t, double x, double y, std::int32_t glyph, int repeat = 1
     t.CurrentY = static_cast<float>(y);
     t.Print(GlyphString(glyph, repeat));
 }
-} // namespace
 
 // The pieces together as the renderers print them at size 24 (staff lines runs,
 // header, notes with ledger lines, chord stems and flags, beams, bar lines,
 // repeats, brace, ending bracket), scaled up 2x for viewing.
-TEST(GlyphSheet, WritesPiecesComposedOnStaves)
+bool WriteComposition(const QDir &out)
 {
     QImage img(720, 330, QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -262,5 +270,29 @@ TEST(GlyphSheet, WritesPiecesComposedOnStaves)
     }
     const QImage big =
         img.scaled(img.width() * 2, img.height() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    ASSERT_TRUE(big.save(QDir(OutputDir()).filePath(QStringLiteral("glyph-composition.png"))));
+    return Save(big, out.filePath(QStringLiteral("glyph-composition.png")));
 }
+
+int RunGlyphs(const scoretool::Args &args)
+{
+    if (args.size() != 1)
+        return scoretool::UsageError("glyphs");
+    GuiSession gui;
+    if (!MusicGlyphs::Instance().Loaded()) {
+        std::cerr << "scoretool: the music font could not be loaded\n";
+        return scoretool::kExitFailed;
+    }
+    const QDir out(QString::fromStdString(args[0]));
+    if (!QDir().mkpath(out.path())) {
+        std::cerr << "scoretool: cannot make " << args[0] << '\n';
+        return scoretool::kExitFailed;
+    }
+    return WriteSheets(out) && WriteComposition(out) ? scoretool::kExitOk : scoretool::kExitFailed;
+}
+
+} // namespace
+
+SCORETOOL_COMMAND({"glyphs", "OUTDIR",
+                   "draws every music glyph on labelled staves and the pieces composed as the "
+                   "renderers print them, into PNG sheets for a musician to judge",
+                   &RunGlyphs});
