@@ -2,6 +2,7 @@
 #include "platform/AppTranslations.h"
 #include "platform/SystemMidiDevices.h"
 #include "shell/CadrelleMain.h"
+#include "shell/StartupChecks.h"
 
 #include <QApplication>
 
@@ -10,9 +11,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tavrino"));
     QApplication::setApplicationName(QStringLiteral("Tavrino"));
-    tavrino::platform::InstallAppFonts();
     // Without the file the toolkit's dialogs stay in English; the program runs.
     tavrino::platform::InstallQtTranslations();
+    if (!tavrino::shell::MusicFontReady(tavrino::platform::InstallAppFonts()))
+        return 1;
 
     // The one optional argument is the path of a score, as the system hands it
     // over (quotes already removed by the shell).

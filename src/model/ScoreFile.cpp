@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iconv.h>
+#include <signal.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <type_traits>
@@ -1018,6 +1019,53 @@ bool WriteAll(int fd, const std::uint8_t *p, std::size_t n)
     return true;
 }
 
+// Temporary files of a score are named "<file name>.tmp<pid>-<n>".
+std::string TempFileName(const std::string &path, long pid, unsigned n)
+{
+    return path + ".tmp" + std::to_string(pid) + "-" + std::to_string(n);
+}
+
+// The writer's pid when `name` is one of its temporary names for the score
+// file `base` (the file name without folder); 0 otherwise.
+long TempFileOwner(std::string_view name, std::string_view base)
+{
+    const std::string_view mark = ".tmp";
+    if (name.size() <= base.size() + mark.size() || name.substr(0, base.size()) != base ||
+        name.substr(base.size(), mark.size()) != mark)
+        return 0;
+    const std::string_view rest = name.substr(base.size() + mark.size());
+    const std::size_t dash = rest.find('-');
+    auto digits = [](std::string_view d) {
+        return !d.empty() && d.size() <= 18 &&
+               std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)))
+        return 0;
+    return std::stol(std::string(rest.substr(0, dash)));
+}
+
+// A save killed half-way leaves its temporary file beside the score. Removes
+// those of `path` whose writer is gone; files of a running writer (this
+// program included), other names, links and folders are left alone.
+void RemoveOrphanTempFiles(const std::string &path)
+{
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const std::string base = target.filename().string();
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const long pid = TempFileOwner(it->path().filename().string(), base);
+        if (pid <= 0 || pid == long(::getpid()) || !it->is_regular_file(ec) || it->is_symlink(ec))
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue; // the writer still runs, or it cannot be told
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
+    }
+}
+
 } // namespace
 
 ScoreFileResult WriteScoreFile(const Score &score, const std::string &path)
@@ -1034,7 +1082,7 @@ ScoreFileResult WriteScoreFile(const Score &score, const std::string &path)
     int fd = -1;
     int err = 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        tmp = TempFileName(path, long(::getpid()), counter++);
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         err = errno;
         if (fd < 0 && err != EEXIST)
@@ -1072,6 +1120,7 @@ ScoreFileResult WriteScoreFile(const Score &score, const std::string &path)
         return Fail(ScoreFileError::CannotReplace,
                     std::string(kWritePrefix) + where + "파일을 바꿔 넣을 수 없습니다" + SystemError(err));
     }
+    RemoveOrphanTempFiles(path);
     return {};
 }
 

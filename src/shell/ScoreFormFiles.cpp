@@ -278,17 +278,25 @@ void ScoreForm::UpdateRecentFiles(const QString &key)
         recent[std::size_t(i)] = recent[std::size_t(i - 1)];
     recent[0] = key.toStdString();
 
+    // A failed write keeps the old list on disk and is reported; the menu
+    // still follows.
     QSaveFile f(ProgramFolder() + QStringLiteral("history.txt"));
-    if (f.open(QIODevice::WriteOnly)) {
+    bool written = f.open(QIODevice::WriteOnly);
+    if (written) {
         QByteArray bytes;
         for (const std::string &entry : recent)
             bytes += QByteArray::fromStdString(entry) + "\r\n";
-        // A failed write keeps the old list on disk; the menu still follows.
-        if (f.write(bytes) == bytes.size())
-            f.commit();
+        written = f.write(bytes) == bytes.size();
+        if (written)
+            written = f.commit();
         else
             f.cancelWriting();
     }
+    if (!written)
+        platform::MsgBox(QStringLiteral("최근 파일 목록을 저장하지 못했습니다.\r\n") + f.fileName() +
+                             QStringLiteral("\r\n") + f.errorString(),
+                         platform::MsgButtons::Ok, QStringLiteral("최근 파일 목록"),
+                         platform::MsgIcon::Warning, this);
 
     if (!main_)
         return;

@@ -12,6 +12,8 @@
 #include <limits>
 #include <numeric>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace tavrino::model;
@@ -776,6 +778,48 @@ TEST(ScoreFileDisk, AFailedSaveLeavesTheOldFileWholeAndSaysSo)
     const ScoreFileResult missing = WriteScoreFile(WorkedScore(), (dir / "none" / "x.tavr").string());
     EXPECT_EQ(missing.Error, ScoreFileError::CannotWrite) << missing.Message;
     EXPECT_EQ(ReadBytes(path), before);
+}
+
+// A save killed half-way leaves "<name>.tmp<pid>-<n>" beside the score; the
+// next save of that score removes such files of writers that are gone, and
+// nothing else.
+TEST(ScoreFileDisk, ASaveRemovesTemporaryFilesThatKilledSavesOfTheSameScoreLeft)
+{
+    const auto dir = OutputDir("orphans");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child);
+    const std::string running = std::to_string(::getppid());
+    const std::string mine = std::to_string(::getpid());
+
+    const std::vector<std::string> orphans = {"score.tavr.tmp" + gone + "-0",
+                                              "score.tavr.tmp" + gone + "-17"};
+    const std::vector<std::string> kept = {
+        "score.tavr.tmp" + running + "-3", // a save still running elsewhere
+        "score.tavr.tmp" + mine + "-99",   // this program's own
+        "other.tavr.tmp" + gone + "-0",    // another score's
+        "score.tavr.tmp" + gone + "-0.bak", "score.tavr.tmp" + gone, "score.tavr.tmp-1", "score.tavr.tmpx-1",
+        "xscore.tavr.tmp" + gone + "-1",    "score.tavr.bak",
+    };
+    for (const auto &names : {orphans, kept})
+        for (const std::string &name : names)
+            std::ofstream(dir / name) << "half";
+    std::filesystem::create_directory(dir / ("score.tavr.tmp" + gone + "-5")); // a folder
+    std::filesystem::create_symlink(dir / "score.tavr.bak", dir / ("score.tavr.tmp" + gone + "-6"));
+
+    ASSERT_TRUE(WriteScoreFile(WorkedScore(), (dir / "score.tavr").string()).Ok());
+    for (const std::string &name : orphans)
+        EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    for (const std::string &name : kept)
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / ("score.tavr.tmp" + gone + "-5")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / ("score.tavr.tmp" + gone + "-6")));
+    EXPECT_EQ(ReadBytes(dir / "score.tavr"), ReadBytes(DataPath("scorefile/worked.tavr")));
 }
 
 TEST(ScoreFileDisk, ReadingAMissingOrDamagedFileLeavesTheScoreAsItWas)

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "shell/ServerText.h"
+#include "shell/StartupChecks.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -272,4 +273,18 @@ TEST_F(ShellTest, AMidiOutputThatWillNotOpenIsReported)
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Couldn't open midi out, rc = 4"));
     main->SendShortMessage(0x90);
     EXPECT_TRUE(mapper->messages.empty());
+}
+
+TEST(StartupChecks, AMusicFontThatDidNotLoadIsReportedAndStopsTheStart)
+{
+    tavrino::platform::MsgRecorder boxes;
+    EXPECT_TRUE(tavrino::shell::MusicFontReady(true));
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+
+    EXPECT_FALSE(tavrino::shell::MusicFontReady(false));
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    const tavrino::platform::MsgRequest &box = boxes.boxes().first();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("bravura.otf")));
+    EXPECT_TRUE(box.text.contains(QStringLiteral("불러올 수 없습니다")));
+    EXPECT_EQ(box.icon, tavrino::platform::MsgIcon::Critical);
 }

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -168,6 +169,24 @@ TEST_F(ScoreFormTest, AFailedWriteKeepsTheOldFileAndTheUnsavedState)
     form->SaveFile();
     EXPECT_NE(ReadAll(dialogAnswer), before);
     EXPECT_EQ(form->Score.ScoreModified, 0);
+}
+
+TEST_F(ScoreFormTest, ARecentFileListThatCannotBeWrittenIsReportedAndTheMenuStillFollows)
+{
+    StartMain();
+    ScoreForm *form = NewScore();
+    // A folder where the list would go: nothing can replace it.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("history.txt")));
+    dialogAnswer = Path(QStringLiteral("listed.tavr"));
+    const int boxesBefore = int(boxes.boxes().size());
+    form->SaveFile();
+    EXPECT_EQ(form->Score.ScoreModified, 0);
+    ASSERT_EQ(int(boxes.boxes().size()), boxesBefore + 1);
+    EXPECT_TRUE(boxes.boxes().back().text.startsWith(QStringLiteral("최근 파일 목록을 저장하지 못했습니다")));
+    EXPECT_TRUE(boxes.boxes().back().text.contains(QStringLiteral("history.txt")));
+    EXPECT_EQ(boxes.boxes().back().icon, tavrino::platform::MsgIcon::Warning);
+    EXPECT_TRUE(main->mnu_history(0)->isVisible());
+    EXPECT_EQ(main->mnu_history(0)->data().toString(), dialogAnswer);
 }
 
 TEST_F(ScoreFormTest, DeletingMeasureOneIsRefusedWithAMessage)
