@@ -10,6 +10,7 @@ DEB_PACKAGES=(
   fonts-nanum fontconfig
   poppler-utils
   libfluidsynth-dev librtmidi-dev timgm6mb-soundfont
+  clang libclang-rt-dev clang-format
 )
 
 missing=()
