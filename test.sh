@@ -21,7 +21,6 @@ run_suite() {
 run_suite "$here/build" -DCMAKE_BUILD_TYPE=Release
 if [ "${TAVRINO_SANITIZE:-1}" != "0" ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-  export LSAN_OPTIONS=suppressions="$here/scripts/lsan.supp":print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   run_suite "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTAVRINO_SANITIZE=ON -DTAVRINO_BENCH=OFF
 fi
