@@ -2,9 +2,8 @@
 
 #include "platform/ShortMessage.h"
 
-#include <rtmidi/RtMidi.h>
-
 #include <filesystem>
+#include <rtmidi/RtMidi.h>
 
 namespace tavrino::platform {
 
