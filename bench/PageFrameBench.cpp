@@ -1,12 +1,12 @@
 #include "BenchFixtures.h"
 #include "layout/PageFlow.h"
-#include "layout/PageFrame.h"
 #include "layout/ScaleUnits.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
+#include "model/StaffMeasureGrid.h"
 #include "model/SymbolTable.h"
+#include "render/PageFrame.h"
 #include "render/PainterTarget.h"
-#include "staves/StaffMeasureGrid.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -45,7 +45,7 @@ model::Score FullPageScore()
         }
     }
     score.MeasureCount = 60;
-    staves::RebuildStaffMeasureData(score);
+    model::RebuildStaffMeasureData(score);
     return score;
 }
 
@@ -60,7 +60,7 @@ void BM_DrawPageFrameOnImage(benchmark::State &state)
     QImage image(view.CanvasWidth, view.CanvasHeight, QImage::Format_RGB32);
     render::PainterTarget target(image);
     for (auto _ : state) {
-        layout::DrawPageFrame(score, view, layout::kRenderScreen, target, 1);
+        render::DrawPageFrame(score, view, render::kRenderScreen, target, 1);
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["lines"] = view.PageData[1].LineCount;

@@ -4,11 +4,11 @@
 #include "BenchFixtures.h"
 #include "edit/MeasureCommands.h"
 #include "layout/PageFlow.h"
-#include "layout/PageRedraw.h"
 #include "model/ElementOrder.h"
 #include "model/ScoreFile.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
 
 #include <QDir>
@@ -119,7 +119,7 @@ void BM_OpenLayOutAndDrawFirstPage(benchmark::State &state)
         layout::LayoutPages(score, view);
         render::PainterTarget target(canvas);
         render::PageSymbolsWindow window;
-        layout::RedrawScore(score, view, target, window);
+        render::RedrawScore(score, view, target, window);
         pages = view.PageCount;
         benchmark::DoNotOptimize(pages);
     }

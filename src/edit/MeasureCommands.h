@@ -21,7 +21,7 @@
 namespace tavrino::edit {
 
 // Refills the staff-by-measure grid from the staves and key changes; the
-// window passes staves::RebuildStaffMeasureData.
+// window passes model::RebuildStaffMeasureData.
 using GridRebuild = std::function<void(model::Score &)>;
 
 // The message of a refused delete of measure 1 (EditResult::Message).

@@ -4,7 +4,7 @@
 #include "layout/MeasureWidth.h"
 #include "shell/OperationRegistry.h"
 #include "shell/ScoreForm.h"
-#include "staves/StaffMeasureGrid.h"
+#include "model/StaffMeasureGrid.h"
 
 namespace tavrino::shell {
 
@@ -21,7 +21,7 @@ void RegisterMeasureOperations(OperationRegistry &r)
     r.AddEdit(QStringLiteral("DeleteMeasure"), [](ScoreForm &w, const OperationArgs &a) {
         // The deletion of the measure's records runs in the busy state.
         BusyScope busy(&w);
-        return edit::DeleteMeasure(w.Score, w.View, Arg(a, 0), Arg(a, 2), staves::RebuildStaffMeasureData);
+        return edit::DeleteMeasure(w.Score, w.View, Arg(a, 0), Arg(a, 2), model::RebuildStaffMeasureData);
     });
     r.AddEdit(QStringLiteral("ControlMeasureWidth"), [](ScoreForm &w, const OperationArgs &a) {
         return edit::ControlMeasureWidth(w.Score, w.View, Arg(a, 0));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout/OutputProgress.h"
+#include "output/OutputProgress.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -30,7 +30,7 @@ protected:
 // window with an empty caption and shows it, Show sets the caption,
 // repaints it and lets the user interface handle its pending events, Close
 // unloads the window.
-class MsgFormProgress : public layout::OutputProgress
+class MsgFormProgress : public output::OutputProgress
 {
 public:
     explicit MsgFormProgress(QWidget *parent = nullptr);

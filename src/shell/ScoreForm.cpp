@@ -3,7 +3,6 @@
 #include "edit/InputCursor.h"
 #include "edit/NewScore.h"
 #include "layout/PageFlow.h"
-#include "layout/PageRedraw.h"
 #include "layout/PageStrip.h"
 #include "layout/ScaleUnits.h"
 #include "model/AppState.h"
@@ -11,6 +10,7 @@
 #include "model/StaffSetup.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
 #include "scan/ScanNotes.h"
 #include "shell/CadrelleMain.h"
@@ -508,7 +508,7 @@ void ScoreForm::DrawCurrentPage()
         bgPic->resize(bgPic->Image.size());
     {
         render::PainterTarget target(bgPic->Image);
-        layout::RedrawScore(Score, View, target, SymbolsWindow);
+        render::RedrawScore(Score, View, target, SymbolsWindow);
     }
     bgPic->update();
     ShowRenderMessages();

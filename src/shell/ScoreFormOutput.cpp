@@ -1,8 +1,8 @@
 // The score window's score information, text font, printing and page
 // picture operations.
 #include "edit/ScoreInfo.h"
-#include "layout/ImageExport.h"
-#include "layout/PrintMusic.h"
+#include "output/ImageExport.h"
+#include "output/PrintMusic.h"
 #include "layout/ScaleUnits.h"
 #include "model/AppState.h"
 #include "platform/MessageBox.h"
@@ -26,7 +26,7 @@ namespace {
 
 // The wait message of one output, and the window's busy state from the
 // moment the work begins: the dialogs and questions before it stay usable.
-class BusyProgress : public layout::OutputProgress
+class BusyProgress : public output::OutputProgress
 {
 public:
     explicit BusyProgress(ScoreForm *w) : w_(w), msg_(w) {}
@@ -142,7 +142,7 @@ void ScoreForm::PrintMusic()
     // One output at a time; the busy state does not nest.
     if (Busy())
         return;
-    QPrinter &printer = layout::CurrentPrinter();
+    QPrinter &printer = output::CurrentPrinter();
     // Without a system printer the print is a PDF file: the user names it
     // before the window turns busy and is told afterwards where it went.
     const bool toPdf = layout::PrinterAvailable() != 0 && printer.outputFormat() == QPrinter::PdfFormat;
@@ -152,15 +152,15 @@ void ScoreForm::PrintMusic()
             return;
         printer.setOutputFileName(path);
     }
-    layout::OutputResult result;
+    output::OutputResult result;
     {
         LoopScope loop(this);
         BusyProgress progress(this);
-        layout::QPrinterJob job(printer);
-        result = layout::PrintMusic(Score, View, SymbolsWindow, job, progress,
-                                    layout::FooterText().toStdString(), this);
+        output::QPrinterJob job(printer);
+        result = output::PrintMusic(Score, View, SymbolsWindow, job, progress,
+                                    output::FooterText().toStdString(), this);
     }
-    if (toPdf && result == layout::OutputResult::Done)
+    if (toPdf && result == output::OutputResult::Done)
         platform::MsgBox(QStringLiteral("악보를 PDF 파일로 저장했습니다\r\n") + printer.outputFileName(),
                          platform::MsgButtons::Ok, QStringLiteral("인쇄"), platform::MsgIcon::Information,
                          this);
@@ -172,18 +172,18 @@ void ScoreForm::SaveAsImageFile()
         return;
     LoopScope loop(this);
     BusyProgress progress(this);
-    layout::ImageExportHooks hooks;
+    output::ImageExportHooks hooks;
     hooks.Parent = this;
     hooks.ChooseFile = [this](const std::string &suggested) {
         FileDialogRequest request;
         request.kind = FileDialogRequest::Kind::Save;
         request.folder = QString::fromStdString(suggested);
         request.filter = QStringLiteral("*.jpg");
-        request.title = QString::fromUtf8(layout::kImageSaveTitle);
+        request.title = QString::fromUtf8(output::kImageSaveTitle);
         return AskFileDialog(request, this).toStdString();
     };
     hooks.RedrawScreen = [this] { RedrawScore(); };
-    layout::SaveAsImageFile(Score, View, SymbolsWindow, bgPic->Image, progress, ProgramFolder().toStdString(),
+    output::SaveAsImageFile(Score, View, SymbolsWindow, bgPic->Image, progress, ProgramFolder().toStdString(),
                             hooks);
 }
 

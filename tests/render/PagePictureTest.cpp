@@ -1,7 +1,7 @@
 #include "PicturePageFixture.h"
-#include "layout/PageRedraw.h"
 #include "model/SymbolTable.h"
 #include "render/MusicGlyphs.h"
+#include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
 
 #include <QDir>
@@ -49,7 +49,7 @@ TEST(PagePicture, RendersAFullPageWithFrameAndSymbols)
     img.fill(Qt::white);
     {
         render::PainterTarget t(img);
-        layout::DrawScorePage(p.score(), p.view(), 0, t, 1, p.window);
+        render::DrawScorePage(p.score(), p.view(), 0, t, 1, p.window);
     }
     ASSERT_TRUE(img.save(OutputPath("page-symbols.png")));
     img.copy(0, 0, img.width(), 420).scaled(img.width() * 2, 840).save(OutputPath("page-symbols-top.png"));

@@ -1,5 +1,5 @@
 #include "TupletPictureFixture.h"
-#include "layout/PageRedraw.h"
+#include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
 
 #include <QDir>
@@ -39,7 +39,7 @@ TEST(TupletPicture, RendersTripletsWithBeamsAttachedToTheirStems)
     img.fill(Qt::white);
     {
         render::PainterTarget t(img);
-        layout::DrawScorePage(p.score(), p.view(), 0, t, 1, p.window);
+        render::DrawScorePage(p.score(), p.view(), 0, t, 1, p.window);
     }
     ASSERT_TRUE(img.save(OutputPath("tuplet-groups.png")));
     img.copy(80, 0, 420, 300).scaled(1260, 900).save(OutputPath("tuplet-groups-zoom1.png"));

@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
-#include "layout/PrintMusic.h"
 #include "layout/ScaleUnits.h"
+#include "output/PrintMusic.h"
 #include "shell/FileInfoForm.h"
 #include "shell/FontForm.h"
 #include "shell/MsgForm.h"
@@ -292,7 +292,7 @@ TEST_F(OutputCommandsTest, PrintingWithoutASystemPrinterAsksWhereToSaveThePdfAnd
     const QString documents = dir.filePath(QStringLiteral("home/Documents"));
     StartWithScore();
     GrowToPages(2);
-    QPrinter &printer = tavrino::layout::CurrentPrinter();
+    QPrinter &printer = tavrino::output::CurrentPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString first = documents + QStringLiteral("/first.pdf");
     dialogAnswer = first;

@@ -4,12 +4,12 @@
 // program's fonts, and a score opened on the canvas of a new score window.
 
 #include "ScoreTool.h"
-#include "layout/OutputProgress.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 #include "model/SymbolTable.h"
+#include "output/OutputProgress.h"
 #include "platform/AppFonts.h"
 
 #include <QGuiApplication>
@@ -63,7 +63,7 @@ inline bool OpenScoreWindow(const std::string &path, tavrino::model::Score &scor
 }
 
 // The tool shows no wait message while it prints or exports.
-struct SilentProgress : tavrino::layout::OutputProgress
+struct SilentProgress : tavrino::output::OutputProgress
 {
     void Open() override {}
     void Show(const std::string &) override {}

@@ -4,8 +4,8 @@
 
 #include "ScoreTool.h"
 #include "ScoreToolGui.h"
-#include "layout/ImageExport.h"
-#include "layout/OutputProgress.h"
+#include "output/ImageExport.h"
+#include "output/OutputProgress.h"
 #include "platform/MessageBox.h"
 #include "render/PageSymbols.h"
 
@@ -35,7 +35,7 @@ int RunJpeg(const scoretool::Args &args)
         return r.buttons == platform::MsgButtons::YesNo ? platform::MsgAnswer::Yes : platform::MsgAnswer::Ok;
     });
 
-    layout::ImageExportHooks hooks;
+    output::ImageExportHooks hooks;
     // The export cuts the chosen name before its last "."; OUTBASE + ".jpg"
     // gives back OUTBASE whatever dots it holds.
     hooks.ChooseFile = [&args](const std::string &) { return args[1] + ".jpg"; };
@@ -43,17 +43,17 @@ int RunJpeg(const scoretool::Args &args)
     render::PageSymbolsWindow window;
     QImage canvas(view.CanvasWidth, view.CanvasHeight, QImage::Format_RGB32);
     scoretool::SilentProgress progress;
-    const layout::OutputResult result =
-        layout::SaveAsImageFile(score, view, window, canvas, progress, std::string(), hooks);
+    const output::OutputResult result =
+        output::SaveAsImageFile(score, view, window, canvas, progress, std::string(), hooks);
     platform::SetMsgHook(previous);
 
-    if (result != layout::OutputResult::Done) {
+    if (result != output::OutputResult::Done) {
         for (const platform::MsgRequest &b : boxes)
             std::cerr << "scoretool: " << b.title.toStdString() << ": " << b.text.toStdString() << '\n';
         return scoretool::kExitFailed;
     }
     for (int page = 1; page <= view.PageCount; ++page)
-        std::cout << layout::PageImagePath(args[1], page) << '\n';
+        std::cout << output::PageImagePath(args[1], page) << '\n';
     return scoretool::kExitOk;
 }
 

@@ -3,9 +3,9 @@
 
 #include "ScoreTool.h"
 #include "ScoreToolGui.h"
-#include "layout/OutputProgress.h"
-#include "layout/PrintMusic.h"
 #include "layout/ScaleUnits.h"
+#include "output/OutputProgress.h"
+#include "output/PrintMusic.h"
 #include "platform/MessageBox.h"
 #include "render/PageSymbols.h"
 
@@ -53,10 +53,10 @@ int RunPrint(const scoretool::Args &args)
     layout::SetPrinterProbe({});
 
     render::PageSymbolsWindow window;
-    layout::QPrinterJob job(pdf);
+    output::QPrinterJob job(pdf);
     scoretool::SilentProgress progress;
-    const layout::OutputResult result =
-        layout::PrintMusic(score, view, window, job, progress, layout::FooterText().toStdString());
+    const output::OutputResult result =
+        output::PrintMusic(score, view, window, job, progress, output::FooterText().toStdString());
     platform::SetMsgHook(previous);
 
     for (const render::RenderMessage &m : window.PendingRenderMessages)
@@ -64,7 +64,7 @@ int RunPrint(const scoretool::Args &args)
     // Printing says nothing when it goes well: every box is news.
     for (const platform::MsgRequest &b : boxes)
         std::cerr << "scoretool: " << b.title.toStdString() << ": " << b.text.toStdString() << '\n';
-    if (result != layout::OutputResult::Done)
+    if (result != output::OutputResult::Done)
         return scoretool::kExitFailed;
     std::cout << view.PageCount << " pages printed to " << args[1] << '\n';
     return scoretool::kExitOk;

@@ -5,11 +5,11 @@
 #include "ScoreTool.h"
 #include "ScoreToolGui.h"
 #include "layout/PageFlow.h"
-#include "layout/PageFrame.h"
-#include "layout/PageRedraw.h"
 #include "layout/ScaleUnits.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
+#include "render/PageFrame.h"
+#include "render/PageRedraw.h"
 #include "render/PageSymbols.h"
 #include "render/PainterTarget.h"
 #include "render/RecordingTarget.h"
@@ -65,7 +65,7 @@ bool LoadPage(std::string_view command, const scoretool::Args &args, LoadedPage 
 void DrawPage(LoadedPage &p, render::RenderTarget &target)
 {
     render::PageSymbolsWindow window;
-    layout::DrawScorePage(p.score, p.view, layout::kRenderScreen, target, p.page, window);
+    render::DrawScorePage(p.score, p.view, render::kRenderScreen, target, p.page, window);
     for (const render::RenderMessage &m : window.PendingRenderMessages)
         std::cerr << "scoretool: " << m.Title << ": " << m.Text << '\n';
 }

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-namespace tavrino::layout {
+namespace tavrino::render {
 
 // Frame and symbols of `page` in the render mode (0 screen, 1 printer).
 void DrawScorePage(model::Score &score, model::ScoreView &view, int16_t renderMode,
@@ -24,4 +24,4 @@ void DrawScorePage(model::Score &score, model::ScoreView &view, int16_t renderMo
 void RedrawScore(model::Score &score, model::ScoreView &view, render::RenderTarget &canvas,
                  render::PageSymbolsWindow &window);
 
-} // namespace tavrino::layout
+} // namespace tavrino::render

@@ -2,10 +2,10 @@
 // print scales the canvas onto the paper, so after scaling back each
 // printed page must carry the ink of its screen page in the same places.
 
-#include "layout/OutputFixtures.h"
-#include "layout/PageFrame.h"
-#include "layout/PageRedraw.h"
+#include "output/OutputFixtures.h"
 #include "platform/MessageBox.h"
+#include "render/PageFrame.h"
+#include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
 #include "render/SymbolPageFixture.h"
 
@@ -149,7 +149,7 @@ TEST(PrintPdfPages, PrintedPagesShowTheScreenPages)
         {
             render::PainterTarget t(img);
             p.view().CurrentPage = page;
-            layout::DrawScorePage(p.score(), p.view(), layout::kRenderScreen, t, page, p.window);
+            render::DrawScorePage(p.score(), p.view(), render::kRenderScreen, t, page, p.window);
         }
         img.save(Out(QStringLiteral("print-compare-screen-%1.png").arg(page)));
         screen.push_back(img);
@@ -162,11 +162,11 @@ TEST(PrintPdfPages, PrintedPagesShowTheScreenPages)
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(pdfPath);
     pdf.setPageSize(QPageSize(QPageSize::A4));
-    layout::QPrinterJob job(pdf);
+    output::QPrinterJob job(pdf);
     outputtest::RecordingProgress progress;
     platform::MsgRecorder boxes;
-    ASSERT_EQ(layout::PrintMusic(p.score(), p.view(), p.window, job, progress, "www.example.org"),
-              layout::OutputResult::Done);
+    ASSERT_EQ(output::PrintMusic(p.score(), p.view(), p.window, job, progress, "www.example.org"),
+              output::OutputResult::Done);
     EXPECT_TRUE(boxes.boxes().isEmpty());
 
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));

@@ -1,6 +1,6 @@
-#include "layout/PrintMusic.h"
+#include "output/PrintMusic.h"
 
-#include "layout/OutputFixtures.h"
+#include "output/OutputFixtures.h"
 #include "platform/MessageBox.h"
 
 #include <QFile>
@@ -39,8 +39,8 @@ TEST(PrintMusic, ThreePagesShowEachPageAndBreakBetweenThem)
     RecordingProgress progress;
     MsgRecorder boxes;
 
-    EXPECT_EQ(layout::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
-              layout::OutputResult::Done);
+    EXPECT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
+              output::OutputResult::Done);
 
     EXPECT_EQ(progress.log,
               (std::vector<std::string>{"<open>", "준비중 1", "준비중 2", "준비중 3", "<close>"}));
@@ -66,8 +66,8 @@ TEST(PrintMusic, OnePageEndsTheDocumentWithoutNewPage)
     render::PageSymbolsWindow window;
     RecordingJob job;
     RecordingProgress progress;
-    EXPECT_EQ(layout::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
-              layout::OutputResult::Done);
+    EXPECT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
+              output::OutputResult::Done);
     EXPECT_EQ(job.newPages, 0);
     EXPECT_EQ(job.ends, 1);
 }
@@ -79,7 +79,7 @@ TEST(PrintMusic, EveryPageCarriesTheFooterCentredByTheCanvasMusicFont)
     render::PageSymbolsWindow window;
     RecordingJob job;
     RecordingProgress progress;
-    layout::PrintMusic(fs.score, fs.view, window, job, progress, kFooter);
+    output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter);
 
     const std::vector<render::DrawCall> footers = FooterCalls(job.target);
     ASSERT_EQ(footers.size(), 2u);
@@ -111,8 +111,8 @@ TEST(PrintMusic, NoPrinterSaysSoAndChangesNothing)
     RecordingProgress progress;
     MsgRecorder boxes;
 
-    EXPECT_EQ(layout::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
-              layout::OutputResult::NoPrinter);
+    EXPECT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
+              output::OutputResult::NoPrinter);
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("프린터를 사용 할 수 없슴니다"));
     EXPECT_EQ(job.begins, 0);
@@ -145,8 +145,8 @@ TEST(PrintMusic, FailureHalfWayPutsEverythingBackAndReportsIt)
         RecordingProgress progress;
         MsgRecorder boxes;
 
-        EXPECT_EQ(layout::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
-                  layout::OutputResult::Failed)
+        EXPECT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
+                  output::OutputResult::Failed)
             << c.name;
         EXPECT_EQ(fs.view.CurrentPage, 3) << c.name;
         EXPECT_EQ(fs.view.LeftMargin, before.LeftMargin) << c.name;
@@ -170,13 +170,13 @@ TEST(PrintMusic, PrintsIntoAPdfFile)
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(path);
     pdf.setPageSize(QPageSize(QPageSize::A4));
-    layout::QPrinterJob job(pdf);
+    output::QPrinterJob job(pdf);
     render::PageSymbolsWindow window;
     RecordingProgress progress;
     MsgRecorder boxes;
 
-    EXPECT_EQ(layout::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
-              layout::OutputResult::Done);
+    EXPECT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
+              output::OutputResult::Done);
     EXPECT_TRUE(boxes.boxes().isEmpty());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -192,12 +192,12 @@ TEST(PrintMusic, UnwritablePdfIsReportedNotPrinted)
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(QStringLiteral("/nonexistent-folder/x.pdf"));
-    layout::QPrinterJob job(pdf);
+    output::QPrinterJob job(pdf);
     render::PageSymbolsWindow window;
     RecordingProgress progress;
     MsgRecorder boxes;
-    EXPECT_EQ(layout::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
-              layout::OutputResult::Failed);
+    EXPECT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
+              output::OutputResult::Failed);
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("/nonexistent-folder/x.pdf")));
     EXPECT_EQ(window.RenderingForOutput, 0);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace tavrino::layout {
+namespace tavrino::output {
 
 class OutputProgress
 {
@@ -18,4 +18,4 @@ public:
     virtual void Close() = 0;
 };
 
-} // namespace tavrino::layout
+} // namespace tavrino::output

@@ -1,8 +1,8 @@
-#include "layout/PageRedraw.h"
+#include "render/PageRedraw.h"
 
-#include "layout/PageFrame.h"
+#include "render/PageFrame.h"
 
-namespace tavrino::layout {
+namespace tavrino::render {
 
 void DrawScorePage(model::Score &score, model::ScoreView &view, int16_t renderMode,
                    render::RenderTarget &target, int16_t page, render::PageSymbolsWindow &window)
@@ -19,4 +19,4 @@ void RedrawScore(model::Score &score, model::ScoreView &view, render::RenderTarg
     DrawScorePage(score, view, kRenderScreen, canvas, view.CurrentPage, window);
 }
 
-} // namespace tavrino::layout
+} // namespace tavrino::render

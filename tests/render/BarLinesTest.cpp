@@ -2,13 +2,13 @@
 // where, on a measure inside a line and at a line end, with and without the
 // connector pieces to the next staff.
 
-#include "layout/BarLines.h"
+#include "render/BarLines.h"
 
-#include "layout/FrameFixtures.h"
 #include "layout/PageFlow.h"
-#include "layout/PageFrame.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "render/FrameFixtures.h"
+#include "render/PageFrame.h"
 #include "render/RecordingTarget.h"
 
 #include <QString>
@@ -19,7 +19,7 @@
 
 using namespace tavrino;
 using namespace tavrino::model;
-using tavrino::layout::MeasureMarkValues;
+using tavrino::render::MeasureMarkValues;
 
 namespace {
 
@@ -272,7 +272,7 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
         m.BarType = uint8_t(c.barType);
         m.SecondBarType = uint8_t(c.secondBarType);
         m.EndingPosition = int16_t(c.endingPosition);
-        layout::DrawMeasureMarks(f.score, f.view, f.target, f.Values(c.measure));
+        render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(c.measure));
         ExpectPrints(f.target, c.want, c.name);
     }
 }
@@ -282,8 +282,8 @@ TEST(MeasureMarks, NoThinBarBeforeAMeasureThatOpensARepeat)
     for (const bool second : {false, true}) {
         MarkFixture f;
         (second ? f.score.MeasureData[3].SecondBarType : f.score.MeasureData[3].BarType) =
-            layout::kMarkStartRepeat;
-        layout::DrawMeasureMarks(f.score, f.view, f.target, f.Values(2));
+            render::kMarkStartRepeat;
+        render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(2));
         EXPECT_TRUE(f.target.Calls().empty()) << (second ? "second slot" : "first slot");
     }
 }
@@ -293,7 +293,7 @@ TEST(MeasureMarks, NoThinBarAfterTheLastMeasureOfTheArrayInsideALine)
     MarkFixture f;
     MeasureMarkValues v = f.Values(6);
     v.LineLastMeasure = 7; // a line that claims more measures than the score has
-    layout::DrawMeasureMarks(f.score, f.view, f.target, v);
+    render::DrawMeasureMarks(f.score, f.view, f.target, v);
     EXPECT_TRUE(f.target.Calls().empty());
 }
 
@@ -302,7 +302,7 @@ TEST(MeasureMarks, TheLastStaffGetsNoConnectorPieces)
     MarkFixture f;
     MeasureMarkValues v = f.Values(6, 2);
     v.ConnectorCount = 3; // even when a count is handed in
-    layout::DrawMeasureMarks(f.score, f.view, f.target, v);
+    render::DrawMeasureMarks(f.score, f.view, f.target, v);
     ExpectPrints(f.target, {{SymStaffStartLine, 576, 110}, {SymBarLine, 568, 110}}, "last staff");
 }
 
@@ -311,7 +311,7 @@ TEST(MeasureMarks, FinalBarMovesFurtherRightOnThePrinter)
     MarkFixture f;
     MeasureMarkValues v = f.Values(6, 2);
     v.PrinterBarShift = 32 * 0.35f;
-    layout::DrawMeasureMarks(f.score, f.view, f.target, v);
+    render::DrawMeasureMarks(f.score, f.view, f.target, v);
     ASSERT_EQ(f.target.Calls().size(), 2u);
     EXPECT_NEAR(f.target.Calls()[1].state.CurrentX, 568 + 11.2, 1e-3);
 }
@@ -320,8 +320,8 @@ TEST(MeasureMarks, ANarrowEndingKeepsHookAndNumberWithoutALine)
 {
     MarkFixture f;
     f.score.MeasureData[2].Width = 0.5f;
-    f.score.MeasureData[2].BarType = layout::kMarkFirstEnding;
-    layout::DrawMeasureMarks(f.score, f.view, f.target, f.Values(2));
+    f.score.MeasureData[2].BarType = render::kMarkFirstEnding;
+    render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(2));
     // Start 384 - 16: the hook and the number, then the bar line.
     ExpectPrints(f.target,
                  Join({{{VoltaGlyphs[0], 368, -38}, {-1, 376, -38, 1, "1."}},
@@ -335,6 +335,6 @@ TEST(MeasureMarks, AMeasureOutsideTheScoreDrawsNothing)
     MeasureMarkValues v = f.Values(2);
     v.MeasureIndex = 40;
     v.LineLastMeasure = 40;
-    layout::DrawMeasureMarks(f.score, f.view, f.target, v);
+    render::DrawMeasureMarks(f.score, f.view, f.target, v);
     EXPECT_TRUE(f.target.Calls().empty());
 }

@@ -1,7 +1,7 @@
-#include "layout/ImageExport.h"
+#include "output/ImageExport.h"
 
-#include "layout/OutputFixtures.h"
 #include "model/AppState.h"
+#include "output/OutputFixtures.h"
 #include "platform/MessageBox.h"
 
 #include <QDir>
@@ -45,7 +45,7 @@ struct Export
     render::PageSymbolsWindow window;
     QImage canvas;
     RecordingProgress progress;
-    layout::ImageExportHooks hooks;
+    output::ImageExportHooks hooks;
     std::string suggested;
     int redraws = 0;
 
@@ -58,9 +58,9 @@ struct Export
         hooks.RedrawScreen = [this] { ++redraws; };
     }
 
-    layout::OutputResult Run()
+    output::OutputResult Run()
     {
-        return layout::SaveAsImageFile(fs.score, fs.view, window, canvas, progress, "/program", hooks);
+        return output::SaveAsImageFile(fs.score, fs.view, window, canvas, progress, "/program", hooks);
     }
 };
 
@@ -73,7 +73,7 @@ TEST(ImageExport, TwoPagesAreWrittenAsNumberedJpegsOfThePageSize)
     e.fs.view.CurrentPage = 2;
     MsgRecorder boxes;
 
-    EXPECT_EQ(e.Run(), layout::OutputResult::Done);
+    EXPECT_EQ(e.Run(), output::OutputResult::Done);
 
     for (const char *name : {"/song001.jpg", "/song002.jpg"}) {
         QImageReader reader(folder + QString::fromUtf8(name));
@@ -101,18 +101,18 @@ TEST(ImageExport, NamesOfBaseSuggestionAndPages)
     for (const Case &c :
          {Case{"/a/song.jpg", "/a/song"}, Case{"/a/song", "/a/song"}, Case{"/a/.jpg", "/a/.jpg"},
           Case{"/a.b/song", "/a.b/song"}, Case{"/a.b/my.song.jpg", "/a.b/my.song"}, Case{"song.x", "song"}})
-        EXPECT_EQ(layout::ImageBaseName(c.chosen), c.base) << c.chosen;
+        EXPECT_EQ(output::ImageBaseName(c.chosen), c.base) << c.chosen;
 
-    EXPECT_EQ(layout::SuggestedImagePath("/a/song.tavr", "/prog"), "/a/song");
-    EXPECT_EQ(layout::SuggestedImagePath("/a.b/song.tavr", "/prog"), "/a.b/song");
-    EXPECT_EQ(layout::SuggestedImagePath("/a/my.song.tavr", "/prog"), "/a/my");
-    EXPECT_EQ(layout::SuggestedImagePath("NewSong", "/prog"), "/prog/NewSong");
-    EXPECT_EQ(layout::SuggestedImagePath("NewSong", "/prog/"), "/prog/NewSong");
+    EXPECT_EQ(output::SuggestedImagePath("/a/song.tavr", "/prog"), "/a/song");
+    EXPECT_EQ(output::SuggestedImagePath("/a.b/song.tavr", "/prog"), "/a.b/song");
+    EXPECT_EQ(output::SuggestedImagePath("/a/my.song.tavr", "/prog"), "/a/my");
+    EXPECT_EQ(output::SuggestedImagePath("NewSong", "/prog"), "/prog/NewSong");
+    EXPECT_EQ(output::SuggestedImagePath("NewSong", "/prog/"), "/prog/NewSong");
 
-    EXPECT_EQ(layout::PageImagePath("b", 1), "b001.jpg");
-    EXPECT_EQ(layout::PageImagePath("b", 12), "b012.jpg");
-    EXPECT_EQ(layout::PageImagePath("b", 123), "b123.jpg");
-    EXPECT_EQ(layout::PageImagePath("b", 1000), "b000.jpg");
+    EXPECT_EQ(output::PageImagePath("b", 1), "b001.jpg");
+    EXPECT_EQ(output::PageImagePath("b", 12), "b012.jpg");
+    EXPECT_EQ(output::PageImagePath("b", 123), "b123.jpg");
+    EXPECT_EQ(output::PageImagePath("b", 1000), "b000.jpg");
 }
 
 TEST(ImageExport, CancelledDialogOrEmptyNameWritesNothing)
@@ -120,7 +120,7 @@ TEST(ImageExport, CancelledDialogOrEmptyNameWritesNothing)
     for (const char *chosen : {"", "   "}) {
         Export e(1, chosen);
         MsgRecorder boxes;
-        EXPECT_EQ(e.Run(), layout::OutputResult::Cancelled);
+        EXPECT_EQ(e.Run(), output::OutputResult::Cancelled);
         EXPECT_TRUE(boxes.boxes().isEmpty());
         EXPECT_TRUE(e.progress.log.empty());
         EXPECT_EQ(e.window.RenderingForOutput, 0);
@@ -147,7 +147,7 @@ TEST(ImageExport, AsksOnceBeforeReplacingPageFilesAndNeverDeletesTheChosenFile)
     {
         Export e(2, (folder + QStringLiteral("/song.jpg")).toStdString());
         MsgRecorder boxes(MsgAnswer::No);
-        EXPECT_EQ(e.Run(), layout::OutputResult::Cancelled);
+        EXPECT_EQ(e.Run(), output::OutputResult::Cancelled);
         ASSERT_EQ(boxes.boxes().size(), 1);
         EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("같은 이름의 파일이 존재합니다\n덮어 쓸까요?"));
         EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("경고"));
@@ -157,7 +157,7 @@ TEST(ImageExport, AsksOnceBeforeReplacingPageFilesAndNeverDeletesTheChosenFile)
     {
         Export e(2, (folder + QStringLiteral("/song.jpg")).toStdString());
         MsgRecorder boxes(MsgAnswer::Yes);
-        EXPECT_EQ(e.Run(), layout::OutputResult::Done);
+        EXPECT_EQ(e.Run(), output::OutputResult::Done);
         ASSERT_EQ(boxes.boxes().size(), 2); // the question, then the success
         EXPECT_TRUE(QImage(folder + QStringLiteral("/song001.jpg")).width() > 0);
         EXPECT_EQ(Contents(folder + QStringLiteral("/song.jpg")), QByteArray("chosen"));
@@ -170,7 +170,7 @@ TEST(ImageExport, ChosenFileAloneIsNoReasonToAsk)
     Touch(folder + QStringLiteral("/song.jpg"), "chosen");
     Export e(1, (folder + QStringLiteral("/song.jpg")).toStdString());
     MsgRecorder boxes;
-    EXPECT_EQ(e.Run(), layout::OutputResult::Done);
+    EXPECT_EQ(e.Run(), output::OutputResult::Done);
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("이미지파일저장성공"));
     EXPECT_EQ(Contents(folder + QStringLiteral("/song.jpg")), QByteArray("chosen"));
@@ -188,7 +188,7 @@ TEST(ImageExport, PagesCarryNoGridAndTheGridCheckComesBack)
         return true;
     };
     MsgRecorder boxes;
-    EXPECT_EQ(e.Run(), layout::OutputResult::Done);
+    EXPECT_EQ(e.Run(), output::OutputResult::Done);
     EXPECT_FALSE(gridWhileWriting);
     EXPECT_TRUE(app.GridChecked);
     app.GridChecked = false;
@@ -210,7 +210,7 @@ TEST(ImageExport, FailedWriteStopsPutsBackAndReports)
         return true;
     };
     MsgRecorder boxes;
-    EXPECT_EQ(e.Run(), layout::OutputResult::Failed);
+    EXPECT_EQ(e.Run(), output::OutputResult::Failed);
     EXPECT_EQ(writes, 2);
     EXPECT_EQ(e.fs.view.CurrentPage, 3);
     EXPECT_TRUE(app.GridChecked);
@@ -226,7 +226,7 @@ TEST(ImageExport, UnwritableFolderIsReported)
 {
     Export e(1, std::string(TAVRINO_TEST_OUTPUT "/no-such-folder/p.jpg"));
     MsgRecorder boxes;
-    EXPECT_EQ(e.Run(), layout::OutputResult::Failed);
+    EXPECT_EQ(e.Run(), output::OutputResult::Failed);
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("no-such-folder/p001.jpg")));
 }

@@ -1,9 +1,9 @@
-#include "layout/PrintMusic.h"
+#include "output/PrintMusic.h"
 
-#include "layout/PageFrame.h"
 #include "layout/ScaleUnits.h"
 #include "model/Rounding.h"
 #include "platform/MessageBox.h"
+#include "render/PageFrame.h"
 #include "render/PainterTarget.h"
 #include "render/RecordingTarget.h"
 
@@ -15,7 +15,7 @@
 #include <QStandardPaths>
 #include <stdexcept>
 
-namespace tavrino::layout {
+namespace tavrino::output {
 
 namespace {
 
@@ -51,7 +51,7 @@ void PreparePrinter(render::RenderTarget &printer)
     printer.CurrentY = 0;
     printer.PrintLine("");
     printer.FontName = std::string(render::MusicFontName);
-    printer.FontSize = kPrinterMusicFontSize;
+    printer.FontSize = render::kPrinterMusicFontSize;
     printer.FontItalic = false;
     printer.FontTransparent = true;
     printer.DrawMode = render::DrawModeCopyPen;
@@ -192,7 +192,7 @@ QString FooterText()
 OutputResult PrintMusic(model::Score &score, model::ScoreView &view, render::PageSymbolsWindow &window,
                         PrintJob &job, OutputProgress &progress, const std::string &footer, QWidget *parent)
 {
-    if (PrinterAvailable() == 0) {
+    if (layout::PrinterAvailable() == 0) {
         platform::MsgBox(QString::fromUtf8(kNoPrinterMessage), platform::MsgButtons::Ok, QString(),
                          platform::MsgIcon::None, parent);
         return OutputResult::NoPrinter;
@@ -225,7 +225,8 @@ OutputResult PrintMusic(model::Score &score, model::ScoreView &view, render::Pag
             progress.Show("준비중 " + std::to_string(page));
             view.LeftMargin = static_cast<float>(double(keptLeftMargin) + kPrintFrameShift);
             view.CurrentPage = page;
-            DrawPageFrame(score, view, kRenderPrinter, printer, page, 0, kRedrawPersistent);
+            render::DrawPageFrame(score, view, render::kRenderPrinter, printer, page, 0,
+                                  render::kRedrawPersistent);
             view.LeftMargin = static_cast<float>(double(keptLeftMargin) + kPrintSymbolShift);
             render::DrawPageSymbols(render::RenderMode::Printer, printer, page, score, view, window);
             PrintPageFooter(printer, view, footer);
@@ -266,4 +267,4 @@ OutputResult PrintMusic(model::Score &score, model::ScoreView &view, render::Pag
     return OutputResult::Done;
 }
 
-} // namespace tavrino::layout
+} // namespace tavrino::output

@@ -6,7 +6,7 @@
 
 #include "model/Score.h"
 
-namespace tavrino::staves {
+namespace tavrino::model {
 
 // Re-creates StaffMeasureData as staves 0..64 by measures 0..the upper bound
 // of MeasureData, fills the cells of staves 1..StaffDataCount from the staff
@@ -18,4 +18,4 @@ namespace tavrino::staves {
 // reaches a neighbour row that the grid holds.
 void RebuildStaffMeasureData(model::Score &score);
 
-} // namespace tavrino::staves
+} // namespace tavrino::model

@@ -1,22 +1,23 @@
-#include "layout/PageFrame.h"
+#include "render/PageFrame.h"
 
-#include "layout/BarLines.h"
 #include "layout/LineHeaders.h"
 #include "layout/PageFlow.h"
 #include "model/AppState.h"
 #include "model/Rounding.h"
+#include "model/StaffMeasureGrid.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
-#include "staves/StaffMeasureGrid.h"
+#include "render/BarLines.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-namespace tavrino::layout {
+namespace tavrino::render {
 
 using namespace model;
+using namespace layout;
 using frame::GlyphOffsetX;
 using frame::GlyphOffsetY;
 using frame::PrintGlyph;
@@ -99,7 +100,7 @@ public:
 private:
     void Prepare()
     {
-        staves::RebuildStaffMeasureData(score_);
+        model::RebuildStaffMeasureData(score_);
         CalcLineStaffY(score_, view_, page_);
 
         savedForeColor_ = t_.ForeColor;
@@ -403,4 +404,4 @@ void DrawPageFrame(Score &score, ScoreView &view, int16_t renderMode, render::Re
     FrameRenderer(score, view, renderMode, target, page, redrawMode).Run();
 }
 
-} // namespace tavrino::layout
+} // namespace tavrino::render

@@ -1,4 +1,4 @@
-#include "layout/BarLines.h"
+#include "render/BarLines.h"
 
 #include "layout/PageFlow.h"
 #include "model/Rounding.h"
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tavrino::layout {
+namespace tavrino::render {
 
 namespace frame {
 
@@ -51,6 +51,7 @@ int GlyphOffsetY(int code)
 namespace {
 
 using namespace model;
+using namespace layout;
 using frame::GlyphOffsetX;
 using frame::GlyphOffsetY;
 using frame::PrintGlyph;
@@ -398,4 +399,4 @@ void DrawMeasureMarks(const model::Score &score, const model::ScoreView &view, r
     MarkPass(score, view, target, v, *measure).Run();
 }
 
-} // namespace tavrino::layout
+} // namespace tavrino::render

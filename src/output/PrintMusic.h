@@ -4,9 +4,9 @@
 // renderers on the printer in render mode 1, with the canvas' coordinate
 // scale, and a footer line at the foot of each page.
 
-#include "layout/OutputProgress.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
+#include "output/OutputProgress.h"
 #include "render/PageSymbols.h"
 #include "render/RenderTarget.h"
 
@@ -17,7 +17,7 @@
 class QPrinter;
 class QWidget;
 
-namespace tavrino::layout {
+namespace tavrino::output {
 
 // One print document. Begin opens it with the canvas' size as the drawing
 // scale; NewPage ends a page; End ends the document and sends it off.
@@ -85,4 +85,4 @@ OutputResult PrintMusic(model::Score &score, model::ScoreView &view, render::Pag
                         PrintJob &job, OutputProgress &progress, const std::string &footer,
                         QWidget *parent = nullptr);
 
-} // namespace tavrino::layout
+} // namespace tavrino::output

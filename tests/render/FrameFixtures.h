@@ -4,14 +4,14 @@
 // at zoom 1, and the four-staff score stored as tests/data/four-staves.tavr.
 
 #include "common/ScoreFixtures.h"
-#include "layout/BarLines.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
 #include "model/Records.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
+#include "model/StaffMeasureGrid.h"
 #include "model/SymbolCodes.h"
-#include "staves/StaffMeasureGrid.h"
+#include "render/BarLines.h"
 
 #include <cstdint>
 #include <string>
@@ -72,19 +72,19 @@ inline model::Score MakeFourStaves()
     for (int m = 0; m <= 16; ++m)
         score.MeasureData[m].Beats = 3;
 
-    score.MeasureData[3].BarType = layout::kMarkStartRepeat;
+    score.MeasureData[3].BarType = render::kMarkStartRepeat;
     score.MeasureData[4].BarType = 18;
-    score.MeasureData[6].BarType = layout::kMarkFirstEnding;
+    score.MeasureData[6].BarType = render::kMarkFirstEnding;
     score.MeasureData[6].EndingPosition = 0;
-    score.MeasureData[7].BarType = layout::kMarkFirstEnding;
+    score.MeasureData[7].BarType = render::kMarkFirstEnding;
     score.MeasureData[7].EndingPosition = 2;
-    score.MeasureData[8].BarType = layout::kMarkSecondEnding;
+    score.MeasureData[8].BarType = render::kMarkSecondEnding;
 
     // The piano pair takes a change on either staff for both.
     AddKeyChange(score, 1, 10, 8);
     AddKeyChange(score, 2, 10, 8);
     AddKeyChange(score, 4, 10, 8);
-    staves::RebuildStaffMeasureData(score);
+    model::RebuildStaffMeasureData(score);
     return score;
 }
 

@@ -1,4 +1,4 @@
-#include "staves/StaffMeasureGrid.h"
+#include "model/StaffMeasureGrid.h"
 
 #include "model/ElementOrder.h"
 #include "model/SymbolCodes.h"
@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-namespace tavrino::staves {
+namespace tavrino::model {
 
 using namespace tavrino::model;
 
@@ -108,4 +108,4 @@ void RebuildStaffMeasureData(Score &score)
     }
 }
 
-} // namespace tavrino::staves
+} // namespace tavrino::model

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-namespace tavrino::layout {
+namespace tavrino::render {
 
 // Measure mark codes (BarType and SecondBarType share them).
 inline constexpr int kMarkEndRepeat = 10;
@@ -61,4 +61,4 @@ int GlyphOffsetY(int code);
 
 } // namespace frame
 
-} // namespace tavrino::layout
+} // namespace tavrino::render

@@ -1,4 +1,4 @@
-#include "staves/StaffMeasureGrid.h"
+#include "model/StaffMeasureGrid.h"
 
 #include "common/ScoreFixtures.h"
 #include "model/SymbolCodes.h"
@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 using namespace tavrino::model;
-using namespace tavrino::staves;
 using namespace tavrino::test;
 
 namespace {

@@ -5,10 +5,10 @@
 // that records on a recording target.
 
 #include "layout/FlowFixture.h"
-#include "layout/OutputProgress.h"
 #include "layout/PageFlow.h"
-#include "layout/PrintMusic.h"
 #include "layout/ScaleUnits.h"
+#include "output/OutputProgress.h"
+#include "output/PrintMusic.h"
 #include "render/RecordingTarget.h"
 
 #include <stdexcept>
@@ -34,7 +34,7 @@ inline flowtest::FlowScore PagesScore(int pages)
     throw std::runtime_error("no score of that many pages");
 }
 
-struct RecordingProgress : layout::OutputProgress
+struct RecordingProgress : output::OutputProgress
 {
     std::vector<std::string> log;
     void Open() override { log.push_back("<open>"); }
@@ -44,7 +44,7 @@ struct RecordingProgress : layout::OutputProgress
 
 // A print document on a recording target; can be told to fail at its n-th
 // new page or at its end.
-struct RecordingJob : layout::PrintJob
+struct RecordingJob : output::PrintJob
 {
     render::RecordingTarget target;
     int begins = 0, newPages = 0, ends = 0, aborts = 0;

@@ -3,15 +3,15 @@
 // runs, key changes inside a line, the end-of-line mark and the grid, checked
 // on the recording target; a few pixels of a real page image.
 
-#include "layout/PageFrame.h"
+#include "render/PageFrame.h"
 
-#include "layout/BarLines.h"
-#include "layout/FrameFixtures.h"
 #include "layout/PageFlow.h"
 #include "model/AppState.h"
 #include "model/ScoreFile.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "render/BarLines.h"
+#include "render/FrameFixtures.h"
 #include "render/PainterTarget.h"
 #include "render/RecordingTarget.h"
 
@@ -84,14 +84,14 @@ struct Frame
         : score(std::move(s)), view(frametest::MakeView(canvasWidth, canvasHeight)),
           target(float(canvasWidth), float(canvasHeight))
     {
-        staves::RebuildStaffMeasureData(score);
+        model::RebuildStaffMeasureData(score);
         layout::LayoutPages(score, view);
     }
 
-    void Draw(int16_t page = 1, int16_t mode = layout::kRenderScreen,
-              int16_t redraw = layout::kRedrawPersistent)
+    void Draw(int16_t page = 1, int16_t mode = render::kRenderScreen,
+              int16_t redraw = render::kRedrawPersistent)
     {
-        layout::DrawPageFrame(score, view, mode, target, page, 0, redraw);
+        render::DrawPageFrame(score, view, mode, target, page, 0, redraw);
     }
 };
 
@@ -345,7 +345,7 @@ TEST(PageFrame, EndOfLineMarkIsXorGreyOnTheScreenOnly)
     const auto marks = PrintsOf(f.target, Glyph(SymGridMark));
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks[0].state.DrawMode, render::DrawModeXorPen);
-    EXPECT_EQ(marks[0].state.ForeColor, layout::GridGlyphColor);
+    EXPECT_EQ(marks[0].state.ForeColor, render::GridGlyphColor);
     // The pen stood at the end of the bar line after measure 2 (x 384 plus
     // its advance); the mark goes one measure width further.
     const auto bars = PrintsOf(f.target, Glyph(SymStaffStartLine));
@@ -357,10 +357,10 @@ TEST(PageFrame, EndOfLineMarkIsXorGreyOnTheScreenOnly)
     // The copy pen and the frame colour come back.
     const auto after = Prints(f.target).back();
     EXPECT_EQ(after.state.DrawMode, render::DrawModeCopyPen);
-    EXPECT_EQ(after.state.ForeColor, layout::kFrameBlack);
+    EXPECT_EQ(after.state.ForeColor, render::kFrameBlack);
 
     Frame p(test::MakeScore(1, 3));
-    p.Draw(1, layout::kRenderPrinter);
+    p.Draw(1, render::kRenderPrinter);
     EXPECT_TRUE(PrintsOf(p.target, Glyph(SymGridMark)).empty());
 }
 
@@ -390,12 +390,12 @@ TEST(PageFrame, ScreenPreparationClearsAndDrawsTheGridOnlyWhenChecked)
     EXPECT_FLOAT_EQ(bands[0].y1, 0);
     EXPECT_FLOAT_EQ(bands[0].y2, 1311);
     EXPECT_EQ(bands[0].shape, render::LineShape::FilledBox);
-    EXPECT_EQ(bands[0].colour, layout::GridLineColor);
+    EXPECT_EQ(bands[0].colour, render::GridLineColor);
     EXPECT_FLOAT_EQ(bands[1].x1, 66 + 32 + 8);
 
     // Non-persistent drawing: no grid, AutoRedraw off.
     Frame transient(test::MakeScore(1, 2));
-    transient.Draw(1, layout::kRenderScreen, layout::kRedrawTransient);
+    transient.Draw(1, render::kRenderScreen, render::kRedrawTransient);
     EXPECT_FALSE(transient.target.AutoRedraw);
     for (const DrawCall &c : transient.target.Calls())
         EXPECT_NE(c.op, DrawCall::Op::Line);
@@ -407,7 +407,7 @@ TEST(PageFrame, GridOfAZeroStepEndsInsteadOfLooping)
     TheAppState().GridChecked = true;
     Frame f(test::MakeScore(1, 2));
     f.view.XUnit = 0.9f; // half a column rounds to 0 pixels
-    layout::DrawBackgroundGrid(f.score, f.view, f.target);
+    render::DrawBackgroundGrid(f.score, f.view, f.target);
     EXPECT_TRUE(f.target.Calls().empty());
     f.view.XUnit = 0.0f;
     f.Draw(); // no division by zero or endless loop anywhere in the frame
@@ -421,7 +421,7 @@ TEST(PageFrame, PrinterGetsNoClearNoGridTransparentTextAndBlackWhenTheFontChange
     Frame f(test::MakeScore(1, 2));
     f.target.FontTransparent = false;
     f.target.FontName = "Arial";
-    f.Draw(1, layout::kRenderPrinter);
+    f.Draw(1, render::kRenderPrinter);
     for (const DrawCall &c : f.target.Calls()) {
         EXPECT_NE(c.op, DrawCall::Op::Cls);
         EXPECT_NE(c.op, DrawCall::Op::Line);
@@ -444,7 +444,7 @@ TEST(PageFrame, NoteColourDrawsTheFrameGreyAndTheColourIsGivenBack)
     f.Draw();
     for (const DrawCall &c : Prints(f.target)) {
         if (c.state.DrawMode == render::DrawModeCopyPen) {
-            EXPECT_EQ(c.state.ForeColor, layout::kFrameGrey);
+            EXPECT_EQ(c.state.ForeColor, render::kFrameGrey);
         }
     }
     EXPECT_EQ(f.target.ForeColor, render::Rgb(1, 2, 3));
@@ -487,7 +487,7 @@ TEST(PageFrame, DamagedFlowAndHeadersAreSkippedNotRead)
     f.Draw();
     EXPECT_FALSE(Prints(f.target).empty());
     for (const DrawCall &c : Prints(f.target))
-        EXPECT_LE(QString::fromStdString(c.text).size(), layout::frame::kMaxGlyphRun);
+        EXPECT_LE(QString::fromStdString(c.text).size(), render::frame::kMaxGlyphRun);
 }
 
 TEST(PageFrame, EndingBracketCarriesOverALineBreak)
@@ -541,13 +541,13 @@ TEST(PageFramePixels, StaffLinesAndBarLinesInkTheImage)
     MenuStates menus;
     Score score = test::MakeScore(2, 3);
     ScoreView view = frametest::MakeView();
-    staves::RebuildStaffMeasureData(score);
+    model::RebuildStaffMeasureData(score);
     layout::LayoutPages(score, view);
     QImage image(916, 400, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         render::PainterTarget target(image);
-        layout::DrawPageFrame(score, view, layout::kRenderScreen, target, 1);
+        render::DrawPageFrame(score, view, render::kRenderScreen, target, 1);
     }
     const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
     // The five lines of staff 1 (y 56..88) in the middle of measure 2, and
@@ -570,14 +570,14 @@ TEST(PageFramePixels, GridBandsAreLightAndTogglingTheGridRestoresTheImage)
     MenuStates menus;
     Score score = test::MakeScore(1, 2);
     ScoreView view = frametest::MakeView();
-    staves::RebuildStaffMeasureData(score);
+    model::RebuildStaffMeasureData(score);
     layout::LayoutPages(score, view);
     auto draw = [&](bool grid) {
         TheAppState().GridChecked = grid;
         QImage image(916, 300, QImage::Format_RGB32);
         image.fill(Qt::white);
         render::PainterTarget target(image);
-        layout::DrawPageFrame(score, view, layout::kRenderScreen, target, 1);
+        render::DrawPageFrame(score, view, render::kRenderScreen, target, 1);
         return image;
     };
     const QImage before = draw(false);

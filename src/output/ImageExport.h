@@ -5,10 +5,10 @@
 // grid, no screen-only marks) and written as the chosen name plus a
 // three-digit page number and ".jpg".
 
-#include "layout/OutputProgress.h"
-#include "layout/PrintMusic.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
+#include "output/OutputProgress.h"
+#include "output/PrintMusic.h"
 #include "render/PageSymbols.h"
 
 #include <QImage>
@@ -17,7 +17,7 @@
 
 class QWidget;
 
-namespace tavrino::layout {
+namespace tavrino::output {
 
 inline constexpr int kPageJpegQuality = 100;
 inline constexpr const char *kImageSaveTitle = "여러장의 이미지 파일로 저장";
@@ -61,4 +61,4 @@ OutputResult SaveAsImageFile(model::Score &score, model::ScoreView &view, render
                              QImage &canvas, OutputProgress &progress, const std::string &programFolder,
                              const ImageExportHooks &hooks);
 
-} // namespace tavrino::layout
+} // namespace tavrino::output

@@ -1,17 +1,17 @@
-#include "layout/ImageExport.h"
+#include "output/ImageExport.h"
 
-#include "layout/PageFrame.h"
-#include "layout/PageRedraw.h"
 #include "model/AppState.h"
 #include "model/Rounding.h"
 #include "platform/JpegFile.h"
 #include "platform/MessageBox.h"
+#include "render/PageFrame.h"
+#include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
 
 #include <QFileInfo>
 #include <stdexcept>
 
-namespace tavrino::layout {
+namespace tavrino::output {
 
 namespace {
 
@@ -129,7 +129,7 @@ OutputResult SaveAsImageFile(model::Score &score, model::ScoreView &view, render
                 throw ExportFailure("canvas image could not be made");
             {
                 render::PainterTarget target(canvas);
-                DrawScorePage(score, view, kRenderScreen, target, page, window);
+                render::DrawScorePage(score, view, render::kRenderScreen, target, page, window);
             }
             const std::string path = PageImagePath(base, page);
             std::string why;
@@ -154,7 +154,7 @@ OutputResult SaveAsImageFile(model::Score &score, model::ScoreView &view, render
         hooks.RedrawScreen();
     } else if (!canvas.isNull()) {
         render::PainterTarget target(canvas);
-        RedrawScore(score, view, target, window);
+        render::RedrawScore(score, view, target, window);
     }
     render::ShowRenderMessages(window, hooks.Parent);
 
@@ -172,4 +172,4 @@ OutputResult SaveAsImageFile(model::Score &score, model::ScoreView &view, render
     return OutputResult::Done;
 }
 
-} // namespace tavrino::layout
+} // namespace tavrino::output

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-namespace tavrino::layout {
+namespace tavrino::render {
 
 // Render modes: the screen canvas (and page images), the printer.
 inline constexpr int16_t kRenderScreen = 0;
@@ -58,4 +58,4 @@ void DrawPageFrame(model::Score &score, model::ScoreView &view, int16_t renderMo
 void DrawBackgroundGrid(const model::Score &score, const model::ScoreView &view,
                         render::RenderTarget &target);
 
-} // namespace tavrino::layout
+} // namespace tavrino::render
