@@ -3,7 +3,6 @@
 #include "model/AppState.h"
 #include "model/Rounding.h"
 #include "platform/JpegFile.h"
-#include "platform/MessageBox.h"
 #include "render/PageFrame.h"
 #include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
@@ -15,8 +14,6 @@ namespace tavrino::output {
 
 namespace {
 
-constexpr const char *kOverwriteQuestion = "같은 이름의 파일이 존재합니다\n덮어 쓸까요?";
-constexpr const char *kOverwriteTitle = "경고";
 constexpr const char *kSavedMessage = "에 성공적으로 저장되었습니다";
 constexpr const char *kSavedTitle = "이미지파일저장성공";
 constexpr const char *kFailedMessage = "이미지 파일을 저장하지 못했습니다";
@@ -85,7 +82,7 @@ std::string PageImagePath(const std::string &base, int page)
     return base + digits.substr(digits.size() - 3) + ".jpg";
 }
 
-OutputResult SaveAsImageFile(model::Score &score, model::ScoreView &view, render::PageSymbolsWindow &window,
+OutputReport SaveAsImageFile(model::Score &score, model::ScoreView &view, render::PageSymbolsWindow &window,
                              QImage &canvas, OutputProgress &progress, const std::string &programFolder,
                              const ImageExportHooks &hooks)
 {
@@ -98,7 +95,7 @@ OutputResult SaveAsImageFile(model::Score &score, model::ScoreView &view, render
     const std::string base = chosen.empty() ? std::string() : ImageBaseName(chosen);
     if (Trimmed(base).empty()) {
         window.RenderingForOutput = 0;
-        return OutputResult::Cancelled;
+        return {OutputResult::Cancelled, std::nullopt};
     }
 
     // The files written are the numbered ones; the chosen name itself is
@@ -107,11 +104,9 @@ OutputResult SaveAsImageFile(model::Score &score, model::ScoreView &view, render
     bool anyExists = false;
     for (int page = 1; page <= pages && !anyExists; ++page)
         anyExists = QFileInfo::exists(QString::fromStdString(PageImagePath(base, page)));
-    if (anyExists && platform::MsgBox(QString::fromUtf8(kOverwriteQuestion), platform::MsgButtons::YesNo,
-                                      QString::fromUtf8(kOverwriteTitle), platform::MsgIcon::Warning,
-                                      hooks.Parent) != platform::MsgAnswer::Yes) {
+    if (anyExists && !(hooks.ConfirmReplace && hooks.ConfirmReplace())) {
         window.RenderingForOutput = 0;
-        return OutputResult::Cancelled;
+        return {OutputResult::Cancelled, std::nullopt};
     }
 
     const int16_t keptPage = view.CurrentPage;
@@ -156,20 +151,12 @@ OutputResult SaveAsImageFile(model::Score &score, model::ScoreView &view, render
         render::PainterTarget target(canvas);
         render::RedrawScore(score, view, target, window);
     }
-    render::ShowRenderMessages(window, hooks.Parent);
 
-    if (!error.empty()) {
-        platform::MsgBox(QString::fromUtf8(kFailedMessage) + QStringLiteral("\n") +
-                             QString::fromStdString(error),
-                         platform::MsgButtons::Ok, QString::fromUtf8(kFailedTitle),
-                         platform::MsgIcon::Warning, hooks.Parent);
-        return OutputResult::Failed;
-    }
+    if (!error.empty())
+        return {OutputResult::Failed,
+                OutputMessage{std::string(kFailedMessage) + "\n" + error, kFailedTitle, true}};
     const std::string folder = base.substr(0, NameStart(base));
-    platform::MsgBox(QString::fromStdString(folder) + QString::fromUtf8(kSavedMessage),
-                     platform::MsgButtons::Ok, QString::fromUtf8(kSavedTitle), platform::MsgIcon::None,
-                     hooks.Parent);
-    return OutputResult::Done;
+    return {OutputResult::Done, OutputMessage{folder + kSavedMessage, kSavedTitle, false}};
 }
 
 } // namespace tavrino::output

@@ -15,26 +15,28 @@
 #include <functional>
 #include <string>
 
-class QWidget;
-
 namespace tavrino::output {
 
 inline constexpr int kPageJpegQuality = 100;
 inline constexpr const char *kImageSaveTitle = "여러장의 이미지 파일로 저장";
 inline constexpr const char *kImageSaveFilter = "*.jpg|*.jpg";
+inline constexpr const char *kOverwriteQuestion = "같은 이름의 파일이 존재합니다\n덮어 쓸까요?";
+inline constexpr const char *kOverwriteTitle = "경고";
 
 struct ImageExportHooks
 {
     // The save dialog, given the suggested path; returns the chosen path,
     // "" when cancelled. Required.
     std::function<std::string(const std::string &suggestedPath)> ChooseFile;
+    // Asked once when page files of the chosen name exist (the window asks
+    // kOverwriteQuestion); true replaces them. Unset keeps them: Cancelled.
+    std::function<bool()> ConfirmReplace;
     // Writes one page picture; the default writes a JPEG of quality 100
     // through a temporary file. False on failure, with the reason in *error.
     std::function<bool(const QImage &page, const std::string &path, std::string *error)> WritePage;
     // Shows the current page on the screen again after the export; the
     // default draws it into the canvas image.
     std::function<void()> RedrawScreen;
-    QWidget *Parent = nullptr;
 };
 
 // The save dialog's suggestion: the score's path with its file name cut
@@ -56,8 +58,8 @@ std::string PageImagePath(const std::string &base, int page);
 // Cancelled: the dialog, a No to the question or an empty name. A failed
 // write ends the export, puts back CurrentPage, the grid check,
 // RenderingForOutput and the progress window, redraws the screen and
-// reports the error. On success tells where the files went.
-OutputResult SaveAsImageFile(model::Score &score, model::ScoreView &view, render::PageSymbolsWindow &window,
+// reports the error. On success the message tells where the files went.
+OutputReport SaveAsImageFile(model::Score &score, model::ScoreView &view, render::PageSymbolsWindow &window,
                              QImage &canvas, OutputProgress &progress, const std::string &programFolder,
                              const ImageExportHooks &hooks);
 

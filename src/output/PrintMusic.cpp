@@ -2,7 +2,6 @@
 
 #include "layout/ScaleUnits.h"
 #include "model/Rounding.h"
-#include "platform/MessageBox.h"
 #include "render/PageFrame.h"
 #include "render/PainterTarget.h"
 #include "render/RecordingTarget.h"
@@ -189,14 +188,11 @@ QString FooterText()
     return QSettings().value(QStringLiteral("FooterText"), QString::fromUtf8(kDefaultFooterText)).toString();
 }
 
-OutputResult PrintMusic(model::Score &score, model::ScoreView &view, render::PageSymbolsWindow &window,
-                        PrintJob &job, OutputProgress &progress, const std::string &footer, QWidget *parent)
+OutputReport PrintMusic(model::Score &score, model::ScoreView &view, render::PageSymbolsWindow &window,
+                        PrintJob &job, OutputProgress &progress, const std::string &footer)
 {
-    if (layout::PrinterAvailable() == 0) {
-        platform::MsgBox(QString::fromUtf8(kNoPrinterMessage), platform::MsgButtons::Ok, QString(),
-                         platform::MsgIcon::None, parent);
-        return OutputResult::NoPrinter;
-    }
+    if (layout::PrinterAvailable() == 0)
+        return {OutputResult::NoPrinter, OutputMessage{kNoPrinterMessage, "", false}};
 
     const int16_t keptPage = view.CurrentPage;
     const float keptLeftMargin = view.LeftMargin;
@@ -255,16 +251,10 @@ OutputResult PrintMusic(model::Score &score, model::ScoreView &view, render::Pag
     view.PrintScaleY = keptPrintScaleY;
     window.RenderingForOutput = 0;
 
-    if (!error.empty()) {
-        platform::MsgBox(QString::fromUtf8(kPrintErrorMessage) + QStringLiteral("\n") +
-                             QString::fromStdString(error),
-                         platform::MsgButtons::Ok, QString::fromUtf8(kPrintErrorTitle),
-                         platform::MsgIcon::Warning, parent);
-        render::ShowRenderMessages(window, parent);
-        return OutputResult::Failed;
-    }
-    render::ShowRenderMessages(window, parent);
-    return OutputResult::Done;
+    if (!error.empty())
+        return {OutputResult::Failed,
+                OutputMessage{std::string(kPrintErrorMessage) + "\n" + error, kPrintErrorTitle, true}};
+    return {};
 }
 
 } // namespace tavrino::output

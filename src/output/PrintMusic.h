@@ -12,10 +12,10 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QPrinter;
-class QWidget;
 
 namespace tavrino::output {
 
@@ -72,17 +72,35 @@ enum class OutputResult {
     Done,
     NoPrinter, // printing only: PrinterAvailable was 0
     Cancelled, // export only: cancelled dialog, a No, an empty name
-    Failed,    // reported in a message box; every value put back
+    Failed,    // every value put back; the message says why
+};
+
+// A message for the window to show after a print or an export: output
+// raises no boxes itself.
+struct OutputMessage
+{
+    std::string Text;  // UTF-8
+    std::string Title; // UTF-8; empty for the program's name
+    bool Warning = false;
+
+    bool operator==(const OutputMessage &) const = default;
+};
+
+// How a print or an export ended. Messages of the symbol renderer are left
+// in the window's PendingRenderMessages for the caller to show.
+struct OutputReport
+{
+    OutputResult Result = OutputResult::Done;
+    std::optional<OutputMessage> Message;
 };
 
 // Prints every page of the score through `job` (see the class comment) and
 // shows each page's number in `progress`. With no usable printer
-// (PrinterAvailable 0) shows kNoPrinterMessage and does nothing else. A
-// failing printer call ends the print, puts back CurrentPage, LeftMargin,
+// (PrinterAvailable 0) does nothing and reports kNoPrinterMessage. A failing
+// printer call ends the print, puts back CurrentPage, LeftMargin,
 // TitleAreaSteps, RenderingForOutput and the progress window, and reports
 // the error. `footer` is printed at the foot of every page.
-OutputResult PrintMusic(model::Score &score, model::ScoreView &view, render::PageSymbolsWindow &window,
-                        PrintJob &job, OutputProgress &progress, const std::string &footer,
-                        QWidget *parent = nullptr);
+OutputReport PrintMusic(model::Score &score, model::ScoreView &view, render::PageSymbolsWindow &window,
+                        PrintJob &job, OutputProgress &progress, const std::string &footer);
 
 } // namespace tavrino::output

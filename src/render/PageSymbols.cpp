@@ -6,7 +6,6 @@
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
-#include "platform/MessageBox.h"
 #include "render/ChordNotes.h"
 #include "render/GraphicPainters.h"
 #include "render/LedgerLines.h"
@@ -302,20 +301,6 @@ void DrawPageSymbols(RenderMode mode, RenderTarget &target, int page, Score &sco
     if (target.FontName != MusicFontName) {
         target.FontName = std::string(MusicFontName);
         target.FontSize = kCanvasGlyphSize;
-    }
-}
-
-void ShowRenderMessages(PageSymbolsWindow &window, QWidget *parent)
-{
-    std::vector<RenderMessage> shown;
-    const std::vector<RenderMessage> pending = std::move(window.PendingRenderMessages);
-    window.PendingRenderMessages.clear();
-    for (const RenderMessage &m : pending) {
-        if (std::find(shown.begin(), shown.end(), m) != shown.end())
-            continue;
-        shown.push_back(m);
-        platform::MsgBox(QString::fromStdString(m.Text), platform::MsgButtons::Ok,
-                         QString::fromStdString(m.Title), platform::MsgIcon::None, parent);
     }
 }
 

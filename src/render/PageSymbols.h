@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-class QWidget;
-
 namespace tavrino::render {
 
 // Where a page render goes: the score canvas (0) or the printer (1). JPEG pages
@@ -29,7 +27,7 @@ inline constexpr Colour ControllerMarkColor = CopyMarkColor;
 
 // A message the render could not show itself: boxes are never raised from
 // inside a paint (a modal loop there re-enters the paint). The caller shows
-// them once the paint is over (ShowRenderMessages).
+// them once the paint is over (the shell's ShowRenderMessages).
 struct RenderMessage
 {
     std::string Text;  // UTF-8, lines joined by "\r\n"
@@ -63,10 +61,5 @@ struct PageSymbolsWindow
 // from model::TheAppState().NoteColorChecked.
 void DrawPageSymbols(RenderMode mode, RenderTarget &target, int page, model::Score &score,
                      model::ScoreView &view, PageSymbolsWindow &window);
-
-// Shows the collected messages as message boxes (text and title as collected),
-// each distinct message once, and empties the list. Call it outside the paint
-// path, once per command (a print of many pages shows a message once).
-void ShowRenderMessages(PageSymbolsWindow &window, QWidget *parent = nullptr);
 
 } // namespace tavrino::render

@@ -14,6 +14,7 @@
 #include "render/PainterTarget.h"
 #include "scan/ScanNotes.h"
 #include "shell/CadrelleMain.h"
+#include "shell/OutputMessages.h"
 #include "shell/TextValue.h"
 #include "shell/UpDown.h"
 
@@ -522,7 +523,7 @@ void ScoreForm::ShowRenderMessages()
     QPointer<ScoreForm> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)
-            render::ShowRenderMessages(self->SymbolsWindow, self);
+            shell::ShowRenderMessages(self->SymbolsWindow, self);
     });
 }
 

@@ -3,7 +3,6 @@
 #include "edit/InputCursor.h"
 #include "edit/PasteCommands.h"
 #include "model/AppState.h"
-#include "model/StaffMeasureGrid.h"
 #include "model/StaffSetup.h"
 #include "platform/MessageBox.h"
 #include "shell/CadrelleMain.h"

@@ -11,6 +11,7 @@
 #include "shell/FontForm.h"
 #include "shell/MsgForm.h"
 #include "shell/OperationRegistry.h"
+#include "shell/OutputMessages.h"
 #include "shell/ScoreForm.h"
 
 #include <QDialog>
@@ -152,15 +153,15 @@ void ScoreForm::PrintMusic()
             return;
         printer.setOutputFileName(path);
     }
-    output::OutputResult result;
+    output::OutputReport report;
     {
         LoopScope loop(this);
         BusyProgress progress(this);
         output::QPrinterJob job(printer);
-        result = output::PrintMusic(Score, View, SymbolsWindow, job, progress,
-                                    output::FooterText().toStdString(), this);
+        report = output::PrintMusic(Score, View, SymbolsWindow, job, progress, output::FooterText().toStdString());
     }
-    if (toPdf && result == output::OutputResult::Done)
+    ShowOutputReport(report, SymbolsWindow, this);
+    if (toPdf && report.Result == output::OutputResult::Done)
         platform::MsgBox(QStringLiteral("악보를 PDF 파일로 저장했습니다\r\n") + printer.outputFileName(),
                          platform::MsgButtons::Ok, QStringLiteral("인쇄"), platform::MsgIcon::Information,
                          this);
@@ -173,7 +174,11 @@ void ScoreForm::SaveAsImageFile()
     LoopScope loop(this);
     BusyProgress progress(this);
     output::ImageExportHooks hooks;
-    hooks.Parent = this;
+    hooks.ConfirmReplace = [this] {
+        return platform::MsgBox(QString::fromUtf8(output::kOverwriteQuestion), platform::MsgButtons::YesNo,
+                                QString::fromUtf8(output::kOverwriteTitle), platform::MsgIcon::Warning,
+                                this) == platform::MsgAnswer::Yes;
+    };
     hooks.ChooseFile = [this](const std::string &suggested) {
         FileDialogRequest request;
         request.kind = FileDialogRequest::Kind::Save;
@@ -183,8 +188,9 @@ void ScoreForm::SaveAsImageFile()
         return AskFileDialog(request, this).toStdString();
     };
     hooks.RedrawScreen = [this] { RedrawScore(); };
-    output::SaveAsImageFile(Score, View, SymbolsWindow, bgPic->Image, progress, ProgramFolder().toStdString(),
-                            hooks);
+    const output::OutputReport report = output::SaveAsImageFile(
+        Score, View, SymbolsWindow, bgPic->Image, progress, ProgramFolder().toStdString(), hooks);
+    ShowOutputReport(report, SymbolsWindow, this);
 }
 
 } // namespace tavrino::shell

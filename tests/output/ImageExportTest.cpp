@@ -12,7 +12,6 @@
 
 using namespace tavrino;
 using namespace outputtest;
-using platform::MsgAnswer;
 using platform::MsgRecorder;
 
 namespace {
@@ -48,6 +47,8 @@ struct Export
     output::ImageExportHooks hooks;
     std::string suggested;
     int redraws = 0;
+    int asks = 0;
+    bool replace = false;
 
     Export(int pages, std::string chosen) : fs(PagesScore(pages))
     {
@@ -56,9 +57,13 @@ struct Export
             return chosen;
         };
         hooks.RedrawScreen = [this] { ++redraws; };
+        hooks.ConfirmReplace = [this] {
+            ++asks;
+            return replace;
+        };
     }
 
-    output::OutputResult Run()
+    output::OutputReport Run()
     {
         return output::SaveAsImageFile(fs.score, fs.view, window, canvas, progress, "/program", hooks);
     }
@@ -73,7 +78,8 @@ TEST(ImageExport, TwoPagesAreWrittenAsNumberedJpegsOfThePageSize)
     e.fs.view.CurrentPage = 2;
     MsgRecorder boxes;
 
-    EXPECT_EQ(e.Run(), output::OutputResult::Done);
+    const output::OutputReport r = e.Run();
+    EXPECT_EQ(r.Result, output::OutputResult::Done);
 
     for (const char *name : {"/song001.jpg", "/song002.jpg"}) {
         QImageReader reader(folder + QString::fromUtf8(name));
@@ -84,9 +90,11 @@ TEST(ImageExport, TwoPagesAreWrittenAsNumberedJpegsOfThePageSize)
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/song.jpg")));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/song003.jpg")));
     EXPECT_EQ(e.progress.log, (std::vector<std::string>{"<open>", "준비중1", "준비중2", "<close>"}));
-    ASSERT_EQ(boxes.boxes().size(), 1);
-    EXPECT_EQ(boxes.boxes()[0].text, folder + QStringLiteral("/에 성공적으로 저장되었습니다"));
-    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("이미지파일저장성공"));
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << "the window shows the message";
+    ASSERT_TRUE(r.Message);
+    EXPECT_EQ(QString::fromStdString(r.Message->Text),
+              folder + QStringLiteral("/에 성공적으로 저장되었습니다"));
+    EXPECT_EQ(r.Message->Title, "이미지파일저장성공");
     EXPECT_EQ(e.fs.view.CurrentPage, 2);
     EXPECT_EQ(e.window.RenderingForOutput, 0);
     EXPECT_EQ(e.redraws, 1);
@@ -119,9 +127,9 @@ TEST(ImageExport, CancelledDialogOrEmptyNameWritesNothing)
 {
     for (const char *chosen : {"", "   "}) {
         Export e(1, chosen);
-        MsgRecorder boxes;
-        EXPECT_EQ(e.Run(), output::OutputResult::Cancelled);
-        EXPECT_TRUE(boxes.boxes().isEmpty());
+        const output::OutputReport r = e.Run();
+        EXPECT_EQ(r.Result, output::OutputResult::Cancelled);
+        EXPECT_FALSE(r.Message);
         EXPECT_TRUE(e.progress.log.empty());
         EXPECT_EQ(e.window.RenderingForOutput, 0);
         EXPECT_EQ(e.redraws, 0);
@@ -132,7 +140,6 @@ TEST(ImageExport, SuggestsTheScoreNameInTheProgramFolder)
 {
     Export e(1, "");
     e.fs.score.파일명 = "NewSong";
-    MsgRecorder boxes;
     e.Run();
     EXPECT_EQ(e.suggested, "/program/NewSong");
 }
@@ -146,19 +153,16 @@ TEST(ImageExport, AsksOnceBeforeReplacingPageFilesAndNeverDeletesTheChosenFile)
 
     {
         Export e(2, (folder + QStringLiteral("/song.jpg")).toStdString());
-        MsgRecorder boxes(MsgAnswer::No);
-        EXPECT_EQ(e.Run(), output::OutputResult::Cancelled);
-        ASSERT_EQ(boxes.boxes().size(), 1);
-        EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("같은 이름의 파일이 존재합니다\n덮어 쓸까요?"));
-        EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("경고"));
+        EXPECT_EQ(e.Run().Result, output::OutputResult::Cancelled);
+        EXPECT_EQ(e.asks, 1);
         EXPECT_EQ(Contents(folder + QStringLiteral("/song001.jpg")), QByteArray("old"));
         EXPECT_EQ(e.window.RenderingForOutput, 0);
     }
     {
         Export e(2, (folder + QStringLiteral("/song.jpg")).toStdString());
-        MsgRecorder boxes(MsgAnswer::Yes);
-        EXPECT_EQ(e.Run(), output::OutputResult::Done);
-        ASSERT_EQ(boxes.boxes().size(), 2); // the question, then the success
+        e.replace = true;
+        EXPECT_EQ(e.Run().Result, output::OutputResult::Done);
+        EXPECT_EQ(e.asks, 1);
         EXPECT_TRUE(QImage(folder + QStringLiteral("/song001.jpg")).width() > 0);
         EXPECT_EQ(Contents(folder + QStringLiteral("/song.jpg")), QByteArray("chosen"));
     }
@@ -169,10 +173,11 @@ TEST(ImageExport, ChosenFileAloneIsNoReasonToAsk)
     const QString folder = FreshFolder("export-chosen");
     Touch(folder + QStringLiteral("/song.jpg"), "chosen");
     Export e(1, (folder + QStringLiteral("/song.jpg")).toStdString());
-    MsgRecorder boxes;
-    EXPECT_EQ(e.Run(), output::OutputResult::Done);
-    ASSERT_EQ(boxes.boxes().size(), 1);
-    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("이미지파일저장성공"));
+    const output::OutputReport r = e.Run();
+    EXPECT_EQ(r.Result, output::OutputResult::Done);
+    EXPECT_EQ(e.asks, 0);
+    ASSERT_TRUE(r.Message);
+    EXPECT_EQ(r.Message->Title, "이미지파일저장성공");
     EXPECT_EQ(Contents(folder + QStringLiteral("/song.jpg")), QByteArray("chosen"));
 }
 
@@ -187,8 +192,7 @@ TEST(ImageExport, PagesCarryNoGridAndTheGridCheckComesBack)
         gridWhileWriting = app.GridChecked;
         return true;
     };
-    MsgRecorder boxes;
-    EXPECT_EQ(e.Run(), output::OutputResult::Done);
+    EXPECT_EQ(e.Run().Result, output::OutputResult::Done);
     EXPECT_FALSE(gridWhileWriting);
     EXPECT_TRUE(app.GridChecked);
     app.GridChecked = false;
@@ -209,24 +213,25 @@ TEST(ImageExport, FailedWriteStopsPutsBackAndReports)
         }
         return true;
     };
-    MsgRecorder boxes;
-    EXPECT_EQ(e.Run(), output::OutputResult::Failed);
+    const output::OutputReport r = e.Run();
+    EXPECT_EQ(r.Result, output::OutputResult::Failed);
     EXPECT_EQ(writes, 2);
     EXPECT_EQ(e.fs.view.CurrentPage, 3);
     EXPECT_TRUE(app.GridChecked);
     EXPECT_EQ(e.window.RenderingForOutput, 0);
     EXPECT_EQ(e.progress.log.back(), "<close>");
     EXPECT_EQ(e.redraws, 1);
-    ASSERT_EQ(boxes.boxes().size(), 1);
-    EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("disk full")));
+    ASSERT_TRUE(r.Message);
+    EXPECT_NE(r.Message->Text.find("disk full"), std::string::npos);
+    EXPECT_TRUE(r.Message->Warning);
     app.GridChecked = false;
 }
 
 TEST(ImageExport, UnwritableFolderIsReported)
 {
     Export e(1, std::string(TAVRINO_TEST_OUTPUT "/no-such-folder/p.jpg"));
-    MsgRecorder boxes;
-    EXPECT_EQ(e.Run(), output::OutputResult::Failed);
-    ASSERT_EQ(boxes.boxes().size(), 1);
-    EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("no-such-folder/p001.jpg")));
+    const output::OutputReport r = e.Run();
+    EXPECT_EQ(r.Result, output::OutputResult::Failed);
+    ASSERT_TRUE(r.Message);
+    EXPECT_NE(r.Message->Text.find("no-such-folder/p001.jpg"), std::string::npos);
 }

@@ -39,7 +39,7 @@ TEST(PrintMusic, ThreePagesShowEachPageAndBreakBetweenThem)
     RecordingProgress progress;
     MsgRecorder boxes;
 
-    EXPECT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
+    EXPECT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter).Result,
               output::OutputResult::Done);
 
     EXPECT_EQ(progress.log,
@@ -66,7 +66,7 @@ TEST(PrintMusic, OnePageEndsTheDocumentWithoutNewPage)
     render::PageSymbolsWindow window;
     RecordingJob job;
     RecordingProgress progress;
-    EXPECT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
+    EXPECT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter).Result,
               output::OutputResult::Done);
     EXPECT_EQ(job.newPages, 0);
     EXPECT_EQ(job.ends, 1);
@@ -111,10 +111,11 @@ TEST(PrintMusic, NoPrinterSaysSoAndChangesNothing)
     RecordingProgress progress;
     MsgRecorder boxes;
 
-    EXPECT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
-              output::OutputResult::NoPrinter);
-    ASSERT_EQ(boxes.boxes().size(), 1);
-    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("프린터를 사용 할 수 없슴니다"));
+    const output::OutputReport r = output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter);
+    EXPECT_EQ(r.Result, output::OutputResult::NoPrinter);
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << "the window shows the message";
+    ASSERT_TRUE(r.Message);
+    EXPECT_EQ(r.Message->Text, "프린터를 사용 할 수 없슴니다");
     EXPECT_EQ(job.begins, 0);
     EXPECT_TRUE(job.target.Calls().empty());
     EXPECT_TRUE(progress.log.empty());
@@ -143,11 +144,9 @@ TEST(PrintMusic, FailureHalfWayPutsEverythingBackAndReportsIt)
         job.failAtNewPage = c.failAtNewPage;
         job.failEnd = c.failEnd;
         RecordingProgress progress;
-        MsgRecorder boxes;
 
-        EXPECT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
-                  output::OutputResult::Failed)
-            << c.name;
+        const output::OutputReport r = output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter);
+        EXPECT_EQ(r.Result, output::OutputResult::Failed) << c.name;
         EXPECT_EQ(fs.view.CurrentPage, 3) << c.name;
         EXPECT_EQ(fs.view.LeftMargin, before.LeftMargin) << c.name;
         EXPECT_EQ(fs.view.TitleAreaSteps, before.TitleAreaSteps) << c.name;
@@ -155,8 +154,9 @@ TEST(PrintMusic, FailureHalfWayPutsEverythingBackAndReportsIt)
         ASSERT_FALSE(progress.log.empty());
         EXPECT_EQ(progress.log.back(), "<close>") << c.name;
         EXPECT_EQ(job.aborts, 1) << c.name;
-        ASSERT_EQ(boxes.boxes().size(), 1) << c.name;
-        EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("paper jam"))) << c.name;
+        ASSERT_TRUE(r.Message) << c.name;
+        EXPECT_NE(r.Message->Text.find("paper jam"), std::string::npos) << c.name;
+        EXPECT_EQ(r.Message->Title, "인쇄") << c.name;
     }
 }
 
@@ -175,7 +175,7 @@ TEST(PrintMusic, PrintsIntoAPdfFile)
     RecordingProgress progress;
     MsgRecorder boxes;
 
-    EXPECT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
+    EXPECT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter).Result,
               output::OutputResult::Done);
     EXPECT_TRUE(boxes.boxes().isEmpty());
     QFile file(path);
@@ -195,10 +195,9 @@ TEST(PrintMusic, UnwritablePdfIsReportedNotPrinted)
     output::QPrinterJob job(pdf);
     render::PageSymbolsWindow window;
     RecordingProgress progress;
-    MsgRecorder boxes;
-    EXPECT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter),
-              output::OutputResult::Failed);
-    ASSERT_EQ(boxes.boxes().size(), 1);
-    EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("/nonexistent-folder/x.pdf")));
+    const output::OutputReport r = output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter);
+    EXPECT_EQ(r.Result, output::OutputResult::Failed);
+    ASSERT_TRUE(r.Message);
+    EXPECT_NE(r.Message->Text.find("/nonexistent-folder/x.pdf"), std::string::npos);
     EXPECT_EQ(window.RenderingForOutput, 0);
 }

@@ -165,7 +165,7 @@ TEST(PrintPdfPages, PrintedPagesShowTheScreenPages)
     output::QPrinterJob job(pdf);
     outputtest::RecordingProgress progress;
     platform::MsgRecorder boxes;
-    ASSERT_EQ(output::PrintMusic(p.score(), p.view(), p.window, job, progress, "www.example.org"),
+    ASSERT_EQ(output::PrintMusic(p.score(), p.view(), p.window, job, progress, "www.example.org").Result,
               output::OutputResult::Done);
     EXPECT_TRUE(boxes.boxes().isEmpty());
 

@@ -161,13 +161,4 @@ TEST(GraphicElements, UnplacedGraphicIsSkippedAndItsMessageShownAfterThePaintOnc
     EXPECT_EQ(p.window.PendingRenderMessages[0].Text,
               "그래픽 데이터에 오류가 있습니다\r\n나중에 점검해보시기 바랍니다");
     EXPECT_EQ(p.window.PendingRenderMessages[0].Title, "확인");
-
-    render::ShowRenderMessages(p.window);
-    ASSERT_EQ(boxes.boxes().size(), 1);
-    EXPECT_EQ(boxes.boxes()[0].text,
-              QStringLiteral("그래픽 데이터에 오류가 있습니다\r\n나중에 점검해보시기 바랍니다"));
-    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("확인"));
-    EXPECT_TRUE(p.window.PendingRenderMessages.empty());
-    render::ShowRenderMessages(p.window);
-    EXPECT_EQ(boxes.boxes().size(), 1);
 }

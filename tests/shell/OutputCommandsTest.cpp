@@ -4,6 +4,7 @@
 #include "shell/FileInfoForm.h"
 #include "shell/FontForm.h"
 #include "shell/MsgForm.h"
+#include "shell/OutputMessages.h"
 #include "shell/ScoreForm.h"
 #include "shell/UpDown.h"
 
@@ -360,6 +361,44 @@ TEST_F(OutputCommandsTest, SaveImageCommandWritesEveryPageAndReportsTheFolder)
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, folder + QStringLiteral("/에 성공적으로 저장되었습니다"));
     EXPECT_FALSE(form->Busy());
+}
+
+TEST_F(OutputCommandsTest, SaveImageCommandAsksBeforeReplacingPages)
+{
+    StartWithScore();
+    const QString folder = dir.filePath(QStringLiteral("again"));
+    QDir().mkpath(folder);
+    {
+        QFile old(folder + QStringLiteral("/song001.jpg"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    dialogAnswer = folder + QStringLiteral("/song.jpg");
+    boxes.setAnswer(tavrino::platform::MsgAnswer::No);
+    main->RunCommand(QStringLiteral("mnu_saveImageFile_Click"));
+
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("같은 이름의 파일이 존재합니다\n덮어 쓸까요?"));
+    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("경고"));
+    QFile old(folder + QStringLiteral("/song001.jpg"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+    EXPECT_FALSE(form->Busy());
+}
+
+TEST(OutputMessages, EachRenderMessageIsShownOnceAndTheListEmptied)
+{
+    tavrino::platform::MsgRecorder boxes;
+    tavrino::render::PageSymbolsWindow window;
+    window.PendingRenderMessages = {{"bad graphic", "확인"}, {"bad graphic", "확인"}, {"other", "t"}};
+    tavrino::shell::ShowRenderMessages(window);
+    ASSERT_EQ(boxes.boxes().size(), 2);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("bad graphic"));
+    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("확인"));
+    EXPECT_EQ(boxes.boxes()[1].text, QStringLiteral("other"));
+    EXPECT_TRUE(window.PendingRenderMessages.empty());
+    tavrino::shell::ShowRenderMessages(window);
+    EXPECT_EQ(boxes.boxes().size(), 2);
 }
 
 TEST_F(OutputCommandsTest, ClosingTheWindowDuringAnExportIsPutOffUntilItEnds)

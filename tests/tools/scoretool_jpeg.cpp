@@ -6,7 +6,6 @@
 #include "ScoreToolGui.h"
 #include "output/ImageExport.h"
 #include "output/OutputProgress.h"
-#include "platform/MessageBox.h"
 #include "render/PageSymbols.h"
 
 #include <QImage>
@@ -27,29 +26,22 @@ int RunJpeg(const scoretool::Args &args)
     if (!scoretool::OpenScoreWindow(args[0], score, view))
         return scoretool::kExitFailed;
 
-    // The boxes the export would show: a Yes to replacing old pages, and
-    // every text kept for a failure report.
-    std::vector<platform::MsgRequest> boxes;
-    const platform::MsgHook previous = platform::SetMsgHook([&boxes](const platform::MsgRequest &r) {
-        boxes.push_back(r);
-        return r.buttons == platform::MsgButtons::YesNo ? platform::MsgAnswer::Yes : platform::MsgAnswer::Ok;
-    });
-
     output::ImageExportHooks hooks;
     // The export cuts the chosen name before its last "."; OUTBASE + ".jpg"
     // gives back OUTBASE whatever dots it holds.
     hooks.ChooseFile = [&args](const std::string &) { return args[1] + ".jpg"; };
     hooks.RedrawScreen = [] {};
+    // A tool run replaces the pages of an earlier run.
+    hooks.ConfirmReplace = [] { return true; };
     render::PageSymbolsWindow window;
     QImage canvas(view.CanvasWidth, view.CanvasHeight, QImage::Format_RGB32);
     scoretool::SilentProgress progress;
-    const output::OutputResult result =
+    const output::OutputReport report =
         output::SaveAsImageFile(score, view, window, canvas, progress, std::string(), hooks);
-    platform::SetMsgHook(previous);
 
-    if (result != output::OutputResult::Done) {
-        for (const platform::MsgRequest &b : boxes)
-            std::cerr << "scoretool: " << b.title.toStdString() << ": " << b.text.toStdString() << '\n';
+    if (report.Result != output::OutputResult::Done) {
+        if (report.Message)
+            std::cerr << "scoretool: " << report.Message->Title << ": " << report.Message->Text << '\n';
         return scoretool::kExitFailed;
     }
     for (int page = 1; page <= view.PageCount; ++page)

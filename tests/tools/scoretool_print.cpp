@@ -6,7 +6,6 @@
 #include "layout/ScaleUnits.h"
 #include "output/OutputProgress.h"
 #include "output/PrintMusic.h"
-#include "platform/MessageBox.h"
 #include "render/PageSymbols.h"
 
 #include <QPageSize>
@@ -29,12 +28,6 @@ int RunPrint(const scoretool::Args &args)
     if (!scoretool::OpenScoreWindow(args[0], score, view))
         return scoretool::kExitFailed;
 
-    std::vector<platform::MsgRequest> boxes;
-    const platform::MsgHook previous = platform::SetMsgHook([&boxes](const platform::MsgRequest &r) {
-        boxes.push_back(r);
-        return platform::MsgAnswer::Ok;
-    });
-
     // The printer the editor falls back to without a system printer: A4,
     // high resolution, into a PDF file.
     QPrinter pdf(QPrinter::HighResolution);
@@ -55,16 +48,15 @@ int RunPrint(const scoretool::Args &args)
     render::PageSymbolsWindow window;
     output::QPrinterJob job(pdf);
     scoretool::SilentProgress progress;
-    const output::OutputResult result =
+    const output::OutputReport report =
         output::PrintMusic(score, view, window, job, progress, output::FooterText().toStdString());
-    platform::SetMsgHook(previous);
 
     for (const render::RenderMessage &m : window.PendingRenderMessages)
         std::cerr << "scoretool: " << m.Title << ": " << m.Text << '\n';
-    // Printing says nothing when it goes well: every box is news.
-    for (const platform::MsgRequest &b : boxes)
-        std::cerr << "scoretool: " << b.title.toStdString() << ": " << b.text.toStdString() << '\n';
-    if (result != output::OutputResult::Done)
+    // Printing says nothing when it goes well: every message is news.
+    if (report.Message)
+        std::cerr << "scoretool: " << report.Message->Title << ": " << report.Message->Text << '\n';
+    if (report.Result != output::OutputResult::Done)
         return scoretool::kExitFailed;
     std::cout << view.PageCount << " pages printed to " << args[1] << '\n';
     return scoretool::kExitOk;
