@@ -75,9 +75,9 @@ class FrameRenderer
 {
 public:
     FrameRenderer(Score &score, ScoreView &view, int16_t renderMode, render::RenderTarget &target,
-                  int16_t page, int16_t redrawMode)
+                  int16_t page, int16_t redrawMode, bool screenAids)
         : score_(score), view_(view), renderMode_(renderMode), t_(target), page_(page),
-          redrawMode_(redrawMode)
+          redrawMode_(redrawMode), screenAids_(screenAids)
     {
         U = view.XUnit;
         S = view.StepHeight;
@@ -115,7 +115,7 @@ private:
             else if (redrawMode_ == kRedrawTransient && t_.AutoRedraw)
                 t_.AutoRedraw = false;
             t_.Cls();
-            if (TheAppState().GridChecked && redrawMode_ == kRedrawPersistent)
+            if (screenAids_ && TheAppState().GridChecked && redrawMode_ == kRedrawPersistent)
                 DrawBackgroundGrid(score_, view_, t_);
         }
         if (renderMode_ == kRenderPrinter) {
@@ -275,7 +275,7 @@ private:
         remainingUnits_ =
             WholeColumns(double(view_.CanvasWidth) - double(U) * lineUnits_ - double(U) * view_.TopOffset, U);
 
-        if (m == lineLast_ && renderMode_ == kRenderScreen)
+        if (m == lineLast_ && renderMode_ == kRenderScreen && screenAids_)
             EndOfLineMark(m);
 
         t_.CurrentY = barRowY;
@@ -360,6 +360,7 @@ private:
     render::RenderTarget &t_;
     int16_t page_;
     int16_t redrawMode_;
+    bool screenAids_;
     double U = 0, S = 0;
 
     float printerBarShift_ = 0.0f;
@@ -399,9 +400,9 @@ void DrawBackgroundGrid(const Score &score, const ScoreView &view, render::Rende
 }
 
 void DrawPageFrame(Score &score, ScoreView &view, int16_t renderMode, render::RenderTarget &target,
-                   int16_t page, uint8_t /*unused*/, int16_t redrawMode)
+                   int16_t page, uint8_t /*unused*/, int16_t redrawMode, bool screenAids)
 {
-    FrameRenderer(score, view, renderMode, target, page, redrawMode).Run();
+    FrameRenderer(score, view, renderMode, target, page, redrawMode, screenAids).Run();
 }
 
 } // namespace tavrino::render

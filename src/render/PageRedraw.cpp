@@ -7,7 +7,9 @@ namespace tavrino::render {
 void DrawScorePage(model::Score &score, model::ScoreView &view, int16_t renderMode,
                    render::RenderTarget &target, int16_t page, render::PageSymbolsWindow &window)
 {
-    DrawPageFrame(score, view, renderMode, target, page, 0, kRedrawPersistent);
+    // Pages drawn for printing or export carry no on-screen aids.
+    DrawPageFrame(score, view, renderMode, target, page, 0, kRedrawPersistent,
+                  window.RenderingForOutput == 0);
     const render::RenderMode mode =
         renderMode == kRenderPrinter ? render::RenderMode::Printer : render::RenderMode::Canvas;
     render::DrawPageSymbols(mode, target, page, score, view, window);

@@ -15,6 +15,8 @@
 namespace tavrino::render {
 
 // Frame and symbols of `page` in the render mode (0 screen, 1 printer).
+// While window.RenderingForOutput is set the page is a picture for output:
+// no grid, no line-end mark, no controller rings.
 void DrawScorePage(model::Score &score, model::ScoreView &view, int16_t renderMode,
                    render::RenderTarget &target, int16_t page, render::PageSymbolsWindow &window);
 

@@ -1,8 +1,14 @@
 #include "output/ImageExport.h"
 
 #include "model/AppState.h"
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
 #include "output/OutputFixtures.h"
 #include "platform/MessageBox.h"
+#include "render/PageFrame.h"
+#include "render/PageRedraw.h"
+#include "render/PainterTarget.h"
+#include "render/RecordingTarget.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,6 +202,55 @@ TEST(ImageExport, PagesCarryNoGridAndTheGridCheckComesBack)
     EXPECT_FALSE(gridWhileWriting);
     EXPECT_TRUE(app.GridChecked);
     app.GridChecked = false;
+}
+
+TEST(ImageExport, PagesLeaveOutTheScreensLineEndMark)
+{
+    Export e(1, std::string(TAVRINO_TEST_OUTPUT "/mark/m.jpg"));
+    // Three measures on one line: the mark stands inside the page.
+    e.fs = flowtest::FlowScore(2, 3, 4.0f, 916, 1311, 30, 30);
+    layout::SetScaleUnits(e.fs.view, 1.0);
+    e.fs.view.CanvasWidth = 916;
+    e.fs.view.CanvasHeight = 1311;
+    layout::LayoutPages(e.fs.score, e.fs.view);
+    QImage exported;
+    e.hooks.WritePage = [&](const QImage &page, const std::string &, std::string *) {
+        exported = page.copy();
+        return true;
+    };
+    ASSERT_EQ(e.Run().Result, output::OutputResult::Done);
+    ASSERT_FALSE(exported.isNull());
+
+    // The same page as the screen shows it, and where its marks stand.
+    render::PageSymbolsWindow window;
+    QImage screen(exported.size(), QImage::Format_RGB32);
+    {
+        render::PainterTarget target(screen);
+        render::DrawScorePage(e.fs.score, e.fs.view, render::kRenderScreen, target, 1, window);
+    }
+    render::RecordingTarget recorded(float(screen.width()), float(screen.height()));
+    render::DrawScorePage(e.fs.score, e.fs.view, render::kRenderScreen, recorded, 1, window);
+    const std::string mark = render::GlyphString(model::SymbolTable(model::SymGridMark).GlyphChar);
+    std::vector<std::pair<int, int>> strips; // x range of each mark
+    for (const render::DrawCall &c : recorded.Calls())
+        if (c.op == render::DrawCall::Op::Print && c.text == mark)
+            strips.emplace_back(int(c.state.CurrentX) - 2, int(c.state.CurrentX + c.advance) + 2);
+    ASSERT_FALSE(strips.empty());
+    ASSERT_LT(strips[0].second, screen.width());
+
+    // The pictures differ, and only where the marks stand.
+    int differing = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) {
+            if (screen.pixel(x, y) == exported.pixel(x, y))
+                continue;
+            ++differing;
+            bool inStrip = false;
+            for (const auto &[left, right] : strips)
+                inStrip = inStrip || (x >= left && x <= right);
+            ASSERT_TRUE(inStrip) << x << "," << y;
+        }
+    EXPECT_GT(differing, 0) << "the exported page shows the line-end mark";
 }
 
 TEST(ImageExport, FailedWriteStopsPutsBackAndReports)

@@ -12,6 +12,7 @@
 #include "model/SymbolTable.h"
 #include "render/BarLines.h"
 #include "render/FrameFixtures.h"
+#include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
 #include "render/RecordingTarget.h"
 
@@ -362,6 +363,24 @@ TEST(PageFrame, EndOfLineMarkIsXorGreyOnTheScreenOnly)
     Frame p(test::MakeScore(1, 3));
     p.Draw(1, render::kRenderPrinter);
     EXPECT_TRUE(PrintsOf(p.target, Glyph(SymGridMark)).empty());
+}
+
+TEST(PageFrame, PagePicturesForOutputCarryNoScreenAids)
+{
+    MenuStates menus;
+    TheAppState().GridChecked = true;
+    for (const int16_t output : {int16_t(0), int16_t(1)}) {
+        Frame f(test::MakeScore(1, 3));
+        render::PageSymbolsWindow window;
+        window.RenderingForOutput = output;
+        render::DrawScorePage(f.score, f.view, render::kRenderScreen, f.target, 1, window);
+        std::size_t gridLines = 0;
+        for (const DrawCall &c : f.target.Calls())
+            gridLines += c.op == DrawCall::Op::Line && c.colour == render::GridLineColor;
+        const std::size_t marks = PrintsOf(f.target, Glyph(SymGridMark)).size();
+        EXPECT_EQ(marks, output ? 0u : 1u) << output;
+        EXPECT_EQ(gridLines > 0, output == 0) << output;
+    }
 }
 
 TEST(PageFrame, ScreenPreparationClearsAndDrawsTheGridOnlyWhenChecked)
