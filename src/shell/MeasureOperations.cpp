@@ -2,9 +2,9 @@
 // src/edit/MeasureCommands run in the window's edit scope.
 #include "edit/MeasureCommands.h"
 #include "layout/MeasureWidth.h"
+#include "model/StaffMeasureGrid.h"
 #include "shell/OperationRegistry.h"
 #include "shell/ScoreForm.h"
-#include "model/StaffMeasureGrid.h"
 
 namespace tavrino::shell {
 

@@ -1,10 +1,10 @@
 // The score window's score information, text font, printing and page
 // picture operations.
 #include "edit/ScoreInfo.h"
-#include "output/ImageExport.h"
-#include "output/PrintMusic.h"
 #include "layout/ScaleUnits.h"
 #include "model/AppState.h"
+#include "output/ImageExport.h"
+#include "output/PrintMusic.h"
 #include "platform/MessageBox.h"
 #include "shell/CadrelleMain.h"
 #include "shell/FileInfoForm.h"
@@ -158,7 +158,8 @@ void ScoreForm::PrintMusic()
         LoopScope loop(this);
         BusyProgress progress(this);
         output::QPrinterJob job(printer);
-        report = output::PrintMusic(Score, View, SymbolsWindow, job, progress, output::FooterText().toStdString());
+        report =
+            output::PrintMusic(Score, View, SymbolsWindow, job, progress, output::FooterText().toStdString());
     }
     ShowOutputReport(report, SymbolsWindow, this);
     if (toPdf && report.Result == output::OutputResult::Done)
