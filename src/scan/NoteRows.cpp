@@ -41,8 +41,11 @@ std::optional<float> NoteX(int kind, float dx, float unitWidth)
 
 std::string XColumnText(float x)
 {
-    // Positions lie on a quarter grid, so x * 100 is a whole number.
-    const std::string text = "00000" + std::to_string(model::RoundTo<long long>(double(x) * 100.0));
+    // Positions lie on a quarter grid, so x * 100 is a whole number. Zeros
+    // in front, then the last five characters.
+    std::string text = std::to_string(model::RoundTo<long long>(double(x) * 100.0));
+    if (text.size() < 5)
+        text.insert(0, 5 - text.size(), '0');
     return text.substr(text.size() - 5);
 }
 
@@ -68,7 +71,7 @@ NoteRowResult MakeNoteRow(const std::vector<NoteRow> &rows, const NoteClick &cli
     row.Dot = std::to_string(click.Dot);
     row.Stem = std::to_string(click.Stem);
     row.Articulation = std::to_string(click.Articulation);
-    row.AddedNote = click.AddedNote ? "1" : "0";
+    row.AddedNote = std::to_string(click.AddedNote ? 1 : 0);
     return result;
 }
 
