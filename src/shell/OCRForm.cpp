@@ -182,7 +182,7 @@ QWidget *OCRForm::BuildViewport()
 QWidget *OCRForm::BuildPanel()
 {
     auto *panel = new QWidget(this);
-    panel->setFixedWidth(360);
+    panel->setFixedWidth(440);
     auto *v = new QVBoxLayout(panel);
 
     auto *frame2 = new QGroupBox(panel);
@@ -235,6 +235,7 @@ QWidget *OCRForm::BuildPanel()
             b->setToolTip(QString::fromUtf8(choices[i].tip ? choices[i].tip : choices[i].key));
             b->setCheckable(true);
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            b->setStyleSheet(QStringLiteral("padding: 2px 1px"));
             Toolbar[t]->addButton(b, int(i) + 1);
             bar->addWidget(b, int(i) / 6, int(i) % 6);
         }
@@ -583,7 +584,8 @@ void OCRForm::NoteClick(float x, float y)
     click.AddedNote = Check2->isChecked();
     click.Dx = x - RefX;
     click.Dy = y - RefY;
-    const std::string key = "A" + std::to_string(uint32_t(QDateTime::currentMSecsSinceEpoch()));
+    const std::string key =
+        QStringLiteral("A%1").arg(uint32_t(QDateTime::currentMSecsSinceEpoch())).toStdString();
     scan::NoteRowResult made = scan::MakeNoteRow(rows_, click, LineSpacing, UnitWidth, key);
     if (made.Error == scan::NoteClickError::NoScale) {
         Message(this, QStringLiteral("오선 간격(Y)과 단위 폭(X)이 0보다 커야 음표를 입력할 수 있습니다"));
