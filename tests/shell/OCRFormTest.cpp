@@ -253,3 +253,19 @@ TEST_F(OCRFormTest, TransferArmsTheScoreWindowsMouseUp)
     f.Command4_Click();
     EXPECT_TRUE(score->View.MouseFlag);
 }
+
+TEST_F(OCRFormTest, BoxesTakeTypedValuesAtOnceAndCorrectThemOnLeaving)
+{
+    OCRForm &f = Form();
+    f.Text1->setText(QStringLiteral("70"));
+    EXPECT_EQ(f.LineSpacing, 70.0f);
+    f.Text1_LostFocus();
+    EXPECT_EQ(f.Text1->text(), QStringLiteral("10"));
+    EXPECT_EQ(f.LineSpacing, 10.0f);
+    f.Text2->setText(QStringLiteral("4001"));
+    f.Text2_LostFocus();
+    EXPECT_EQ(f.UnitWidth, 20.0f);
+    f.AccXText->setText(QStringLiteral("3.5"));
+    f.AccXText_LostFocus();
+    EXPECT_EQ(f.AccXText->text(), QStringLiteral("2"));
+}
