@@ -654,7 +654,7 @@ void OCRForm::Command4_Click()
         // which must be armed first.
         if (auto *form = qobject_cast<ScoreForm *>(main_->ActiveScoreWindow()))
             form->View.MouseFlag = true;
-        main_->Dispatch(QStringLiteral("InsertOCRData"));
+        main_->RunCommand(QStringLiteral("ScanNotesTransfer"));
     }
     rows_.clear();
     RefreshList();

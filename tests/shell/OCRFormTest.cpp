@@ -105,6 +105,9 @@ TEST_F(OCRFormTest, FirstPressShowsTheWindowItStartedMinimisedAndTheNextHidesIt)
     tavrino::shell::ScanInputToggle(main.get(), &button);
     EXPECT_TRUE(f->windowState() & Qt::WindowMinimized);
     EXPECT_EQ(button.text(), QStringLiteral("스캔 악보 보이기"));
+    // The menu item does the same with the one window.
+    tavrino::shell::ScanInputToggle(main.get());
+    EXPECT_FALSE(f->windowState() & Qt::WindowMinimized);
     EXPECT_EQ(OCRForm::Instance(main.get(), false), f);
 }
 
