@@ -109,6 +109,8 @@ const std::vector<Command> &Commands()
         // The checkable item has toggled itself before its handler runs.
         {"mnu_Grid_Click", {{"SetGridline", {}}}},
         {"mnu_Note_Color_Click", {{"RedrawScore", {}}}},
+        // The transfer of the scanned-score window hands its notes over.
+        {"ScanNotesTransfer", {{"InsertOCRData", {}}}},
     };
     return table;
 }

@@ -40,6 +40,8 @@ const QStringList &PendingOperations()
         QStringLiteral("시작타이밍일괄조정"),
         QStringLiteral("악센트일괄조정"),
         QStringLiteral("강약조정"),
+        // Scanned-score input: replays the notes through the note tools.
+        QStringLiteral("InsertOCRData"),
     };
     return names;
 }
