@@ -1,0 +1,100 @@
+#include "playback/MidiExport.h"
+
+#include "playback/MidiFile.h"
+#include "playback/PerformBuild.h"
+
+#include <QSaveFile>
+#include <QString>
+#include <algorithm>
+
+namespace tavrino::playback {
+
+namespace {
+
+constexpr const char *kFailedPrefix = "미디 파일로 저장할 수 없습니다: ";
+
+MidiExportResult Fail(MidiExportError e, std::string message)
+{
+    return {e, kFailedPrefix + std::move(message)};
+}
+
+// Holds PlayingFlag for the build, as a playback does, so no play command
+// starts meanwhile.
+class PlayingFlagScope
+{
+public:
+    explicit PlayingFlagScope(model::AppState &app) : app_(app) { app_.PlayingFlag = 1; }
+    ~PlayingFlagScope() { app_.PlayingFlag = 0; }
+    PlayingFlagScope(const PlayingFlagScope &) = delete;
+    PlayingFlagScope &operator=(const PlayingFlagScope &) = delete;
+
+private:
+    model::AppState &app_;
+};
+
+// The built events without those the overlap rule marked.
+void RemoveSkipped(PerformList &events)
+{
+    events.erase(
+        std::remove_if(events.begin() + 1, events.end(), [](const PerformEvent &e) { return e.Skip == -1; }),
+        events.end());
+}
+
+std::string WriteFile(const std::string &path, const std::vector<uint8_t> &bytes)
+{
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString().toStdString();
+    const auto size = qint64(bytes.size());
+    if (file.write(reinterpret_cast<const char *>(bytes.data()), size) != size) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return why.toStdString();
+    }
+    if (!file.commit())
+        return file.errorString().toStdString();
+    return {};
+}
+
+} // namespace
+
+std::string SuggestedMidiPath(const std::string &scoreFileName, const std::string &programFolder)
+{
+    const std::size_t slash = scoreFileName.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    std::string path = scoreFileName;
+    const std::size_t dot = path.rfind('.');
+    if (dot != std::string::npos && dot > start)
+        path.erase(dot);
+    if (start == 0 && !programFolder.empty()) {
+        std::string folder = programFolder;
+        if (folder.back() != '/')
+            folder += '/';
+        path = folder + path;
+    }
+    return path;
+}
+
+MidiExportResult SaveMidiFile(model::Score &score, const model::ScoreView &view, const std::string &path,
+                              model::AppState &app)
+{
+    if (app.PlayingFlag == 1)
+        return {MidiExportError::OtherScorePlaying, kOtherScorePlaying};
+    if (path.empty())
+        return Fail(MidiExportError::CannotWrite, "파일 이름이 없습니다");
+
+    PerformBuild build;
+    {
+        PlayingFlagScope playing(app);
+        const PerformBuildResult r = BuildPerformance(score, view, PlayMode::Export, 1, build);
+        if (!r)
+            return Fail(MidiExportError::BuildFailed, r.Message);
+    }
+    RemoveSkipped(build.PerformData);
+    const std::vector<uint8_t> bytes = EncodeMidiFile(score.StaffData, build.PerformData);
+    if (const std::string why = WriteFile(path, bytes); !why.empty())
+        return Fail(MidiExportError::CannotWrite, "'" + path + "' " + why);
+    return {};
+}
+
+} // namespace tavrino::playback

@@ -1,0 +1,136 @@
+#include "playback/MidiExport.h"
+
+#include "playback/PlaybackFixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace tavrino;
+using namespace tavrino::playback;
+
+namespace {
+
+std::string ReadAll(const std::string &path)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().toHex().toUpper().toStdString();
+}
+
+void WriteText(const std::string &path, const char *text)
+{
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+class MidiExport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        model::TheAppState().PlayingFlag = 0;
+    }
+    void TearDown() override { model::TheAppState().PlayingFlag = 0; }
+
+    std::string Path(const char *name) const { return dir_.filePath(QString::fromUtf8(name)).toStdString(); }
+
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+TEST_F(MidiExport, TheScoresOwnMeterKeyAndTempoOnlyPlaceTheNotes)
+{
+    // 3/4 at tempo 90 in D major: the file still says 2/4, one sharp, 120;
+    // a quarter lasts 667 ms, 80 ticks.
+    model::Score score = test::MakeScore(1, 1);
+    score.StaffData[1].TimeNumerator = 3;
+    score.StaffData[1].KeySignature = 2;
+    score.FileInfo.Tempo = 90;
+    test::Add(score, 1, 1, model::SymNoteQuarter, 60);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 62, 1.0f);
+    const std::string path = Path("tempo90.mid");
+    const MidiExportResult r = SaveMidiFile(score, test::OnePageView(1), path, model::TheAppState());
+    ASSERT_TRUE(r.Ok()) << r.Message;
+    EXPECT_EQ(model::TheAppState().PlayingFlag, 0);
+
+    const std::string hex = ReadAll(path);
+    EXPECT_EQ(hex.substr(44, 44), "8170FF580402021808"
+                                  "00FF59020100"
+                                  "00FF510307A120");
+    // After the set-up: 60 sounds 666 ms (80 ticks), 62 starts 1 ms later
+    // (0 ticks).
+    EXPECT_EQ(hex.substr(88 + 22), "00903C64"
+                                   "50903C00"
+                                   "00903E64"
+                                   "50903E00"
+                                   "00FF2F00");
+}
+
+TEST_F(MidiExport, NotesTheOverlapRuleDropsAreLeftOut)
+{
+    model::Score score = test::MakeScore(1, 1);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 60).Duration = 240;
+    test::Add(score, 1, 1, model::SymNoteQuarter, 60, 1.0f);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 64, 2.0f);
+    const std::string path = Path("overlap.mid");
+    ASSERT_TRUE(SaveMidiFile(score, test::OnePageView(1), path, model::TheAppState()).Ok());
+    // Key 60 at 0 for 1000 ms, key 64 at 1000 ms (before the note-off of
+    // 60 by its index).
+    EXPECT_EQ(ReadAll(path).substr(88 + 22), "00903C64"
+                                             "78904064"
+                                             "00903C00"
+                                             "3C904000"
+                                             "00FF2F00");
+}
+
+TEST_F(MidiExport, RefusedWhileAnotherScorePlaysAndFailuresKeepTheOldFile)
+{
+    model::Score score = test::QuarterScore(1, 1);
+    const model::ScoreView view = test::OnePageView(1);
+    const std::string path = Path("old.mid");
+    WriteText(path, "old");
+
+    model::TheAppState().PlayingFlag = 1;
+    MidiExportResult r = SaveMidiFile(score, view, path, model::TheAppState());
+    EXPECT_EQ(r.Error, MidiExportError::OtherScorePlaying);
+    EXPECT_EQ(r.Message, "현재 다른 악보 연주 중입니다");
+    EXPECT_EQ(model::TheAppState().PlayingFlag, 1);
+    model::TheAppState().PlayingFlag = 0;
+
+    score.FileInfo.Tempo = 0;
+    r = SaveMidiFile(score, view, path, model::TheAppState());
+    EXPECT_EQ(r.Error, MidiExportError::BuildFailed);
+    EXPECT_NE(r.Message.find("빠르기"), std::string::npos) << r.Message;
+    EXPECT_EQ(model::TheAppState().PlayingFlag, 0);
+
+    // A folder cannot be replaced by a file.
+    score.FileInfo.Tempo = 120;
+    r = SaveMidiFile(score, view, dir_.path().toStdString(), model::TheAppState());
+    EXPECT_EQ(r.Error, MidiExportError::CannotWrite);
+    EXPECT_EQ(r.Message.rfind("미디 파일로 저장할 수 없습니다: ", 0), 0u) << r.Message;
+
+    EXPECT_EQ(ReadAll(path), "6F6C64"); // "old"
+    EXPECT_EQ(dir_.path().toStdString() + "/old.mid", path);
+    EXPECT_TRUE(SaveMidiFile(score, view, path, model::TheAppState()).Ok());
+    EXPECT_EQ(ReadAll(path).substr(0, 8), "4D546864");
+}
+
+TEST(MidiExportName, SuggestionCutsOnlyTheExtensionOfTheFileName)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"/home/kim/song.tavr", "/home/kim/song"},
+        {"/home/kim/my.scores/song.tavr", "/home/kim/my.scores/song"},
+        {"/home/kim/my.scores/song", "/home/kim/my.scores/song"},
+        {"/home/kim/song.v2.tavr", "/home/kim/song.v2"},
+        {"/home/kim/.tavr", "/home/kim/.tavr"},
+        {"NewSong", "/opt/tavrino/NewSong"},
+    };
+    for (const auto &[score, suggested] : cases)
+        EXPECT_EQ(SuggestedMidiPath(score, "/opt/tavrino"), suggested) << score;
+}
