@@ -8,7 +8,7 @@ DEB_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum fontconfig
-  poppler-utils
+  poppler-utils python3-mido
   libfluidsynth-dev librtmidi-dev timgm6mb-soundfont
   clang libclang-rt-dev clang-format
 )
