@@ -5,69 +5,113 @@
 #include "model/SymbolCodes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <tuple>
+#include <set>
+#include <unordered_map>
 
 namespace tavrino::playback {
 
 namespace {
 
-// A number whose order is the order of the text "i" followed by a letter:
-// each digit becomes 1..10 in base 12 and the end of the digits 11, so a
-// shorter index sorts after a longer one that begins with it. Indexes are
-// unique, so whatever follows the letter never decides.
-uint64_t IndexTextKey(uint32_t i)
+// Indexes 1..n in the order of their decimal text followed by a letter: a
+// shorter index after the longer ones that begin with it ("10", "11", "1",
+// "2"), that is the decimal digit tree walked children first.
+void AppendInTextOrder(uint32_t prefix, uint32_t n, std::vector<int32_t> &out)
 {
-    char digits[10];
-    int len = 0;
-    do {
-        digits[len++] = char(i % 10);
-        i /= 10;
-    } while (i != 0);
-    uint64_t key = 0;
-    for (int d = 0; d < 11; ++d) {
-        const int place = len - 1 - d; // most significant digit first
-        key = key * 12 + (d < len ? uint64_t(digits[place] + 1) : d == len ? 11 : 0);
+    for (uint32_t d = 0; d <= 9; ++d) {
+        const uint64_t child = uint64_t(prefix) * 10 + d;
+        if (child == 0)
+            continue;
+        if (child > n)
+            break;
+        AppendInTextOrder(uint32_t(child), n, out);
     }
-    return key;
+    if (prefix != 0)
+        out.push_back(int32_t(prefix));
 }
 
-bool SameSoundingNote(const PerformEvent &a, const PerformEvent &b)
+// Start times keep their order as unsigned numbers.
+uint64_t TimeBits(int32_t t)
 {
-    return a.Channel == b.Channel && IsExportNoteCode(b.Code) && SoundingKey(a) == SoundingKey(b);
+    return uint64_t(uint32_t(t) ^ 0x80000000u);
 }
+
+// What the re-strike rule reads of the event at each order position,
+// side by side for a quick scan.
+struct Slot
+{
+    int32_t Start = 0;
+    int32_t Group = -1; // channel and sounding key of a note, -1 otherwise
+    bool Off = false;   // velocity 0
+};
+
+// Numbers each channel-and-sounding-key pair of the notes.
+class KeyGroups
+{
+public:
+    int32_t Of(const PerformEvent &e)
+    {
+        if (!IsExportNoteCode(e.Code))
+            return -1;
+        const int32_t key = SoundingKey(e);
+        if (key >= 0 && key <= 127)
+            return e.Channel * 128 + key;
+        const uint64_t wide = uint64_t(e.Channel) << 32 | uint32_t(key);
+        return others_.try_emplace(wide, kMidiGroups + int32_t(others_.size())).first->second;
+    }
+    int32_t Count() const { return kMidiGroups + int32_t(others_.size()); }
+
+private:
+    static constexpr int32_t kMidiGroups = 256 * 128;
+    std::unordered_map<uint64_t, int32_t> others_;
+};
 
 // Passes over the note-off of every note whose key is struck again while it
-// sounds (see the header).
+// sounds (see the header). Each note looks only at the later positions of
+// its own channel and key: the order is by time, so the first of them past
+// the note's end is where a scan of every position would stop too.
 void KeepRestruckNotes(const PerformList &events, std::vector<int32_t> &order)
 {
     const std::size_t count = order.size();
+    std::vector<Slot> slots(count);
+    KeyGroups groups;
     for (std::size_t k = 1; k < count; ++k) {
-        if (order[k] == -1)
+        const PerformEvent &e = events[std::size_t(order[k])];
+        slots[k] = {e.StartTime, groups.Of(e), e.Velocity == 0};
+    }
+    // Next position of the same group, 0 at the end.
+    std::vector<uint32_t> next(count, 0);
+    std::vector<uint32_t> following(std::size_t(groups.Count()), 0);
+    for (std::size_t k = count; k-- > 1;) {
+        if (slots[k].Group < 0)
             continue;
-        const PerformEvent &a = events[std::size_t(order[k])];
-        if (!IsExportNoteCode(a.Code) || a.Velocity == 0)
+        uint32_t &f = following[std::size_t(slots[k].Group)];
+        next[k] = f;
+        f = uint32_t(k);
+    }
+
+    std::set<std::size_t> passedOver; // positions set to -1 so far
+    for (std::size_t k = 1; k < count; ++k) {
+        if (order[k] == -1 || slots[k].Group < 0 || slots[k].Off)
             continue;
-        const int64_t end = NoteOffTime(a);
-        for (std::size_t m = k + 1; m < count; ++m) {
+        const int64_t end = NoteOffTime(events[std::size_t(order[k])]);
+        for (std::size_t m = next[k]; m != 0; m = next[m]) {
             if (order[m] == -1)
                 continue;
-            const PerformEvent &b = events[std::size_t(order[m])];
-            if (end < b.StartTime)
-                break;
-            if (!SameSoundingNote(a, b))
-                continue;
-            if (b.Velocity == 0)
+            if (end < slots[m].Start || slots[m].Off)
                 break;
             // Struck again: the next note-off of the key goes. An entry
-            // already passed over ends the search, as it always has.
-            for (std::size_t p = m + 1; p < count && order[p] != -1; ++p) {
-                const PerformEvent &c = events[std::size_t(order[p])];
-                if (c.Velocity == 0 && SameSoundingNote(a, c)) {
+            // already passed over (of any key) ends the search, as it
+            // always has.
+            const auto minus = passedOver.upper_bound(m);
+            const std::size_t stop = minus == passedOver.end() ? count : *minus;
+            for (std::size_t p = next[m]; p != 0 && p < stop; p = next[p])
+                if (slots[p].Off) {
                     order[p] = -1;
+                    passedOver.insert(p);
                     break;
                 }
-            }
         }
     }
 }
@@ -92,33 +136,36 @@ std::vector<int32_t> SortPerformData(PerformList &events)
     for (int32_t i = 1; i <= n; ++i)
         notes += IsExportNoteCode(events[std::size_t(i)].Code);
     events.reserve(events.size() + std::size_t(notes));
-
-    // Time, then a zero-length note's note-off after everything else at that
-    // time (its index text could put it before its own note-on), then index
-    // text, then the index.
-    using Key = std::tuple<int32_t, bool, uint64_t, int32_t>;
-    std::vector<Key> keys;
-    keys.reserve(std::size_t(n + notes));
+    // A note of no length: its note-off starts where the note does.
+    std::vector<bool> noLength(std::size_t(n) + std::size_t(notes) + 1, false);
     for (int32_t i = 1; i <= n; ++i) {
-        const PerformEvent &e = events[std::size_t(i)];
-        keys.emplace_back(e.StartTime, false, IndexTextKey(uint32_t(i)), i);
-        if (!IsExportNoteCode(e.Code))
+        if (!IsExportNoteCode(events[std::size_t(i)].Code))
             continue;
-        PerformEvent off = e;
+        PerformEvent off = events[std::size_t(i)];
         off.Velocity = 0;
-        off.StartTime = NoteOffTime(e);
-        const bool noLength = off.StartTime == e.StartTime;
-        events.push_back(off); // e stays valid: the room was reserved
-        const int32_t j = model::UpperBound(events);
-        keys.emplace_back(off.StartTime, noLength, IndexTextKey(uint32_t(j)), j);
+        off.StartTime = NoteOffTime(off);
+        noLength[events.size()] = off.StartTime == events[std::size_t(i)].StartTime;
+        events.push_back(off);
+    }
+    const int32_t total = model::UpperBound(events);
+
+    // Sort keys: start time, then a note-off at its own note's start (a note
+    // of no length) after everything else at that time, then the rank of
+    // the index text; the rank gives back the index.
+    std::vector<int32_t> byText;
+    byText.reserve(std::size_t(total));
+    AppendInTextOrder(0, uint32_t(total), byText);
+    std::vector<uint64_t> keys(static_cast<std::size_t>(total));
+    for (int32_t rank = 0; rank < total; ++rank) {
+        const std::size_t i = std::size_t(byText[std::size_t(rank)]);
+        keys[std::size_t(rank)] =
+            TimeBits(events[i].StartTime) << 32 | uint64_t(noLength[i]) << 31 | uint32_t(rank);
     }
     std::sort(keys.begin(), keys.end());
 
-    std::vector<int32_t> order;
-    order.reserve(keys.size() + 1);
-    order.push_back(0);
-    for (const Key &k : keys)
-        order.push_back(std::get<3>(k));
+    std::vector<int32_t> order(std::size_t(total) + 1, 0);
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        order[k + 1] = byText[std::size_t(keys[k] & 0x7FFFFFFF)];
     KeepRestruckNotes(events, order);
     return order;
 }

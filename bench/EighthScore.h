@@ -1,0 +1,73 @@
+#pragma once
+
+// The large score of the playback benchmarks: 16 staves x 200 measures of
+// eight eighth notes, 25,600 notes in list order (measure, staff, position),
+// on pages of ten measures.
+
+#include "model/Score.h"
+#include "model/ScoreView.h"
+#include "model/SymbolCodes.h"
+
+namespace tavrino::bench {
+
+inline constexpr int kEighthStaves = 16;
+inline constexpr int kEighthMeasures = 200;
+inline constexpr int kEighthMeasuresPerPage = 10;
+
+inline model::Score EighthScore()
+{
+    model::Score score;
+    score.StaffData.resize(kEighthStaves + 1);
+    for (int s = 1; s <= kEighthStaves; ++s) {
+        model::ScoreStaff &st = score.StaffData[std::size_t(s)];
+        st.TimeNumerator = 4;
+        st.TimeDenominator = 4;
+        st.Channel = uint8_t(s - 1);
+    }
+    score.StaffDataCount = kEighthStaves;
+    score.MeasureData.resize(kEighthMeasures + 1);
+    score.MeasureCount = kEighthMeasures;
+    score.FileInfo.Tempo = 120;
+    score.ScoreData.reserve(kEighthStaves * kEighthMeasures * 8 + 1);
+    score.NoteData.reserve(kEighthStaves * kEighthMeasures * 8 + 1);
+    for (int m = 1; m <= kEighthMeasures; ++m) {
+        score.MeasureData[std::size_t(m)].FirstElement = model::UpperBound(score.ScoreData) + 1;
+        for (int s = 1; s <= kEighthStaves; ++s)
+            for (int k = 0; k < 8; ++k) {
+                model::ScoreNote n;
+                n.Code = model::SymNoteEighth;
+                n.Key = uint8_t(48 + (s * 5 + k * 3 + m) % 36);
+                n.Velocity = 96;
+                n.Duration = 60;
+                n.X = float(k) * 0.5f;
+                score.NoteData.push_back(n);
+                model::ScoreElement e;
+                e.Staff = int16_t(s);
+                e.Measure = int16_t(m);
+                e.X = n.X;
+                e.Kind = model::kKindNote;
+                e.Channel = uint8_t(s - 1);
+                e.NoteIndex = model::UpperBound(score.NoteData);
+                score.ScoreData.push_back(e);
+            }
+    }
+    return score;
+}
+
+inline model::ScoreView PagedView()
+{
+    model::ScoreView view;
+    const int pages = kEighthMeasures / kEighthMeasuresPerPage;
+    view.PageData.resize(std::size_t(pages) + 1);
+    for (int p = 1; p <= pages; ++p) {
+        model::ScorePage &page = view.PageData[std::size_t(p)];
+        page.LineCount = 1;
+        page.MeasureCount = kEighthMeasuresPerPage;
+        page.LineFirstMeasure[1] = int16_t((p - 1) * kEighthMeasuresPerPage + 1);
+        page.LineMeasureCount[1] = kEighthMeasuresPerPage;
+    }
+    view.PageCount = int16_t(pages);
+    return view;
+}
+
+} // namespace tavrino::bench
