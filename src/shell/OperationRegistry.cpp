@@ -48,6 +48,7 @@ const OperationRegistry &Operations()
         RegisterMeasureOperations(r);
         RegisterFileOperations(r);
         RegisterOutputOperations(r);
+        RegisterMidiOperations(r);
         return r;
     }();
     return registry;

@@ -59,5 +59,6 @@ void RegisterScoreOperations(OperationRegistry &registry);   // ScoreFormOperati
 void RegisterMeasureOperations(OperationRegistry &registry); // MeasureOperations.cpp
 void RegisterFileOperations(OperationRegistry &registry);    // ScoreFormFiles.cpp
 void RegisterOutputOperations(OperationRegistry &registry);  // ScoreFormOutput.cpp
+void RegisterMidiOperations(OperationRegistry &registry);    // MidiOperations.cpp
 
 } // namespace tavrino::shell

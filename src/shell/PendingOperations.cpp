@@ -7,10 +7,9 @@ namespace tavrino::shell {
 const QStringList &PendingOperations()
 {
     static const QStringList names = {
-        // Playback and MIDI files.
+        // Playback.
         QStringLiteral("PlayMusic"),
         QStringLiteral("StopPlay"),
-        QStringLiteral("SaveAsMidiFile"),
         // Staves, instruments and accompaniment.
         QStringLiteral("보표추가처리"),
         QStringLiteral("보표삭제처리"),

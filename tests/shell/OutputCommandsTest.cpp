@@ -424,3 +424,67 @@ TEST_F(OutputCommandsTest, ClosingTheWindowDuringAnExportIsPutOffUntilItEnds)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+TEST_F(OutputCommandsTest, SaveMidiCommandWritesTheNameAsEnteredAndAsksBeforeReplacing)
+{
+    StartWithScore();
+    dialogAnswer = Path(QStringLiteral("song"));
+    main->RunCommand(QStringLiteral("mnu_savemidi_Click"));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, QStringLiteral("미디 파일로 저장"));
+    EXPECT_EQ(dialogs[0].filter, QStringLiteral("*.mid"));
+    EXPECT_EQ(dialogs[0].folder, main->ProgramFolder + QStringLiteral("NewSong"));
+    QFile written(dialogAnswer);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "no extension is added";
+    const QByteArray bytes = written.readAll();
+    written.close();
+    EXPECT_TRUE(bytes.startsWith("MThd"));
+    EXPECT_EQ(bytes.size(), 22 + 22 + 3 * 11 + 4) << "three staves set up, no notes";
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+    EXPECT_FALSE(form->Busy());
+
+    // The menu of the recorded score saves the same way; No keeps the file.
+    WriteFile(QStringLiteral("song"), "old");
+    boxes.setAnswer(MsgAnswer::No);
+    main->RunCommand(QStringLiteral("mnu_Record_Midi_Click"));
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("경고"));
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("같은 이름의 파일이 존재합니다\n덮어 쓸까요?"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("old"));
+    written.close();
+
+    boxes.setAnswer(MsgAnswer::Yes);
+    main->RunCommand(QStringLiteral("mnu_savemidi_Click"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), bytes);
+}
+
+TEST_F(OutputCommandsTest, SaveMidiCommandIsRefusedWhilePlayingAndReportsFailures)
+{
+    StartWithScore();
+    WriteFile(QStringLiteral("old.mid"), "old");
+    dialogAnswer = Path(QStringLiteral("old.mid"));
+    boxes.setAnswer(MsgAnswer::Yes);
+
+    TheAppState().PlayingFlag = 1;
+    main->RunCommand(QStringLiteral("mnu_savemidi_Click"));
+    TheAppState().PlayingFlag = 0;
+    EXPECT_TRUE(dialogs.empty()) << "refused before any question";
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("현재 다른 악보 연주 중입니다"));
+
+    // A score that cannot be played: the reason, and the old file kept.
+    form->Score.FileInfo.Tempo = 0;
+    for (auto &m : form->Score.MeasureData)
+        m.Tempo = 0;
+    main->RunCommand(QStringLiteral("mnu_savemidi_Click"));
+    ASSERT_EQ(boxes.boxes().size(), 3);
+    EXPECT_EQ(boxes.boxes()[2].title, QStringLiteral("미디 파일로 저장"));
+    EXPECT_TRUE(boxes.boxes()[2].text.startsWith(QStringLiteral("미디 파일로 저장할 수 없습니다: ")));
+    QFile old(dialogAnswer);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+    EXPECT_EQ(TheAppState().PlayingFlag, 0);
+    EXPECT_FALSE(form->Busy());
+}

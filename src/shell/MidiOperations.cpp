@@ -1,0 +1,63 @@
+// The score window's MIDI file command.
+#include "model/AppState.h"
+#include "platform/MessageBox.h"
+#include "playback/MidiExport.h"
+#include "shell/OperationRegistry.h"
+#include "shell/ScoreForm.h"
+
+#include <QFileInfo>
+
+namespace tavrino::shell {
+
+namespace {
+
+// Asks for the file name (suggested from the score's path, no extension
+// added), refuses while another score plays, asks before replacing a file
+// and saves the score as a MIDI file with the wait pointer; a failure is
+// shown with its reason.
+void SaveAsMidiFile(ScoreForm &w)
+{
+    // One output at a time; the busy state does not nest.
+    if (w.Busy())
+        return;
+    model::AppState &app = model::TheAppState();
+    // Refused before any question: nothing can be built while a score plays.
+    if (app.PlayingFlag == 1) {
+        platform::MsgBox(QString::fromUtf8(playback::kOtherScorePlaying), platform::MsgButtons::Ok, QString(),
+                         platform::MsgIcon::Information, &w);
+        return;
+    }
+
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Save;
+    request.folder =
+        QString::fromStdString(playback::SuggestedMidiPath(w.Score.파일명, w.ProgramFolder().toStdString()));
+    request.filter = QString::fromUtf8(playback::kMidiSaveFilter);
+    request.title = QString::fromUtf8(playback::kMidiSaveTitle);
+    const QString path = AskFileDialog(request, &w);
+    if (path.trimmed().isEmpty())
+        return;
+    if (QFileInfo::exists(path) &&
+        platform::MsgBox(QStringLiteral("같은 이름의 파일이 존재합니다\n덮어 쓸까요?"),
+                         platform::MsgButtons::YesNo, QStringLiteral("경고"), platform::MsgIcon::Warning,
+                         &w) != platform::MsgAnswer::Yes)
+        return;
+
+    playback::MidiExportResult result;
+    {
+        BusyScope busy(&w);
+        result = playback::SaveMidiFile(w.Score, w.View, path.toStdString(), app);
+    }
+    if (!result)
+        platform::MsgBox(QString::fromStdString(result.Message), platform::MsgButtons::Ok,
+                         QString::fromUtf8(playback::kMidiSaveTitle), platform::MsgIcon::Warning, &w);
+}
+
+} // namespace
+
+void RegisterMidiOperations(OperationRegistry &r)
+{
+    r.Add(QStringLiteral("SaveAsMidiFile"), [](ScoreForm &w, const OperationArgs &) { SaveAsMidiFile(w); });
+}
+
+} // namespace tavrino::shell
