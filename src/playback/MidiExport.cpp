@@ -35,6 +35,8 @@ private:
 // The built events without those the overlap rule marked.
 void RemoveSkipped(PerformList &events)
 {
+    if (events.size() < 2)
+        return;
     events.erase(
         std::remove_if(events.begin() + 1, events.end(), [](const PerformEvent &e) { return e.Skip == -1; }),
         events.end());
