@@ -1,6 +1,7 @@
 #include "output/ImageExport.h"
 
 #include "model/AppState.h"
+#include "model/PathNames.h"
 #include "model/Rounding.h"
 #include "platform/JpegFile.h"
 #include "render/PageFrame.h"
@@ -24,13 +25,6 @@ struct ExportFailure : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-// Where the file name starts: after the last "/".
-std::size_t NameStart(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
 std::string Trimmed(const std::string &s)
 {
     const std::size_t first = s.find_first_not_of(" \t");
@@ -53,27 +47,17 @@ bool WriteJpeg(const QImage &page, const std::string &path, std::string *error)
 
 std::string SuggestedImagePath(const std::string &scoreFileName, const std::string &programFolder)
 {
-    const std::size_t start = NameStart(scoreFileName);
+    const std::size_t start = model::FileNameStart(scoreFileName);
     std::string path = scoreFileName;
     const std::size_t dot = path.find('.', start);
     if (dot != std::string::npos && dot != start)
         path.erase(dot);
-    if (start == 0 && !programFolder.empty()) {
-        std::string folder = programFolder;
-        if (folder.back() != '/')
-            folder += '/';
-        path = folder + path;
-    }
-    return path;
+    return model::InFolderWhenBare(path, programFolder);
 }
 
 std::string ImageBaseName(const std::string &chosenPath)
 {
-    const std::size_t start = NameStart(chosenPath);
-    const std::size_t dot = chosenPath.rfind('.');
-    if (dot == std::string::npos || dot <= start)
-        return chosenPath;
-    return chosenPath.substr(0, dot);
+    return model::WithoutExtension(chosenPath);
 }
 
 std::string PageImagePath(const std::string &base, int page)
@@ -155,7 +139,7 @@ OutputReport SaveAsImageFile(model::Score &score, model::ScoreView &view, render
     if (!error.empty())
         return {OutputResult::Failed,
                 OutputMessage{std::string(kFailedMessage) + "\n" + error, kFailedTitle, true}};
-    const std::string folder = base.substr(0, NameStart(base));
+    const std::string folder = base.substr(0, model::FileNameStart(base));
     return {OutputResult::Done, OutputMessage{folder + kSavedMessage, kSavedTitle, false}};
 }
 

@@ -1,5 +1,6 @@
 #include "playback/MidiExport.h"
 
+#include "model/PathNames.h"
 #include "playback/MidiFile.h"
 #include "playback/PerformBuild.h"
 
@@ -62,19 +63,7 @@ std::string WriteFile(const std::string &path, const std::vector<uint8_t> &bytes
 
 std::string SuggestedMidiPath(const std::string &scoreFileName, const std::string &programFolder)
 {
-    const std::size_t slash = scoreFileName.rfind('/');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    std::string path = scoreFileName;
-    const std::size_t dot = path.rfind('.');
-    if (dot != std::string::npos && dot > start)
-        path.erase(dot);
-    if (start == 0 && !programFolder.empty()) {
-        std::string folder = programFolder;
-        if (folder.back() != '/')
-            folder += '/';
-        path = folder + path;
-    }
-    return path;
+    return model::InFolderWhenBare(model::WithoutExtension(scoreFileName), programFolder);
 }
 
 MidiExportResult SaveMidiFile(model::Score &score, const model::ScoreView &view, const std::string &path,
