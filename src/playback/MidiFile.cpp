@@ -3,6 +3,7 @@
 #include "model/Rounding.h"
 #include "model/Score.h"
 #include "model/SymbolCodes.h"
+#include "platform/ShortMessage.h"
 #include "playback/MidiExportOrder.h"
 
 #include <algorithm>
@@ -18,16 +19,6 @@ constexpr uint32_t kMaxVariableLength = 0x0FFFFFFF;
 constexpr uint8_t kTrackOpening[] = {0x81, 0x70, 0xFF, 0x58, 0x04, 0x02, 0x02, 0x18, 0x08, 0x00, 0xFF,
                                      0x59, 0x02, 0x01, 0x00, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
 
-uint8_t Status(uint8_t kind, int channel)
-{
-    return uint8_t(kind | (channel & 0x0F));
-}
-
-uint8_t Data(int v)
-{
-    return uint8_t(std::clamp(v, 0, 127));
-}
-
 void Append(std::vector<uint8_t> &out, std::initializer_list<uint8_t> bytes)
 {
     for (uint8_t b : bytes)
@@ -41,25 +32,26 @@ void AppendNumber(std::vector<uint8_t> &out, uint32_t v, int size)
         out.push_back(uint8_t(v >> (8 * i)));
 }
 
-void AppendEvent(std::vector<uint8_t> &out, uint32_t ticks, uint8_t status, uint8_t data1)
+// One channel message packed as the live player packs it (channel and data
+// kept in their fields), after its delta.
+void AppendEvent(std::vector<uint8_t> &out, uint32_t ticks, uint8_t kind, int channel, int data1,
+                 int data2 = 0)
 {
+    const uint32_t m = platform::PackShortMessage(kind, channel, data1, data2);
     Value2Bytes(ticks, out);
-    Append(out, {status, data1});
-}
-
-void AppendEvent(std::vector<uint8_t> &out, uint32_t ticks, uint8_t status, uint8_t data1, uint8_t data2)
-{
-    Value2Bytes(ticks, out);
-    Append(out, {status, data1, data2});
+    out.push_back(platform::ShortMessageStatus(m));
+    out.push_back(uint8_t(platform::ShortMessageData1(m)));
+    if (platform::ShortMessageLength(m) == 3)
+        out.push_back(uint8_t(platform::ShortMessageData2(m)));
 }
 
 void AppendStaffSetup(std::vector<uint8_t> &track, const std::vector<model::ScoreStaff> &staves)
 {
     for (int s = 1; s <= model::UpperBound(staves); ++s) {
         const model::ScoreStaff &st = staves[std::size_t(s)];
-        AppendEvent(track, 0, Status(0xC0, st.Channel), Data(st.Program));
-        AppendEvent(track, 0, Status(0xB0, st.Channel), 0x0A, Data(st.Pan));
-        AppendEvent(track, 0, Status(0xB0, st.Channel), 0x07, Data(st.Volume));
+        AppendEvent(track, 0, platform::kProgramChange, st.Channel, st.Program);
+        AppendEvent(track, 0, platform::kControlChange, st.Channel, 0x0A, st.Pan);
+        AppendEvent(track, 0, platform::kControlChange, st.Channel, 0x07, st.Volume);
     }
 }
 
@@ -107,19 +99,18 @@ std::vector<uint8_t> EncodeMidiFile(const std::vector<model::ScoreStaff> &staves
             continue;
         uint32_t ticks = Ticks(e.StartTime > last ? int64_t(e.StartTime) - last : 0);
         last = e.StartTime;
-        const uint8_t data1 = uint8_t(SoundingKey(e));
         if (controller) {
-            AppendEvent(track, ticks, Status(0xB0, e.Channel), data1, Data(e.Velocity));
+            AppendEvent(track, ticks, platform::kControlChange, e.Channel, SoundingKey(e), e.Velocity);
             continue;
         }
         // The added note-offs (beyond the built events) bring no program.
         uint8_t &program = staffProgram[e.Staff];
         if (order[k] <= built && program != e.Program) {
-            AppendEvent(track, ticks, Status(0xC0, e.Channel), Data(e.Program));
+            AppendEvent(track, ticks, platform::kProgramChange, e.Channel, e.Program);
             ticks = 0;
             program = e.Program;
         }
-        AppendEvent(track, ticks, Status(0x90, e.Channel), data1, Data(e.Velocity));
+        AppendEvent(track, ticks, platform::kNoteOn, e.Channel, SoundingKey(e), e.Velocity);
     }
     Append(track, {0x00, 0xFF, 0x2F, 0x00}); // end of track
 
