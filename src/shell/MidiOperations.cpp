@@ -1,5 +1,6 @@
 // The score window's MIDI file command.
 #include "model/AppState.h"
+#include "output/ImageExport.h"
 #include "platform/MessageBox.h"
 #include "playback/MidiExport.h"
 #include "shell/OperationRegistry.h"
@@ -38,8 +39,8 @@ void SaveAsMidiFile(ScoreForm &w)
     if (path.trimmed().isEmpty())
         return;
     if (QFileInfo::exists(path) &&
-        platform::MsgBox(QStringLiteral("같은 이름의 파일이 존재합니다\n덮어 쓸까요?"),
-                         platform::MsgButtons::YesNo, QStringLiteral("경고"), platform::MsgIcon::Warning,
+        platform::MsgBox(QString::fromUtf8(output::kOverwriteQuestion), platform::MsgButtons::YesNo,
+                         QString::fromUtf8(output::kOverwriteTitle), platform::MsgIcon::Warning,
                          &w) != platform::MsgAnswer::Yes)
         return;
 
