@@ -11,6 +11,8 @@ DEB_PACKAGES=(
   poppler-utils python3-mido
   libfluidsynth-dev librtmidi-dev timgm6mb-soundfont
   clang libclang-rt-dev clang-format
+  libsndfile1-dev libmpg123-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+  libmp3lame-dev libtwolame-dev libvorbis-dev libspandsp-dev libsamplerate0-dev
 )
 
 missing=()

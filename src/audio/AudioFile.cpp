@@ -1,0 +1,436 @@
+#include "audio/AudioFile.h"
+
+#include "audio/SampleAdapter.h"
+#include "model/Rounding.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sndfile.h>
+#include <unistd.h>
+
+namespace tavrino::audio {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LowerExtension(const std::string &path)
+{
+    std::string ext = fs::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+bool IsMpegName(const std::string &ext)
+{
+    return ext == ".mp3" || ext == ".mp2" || ext == ".mp1" || ext == ".mpeg" || ext == ".mpg" ||
+           ext == ".mpa";
+}
+
+bool IsSndfileName(const std::string &ext)
+{
+    return ext == ".wav" || ext == ".aif" || ext == ".aiff" || ext == ".au" || ext == ".snd" ||
+           ext == ".flac";
+}
+
+// A new empty file beside path with a name of its own, for the output to
+// grow in until it is complete.
+std::string CreateTempBeside(const std::string &path)
+{
+    const fs::path target(path);
+    std::random_device rd;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string name = ".";
+        name += target.filename().string();
+        name += ".part";
+        name += std::to_string(rd() % 1000000);
+        const fs::path temp = target.parent_path() / name;
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return temp.string();
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+} // namespace
+
+long BlockFrames(int rate)
+{
+    return long(model::RoundHalfEven(double(rate) / 10.0));
+}
+
+AudioFile::AudioFile()
+{
+    mp2_.Kind = FormatKind::Mp2;
+    mp2_.Kbps = 192;
+    mp2_.Code = 2;
+    SetOggFormat();
+    format_ = AudioFormat{};
+}
+
+AudioFile::~AudioFile()
+{
+    DiscardAudioFile();
+}
+
+void AudioFile::Fail(AudioError code, const std::string &reason)
+{
+    status_ = -int(code);
+    LastError = code;
+    LastReason = reason;
+    if (EventsEnabled && Error)
+        Error(code, reason);
+}
+
+void AudioFile::CloseReader()
+{
+    source_.reset();
+}
+
+void AudioFile::OpenRead(const std::string &path)
+{
+    CloseReader();
+    status_ = 0;
+    const RawInput raw = std::exchange(raw_, RawInput{});
+    const std::string ext = LowerExtension(path);
+    std::string why;
+    if (!fs::is_regular_file(path)) {
+        why = "파일이 없습니다: " + path;
+    } else if (raw.Kind == FormatKind::G726 || raw.Kind == FormatKind::G723) {
+        source_ = OpenG726Source(path, raw, why);
+    } else if (raw.Kind != FormatKind::Pcm) {
+        source_ = OpenSndfileSource(path, &raw, why);
+    } else if (IsMpegName(ext)) {
+        source_ = OpenMpegSource(path, why);
+    } else {
+        if (IsSndfileName(ext))
+            source_ = OpenSndfileSource(path, nullptr, why);
+        // A WAV with a codec libsndfile lacks, and every other container.
+        if (!source_)
+            source_ = OpenFfmpegSource(path, why);
+    }
+    if (!source_ || source_->Rate <= 0 || source_->Channels <= 0) {
+        source_.reset();
+        SampleRate = ChannelCount = DecodedRate = DecodedFormat = 0;
+        TotalFrames = 0;
+        Fail(AudioError::OpenFailed, why.empty() ? "읽을 수 없는 오디오 파일입니다" : why);
+        return;
+    }
+    SampleRate = DecodedRate = source_->Rate;
+    ChannelCount = DecodedFormat = source_->Channels;
+    TotalFrames = source_->Frames;
+    status_ = 1;
+}
+
+std::vector<int16_t> AudioFile::ReadBlock(long count)
+{
+    std::vector<int16_t> block;
+    if (!source_ || count <= 0)
+        return block;
+    block.resize(size_t(count) * size_t(ChannelCount));
+    const long n = source_->Read(block.data(), count);
+    if (n < 0) {
+        block.clear();
+        Fail(AudioError::ReadFailed, source_->Error);
+        return block;
+    }
+    block.resize(size_t(n) * size_t(ChannelCount));
+    return block;
+}
+
+void AudioFile::CreateWrite(const std::string &path)
+{
+    DiscardAudioFile();
+    status_ = 0;
+    raw_ = RawInput{};
+    // The three compressed formats follow the output's name, whatever was set last.
+    AudioFormat f = format_;
+    const std::string ext = LowerExtension(path);
+    if (ext == ".mp3")
+        f.Kind = FormatKind::Mp3;
+    else if (ext == ".mp2")
+        f = mp2_;
+    else if (ext == ".ogg")
+        f = ogg_;
+
+    if (!f.Refusal.empty()) {
+        Fail(AudioError::Unsupported, f.Refusal);
+        return;
+    }
+    const std::string temp = CreateTempBeside(path);
+    if (temp.empty()) {
+        Fail(AudioError::CreateFailed, "파일을 만들 수 없습니다: " + path);
+        return;
+    }
+    std::string why;
+    switch (f.Kind) {
+    case FormatKind::Mp3:
+        sink_ = CreateMp3Sink(temp, Mp3Settings, why);
+        sinkRate_ = Mp3Settings.SampleRate;
+        sinkChannels_ = Mp3Settings.Channels == 1 ? 1 : 2;
+        break;
+    case FormatKind::Mp2:
+        sink_ = CreateMp2Sink(temp, f, why);
+        break;
+    case FormatKind::Ogg:
+        sink_ = CreateOggSink(temp, f, why);
+        break;
+    case FormatKind::Wma:
+        sink_ = CreateWmaSink(temp, f, why);
+        break;
+    case FormatKind::G726:
+    case FormatKind::G723:
+        sink_ = CreateG726Sink(temp, f, why);
+        break;
+    default:
+        sink_ = CreateSndfileSink(temp, f, why);
+        break;
+    }
+    if (f.Kind != FormatKind::Mp3) {
+        sinkRate_ = TargetRate(f);
+        sinkChannels_ = TargetChannels(f);
+    }
+    if (!sink_) {
+        std::error_code ec;
+        fs::remove(temp, ec);
+        Fail(f.Kind == FormatKind::Wma ? AudioError::Unsupported : AudioError::CreateFailed, why);
+        return;
+    }
+    finalPath_ = path;
+    tempPath_ = temp;
+    adapter_.reset();
+    status_ = 2;
+}
+
+void AudioFile::SetInputFormat(int rate, int format)
+{
+    inRate_ = rate;
+    inChannels_ = format;
+    adapter_.reset();
+}
+
+bool AudioFile::WriteConverted(const std::vector<int16_t> &frames)
+{
+    if (frames.empty())
+        return true;
+    if (!sink_->Write(frames.data(), long(frames.size()) / sinkChannels_)) {
+        Fail(AudioError::WriteFailed, sink_->Error);
+        DiscardAudioFile();
+        return false;
+    }
+    return true;
+}
+
+void AudioFile::WriteBlock(const std::vector<int16_t> &samples)
+{
+    if (!sink_ || samples.empty())
+        return;
+    if (!adapter_) {
+        const int rate = inRate_ > 0 ? inRate_ : sinkRate_;
+        const int channels = inChannels_ > 0 ? inChannels_ : sinkChannels_;
+        adapter_ = std::make_unique<SampleAdapter>(rate, channels, sinkRate_, sinkChannels_);
+        inChannels_ = channels;
+        inRate_ = rate;
+    }
+    WriteConverted(adapter_->Process(samples.data(), long(samples.size()) / inChannels_));
+}
+
+void AudioFile::CloseAudioFile()
+{
+    CloseReader();
+    if (!sink_) {
+        if (status_ > 0)
+            status_ = 0;
+        return;
+    }
+    if (adapter_ && !WriteConverted(adapter_->Flush()))
+        return;
+    if (!sink_->Finish()) {
+        Fail(AudioError::FinishFailed, sink_->Error);
+        DiscardAudioFile();
+        return;
+    }
+    sink_.reset();
+    adapter_.reset();
+    std::error_code ec;
+    fs::rename(tempPath_, finalPath_, ec);
+    if (ec) {
+        fs::remove(tempPath_, ec);
+        Fail(AudioError::FinishFailed, "파일을 제자리에 둘 수 없습니다: " + finalPath_);
+    } else {
+        status_ = 0;
+    }
+    tempPath_.clear();
+}
+
+void AudioFile::DiscardAudioFile()
+{
+    CloseReader();
+    sink_.reset();
+    adapter_.reset();
+    if (!tempPath_.empty()) {
+        std::error_code ec;
+        fs::remove(tempPath_, ec);
+        tempPath_.clear();
+    }
+    if (status_ > 0)
+        status_ = 0;
+}
+
+void AudioFile::SetFormat(const AudioFormat &f)
+{
+    format_ = f;
+    if (f.Kind == FormatKind::Ulaw || f.Kind == FormatKind::Vox || f.Kind == FormatKind::G726 ||
+        f.Kind == FormatKind::G723)
+        raw_ = RawInput{f.Kind, f.Rate, f.Channels, f.Code};
+}
+
+void AudioFile::SetPcmFormat(int rate, int channels, int bits)
+{
+    AudioFormat f;
+    f.Kind = FormatKind::Pcm;
+    f.Rate = rate;
+    f.Channels = channels;
+    f.Bits = bits;
+    SetFormat(f);
+}
+
+void AudioFile::SetAdpcmFormat(int rate, int channels)
+{
+    AudioFormat f;
+    f.Kind = FormatKind::Adpcm;
+    f.Rate = rate;
+    f.Channels = channels;
+    SetFormat(f);
+}
+
+void AudioFile::SetGsmFormat(int rate)
+{
+    AudioFormat f;
+    f.Kind = FormatKind::Gsm;
+    f.Rate = rate;
+    f.Channels = 1;
+    SetFormat(f);
+}
+
+void AudioFile::SetVoxFormat(int rate)
+{
+    AudioFormat f;
+    f.Kind = FormatKind::Vox;
+    f.Rate = rate;
+    f.Channels = 1;
+    SetFormat(f);
+}
+
+void AudioFile::SetDspFormat()
+{
+    AudioFormat f;
+    f.Kind = FormatKind::Dsp;
+    f.Refusal = "DSP 형식은 코덱이 정해져 있지 않아 이 시스템에서 만들 수 없습니다";
+    SetFormat(f);
+}
+
+void AudioFile::SetUlawFormat(int /*kind*/, int rate, int channels)
+{
+    AudioFormat f;
+    f.Kind = FormatKind::Ulaw;
+    f.Rate = rate;
+    f.Channels = channels;
+    SetFormat(f);
+}
+
+void AudioFile::SetG726Format(int rate, int code)
+{
+    AudioFormat f;
+    f.Kind = FormatKind::G726;
+    f.Rate = rate;
+    f.Channels = 1;
+    f.Code = std::clamp(code, 1, 4);
+    SetFormat(f);
+}
+
+void AudioFile::SetG723Format(int rate, int code)
+{
+    AudioFormat f;
+    f.Kind = FormatKind::G723;
+    f.Rate = rate;
+    f.Channels = 1;
+    f.Code = code == 1 ? 1 : 2;
+    SetFormat(f);
+}
+
+void AudioFile::SetFormatLikeFile(const std::string &path)
+{
+    AudioFormat f;
+    f.Kind = FormatKind::LikeFile;
+    SF_INFO info{};
+    if (SNDFILE *sample = sf_open(path.c_str(), SFM_READ, &info)) {
+        sf_close(sample);
+        f.Rate = info.samplerate;
+        f.Channels = info.channels;
+        f.SndfileFormat = info.format;
+        SF_INFO probe = info;
+        if (info.channels > 2 || !sf_format_check(&probe))
+            f.Refusal = "이 표본 파일의 형식으로는 쓸 수 없습니다";
+    } else {
+        f.Refusal = "이 표본 파일의 코덱은 이 시스템에서 만들 수 없습니다";
+    }
+    SetFormat(f);
+}
+
+void AudioFile::SetWmaFormat(int profile)
+{
+    AudioFormat f;
+    f.Kind = FormatKind::Wma;
+    f.Profile = std::clamp(profile, 1, kWmaProfileCount);
+    if (WmaProfileAt(f.Profile).Kbps < kWmaMinKbps)
+        f.Refusal =
+            "WMA 프로필 " + std::to_string(f.Profile) + "은(는) 이 시스템의 인코더로 만들 수 없습니다";
+    SetFormat(f);
+}
+
+void AudioFile::SetMp2Format(int rate, int kbps, int mode)
+{
+    mp2_ = AudioFormat{};
+    mp2_.Kind = FormatKind::Mp2;
+    mp2_.Rate = rate;
+    mp2_.Kbps = kbps;
+    mp2_.Code = std::clamp(mode, 1, 5);
+    mp2_.Channels = mp2_.Code == 1 ? 1 : 2;
+    format_ = mp2_;
+}
+
+void AudioFile::SetOggFormat(int rate, int channels, int nominal, int minimum, int maximum, int quality)
+{
+    ogg_ = AudioFormat{};
+    ogg_.Kind = FormatKind::Ogg;
+    ogg_.Rate = rate;
+    ogg_.Channels = channels;
+    ogg_.Kbps = nominal;
+    ogg_.MinKbps = minimum;
+    ogg_.MaxKbps = maximum;
+    ogg_.Quality = quality;
+    format_ = ogg_;
+}
+
+void AudioFile::SetMp3Format()
+{
+    format_ = AudioFormat{};
+    format_.Kind = FormatKind::Mp3;
+}
+
+std::string AudioFile::FormatString() const
+{
+    return format_.Kind == FormatKind::Mp3 ? DescribeMp3(Mp3Settings) : Describe(format_);
+}
+
+} // namespace tavrino::audio

@@ -1,0 +1,75 @@
+#pragma once
+
+// The decoders and encoders behind AudioFile. Every stream speaks interleaved
+// 16-bit frames; a stream that fails keeps the reason in Error.
+
+#include "audio/AudioFormat.h"
+#include "audio/Mp3Settings.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace tavrino::audio {
+
+struct FileCloser
+{
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+class AudioSource
+{
+public:
+    virtual ~AudioSource() = default;
+    int Rate = 0;
+    int Channels = 0;
+    int64_t Frames = 0; // the length as the file states it (an estimate for some)
+    std::string Error;
+    // Up to frames frames into dst; 0 at the end, -1 on a decoding error.
+    virtual long Read(int16_t *dst, long frames) = 0;
+};
+
+class AudioSink
+{
+public:
+    virtual ~AudioSink() = default;
+    std::string Error;
+    // Frames at the sink's own rate and channel count.
+    virtual bool Write(const int16_t *src, long frames) = 0;
+    // Flushes the encoder and closes the file.
+    virtual bool Finish() = 0;
+};
+
+// A headerless input: how the next file the reader opens is encoded.
+struct RawInput
+{
+    FormatKind Kind = FormatKind::Pcm; // Ulaw, Vox, G726 or G723; Pcm = none
+    int Rate = 8000;
+    int Channels = 1;
+    int Code = 0;
+};
+
+// Readers: WAV and the other libsndfile containers, MPEG audio through
+// mpg123, everything else through FFmpeg; headerless ADPCM and u-law as raw.
+std::unique_ptr<AudioSource> OpenSndfileSource(const std::string &path, const RawInput *raw,
+                                               std::string &error);
+std::unique_ptr<AudioSource> OpenMpegSource(const std::string &path, std::string &error);
+std::unique_ptr<AudioSource> OpenFfmpegSource(const std::string &path, std::string &error);
+std::unique_ptr<AudioSource> OpenG726Source(const std::string &path, const RawInput &raw, std::string &error);
+
+// Writers, each creating path (a temporary name the caller renames).
+std::unique_ptr<AudioSink> CreateSndfileSink(const std::string &path, const AudioFormat &f,
+                                             std::string &error);
+std::unique_ptr<AudioSink> CreateG726Sink(const std::string &path, const AudioFormat &f, std::string &error);
+std::unique_ptr<AudioSink> CreateMp3Sink(const std::string &path, const Mp3Config &s, std::string &error);
+std::unique_ptr<AudioSink> CreateMp2Sink(const std::string &path, const AudioFormat &f, std::string &error);
+std::unique_ptr<AudioSink> CreateOggSink(const std::string &path, const AudioFormat &f, std::string &error);
+std::unique_ptr<AudioSink> CreateWmaSink(const std::string &path, const AudioFormat &f, std::string &error);
+
+// The G.726 bit rate for a G.726 code 1..4 or a G.723 code 1..2.
+int G726BitRate(const AudioFormat &f);
+int G726BitRate(FormatKind kind, int code);
+
+} // namespace tavrino::audio

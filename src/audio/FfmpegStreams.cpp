@@ -1,0 +1,333 @@
+// Other containers through FFmpeg: decoding anything it knows, and writing
+// Windows Media Audio 2 in ASF.
+
+#include "audio/AudioStreams.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace tavrino::audio {
+
+namespace {
+
+std::string AvError(int rc)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(rc, text, sizeof text);
+    return text;
+}
+
+struct Quiet
+{
+    Quiet() { av_log_set_level(AV_LOG_ERROR); }
+};
+
+class FfmpegSource : public AudioSource
+{
+public:
+    ~FfmpegSource() override
+    {
+        swr_free(&swr_);
+        av_frame_free(&frame_);
+        av_packet_free(&packet_);
+        avcodec_free_context(&codec_);
+        avformat_close_input(&format_);
+    }
+
+    bool Open(const std::string &path, std::string &error)
+    {
+        static Quiet quiet;
+        int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+        if (rc < 0 || (rc = avformat_find_stream_info(format_, nullptr)) < 0) {
+            error = AvError(rc);
+            return false;
+        }
+        const AVCodec *dec = nullptr;
+        stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &dec, 0);
+        if (stream_ < 0 || !dec) {
+            error = "오디오 트랙이 없습니다";
+            return false;
+        }
+        AVStream *st = format_->streams[stream_];
+        codec_ = avcodec_alloc_context3(dec);
+        if ((rc = avcodec_parameters_to_context(codec_, st->codecpar)) < 0 ||
+            (rc = avcodec_open2(codec_, dec, nullptr)) < 0) {
+            error = AvError(rc);
+            return false;
+        }
+        Rate = codec_->sample_rate;
+        Channels = std::min(codec_->ch_layout.nb_channels, 2);
+        AVChannelLayout outLayout;
+        av_channel_layout_default(&outLayout, Channels);
+        rc = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, Rate, &codec_->ch_layout,
+                                 codec_->sample_fmt, codec_->sample_rate, 0, nullptr);
+        if (rc < 0 || (rc = swr_init(swr_)) < 0) {
+            error = AvError(rc);
+            return false;
+        }
+        if (st->duration > 0)
+            Frames = av_rescale_q(st->duration, st->time_base, AVRational{1, Rate});
+        else if (format_->duration > 0)
+            Frames = av_rescale(format_->duration, Rate, AV_TIME_BASE);
+        packet_ = av_packet_alloc();
+        frame_ = av_frame_alloc();
+        return true;
+    }
+
+    long Read(int16_t *dst, long frames) override
+    {
+        while (long(pending_.size()) < frames * Channels && !ended_)
+            if (!DecodeMore())
+                return -1;
+        const long n = std::min<long>(frames, long(pending_.size()) / Channels);
+        std::copy_n(pending_.begin(), n * Channels, dst);
+        pending_.erase(pending_.begin(), pending_.begin() + n * Channels);
+        return n;
+    }
+
+private:
+    bool Convert(const AVFrame *in)
+    {
+        const int room = swr_get_out_samples(swr_, in ? in->nb_samples : 0);
+        if (room <= 0)
+            return true;
+        std::vector<int16_t> out(size_t(room) * size_t(Channels));
+        uint8_t *planes[] = {reinterpret_cast<uint8_t *>(out.data())};
+        const int n =
+            swr_convert(swr_, planes, room, in ? const_cast<const uint8_t **>(in->extended_data) : nullptr,
+                        in ? in->nb_samples : 0);
+        if (n < 0) {
+            Error = AvError(n);
+            return false;
+        }
+        pending_.insert(pending_.end(), out.begin(), out.begin() + n * Channels);
+        return true;
+    }
+
+    // One packet's worth of samples (or the decoder's tail at the end).
+    bool DecodeMore()
+    {
+        int rc = av_read_frame(format_, packet_);
+        if (rc < 0) {
+            avcodec_send_packet(codec_, nullptr);
+        } else if (packet_->stream_index != stream_) {
+            av_packet_unref(packet_);
+            return true;
+        } else {
+            rc = avcodec_send_packet(codec_, packet_);
+            av_packet_unref(packet_);
+            if (rc < 0 && rc != AVERROR(EAGAIN) && rc != AVERROR_INVALIDDATA) {
+                Error = AvError(rc);
+                return false;
+            }
+            rc = 0;
+        }
+        const bool draining = rc < 0;
+        for (;;) {
+            const int got = avcodec_receive_frame(codec_, frame_);
+            if (got == AVERROR(EAGAIN))
+                return true;
+            if (got == AVERROR_EOF)
+                break;
+            if (got < 0) {
+                Error = AvError(got);
+                return false;
+            }
+            const bool ok = Convert(frame_);
+            av_frame_unref(frame_);
+            if (!ok)
+                return false;
+        }
+        if (draining) {
+            ended_ = true;
+            return Convert(nullptr);
+        }
+        return true;
+    }
+
+    AVFormatContext *format_ = nullptr;
+    AVCodecContext *codec_ = nullptr;
+    SwrContext *swr_ = nullptr;
+    AVPacket *packet_ = nullptr;
+    AVFrame *frame_ = nullptr;
+    int stream_ = -1;
+    bool ended_ = false;
+    std::deque<int16_t> pending_;
+};
+
+class WmaSink : public AudioSink
+{
+public:
+    ~WmaSink() override
+    {
+        if (format_ && opened_) {
+            if (headerWritten_ && !finished_)
+                av_write_trailer(format_);
+            avio_closep(&format_->pb);
+        }
+        av_frame_free(&frame_);
+        av_packet_free(&packet_);
+        avcodec_free_context(&codec_);
+        avformat_free_context(format_);
+    }
+
+    bool Open(const std::string &path, const WmaProfile &p, std::string &error)
+    {
+        static Quiet quiet;
+        int rc = avformat_alloc_output_context2(&format_, nullptr, "asf", path.c_str());
+        const AVCodec *enc = avcodec_find_encoder(AV_CODEC_ID_WMAV2);
+        if (rc < 0 || !enc) {
+            error = "WMA 인코더가 없습니다";
+            return false;
+        }
+        AVStream *st = avformat_new_stream(format_, nullptr);
+        codec_ = avcodec_alloc_context3(enc);
+        codec_->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        codec_->sample_rate = p.Rate;
+        codec_->bit_rate = int64_t(p.Kbps) * 1000;
+        av_channel_layout_default(&codec_->ch_layout, p.Channels);
+        codec_->time_base = AVRational{1, p.Rate};
+        if (format_->oformat->flags & AVFMT_GLOBALHEADER)
+            codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if ((rc = avcodec_open2(codec_, enc, nullptr)) < 0) {
+            error = "이 WMA 프로필은 이 시스템의 인코더로 만들 수 없습니다";
+            return false;
+        }
+        avcodec_parameters_from_context(st->codecpar, codec_);
+        st->time_base = codec_->time_base;
+        if ((rc = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
+            error = AvError(rc);
+            return false;
+        }
+        opened_ = true;
+        if ((rc = avformat_write_header(format_, nullptr)) < 0) {
+            error = AvError(rc);
+            return false;
+        }
+        headerWritten_ = true;
+        stream_ = st;
+        channels_ = p.Channels;
+        frameSize_ = codec_->frame_size > 0 ? codec_->frame_size : 2048;
+        frame_ = av_frame_alloc();
+        packet_ = av_packet_alloc();
+        return true;
+    }
+
+    bool Write(const int16_t *src, long frames) override
+    {
+        pending_.insert(pending_.end(), src, src + frames * channels_);
+        while (long(pending_.size()) >= long(frameSize_) * channels_)
+            if (!EncodeFrame(frameSize_))
+                return false;
+        return true;
+    }
+
+    bool Finish() override
+    {
+        if (!pending_.empty()) {
+            // The encoder takes whole frames only: the tail is padded with silence.
+            pending_.resize(size_t(frameSize_) * size_t(channels_), 0);
+            if (!EncodeFrame(frameSize_))
+                return false;
+        }
+        if (!Encode(nullptr))
+            return false;
+        finished_ = true;
+        const int rc = av_write_trailer(format_);
+        if (rc < 0) {
+            Error = AvError(rc);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool EncodeFrame(int samples)
+    {
+        av_frame_unref(frame_);
+        frame_->nb_samples = samples;
+        frame_->format = codec_->sample_fmt;
+        frame_->sample_rate = codec_->sample_rate;
+        av_channel_layout_copy(&frame_->ch_layout, &codec_->ch_layout);
+        if (av_frame_get_buffer(frame_, 0) < 0) {
+            Error = "메모리가 부족합니다";
+            return false;
+        }
+        for (int c = 0; c < channels_; ++c) {
+            float *plane = reinterpret_cast<float *>(frame_->extended_data[c]);
+            for (int i = 0; i < samples; ++i)
+                plane[i] = float(pending_[size_t(i * channels_ + c)]) / 32768.0f;
+        }
+        pending_.erase(pending_.begin(), pending_.begin() + samples * channels_);
+        frame_->pts = pts_;
+        pts_ += samples;
+        return Encode(frame_);
+    }
+
+    bool Encode(AVFrame *frame)
+    {
+        int rc = avcodec_send_frame(codec_, frame);
+        if (rc < 0) {
+            Error = AvError(rc);
+            return false;
+        }
+        while ((rc = avcodec_receive_packet(codec_, packet_)) >= 0) {
+            av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
+            packet_->stream_index = stream_->index;
+            rc = av_interleaved_write_frame(format_, packet_);
+            if (rc < 0) {
+                Error = AvError(rc);
+                return false;
+            }
+        }
+        return rc == AVERROR(EAGAIN) || rc == AVERROR_EOF;
+    }
+
+    AVFormatContext *format_ = nullptr;
+    AVCodecContext *codec_ = nullptr;
+    AVStream *stream_ = nullptr;
+    AVFrame *frame_ = nullptr;
+    AVPacket *packet_ = nullptr;
+    bool opened_ = false;
+    bool headerWritten_ = false;
+    bool finished_ = false;
+    int channels_ = 2;
+    int frameSize_ = 2048;
+    int64_t pts_ = 0;
+    std::vector<int16_t> pending_;
+};
+
+} // namespace
+
+std::unique_ptr<AudioSource> OpenFfmpegSource(const std::string &path, std::string &error)
+{
+    auto s = std::make_unique<FfmpegSource>();
+    if (!s->Open(path, error))
+        return nullptr;
+    return s;
+}
+
+std::unique_ptr<AudioSink> CreateWmaSink(const std::string &path, const AudioFormat &f, std::string &error)
+{
+    const WmaProfile &p = WmaProfileAt(f.Profile);
+    if (p.Kbps < kWmaMinKbps) {
+        error = "이 WMA 프로필은 이 시스템의 인코더로 만들 수 없습니다";
+        return nullptr;
+    }
+    auto s = std::make_unique<WmaSink>();
+    if (!s->Open(path, p, error))
+        return nullptr;
+    return s;
+}
+
+} // namespace tavrino::audio

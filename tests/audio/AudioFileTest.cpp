@@ -1,0 +1,143 @@
+#include "audio/AudioFile.h"
+
+#include "AudioFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavrino::audio;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Copies input into out with the writer as configured, as a conversion does.
+bool Copy(AudioFile &w, const fs::path &input, const fs::path &out)
+{
+    AudioFile r;
+    r.OpenRead(input.string());
+    if (r.FileStatus() < 0)
+        return false;
+    w.CreateWrite(out.string());
+    if (w.FileStatus() < 0)
+        return false;
+    w.SetInputFormat(r.DecodedRate, r.DecodedFormat);
+    for (auto b = r.ReadBlock(BlockFrames(r.DecodedRate)); !b.empty();
+         b = r.ReadBlock(BlockFrames(r.DecodedRate)))
+        w.WriteBlock(b);
+    w.CloseAudioFile();
+    return w.FileStatus() >= 0;
+}
+
+} // namespace
+
+// MP3, MP2 and Ogg follow the output's name, with their own last
+// parameters, whatever format was set last.
+TEST(AudioFile, CompressedFormatsAreChosenByTheOutputsName)
+{
+    const fs::path dir = audiotest::FreshDir("byname");
+    audiotest::WriteSine(dir / "in.wav", 44100, 2);
+    AudioFile w;
+    w.Mp3Settings.SampleRate = 22050;
+    w.Mp3Settings.Channels = 1;
+    w.SetMp2Format(32000, 128, 1);
+    w.SetOggFormat(44100, 2, 128, -1, -1, 500);
+    w.SetG726Format(8000, 2);
+    ASSERT_TRUE(Copy(w, dir / "in.wav", dir / "out.mp3"));
+    ASSERT_TRUE(Copy(w, dir / "in.wav", dir / "out.mp2"));
+    ASSERT_TRUE(Copy(w, dir / "in.wav", dir / "out.ogg"));
+    const auto mp3 = audiotest::Measure(dir / "out.mp3");
+    EXPECT_EQ(mp3.Rate, 22050);
+    EXPECT_EQ(mp3.Channels, 1);
+    const auto mp2 = audiotest::Measure(dir / "out.mp2");
+    EXPECT_EQ(mp2.Rate, 32000);
+    EXPECT_EQ(mp2.Channels, 1);
+    EXPECT_EQ(audiotest::Measure(dir / "out.ogg").Channels, 2);
+}
+
+// Layer 2 has no 8, 11.025 or 12 kHz: such a rate is doubled, and a mono
+// input is spread over two channels for a stereo mode.
+TEST(AudioFile, Mp2AtLowRatesIsResampledToARateTheEncoderTakes)
+{
+    const fs::path dir = audiotest::FreshDir("mp2low");
+    audiotest::WriteSine(dir / "in.wav", 8000, 1);
+    for (int rate : {8000, 11025, 12000}) {
+        SCOPED_TRACE(rate);
+        AudioFile w;
+        w.SetMp2Format(rate, 192, 2);
+        EXPECT_EQ(TargetRate(w.Mp2Format()), rate * 2);
+        ASSERT_TRUE(Copy(w, dir / "in.wav", dir / "out.mp2"));
+        const auto p = audiotest::Measure(dir / "out.mp2");
+        EXPECT_EQ(p.Rate, rate * 2);
+        EXPECT_EQ(p.Channels, 2);
+        EXPECT_NEAR(p.Seconds, 1.0, 0.08);
+        EXPECT_NEAR(p.Rms, audiotest::SineRms(), audiotest::SineRms() * 0.25);
+    }
+}
+
+TEST(AudioFile, WmaProfilesBelowTheEncodersMinimumAreRefusedTheOthersWrite)
+{
+    const fs::path dir = audiotest::FreshDir("wma");
+    audiotest::WriteSine(dir / "in.wav", 44100, 1);
+    for (int profile = 1; profile <= kWmaProfileCount; ++profile) {
+        SCOPED_TRACE(profile);
+        AudioFile w;
+        w.SetWmaFormat(profile);
+        const bool refused = WmaProfileAt(profile).Kbps < kWmaMinKbps;
+        EXPECT_EQ(!w.CurrentFormat().Refusal.empty(), refused);
+        EXPECT_EQ(Copy(w, dir / "in.wav", dir / "out.wma"), !refused) << w.LastReason;
+        if (!refused) {
+            const auto p = audiotest::Measure(dir / "out.wma");
+            EXPECT_EQ(p.Rate, WmaProfileAt(profile).Rate);
+            EXPECT_NEAR(p.Seconds, 1.0, 0.1);
+        }
+        fs::remove(dir / "out.wma");
+    }
+}
+
+TEST(AudioFile, ReaderErrorsAndWriterErrorsRaiseTheirOwnEvents)
+{
+    const fs::path dir = audiotest::FreshDir("events");
+    AudioFile f;
+    std::vector<AudioError> codes;
+    f.Error = [&](AudioError code, const std::string &) { codes.push_back(code); };
+    f.OpenRead((dir / "missing.wav").string());
+    EXPECT_LT(f.FileStatus(), 0);
+    EXPECT_TRUE(codes.empty()); // events are raised only once they are switched on
+    f.EventsEnabled = true;
+    f.OpenRead((dir / "missing.wav").string());
+    f.SetDspFormat();
+    f.CreateWrite((dir / "out_DSP.wav").string());
+    f.SetPcmFormat(8000, 1);
+    f.CreateWrite((dir / "no-such-folder" / "out.wav").string());
+    EXPECT_EQ(codes, (std::vector<AudioError>{AudioError::OpenFailed, AudioError::Unsupported,
+                                              AudioError::CreateFailed}));
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST(AudioFile, ADiscardedOutputLeavesTheOldFileWhole)
+{
+    const fs::path dir = audiotest::FreshDir("discard");
+    audiotest::WriteSine(dir / "out.wav", 8000, 1);
+    const auto before = fs::file_size(dir / "out.wav");
+    AudioFile w;
+    w.SetPcmFormat(8000, 1);
+    w.CreateWrite((dir / "out.wav").string());
+    w.WriteBlock(std::vector<int16_t>(800, 1000));
+    w.DiscardAudioFile();
+    EXPECT_EQ(fs::file_size(dir / "out.wav"), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST(AudioFile, FormatStringsDescribeTheCurrentFormat)
+{
+    AudioFile w;
+    w.SetMp2Format(44100, 128, 3);
+    EXPECT_EQ(w.FormatString(), "MPEG Layer 2 44100 Hz, 128 kbit/s, Joint Stereo");
+    w.SetG726Format(8000, 3);
+    EXPECT_EQ(w.FormatString(), "G.726 ADPCM 8000 Hz, 4 bit, Mono (raw)");
+    w.SetOggFormat(44100, 2, 128, -1, -1, 255);
+    EXPECT_EQ(w.FormatString(), "Ogg Vorbis 44100 Hz, Stereo, quality 2.55");
+    w.SetMp3Format();
+    EXPECT_EQ(w.FormatString(), "MP3 44100 Hz, Joint Stereo, 128 kbit/s CBR, quality 5");
+    w.SetWmaFormat();
+    EXPECT_EQ(w.FormatString(), "Windows Media Audio 128 kbps, 44100 Hz, Stereo");
+}
