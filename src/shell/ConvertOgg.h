@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace tavrino::shell {
+
+class ConvertForm;
+
+// "Ogg Vorbis Option": how the conversion window's writer encodes Ogg
+// Vorbis: one nominal bitrate, a variable bitrate between a minimum and a
+// maximum, or a quality. Starts from its defaults on every opening; what
+// Apply gave the writer stays after the dialog closes.
+class ConvertOgg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ConvertOgg(ConvertForm *owner);
+
+    // The slider positions 1..6.
+    static constexpr int OggBitrateTable[7] = {0, 112, 128, 160, 192, 256, 320};
+
+    int Bitrate = 128;
+    int MinBitrate = 128;
+    int MaxBitrate = 128;
+    bool VbrEnabled = false;
+    int Quality = 300; // hundredths
+    bool QualityEnabled = false;
+
+    void ApplyOggSettings();
+
+    // Event handlers, public so tests drive the dialog without a modal loop.
+    void sldrBitrate_Change();
+    void sldrMinBitrate_Change();
+    void sldrMaxBitrate_Change();
+    void sldrQuality_Change();
+    void chQuality_Click();
+    void chVbr_Click();
+    void cmdApply_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    QCheckBox *chQuality = nullptr;
+    QCheckBox *chVbr = nullptr;
+    QSlider *sldrBitrate = nullptr;
+    QLabel *lblBitrate = nullptr;
+    QGroupBox *frmVbr = nullptr;
+    QSlider *sldrMinBitrate = nullptr;
+    QSlider *sldrMaxBitrate = nullptr;
+    QLabel *lblMinBitrate = nullptr;
+    QLabel *lblMaxBitrate = nullptr;
+    QGroupBox *frmQuality = nullptr;
+    QSlider *sldrQuality = nullptr;
+    QPushButton *cmdApply = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QPushButton *cmdOK = nullptr;
+
+private:
+    void BitrateMoved(QSlider *slider, QLabel *label, int &value, const QString &caption);
+    ConvertForm *owner_;
+};
+
+} // namespace tavrino::shell

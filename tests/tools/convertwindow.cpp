@@ -1,0 +1,19 @@
+// convertwindow [INPUT]: the audio conversion window on its own, as the
+// editor's menu opens it, for trying conversions by hand.
+
+#include "platform/AppFonts.h"
+#include "shell/ConvertForm.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    tavrino::platform::InstallAppFonts();
+    tavrino::shell::ConvertForm *form = tavrino::shell::ShowConvertForm();
+    if (argc > 1)
+        form->txtInputFile->setText(QString::fromLocal8Bit(argv[1]));
+    QObject::connect(form, &QObject::destroyed, &app, &QApplication::quit);
+    return app.exec();
+}
