@@ -34,6 +34,8 @@ QLineEdit *DescriptionBox(QWidget *parent)
     auto *box = new QLineEdit(parent);
     box->setReadOnly(true);
     box->setMinimumWidth(260);
+    // Descriptions read from their start, not from where the text ended.
+    QObject::connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
     return box;
 }
 

@@ -57,6 +57,7 @@ ConvertMP3::ConvertMP3(ConvertForm *owner)
     setModal(true);
 
     tabMP3 = new QTabWidget(this);
+    tabMP3->setUsesScrollButtons(false); // all seven tabs in sight
     tabMP3->addTab(BuildGeneral(), QStringLiteral("General"));
     tabMP3->addTab(BuildFiltering(), QStringLiteral("Filtering"));
     tabMP3->addTab(BuildVbr(), QStringLiteral("VBR"));
