@@ -63,6 +63,16 @@ std::string CreateTempBeside(const std::string &path)
 
 } // namespace
 
+AudioFormat MakeFormat(FormatKind kind, int rate, int channels, int code)
+{
+    AudioFormat f;
+    f.Kind = kind;
+    f.Rate = rate;
+    f.Channels = channels;
+    f.Code = code;
+    return f;
+}
+
 long BlockFrames(int rate)
 {
     return long(model::RoundHalfEven(double(rate) / 10.0));
@@ -296,76 +306,46 @@ void AudioFile::SetFormat(const AudioFormat &f)
 
 void AudioFile::SetPcmFormat(int rate, int channels, int bits)
 {
-    AudioFormat f;
-    f.Kind = FormatKind::Pcm;
-    f.Rate = rate;
-    f.Channels = channels;
+    AudioFormat f = MakeFormat(FormatKind::Pcm, rate, channels);
     f.Bits = bits;
     SetFormat(f);
 }
 
 void AudioFile::SetAdpcmFormat(int rate, int channels)
 {
-    AudioFormat f;
-    f.Kind = FormatKind::Adpcm;
-    f.Rate = rate;
-    f.Channels = channels;
-    SetFormat(f);
+    SetFormat(MakeFormat(FormatKind::Adpcm, rate, channels));
 }
 
 void AudioFile::SetGsmFormat(int rate)
 {
-    AudioFormat f;
-    f.Kind = FormatKind::Gsm;
-    f.Rate = rate;
-    f.Channels = 1;
-    SetFormat(f);
+    SetFormat(MakeFormat(FormatKind::Gsm, rate, 1));
 }
 
 void AudioFile::SetVoxFormat(int rate)
 {
-    AudioFormat f;
-    f.Kind = FormatKind::Vox;
-    f.Rate = rate;
-    f.Channels = 1;
-    SetFormat(f);
+    SetFormat(MakeFormat(FormatKind::Vox, rate, 1));
 }
 
 void AudioFile::SetDspFormat()
 {
-    AudioFormat f;
-    f.Kind = FormatKind::Dsp;
+    AudioFormat f = MakeFormat(FormatKind::Dsp, 44100, 2);
     f.Refusal = "DSP 형식은 코덱이 정해져 있지 않아 이 시스템에서 만들 수 없습니다";
     SetFormat(f);
 }
 
 void AudioFile::SetUlawFormat(int /*kind*/, int rate, int channels)
 {
-    AudioFormat f;
-    f.Kind = FormatKind::Ulaw;
-    f.Rate = rate;
-    f.Channels = channels;
-    SetFormat(f);
+    SetFormat(MakeFormat(FormatKind::Ulaw, rate, channels));
 }
 
 void AudioFile::SetG726Format(int rate, int code)
 {
-    AudioFormat f;
-    f.Kind = FormatKind::G726;
-    f.Rate = rate;
-    f.Channels = 1;
-    f.Code = std::clamp(code, 1, 4);
-    SetFormat(f);
+    SetFormat(MakeFormat(FormatKind::G726, rate, 1, std::clamp(code, 1, 4)));
 }
 
 void AudioFile::SetG723Format(int rate, int code)
 {
-    AudioFormat f;
-    f.Kind = FormatKind::G723;
-    f.Rate = rate;
-    f.Channels = 1;
-    f.Code = code == 1 ? 1 : 2;
-    SetFormat(f);
+    SetFormat(MakeFormat(FormatKind::G723, rate, 1, code == 1 ? 1 : 2));
 }
 
 void AudioFile::SetFormatLikeFile(const std::string &path)
@@ -400,21 +380,15 @@ void AudioFile::SetWmaFormat(int profile)
 
 void AudioFile::SetMp2Format(int rate, int kbps, int mode)
 {
-    mp2_ = AudioFormat{};
-    mp2_.Kind = FormatKind::Mp2;
-    mp2_.Rate = rate;
+    const int code = std::clamp(mode, 1, 5);
+    mp2_ = MakeFormat(FormatKind::Mp2, rate, code == 1 ? 1 : 2, code);
     mp2_.Kbps = kbps;
-    mp2_.Code = std::clamp(mode, 1, 5);
-    mp2_.Channels = mp2_.Code == 1 ? 1 : 2;
     format_ = mp2_;
 }
 
 void AudioFile::SetOggFormat(int rate, int channels, int nominal, int minimum, int maximum, int quality)
 {
-    ogg_ = AudioFormat{};
-    ogg_.Kind = FormatKind::Ogg;
-    ogg_.Rate = rate;
-    ogg_.Channels = channels;
+    ogg_ = MakeFormat(FormatKind::Ogg, rate, channels);
     ogg_.Kbps = nominal;
     ogg_.MinKbps = minimum;
     ogg_.MaxKbps = maximum;

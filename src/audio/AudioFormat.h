@@ -38,6 +38,8 @@ struct AudioFormat
     std::string Refusal;   // set when the format cannot be written here, with the reason
 };
 
+AudioFormat MakeFormat(FormatKind kind, int rate, int channels, int code = 0);
+
 // One WMA profile: bitrate, sample rate and channels.
 struct WmaProfile
 {

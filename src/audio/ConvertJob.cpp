@@ -339,16 +339,48 @@ ConvertJob::Summary ConvertJob::Run()
 {
     summary_ = Summary{};
     flgConvert = true;
-    using Step = void (ConvertJob::*)();
-    static constexpr Step steps[kOutputKindCount] = {
-        &ConvertJob::ConvertToACM,  &ConvertJob::ConvertToWMA,   &ConvertJob::ConvertToMP3,
-        &ConvertJob::ConvertToMP2,  &ConvertJob::ConvertToOgg,   &ConvertJob::ConvertToGSM,
-        &ConvertJob::ConvertToDSP,  &ConvertJob::ConvertToADPCM, &ConvertJob::ConvertToVOX,
-        &ConvertJob::ConvertToG726, &ConvertJob::ConvertToG723,  &ConvertJob::ConvertToULAW,
-    };
-    for (int i = 0; i < kOutputKindCount; ++i)
-        if (Checked[size_t(i)])
-            (this->*steps[i])();
+    for (int i = 0; i < kOutputKindCount; ++i) {
+        if (!Checked[size_t(i)])
+            continue;
+        switch (OutputKind(i)) {
+        case OutputKind::ACM:
+            ConvertToACM();
+            break;
+        case OutputKind::WMA:
+            ConvertToWMA();
+            break;
+        case OutputKind::MP3:
+            ConvertToMP3();
+            break;
+        case OutputKind::MP2:
+            ConvertToMP2();
+            break;
+        case OutputKind::Ogg:
+            ConvertToOgg();
+            break;
+        case OutputKind::GSM:
+            ConvertToGSM();
+            break;
+        case OutputKind::DSP:
+            ConvertToDSP();
+            break;
+        case OutputKind::ADPCM:
+            ConvertToADPCM();
+            break;
+        case OutputKind::VOX:
+            ConvertToVOX();
+            break;
+        case OutputKind::G726:
+            ConvertToG726();
+            break;
+        case OutputKind::G723:
+            ConvertToG723();
+            break;
+        case OutputKind::ULAW:
+            ConvertToULAW();
+            break;
+        }
+    }
     if (!flgConvert)
         summary_.Cancelled = true;
     flgConvert = false;

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "shell/ConvertForm.h"
+#include "shell/OptionDialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -94,15 +94,7 @@ ConvertMP3::ConvertMP3(ConvertForm *owner)
     lineLay->addStretch();
     tabMP3->addTab(linePage, QStringLiteral("Command Line"));
 
-    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdOK = new QPushButton(QStringLiteral("Ok"), this);
-    cmdOK->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdApply);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdOK);
+    QHBoxLayout *buttons = ApplyCancelOkRow(this, cmdApply, cmdCancel, cmdOK);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(tabMP3);
     lay->addLayout(buttons);
@@ -230,18 +222,14 @@ void ConvertMP3::sldrBitrate_Change()
 {
     const int kbps = BitrateAt(sldrBitrate);
     frmBitrate->setTitle(CurrentBitrate(kbps));
-    sldrBitrate->setToolTip(QString::number(kbps));
-    if (sldrBitrate->isSliderDown())
-        QToolTip::showText(QCursor::pos(), sldrBitrate->toolTip(), sldrBitrate);
+    SetSliderTip(sldrBitrate, QString::number(kbps));
 }
 
 void ConvertMP3::sldrVbrBitrate_Change()
 {
     const int kbps = BitrateAt(sldrVbrBitrate);
     lblVbrBitrate->setText(CurrentBitrate(kbps));
-    sldrVbrBitrate->setToolTip(QString::number(kbps));
-    if (sldrVbrBitrate->isSliderDown())
-        QToolTip::showText(QCursor::pos(), sldrVbrBitrate->toolTip(), sldrVbrBitrate);
+    SetSliderTip(sldrVbrBitrate, QString::number(kbps));
 }
 
 void ConvertMP3::sldrQuality_Change()

@@ -1,6 +1,7 @@
 #include "shell/ConvertOgg.h"
 
 #include "shell/ConvertForm.h"
+#include "shell/OptionDialogParts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -80,15 +80,7 @@ ConvertOgg::ConvertOgg(ConvertForm *owner) : QDialog(owner), owner_(owner)
     auto *qualityLay = new QVBoxLayout(frmQuality);
     qualityLay->addWidget(sldrQuality);
 
-    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdOK = new QPushButton(QStringLiteral("Ok"), this);
-    cmdOK->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdApply);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdOK);
+    QHBoxLayout *buttons = ApplyCancelOkRow(this, cmdApply, cmdCancel, cmdOK);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(optionBox);
     lay->addWidget(frmVbr);
@@ -125,9 +117,7 @@ void ConvertOgg::BitrateMoved(QSlider *slider, QLabel *label, int &value, const 
     if (pos >= 1 && pos <= 6)
         value = OggBitrateTable[pos];
     label->setText(Kbit(caption, value));
-    slider->setToolTip(QString::number(value));
-    if (slider->isSliderDown())
-        QToolTip::showText(QCursor::pos(), slider->toolTip(), slider);
+    SetSliderTip(slider, QString::number(value));
 }
 
 void ConvertOgg::sldrBitrate_Change()
@@ -148,9 +138,7 @@ void ConvertOgg::sldrMaxBitrate_Change()
 void ConvertOgg::sldrQuality_Change()
 {
     Quality = sldrQuality->value();
-    sldrQuality->setToolTip(QString::number(Quality / 100.0));
-    if (sldrQuality->isSliderDown())
-        QToolTip::showText(QCursor::pos(), sldrQuality->toolTip(), sldrQuality);
+    SetSliderTip(sldrQuality, QString::number(Quality / 100.0));
 }
 
 void ConvertOgg::chQuality_Click()
