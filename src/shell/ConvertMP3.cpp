@@ -2,7 +2,8 @@
 
 #include "platform/MessageBox.h"
 #include "shell/ConvertForm.h"
-#include "shell/OptionDialogParts.h"
+#include "shell/DialogButtons.h"
+#include "shell/SliderTip.h"
 
 #include <QCheckBox>
 #include <QComboBox>

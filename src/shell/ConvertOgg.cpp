@@ -1,7 +1,8 @@
 #include "shell/ConvertOgg.h"
 
 #include "shell/ConvertForm.h"
-#include "shell/OptionDialogParts.h"
+#include "shell/DialogButtons.h"
+#include "shell/SliderTip.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

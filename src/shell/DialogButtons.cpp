@@ -19,6 +19,17 @@ QHBoxLayout *OkCancelRow(QWidget *owner, const QString &okText, const QString &c
     return row;
 }
 
+QHBoxLayout *ApplyCancelOkRow(QWidget *owner, QPushButton *&apply, QPushButton *&cancel, QPushButton *&ok)
+{
+    apply = new QPushButton(QStringLiteral("Apply"), owner);
+    QHBoxLayout *row = OkCancelRow(owner, QStringLiteral("Cancel"), QStringLiteral("Ok"), cancel, ok);
+    // OkCancelRow makes its first button the default; here it is Ok.
+    cancel->setDefault(false);
+    ok->setDefault(true);
+    row->insertWidget(1, apply);
+    return row;
+}
+
 QVBoxLayout *OkCancelColumn(QWidget *owner, QWidget *top, const QString &okText, const QString &cancelText,
                             QPushButton *&ok, QPushButton *&cancel)
 {
