@@ -1,0 +1,114 @@
+#include "playback/PlayLoop.h"
+
+#include "model/AppState.h"
+#include "model/SymbolCodes.h"
+#include "playback/SoundingNotes.h"
+
+namespace tavrino::playback {
+
+int16_t FindPlayRow(const model::ScoreView &view, int16_t page, int16_t measure)
+{
+    if (page < 1 || std::size_t(page) >= view.PageData.size())
+        return 1;
+    const model::ScorePage &p = view.PageData[std::size_t(page)];
+    for (int k = 1; k <= p.LineCount && std::size_t(k) < p.LineFirstMeasure.size(); ++k) {
+        const int first = p.LineFirstMeasure[std::size_t(k)];
+        if (first <= measure && measure <= first + p.LineMeasureCount[std::size_t(k)] - 1)
+            return int16_t(k);
+    }
+    return 1;
+}
+
+PlayLoop::PlayLoop(PerformList &events, const model::ScoreView &view, platform::MsClock &clock,
+                   SoundingNotes &notes, PlayDisplay &display, int16_t &playActive,
+                   std::span<std::uint8_t> staffProgram)
+    : events_(events), view_(view), clock_(clock), notes_(notes), display_(display), playActive_(playActive),
+      staffProgram_(staffProgram)
+{
+}
+
+void PlayLoop::Run()
+{
+    PlayMeasure = 0;
+    PlayPage = 0;
+    const std::size_t count = events_.empty() ? 0 : events_.size() - 1;
+    if (count == 0)
+        return;
+
+    if (events_[1].Page != 0) {
+        PlayPage = events_[1].Page;
+        display_.ShowPlayPage(PlayPage, PlayRow, PlayMeasure);
+    }
+    display_.SetNoteOffTimer(true);
+
+    // Every event is due at a fixed offset from the start, so the time spent
+    // sending, drawing and oversleeping never adds up over a long piece.
+    const std::uint32_t origin = clock_.Now() - std::uint32_t(events_[1].StartTime);
+    for (std::size_t i = 1; i <= count; ++i) {
+        PerformEvent &e = events_[i];
+        if (e.Skip != -1) {
+            WaitFor(e, origin + std::uint32_t(e.StartTime));
+            // Rests take part in the timing and the display but send nothing.
+            if (!model::IsRestCode(e.Code) && !model::IsGraceRestCode(e.Code))
+                notes_.PlayPerformEvent(e, clock_.Now(), staffProgram_);
+        }
+        e.Done = -1;
+        if (StopAsked())
+            break;
+    }
+
+    platform::Delay(kPlayTailMs, clock_);
+    // Whatever the timer has not ended yet (long notes, a stop) ends here.
+    notes_.AllSoundingNotesOff();
+    display_.SetNoteOffTimer(false);
+}
+
+void PlayLoop::WaitFor(const PerformEvent &e, std::uint32_t due)
+{
+    const std::int32_t gap = Until(due);
+    if (gap <= kPlaySleepOnlyMs) {
+        // Chords, short notes and events already late go out without any
+        // display work.
+        if (gap > 0)
+            clock_.Sleep(gap);
+        return;
+    }
+    if (gap > kPlayDisplayLeadMs)
+        platform::Delay(gap - kPlayDisplayLeadMs, clock_);
+    FollowPage(e);
+    FollowMeasure(e);
+    const std::int32_t rest = Until(due);
+    if (rest >= 0)
+        platform::WaitMs(rest, clock_);
+}
+
+void PlayLoop::FollowPage(const PerformEvent &e)
+{
+    if (e.Page == 0 || e.Page == PlayPage)
+        return;
+    PlayPage = e.Page;
+    display_.ShowPlayPage(PlayPage, PlayRow, PlayMeasure);
+}
+
+void PlayLoop::FollowMeasure(const PerformEvent &e)
+{
+    if (e.Measure == 0 || e.Measure == PlayMeasure)
+        return;
+    PlayMeasure = e.Measure;
+    PlayRow = FindPlayRow(view_, PlayPage, PlayMeasure);
+    display_.ShowPlayMeasure(PlayPage, PlayRow, PlayMeasure);
+}
+
+bool PlayLoop::StopAsked()
+{
+    if (playActive_ == 0)
+        return true;
+    model::AppState &app = model::TheAppState();
+    if (app.StopRequest == 1) {
+        app.StopRequest = 0;
+        return true;
+    }
+    return false;
+}
+
+} // namespace tavrino::playback

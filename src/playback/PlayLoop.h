@@ -1,0 +1,81 @@
+#pragma once
+
+// The real-time play loop: sends the time-ordered events of one performance
+// on the user-interface thread, handling window events during the longer
+// waits, and tells the window which page, line and measure are playing.
+
+#include "model/ScoreView.h"
+#include "platform/Clock.h"
+#include "playback/PerformEvent.h"
+
+#include <cstdint>
+#include <span>
+
+namespace tavrino::playback {
+
+class SoundingNotes;
+
+// What the loop asks of the window that shows the playback. Every call comes
+// from inside the loop; none may delete the loop or its window (a close is
+// put off until Run has returned).
+class PlayDisplay
+{
+public:
+    virtual ~PlayDisplay() = default;
+    // Another page comes into play: show its picture scrolled to the line.
+    virtual void ShowPlayPage(int16_t page, int16_t row, int16_t measure) = 0;
+    // Another measure comes into play: scroll as needed and box it.
+    virtual void ShowPlayMeasure(int16_t page, int16_t row, int16_t measure) = 0;
+    // The 50 ms note-off timer runs only while the loop does.
+    virtual void SetNoteOffTimer(bool on) = 0;
+};
+
+// Waits above this leave their last part to the system sleep alone ...
+inline constexpr std::int32_t kPlaySleepOnlyMs = platform::kSleepTailMs;
+// ... and the display work happens in the last this many ms before an event.
+inline constexpr std::int32_t kPlayDisplayLeadMs = 250;
+// After the last event the loop keeps handling window events this long, so
+// that the note-off timer ends the last notes.
+inline constexpr std::int32_t kPlayTailMs = 2000;
+
+// The line of the page that holds the measure, 1 when none does.
+int16_t FindPlayRow(const model::ScoreView &view, int16_t page, int16_t measure);
+
+class PlayLoop
+{
+public:
+    // `events` 1..n in play order (entry 0 spare); `playActive` is the
+    // window's flag: -1 plays, 0 asks the loop to stop after the event it
+    // waits for.
+    PlayLoop(PerformList &events, const model::ScoreView &view, platform::MsClock &clock,
+             SoundingNotes &notes, PlayDisplay &display, int16_t &playActive,
+             std::span<std::uint8_t> staffProgram = {});
+
+    // Plays to the end or until a stop (the window's flag or the process-wide
+    // StopRequest, which it clears), then waits the tail and ends every note
+    // still sounding. The window's clean-up is the caller's.
+    void Run();
+
+    int16_t PlayPage = 0;
+    int16_t PlayMeasure = 0;
+    int16_t PlayRow = 1;
+
+private:
+    // Waits until the event's time, doing the display work on the way when
+    // the wait is long enough for it.
+    void WaitFor(const PerformEvent &e, std::uint32_t due);
+    void FollowPage(const PerformEvent &e);
+    void FollowMeasure(const PerformEvent &e);
+    bool StopAsked();
+    std::int32_t Until(std::uint32_t due) { return std::int32_t(due - clock_.Now()); }
+
+    PerformList &events_;
+    const model::ScoreView &view_;
+    platform::MsClock &clock_;
+    SoundingNotes &notes_;
+    PlayDisplay &display_;
+    int16_t &playActive_;
+    std::span<std::uint8_t> staffProgram_;
+};
+
+} // namespace tavrino::playback
