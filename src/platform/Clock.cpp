@@ -9,6 +9,13 @@ namespace tavrino::platform {
 
 namespace {
 
+// The start of the millisecond that holds t: the instant Now() changes to
+// its reading.
+std::chrono::steady_clock::time_point MsStart(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::time_point_cast<std::chrono::milliseconds>(t);
+}
+
 class SystemMsClock final : public MsClock
 {
 public:
@@ -21,6 +28,13 @@ public:
     {
         if (ms > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    void SleepUntil(std::uint32_t reading) override
+    {
+        const std::int32_t ms = std::int32_t(reading - Now());
+        if (ms > 0)
+            std::this_thread::sleep_until(MsStart(std::chrono::steady_clock::now()) +
+                                          std::chrono::milliseconds(ms));
     }
     void ProcessEvents() override
     {
@@ -87,6 +101,12 @@ void WaitMs(std::int32_t ms, MsClock &clock)
     }
     Delay(ms - kSleepTailMs, clock);
     clock.Sleep(kSleepTailMs);
+}
+
+void WaitUntil(std::uint32_t reading, MsClock &clock)
+{
+    Delay(std::int32_t(reading - clock.Now()) - kSleepTailMs, clock);
+    clock.SleepUntil(reading);
 }
 
 void WaitMs(std::int32_t ms)

@@ -16,6 +16,15 @@ public:
     virtual std::uint32_t Now() = 0;
     // Blocks without handling window events (timers do not tick meanwhile).
     virtual void Sleep(std::int32_t ms) = 0;
+    // The same until the clock reads `reading`: a clock finer than its
+    // milliseconds ends on the reading's first instant instead of up to a
+    // millisecond later.
+    virtual void SleepUntil(std::uint32_t reading)
+    {
+        const std::int32_t ms = std::int32_t(reading - Now());
+        if (ms > 0)
+            Sleep(ms);
+    }
     // Handles the window events that are pending, timer ticks among them.
     virtual void ProcessEvents() = 0;
 };
@@ -58,6 +67,10 @@ void Delay(std::int32_t ms);
 // note are made of it.
 void WaitMs(std::int32_t ms, MsClock &clock);
 void WaitMs(std::int32_t ms);
+
+// WaitMs to a fixed reading: the last 42 ms (or all of a shorter wait) in the
+// system sleep, without the overshoot of the event handling before it.
+void WaitUntil(std::uint32_t reading, MsClock &clock);
 
 inline constexpr std::int32_t kSleepTailMs = 42;
 

@@ -65,21 +65,20 @@ void PlayLoop::Run()
 
 void PlayLoop::WaitFor(const PerformEvent &e, std::uint32_t due)
 {
-    const std::int32_t gap = Until(due);
+    const std::int32_t gap = std::int32_t(due - clock_.Now());
     if (gap <= kPlaySleepOnlyMs) {
         // Chords, short notes and events already late go out without any
         // display work.
-        if (gap > 0)
-            clock_.Sleep(gap);
+        clock_.SleepUntil(due);
         return;
     }
     if (gap > kPlayDisplayLeadMs)
         platform::Delay(gap - kPlayDisplayLeadMs, clock_);
     FollowPage(e);
     FollowMeasure(e);
-    const std::int32_t rest = Until(due);
-    if (rest >= 0)
-        platform::WaitMs(rest, clock_);
+    // When the display work took longer than what was left, the event goes
+    // out at once.
+    platform::WaitUntil(due, clock_);
 }
 
 void PlayLoop::FollowPage(const PerformEvent &e)

@@ -67,7 +67,6 @@ private:
     void FollowPage(const PerformEvent &e);
     void FollowMeasure(const PerformEvent &e);
     bool StopAsked();
-    std::int32_t Until(std::uint32_t due) { return std::int32_t(due - clock_.Now()); }
 
     PerformList &events_;
     const model::ScoreView &view_;

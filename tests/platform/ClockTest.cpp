@@ -40,6 +40,11 @@ TEST(Clock, WaitMsEndsInASystemSleepOfAtMost42)
         EXPECT_EQ(clock.eventPasses, c.passes) << c.ms;
         EXPECT_EQ(clock.sleeps, c.sleeps) << c.ms;
         EXPECT_EQ(clock.Now(), std::uint32_t(std::max(c.ms, 0))) << c.ms;
+        // The same wait to a fixed reading, across the clock's wrap.
+        VirtualClock wrapping(0xFFFFFFFFu - 9);
+        WaitUntil(wrapping.Now() + std::uint32_t(c.ms), wrapping);
+        EXPECT_EQ(wrapping.sleeps, c.sleeps) << c.ms;
+        EXPECT_EQ(wrapping.Now() - (0xFFFFFFFFu - 9), std::uint32_t(std::max(c.ms, 0))) << c.ms;
     }
 }
 
