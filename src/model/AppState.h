@@ -99,6 +99,9 @@ struct AppState
     int16_t StopRequest = 0;
     // 1 while any score window plays; a new playback is refused meanwhile.
     int16_t PlayingFlag = 0;
+    // The recorder's start signal: 0 while a playback is prepared, 1 from
+    // just before its play loop starts.
+    int16_t ScorePlayStarted = 0;
 
     // Checked states of the main window's background-grid item (mnu_Grid) and
     // note-colour item (mnu_Note_Color), read by the page frame renderer: the

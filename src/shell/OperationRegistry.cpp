@@ -49,6 +49,7 @@ const OperationRegistry &Operations()
         RegisterFileOperations(r);
         RegisterOutputOperations(r);
         RegisterMidiOperations(r);
+        RegisterPlayOperations(r);
         return r;
     }();
     return registry;

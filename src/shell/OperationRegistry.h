@@ -60,5 +60,6 @@ void RegisterMeasureOperations(OperationRegistry &registry); // MeasureOperation
 void RegisterFileOperations(OperationRegistry &registry);    // ScoreFormFiles.cpp
 void RegisterOutputOperations(OperationRegistry &registry);  // ScoreFormOutput.cpp
 void RegisterMidiOperations(OperationRegistry &registry);    // MidiOperations.cpp
+void RegisterPlayOperations(OperationRegistry &registry);    // ScoreFormPlay.cpp
 
 } // namespace tavrino::shell

@@ -7,9 +7,6 @@ namespace tavrino::shell {
 const QStringList &PendingOperations()
 {
     static const QStringList names = {
-        // Playback.
-        QStringLiteral("PlayMusic"),
-        QStringLiteral("StopPlay"),
         // Staves, instruments and accompaniment.
         QStringLiteral("보표추가처리"),
         QStringLiteral("보표삭제처리"),

@@ -10,6 +10,8 @@
 #include "model/StaffSetup.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "playback/NoteOffTimer.h"
+#include "playback/SoundingNotes.h"
 #include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
 #include "scan/ScanNotes.h"
@@ -65,6 +67,12 @@ void ScoreCanvas::paintEvent(QPaintEvent *event)
     p.fillRect(r, Qt::white);
     if (!Image.isNull())
         p.drawImage(r.topLeft(), Image, r);
+    if (PlayBox) {
+        // Inverted, so the notes under the box stay readable.
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.fillRect(*PlayBox, QColor(0, 0, 255));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     if (CursorVisible) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 255, 120));
@@ -113,6 +121,12 @@ ScoreForm::ScoreForm(CadrelleMain *main, QWidget *parent) : ScoreWindow(parent),
     WriteScore = [](const model::Score &s, const std::string &path) {
         return model::WriteScoreFile(s, path);
     };
+    QPointer<CadrelleMain> sender = main_;
+    notes_ = std::make_unique<playback::SoundingNotes>([sender](std::uint32_t m) {
+        if (sender)
+            sender->SendShortMessage(m);
+    });
+    noteOffTimer_ = new playback::NoteOffTimer(*notes_, this);
     BuildControls();
     Form_Load();
 }
@@ -584,14 +598,21 @@ bool ScoreForm::CloseGuards()
                              this) != platform::MsgAnswer::Yes)
             return false;
         app.OpeningFileFlag = 0;
-        app.PlayingFlag = 0;
-        // This window's own loop ends too; the wait lets it run out.
+        // A running loop clears the flag itself once it has ended; only a
+        // flag no loop holds any more is cleared here.
+        if (!PlayingWindow())
+            app.PlayingFlag = 0;
+        // This window's own loop ends after its current event, and the close
+        // waits for it (closeEvent puts it off); waiting here would only
+        // hold that loop up.
         PlayActive = 0;
-        QPointer<ScoreForm> self(this);
-        LoopScope loop(this);
-        platform::Delay(kCloseWaitMs);
-        if (!self)
-            return false;
+        if (!Playing()) {
+            QPointer<ScoreForm> self(this);
+            LoopScope loop(this);
+            platform::Delay(kCloseWaitMs);
+            if (!self)
+                return false;
+        }
     }
     return true;
 }

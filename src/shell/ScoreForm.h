@@ -7,6 +7,8 @@
 #include "model/ScoreFile.h"
 #include "model/ScoreView.h"
 #include "model/UndoSnapshot.h"
+#include "playback/PerformEvent.h"
+#include "playback/PlayLoop.h"
 #include "render/PageSymbols.h"
 #include "shell/ScoreWindow.h"
 
@@ -19,6 +21,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 class QButtonGroup;
@@ -30,6 +35,11 @@ class QScrollBar;
 class QStatusBar;
 class QToolButton;
 class QWheelEvent;
+
+namespace tavrino::playback {
+class NoteOffTimer;
+class SoundingNotes;
+} // namespace tavrino::playback
 
 namespace tavrino::shell {
 
@@ -64,6 +74,8 @@ public:
     QImage Image;      // the drawn page, one pixel per canvas unit
     QRectF CursorRect; // the insertion cursor, canvas units
     bool CursorVisible = false;
+    // The box over the measure being played, inverted over the page.
+    std::optional<QRectF> PlayBox;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -74,7 +86,7 @@ protected:
 // and offers its public operations to the main window by name through the
 // operation registry (OperationRegistry.h). Editing logic lives in src/edit;
 // the window turns Qt events and dialog answers into those functions.
-class ScoreForm : public ScoreWindow
+class ScoreForm : public ScoreWindow, private playback::PlayDisplay
 {
     Q_OBJECT
 public:
@@ -175,6 +187,27 @@ public:
     // Shows the window's modal dialogs; empty: the main window's, else exec().
     std::function<int(QDialog &)> RunModal;
 
+    // ---- Playback.
+    // Plays from the measure `cMeasure` (-1 or less: the insertion cursor's,
+    // written back) to the end (`gubun` -1) or to the end of the current
+    // page (-2), following the pages; returns when the playback has ended.
+    void PlayMusic(int16_t &gubun, int16_t &cMeasure);
+    // Asks the playback to stop after the event it waits for: this
+    // window's, or the one another window runs.
+    void StopPlay();
+    bool Playing() const { return playLoop_ != nullptr; }
+    // The window whose play loop runs, if any.
+    static ScoreForm *PlayingWindow();
+    playback::SoundingNotes &Notes() { return *notes_; }
+
+    playback::PerformList PerformData = playback::PerformList(1);
+    double TotalPlayTime = 0.0;
+    std::array<uint8_t, 257> StaffProgram{}; // program last sent per staff
+    int16_t SavedPage = 1;
+    int16_t SavedPageOption = 1;
+    // The page pictures of a playback, made before it starts.
+    std::map<int16_t, QImage> PageImages;
+
     // ---- Controls.
     QWidget *CoolBar1 = nullptr;
     QWidget *BGFrame = nullptr;
@@ -199,6 +232,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The play loop's view of the window.
+    void ShowPlayPage(int16_t page, int16_t row, int16_t measure) override;
+    void ShowPlayMeasure(int16_t page, int16_t row, int16_t measure) override;
+    void SetNoteOffTimer(bool on) override;
+    int16_t PlayStartMeasure(int16_t cMeasure) const;
+    QImage RenderPlayPage(int16_t page);
+    void RunPlayLoop();
+    void EndPlayback();
     void BuildControls();
     void InitScoreCanvas(double zoom);
     void DrawCurrentPage();
@@ -230,6 +271,9 @@ private:
     QSize fittedSize_;
     QPointer<QWidget> areaViewport_; // the main window's area, watched for its size
     QButtonGroup *pageGroup_ = nullptr;
+    std::unique_ptr<playback::SoundingNotes> notes_;
+    playback::NoteOffTimer *noteOffTimer_ = nullptr;
+    playback::PlayLoop *playLoop_ = nullptr;
 
     friend class LoopScope;
 };
