@@ -97,6 +97,7 @@ public:
     void ToolBarUNPress(PaletteBar *TL);
     void ArrowPress();
     void Toolbar1_ButtonClick(PaletteButton *Button);
+    void BuildPlayPalette();
     void Check1_Click();
     // A menu item standing in for palette key `key` of `t`: find, press, click handler.
     void PressPaletteKey(PaletteBar *t, const QString &key);

@@ -117,10 +117,41 @@ void CadrelleMain::BuildPalettes()
     // main palette can release them.
     addToolBarBreak();
     Toolbar2 = new PaletteBar(QStringLiteral("Toolbar2"), this);
+    BuildPlayPalette();
     Toolbar3 = new PaletteBar(QStringLiteral("Toolbar3"), this);
     Toolbar5 = new PaletteBar(QStringLiteral("Toolbar5"), this);
     Toolbar6 = new PaletteBar(QStringLiteral("Toolbar6"), this);
     SymbolToolbar = new PaletteBar(QStringLiteral("SymbolToolbar"), this);
+}
+
+void CadrelleMain::BuildPlayPalette()
+{
+    // Play keys stay pressed while the score plays.
+    struct Key
+    {
+        const char *key, *tip, *command;
+        ButtonStyle style;
+    };
+    static constexpr Key kKeys[] = {
+        {"play", "선택된 마디부터 끝까지 연주", "mnu_play_all_Click", ButtonStyle::Check},
+        {"pageplay", "현재페이지만 연주", "mnu_play_Page_Click", ButtonStyle::Check},
+        {"stop", "연주 중지", "mnu_Play_Stop_Click", ButtonStyle::Plain},
+    };
+    for (const Key &k : kKeys)
+        Toolbar2->AddButton(QString::fromUtf8(k.key), QString::fromUtf8(k.tip), k.style, 0,
+                            PaletteIcon(QString::fromUtf8(k.key)));
+    Toolbar2->ButtonClick = [this](PaletteButton *b) {
+        for (const Key &k : kKeys)
+            if (b->Key == QString::fromUtf8(k.key)) {
+                if (k.style == ButtonStyle::Check)
+                    Toolbar2->SetValue(b, 1);
+                // Returns when the playback has ended, or at once when it was
+                // refused: either way the key comes back up.
+                RunCommand(QString::fromUtf8(k.command));
+                if (Toolbar2)
+                    Toolbar2->SetValue(b, 0);
+            }
+    };
 }
 
 void CadrelleMain::BuildNoteBoxes()

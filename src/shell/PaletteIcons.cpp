@@ -183,6 +183,12 @@ QPixmap Build(const QString &key)
         return Standard(QStyle::SP_DialogSaveButton);
     if (key == QStringLiteral("print"))
         return Printer();
+    if (key == QStringLiteral("play"))
+        return Standard(QStyle::SP_MediaPlay);
+    if (key == QStringLiteral("pageplay"))
+        return Standard(QStyle::SP_MediaSkipForward);
+    if (key == QStringLiteral("stop"))
+        return Standard(QStyle::SP_MediaStop);
     if (key == QStringLiteral("undo"))
         return Standard(QStyle::SP_ArrowBack);
     return {};

@@ -1,0 +1,162 @@
+#include "ShellFixture.h"
+#include "common/ScoreFixtures.h"
+#include "common/VirtualClock.h"
+#include "model/ElementOrder.h"
+#include "platform/Clock.h"
+#include "platform/ShortMessage.h"
+#include "playback/NoteOffTimer.h"
+#include "playback/SoundingNotes.h"
+#include "shell/PaletteBar.h"
+
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <functional>
+#include <memory>
+
+using namespace shelltest;
+using namespace tavrino;
+using platform::kNoteOff;
+using platform::kNoteOn;
+using platform::PackShortMessage;
+using shell::ScoreForm;
+
+namespace {
+
+// A started main window on a virtual clock whose MIDI Mapper stamps each
+// message with the virtual time since the clock's start.
+class PlayMusicTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        timed = std::make_shared<test::TimedRecordingDevice>(clock, kStart);
+        platform::SetMidiMapperDevice(timed);
+    }
+
+    // One staff on channel 2, program 40, pan 64, volume 100, with three
+    // quarter notes at the start of measure 1.
+    ScoreForm *ThreeQuarters()
+    {
+        SetNewScoreValues(1);
+        auto &staff = TheAppState().StaffTable[1];
+        staff.Channel = 2;
+        staff.Program = 40;
+        staff.Pan = 64;
+        staff.Volume = 100;
+        StartMain();
+        ScoreForm *form = AddNewScoreWindow();
+        for (int q = 0; q < 3; ++q) {
+            const int32_t e = test::AppendNote(form->Score, 1, 1, float(q));
+            form->Score.NoteData.back().Program = 40; // as the staff's notes are entered
+            model::PlaceElementInOrder(form->Score, e);
+        }
+        model::SetMeasureFirstElements(form->Score);
+        form->View.CursorTag = "1,1,0,1";
+        timed->messages.clear();
+        clock.StartTimer(playback::NoteOffTimer::kIntervalMs, [form] {
+            if (form)
+                form->Notes().Tick(platform::TimeGetTime());
+        });
+        return form;
+    }
+
+    // Runs `f` once, inside the playback's waits, when the virtual clock
+    // reaches `at` (ms since the start).
+    void At(std::uint32_t at, std::function<void()> f)
+    {
+        auto done = std::make_shared<bool>(false);
+        clock.StartTimer(1, [this, at, f, done] {
+            if (!*done && clock.Now() - kStart >= at) {
+                *done = true;
+                f();
+            }
+        });
+    }
+
+    std::vector<std::uint32_t> Messages() const
+    {
+        std::vector<std::uint32_t> m;
+        for (const test::TimedMessage &t : timed->messages)
+            m.push_back(t.message);
+        return m;
+    }
+
+    static constexpr std::uint32_t kStart = 100000;
+    test::VirtualClock clock{kStart};
+    platform::ScopedClock scoped{clock};
+    std::shared_ptr<test::TimedRecordingDevice> timed;
+};
+
+std::uint32_t On(int key)
+{
+    return PackShortMessage(kNoteOn, 2, key, 100);
+}
+
+} // namespace
+
+TEST_F(PlayMusicTest, PlaySendsTheStaffSetUpThenEachQuarterOnItsHalfSecond)
+{
+    ScoreForm *form = ThreeQuarters();
+    main->RunCommand(QStringLiteral("mnu_play_all_Click"));
+    ASSERT_GE(timed->messages.size(), 6u);
+    const std::vector<test::TimedMessage> head(timed->messages.begin(), timed->messages.begin() + 6);
+    const std::vector<test::TimedMessage> want = {
+        {0, 0x28C2}, {0, 0x400AB2}, {0, 0x6407B2}, {0, On(60)}, {500, On(60)}, {1000, On(60)},
+    };
+    EXPECT_EQ(head, want);
+    EXPECT_EQ(timed->messages.back().message, PackShortMessage(kNoteOff, 2, 60));
+    EXPECT_EQ(TheAppState().PlayingFlag, 0);
+    EXPECT_EQ(TheAppState().ScorePlayStarted, 1);
+    // The window is back: its canvas enabled and at the top, the play key up.
+    EXPECT_TRUE(form->bgPic->isEnabled());
+    EXPECT_FALSE(form->bgPic->PlayBox);
+    EXPECT_TRUE(form->PageImages.empty());
+    EXPECT_EQ(main->Toolbar2->Button(1)->Value(), 0);
+}
+
+TEST_F(PlayMusicTest, APlayWhileOneRunsOrStopsIsRefusedAndAStopLeavesNoNoteSounding)
+{
+    ScoreForm *form = ThreeQuarters();
+    bool boxedWhilePlaying = false;
+    At(300, [&] {
+        EXPECT_EQ(TheAppState().PlayingFlag, 1);
+        EXPECT_TRUE(form->bgPic->PlayBox);
+        main->RunCommand(QStringLiteral("mnu_play_all_Click"));
+        boxedWhilePlaying = !boxes.boxes().empty() &&
+                            boxes.boxes().back().text == QStringLiteral("현재 다른 악보 연주 중입니다");
+        main->RunCommand(QStringLiteral("mnu_Play_Stop_Click"));
+    });
+    // Stopped but still in its tail: the flag holds until the loop ends.
+    At(1000, [&] { EXPECT_EQ(TheAppState().PlayingFlag, 1); });
+    main->RunCommand(QStringLiteral("mnu_play_all_Click"));
+    EXPECT_TRUE(boxedWhilePlaying);
+    // The note waited for at the stop still sounds; the third never does.
+    const std::vector<std::uint32_t> want = {0x28C2, 0x400AB2, 0x6407B2,
+                                             On(60), On(60),   PackShortMessage(kNoteOff, 2, 60)};
+    EXPECT_EQ(Messages(), want);
+    EXPECT_EQ(TheAppState().PlayingFlag, 0);
+}
+
+TEST_F(PlayMusicTest, ClosingTheWindowDuringPlaybackWaitsForTheLoopToEnd)
+{
+    QPointer<ScoreForm> form = ThreeQuarters();
+    auto *sw = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    boxes.setAnswer(platform::MsgAnswer::Yes);
+    bool openAfterClose = false;
+    At(200, [&] {
+        sw->close();
+        openAfterClose = form && form->Playing();
+    });
+    main->RunCommand(QStringLiteral("mnu_play_all_Click"));
+    EXPECT_TRUE(openAfterClose);
+    EXPECT_EQ(boxes.boxes().back().text, QStringLiteral("현재 연주중입니다\r\n강제로 끝내시겠습니까?"));
+    // Every note ended before the flag came down.
+    EXPECT_EQ(timed->messages.back().message, PackShortMessage(kNoteOff, 2, 60));
+    EXPECT_EQ(TheAppState().PlayingFlag, 0);
+    // The close put off runs once the loop has returned.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form);
+}
