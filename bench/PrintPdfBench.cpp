@@ -1,7 +1,6 @@
 // The print command on the 25,600-note score into an A4 PDF, as
 // `scoretool print` does. Targets: under 2.8 ms a page and a file under
-// 0.6 MB. With TAVRINO_BENCH_SCORE_OUT set, the score is also saved there
-// (for measuring the whole tool process). Argument 0 prints the music glyphs
+// 0.6 MB. Argument 0 prints the music glyphs
 // as outlines, as the PDF pages were made before they embedded the font (the
 // glyph layer's cache switched off), for comparison on the same run.
 
@@ -9,7 +8,6 @@
 #include "EighthScore.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
-#include "model/ScoreFile.h"
 #include "output/OutputProgress.h"
 #include "output/PrintMusic.h"
 #include "render/MusicGlyphs.h"
@@ -20,7 +18,6 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 
 using namespace tavrino;
 
@@ -39,8 +36,14 @@ static void BM_PrintPdf25600Notes(benchmark::State &state)
 {
     bench::EnsureBenchAppAndSymbols();
     model::Score score = bench::EighthScore();
-    if (const char *out = std::getenv("TAVRINO_BENCH_SCORE_OUT"))
-        model::WriteScoreFile(score, out);
+    // Measures of the width eight eighths take and room around each staff,
+    // so the layout makes pages of a few measures as an editor would.
+    for (int s = 1; s <= score.StaffDataCount; ++s) {
+        score.StaffData[std::size_t(s)].SpaceAbove = 8;
+        score.StaffData[std::size_t(s)].SpaceBelow = 8;
+    }
+    for (int m = 1; m <= score.MeasureCount; ++m)
+        score.MeasureData[std::size_t(m)].Width = 4.5f;
     model::ScoreView view;
     layout::InitScoreCanvas(score, view, 1.0, 96.0);
     view.CurrentPage = 1;

@@ -248,18 +248,28 @@ TEST(PrintPdfPages, EmbeddedMusicFontPrintsTheSamePicturesAsOutlines)
         const QImage &a = outlines[page];
         const QImage &b = runs[page];
         ASSERT_EQ(a.size(), b.size());
-        // Edges may shade a little differently (the rasteriser hints a font
-        // but not a path); anything more is a glyph moved, missing or changed.
+        // Edges shade a little differently (a font's glyphs and a path go
+        // through different rasterisers): a dark pixel of one page needs a
+        // dark pixel of the other within one pixel; anything more is a glyph
+        // moved, missing or changed.
+        auto darkNear = [](const QImage &img, int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < img.width() && ny < img.height() &&
+                        img.constScanLine(ny)[nx] < 160)
+                        return true;
+                }
+            return false;
+        };
         long differing = 0, inked = 0;
-        for (int y = 0; y < a.height(); ++y) {
-            const uchar *ra = a.constScanLine(y);
-            const uchar *rb = b.constScanLine(y);
+        for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x) {
-                inked += ra[x] < 128;
-                differing += std::abs(int(ra[x]) - int(rb[x])) > 96;
+                const bool inkA = a.constScanLine(y)[x] < 96, inkB = b.constScanLine(y)[x] < 96;
+                inked += inkA;
+                differing += (inkA && !darkNear(b, x, y)) || (inkB && !darkNear(a, x, y));
             }
-        }
         ASSERT_GT(inked, 1000) << page;
-        EXPECT_LT(double(differing) / double(inked), 0.02) << "page " << page + 1;
+        EXPECT_LT(double(differing) / double(inked), 0.005) << "page " << page + 1;
     }
 }
