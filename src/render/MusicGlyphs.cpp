@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
@@ -248,6 +249,8 @@ MusicGlyphs::MusicGlyphs() : cache_(std::make_unique<Cache>())
         paths_.emplace(n.cp, std::move(path));
     }
 
+    LoadPrintFont(QDir(dir).filePath(QStringLiteral("bravura.otf")));
+
     QFile meta(QDir(dir).filePath(QStringLiteral("metadata.json")));
     if (meta.open(QIODevice::ReadOnly)) {
         const QJsonObject root = QJsonDocument::fromJson(meta.readAll()).object();
@@ -287,6 +290,39 @@ MusicGlyphs::MusicGlyphs() : cache_(std::make_unique<Cache>())
         if (!entries_[i].parts.empty())
             advances_[i] = EntryAdvance(entries_[i]);
     loaded_ = true;
+}
+
+void MusicGlyphs::LoadPrintFont(const QString &file)
+{
+    // The PDF writer embeds (a subset of) a font only when the font database
+    // knows its file; a raw font read from the file alone would be written as
+    // outlines.
+    const int id = QFontDatabase::addApplicationFont(file);
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (id < 0 || families.isEmpty())
+        return;
+    QFont face(families.first());
+    face.setPixelSize(int(DesignEm));
+    face.setHintingPreference(QFont::PreferNoHinting);
+    const QRawFont raw = QRawFont::fromFont(face);
+    if (!raw.isValid() || raw.familyName() != font_.familyName())
+        return;
+    for (const SmuflName &n : kSmufl) {
+        const QList<quint32> idx = raw.glyphIndexesForString(QString(QChar(n.cp)));
+        if (idx.size() != 1 || idx.first() == 0)
+            continue;
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(idx);
+        run.setPositions({QPointF(0, 0)});
+        runs_.emplace(n.cp, std::move(run));
+    }
+}
+
+const QGlyphRun *MusicGlyphs::Run(char16_t smufl) const
+{
+    const auto it = runs_.find(smufl);
+    return it == runs_.end() ? nullptr : &it->second;
 }
 
 QPointF MusicGlyphs::Anchor(const char *glyph, const char *anchor) const
@@ -731,6 +767,9 @@ double MusicGlyphs::Draw(QPainter &painter, double x, double y, QStringView text
     const double k = em / DesignEm;
     const QTransform base = painter.worldTransform();
     const QBrush brush(colour);
+    // Glyph runs are drawn with the pen's colour.
+    if (!runs_.empty())
+        painter.setPen(colour);
     double pen = x;
     for (QChar c : text) {
         const char16_t ch = c.unicode();
@@ -832,12 +871,18 @@ void MusicGlyphs::DrawPartCached(QPainter &painter, const Part &p, const QTransf
 
 void MusicGlyphs::FillGlyph(QPainter &painter, char16_t smufl, const QBrush &brush) const
 {
+    const QPaintEngine *engine = painter.paintEngine();
+    if (engine && engine->type() != QPaintEngine::Raster) {
+        if (const QGlyphRun *run = Run(smufl)) {
+            painter.drawGlyphRun(QPointF(0, 0), *run);
+            return;
+        }
+    }
     // Raster engines cut every curve into lines on every fill; the cut depends
     // only on the outline and the linear part of the transform, so it is made
     // once per size and turn and then only moved into place. Vector devices
     // keep their curves; a window, viewport or pixel ratio (device transform
     // not the world transform) keeps the plain path too.
-    const QPaintEngine *engine = painter.paintEngine();
     const QTransform device = painter.deviceTransform();
     if (!engine || engine->type() != QPaintEngine::Raster || device.type() >= QTransform::TxProject ||
         device != painter.worldTransform()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QGlyphRun>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QRectF>
@@ -27,9 +28,11 @@ namespace tavrino::render {
 // the cell's top-left is the print position and, at an em of 32 units (size 24
 // on the canvas), a note head's centre lies 90 units below it.
 //
-// Glyphs are drawn as outlines taken by glyph index from the font file, so no
-// font fallback can ever put a Hangul syllable on a staff: a code point without
-// a mapping draws nothing.
+// Glyphs are drawn by glyph index from the font file, so no font fallback can
+// ever put a Hangul syllable on a staff: a code point without a mapping draws
+// nothing. Raster devices fill the glyphs' outlines; printers and PDF files
+// get glyph runs of the embedded font instead, so a page is a few bytes per
+// glyph rather than a whole outline.
 class MusicGlyphs
 {
 public:
@@ -62,6 +65,7 @@ public:
     // is finer than a pixel's antialiasing can show but not bit for bit the
     // engine's own, so the pixels may differ slightly from drawing with the
     // cache off, where every call draws the curves afresh (for comparison).
+    // With the cache off, printers and PDF files get the outlines too.
     static void SetCacheEnabled(bool on);
     static bool CacheEnabled();
     void ClearCache() const;
@@ -123,6 +127,8 @@ private:
     void DrawPartCached(QPainter &painter, const Part &p, const QTransform &cell, const QBrush &brush,
                         const QColor &colour) const;
     void FillGlyph(QPainter &painter, char16_t smufl, const QBrush &brush) const;
+    const QGlyphRun *Run(char16_t smufl) const;
+    void LoadPrintFont(const QString &file);
     QPainterPath TextPath(const QString &text, bool italic) const;
     // The outline in device units for the linear part of a device transform.
     // A copy (shared data): the cache may be emptied while it is filled.
@@ -137,7 +143,11 @@ private:
     std::unordered_map<char16_t, double> smuflAdvance_; // SMuFL metadata advances
     std::unordered_map<std::string, QPointF> anchors_;  // "glyph/anchor"
     std::unordered_map<char16_t, QPainterPath> paths_;  // filled on construction
-    std::vector<double> advances_;                      // em-32 units, by ch - First
+    // One-glyph runs at the origin in the font as the font database knows it
+    // (only such a font is embedded by the PDF writer); empty when it could
+    // not be registered, and then vector devices get the outlines too.
+    std::unordered_map<char16_t, QGlyphRun> runs_;
+    std::vector<double> advances_; // em-32 units, by ch - First
     struct Cache;
     std::unique_ptr<Cache> cache_;
 

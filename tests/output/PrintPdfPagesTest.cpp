@@ -4,6 +4,7 @@
 
 #include "output/OutputFixtures.h"
 #include "platform/MessageBox.h"
+#include "render/MusicGlyphs.h"
 #include "render/PageFrame.h"
 #include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPrinter>
@@ -193,5 +195,81 @@ TEST(PrintPdfPages, PrintedPagesShowTheScreenPages)
         const InkMap b = Ink(area, canvas, footCut);
         EXPECT_GT(Covered(a, b), 0.945) << "screen ink missing from printed page " << page;
         EXPECT_GT(Covered(b, a), 0.945) << "printed ink not on screen page " << page;
+    }
+}
+
+namespace {
+
+// Prints every page of p to a PDF with the music glyphs as outlines (the glyph
+// layer's cache off, as pages were printed before the font was embedded) or
+// as glyph runs of the embedded font; returns the pages rendered by pdftoppm.
+std::vector<QImage> PrintAndRender(TwoPageScore &p, bool glyphRuns, const QString &name)
+{
+    const QString pdfPath = Out(name + QStringLiteral(".pdf"));
+    QFile::remove(pdfPath);
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(pdfPath);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    render::MusicGlyphs::SetCacheEnabled(glyphRuns);
+    output::QPrinterJob job(pdf);
+    outputtest::RecordingProgress progress;
+    const auto result = output::PrintMusic(p.score(), p.view(), p.window, job, progress, "www.example.org");
+    render::MusicGlyphs::SetCacheEnabled(true);
+    std::vector<QImage> pages;
+    if (result.Result != output::OutputResult::Done)
+        return pages;
+    const QString prefix = Out(name);
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (QProcess::execute(pdftoppm, {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
+                                     pdfPath, prefix}) != 0)
+        return pages;
+    for (int page = 1; page <= p.view().PageCount; ++page)
+        pages.push_back(QImage(QStringLiteral("%1-%2.pgm").arg(prefix).arg(page))
+                            .convertToFormat(QImage::Format_Grayscale8));
+    return pages;
+}
+
+} // namespace
+
+TEST(PrintPdfPages, EmbeddedMusicFontPrintsTheSamePicturesAsOutlines)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    TwoPageScore p;
+    outputtest::PrinterScope printerOn(true, p.view());
+    const std::vector<QImage> outlines = PrintAndRender(p, false, QStringLiteral("print-outlines"));
+    const std::vector<QImage> runs = PrintAndRender(p, true, QStringLiteral("print-glyph-runs"));
+    ASSERT_EQ(outlines.size(), 2u);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_LT(QFileInfo(Out(QStringLiteral("print-glyph-runs.pdf"))).size(),
+              QFileInfo(Out(QStringLiteral("print-outlines.pdf"))).size());
+    for (std::size_t page = 0; page < 2; ++page) {
+        const QImage &a = outlines[page];
+        const QImage &b = runs[page];
+        ASSERT_EQ(a.size(), b.size());
+        // Edges shade a little differently (a font's glyphs and a path go
+        // through different rasterisers): a dark pixel of one page needs a
+        // dark pixel of the other within one pixel; anything more is a glyph
+        // moved, missing or changed.
+        auto darkNear = [](const QImage &img, int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < img.width() && ny < img.height() &&
+                        img.constScanLine(ny)[nx] < 160)
+                        return true;
+                }
+            return false;
+        };
+        long differing = 0, inked = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const bool inkA = a.constScanLine(y)[x] < 96, inkB = b.constScanLine(y)[x] < 96;
+                inked += inkA;
+                differing += (inkA && !darkNear(b, x, y)) || (inkB && !darkNear(a, x, y));
+            }
+        ASSERT_GT(inked, 1000) << page;
+        EXPECT_LT(double(differing) / double(inked), 0.005) << "page " << page + 1;
     }
 }

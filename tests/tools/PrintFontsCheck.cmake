@@ -1,0 +1,22 @@
+# Prints IN with "scoretool print" and checks that the PDF carries the music
+# font as an embedded font (not outlines) and that its texts are searchable
+# text: pdffonts lists Bravura as embedded, pdftotext finds the footer.
+find_program(PDFFONTS pdffonts)
+find_program(PDFTOTEXT pdftotext)
+if(NOT PDFFONTS OR NOT PDFTOTEXT)
+  message(FATAL_ERROR "pdffonts and pdftotext are needed (poppler-utils, scripts/setup.sh)")
+endif()
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND ${TOOL} print ${IN} ${OUT}/score.pdf RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "scoretool print ${IN} failed: ${rc}")
+endif()
+execute_process(COMMAND ${PDFFONTS} ${OUT}/score.pdf OUTPUT_VARIABLE fonts RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT fonts MATCHES "Bravura[^\n]* yes ")
+  message(FATAL_ERROR "Bravura is not embedded in the printed PDF:\n${fonts}")
+endif()
+execute_process(COMMAND ${PDFTOTEXT} ${OUT}/score.pdf - OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT text MATCHES "www\\.tavrino\\.com")
+  message(FATAL_ERROR "the footer is not text in the printed PDF:\n${text}")
+endif()
