@@ -113,14 +113,8 @@ void CadrelleMain::BuildPalettes()
     Toolbar1->ButtonClick = [this](PaletteButton *b) { Toolbar1_ButtonClick(b); };
     addToolBar(Qt::TopToolBarArea, Toolbar1);
 
-    // The other palettes fill their buttons elsewhere; they exist so that the
-    // main palette can release them.
     addToolBarBreak();
-    Toolbar2 = new PaletteBar(QStringLiteral("Toolbar2"), this);
-    Toolbar3 = new PaletteBar(QStringLiteral("Toolbar3"), this);
-    Toolbar5 = new PaletteBar(QStringLiteral("Toolbar5"), this);
-    Toolbar6 = new PaletteBar(QStringLiteral("Toolbar6"), this);
-    SymbolToolbar = new PaletteBar(QStringLiteral("SymbolToolbar"), this);
+    BuildOtherPalettes();
 }
 
 void CadrelleMain::BuildNoteBoxes()
@@ -183,16 +177,36 @@ void CadrelleMain::BuildNoteBoxes()
 
     SymbolCombo = new QComboBox(host);
     SymbolCombo->setObjectName(QStringLiteral("SymbolCombo"));
-    SymbolCombo->setMinimumWidth(110);
+    SymbolCombo->setMinimumWidth(130);
+    SymbolCombo->setPlaceholderText(QStringLiteral("코드 및 기호입력"));
+    SymbolCombo->setToolTip(QStringLiteral("기호나 코드를 선택하여 입력 할 수 있도록 함"));
+    // activated comes from the user only; code that picks a page calls the handler itself.
+    connect(SymbolCombo, &QComboBox::activated, this, [this] { SymbolCombo_Click(); });
     lay->addWidget(new QLabel(QStringLiteral("기호"), host));
     lay->addWidget(SymbolCombo);
     bar->addWidget(host);
     addToolBar(Qt::TopToolBarArea, bar);
+    // The other palettes get a row of their own so that the window can stay narrow.
+    addToolBarBreak();
+    auto *options = new QToolBar(QStringLiteral("Options"), this);
+    options->setObjectName(QStringLiteral("OptionsBar"));
+    options->setMovable(false);
+    ColorNoteCheck = new QCheckBox(QStringLiteral("음표속성보기"), options);
+    connect(ColorNoteCheck, &QCheckBox::clicked, this, [this] { ColorNoteCheck_Click(); });
+    options->addWidget(ColorNoteCheck);
+    Command1 = new QPushButton(QStringLiteral("스캔악보 입력 도우미"), options);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setToolTip(QStringLiteral("스캔된 악보를 빠르게 입력"));
+    Command1->setFocusPolicy(Qt::NoFocus);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    options->addWidget(Command1);
+    addToolBar(Qt::TopToolBarArea, options);
     addToolBar(Qt::TopToolBarArea, SymbolToolbar);
     addToolBar(Qt::TopToolBarArea, Toolbar2);
     addToolBar(Qt::TopToolBarArea, Toolbar3);
     addToolBar(Qt::TopToolBarArea, Toolbar5);
     addToolBar(Qt::TopToolBarArea, Toolbar6);
+    addToolBar(Qt::TopToolBarArea, PropertyChangeToolbar);
 }
 
 void CadrelleMain::DurationText_LostFocus()
