@@ -1,8 +1,8 @@
 // Options mirrored between menu and check box, help boxes, the controller
 // items and the tool windows of the main window.
-#include "layout/PrintMusic.h"
 #include "model/AppState.h"
 #include "model/SymbolCodes.h"
+#include "output/PrintMusic.h"
 #include "platform/MessageBox.h"
 #include "shell/CadrelleMain.h"
 #include "shell/ControlEffectForm.h"
@@ -131,7 +131,7 @@ void CadrelleMain::mnu_Record_MR_mix_Click()
 void CadrelleMain::mnu_printSetup_Click()
 {
     // The dialog sets up the very printer that printing uses.
-    QPrintDialog dialog(&layout::CurrentPrinter(), this);
+    QPrintDialog dialog(&output::CurrentPrinter(), this);
     dialog.setWindowTitle(QStringLiteral("인쇄설정"));
     Modal(dialog);
 }
