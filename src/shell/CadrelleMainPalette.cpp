@@ -113,8 +113,10 @@ void CadrelleMain::BuildPalettes()
     Toolbar1->ButtonClick = [this](PaletteButton *b) { Toolbar1_ButtonClick(b); };
     addToolBar(Qt::TopToolBarArea, Toolbar1);
 
-    addToolBarBreak();
     BuildOtherPalettes();
+    // The staff commands fit in the first row's free end.
+    addToolBar(Qt::TopToolBarArea, PropertyChangeToolbar);
+    addToolBarBreak();
 }
 
 void CadrelleMain::BuildNoteBoxes()
@@ -206,7 +208,6 @@ void CadrelleMain::BuildNoteBoxes()
     addToolBar(Qt::TopToolBarArea, Toolbar3);
     addToolBar(Qt::TopToolBarArea, Toolbar5);
     addToolBar(Qt::TopToolBarArea, Toolbar6);
-    addToolBar(Qt::TopToolBarArea, PropertyChangeToolbar);
 }
 
 void CadrelleMain::DurationText_LostFocus()
