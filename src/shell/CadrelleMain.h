@@ -61,9 +61,6 @@ public:
     std::function<void()> CloseDbConnection;
     // Loads and shows the audio conversion window (modeless). Default: nothing.
     std::function<void()> ShowConvertForm;
-    // The scan-input window's single instance, loaded on first use (it starts
-    // minimized). Default: none, and the scan commands do nothing.
-    std::function<QWidget *()> LoadOCRForm;
     // How long the unload waits after closing the MIDI output.
     int ShutdownDelayMs = 2000;
     // The folder of the member file and the recent-file list; empty: the
@@ -214,7 +211,6 @@ protected:
 private:
     void BuildPalettes();
     void BuildOtherPalettes();
-    void ShowScanWindow(bool setCaption);
     void ShowRecordForm(const QString &caption, int option);
     void SymbolPageButton(int page, int button);
     void BuildNoteBoxes();

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "shell/CadrelleMain.h"
 #include "shell/ControlEffectForm.h"
+#include "shell/OCRForm.h"
 #include "shell/PaletteBar.h"
 #include "shell/TextValue.h"
 #include "shell/ToolWindows.h"
@@ -136,32 +137,14 @@ void CadrelleMain::mnu_printSetup_Click()
     Modal(dialog);
 }
 
-void CadrelleMain::ShowScanWindow(bool setCaption)
-{
-    QWidget *form = LoadOCRForm ? LoadOCRForm() : nullptr;
-    if (!form)
-        return;
-    if (form->isMinimized() || form->isMaximized() || !form->isVisible()) {
-        if (setCaption)
-            Command1->setText(QStringLiteral("스캔 악보 숨기기"));
-        form->setWindowState(Qt::WindowNoState);
-        form->show();
-        form->raise();
-    } else {
-        if (setCaption)
-            Command1->setText(QStringLiteral("스캔 악보 보이기"));
-        form->setWindowState(Qt::WindowMinimized);
-    }
-}
-
 void CadrelleMain::Command1_Click()
 {
-    ShowScanWindow(true);
+    ScanInputToggle(this, Command1);
 }
 
 void CadrelleMain::mnu_ScanInput_Click()
 {
-    ShowScanWindow(false);
+    ScanInputToggle(this);
 }
 
 } // namespace tavrino::shell

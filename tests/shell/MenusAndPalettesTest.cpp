@@ -278,28 +278,6 @@ TEST_F(MenusTest, HelpBoxesShowTwoLinesUnderHelp)
               QStringLiteral("해당 마디에서 우측 클릭 하면\r\n마디의 속성 변경 창이 나타납니다"));
 }
 
-TEST_F(MenusTest, ScanButtonAlternatesItsCaption)
-{
-    QWidget scan;
-    scan.setWindowState(Qt::WindowMinimized);
-    int loads = 0;
-    main->LoadOCRForm = [&] {
-        ++loads;
-        return &scan;
-    };
-    const QString before = main->Command1->text();
-    main->mnu_ScanInput_Click();
-    EXPECT_TRUE(scan.isVisible());
-    EXPECT_EQ(main->Command1->text(), before) << "the menu item leaves the caption";
-    main->Command1_Click();
-    EXPECT_EQ(main->Command1->text(), QStringLiteral("스캔 악보 보이기"));
-    EXPECT_TRUE(scan.isMinimized());
-    main->Command1_Click();
-    EXPECT_EQ(main->Command1->text(), QStringLiteral("스캔 악보 숨기기"));
-    EXPECT_FALSE(scan.isMinimized());
-    EXPECT_EQ(loads, 3);
-}
-
 TEST_F(MenusTest, LoginAndPrinterSetUpOpenTheirWindows)
 {
     loginShown = 0;
