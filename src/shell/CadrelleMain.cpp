@@ -13,6 +13,7 @@
 #include "shell/ScoreWindow.h"
 #include "shell/SelectInstrumentForm.h"
 #include "shell/ServerText.h"
+#include "shell/ToolWindows.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -96,7 +97,14 @@ CadrelleMain::CadrelleMain(const QString &openPath, QWidget *parent)
     mdiArea_->setBackground(QColor(128, 128, 128));
     setCentralWidget(mdiArea_);
 
-    FetchServerText = [] { return FetchTextOverHttp(ServerTextAddress(), kServerFetchTimeoutMs); };
+    // With no server address configured nothing is fetched and start-up says nothing.
+    if (!ServerTextAddress().isEmpty())
+        FetchServerText = [] { return FetchTextOverHttp(ServerTextAddress(), kServerFetchTimeoutMs); };
+    ShowLoginWindow = [this] {
+        DataBaseForm *form = TheDataBaseForm();
+        form->show();
+        form->raise();
+    };
     CreateScoreWindow = [this] { return new ScoreForm(this); };
     RunModal = [](QDialog &d) { return d.exec(); };
 
@@ -186,10 +194,14 @@ void CadrelleMain::MDIForm_Load()
     model::AppState &app = model::TheAppState();
 
     // The server's greeting text.
-    QString text;
-    if (FetchServerText)
-        text = FetchServerText();
-    ApplyServerText(text);
+    if (FetchServerText) {
+        ApplyServerText(FetchServerText());
+    } else {
+        // Nothing was tried, so there is no failure to report: work locally.
+        app.DbServerAddress = DefaultDbHost().toStdString();
+        app.ServerHelloOk = 0;
+        app.DbServerOk = 0;
+    }
 
     // The program folder and the member file.
     ProgramFolder = ProgramFolderOverride.isEmpty() ? platform::UserDataFolder() : ProgramFolderOverride;

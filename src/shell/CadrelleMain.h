@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -18,10 +19,14 @@ class QDialog;
 class QLineEdit;
 class QMdiArea;
 class QMenu;
+class QPushButton;
 
 namespace tavrino::shell {
 
+class DataBaseForm;
+class DUVUruvIzezov;
 class PaletteBar;
+class RecordForm;
 class PaletteButton;
 class ScoreWindow;
 class UpDown;
@@ -54,6 +59,8 @@ public:
     std::function<void()> ShowLoginWindow;
     // Closes the database connection, errors ignored. Default: nothing.
     std::function<void()> CloseDbConnection;
+    // Loads and shows the audio conversion window (modeless). Default: nothing.
+    std::function<void()> ShowConvertForm;
     // How long the unload waits after closing the MIDI output.
     int ShutdownDelayMs = 2000;
     // The folder of the member file and the recent-file list; empty: the
@@ -97,7 +104,6 @@ public:
     void ToolBarUNPress(PaletteBar *TL);
     void ArrowPress();
     void Toolbar1_ButtonClick(PaletteButton *Button);
-    void BuildPlayPalette();
     void Check1_Click();
     // A menu item standing in for palette key `key` of `t`: find, press, click handler.
     void PressPaletteKey(PaletteBar *t, const QString &key);
@@ -108,9 +114,12 @@ public:
     PaletteBar *Toolbar5 = nullptr; // measures
     PaletteBar *Toolbar6 = nullptr; // dynamics and graphics
     PaletteBar *SymbolToolbar = nullptr;
+    PaletteBar *PropertyChangeToolbar = nullptr; // staff commands
     QComboBox *SymbolCombo = nullptr;
-    QCheckBox *Check1 = nullptr; // "꾸밈음"
-    QCheckBox *Check2 = nullptr; // "덧음"
+    QCheckBox *ColorNoteCheck = nullptr; // "음표속성보기"
+    QPushButton *Command1 = nullptr;     // the scan button
+    QCheckBox *Check1 = nullptr;         // "꾸밈음"
+    QCheckBox *Check2 = nullptr;         // "덧음"
     QLineEdit *DurationText = nullptr;
     QLineEdit *VelocityText = nullptr;
     QLineEdit *TimmingText = nullptr;
@@ -122,12 +131,46 @@ public:
     void VelocityText_LostFocus();
     void TimmingText_LostFocus();
 
+    // ---- The other palettes.
+    void Toolbar2_ButtonClick(PaletteButton *Button);
+    void Toolbar3_ButtonClick(PaletteButton *Button);
+    void Toolbar5_ButtonClick(PaletteButton *Button);
+    void Toolbar6_ButtonClick(PaletteButton *Button);
+    void Toolbar6_ButtonDropDown(PaletteButton *Button);
+    void PropertyChangeToolbar_ButtonClick(PaletteButton *Button);
+    void SymbolCombo_Click();
+    void SymbolToolbar_ButtonClick(PaletteButton *Button);
+
+    // ---- Options, help boxes and tool windows.
+    void mnu_control_Click(int Index);
+    void mnu_expression_Click();
+    void mnu_Note_Color_Click();
+    void ColorNoteCheck_Click();
+    void mnu_measure_tempo_Click();
+    void mnu_note_Property_Click();
+    void mnu_Login_Click();
+    void mnu_ConvertFile_Click();
+    void mnu_Record_Midi_Mix_Click();
+    void mnu_Record_MR_mix_Click();
+    void mnu_printSetup_Click();
+    void Command1_Click();
+    void mnu_ScanInput_Click();
+    // Chord items: page 1 (C) .. 7 (B) of the symbol palette, Index 0-based.
+    void ChordItemClick(int page, int Index);
+    void mnu_Piano_Pedal_On_Click();
+    void mnu_Piano_Pedal_Off_Click();
+    // The single instances of the tool windows, loaded on first use.
+    DUVUruvIzezov *WaveEditor();
+    RecordForm *TheRecordForm();
+    DataBaseForm *TheDataBaseForm();
+
     // ---- Menus.
     QAction *mnu_exit = nullptr;
     QAction *mnu_stem_1 = nullptr;
     QAction *mnu_stem_2 = nullptr;
     QAction *mnu_expression = nullptr;
     QAction *mnu_Grid = nullptr;
+    QAction *mnu_Note_Color = nullptr;
     QMenu *mnu_control_top = nullptr;
     std::vector<QAction *> mnu_control; // 0..43 after start-up
     std::array<QAction *, 11> device{};
@@ -167,6 +210,9 @@ protected:
 
 private:
     void BuildPalettes();
+    void BuildOtherPalettes();
+    void ShowRecordForm(const QString &caption, int option);
+    void SymbolPageButton(int page, int button);
     void BuildNoteBoxes();
     void BuildMenus();
     void BuildControllerMenu();
@@ -190,7 +236,13 @@ private:
     // press, kept while the box still shows what a dot key wrote.
     double dotBase_ = 0;
     QString dotWritten_;
+    QPointer<DUVUruvIzezov> waveEditor_;
+    QPointer<RecordForm> recordForm_;
+    QPointer<DataBaseForm> dataBaseForm_;
 };
+
+// The property a menu item carries when it has a click handler.
+extern const char *const kHandledProperty;
 
 // Where the start-up fetches the server text from (a setting; empty: no fetch),
 // and the database host used when the server names none.

@@ -25,6 +25,7 @@ struct Call
 enum class Extra {
     None,
     ReleaseToolbar6OnError, // the hairpin relays: stop at the first error and pop the button out
+    ReleasePlayOnError,     // the play buttons: a play that could not start shows released
     WaitPointer,            // the export commands: hourglass around the call, always taken off
     // The score-information dialog belongs between the two calls, whatever
     // happened to the first.
@@ -63,6 +64,8 @@ const std::vector<Command> &Commands()
         {"RelayInsertRepeat", {{"Insertrepeat", {}}}},
         {"RelayTuplet", {{"잇단음처리", {0}}, {"RedrawScore", {}}}},
         {"RelayTriplet", {{"잇단음처리", {1}}, {"RedrawScore", {}}}},
+        {"RelayPlay", {{"PlayMusic", {-1, -1}}}, Extra::ReleasePlayOnError},
+        {"RelayPagePlay", {{"PlayMusic", {-2, -1}}}, Extra::ReleasePlayOnError},
         {"RelayAddMeasure", {{"마디추가", {}}}},
         {"RelayInsertMeasure", {{"InsertMeasure", {0, 0, 0, 0}}}},
         {"RelayDeleteMeasure", {{"DeleteMeasure", {0, 0, 0, 0}}}},
@@ -108,7 +111,7 @@ const std::vector<Command> &Commands()
         {"mnu_velocityControl_Click", {{"강약조정", {}}}},
         // The checkable item has toggled itself before its handler runs.
         {"mnu_Grid_Click", {{"SetGridline", {}}}},
-        {"mnu_Note_Color_Click", {{"RedrawScore", {}}}},
+        {"RelayRedrawScore", {{"RedrawScore", {}}}},
         // The transfer of the scanned-score window hands its notes over.
         {"ScanNotesTransfer", {{"InsertOCRData", {}}}},
     };
@@ -164,6 +167,8 @@ bool CadrelleMain::RunCommand(const QString &handler)
             ToolBarUNPress(Toolbar6);
             break;
         }
+        if (!ok && command->extra == Extra::ReleasePlayOnError)
+            ToolBarUNPress(Toolbar2);
     }
     if (command->extra == Extra::WaitPointer)
         QGuiApplication::restoreOverrideCursor();

@@ -12,13 +12,17 @@
 
 namespace tavrino::shell {
 
+const char *const kHandledProperty = "tavrinoHandled";
+
 namespace {
 
 QAction *Item(QMenu *menu, const QString &caption, QObject *ctx, std::function<void()> onClick = {})
 {
     QAction *a = menu->addAction(caption);
-    if (onClick)
+    if (onClick) {
         QObject::connect(a, &QAction::triggered, ctx, [f = std::move(onClick)] { f(); });
+        a->setProperty(kHandledProperty, true);
+    }
     return a;
 }
 
@@ -91,7 +95,7 @@ void CadrelleMain::BuildMenus()
     };
 
     QMenu *login = bar->addMenu(QStringLiteral("로그인"));
-    Item(login, QStringLiteral("로그인"), this);
+    Item(login, QStringLiteral("로그인"), this, [this] { mnu_Login_Click(); });
 
     QMenu *file = bar->addMenu(QStringLiteral("파일(&F)"));
     Item(file, QStringLiteral("새 파일(&New)"), this, [this] { mnu_new_Click(); });
@@ -107,7 +111,7 @@ void CadrelleMain::BuildMenus()
     Item(file, QStringLiteral("그림(JPG) 파일로 저장"), this, cmd("mnu_saveImageFile_Click"));
     file->addSeparator();
     Item(file, QStringLiteral("인쇄"), this, cmd("mnu_print_Click"));
-    Item(file, QStringLiteral("인쇄설정"), this);
+    Item(file, QStringLiteral("인쇄설정"), this, [this] { mnu_printSetup_Click(); });
     file->addSeparator();
     Item(file, QStringLiteral("빈 악보 인쇄"), this, cmd("mnu_voidScore_Click"));
     file->addSeparator();
@@ -136,14 +140,16 @@ void CadrelleMain::BuildMenus()
     Item(rec, QStringLiteral("현재페이지만 연주"), this, cmd("mnu_play_Page_Click"));
     Item(rec, QStringLiteral("연주 중지"), this, cmd("mnu_Play_Stop_Click"));
     rec->addSeparator();
-    Item(rec, QStringLiteral("저장된 Wave 파일을 MP3 파일로 전환"), this);
+    Item(rec, QStringLiteral("저장된 Wave 파일을 MP3 파일로 전환"), this,
+         [this] { mnu_ConvertFile_Click(); });
     rec->addSeparator();
     Item(rec, QStringLiteral("녹음 (음악,인터넷방송) / 편집"), this, key2("record"));
     Item(rec, QStringLiteral("Tavrino 연주 녹음 / 편집"), this, key2("recordnote"));
     Item(rec, QStringLiteral("Tavrino 연주음+목소리 믹싱 녹음 (마이크사용) / 편집"), this,
          key2("recordnotemic"));
-    Item(rec, QStringLiteral("MR,MP3+목소리 믹싱 녹음 / 편집"), this);
-    Item(rec, QStringLiteral("Midi 음악+목소리 믹싱 녹음 / 편집"), this);
+    Item(rec, QStringLiteral("MR,MP3+목소리 믹싱 녹음 / 편집"), this, [this] { mnu_Record_MR_mix_Click(); });
+    Item(rec, QStringLiteral("Midi 음악+목소리 믹싱 녹음 / 편집"), this,
+         [this] { mnu_Record_Midi_Mix_Click(); });
     rec->addSeparator();
     Item(rec, QStringLiteral("연주 악보를 미디파일로 저장"), this, cmd("mnu_Record_Midi_Click"));
 
@@ -162,17 +168,14 @@ void CadrelleMain::BuildMenus()
     Item(measure, QStringLiteral("현재 마디 한단위 넓히기"), this, cmd("mnu_measure_wide_Click"));
     Item(measure, QStringLiteral("현재 마디 한단위 좁히기"), this, cmd("mnu_measure_narrow_Click"));
     measure->addSeparator();
-    Item(measure, QStringLiteral("마디 템포 변경 (연주 속도 변경)"), this);
+    Item(measure, QStringLiteral("마디 템포 변경 (연주 속도 변경)"), this,
+         [this] { mnu_measure_tempo_Click(); });
 
     QMenu *note = bar->addMenu(QStringLiteral("음표/문자/셈여림"));
-    Item(note, QStringLiteral("음표 혹은 문자열의 속성 변경"), this);
+    Item(note, QStringLiteral("음표 혹은 문자열의 속성 변경"), this, [this] { mnu_note_Property_Click(); });
     note->addSeparator();
     QMenu *noteRest = note->addMenu(QStringLiteral("음표와 쉼표 조표 입력"));
-    mnu_expression = Item(noteRest, QStringLiteral("꾸밈음"), this, [this] {
-        // The menu mirrors the grace-note box: a click on the item clicks the box.
-        mnu_expression->setChecked(!mnu_expression->isChecked());
-        Check1->click();
-    });
+    mnu_expression = Item(noteRest, QStringLiteral("꾸밈음"), this, [this] { mnu_expression_Click(); });
     mnu_expression->setCheckable(true);
     noteRest->addSeparator();
     Item(noteRest, QStringLiteral("점 음표"), this, key1("점"));
@@ -212,6 +215,7 @@ void CadrelleMain::BuildMenus()
     Item(repeat, QStringLiteral("높은음자리표 입력"), this, key3("높은음자리"));
     Item(repeat, QStringLiteral("낮은음자리표 입력"), this, key3("낮은음자리"));
     Item(repeat, QStringLiteral("가온음자리표 입력"), this, key3("가온음자리"));
+    // This item has no command.
     Item(chord, QStringLiteral("콘트롤 추가"), this);
     QMenu *chordAdd = chord->addMenu(QStringLiteral("코드(Chord) 추가"));
     static const char *const chordMenus[][8] = {
@@ -223,15 +227,16 @@ void CadrelleMain::BuildMenus()
         {"A/A7/Am/Am7/Ab/Ab7/Abm7", "A", "A7", "Am", "Am7", "Ab", "Ab7", "Abm7"},
         {"B/B7/Bm/Bm7/Bb/Bbm/Bb7", "B", "B7", "Bm", "Bm7", "Bb", "Bbm", "Bb7"},
     };
-    for (const auto &m : chordMenus) {
+    for (int page = 1; page <= 7; ++page) {
+        const auto &m = chordMenus[page - 1];
         QMenu *sub = chordAdd->addMenu(QString::fromUtf8(m[0]));
         for (int i = 1; i < 8 && m[i]; ++i)
-            Item(sub, QString::fromUtf8(m[i]), this);
+            Item(sub, QString::fromUtf8(m[i]), this, [this, page, i] { ChordItemClick(page, i - 1); });
     }
     QMenu *symbolAdd = chord->addMenu(QStringLiteral("기호추가"));
     QMenu *piano = symbolAdd->addMenu(QStringLiteral("피아노기호"));
-    Item(piano, QStringLiteral("페달밟기"), this);
-    Item(piano, QStringLiteral("페달떼기"), this);
+    Item(piano, QStringLiteral("페달밟기"), this, [this] { mnu_Piano_Pedal_On_Click(); });
+    Item(piano, QStringLiteral("페달떼기"), this, [this] { mnu_Piano_Pedal_Off_Click(); });
     QMenu *graphic = chord->addMenu(QStringLiteral("원/선 그래픽 모양"));
     Item(graphic, QStringLiteral("원"), this, key6("원"));
     Item(graphic, QStringLiteral("선"), this, key6("선"));
@@ -276,9 +281,10 @@ void CadrelleMain::BuildMenus()
     mnu_Grid->setChecked(true);
     // The page renderers read the checked states from the process-wide values.
     connect(mnu_Grid, &QAction::toggled, this, [](bool on) { model::TheAppState().GridChecked = on; });
-    QAction *noteColor = Item(option, QStringLiteral("음표 속성 표시"), this, cmd("mnu_Note_Color_Click"));
-    noteColor->setCheckable(true);
-    connect(noteColor, &QAction::toggled, this, [](bool on) { model::TheAppState().NoteColorChecked = on; });
+    mnu_Note_Color = Item(option, QStringLiteral("음표 속성 표시"), this, [this] { mnu_Note_Color_Click(); });
+    mnu_Note_Color->setCheckable(true);
+    connect(mnu_Note_Color, &QAction::toggled, this,
+            [](bool on) { model::TheAppState().NoteColorChecked = on; });
 
     QMenu *make = bar->addMenu(QStringLiteral("음악다듬기"));
     Item(make, QStringLiteral("악기변경 및 보표 자료 일괄조정"), this, cmd("mnu_StaffControl_Click"));
@@ -297,20 +303,24 @@ void CadrelleMain::BuildMenus()
     Item(make, QStringLiteral("코드 자동 악보 생성(현재 선택 마디)"), this, cmd("mnu_Chord_Score_Click"));
 
     QMenu *tool = bar->addMenu(QStringLiteral("편리한기능"));
-    Item(tool, QStringLiteral("스캔악보 입력"), this);
+    Item(tool, QStringLiteral("스캔악보 입력"), this, [this] { mnu_ScanInput_Click(); });
 
     QMenu *help = bar->addMenu(QStringLiteral("도움말"));
     mnu_control_top = help->addMenu(QStringLiteral("콘트롤 기호 설명"));
     // Items 0 and 1 belong to the window design; the start-up adds the rest.
-    mnu_control.push_back(Item(mnu_control_top, QStringLiteral("1.  Modulation wheel 음의 떨림 조절"), this));
-    mnu_control.push_back(Item(mnu_control_top, QString(), this));
+    mnu_control.push_back(Item(mnu_control_top, QStringLiteral("1.  Modulation wheel 음의 떨림 조절"), this,
+                               [this] { mnu_control_Click(0); }));
+    mnu_control.push_back(Item(mnu_control_top, QString(), this, [this] { mnu_control_Click(1); }));
 }
 
 void CadrelleMain::BuildControllerMenu()
 {
     constexpr int kItems = int(std::size(kControllerCaptions)); // items 1..43
-    while (int(mnu_control.size()) < kItems + 1)
-        mnu_control.push_back(Item(mnu_control_top, QString(), this));
+    while (int(mnu_control.size()) < kItems + 1) {
+        const int index = int(mnu_control.size());
+        mnu_control.push_back(
+            Item(mnu_control_top, QString(), this, [this, index] { mnu_control_Click(index); }));
+    }
     for (int i = 1; i <= kItems; ++i) {
         mnu_control[std::size_t(i)]->setText(QString::fromUtf8(kControllerCaptions[i - 1]));
         mnu_control[std::size_t(i)]->setVisible(true);
@@ -319,32 +329,34 @@ void CadrelleMain::BuildControllerMenu()
 
 namespace {
 
-// One of the two stem-direction items clicked: it presses its palette button
-// and becomes the checked one of the pair. QAction has toggled the item
-// already, so an item found unchecked was the checked one before the click;
-// the pair is set back without pressing anything.
-void StemItemClick(CadrelleMain &m, QAction *item, QAction *other, const QString &button)
+// One of the two stem-direction items clicked. QAction has toggled the item
+// already, so an item found unchecked was the checked one before the click:
+// the check mark moves to the other item; otherwise the clicked item takes it.
+void StemItemClick(CadrelleMain &m, QAction *item, QAction *other)
 {
     if (!item->isChecked()) {
         item->setChecked(false);
         other->setChecked(true);
-        return;
+    } else {
+        other->setChecked(false);
     }
-    m.ToolBarPress(m.Toolbar1, button, 1);
-    item->setChecked(true);
-    other->setChecked(false);
+    // New notes, the pressed stem button and the check mark always agree:
+    // all three follow whichever item ends up checked.
+    const bool up = m.mnu_stem_1->isChecked();
+    m.ToolBarPress(m.Toolbar1, up ? QStringLiteral("스템업") : QStringLiteral("스템다운"), 1);
+    model::TheAppState().StemDirection = up ? 0 : 1;
 }
 
 } // namespace
 
 void CadrelleMain::mnu_stem_1_Click()
 {
-    StemItemClick(*this, mnu_stem_1, mnu_stem_2, QStringLiteral("스템업"));
+    StemItemClick(*this, mnu_stem_1, mnu_stem_2);
 }
 
 void CadrelleMain::mnu_stem_2_Click()
 {
-    StemItemClick(*this, mnu_stem_2, mnu_stem_1, QStringLiteral("스템다운"));
+    StemItemClick(*this, mnu_stem_2, mnu_stem_1);
 }
 
 } // namespace tavrino::shell

@@ -113,45 +113,10 @@ void CadrelleMain::BuildPalettes()
     Toolbar1->ButtonClick = [this](PaletteButton *b) { Toolbar1_ButtonClick(b); };
     addToolBar(Qt::TopToolBarArea, Toolbar1);
 
-    // The other palettes fill their buttons elsewhere; they exist so that the
-    // main palette can release them.
+    BuildOtherPalettes();
+    // The staff commands fit in the first row's free end.
+    addToolBar(Qt::TopToolBarArea, PropertyChangeToolbar);
     addToolBarBreak();
-    Toolbar2 = new PaletteBar(QStringLiteral("Toolbar2"), this);
-    BuildPlayPalette();
-    Toolbar3 = new PaletteBar(QStringLiteral("Toolbar3"), this);
-    Toolbar5 = new PaletteBar(QStringLiteral("Toolbar5"), this);
-    Toolbar6 = new PaletteBar(QStringLiteral("Toolbar6"), this);
-    SymbolToolbar = new PaletteBar(QStringLiteral("SymbolToolbar"), this);
-}
-
-void CadrelleMain::BuildPlayPalette()
-{
-    // Play keys stay pressed while the score plays.
-    struct Key
-    {
-        const char *key, *tip, *command;
-        ButtonStyle style;
-    };
-    static constexpr Key kKeys[] = {
-        {"play", "선택된 마디부터 끝까지 연주", "mnu_play_all_Click", ButtonStyle::Check},
-        {"pageplay", "현재페이지만 연주", "mnu_play_Page_Click", ButtonStyle::Check},
-        {"stop", "연주 중지", "mnu_Play_Stop_Click", ButtonStyle::Plain},
-    };
-    for (const Key &k : kKeys)
-        Toolbar2->AddButton(QString::fromUtf8(k.key), QString::fromUtf8(k.tip), k.style, 0,
-                            PaletteIcon(QString::fromUtf8(k.key)));
-    Toolbar2->ButtonClick = [this](PaletteButton *b) {
-        for (const Key &k : kKeys)
-            if (b->Key == QString::fromUtf8(k.key)) {
-                if (k.style == ButtonStyle::Check)
-                    Toolbar2->SetValue(b, 1);
-                // Returns when the playback has ended, or at once when it was
-                // refused: either way the key comes back up.
-                RunCommand(QString::fromUtf8(k.command));
-                if (Toolbar2)
-                    Toolbar2->SetValue(b, 0);
-            }
-    };
 }
 
 void CadrelleMain::BuildNoteBoxes()
@@ -214,11 +179,30 @@ void CadrelleMain::BuildNoteBoxes()
 
     SymbolCombo = new QComboBox(host);
     SymbolCombo->setObjectName(QStringLiteral("SymbolCombo"));
-    SymbolCombo->setMinimumWidth(110);
+    SymbolCombo->setMinimumWidth(130);
+    SymbolCombo->setPlaceholderText(QStringLiteral("코드 및 기호입력"));
+    SymbolCombo->setToolTip(QStringLiteral("기호나 코드를 선택하여 입력 할 수 있도록 함"));
+    // activated comes from the user only; code that picks a page calls the handler itself.
+    connect(SymbolCombo, &QComboBox::activated, this, [this] { SymbolCombo_Click(); });
     lay->addWidget(new QLabel(QStringLiteral("기호"), host));
     lay->addWidget(SymbolCombo);
     bar->addWidget(host);
     addToolBar(Qt::TopToolBarArea, bar);
+    // The other palettes get a row of their own so that the window can stay narrow.
+    addToolBarBreak();
+    auto *options = new QToolBar(QStringLiteral("Options"), this);
+    options->setObjectName(QStringLiteral("OptionsBar"));
+    options->setMovable(false);
+    ColorNoteCheck = new QCheckBox(QStringLiteral("음표속성보기"), options);
+    connect(ColorNoteCheck, &QCheckBox::clicked, this, [this] { ColorNoteCheck_Click(); });
+    options->addWidget(ColorNoteCheck);
+    Command1 = new QPushButton(QStringLiteral("스캔악보 입력 도우미"), options);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setToolTip(QStringLiteral("스캔된 악보를 빠르게 입력"));
+    Command1->setFocusPolicy(Qt::NoFocus);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    options->addWidget(Command1);
+    addToolBar(Qt::TopToolBarArea, options);
     addToolBar(Qt::TopToolBarArea, SymbolToolbar);
     addToolBar(Qt::TopToolBarArea, Toolbar2);
     addToolBar(Qt::TopToolBarArea, Toolbar3);

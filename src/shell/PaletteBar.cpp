@@ -1,6 +1,8 @@
 #include "shell/PaletteBar.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QToolButton>
 #include <QWidget>
 
 namespace tavrino::shell {
@@ -52,12 +54,19 @@ PaletteButton *PaletteBar::AddButton(const QString &key, const QString &toolTip,
             // Qt has already toggled the check state; shape it by style.
             if (raw->Style == ButtonStyle::Group)
                 SetValue(raw, 1);
-            else if (raw->Style == ButtonStyle::Plain)
+            else if (raw->Style == ButtonStyle::Plain || raw->Style == ButtonStyle::DropDown)
                 raw->action_->setChecked(false);
             if (ButtonClick)
                 ButtonClick(raw);
         });
         b->action_ = a;
+        if (style == ButtonStyle::DropDown) {
+            auto *menu = new QMenu(this);
+            a->setMenu(menu);
+            if (auto *tb = qobject_cast<QToolButton *>(widgetForAction(a)))
+                tb->setPopupMode(QToolButton::MenuButtonPopup);
+            connect(menu, &QMenu::aboutToShow, this, [this, raw] { OpenDropDown(raw); });
+        }
         break;
     }
     }
@@ -83,6 +92,18 @@ void PaletteBar::SetValue(PaletteButton *button, int value)
                 other->Group == button->Group && other->action_)
                 other->action_->setChecked(false);
     }
+}
+
+QMenu *PaletteBar::DropDownMenu(PaletteButton *button) const
+{
+    return button && button->Style == ButtonStyle::DropDown && button->action_ ? button->action_->menu()
+                                                                               : nullptr;
+}
+
+void PaletteBar::OpenDropDown(PaletteButton *button)
+{
+    if (button && button->Style == ButtonStyle::DropDown && ButtonDropDown)
+        ButtonDropDown(button);
 }
 
 void PaletteBar::Click(PaletteButton *button)

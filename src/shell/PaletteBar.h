@@ -8,10 +8,11 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 
 namespace tavrino::shell {
 
-enum class ButtonStyle { Plain, Check, Group, Separator, Placeholder, Hidden };
+enum class ButtonStyle { Plain, Check, Group, Separator, Placeholder, Hidden, DropDown };
 
 // One palette button. Its identity is its Key; Index is its 1-based position.
 // Value 1 shows it pressed, 0 released. Setting the value from code only
@@ -59,6 +60,12 @@ public:
     void Click(PaletteButton *button);
 
     std::function<void(PaletteButton *)> ButtonClick;
+    // A drop-down button's arrow was opened.
+    std::function<void(PaletteButton *)> ButtonDropDown;
+    // The menu of a drop-down button (nullptr for other styles).
+    QMenu *DropDownMenu(PaletteButton *button) const;
+    // Runs what opening the drop-down arrow runs.
+    void OpenDropDown(PaletteButton *button);
 
 private:
     std::vector<std::unique_ptr<PaletteButton>> buttons_;

@@ -116,6 +116,109 @@ QPixmap Standard(QStyle::StandardPixmap sp)
     return QApplication::style()->standardIcon(sp).pixmap(kSize, kSize);
 }
 
+QPixmap Hairpin(bool opening)
+{
+    QPixmap pm = Blank();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1.5));
+    const int a = opening ? 3 : 21, b = opening ? 21 : 3;
+    p.drawLine(a, 12, b, 6);
+    p.drawLine(a, 12, b, 18);
+    return pm;
+}
+
+QPixmap Curve(bool above, QColor colour = Qt::black)
+{
+    QPixmap pm = Blank();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 1.8));
+    QPainterPath path;
+    path.moveTo(3, above ? 16 : 8);
+    path.quadTo(12, above ? 2 : 22, 21, above ? 16 : 8);
+    p.drawPath(path);
+    return pm;
+}
+
+QPixmap Shape(const QString &key)
+{
+    QPixmap pm = Blank();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (key == QStringLiteral("점선"))
+        p.setPen(QPen(Qt::black, 1.5, Qt::DashLine));
+    else if (key == QStringLiteral("record"))
+        p.setPen(Qt::NoPen);
+    else
+        p.setPen(QPen(Qt::black, 1.5));
+    if (key == QStringLiteral("점선") || key == QStringLiteral("실선"))
+        p.drawLine(3, 20, 21, 4);
+    else if (key == QStringLiteral("원"))
+        p.drawEllipse(4, 4, 16, 16);
+    else if (key == QStringLiteral("물결")) {
+        QPainterPath path;
+        path.moveTo(12, 2);
+        for (int y = 2; y < 22; y += 5)
+            path.quadTo(y % 2 ? 7 : 17, y + 2.5, 12, y + 5);
+        p.drawPath(path);
+    } else if (key == QStringLiteral("record")) {
+        p.setBrush(QColor(200, 30, 30));
+        p.drawEllipse(6, 6, 12, 12);
+    }
+    return pm;
+}
+
+// The pictures of the play, accidental, measure, graphic and symbol palettes.
+QPixmap OtherPaletteIcon(const QString &key)
+{
+    static const QHash<QString, char32_t> glyphs = {
+        {QStringLiteral("샾"), 0xE262},          {QStringLiteral("플렛"), 0xE260},
+        {QStringLiteral("제자리"), 0xE261},      {QStringLiteral("더블샾"), 0xE263},
+        {QStringLiteral("더블플렛"), 0xE264},    {QStringLiteral("높은음자리2"), 0xE050},
+        {QStringLiteral("낮은음자리2"), 0xE062}, {QStringLiteral("가온음자리"), 0xE05C},
+        {QStringLiteral("도돌이표"), 0xE040},    {QStringLiteral("페르마타1"), 0xE4C0},
+        {QStringLiteral("페르마타2"), 0xE4C1},   {QStringLiteral("페달밟기"), 0xE650},
+        {QStringLiteral("페달떼기"), 0xE655},    {QStringLiteral("셈여림표"), 0xE52F},
+    };
+    if (const auto it = glyphs.find(key); it != glyphs.end()) {
+        const bool clef = key.contains(QStringLiteral("자리"));
+        const bool small = key.startsWith(QStringLiteral("페")) || key == QStringLiteral("셈여림표");
+        return Glyph(it.value(), clef ? 15 : small ? 18 : 20, small ? 1 : 7, clef ? 18 : small ? 16 : 15);
+    }
+    if (key == QStringLiteral("점점세게") || key == QStringLiteral("점점여리게"))
+        return Hairpin(key == QStringLiteral("점점세게"));
+    if (key == QStringLiteral("이음줄") || key == QStringLiteral("이음줄2"))
+        return Curve(key == QStringLiteral("이음줄"));
+    if (key == QStringLiteral("play"))
+        return Standard(QStyle::SP_MediaPlay);
+    if (key == QStringLiteral("pageplay"))
+        return Standard(QStyle::SP_MediaSeekForward);
+    if (key == QStringLiteral("stop"))
+        return Standard(QStyle::SP_MediaStop);
+    if (key == QStringLiteral("recordnote") || key == QStringLiteral("recordnotemic")) {
+        QPixmap pm = Shape(QStringLiteral("record"));
+        QPainter p(&pm);
+        QFont f(QStringLiteral("NanumGothic"));
+        f.setPixelSize(8);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(pm.rect(), Qt::AlignCenter,
+                   key == QStringLiteral("recordnote") ? QStringLiteral("♪") : QStringLiteral("M"));
+        return pm;
+    }
+    if (key.startsWith(QStringLiteral("Chord"))) {
+        QString name = key.mid(5);
+        name.replace(QStringLiteral("sharp"), QStringLiteral("#"));
+        return Text(name, name.size() > 3 ? 8 : 11, true, QColor(30, 60, 170));
+    }
+    for (const char *k : {"점선", "실선", "원", "물결", "record"})
+        if (key == QString::fromUtf8(k))
+            return Shape(key);
+    return {};
+}
+
 QPixmap Build(const QString &key)
 {
     // SMuFL code points of the note values (stem up), rests and marks.
@@ -191,7 +294,11 @@ QPixmap Build(const QString &key)
         return Standard(QStyle::SP_MediaStop);
     if (key == QStringLiteral("undo"))
         return Standard(QStyle::SP_ArrowBack);
-    return {};
+    if (QPixmap pm = OtherPaletteIcon(key); !pm.isNull())
+        return pm;
+    // Keys without a drawing of their own show their name, shortened.
+    return key.isEmpty() ? QPixmap()
+                         : Text(key.left(key.startsWith(QStringLiteral("Chord")) ? 9 : 3), 9, true);
 }
 
 } // namespace

@@ -40,7 +40,9 @@ TEST_F(MenuDispatchTest, MenuItemsSendOnlyNamesOfTheCommandTable)
     ASSERT_EQ(windows.size(), 1u);
     windows[0]->calls.clear();
     const QSet<QString> skipped = {QStringLiteral("새 파일(&New)"), QStringLiteral("열기(&Open)"),
-                                   QStringLiteral("종료(E&xit)")};
+                                   QStringLiteral("종료(E&xit)"),
+                                   // The scan window loads itself; its own tests drive it.
+                                   QStringLiteral("스캔악보 입력")};
     int triggered = 0;
     for (QAction *a : main->menuBar()->findChildren<QAction *>()) {
         if (a->menu() || a->isSeparator() || !a->isVisible() || skipped.contains(a->text()))

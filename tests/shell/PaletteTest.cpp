@@ -6,7 +6,6 @@
 #include <QLineEdit>
 
 using namespace shelltest;
-using tavrino::shell::ButtonStyle;
 using tavrino::shell::PaletteButton;
 
 namespace {
@@ -180,7 +179,8 @@ TEST_F(PaletteTest, CommandKeysReachTheActiveScoreWindow)
 
 TEST_F(PaletteTest, TheTailReleasesOtherPalettesExceptAfterPrintSaveAndDotRelease)
 {
-    PaletteButton *other = main->Toolbar6->AddButton(QStringLiteral("원"), QString(), ButtonStyle::Group, 1);
+    PaletteButton *other = main->SearchButton(main->Toolbar6, QStringLiteral("원"));
+    ASSERT_NE(other, nullptr);
     main->ToolBarPress(main->Toolbar6, QStringLiteral("원"), 1);
     Press("print");
     Press("save");
@@ -226,17 +226,29 @@ TEST_F(PaletteTest, MenuItemsStandInForPaletteKeys)
     EXPECT_EQ(Btn("점")->Value(), 1);
     EXPECT_EQ(TheAppState().DotMode, 1);
     EXPECT_EQ(Duration(), QStringLiteral("180"));
+}
 
-    // Stem items: an unchecked item presses its button and takes the check
-    // mark; the stem direction stays with the palette's own buttons.
-    main->mnu_stem_2->trigger();
-    EXPECT_TRUE(main->mnu_stem_2->isChecked());
-    EXPECT_FALSE(main->mnu_stem_1->isChecked());
-    EXPECT_EQ(Btn("스템다운")->Value(), 1);
-    EXPECT_EQ(TheAppState().StemDirection, 0);
-    main->mnu_stem_2->trigger(); // checked: the mark moves, the buttons stay
-    EXPECT_TRUE(main->mnu_stem_1->isChecked());
-    EXPECT_EQ(Btn("스템다운")->Value(), 1);
+TEST_F(PaletteTest, StemItemsSetDirectionAndButtonWithTheCheckMark)
+{
+    struct Step
+    {
+        QAction *item;
+        bool upChecked; // after the click
+    };
+    const Step steps[] = {
+        {main->mnu_stem_2, false}, // unchecked item takes the mark
+        {main->mnu_stem_2, true},  // checked item hands the mark to the other
+        {main->mnu_stem_1, false}, // checked "up" hands it to "down"
+        {main->mnu_stem_1, true},
+    };
+    for (const Step &s : steps) {
+        s.item->trigger();
+        EXPECT_EQ(main->mnu_stem_1->isChecked(), s.upChecked);
+        EXPECT_EQ(main->mnu_stem_2->isChecked(), !s.upChecked);
+        EXPECT_EQ(TheAppState().StemDirection, s.upChecked ? 0 : 1);
+        EXPECT_EQ(Btn("스템업")->Value(), s.upChecked ? 1 : 0);
+        EXPECT_EQ(Btn("스템다운")->Value(), s.upChecked ? 0 : 1);
+    }
 }
 
 TEST_F(PaletteTest, WithoutAScoreWindowCommandsDoNothing)

@@ -1,0 +1,150 @@
+// Options mirrored between menu and check box, help boxes, the controller
+// items and the tool windows of the main window.
+#include "model/AppState.h"
+#include "model/SymbolCodes.h"
+#include "output/PrintMusic.h"
+#include "platform/MessageBox.h"
+#include "shell/CadrelleMain.h"
+#include "shell/ControlEffectForm.h"
+#include "shell/OCRForm.h"
+#include "shell/PaletteBar.h"
+#include "shell/TextValue.h"
+#include "shell/ToolWindows.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace tavrino::shell {
+
+void CadrelleMain::mnu_control_Click(int Index)
+{
+    if (Index < 0 || Index >= int(mnu_control.size()))
+        return;
+    model::AppState &app = model::TheAppState();
+    // The caption's leading number is the controller ("10.Pan" gives 10).
+    const QString caption = mnu_control[std::size_t(Index)]->text();
+    int number = 0;
+    for (QChar c : caption) {
+        if (!c.isDigit() || number > 999)
+            break;
+        number = number * 10 + c.digitValue();
+    }
+    app.DialogResult = int16_t(number);
+    ControlEffectForm form(this);
+    form.SetData();
+    Modal(form);
+    if (app.CurrentInputSymbol == model::SymController) {
+        ToolBarUNPress(Toolbar1);
+        ToolBarUNPress(Toolbar3);
+        ToolBarUNPress(Toolbar5);
+        ToolBarUNPress(Toolbar6);
+        ToolBarUNPress(SymbolToolbar);
+    }
+}
+
+void CadrelleMain::mnu_expression_Click()
+{
+    // The checkable item has toggled itself already.
+    const bool on = mnu_expression->isChecked();
+    Check1->setChecked(on);
+    Check1_Click();
+}
+
+void CadrelleMain::mnu_Note_Color_Click()
+{
+    ColorNoteCheck->setChecked(mnu_Note_Color->isChecked());
+    ColorNoteCheck_Click();
+}
+
+void CadrelleMain::ColorNoteCheck_Click()
+{
+    mnu_Note_Color->setChecked(ColorNoteCheck->isChecked());
+    if (ActiveScoreWindow())
+        RunCommand(QStringLiteral("RelayRedrawScore"));
+}
+
+void CadrelleMain::mnu_measure_tempo_Click()
+{
+    platform::MsgBox(QStringLiteral("해당 마디에서 우측 클릭 하면\r\n마디의 속성 변경 창이 나타납니다"),
+                     platform::MsgButtons::Ok, QStringLiteral("도움말"), platform::MsgIcon::Information,
+                     this);
+}
+
+void CadrelleMain::mnu_note_Property_Click()
+{
+    platform::MsgBox(
+        QStringLiteral("해당 음표나 문자에서 우측 클릭 하면\r\n음표 혹은 문자열의 속성 변경 창이 나타납니다"),
+        platform::MsgButtons::Ok, QStringLiteral("도움말"), platform::MsgIcon::Information, this);
+}
+
+DataBaseForm *CadrelleMain::TheDataBaseForm()
+{
+    if (!dataBaseForm_)
+        dataBaseForm_ = new DataBaseForm(this);
+    return dataBaseForm_;
+}
+
+void CadrelleMain::mnu_Login_Click()
+{
+    // Without a database server the login window closes itself while loading.
+    if (model::TheAppState().DbServerOk == 0)
+        return;
+    if (ShowLoginWindow)
+        ShowLoginWindow();
+}
+
+void CadrelleMain::mnu_ConvertFile_Click()
+{
+    if (ShowConvertForm)
+        ShowConvertForm();
+}
+
+RecordForm *CadrelleMain::TheRecordForm()
+{
+    if (!recordForm_)
+        recordForm_ = new RecordForm(this);
+    return recordForm_;
+}
+
+void CadrelleMain::ShowRecordForm(const QString &caption, int option)
+{
+    RecordForm *form = TheRecordForm();
+    form->setWindowTitle(caption);
+    form->Option1[std::size_t(option)]->setChecked(true);
+    form->Option1_Click(option);
+    form->show();
+    form->raise();
+}
+
+void CadrelleMain::mnu_Record_Midi_Mix_Click()
+{
+    ShowRecordForm(QStringLiteral("Midi 음악 + 목소리 믹싱 녹음"), 0);
+}
+
+void CadrelleMain::mnu_Record_MR_mix_Click()
+{
+    ShowRecordForm(QStringLiteral("MR 혹은 MP3 + 목소리 믹싱 녹음"), 1);
+}
+
+void CadrelleMain::mnu_printSetup_Click()
+{
+    // The dialog sets up the very printer that printing uses.
+    QPrintDialog dialog(&output::CurrentPrinter(), this);
+    dialog.setWindowTitle(QStringLiteral("인쇄설정"));
+    Modal(dialog);
+}
+
+void CadrelleMain::Command1_Click()
+{
+    ScanInputToggle(this, Command1);
+}
+
+void CadrelleMain::mnu_ScanInput_Click()
+{
+    ScanInputToggle(this);
+}
+
+} // namespace tavrino::shell

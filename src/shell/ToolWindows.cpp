@@ -1,0 +1,145 @@
+#include "shell/ToolWindows.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace tavrino::shell {
+
+namespace {
+
+constexpr const char *kNotYet = "이 기능은 아직 준비 중입니다";
+
+// A tool window: a separate top-level window that stays with the main window.
+void AsToolWindow(QWidget *w, const QString &caption, const QSize &size)
+{
+    w->setWindowFlag(Qt::Window);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->setWindowTitle(caption);
+    w->resize(size);
+}
+
+QPushButton *Inert(const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setEnabled(false);
+    b->setToolTip(QString::fromUtf8(kNotYet));
+    return b;
+}
+
+} // namespace
+
+DUVUruvIzezov::DUVUruvIzezov(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DUVUruvIzezov"));
+    AsToolWindow(this, QStringLiteral("녹음 / 사운드 편집 / 저장"), QSize(640, 360));
+    auto *lay = new QVBoxLayout(this);
+    Toolbar1 = new QToolBar(this);
+    static const char *const buttons[] = {"새로",     "열기", "저장", "잘라내기", "복사",
+                                          "붙여넣기", "재생", "정지", "녹음",     "일시정지"};
+    for (const char *b : buttons) {
+        QAction *a = Toolbar1->addAction(QString::fromUtf8(b));
+        a->setCheckable(true);
+        a->setEnabled(false);
+    }
+    lay->addWidget(Toolbar1);
+    auto *wave = new QLabel(QString::fromUtf8(kNotYet), this);
+    wave->setAlignment(Qt::AlignCenter);
+    wave->setMinimumHeight(160);
+    wave->setFrameShape(QFrame::Box);
+    wave->setStyleSheet(QStringLiteral("background:#10301a;color:#9fd0a8"));
+    lay->addWidget(wave, 1);
+    auto *levels = new QGridLayout;
+    const char *const names[] = {"녹음 레벨", "출력 볼륨", "밸런스"};
+    for (int i = 0; i < 3; ++i) {
+        levels->addWidget(new QLabel(QString::fromUtf8(names[i]), this), 0, i);
+        auto *s = new QSlider(Qt::Horizontal, this);
+        s->setEnabled(false);
+        levels->addWidget(s, 1, i);
+    }
+    lay->addLayout(levels);
+    MSGText = new QLineEdit(this);
+    MSGText->setReadOnly(true);
+    lay->addWidget(MSGText);
+}
+
+QAction *DUVUruvIzezov::ToolbarButton(int index) const
+{
+    const QList<QAction *> actions = Toolbar1->actions();
+    return index >= 1 && index <= actions.size() ? actions[index - 1] : nullptr;
+}
+
+RecordForm::RecordForm(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("RecordForm"));
+    AsToolWindow(this, QStringLiteral(" 녹음 설정 화면"), QSize(460, 260));
+    auto *lay = new QVBoxLayout(this);
+    Option1[0] = new QRadioButton(QStringLiteral("미디 반주와 목소리 믹싱하여 녹음 (고급음질)"), this);
+    Option1[1] = new QRadioButton(QStringLiteral("MR, MP3 반주와 목소리 믹싱하여  녹음 (고급음질)"), this);
+    for (int i = 0; i < 2; ++i) {
+        lay->addWidget(Option1[std::size_t(i)]);
+        connect(Option1[std::size_t(i)], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+    }
+    auto fileRow = [&](const char *check) {
+        auto *row = new QHBoxLayout;
+        auto *c = new QCheckBox(QString::fromUtf8(check), this);
+        c->setEnabled(false);
+        auto *name = new QLineEdit(this);
+        name->setReadOnly(true);
+        row->addWidget(c);
+        row->addWidget(name, 1);
+        row->addWidget(Inert(QStringLiteral("..."), this));
+        lay->addLayout(row);
+    };
+    fileRow("미디파일열기");
+    fileRow("MR,MP3열기");
+    auto *buttons = new QHBoxLayout;
+    QPushButton *record = Inert(QStringLiteral("동시 녹음시작"), this);
+    buttons->addWidget(record);
+    buttons->addWidget(Inert(QStringLiteral("녹음종료"), this));
+    buttons->addWidget(new QLabel(QStringLiteral("0"), this));
+    buttons->addWidget(new QLabel(QStringLiteral("초"), this));
+    auto *close = new QPushButton(QStringLiteral("종료"), this);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    lay->addLayout(buttons);
+}
+
+void RecordForm::Option1_Click(int index)
+{
+    if (index < 0 || index > 1)
+        return;
+    accompaniment_ = index;
+    Option1[std::size_t(index)]->setChecked(true);
+}
+
+DataBaseForm::DataBaseForm(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DataBaseForm"));
+    AsToolWindow(this, QStringLiteral("로그인"), QSize(520, 360));
+    auto *lay = new QVBoxLayout(this);
+    auto *page = new QLabel(QString::fromUtf8(kNotYet), this);
+    page->setAlignment(Qt::AlignCenter);
+    page->setFrameShape(QFrame::StyledPanel);
+    page->setMinimumHeight(220);
+    lay->addWidget(page, 1);
+    auto *close = new QPushButton(QStringLiteral("닫기"), this);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(close);
+    lay->addLayout(row);
+}
+
+} // namespace tavrino::shell

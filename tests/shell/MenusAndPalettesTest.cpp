@@ -1,0 +1,306 @@
+#include "ShellFixture.h"
+#include "model/SymbolCodes.h"
+#include "shell/ControlEffectForm.h"
+#include "shell/PaletteBar.h"
+#include "shell/ToolWindows.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace shelltest;
+using tavrino::shell::PaletteBar;
+using tavrino::shell::PaletteButton;
+
+namespace {
+
+class MenusTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Start();
+    }
+    PaletteButton *Key(PaletteBar *bar, const char *key)
+    {
+        return main->SearchButton(bar, QString::fromUtf8(key));
+    }
+    // The menu item reached through the captions of its menus.
+    QAction *Item(std::initializer_list<const char *> path)
+    {
+        QList<QAction *> actions = main->menuBar()->actions();
+        QAction *found = nullptr;
+        for (const char *caption : path) {
+            found = nullptr;
+            for (QAction *a : actions)
+                if (a->text() == QString::fromUtf8(caption))
+                    found = a;
+            if (!found)
+                return nullptr;
+            if (found->menu())
+                actions = found->menu()->actions();
+        }
+        return found;
+    }
+    int Pressed(PaletteBar *bar)
+    {
+        int n = 0;
+        for (int i = 1; i <= bar->Count(); ++i)
+            n += bar->Button(i)->Value();
+        return n;
+    }
+};
+
+void Walk(const QList<QAction *> &actions, const QString &path, QStringList &missing)
+{
+    for (QAction *a : actions) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        const QString here = path + QStringLiteral(" > ") + a->text();
+        if (a->menu())
+            Walk(a->menu()->actions(), here, missing);
+        else if (!a->property(tavrino::shell::kHandledProperty).toBool() &&
+                 a->text() != QStringLiteral("콘트롤 추가"))
+            missing << here;
+    }
+}
+
+} // namespace
+
+TEST_F(MenusTest, EveryVisibleMenuItemHasAHandler)
+{
+    const QList<QAction *> top = main->menuBar()->actions();
+    ASSERT_EQ(top.size(), 13);
+    EXPECT_EQ(top.first()->text(), QStringLiteral("로그인"));
+    EXPECT_EQ(top.last()->text(), QStringLiteral("도움말"));
+    QStringList missing;
+    Walk(top, QString(), missing);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+    QAction *channels = Item({"옵션", "채널"});
+    ASSERT_NE(channels, nullptr);
+    EXPECT_FALSE(channels->isVisible());
+}
+
+TEST_F(MenusTest, SymbolPagesGiveToolAndVariant)
+{
+    struct Case
+    {
+        int page;
+        int button;
+        int code;
+        int variant;
+    };
+    const Case cases[] = {
+        {2, 3, tavrino::model::SymChord, 10},  // 코드 D, Dm
+        {1, 1, tavrino::model::SymChord, 0},   // C
+        {1, 2, tavrino::model::SymChord, 2},   // C7
+        {7, 7, tavrino::model::SymChord, 49},  // Bb7
+        {0, 2, tavrino::model::SymPedalUp, 0}, // 피아노 기호
+        {0, 1, tavrino::model::SymPedalDown, 0},
+    };
+    for (const Case &c : cases) {
+        main->SymbolCombo->setCurrentIndex(c.page);
+        main->SymbolCombo_Click();
+        EXPECT_EQ(Key(main->Toolbar1, "화살표")->Value(), 1);
+        main->SymbolToolbar->Click(main->SymbolToolbar->Button(c.button));
+        EXPECT_EQ(TheAppState().CurrentInputSymbol, c.code) << c.page << "/" << c.button;
+        EXPECT_EQ(TheAppState().CurrentSymbolVariant, c.variant) << c.page << "/" << c.button;
+        EXPECT_EQ(Pressed(main->SymbolToolbar), 1);
+    }
+    main->SymbolCombo->setCurrentIndex(2);
+    main->SymbolCombo_Click();
+    EXPECT_TRUE(main->SymbolToolbar->Button(5)->action()->isVisible());
+    EXPECT_FALSE(main->SymbolToolbar->Button(6)->action()->isVisible());
+}
+
+TEST_F(MenusTest, SymbolButtonsReleaseOtherPalettesButNotTheStem)
+{
+    main->Toolbar1->Click(Key(main->Toolbar1, "사분음표"));
+    main->Toolbar3->Click(Key(main->Toolbar3, "샾"));
+    EXPECT_EQ(TheAppState().CurrentInputSymbol, tavrino::model::SymSharp);
+    main->Toolbar6->Click(Key(main->Toolbar6, "원"));
+    main->SymbolCombo->setCurrentIndex(1);
+    main->SymbolCombo_Click();
+    main->SymbolToolbar->Click(main->SymbolToolbar->Button(1));
+    main->SymbolToolbar->Click(main->SymbolToolbar->Button(2));
+    EXPECT_EQ(main->SymbolToolbar->Button(1)->Value(), 0);
+    EXPECT_EQ(Pressed(main->Toolbar1), 1) << "only the stem button";
+    EXPECT_EQ(Key(main->Toolbar1, "스템업")->Value(), 1);
+    EXPECT_EQ(Pressed(main->Toolbar3) + Pressed(main->Toolbar6), 0);
+    main->SymbolToolbar->Click(main->SymbolToolbar->Button(2)); // released again
+    EXPECT_EQ(Key(main->Toolbar1, "화살표")->Value(), 1);
+}
+
+TEST_F(MenusTest, ChordAndPedalItemsPickPageAndButton)
+{
+    QAction *db = Item({"코드/기호/콘트롤", "코드(Chord) 추가", "D/D7/Dm/Dm7/Db", "Db"});
+    ASSERT_NE(db, nullptr);
+    db->trigger();
+    EXPECT_EQ(main->SymbolCombo->currentIndex(), 2);
+    EXPECT_EQ(main->SymbolToolbar->Button(5)->Value(), 1);
+    EXPECT_EQ(TheAppState().CurrentInputSymbol, tavrino::model::SymChord);
+    EXPECT_EQ(TheAppState().CurrentSymbolVariant, 12);
+
+    Item({"코드/기호/콘트롤", "기호추가", "피아노기호", "페달떼기"})->trigger();
+    EXPECT_EQ(main->SymbolCombo->currentIndex(), 0);
+    EXPECT_EQ(TheAppState().CurrentInputSymbol, tavrino::model::SymPedalUp);
+    Item({"코드/기호/콘트롤", "기호추가", "피아노기호", "페달밟기"})->trigger();
+    EXPECT_EQ(TheAppState().CurrentInputSymbol, tavrino::model::SymPedalDown);
+    EXPECT_EQ(main->SymbolToolbar->Button(1)->Value(), 1);
+}
+
+TEST_F(MenusTest, PlayAndHairpinButtonsPopOutWithoutAScoreWindow)
+{
+    main->Toolbar2->Click(Key(main->Toolbar2, "play"));
+    EXPECT_EQ(Key(main->Toolbar2, "play")->Value(), 0);
+    main->Toolbar6->Click(Key(main->Toolbar6, "원"));
+    main->Toolbar6->Click(Key(main->Toolbar6, "점점세게"));
+    EXPECT_EQ(Pressed(main->Toolbar6), 0);
+    main->Toolbar5->Click(Key(main->Toolbar5, "마디삭제"));
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+}
+
+TEST_F(MenusTest, PaletteKeysReachTheScoreWindow)
+{
+    main->mnu_Open_Click();
+    ASSERT_EQ(windows.size(), 1u);
+    auto &calls = windows[0]->calls;
+    struct Case
+    {
+        PaletteBar *bar;
+        const char *key;
+        const char *call;
+    };
+    const Case cases[] = {
+        {main->Toolbar2, "play", "PlayMusic -1 -1"},
+        {main->Toolbar2, "pageplay", "PlayMusic -2 -1"},
+        {main->Toolbar2, "stop", "StopPlay"},
+        {main->Toolbar3, "repeat", "Insertrepeat"},
+        {main->Toolbar3, "가온음자리", "InsertMidClerf"},
+        {main->Toolbar5, "마디삽입", "InsertMeasure 0 0 0 0"},
+        {main->Toolbar6, "셈여림표", "셈여림처리"},
+        {main->Toolbar6, "점점여리게", "점점여리게"},
+        {main->PropertyChangeToolbar, "조옮김", "조옮김처리"},
+        {main->PropertyChangeToolbar, "보표삭제", "보표삭제처리"},
+    };
+    for (const Case &c : cases) {
+        calls.clear();
+        main->PressPaletteKey(c.bar, QString::fromUtf8(c.key));
+        EXPECT_EQ(calls, QStringList{QString::fromUtf8(c.call)}) << c.key;
+    }
+    EXPECT_EQ(Key(main->Toolbar2, "pageplay")->Value(), 1);
+    EXPECT_EQ(Key(main->Toolbar2, "play")->Value(), 0);
+    calls.clear();
+    main->Toolbar6->OpenDropDown(Key(main->Toolbar6, "셈여림표"));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("셈여림처리")});
+}
+
+TEST_F(MenusTest, RecordingKeysPrepareTheWaveEditor)
+{
+    TheAppState().StopRequest = 1;
+    main->Toolbar2->Click(Key(main->Toolbar2, "recordnotemic"));
+    tavrino::shell::DUVUruvIzezov *editor = main->WaveEditor();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->Action, 3);
+    EXPECT_TRUE(editor->MicIsOn());
+    EXPECT_TRUE(editor->IsArmed());
+    EXPECT_TRUE(editor->ToolbarButton(9)->isChecked());
+    EXPECT_EQ(TheAppState().StopRequest, 0);
+    main->Toolbar2->Click(Key(main->Toolbar2, "record"));
+    EXPECT_EQ(main->WaveEditor(), editor) << "one instance";
+    EXPECT_EQ(editor->Action, 1);
+    EXPECT_FALSE(editor->MicIsOn());
+    EXPECT_EQ(editor->MSGText->text(), QStringLiteral("녹음을 하려면 녹음 버튼을 누르세요 ^^"));
+
+    main->mnu_Record_MR_mix_Click();
+    tavrino::shell::RecordForm *form = main->TheRecordForm();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("MR 혹은 MP3 + 목소리 믹싱 녹음"));
+    EXPECT_TRUE(form->Option1[1]->isChecked());
+    EXPECT_EQ(form->Accompaniment(), 1);
+    main->mnu_Record_Midi_Mix_Click();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Midi 음악 + 목소리 믹싱 녹음"));
+    EXPECT_TRUE(form->Option1[0]->isChecked());
+}
+
+TEST_F(MenusTest, ControllerItemHandsItsNumberToTheDialog)
+{
+    int seen = -1;
+    driveDialog = [&](QDialog &d) {
+        if (qobject_cast<tavrino::shell::ControlEffectForm *>(&d))
+            seen = TheAppState().DialogResult;
+    };
+    main->mnu_control.back()->trigger();
+    EXPECT_EQ(main->mnu_control.back()->text(), QStringLiteral("128.콘트롤직접입력"));
+    EXPECT_EQ(seen, 128);
+    main->mnu_control[0]->trigger();
+    EXPECT_EQ(seen, 1);
+    main->mnu_control[8]->trigger();
+    EXPECT_EQ(seen, 10);
+}
+
+TEST_F(MenusTest, OptionsStayMirroredBetweenMenuAndBox)
+{
+    for (int round = 0; round < 2; ++round) {
+        main->mnu_Note_Color->trigger();
+        const bool on = round == 0;
+        EXPECT_EQ(main->mnu_Note_Color->isChecked(), on);
+        EXPECT_EQ(main->ColorNoteCheck->isChecked(), on);
+        EXPECT_EQ(TheAppState().NoteColorChecked, on);
+    }
+    main->ColorNoteCheck->click();
+    EXPECT_TRUE(main->mnu_Note_Color->isChecked()) << "without a score window only the mark changes";
+
+    main->mnu_expression->trigger();
+    EXPECT_TRUE(main->Check1->isChecked());
+    EXPECT_TRUE(main->mnu_expression->isChecked());
+    main->Check1->click();
+    EXPECT_FALSE(main->mnu_expression->isChecked());
+}
+
+TEST_F(MenusTest, HelpBoxesShowTwoLinesUnderHelp)
+{
+    Item({"마디", "마디 템포 변경 (연주 속도 변경)"})->trigger();
+    Item({"음표/문자/셈여림", "음표 혹은 문자열의 속성 변경"})->trigger();
+    ASSERT_EQ(boxes.boxes().size(), 2);
+    for (const auto &b : boxes.boxes()) {
+        EXPECT_EQ(b.title, QStringLiteral("도움말"));
+        EXPECT_EQ(b.buttons, tavrino::platform::MsgButtons::Ok);
+        EXPECT_EQ(b.text.split(QStringLiteral("\r\n")).size(), 2);
+    }
+    EXPECT_EQ(boxes.boxes()[0].text,
+              QStringLiteral("해당 마디에서 우측 클릭 하면\r\n마디의 속성 변경 창이 나타납니다"));
+}
+
+TEST_F(MenusTest, LoginAndPrinterSetUpOpenTheirWindows)
+{
+    loginShown = 0;
+    TheAppState().DbServerOk = 0;
+    main->mnu_Login_Click();
+    EXPECT_EQ(loginShown, 0);
+    TheAppState().DbServerOk = 1;
+    main->mnu_Login_Click();
+    EXPECT_EQ(loginShown, 1);
+
+    bool printDialog = false;
+    driveDialog = [&](QDialog &d) { printDialog = qobject_cast<QPrintDialog *>(&d) != nullptr; };
+    Item({"파일(&F)", "인쇄설정"})->trigger();
+    EXPECT_TRUE(printDialog);
+}
+
+TEST_F(ShellTest, StartUpWithoutServerAddressSaysNothing)
+{
+    Make();
+    main->FetchServerText = nullptr; // no address configured
+    main->MDIForm_Load();
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+    EXPECT_EQ(TheAppState().ServerHelloOk, 0);
+    EXPECT_EQ(TheAppState().DbServerOk, 0);
+    EXPECT_EQ(loginShown, 0);
+}
