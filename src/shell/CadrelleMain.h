@@ -59,7 +59,8 @@ public:
     std::function<void()> ShowLoginWindow;
     // Closes the database connection, errors ignored. Default: nothing.
     std::function<void()> CloseDbConnection;
-    // Loads and shows the audio conversion window (modeless). Default: nothing.
+    // Loads and shows the audio conversion window (modeless). Default: the
+    // conversion window of this program.
     std::function<void()> ShowConvertForm;
     // How long the unload waits after closing the MIDI output.
     int ShutdownDelayMs = 2000;

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "shell/CadrelleMain.h"
 #include "shell/ControlEffectForm.h"
+#include "shell/ConvertForm.h"
 #include "shell/OCRForm.h"
 #include "shell/PaletteBar.h"
 #include "shell/TextValue.h"
@@ -100,6 +101,8 @@ void CadrelleMain::mnu_ConvertFile_Click()
 {
     if (ShowConvertForm)
         ShowConvertForm();
+    else
+        tavrino::shell::ShowConvertForm(this);
 }
 
 RecordForm *CadrelleMain::TheRecordForm()
