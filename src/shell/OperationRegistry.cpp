@@ -50,6 +50,7 @@ const OperationRegistry &Operations()
         RegisterOutputOperations(r);
         RegisterMidiOperations(r);
         RegisterPlayOperations(r);
+        RegisterPerformanceOperations(r);
         return r;
     }();
     return registry;

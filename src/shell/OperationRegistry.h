@@ -61,5 +61,7 @@ void RegisterFileOperations(OperationRegistry &registry);    // ScoreFormFiles.c
 void RegisterOutputOperations(OperationRegistry &registry);  // ScoreFormOutput.cpp
 void RegisterMidiOperations(OperationRegistry &registry);    // MidiOperations.cpp
 void RegisterPlayOperations(OperationRegistry &registry);    // ScoreFormPlay.cpp
+// PerformanceOperations.cpp
+void RegisterPerformanceOperations(OperationRegistry &registry);
 
 } // namespace tavrino::shell

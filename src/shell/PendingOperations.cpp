@@ -31,11 +31,6 @@ const QStringList &PendingOperations()
         QStringLiteral("잇단음처리"),
         QStringLiteral("StemUp"),
         QStringLiteral("ShiftNote"),
-        // Batch performance adjustments.
-        QStringLiteral("음길이일괄조정"),
-        QStringLiteral("시작타이밍일괄조정"),
-        QStringLiteral("악센트일괄조정"),
-        QStringLiteral("강약조정"),
         // Scanned-score input: replays the notes through the note tools.
         QStringLiteral("InsertOCRData"),
     };
