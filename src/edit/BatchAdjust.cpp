@@ -61,25 +61,12 @@ template <typename Change> EditResult ChangeNotes(model::Score &score, Change ch
 // Length in quarter notes of a counted element of the staff velocity reset.
 float QuarterLength(int code)
 {
-    switch (code) {
-    case model::SymNoteWhole:
-    case model::SymRestWhole:
-        return 4.0f;
-    case model::SymNoteHalf:
-    case model::SymRestHalf:
-        return 2.0f;
-    case model::SymNoteEighth:
-    case model::SymRestEighth:
-        return 0.5f;
-    case model::SymNote16th:
-    case model::SymRest16th:
-        return 0.25f;
-    case model::SymNote32nd:
-    case model::SymRest32nd:
-        return 0.125f;
-    default:
-        return 1.0f;
-    }
+    static constexpr std::array<float, 6> quarters{4.0f, 2.0f, 1.0f, 0.5f, 0.25f, 0.125f};
+    if (code >= model::SymNoteWhole && code <= model::SymNote32nd)
+        return quarters[std::size_t(code - model::SymNoteWhole)];
+    if (code >= model::SymRestWhole && code <= model::SymRest32nd)
+        return quarters[std::size_t(code - model::SymRestWhole)];
+    return 1.0f;
 }
 
 // Whether a counted element at `pos` quarters (not the first of its

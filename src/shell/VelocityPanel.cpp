@@ -30,6 +30,22 @@ QFont SmallFont(const QWidget &w)
     return f;
 }
 
+// The labels only show; the panel takes their pointer events itself.
+QLabel *MakeLabel(QWidget &panel, const QString &name, const QString &text, const QColor &back,
+                  const QColor &fore)
+{
+    auto *label = new QLabel(text, &panel);
+    label->setObjectName(name);
+    label->setAutoFillBackground(true);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::Window, back);
+    colours.setColor(QPalette::WindowText, fore);
+    label->setPalette(colours);
+    label->setFont(SmallFont(panel));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
 } // namespace
 
 VelocityPanel *VelocityPanel::Of(ScoreForm &form, bool create)
@@ -46,26 +62,9 @@ VelocityPanel::VelocityPanel(ScoreForm &form) : QWidget(form.bgPic), form_(&form
     setMouseTracking(true);
     hide();
 
-    // The labels only show; the panel takes their pointer events itself.
-    VelocityLabel = new QLabel(this);
-    VelocityLabel->setObjectName(QStringLiteral("VelocityLabel"));
-    VelocityLabel->setAutoFillBackground(true);
-    QPalette title = VelocityLabel->palette();
-    title.setColor(QPalette::Window, kTitleBlue);
-    title.setColor(QPalette::WindowText, Qt::white);
-    VelocityLabel->setPalette(title);
-    VelocityLabel->setFont(SmallFont(*this));
-    VelocityLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    XLabel = new QLabel(QStringLiteral(" x"), this);
-    XLabel->setObjectName(QStringLiteral("XLabel"));
-    XLabel->setAutoFillBackground(true);
-    QPalette close = XLabel->palette();
-    close.setColor(QPalette::Window, QColor(192, 192, 192));
-    close.setColor(QPalette::WindowText, Qt::black);
-    XLabel->setPalette(close);
-    XLabel->setFont(SmallFont(*this));
-    XLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    VelocityLabel = MakeLabel(*this, QStringLiteral("VelocityLabel"), QString(), kTitleBlue, Qt::white);
+    XLabel =
+        MakeLabel(*this, QStringLiteral("XLabel"), QStringLiteral(" x"), QColor(192, 192, 192), Qt::black);
 
     VelocityCMD = new QPushButton(QStringLiteral("설정"), this);
     VelocityCMD->setObjectName(QStringLiteral("VelocityCMD"));
