@@ -194,3 +194,16 @@ TEST_F(PerformanceTest, TheTitleBarMovesThePanelAndItEndsAtTheCanvasBottom)
     Drag(panel, QPoint(60, 6), 30);
     EXPECT_EQ(panel->y(), top + 30);
 }
+
+TEST_F(PerformanceTest, ALineOfMoreThanTwoHundredNotePositionsSaysWhatItLeavesOut)
+{
+    ScoreForm *form = ScoreWithNotes();
+    for (int i = 0; i < 200; ++i)
+        tavrino::test::AppendNote(form->Score, 1, 1, 3.5f + float(i) * 0.01f);
+    main->RunCommand(QStringLiteral("mnu_velocityControl_Click"));
+    VelocityPanel *panel = VelocityPanel::Of(*form, false);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->State.Bars.size(), 200u);
+    EXPECT_TRUE(panel->VelocityLabel->text().contains(QStringLiteral("앞의 200개 위치만")));
+    EXPECT_TRUE(panel->VelocityLabel->text().contains(QStringLiteral("나머지 3개")));
+}
