@@ -8,6 +8,8 @@
 
 int main(int argc, char *argv[])
 {
+    // The embedded web pages of the login window share the GL context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tavrino"));
     QApplication::setApplicationName(QStringLiteral("Tavrino"));

@@ -13,6 +13,13 @@ DEB_PACKAGES=(
   clang libclang-rt-dev clang-format
   libsndfile1-dev libmpg123-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libmp3lame-dev libtwolame-dev libvorbis-dev libspandsp-dev libsamplerate0-dev
+  qt6-webengine-dev
+  libqt6sql6-psql
+  postgresql-15
+  libcurl4-openssl-dev
+  python3-pyftpdlib
+  python3-openssl
+  xvfb
 )
 
 missing=()

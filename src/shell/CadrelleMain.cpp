@@ -5,8 +5,12 @@
 #include "model/PitchTables.h"
 #include "model/Score.h"
 #include "model/SymbolTable.h"
+#include "online/OnlineSession.h"
+#include "online/OnlineSettings.h"
+#include "online/ScoreDatabase.h"
 #include "platform/DataFolder.h"
 #include "platform/MessageBox.h"
+#include "shell/DataBaseForm.h"
 #include "shell/FileInformationForm.h"
 #include "shell/PaletteBar.h"
 #include "shell/ScoreForm.h"
@@ -102,9 +106,13 @@ CadrelleMain::CadrelleMain(const QString &openPath, QWidget *parent)
         FetchServerText = [] { return FetchTextOverHttp(ServerTextAddress(), kServerFetchTimeoutMs); };
     ShowLoginWindow = [this] {
         DataBaseForm *form = TheDataBaseForm();
+        form->Settings = online::LoadOnlineSettings(online::OnlineSettingsPath(ProgramFolder));
+        if (!form->Form_Load())
+            return;
         form->show();
         form->raise();
     };
+    CloseDbConnection = [] { online::CloseDbConnection(); };
     CreateScoreWindow = [this] { return new ScoreForm(this); };
     RunModal = [](QDialog &d) { return d.exec(); };
 
@@ -147,6 +155,7 @@ void CadrelleMain::ApplyServerText(const QString &text)
         if (!info.dbAddress.isEmpty())
             app.DbServerAddress = info.dbAddress.toStdString();
         app.WebServerAddress = info.webAddress.toStdString();
+        online::TheOnlineSession().StartupWebServer = info.webAddress;
     }
     app.DbServerOk = 0;
     if (app.ServerHelloOk == 1) {

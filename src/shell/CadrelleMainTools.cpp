@@ -7,6 +7,7 @@
 #include "shell/CadrelleMain.h"
 #include "shell/ControlEffectForm.h"
 #include "shell/ConvertForm.h"
+#include "shell/DataBaseForm.h"
 #include "shell/OCRForm.h"
 #include "shell/PaletteBar.h"
 #include "shell/TextValue.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "online/PlainHost.h"
+
 #include <QString>
 
 namespace tavrino::shell {
@@ -20,9 +22,6 @@ struct ServerTextInfo
 // at a URL, a path or a host with a port or user part.
 ServerTextInfo ParseServerText(const QString &text);
 
-// A host name (letters, digits and hyphens in dot-separated labels of at most
-// 63 characters, no leading or trailing hyphen, at most 253 characters) or an
-// IPv4 or IPv6 address.
-bool IsPlainHost(const QString &value);
+using online::IsPlainHost;
 
 } // namespace tavrino::shell

@@ -124,22 +124,4 @@ void RecordForm::Option1_Click(int index)
     Option1[std::size_t(index)]->setChecked(true);
 }
 
-DataBaseForm::DataBaseForm(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("DataBaseForm"));
-    AsToolWindow(this, QStringLiteral("로그인"), QSize(520, 360));
-    auto *lay = new QVBoxLayout(this);
-    auto *page = new QLabel(QString::fromUtf8(kNotYet), this);
-    page->setAlignment(Qt::AlignCenter);
-    page->setFrameShape(QFrame::StyledPanel);
-    page->setMinimumHeight(220);
-    lay->addWidget(page, 1);
-    auto *close = new QPushButton(QStringLiteral("닫기"), this);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(close);
-    lay->addLayout(row);
-}
-
 } // namespace tavrino::shell

@@ -57,12 +57,4 @@ private:
     int accompaniment_ = 0;
 };
 
-// The login window; it refuses to open while the database server is unknown.
-class DataBaseForm : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit DataBaseForm(QWidget *parent = nullptr);
-};
-
 } // namespace tavrino::shell

@@ -1,0 +1,180 @@
+#include "online/FtpTransfer.h"
+
+#include "online/PlainHost.h"
+
+#include <QFile>
+#include <QUrl>
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace tavrino::online {
+
+namespace {
+
+void GlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter
+{
+    void operator()(CURL *c) const { curl_easy_cleanup(c); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+
+struct ListDeleter
+{
+    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
+};
+using List = std::unique_ptr<curl_slist, ListDeleter>;
+
+// Names reach the server inside a command for deletion: a line break there
+// would start a second command.
+bool SafeName(const QString &name)
+{
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return false;
+    for (const QChar c : name)
+        if (c.unicode() < 32 || c.unicode() == 127 || c == u'/' || c == u'\\')
+            return false;
+    return true;
+}
+
+QString HostPart(const QString &host)
+{
+    return host.contains(u':') ? u'[' + host + u']' : host;
+}
+
+// The handle with the account, security and time limit of server set.
+Easy Open(const FtpEndpoint &server, const QByteArray &url, QByteArray &user, QByteArray &password,
+          QByteArray &caFile, char *errorBuffer)
+{
+    GlobalInit();
+    Easy c(curl_easy_init());
+    if (!c)
+        return c;
+    user = server.user.toUtf8();
+    password = server.password.toUtf8();
+    caFile = QFile::encodeName(server.caFile);
+    curl_easy_setopt(c.get(), CURLOPT_URL, url.constData());
+    curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c.get(), CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(c.get(), CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(c.get(), CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(c.get(), CURLOPT_USE_SSL, server.plain ? long(CURLUSESSL_NONE) : long(CURLUSESSL_ALL));
+    curl_easy_setopt(c.get(), CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c.get(), CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(c.get(), CURLOPT_CAINFO, caFile.constData());
+    curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT_MS, long(server.timeoutMs));
+    curl_easy_setopt(c.get(), CURLOPT_TIMEOUT_MS, long(server.timeoutMs));
+    return c;
+}
+
+FtpResult Finish(CURLcode code, const char *errorBuffer)
+{
+    if (code == CURLE_OK)
+        return {true, {}};
+    const QString detail = QString::fromUtf8(errorBuffer).trimmed();
+    return {false, detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail};
+}
+
+FtpResult Refuse(const QString &why)
+{
+    return {false, why};
+}
+
+size_t ReadFromFile(char *buffer, size_t size, size_t count, void *file)
+{
+    const qint64 got = static_cast<QFile *>(file)->read(buffer, qint64(size * count));
+    return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
+}
+
+} // namespace
+
+QString FtpFileUrl(const FtpEndpoint &server, const QString &folder, const QString &name)
+{
+    QString path;
+    for (const QString &segment : folder.split(u'/', Qt::SkipEmptyParts))
+        path += QString::fromLatin1(QUrl::toPercentEncoding(segment)) + u'/';
+    return QStringLiteral("ftp://") + HostPart(server.host) + u':' + QString::number(server.port) + u'/' +
+           path + QString::fromLatin1(QUrl::toPercentEncoding(name));
+}
+
+FtpResult FtpUpload(const FtpEndpoint &server, const QString &localPath, const QString &folder,
+                    const QString &name)
+{
+    if (!IsPlainHost(server.host))
+        return Refuse(QStringLiteral("서버 주소가 올바르지 않습니다"));
+    if (!SafeName(name))
+        return Refuse(QStringLiteral("파일명이 올바르지 않습니다"));
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return Refuse(file.errorString());
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    QByteArray user, password, ca;
+    const QByteArray url = FtpFileUrl(server, folder, name).toUtf8();
+    Easy c = Open(server, url, user, password, ca, errorBuffer);
+    if (!c)
+        return Refuse(QStringLiteral("전송을 준비할 수 없습니다"));
+    curl_easy_setopt(c.get(), CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c.get(), CURLOPT_READFUNCTION, ReadFromFile);
+    curl_easy_setopt(c.get(), CURLOPT_READDATA, &file);
+    curl_easy_setopt(c.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    const CURLcode code = curl_easy_perform(c.get());
+    FtpResult result = Finish(code, errorBuffer);
+    if (result.ok) {
+        curl_off_t sent = 0;
+        curl_easy_getinfo(c.get(), CURLINFO_SIZE_UPLOAD_T, &sent);
+        if (sent != curl_off_t(file.size()))
+            result = Refuse(QStringLiteral("파일의 일부만 전송되었습니다"));
+    }
+    return result;
+}
+
+FtpResult FtpDelete(const FtpEndpoint &server, const QString &folder, const QString &name)
+{
+    if (!IsPlainHost(server.host))
+        return Refuse(QStringLiteral("서버 주소가 올바르지 않습니다"));
+    if (!SafeName(name) || folder.contains(u'\r') || folder.contains(u'\n'))
+        return Refuse(QStringLiteral("파일명이 올바르지 않습니다"));
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    QByteArray user, password, ca;
+    const QByteArray url = FtpFileUrl(server, QString(), QString()).toUtf8();
+    Easy c = Open(server, url, user, password, ca, errorBuffer);
+    if (!c)
+        return Refuse(QStringLiteral("전송을 준비할 수 없습니다"));
+    // The command runs in the login folder, before any change of folder.
+    const QByteArray command = "DELE " + (folder + name).toUtf8();
+    List commands(curl_slist_append(nullptr, command.constData()));
+    curl_easy_setopt(c.get(), CURLOPT_QUOTE, commands.get());
+    curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
+    return Finish(curl_easy_perform(c.get()), errorBuffer);
+}
+
+FtpBatchResult FtpUploadAll(const FtpEndpoint &server, const std::vector<FtpItem> &items)
+{
+    std::vector<FtpItem> sent;
+    for (const FtpItem &item : items) {
+        const FtpResult r = FtpUpload(server, item.localPath, item.folder, item.name);
+        if (!r.ok) {
+            // The failed name itself is left alone: a refused transfer may
+            // name a file that was there before and is not ours to delete.
+            FtpDeleteAll(server, sent);
+            return {false, item.name, r.error};
+        }
+        sent.push_back(item);
+    }
+    return {true, {}, {}};
+}
+
+void FtpDeleteAll(const FtpEndpoint &server, const std::vector<FtpItem> &items)
+{
+    for (const FtpItem &item : items)
+        FtpDelete(server, item.folder, item.name);
+}
+
+} // namespace tavrino::online

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace tavrino::online {
+
+// Rewrites the member file with userId as its third line, keeping the first
+// two lines when the file has them (else the start-up's own two). The file is
+// replaced whole or not at all. Returns false when it could not be written.
+bool WriteMemberFile(const QString &path, const QString &userId);
+
+} // namespace tavrino::online

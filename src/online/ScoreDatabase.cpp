@@ -1,0 +1,95 @@
+#include "online/ScoreDatabase.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace tavrino::online {
+
+namespace {
+
+const QString kConnectionName = QStringLiteral("tavrino-online");
+
+// Table and column names are fixed here; values only ever travel as bound
+// parameters.
+const QString kInsert = QStringLiteral(
+    R"(INSERT INTO "악보테이블" ("작성자아이디", "타이틀", "서브타이틀", "작곡가코드", "작곡자", "설명", )"
+    R"("입력일자", "입력시간", "접속IP", "파일명", "다운로드횟수", "악보분류작업", "미디파일명", )"
+    R"("MP3파일명", "WSF파일명") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
+
+QString Message(const QSqlError &e)
+{
+    const QString text = e.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("알 수 없는 데이터베이스 오류") : text;
+}
+
+} // namespace
+
+bool OpenDbConnection(const DbEndpoint &endpoint, QString *error)
+{
+    if (QSqlDatabase::contains(kConnectionName)) {
+        if (QSqlDatabase::database(kConnectionName, false).isOpen())
+            return true;
+        QSqlDatabase::removeDatabase(kConnectionName);
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kConnectionName);
+        if (!db.isValid()) {
+            if (error)
+                *error = QStringLiteral("PostgreSQL 드라이버를 찾을 수 없습니다");
+        } else {
+            db.setHostName(endpoint.host);
+            db.setPort(endpoint.port);
+            db.setDatabaseName(endpoint.name);
+            db.setUserName(endpoint.user);
+            db.setPassword(endpoint.password);
+            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            if (db.open())
+                return true;
+            if (error)
+                *error = Message(db.lastError());
+        }
+    }
+    QSqlDatabase::removeDatabase(kConnectionName);
+    return false;
+}
+
+void CloseDbConnection()
+{
+    if (!QSqlDatabase::contains(kConnectionName))
+        return;
+    QSqlDatabase::database(kConnectionName, false).close();
+    QSqlDatabase::removeDatabase(kConnectionName);
+}
+
+bool InsertScoreRecord(const ScoreRecord &r, QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::database(kConnectionName, false);
+    if (!db.isOpen()) {
+        if (error)
+            *error = QStringLiteral("데이터베이스에 연결되어 있지 않습니다");
+        return false;
+    }
+    QSqlQuery q(db);
+    if (!q.prepare(kInsert)) {
+        if (error)
+            *error = Message(q.lastError());
+        return false;
+    }
+    const QString empty = QStringLiteral("");
+    for (const QVariant &v :
+         {QVariant(r.writerId), QVariant(r.title), QVariant(empty), QVariant(empty), QVariant(r.composer),
+          QVariant(empty), QVariant(r.inputDate), QVariant(r.inputTime), QVariant(r.accessAddress),
+          QVariant(r.fileName), QVariant(0), QVariant(0), QVariant(r.midiFileName), QVariant(r.mp3FileName),
+          QVariant(empty)})
+        q.addBindValue(v);
+    if (!q.exec()) {
+        if (error)
+            *error = Message(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace tavrino::online

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "online/OnlineSettings.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace tavrino::shell {
+
+// Registers a logged-in member's score in the server's score table and sends
+// the score file, and on request its MIDI and MP3 files, to the server.
+class UploadForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit UploadForm(QWidget *parent = nullptr);
+
+    // The accounts and servers; set before Form_Load.
+    online::OnlineSettings Settings;
+    // Asks for the score file; returns the chosen path or "". Default: a file dialog.
+    std::function<QString()> ChooseFile;
+
+    // Refuses (message, window closed) without a server greeting or a login.
+    bool Form_Load();
+
+    QLineEdit *IDText = nullptr;
+    QLineEdit *TitleText = nullptr;
+    QLineEdit *ComposerText = nullptr;
+    QLineEdit *FileNameText = nullptr;
+    QLineEdit *SerialnoText = nullptr;
+    QLineEdit *InputSessionText = nullptr;
+    QCheckBox *MidiCheck = nullptr;
+    QCheckBox *Mp3Check = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *Command1 = nullptr;
+
+    void Command2_Click();
+    // Checks, sends every file, then inserts the row; a failed transfer
+    // takes back the files already sent and inserts nothing.
+    void Command1_Click();
+};
+
+} // namespace tavrino::shell

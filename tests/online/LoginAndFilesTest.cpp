@@ -1,0 +1,185 @@
+#include "online/FtpTransfer.h"
+#include "online/LoginAddress.h"
+#include "online/MemberFile.h"
+#include "online/OnlineSettings.h"
+#include "online/ScoreUploadFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace tavrino::online;
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(LoginAddress, ReadsUserIdAndAccessAddressUpToTheirBlanks)
+{
+    struct Case
+    {
+        const char *address;
+        std::optional<std::pair<const char *, const char *>> login;
+    };
+    const Case cases[] = {
+        {"http://site/welcome.html?userid=abc&accessip=1.2.3.4&x=1", {{"abc", "1.2.3.4"}}},
+        {"http://site/w?a=1&userid=abc &accessip= 10.0.0.1&b", {{"abc", ""}}},
+        // The user id ends at the first blank, even one right after the key.
+        {"http://site/w?userid= abc&accessip=1.2.3.4&x=1", std::nullopt},
+        {"http://site/w?userid=abc\r\naccessip=1.2.3.4\tx", {{"abc", "1.2.3.4"}}},
+        // The value must be closed by a blank: the trailing one is trimmed away.
+        {"http://site/w?userid=abc&accessip=1.2.3.4", std::nullopt},
+        {"http://site/w?userid=abc", std::nullopt},
+        // "accessip=" counts only after the user id's value.
+        {"http://site/w?accessip=1.2.3.4&userid=abc&x=1", std::nullopt},
+        {"http://site/w?userid=&accessip=1.2.3.4&x=1", std::nullopt},
+        {"http://site/plain-page.html", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.address);
+        const auto got = ParseLoginAddress(QString::fromUtf8(c.address));
+        ASSERT_EQ(got.has_value(), c.login.has_value());
+        if (got) {
+            EXPECT_EQ(got->userId, QString::fromUtf8(c.login->first));
+            EXPECT_EQ(got->accessAddress, QString::fromUtf8(c.login->second));
+        }
+    }
+}
+
+TEST(LoginAddress, OnlyPagesOfTheMemberSiteCount)
+{
+    const QUrl site(QStringLiteral("http://members.example:8080/info.html"));
+    struct Case
+    {
+        const char *reached;
+        bool member;
+    };
+    const Case cases[] = {
+        {"http://members.example:8080/welcome.html?userid=abc&accessip=1.2.3.4&x=1", true},
+        {"http://MEMBERS.example:8080/welcome.html", true},
+        {"http://evil.example:8080/welcome.html?userid=abc&accessip=1.2.3.4&x=1", false},
+        {"http://members.example:8081/welcome.html?userid=abc&accessip=1.2.3.4&x=1", false},
+        {"https://members.example:8080/welcome.html", false},
+        {"http://members.example.evil.example:8080/w?userid=abc&accessip=1.2.3.4&x=1", false},
+        {"http://user@members.example:8080/w?userid=abc&accessip=1.2.3.4&x=1", false},
+        {"file:///tmp/w.html?userid=abc&accessip=1.2.3.4&x=1", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reached);
+        EXPECT_EQ(IsMemberSitePage(QUrl(QString::fromUtf8(c.reached)), site), c.member);
+    }
+    EXPECT_FALSE(IsMemberSitePage(QUrl(QStringLiteral("http://members.example:8080/w")), QUrl()));
+}
+
+TEST(MemberFile, LoginRewritesTheThirdLineAndKeepsTheFirstTwo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("member.cfg"));
+    WriteFile(path, "TAVRINO MEMBER\r\nkept line\r\nguest\r\n");
+    ASSERT_TRUE(WriteMemberFile(path, QStringLiteral("abc")));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("TAVRINO MEMBER\r\nkept line\r\nabc\r\n"));
+
+    const QString fresh = dir.filePath(QStringLiteral("new.cfg"));
+    ASSERT_TRUE(WriteMemberFile(fresh, QStringLiteral("abc")));
+    QFile g(fresh);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(g.readAll(), QByteArray("TAVRINO MEMBER\r\n-\r\nabc\r\n"));
+}
+
+TEST(ScoreUploadFiles, ChecksTheNameAndDerivesTheCompanions)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *name;
+        ScoreFileCheck check;
+    };
+    const Case cases[] = {
+        {"봄노래.tavr", ScoreFileCheck::Ok},
+        {"a.b.TAVR", ScoreFileCheck::Ok},
+        {"with blank.tavr", ScoreFileCheck::HasBlank},
+        {"noextension", ScoreFileCheck::BadName},
+        {"other.mid", ScoreFileCheck::BadName},
+        {"line\nbreak.tavr", ScoreFileCheck::BadName},
+        {".tavr", ScoreFileCheck::BadName},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromUtf8(c.name));
+        WriteFile(path, "x");
+        EXPECT_EQ(CheckScoreFile(path, nullptr), c.check);
+    }
+    EXPECT_EQ(CheckScoreFile(dir.filePath(QStringLiteral("missing.tavr")), nullptr), ScoreFileCheck::Missing);
+    EXPECT_EQ(CheckScoreFile(QString(), nullptr), ScoreFileCheck::Missing);
+
+    ScoreUploadFiles files;
+    ASSERT_EQ(CheckScoreFile(dir.filePath(QStringLiteral("a.b.TAVR")), &files), ScoreFileCheck::Ok);
+    EXPECT_EQ(files.folder, dir.path() + u'/');
+    EXPECT_EQ(files.midiName, QStringLiteral("a.b.mid"));
+    EXPECT_EQ(files.mp3Name, QStringLiteral("a.b.mp3"));
+}
+
+TEST(FtpTransfer, NamesArePercentEncodedInTheAddress)
+{
+    FtpEndpoint server;
+    server.host = QStringLiteral("ftp.example");
+    server.port = 2121;
+    EXPECT_EQ(FtpFileUrl(server, QString::fromLatin1(kScoreFolder), QStringLiteral("봄 #1?;.tavr")),
+              QStringLiteral("ftp://ftp.example:2121/wwwroot/musicdata/kvt/%EB%B4%84%20%231%3F%3B.tavr"));
+    server.host = QStringLiteral("::1");
+    EXPECT_EQ(FtpFileUrl(server, QStringLiteral("d/"), QStringLiteral("a.tavr")),
+              QStringLiteral("ftp://[::1]:2121/d/a.tavr"));
+}
+
+TEST(FtpTransfer, RefusesHostsAndNamesThatCouldRedirectOrInjectCommands)
+{
+    QTemporaryDir dir;
+    const QString local = dir.filePath(QStringLiteral("a.tavr"));
+    WriteFile(local, "x");
+    FtpEndpoint server;
+    server.timeoutMs = 2000;
+    for (const char *host : {"evil.example/x", "user@host", "host:21", ""}) {
+        server.host = QString::fromUtf8(host);
+        EXPECT_FALSE(FtpUpload(server, local, QStringLiteral("d/"), QStringLiteral("a.tavr")).ok) << host;
+    }
+    server.host = QStringLiteral("127.0.0.1");
+    for (const char *name : {"a\r\nDELE x", "../a.tavr", "", ".."})
+        EXPECT_FALSE(FtpDelete(server, QStringLiteral("d/"), QString::fromUtf8(name)).ok) << name;
+}
+
+TEST(OnlineSettings, ReadsTheFileAndNarrowsItToTheOwner)
+{
+    QTemporaryDir dir;
+    const QString path = OnlineSettingsPath(dir.path());
+    EXPECT_EQ(path, dir.path() + QStringLiteral("/online.cfg"));
+    EXPECT_TRUE(LoadOnlineSettings(path).memberInfoPage.isEmpty());
+    EXPECT_FALSE(LoadOnlineSettings(path).ftpPlain);
+
+    WriteFile(path, "[member]\ninfo_page=http://127.0.0.1:8080/info.html\n"
+                    "[database]\nhost=/tmp/pg\nport=6543\nname=scores\nuser=u\npassword=p w\n"
+                    "[ftp]\nhost=127.0.0.1\nport=99999\nuser=f\npassword=s\nplain=TRUE\nca_file=/c.pem\n");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ReadOther);
+    const OnlineSettings s = LoadOnlineSettings(path);
+    EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(s.memberInfoPage, QUrl(QStringLiteral("http://127.0.0.1:8080/info.html")));
+    EXPECT_EQ(s.dbHost, QStringLiteral("/tmp/pg"));
+    EXPECT_EQ(s.dbPort, 6543);
+    EXPECT_EQ(s.dbName, QStringLiteral("scores"));
+    EXPECT_EQ(s.dbPassword, QStringLiteral("p w"));
+    EXPECT_EQ(s.ftpPort, 21); // out of range: the default
+    EXPECT_TRUE(s.ftpPlain);
+    EXPECT_EQ(s.ftpCaFile, QStringLiteral("/c.pem"));
+}

@@ -1,0 +1,95 @@
+#include "model/AppState.h"
+#include "online/OnlineSession.h"
+#include "online_servers/LocalServers.h"
+#include "shell/DataBaseForm.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <functional>
+#include <gtest/gtest.h>
+
+using tavrino::model::TheAppState;
+using tavrino::online::TheOnlineSession;
+
+namespace {
+
+bool WaitFor(const std::function<bool()> &done, int ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+// Waits until the page at an address starting with prefix has loaded.
+bool WaitForPage(tavrino::shell::DataBaseForm &form, const QString &prefix)
+{
+    bool loaded = false;
+    const auto c = QObject::connect(form.WB1, &QWebEngineView::loadFinished,
+                                    [&](bool) { loaded = form.WB1->url().toString().startsWith(prefix); });
+    const bool ok = WaitFor([&] { return loaded; });
+    QObject::disconnect(c);
+    return ok;
+}
+
+} // namespace
+
+TEST(MemberLogin, LogsInOnlyFromTheMemberSitesOwnPages)
+{
+    const auto servers = onlinetest::ReadLocalServers();
+    ASSERT_TRUE(servers) << "the online test servers were not started";
+    const QString port = servers->value(QStringLiteral("HTTP_PORT"));
+    QTemporaryDir dir;
+    auto &app = TheAppState();
+    app.DbServerOk = 1;
+    app.MemberConfigPath = dir.filePath(QStringLiteral("member.cfg")).toStdString();
+    app.MemberName = "guest";
+    app.WebServerAddress = "web.example";
+    TheOnlineSession() = {};
+
+    tavrino::shell::DataBaseForm form;
+    form.Settings.memberInfoPage = QUrl(QStringLiteral("http://127.0.0.1:%1/info.html").arg(port));
+    ASSERT_TRUE(form.Form_Load());
+    form.show();
+    ASSERT_TRUE(WaitForPage(form, QStringLiteral("http://127.0.0.1")));
+    EXPECT_EQ(form.AddrText->text(), form.Settings.memberInfoPage.toString());
+    EXPECT_FALSE(form.UploadCMD->isVisible());
+
+    // The same login address typed for another host is an ordinary page.
+    const QString foreign =
+        QStringLiteral("http://localhost:%1/welcome.html?userid=evil&accessip=6.6.6.6&x=1").arg(port);
+    form.AddrText->setText(foreign);
+    form.MoveCommand_Click();
+    ASSERT_TRUE(WaitForPage(form, QStringLiteral("http://localhost")));
+    EXPECT_TRUE(TheOnlineSession().LoginUserId.isEmpty());
+    EXPECT_EQ(app.WebServerAddress, "web.example");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(app.MemberConfigPath)));
+
+    // Logging in on the site's own form.
+    form.LoginCMD_Click();
+    ASSERT_TRUE(WaitForPage(form, QStringLiteral("http://127.0.0.1")));
+    form.WB1->page()->runJavaScript(
+        QStringLiteral("document.getElementById('userid').value = 'abc'; document.forms[0].submit();"));
+    ASSERT_TRUE(WaitFor([] { return !TheOnlineSession().LoginUserId.isEmpty(); }));
+    EXPECT_EQ(TheOnlineSession().LoginUserId, QStringLiteral("abc"));
+    EXPECT_EQ(app.WebServerAddress, "1.2.3.4");
+    EXPECT_EQ(app.MemberName, "abc");
+    EXPECT_TRUE(form.UploadCMD->isVisible());
+    QFile member(QString::fromStdString(app.MemberConfigPath));
+    ASSERT_TRUE(member.open(QIODevice::ReadOnly));
+    EXPECT_EQ(member.readAll(), QByteArray("TAVRINO MEMBER\r\n-\r\nabc\r\n"));
+    EXPECT_TRUE(form.StatusPanel2->text().endsWith(QStringLiteral("/100")));
+
+    app.DbServerOk = 0;
+    app.WebServerAddress.clear();
+    app.MemberConfigPath.clear();
+    TheOnlineSession() = {};
+}

@@ -1,0 +1,184 @@
+#include "model/AppState.h"
+#include "online/OnlineSession.h"
+#include "online/ScoreDatabase.h"
+#include "online_servers/LocalServers.h"
+#include "platform/MessageBox.h"
+#include "shell/UploadForm.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using tavrino::model::TheAppState;
+using tavrino::online::TheOnlineSession;
+using namespace tavrino::platform;
+
+namespace {
+
+class ScoreUpload : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto s = onlinetest::ReadLocalServers();
+        ASSERT_TRUE(s) << "the online test servers were not started";
+        servers = *s;
+        TheAppState().ServerHelloOk = 1;
+        TheAppState().WebServerAddress = "1.2.3.4"; // what the login page reported
+        TheOnlineSession() = {QStringLiteral("abc"), QString()};
+        auto &set = form.Settings;
+        set.dbHost = servers[QStringLiteral("PG_SOCKET_DIR")];
+        set.dbName = servers[QStringLiteral("PG_DB")];
+        set.dbUser = servers[QStringLiteral("PG_USER")];
+        set.dbPassword = servers[QStringLiteral("PG_PASSWORD")];
+        set.ftpHost = QStringLiteral("127.0.0.1");
+        set.ftpPort = servers[QStringLiteral("FTP_PORT")].toInt();
+        set.ftpUser = QStringLiteral("member");
+        set.ftpPassword = servers[QStringLiteral("FTP_PASSWORD")];
+        set.ftpCaFile = servers[QStringLiteral("FTP_CA")];
+        ASSERT_TRUE(form.Form_Load());
+    }
+    void TearDown() override
+    {
+        tavrino::online::CloseDbConnection();
+        TheOnlineSession() = {};
+        TheAppState().ServerHelloOk = 0;
+        TheAppState().WebServerAddress.clear();
+    }
+
+    // Writes name in the score folder with bytes made from it.
+    QString Put(const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Content(name));
+        return path;
+    }
+    static QByteArray Content(const QString &name) { return "content of " + name.toUtf8(); }
+
+    // Rows whose title is title, as "writer|title|composer|access|file|midi|mp3|counts".
+    QStringList Rows(const QString &title)
+    {
+        QStringList rows;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("check"));
+            db.setHostName(servers[QStringLiteral("PG_SOCKET_DIR")]);
+            db.setDatabaseName(servers[QStringLiteral("PG_DB")]);
+            db.setUserName(servers[QStringLiteral("PG_USER")]);
+            db.setPassword(servers[QStringLiteral("PG_PASSWORD")]);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral(
+                R"(SELECT "작성자아이디", "타이틀", "작곡자", "접속IP", "파일명", "미디파일명", "MP3파일명", )"
+                R"("다운로드횟수", "악보분류작업", "서브타이틀", "입력일자" FROM "악보테이블" WHERE "타이틀" = ?)"));
+            q.addBindValue(title);
+            EXPECT_TRUE(q.exec());
+            while (q.next()) {
+                QStringList cols;
+                for (int i = 0; i < 10; ++i)
+                    cols << q.value(i).toString();
+                EXPECT_FALSE(q.value(10).toString().isEmpty());
+                rows << cols.join(u'|');
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        return rows;
+    }
+
+    QHash<QString, QString> servers;
+    QTemporaryDir dir;
+    tavrino::shell::UploadForm form;
+};
+
+} // namespace
+
+TEST_F(ScoreUpload, InsertsOneRowAndStoresTheThreeFiles)
+{
+    const QString title = QStringLiteral("It's \"봄\" 노래; DROP TABLE x --");
+    const QString score = Put(QStringLiteral("봄노래#1.tavr"));
+    Put(QStringLiteral("봄노래#1.mid"));
+    Put(QStringLiteral("봄노래#1.mp3"));
+    form.FileNameText->setText(score);
+    form.TitleText->setText(QStringLiteral("  ") + title + QStringLiteral(" "));
+    form.ComposerText->setText(QStringLiteral("김 작곡 'x'"));
+    form.MidiCheck->setChecked(true);
+    form.Mp3Check->setChecked(true);
+    const QString before = QDir::currentPath();
+
+    MsgRecorder boxes(MsgAnswer::Yes);
+    form.Command1_Click();
+    ASSERT_EQ(boxes.boxes().size(), 2);
+    EXPECT_EQ(boxes.boxes()[1].text, QStringLiteral("악보를 등록하고 파일을 전송했습니다"));
+    EXPECT_EQ(QDir::currentPath(), before);
+
+    EXPECT_EQ(Rows(title), QStringList(QStringLiteral("abc|") + title +
+                                       QStringLiteral("|김 작곡 'x'|1.2.3.4|봄노래#1.tavr|봄노래#1.mid|"
+                                                      "봄노래#1.mp3|0|0|")));
+    const QString root = servers[QStringLiteral("FTP_ROOT")] + QStringLiteral("/wwwroot/musicdata/");
+    for (const QString &stored : {QStringLiteral("kvt/봄노래#1.tavr"), QStringLiteral("midi/봄노래#1.mid"),
+                                  QStringLiteral("mp3/봄노래#1.mp3")}) {
+        QFile f(root + stored);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << stored.toStdString();
+        EXPECT_EQ(f.readAll(), Content(stored.section(u'/', 1)));
+    }
+}
+
+TEST_F(ScoreUpload, UntickedBoxesSendOnlyTheScoreButNameTheCompanions)
+{
+    const QString title = QStringLiteral("only the score");
+    form.FileNameText->setText(Put(QStringLiteral("solo.tavr")));
+    Put(QStringLiteral("solo.mid"));
+    form.TitleText->setText(title);
+    MsgRecorder boxes(MsgAnswer::Yes);
+    form.Command1_Click();
+    EXPECT_EQ(Rows(title).size(), 1);
+    EXPECT_TRUE(Rows(title).value(0).contains(QStringLiteral("|solo.tavr|solo.mid|solo.mp3|")));
+    const QString root = servers[QStringLiteral("FTP_ROOT")] + QStringLiteral("/wwwroot/musicdata/");
+    EXPECT_TRUE(QFile::exists(root + QStringLiteral("kvt/solo.tavr")));
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("midi/solo.mid")));
+}
+
+TEST_F(ScoreUpload, FailedTransferInsertsNoRowLeavesNoFileAndSaysSo)
+{
+    struct Case
+    {
+        const char *what;
+        QString user;
+        QString caFile;
+        QString rootKey;
+        QString failedName;
+    };
+    const Case cases[] = {
+        // This account's MIDI folder is missing: the score goes, the MIDI file is refused.
+        {"refused MIDI", QStringLiteral("refuser"), servers[QStringLiteral("FTP_CA")],
+         QStringLiteral("FTP_REFUSER_ROOT"), QStringLiteral("거절.mid")},
+        // The server's certificate is not trusted: nothing may be sent.
+        {"untrusted server", QStringLiteral("member"), QString(), QStringLiteral("FTP_ROOT"),
+         QStringLiteral("거절.tavr")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString title = QStringLiteral("refused ") + QString::fromUtf8(c.what);
+        form.Settings.ftpUser = c.user;
+        form.Settings.ftpCaFile = c.caFile;
+        form.FileNameText->setText(Put(QStringLiteral("거절.tavr")));
+        Put(QStringLiteral("거절.mid"));
+        form.MidiCheck->setChecked(true);
+        form.TitleText->setText(title);
+        MsgRecorder boxes(MsgAnswer::Yes);
+        form.Command1_Click();
+        ASSERT_EQ(boxes.boxes().size(), 2);
+        EXPECT_TRUE(boxes.boxes()[1].text.startsWith(c.failedName + QStringLiteral(" 파일 전송실패\r\n")))
+            << boxes.boxes()[1].text.toStdString();
+        EXPECT_FALSE(boxes.boxes()[1].text.contains(servers[QStringLiteral("FTP_PASSWORD")]));
+        EXPECT_TRUE(Rows(title).isEmpty());
+        const QString root = servers[c.rootKey] + QStringLiteral("/wwwroot/musicdata/");
+        EXPECT_FALSE(QFile::exists(root + QStringLiteral("kvt/거절.tavr")));
+    }
+}

@@ -1,0 +1,64 @@
+"""Local FTPS server and member web site for the online tests (loopback only).
+
+Arguments: state folder. Reads the accounts from <state>/accounts (user
+password home, one per line), serves <state>/site over HTTP and writes the
+chosen ports to <state>/ports once both listen.
+"""
+import http.server
+import os
+import sys
+import threading
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+from pyftpdlib.servers import FTPServer
+
+state = sys.argv[1]
+
+authorizer = DummyAuthorizer()
+with open(os.path.join(state, "accounts"), encoding="utf-8") as f:
+    for line in f:
+        user, password, home = line.split()
+        authorizer.add_user(user, password, home, perm="elradfmw")
+
+
+
+class EarlyTlsDTP(TLS_DTPHandler):
+    """Lets a client start TLS on a data connection before its transfer
+    command arrives (libcurl does); the stock handler closes such a
+    connection as unexpectedly readable."""
+
+    def readable(self):
+        if getattr(self, "_ssl_accepting", False):
+            return True
+        return super().readable()
+
+
+handler = TLS_FTPHandler
+handler.dtp_handler = EarlyTlsDTP
+handler.certfile = os.path.join(state, "cert.pem")
+handler.keyfile = os.path.join(state, "key.pem")
+handler.tls_control_required = True
+handler.tls_data_required = True
+handler.authorizer = authorizer
+handler.passive_ports = None
+ftp = FTPServer(("127.0.0.1", 0), handler)
+
+site = os.path.join(state, "site")
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, directory=site, **kwargs)
+
+    def log_message(self, *args):
+        pass
+
+
+web = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Quiet)
+threading.Thread(target=web.serve_forever, daemon=True).start()
+
+with open(os.path.join(state, "ports.tmp"), "w") as f:
+    f.write("FTP_PORT=%d\nHTTP_PORT=%d\n" % (ftp.address[1], web.server_address[1]))
+os.replace(os.path.join(state, "ports.tmp"), os.path.join(state, "ports"))
+ftp.serve_forever(handle_exit=True)
