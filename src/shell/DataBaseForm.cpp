@@ -21,6 +21,14 @@ namespace {
 // 10000 by 8700 twips at 15 twips a pixel.
 constexpr int kWidth = 667;
 constexpr int kHeight = 580;
+
+void CentreOver(QWidget *w, const QWidget *over)
+{
+    if (!over)
+        return;
+    const QRect area = over->geometry();
+    w->move(area.left() + (area.width() - w->width()) / 2, area.top() + (area.height() - w->height()) / 2);
+}
 } // namespace
 
 DataBaseForm::DataBaseForm(QWidget *parent) : QWidget(parent)
@@ -70,10 +78,7 @@ bool DataBaseForm::Form_Load()
         return false;
     }
     resize(kWidth, kHeight);
-    if (const QWidget *main = parentWidget()) {
-        const QRect area = main->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
+    CentreOver(this, parentWidget());
     LoginCMD_Click();
     return true;
 }
@@ -121,6 +126,7 @@ void DataBaseForm::WB1_ProgressChange(int progress, int progressMax)
 void DataBaseForm::WB1_NavigateComplete2(const QUrl &url)
 {
     AddrText->setText(url.toString());
+    AddrText->setCursorPosition(0);
     if (!online::IsMemberSitePage(url, Settings.memberInfoPage))
         return;
     const auto login = online::ParseLoginAddress(url.toString());
@@ -145,6 +151,7 @@ void DataBaseForm::ShowUploadForm()
     uploadForm_->Settings = Settings;
     if (!uploadForm_->Form_Load())
         return;
+    CentreOver(uploadForm_, parentWidget() ? parentWidget() : this);
     uploadForm_->show();
     uploadForm_->raise();
 }

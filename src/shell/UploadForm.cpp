@@ -109,7 +109,7 @@ UploadForm::UploadForm(QWidget *parent) : QWidget(parent)
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(boxes);
-    resize(520, 280);
+    resize(520, sizeHint().height());
 
     ChooseFile = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Cadrelle 파일 읽기"), QString(),
