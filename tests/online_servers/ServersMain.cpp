@@ -7,6 +7,19 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+// Under the sanitizers: the browser engine (not built with them) frees some
+// objects through a base type of another size, and D-Bus and the engine keep
+// buffers until exit (as does the UBSan runtime for the engine's threads).
+// None of it is our code.
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\nleak:libQt6WebEngineCore.so\nleak:libfontconfig.so\nleak:libubsan.so\n";
+}
+
 int main(int argc, char **argv)
 {
     const auto servers = onlinetest::ReadLocalServers();
