@@ -43,7 +43,9 @@ function(tavrino_tests name)
   target_compile_definitions(test_${name} PRIVATE
     TAVRINO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     TAVRINO_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
+  # Only one variable: the discovery step splits a list value into separate
+  # properties. The programs find the data folder beside their binary.
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRINO_DATA_DIR=${TAVRINO_DATA_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
