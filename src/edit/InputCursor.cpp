@@ -4,6 +4,8 @@
 #include "model/CursorTag.h"
 #include "model/Rounding.h"
 
+#include <algorithm>
+
 namespace tavrino::edit {
 
 void SetInputCursor(const model::Score &score, model::ScoreView &view, int16_t staff, int16_t measure,
@@ -15,6 +17,20 @@ void SetInputCursor(const model::Score &score, model::ScoreView &view, int16_t s
         static_cast<float>(double(layout::CalcMeasurePos(score, view, measure)) + double(x) * view.XUnit);
     view.CursorTop = y - view.StepHeight;
     view.CursorTag = model::MakeCursorTag(staff, measure, xInMeasure, line);
+    const model::ScoreStaff *st = model::ItemAt(score.StaffData, staff);
+    const float *lineY = view.LineStaffY.Cell(line, staff);
+    if (!st || !lineY)
+        return;
+    const double step = view.StepHeight;
+    view.StaffPosTop = float((st->SpaceAbove + 2) * step + *lineY + 1.0);
+    view.StaffShapeTop = *lineY;
+    view.StaffShapeHeight = float((double(st->SpaceAbove) + 8 + st->SpaceBelow) * step);
+    view.StaffShapeLeft = float((layout::CalcLineHeaderWidth(score, view, view.CurrentPage, staff, measure) +
+                                 double(view.LeftMargin)) *
+                                view.XUnit);
+    // A canvas narrower than the line header leaves an empty frame.
+    view.StaffShapeWidth = std::max(
+        0.0f, float(view.CanvasWidth - double(view.StaffShapeLeft) - double(view.TopOffset) * view.XUnit));
 }
 
 void PlaceInputCursor(const model::Score &score, model::ScoreView &view, int16_t staff, int16_t measure,

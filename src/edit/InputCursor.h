@@ -13,8 +13,9 @@ namespace tavrino::edit {
 
 // Puts the cursor at the canvas position of the measure on the current page
 // plus x columns, its top one StepHeight above y, and sets its tag to
-// staff, measure, xInMeasure and line. Does nothing while
-// view.SuppressInputCursor is -1.
+// staff, measure, xInMeasure and line; puts the staff marker and the staff
+// frame on the staff's band of that line (LineStaffY of the current page).
+// Does nothing while view.SuppressInputCursor is -1.
 void SetInputCursor(const model::Score &score, model::ScoreView &view, int16_t staff, int16_t measure,
                     float x, float y, float xInMeasure, uint8_t line);
 

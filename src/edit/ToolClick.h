@@ -48,11 +48,14 @@ struct ToolClick
     float InsertX = 0.0f;  // columns from the start of Measure
     float FineX = 0.0f;    // columns, from FineGlyphX
     float SnapY = 0.0f;    // Y on the nearest whole step
+    float GlyphY = 0.0f;   // text y of the tool's glyph: SnapY + the glyph's offset - 40
+    float CursorX = 0.0f;  // columns, the input cursor's x in its tag
     int Key = 60;          // MIDI pitch under the pointer
     uint8_t Velocity = 64; // the main window's note-property boxes
     int16_t Duration = 480;
     int16_t StartTiming = 0;
-    DragState Drag; // the window's drag fields at the mouse-up
+    int32_t PreviewColour = 0; // 0x00BBGGRR, the colour the glyph is drawn in at once
+    DragState Drag;            // the window's drag fields at the mouse-up
 };
 
 } // namespace tavrino::edit

@@ -6,18 +6,32 @@
 
 namespace tavrino::model {
 
-int32_t UnselectAll(Score &score, ScoreView &view)
+namespace {
+
+int32_t ClearMark(Score &score, ScoreView &view, uint8_t mark)
 {
     int32_t cleared = 0;
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
         ScoreElement &e = score.ScoreData[i];
-        if (e.Mark == kMarkSelected) {
+        if (e.Mark == mark) {
             e.Mark = kMarkNone;
             ++cleared;
         }
     }
     view.SelectionCount = Saturate<int16_t>(cleared);
     return cleared;
+}
+
+} // namespace
+
+int32_t UnselectAll(Score &score, ScoreView &view)
+{
+    return ClearMark(score, view, kMarkSelected);
+}
+
+int32_t ClearCopyMarks(Score &score, ScoreView &view)
+{
+    return ClearMark(score, view, kMarkCopy);
 }
 
 void CopyReady(Score &score)

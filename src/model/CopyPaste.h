@@ -25,6 +25,10 @@ constexpr uint8_t kMarkCopy = 2;
 // Stores the number cleared in view.SelectionCount and returns it.
 int32_t UnselectAll(Score &score, ScoreView &view);
 
+// Clears the copy mark (2) of every element; selections (1) stay. Stores
+// the number cleared in view.SelectionCount and returns it.
+int32_t ClearCopyMarks(Score &score, ScoreView &view);
+
 // Turns the selection into the copy selection: every element marked 1 or 2
 // becomes copy-marked when it lies on the staff of the first such element
 // in list order and is not a graphic; the others lose their mark. Elements

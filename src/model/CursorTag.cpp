@@ -1,8 +1,11 @@
 #include "model/CursorTag.h"
 
-#include "model/ElementOrder.h"
+#include "model/Rounding.h"
 
+#include <array>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -51,10 +54,22 @@ CursorTagFields ParseCursorTag(std::string_view tag)
     return f;
 }
 
+int16_t GetCursorMeasure(std::string_view tag)
+{
+    const CursorTagFields f = ParseCursorTag(tag);
+    return f.WellFormed ? RoundTo<int16_t>(f.Measure) : int16_t(1);
+}
+
 std::string MakeCursorTag(int16_t staff, int16_t measure, float xInMeasure, int line)
 {
-    return std::to_string(staff) + "," + std::to_string(measure) + "," + FloatKeyText(xInMeasure) + "," +
-           std::to_string(line);
+    std::array<char, 64> buf{};
+    if (!std::isfinite(xInMeasure))
+        xInMeasure = 0.0f;
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), xInMeasure, std::chars_format::fixed);
+    std::string x(buf.data(), r.ptr);
+    if (x == "-0")
+        x = "0";
+    return std::to_string(staff) + "," + std::to_string(measure) + "," + x + "," + std::to_string(line);
 }
 
 } // namespace tavrino::model

@@ -31,8 +31,12 @@ struct CursorTagFields
 
 CursorTagFields ParseCursorTag(std::string_view tag);
 
+// The measure a tag names: its measure field rounded, or 1 when the tag is
+// not in the well-formed shape ("3,12,0.5,2" 12; "7", "3,12", ",12,4,1" 1).
+int16_t GetCursorMeasure(std::string_view tag);
+
 // The tag SetInputCursor writes: the four numbers in plain decimal, joined
-// by commas.
+// by commas; the x as the shortest text that reads back as the same float.
 std::string MakeCursorTag(int16_t staff, int16_t measure, float xInMeasure, int line);
 
 } // namespace tavrino::model

@@ -141,6 +141,14 @@ struct ScoreView
     float CursorLeft = 0.0f;
     float CursorTop = 0.0f;
     int16_t SuppressInputCursor = 0;
+    // The blinking marker beside the current staff (its top) and the frame
+    // around the current staff's band, from the line header to the right
+    // edge of the writing area; canvas units.
+    float StaffPosTop = 0.0f;
+    float StaffShapeLeft = 0.0f;
+    float StaffShapeTop = 0.0f;
+    float StaffShapeWidth = 0.0f;
+    float StaffShapeHeight = 0.0f;
 
     // Text of the window's tempo box; the window mirrors it in the box.
     std::string TempoText = "120";

@@ -22,8 +22,6 @@ const QStringList &PendingOperations()
         QStringLiteral("점점세게"),
         QStringLiteral("점점여리게"),
         QStringLiteral("SetControlEffect"),
-        QStringLiteral("SetMoveCursor"),
-        QStringLiteral("ReleaseMoveCursor"),
         QStringLiteral("KeyInput"),
         QStringLiteral("스타카토처리"),
         QStringLiteral("테누토처리"),

@@ -58,6 +58,16 @@ ScoreCanvas::ScoreCanvas(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("bgPic"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Moves without a button reach the editor too (boundary hover, ghosts).
+    setMouseTracking(true);
+}
+
+void ScoreCanvas::Refresh()
+{
+    Band.reset();
+    if (!Overlay.isNull())
+        Overlay = QImage();
+    repaint();
 }
 
 void ScoreCanvas::paintEvent(QPaintEvent *event)
@@ -74,9 +84,27 @@ void ScoreCanvas::paintEvent(QPaintEvent *event)
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     if (CursorVisible) {
+        if (!StaffShapeRect.isEmpty()) {
+            p.setPen(QPen(QColor(0, 128, 255, 90), 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(StaffShapeRect);
+        }
+        if (StaffPosShown && !StaffPosRect.isEmpty()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 64, 0));
+            p.drawRect(StaffPosRect);
+        }
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 255, 120));
         p.drawRect(CursorRect);
+    }
+    if (!Overlay.isNull())
+        p.drawImage(r.topLeft(), Overlay, r);
+    if (Band) {
+        // White under the exclusive-or pen: what lies under the band shows inverted.
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.fillRect(*Band, Qt::white);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
 }
 
@@ -128,6 +156,7 @@ ScoreForm::ScoreForm(CadrelleMain *main, QWidget *parent) : ScoreWindow(parent),
     });
     noteOffTimer_ = new playback::NoteOffTimer(*notes_, this);
     BuildControls();
+    SetUpCanvasEditing();
     Form_Load();
 }
 
@@ -267,7 +296,10 @@ void ScoreForm::Form_Load()
     scan::TheScanNotes().ClearPosition();
 
     // No drag; page 1 at zoom 1 from measure 1 of staff 1.
-    DragStartX = DragStartY = DragEndX = DragEndY = -1.0f;
+    Drag = edit::DragState{};
+    StaffClefState.fill(0);
+    RedrawPending = 0;
+    TextEntryActive = false;
     View.CurrentPage = 1;
     View.PageCount = 1;
     RequestedZoom = 1.0;
@@ -556,6 +588,13 @@ void ScoreForm::ShowInputCursor()
 {
     bgPic->CursorVisible = !View.CursorTag.empty();
     bgPic->CursorRect = QRectF(View.CursorLeft, View.CursorTop, 3.0, 10.0 * View.StepHeight);
+    // The marker stands just left of the writing area, two steps below the
+    // staff's top line.
+    const double unit = View.XUnit;
+    bgPic->StaffPosRect = QRectF(std::max(0.0, View.LeftMargin * unit - 0.5 * unit), View.StaffPosTop,
+                                 0.35 * unit, 4.0 * View.StepHeight);
+    bgPic->StaffShapeRect =
+        QRectF(View.StaffShapeLeft, View.StaffShapeTop, View.StaffShapeWidth, View.StaffShapeHeight);
     bgPic->update();
 }
 
@@ -764,6 +803,8 @@ bool ScoreForm::eventFilter(QObject *watched, QEvent *event)
         FollowMainWindow(false);
         return false;
     }
+    if (watched == bgPic && CanvasMouseEvent(event))
+        return true;
     if (watched == bgPic && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         // PageUp and PageDown move the canvas by a tenth of the vertical range.

@@ -2,6 +2,9 @@
 
 #include "edit/EditScope.h"
 #include "edit/MeasureCommands.h"
+#include "edit/PointerLocation.h"
+#include "edit/PointerTracking.h"
+#include "edit/ToolClick.h"
 #include "model/CopyPaste.h"
 #include "model/Score.h"
 #include "model/ScoreFile.h"
@@ -14,12 +17,14 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +38,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 class QStatusBar;
+class QTimer;
 class QToolButton;
 class QWheelEvent;
 
@@ -74,8 +80,20 @@ public:
     QImage Image;      // the drawn page, one pixel per canvas unit
     QRectF CursorRect; // the insertion cursor, canvas units
     bool CursorVisible = false;
+    // The blinking marker beside the current staff and the frame around
+    // the current staff's band; the marker shows while StaffPosShown.
+    QRectF StaffPosRect;
+    QRectF StaffShapeRect;
+    bool StaffPosShown = true;
     // The box over the measure being played, inverted over the page.
     std::optional<QRectF> PlayBox;
+    // Drawn on the screen only, gone at the next Refresh: the rubber band
+    // (inverted) and the ghosts of the tools (Overlay, transparent where
+    // nothing is drawn).
+    std::optional<QRectF> Band;
+    QImage Overlay;
+    // Erases what was drawn on the screen only and repaints from Image.
+    void Refresh();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -121,10 +139,21 @@ public:
     double RequestedZoom = 1.0;
     float StaccatoLengthFactor = 0.5f;
     float TenutoLengthFactor = 1.1f;
-    float DragStartX = -1.0f;
-    float DragStartY = -1.0f;
-    float DragEndX = -1.0f;
-    float DragEndY = -1.0f;
+    // ---- Editing state of the canvas (ScoreFormCanvas.cpp).
+    edit::DragState Drag;
+    // Clef in force per staff at the position last examined (127 none).
+    edit::StaffClefTable StaffClefState{};
+    // -1 when an insertion wants the page redrawn at the end of the mouse-up.
+    int16_t RedrawPending = 0;
+    // True while the in-place text box has the focus.
+    bool TextEntryActive = false;
+    // The canvas pointer (0 default, 99 move) and its tooltip.
+    edit::PointerShape CanvasPointer;
+    // What the repeat-sign and dynamics tools chose last (their ghosts show it).
+    int16_t RepeatChoice = 0;
+    int32_t DynamicsGlyph = 0;
+    // Folder of the message log; empty: the user's data folder.
+    QString MessageLogFolder;
     // -1 while this window's play loop runs; the loop ends when it is 0.
     int16_t PlayActive = 0;
 
@@ -164,6 +193,24 @@ public:
     void Text2_KeyPress(int keyAscii);
     void bgHScroll_Change();
     void bgVScroll_Change();
+
+    // ---- Canvas mouse handlers, canvas units; Button 1 left, 2 right.
+    void bgPic_MouseDown(int button, int shift, float x, float y);
+    void bgPic_MouseMove(int button, int shift, float x, float y);
+    void bgPic_MouseUp(int button, int shift, float x, float y);
+    // The 500 ms blink of the staff marker.
+    void Timer1_Timer();
+    QTimer *Timer1 = nullptr;
+    // Selection and cursor helpers of the editing.
+    void UnselectAll();
+    void ClearCopyMarks();
+    int16_t GetCursorMeasure() const;
+    void ReleaseDotButtons();
+    void SetMoveCursor();
+    void ReleaseMoveCursor();
+    // Appends "hh:mm:ss 오류-N,<description>" for the error being handled to
+    // the day's message log.
+    void LogEditError(std::exception_ptr error);
 
     // ---- Score operations.
     void ArrowPress();
@@ -250,6 +297,23 @@ private:
     void WheelScroll(const QWheelEvent &event, bool sideways);
     void ShowPageAfterRelayout(bool pageMoved);
     void ShowEdit(const edit::EditOutcome &outcome);
+    // Pieces of the canvas handlers (ScoreFormCanvas.cpp).
+    edit::CanvasArea Canvas() const;
+    void ApplyCanvasPointer();
+    void MouseUpBody(int button, float x, float y);
+    bool ToolPath(float x, float y);
+    void DispatchTool(edit::ToolClick &click);
+    void ShiftBeforeNote(const edit::ToolClick &click);
+    void DrawBand(float x, float y);
+    void DrawGhost(float x, float y, int button);
+    bool DrawGraphicGhost(render::RenderTarget &target, float x, int step, int button);
+    void BandAutoScrollTick();
+    void FinishMouseUp();
+    // Turns a mouse event of the canvas into a handler call; false for others.
+    bool CanvasMouseEvent(QEvent *event);
+    void SetUpCanvasEditing();
+    QTimer *bandScrollTimer_ = nullptr;
+    QPointF bandPointerInFrame_;
     void SetCaptionFromPath(const QString &path);
     void FitToMainWindow();
     // Keeps the window within the main window's area: `fit`, or a window

@@ -86,6 +86,8 @@ void RegisterScoreOperations(OperationRegistry &r)
     r.AddCall(QStringLiteral("IngON"), &ScoreForm::IngON);
     r.AddCall(QStringLiteral("IngOff"), &ScoreForm::IngOff);
     r.AddCall(QStringLiteral("ArrowPress"), &ScoreForm::ArrowPress);
+    r.AddCall(QStringLiteral("SetMoveCursor"), &ScoreForm::SetMoveCursor);
+    r.AddCall(QStringLiteral("ReleaseMoveCursor"), &ScoreForm::ReleaseMoveCursor);
     r.AddCall(QStringLiteral("SetStaffInformation"), &ScoreForm::SetStaffInformation);
     r.AddCall(QStringLiteral("RedrawScore"), &ScoreForm::RedrawScore);
     r.AddCall(QStringLiteral("SetGridline"), &ScoreForm::SetGridline);

@@ -49,6 +49,18 @@ TEST(CopyReady, UnselectAllKeepsCopyMarks)
     EXPECT_EQ(view.SelectionCount, 2);
     EXPECT_EQ(score.ScoreData[b].Mark, kMarkCopy);
     EXPECT_EQ(score.ScoreData[a].Mark, kMarkNone);
+
+    // Clearing the copy marks counts them and leaves a new selection alone.
+    score.ScoreData[c].Mark = kMarkSelected;
+    EXPECT_EQ(ClearCopyMarks(score, view), 1);
+    EXPECT_EQ(view.SelectionCount, 1);
+    EXPECT_EQ(score.ScoreData[b].Mark, kMarkNone);
+    EXPECT_EQ(score.ScoreData[c].Mark, kMarkSelected);
+    // Nothing selected: the count goes to 0 and no copy mark changes.
+    score.ScoreData[c].Mark = kMarkCopy;
+    EXPECT_EQ(UnselectAll(score, view), 0);
+    EXPECT_EQ(view.SelectionCount, 0);
+    EXPECT_EQ(score.ScoreData[c].Mark, kMarkCopy);
 }
 
 TEST(CopyBuffers, SendingReplacesEveryBufferAndKeepsSourceIndices)

@@ -46,3 +46,24 @@ TEST(CursorTag, FormsThatAreRefused)
         EXPECT_DOUBLE_EQ(f.Measure, c.measure) << c.tag;
     }
 }
+
+TEST(CursorTag, CursorMeasureIsTheSecondFieldOfAWellFormedTag)
+{
+    const std::pair<const char *, int> cases[] = {
+        {"3,12,0.5,2", 12}, {"7", 1}, {"3,12", 1}, {",12,4,1", 1}, {"1,2.5,0,1", 2}, {"1,3.5,0,1", 4},
+    };
+    for (const auto &[tag, measure] : cases)
+        EXPECT_EQ(GetCursorMeasure(tag), measure) << tag;
+}
+
+TEST(CursorTag, XIsTheShortestTextOfTheFloat)
+{
+    EXPECT_EQ(MakeCursorTag(1, 2, 0.1f, 1), "1,2,0.1,1");
+    EXPECT_EQ(MakeCursorTag(1, 2, 1.2345678f, 1), "1,2,1.2345678,1");
+    EXPECT_EQ(MakeCursorTag(1, 2, -0.5f, 1), "1,2,-0.5,1");
+    EXPECT_EQ(MakeCursorTag(1, 2, 0.0f, 1), "1,2,0,1");
+    EXPECT_EQ(MakeCursorTag(1, 2, -0.0f, 1), "1,2,0,1");
+    // Read back, the x is the same float.
+    const float x = 3.3333333f;
+    EXPECT_EQ(float(ParseCursorTag(MakeCursorTag(1, 1, x, 1)).X), x);
+}

@@ -1,0 +1,137 @@
+#include "edit/PointerGhost.h"
+
+#include "edit/PointerLocation.h"
+#include "model/Rounding.h"
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
+
+#include <algorithm>
+
+namespace tavrino::edit {
+
+using model::RoundHalfEven;
+
+namespace {
+
+bool InRange(int v, int lo, int hi)
+{
+    return v >= lo && v <= hi;
+}
+
+int32_t GlyphOf(int code)
+{
+    return model::SymbolTable(code).GlyphChar;
+}
+
+// x offset (in XUnit) and glyph code of the repeat-sign ghost by the dialog's choice.
+struct RepeatGhost
+{
+    float Units;
+    int Code;
+};
+constexpr RepeatGhost kRepeatGhosts[] = {
+    {0.5f, 69},  {-0.5f, 70}, {0.0f, 74}, {0.0f, 75}, {0, 0},     {0, 0},      {0, 0},     {0, 0},
+    {-1.0f, 78}, {1.0f, 82},  {1.0f, 76}, {0.0f, 81}, {1.0f, 77}, {-1.0f, 84}, {1.0f, 85},
+};
+
+} // namespace
+
+GhostPlan PlanGhost(const model::Score &score, const model::ScoreView &view, const GhostTools &tools,
+                    const DragState &drag, float x, float y)
+{
+    GhostPlan plan;
+    const int tool = tools.Tool;
+    const double unit = view.XUnit;
+    const double stepHeight = view.StepHeight;
+    const double sx = RoundHalfEven(x / (0.25 * unit)) * 0.25 * unit;
+    const double sy = RoundHalfEven(y / stepHeight) * stepHeight;
+    const model::SymbolMetrics &row = model::SymbolTable(tool);
+    plan.GlyphX = float(sx + row.OffsetX - 8.0);
+    plan.GlyphY = float(sy + row.OffsetY - 40.0);
+    if (plan.GlyphX == drag.DownX && plan.GlyphY == drag.DownY)
+        return plan;
+    plan.What = GhostPlan::Kind::Erase;
+
+    const model::ScoreStaff *st =
+        view.CurrentStaff >= 1 ? model::ItemAt(score.StaffData, view.CurrentStaff) : nullptr;
+    if (!st)
+        return plan;
+    const double bandTop = StaffBandTop(score, view, view.CurrentPage, view.CurrentLine, view.CurrentStaff);
+    const double step =
+        std::clamp(RoundHalfEven((sy - bandTop - (double(st->SpaceAbove) + 10.0) * stepHeight) / stepHeight),
+                   -49.0, 50.0);
+    plan.Step = int(step);
+    if (step > 38)
+        return plan;
+
+    auto glyph = [&](int32_t ch, double gx, double gy) {
+        plan.What = GhostPlan::Kind::Glyphs;
+        plan.Glyphs.push_back({ch, float(gx), float(gy)});
+    };
+    // Symbols above the staff: drawn 10 units lower than the note tools.
+    if (tool == model::SymTextTool) {
+        plan.What = GhostPlan::Kind::TextBox;
+        plan.BoxX = float(sx);
+        plan.BoxY = float(sy);
+        return plan;
+    }
+    if (tool == model::SymDynamics) {
+        glyph(tools.DynamicsGlyph, row.OffsetX + sx - 8, row.OffsetY + sy - 30);
+        return plan;
+    }
+    if (tool == 202) {
+        glyph(GlyphOf(tool), row.OffsetX + sx - 8, row.OffsetY + sy - 30);
+        return plan;
+    }
+    if (InRange(tool, 203, 498)) {
+        glyph(GlyphOf(tool), row.OffsetX + sx, row.OffsetY + sy - 30);
+        return plan;
+    }
+    if (tool == model::SymChord) {
+        glyph(GlyphOf(tool) + tools.Variant, row.OffsetX + sx - 8, row.OffsetY + sy - 30);
+        return plan;
+    }
+
+    plan.LedgerLines = !(tool == model::SymTranspose || tool == model::SymController ||
+                         tool == model::SymRepeatTool || tool == model::SymClefTreble ||
+                         tool == model::SymClefBass || InRange(tool, 200, 499) || tool >= 501);
+    if (InRange(tool, 501, 550)) {
+        plan.What = GhostPlan::Kind::Graphic;
+        return plan;
+    }
+    plan.RemembersPosition = true;
+    const double gx = plan.GlyphX;
+    const double gy = plan.GlyphY;
+    bool dots = false;
+    if (InRange(tool, 21, 26) && tools.StemDown == 1) {
+        glyph(GlyphOf(tool + 10), gx, gy);
+        dots = true;
+    } else if (tool == model::SymTranspose) {
+        plan.What = GhostPlan::Kind::KeyLabel;
+        plan.BoxX = x - 50.0f;
+        plan.BoxY = y + 10.0f;
+    } else if (tool == model::SymController) {
+        glyph(GlyphOf(tool), gx, gy);
+    } else if (tool == model::SymRepeatTool) {
+        if (InRange(tools.RepeatChoice, 0, 14)) {
+            const RepeatGhost &r = kRepeatGhosts[tools.RepeatChoice];
+            if (r.Code != 0)
+                glyph(GlyphOf(r.Code), gx + r.Units * unit, gy);
+        }
+    } else if (tool == model::SymClefTreble || tool == model::SymClefBass) {
+        glyph(GlyphOf(tool), gx, row.OffsetY + sy);
+    } else if (tool >= 0) {
+        glyph(GlyphOf(tool), gx, gy);
+        dots = true;
+    }
+    if (dots && tools.DotMode >= 1) {
+        plan.DotRadius = float(0.3 * stepHeight);
+        const float dotY = float(sy - 0.5 * stepHeight);
+        plan.Dots.push_back({0, float(gx + 0.4 * unit), dotY});
+        if (tools.DotMode == 2)
+            plan.Dots.push_back({0, float(gx + 0.5 * unit + 0.5 * stepHeight), dotY});
+    }
+    return plan;
+}
+
+} // namespace tavrino::edit

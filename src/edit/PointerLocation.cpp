@@ -1,0 +1,288 @@
+#include "edit/PointerLocation.h"
+
+#include "layout/PageFlow.h"
+#include "model/PitchTables.h"
+#include "model/Rounding.h"
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tavrino::edit {
+
+using model::RoundHalfEven;
+
+namespace {
+
+// Staves the location walks: the counted ones that have a record.
+int StaffCount(const model::Score &score)
+{
+    return std::clamp<int>(score.StaffDataCount, 0, model::UpperBound(score.StaffData));
+}
+
+double MeasureWidthUnits(const model::Score &score, int measure)
+{
+    const model::ScoreMeasure *m = model::ItemAt(score.MeasureData, measure);
+    return m ? double(m->Width) : 0.0;
+}
+
+const model::ScoreStaff &StaffOrThrow(const model::Score &score, int staff)
+{
+    if (staff < 1)
+        throw std::out_of_range("staff number out of range");
+    const model::ScoreStaff *st = model::ItemAt(score.StaffData, staff);
+    if (!st)
+        throw std::out_of_range("staff number out of range");
+    return *st;
+}
+
+} // namespace
+
+float BandHeight(const model::ScoreStaff &staff, float stepHeight)
+{
+    return float((double(staff.SpaceAbove) + 8.0 + double(staff.SpaceBelow)) * stepHeight);
+}
+
+float LineHeight(const model::Score &score, const model::ScoreView &view)
+{
+    double h = 0.0;
+    const int staves = StaffCount(score);
+    for (int s = 1; s <= staves; ++s)
+        h += BandHeight(score.StaffData[std::size_t(s)], view.StepHeight);
+    return float(h);
+}
+
+float PageTop(const model::ScoreView &view, int page)
+{
+    return page == 1 ? float(double(view.TitleAreaSteps) * view.StepHeight) : 40.0f;
+}
+
+float StaffBandTop(const model::Score &score, const model::ScoreView &view, int page, int line, int staff)
+{
+    double y = double(PageTop(view, page)) + double(line - 1) * LineHeight(score, view);
+    const int above = std::min(staff - 1, StaffCount(score));
+    for (int s = 1; s <= above; ++s)
+        y += BandHeight(score.StaffData[std::size_t(s)], view.StepHeight);
+    return float(y);
+}
+
+bool InsideWritingArea(const model::Score &score, const model::ScoreView &view, const CanvasArea &canvas,
+                       int page, float x, float y)
+{
+    const model::ScorePage *p = model::ItemAt(view.PageData, page);
+    const double lines = p ? p->LineCount : 0;
+    const double top = PageTop(view, page);
+    if (x < double(view.LeftMargin) * view.XUnit || y < top)
+        return false;
+    if (x > canvas.ScaleWidth - double(view.TopOffset) * view.XUnit)
+        return false;
+    return y <= canvas.ScaleHeight - (top - lines * LineHeight(score, view));
+}
+
+bool InsideInsertArea(const model::ScoreView &view, const CanvasArea &canvas, int page, float x, float y)
+{
+    if (x < double(view.LeftMargin) * view.XUnit || y < PageTop(view, page))
+        return false;
+    if (x > canvas.ScaleWidth - double(view.TopOffset) * view.XUnit)
+        return false;
+    return y <= canvas.ScaleHeight - double(view.BottomMarginSteps) * view.StepHeight;
+}
+
+std::optional<PointerHit> LocatePointer(const model::Score &score, const model::ScoreView &view,
+                                        const CanvasArea &canvas, int page, int headerStaff, float x, float y,
+                                        MeasureReach reach)
+{
+    const model::ScorePage *p = model::ItemAt(view.PageData, page);
+    if (!p)
+        return std::nullopt;
+    const double lineHeight = LineHeight(score, view);
+    const double pageTop = PageTop(view, page);
+    const double header = layout::CalcLineHeaderWidth(score, view, page, headerStaff, -1);
+    const double firstX = (header + view.LeftMargin) * view.XUnit;
+    const double writingRight = canvas.ScaleWidth - double(view.TopOffset) * view.XUnit;
+    const int scoreLast = model::UpperBound(score.MeasureData);
+    const int lines = std::min<int>(p->LineCount, model::kPageLineSlots - 1);
+    const int staves = StaffCount(score);
+    for (int line = 1; line <= lines; ++line) {
+        const double lineTop = pageTop + (line - 1) * lineHeight;
+        if (y < lineTop || y > lineTop + lineHeight)
+            continue;
+        double bandTop = lineTop;
+        for (int s = 1; s <= staves; ++s) {
+            const double band = BandHeight(score.StaffData[std::size_t(s)], view.StepHeight);
+            if (y >= bandTop && y <= bandTop + band) {
+                const int first = p->LineFirstMeasure[std::size_t(line)];
+                const int last = first + p->LineMeasureCount[std::size_t(line)] - 1;
+                double left = firstX;
+                for (int m = first; m <= last; ++m) {
+                    const double w = MeasureWidthUnits(score, m) * view.XUnit;
+                    double right = left + w;
+                    if (m == last && reach == MeasureReach::LineEnd)
+                        right = writingRight;
+                    else if (m == scoreLast && reach == MeasureReach::ScoreEnd)
+                        right = canvas.ScaleWidth;
+                    if (x >= left && x <= right)
+                        return PointerHit{uint8_t(line), int16_t(s), int16_t(m), float(bandTop)};
+                    left += w;
+                }
+            }
+            bandTop += band;
+        }
+    }
+    return std::nullopt;
+}
+
+int16_t DragStepOf(const model::ScoreStaff &staff, float bandTop, float stepHeight, float snappedY)
+{
+    const double step = RoundHalfEven(
+        (double(snappedY) - bandTop - (double(staff.SpaceAbove) + 10.0) * stepHeight) / stepHeight);
+    return int16_t(std::clamp(step, -49.0, 50.0));
+}
+
+bool MouseDownLocate(const model::Score &score, model::ScoreView &view, DragState &drag,
+                     const CanvasArea &canvas, bool moveShown, float x, float y)
+{
+    drag.BoundaryX = moveShown ? x : -999.0f;
+    drag.DownX = drag.BandOriginX = x;
+    drag.DownY = drag.BandOriginY = y;
+    if (!InsideWritingArea(score, view, canvas, view.CurrentPage, x, y))
+        return false;
+    drag.StartMeasure = 0;
+    drag.StartXInMeasure = -1.0f;
+    const int headerStaff = view.CurrentStaff;
+    view.CurrentMeasure = -1;
+    const auto hit =
+        LocatePointer(score, view, canvas, view.CurrentPage, headerStaff, x, y, MeasureReach::Barline);
+    if (!hit)
+        return true;
+    view.CurrentStaff = drag.StartStaff = hit->Staff;
+    view.CurrentMeasure = drag.StartMeasure = hit->Measure;
+    view.CurrentLine = hit->Line;
+    drag.StartXInMeasure = x - layout::CalcMeasurePos(score, view, hit->Measure);
+    const float snapY = float(RoundHalfEven(y / double(view.StepHeight)) * view.StepHeight);
+    drag.StartStep =
+        DragStepOf(score.StaffData[std::size_t(hit->Staff)], hit->BandTop, view.StepHeight, snapY);
+    return true;
+}
+
+ClickOutcome ComputeClickValues(const model::Score &score, const model::ScoreView &view, int16_t tool,
+                                float x, float y, std::optional<float> scanX, ToolClick &click)
+{
+    const model::ScoreStaff &st = StaffOrThrow(score, view.CurrentStaff);
+    const double unit = view.XUnit;
+    const double stepHeight = view.StepHeight;
+    const double bandTop = StaffBandTop(score, view, view.CurrentPage, view.CurrentLine, view.CurrentStaff);
+    click.X = x;
+    click.Y = y;
+    click.Step = int(RoundHalfEven((y - bandTop - (double(st.SpaceAbove) + 10.0) * stepHeight) / stepHeight));
+    if (38 - click.Step < 0 || 38 - click.Step > 100)
+        return ClickOutcome::StepOutOfRange;
+
+    click.SnapX = float(RoundHalfEven(x / (0.25 * unit)) * 0.25 * unit);
+    click.FineSnapX = float(RoundHalfEven(x / (0.125 * unit)) * 0.125 * unit);
+    const double offsetX = tool >= 0 ? model::SymbolTable(tool).OffsetX : 0;
+    click.GlyphX = float(click.SnapX + offsetX - 8.0);
+    click.FineGlyphX = float(click.FineSnapX + offsetX - 8.0);
+    const double measureX = layout::CalcMeasurePos(score, view, view.CurrentMeasure);
+    click.InsertX = float((click.GlyphX - measureX) / unit);
+    if (click.InsertX < 0.0f)
+        return ClickOutcome::LeftOfMeasure;
+    click.FineX = float((click.FineGlyphX - measureX) / unit);
+    click.SnapY = float(RoundHalfEven(y / stepHeight) * stepHeight);
+    if (scanX)
+        click.InsertX = *scanX;
+    click.CursorX = float((click.SnapX - 8.0 - measureX) / unit);
+    click.GlyphY = float(click.SnapY + (tool >= 0 ? model::SymbolTable(tool).OffsetY : 0) - 40.0);
+    return ClickOutcome::Ok;
+}
+
+std::optional<int16_t> ClefCodeOfElement(int32_t code)
+{
+    switch (code) {
+    case model::SymClefTreble:
+        return int16_t(-1);
+    case model::SymClefBass:
+        return int16_t(-2);
+    case model::SymClefTenor:
+        return int16_t(0);
+    case model::SymClefAlto:
+        return int16_t(1);
+    case model::SymClefSoprano:
+        return int16_t(2);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<int> ClefIndexOffset(int clefCode)
+{
+    switch (clefCode) {
+    case -1:
+        return model::StaffIndexBaseTreble;
+    case -2:
+        return model::StaffIndexBaseBass;
+    case 0:
+        return model::StaffIndexBaseTenor;
+    case 1:
+        return model::StaffIndexBaseAlto;
+    case 2:
+        return model::StaffIndexBaseSoprano;
+    default:
+        return std::nullopt;
+    }
+}
+
+void FindClefsAtPosition(const model::Score &score, int16_t measure, int16_t staff, float x,
+                         StaffClefTable &table)
+{
+    if (staff < 1 || staff >= int(table.size()))
+        throw std::out_of_range("staff number out of range");
+    std::fill(table.begin() + 1, table.end(), kNoClefFound);
+    const int last = model::UpperBound(score.ScoreData);
+    for (int i = 1; i <= last; ++i) {
+        const model::ScoreElement &e = score.ScoreData[std::size_t(i)];
+        if (e.Measure > measure)
+            break;
+        if (e.Measure == 0 || e.Staff != staff || e.Kind != model::kKindNote)
+            continue;
+        if (e.Measure == measure && e.X > x)
+            break;
+        const model::ScoreNote *n = e.NoteIndex >= 1 ? model::ItemAt(score.NoteData, e.NoteIndex) : nullptr;
+        if (!n)
+            throw std::out_of_range("element names no note record");
+        if (const auto clef = ClefCodeOfElement(n->Code))
+            table[std::size_t(staff)] = *clef;
+    }
+}
+
+int32_t NotePreviewColour(bool noteColourView, int tool, double velocity)
+{
+    if (!noteColourView || tool < model::SymNoteWhole || tool >= model::SymNote64th)
+        return 0;
+    const double s = (127.0 - RoundHalfEven(velocity)) * 2.0;
+    const int green = std::clamp(model::RoundTo<int>(s * 192.0 / 255.0 + 64.0), 0, 255);
+    const int blue = std::clamp(model::RoundTo<int>(s), 0, 255);
+    return (blue << 16) | (green << 8);
+}
+
+int ClickKey(const model::Score &score, int16_t staff, int16_t measure, float insertX, int step,
+             StaffClefTable &table)
+{
+    const model::ScoreStaff &st = StaffOrThrow(score, staff);
+    const model::StaffMeasureState &cell = score.StaffMeasureData.At(staff, measure);
+    std::optional<int> offset =
+        cell.Part == 2 ? std::optional<int>(model::StaffIndexBaseBass) : ClefIndexOffset(cell.Clef);
+    FindClefsAtPosition(score, measure, staff, insertX, table);
+    if (const int16_t found = table[std::size_t(staff)]; found != kNoClefFound)
+        offset = ClefIndexOffset(found);
+    if (!offset)
+        throw std::out_of_range("unknown clef");
+    const int index = *offset - step;
+    if (index < 0 || index > model::StaffIndexLast)
+        throw std::out_of_range("staff position outside the pitch table");
+    const int key = int(model::StaffIndexToPitch(index)) + 12 * st.OctaveShift;
+    return std::clamp(key, 1, 127);
+}
+
+} // namespace tavrino::edit

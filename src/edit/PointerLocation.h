@@ -1,0 +1,120 @@
+#pragma once
+
+// Where a pointer on the page canvas is in score terms: the writing area,
+// the line, staff band and measure under it, and the values a click hands
+// to the tools (click step, snapped positions, insertion x, pitch). Plain
+// geometry over the score and its view; the window supplies the canvas size.
+
+#include "edit/ToolClick.h"
+#include "model/Score.h"
+#include "model/ScoreView.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace tavrino::edit {
+
+// The canvas's scale size, canvas units.
+struct CanvasArea
+{
+    float ScaleWidth = 0.0f;
+    float ScaleHeight = 0.0f;
+};
+
+// Height of a staff's band: the space above, the five lines (8 steps) and the
+// space below.
+float BandHeight(const model::ScoreStaff &staff, float stepHeight);
+// Height of one line of the page: every staff band stacked.
+float LineHeight(const model::Score &score, const model::ScoreView &view);
+// Top of the first line: below the title area on page 1, 40 units down on
+// every later page.
+float PageTop(const model::ScoreView &view, int page);
+// Top of the band of a staff on a line of the page.
+float StaffBandTop(const model::Score &score, const model::ScoreView &view, int page, int line, int staff);
+
+// The range check of the mouse-down, the mouse-up and the pointer moves: left
+// margin, page top, right margin and a bottom rule that lies below the last
+// line whenever the lines are taller than the page top.
+bool InsideWritingArea(const model::Score &score, const model::ScoreView &view, const CanvasArea &canvas,
+                       int page, float x, float y);
+// The stricter check before a tool inserts: the bottom margin of
+// BottomMarginSteps steps is refused too.
+bool InsideInsertArea(const model::ScoreView &view, const CanvasArea &canvas, int page, float x, float y);
+
+// How far the hit area of a line's last measure reaches.
+enum class MeasureReach {
+    Barline,  // to its own right barline (mouse-down)
+    LineEnd,  // every line's last measure to the writing area's right edge (mouse-up)
+    ScoreEnd, // only the score's last measure, to the canvas edge (pointer moves)
+};
+
+struct PointerHit
+{
+    uint8_t Line = 0;
+    int16_t Staff = 0;
+    int16_t Measure = 0;
+    float BandTop = 0.0f; // top of the hit staff's band
+};
+
+// The first line, staff band and measure of the page that hold the point, in
+// that order; boundaries belong to the upper band and the left measure. The
+// header width is that of headerStaff, the same for every line.
+std::optional<PointerHit> LocatePointer(const model::Score &score, const model::ScoreView &view,
+                                        const CanvasArea &canvas, int page, int headerStaff, float x, float y,
+                                        MeasureReach reach);
+
+// Whole staff step of a snapped canvas y in a band: 0 two steps below the
+// bottom line, upward negative, clamped to -49..50.
+int16_t DragStepOf(const model::ScoreStaff &staff, float bandTop, float stepHeight, float snappedY);
+
+// A left mouse-down: arms or disarms the boundary drag (moveShown: the move
+// pointer showed), records the drag start and locates it. Returns false when
+// the point lies outside the writing area (the drag start stays recorded).
+bool MouseDownLocate(const model::Score &score, model::ScoreView &view, DragState &drag,
+                     const CanvasArea &canvas, bool moveShown, float x, float y);
+
+enum class ClickOutcome {
+    Ok,
+    StepOutOfRange, // too far above or below the staff
+    LeftOfMeasure,  // left of the measure's start once the glyph offset is applied
+};
+
+// The pointer values of a located click for the tool (view.CurrentStaff,
+// CurrentMeasure and CurrentLine name the location): Step, SnapX,
+// FineSnapX, GlyphX, FineGlyphX, InsertX, FineX, SnapY, GlyphY, CursorX.
+// scanX, when set, replaces InsertX (the scanned-score import).
+ClickOutcome ComputeClickValues(const model::Score &score, const model::ScoreView &view, int16_t tool,
+                                float x, float y, std::optional<float> scanX, ToolClick &click);
+
+// Clef in force per staff, 127 none found; entries 1..256 are used.
+using StaffClefTable = std::array<int16_t, 257>;
+constexpr int16_t kNoClefFound = 127;
+
+// Clef code (-1 treble, -2 bass, 0 tenor, 1 alto, 2 soprano) of a clef
+// element's symbol code; nullopt for any other code.
+std::optional<int16_t> ClefCodeOfElement(int32_t code);
+// Staff index of the step-0 position under a clef; nullopt for an unknown clef.
+std::optional<int> ClefIndexOffset(int clefCode);
+
+// Sets table(staff) to the clef of the last clef element of the staff before
+// the measure or in it at x or left of it; every other entry 1..256 becomes
+// 127. Throws std::out_of_range for a staff outside 1..256 or an element
+// naming no note record.
+void FindClefsAtPosition(const model::Score &score, int16_t measure, int16_t staff, float x,
+                         StaffClefTable &table);
+
+// The colour a note value's glyph is drawn in at once (0x00BBGGRR): with the
+// note-colour view on, whole to 32nd notes take the shade of the velocity
+// box's value (green and blue growing as the velocity falls); else black.
+int32_t NotePreviewColour(bool noteColourView, int tool, double velocity);
+
+// Pitch of a click at the step on the staff and measure: the clef of the
+// staff attributes (38 for the lower staff of a pair), replaced by a clef
+// element in force at insertX, plus the staff's octave shift, within 1..127.
+// Throws std::out_of_range when the staff has no attributes for the measure,
+// its clef is unknown or the position lies outside the pitch table.
+int ClickKey(const model::Score &score, int16_t staff, int16_t measure, float insertX, int step,
+             StaffClefTable &table);
+
+} // namespace tavrino::edit

@@ -1,0 +1,26 @@
+#pragma once
+
+// Selecting with the arrow by dragging a rectangle over one staff of one
+// line of the page.
+
+#include "model/Score.h"
+#include "model/ScoreView.h"
+
+#include <cstdint>
+
+namespace tavrino::edit {
+
+// Gives the selection mark to every element of the staff band that holds
+// the rectangle's top edge whose position lies inside the rectangle (edges
+// included), after clearing the previous selection, and returns how many it
+// marked. The corners come in any order, in canvas units. A rectangle wider
+// or taller than 15 units clears the copy marks first; one narrower or
+// lower than 1 unit selects nothing and keeps the selection. When the
+// bottom edge lies in another staff the rectangle has no lower limit and
+// reaches to the end of the line. Measure markers are never selected; a
+// graphic is selected by its first anchor. Throws std::out_of_range for an
+// element that names no record.
+int16_t SelectInRectangle(model::Score &score, model::ScoreView &view, int16_t page, float x1, float y1,
+                          float x2, float y2);
+
+} // namespace tavrino::edit

@@ -1,0 +1,269 @@
+#include "edit/PointerLocation.h"
+
+#include "layout/FlowFixture.h"
+#include "layout/PageFlow.h"
+#include "model/ElementOrder.h"
+#include "model/PitchTables.h"
+#include "model/SymbolCodes.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace tavrino;
+using edit::CanvasArea;
+using edit::MeasureReach;
+
+namespace {
+
+// Two treble staves (10 steps above and below), 80 measures of 4 columns at
+// zoom 1: page 1's lines start at 16, each line is 224 high (staff 1's band
+// 112, its lines at 56..88 on line 1), measure 1 starts at x 128 and every
+// measure is 128 wide.
+struct Located : flowtest::FlowScore
+{
+    Located() : FlowScore(2, 80)
+    {
+        model::InitNaturalNoteTables(); // a start-up table
+        layout::LayoutPages(score, view);
+        view.CurrentPage = 1;
+        view.CurrentStaff = 1;
+        view.CurrentLine = 1;
+        view.CurrentMeasure = 1;
+    }
+    CanvasArea Canvas() const { return {float(view.CanvasWidth), float(view.CanvasHeight)}; }
+    std::optional<edit::PointerHit> At(float x, float y, MeasureReach reach = MeasureReach::LineEnd,
+                                       int page = 1)
+    {
+        return edit::LocatePointer(score, view, Canvas(), page, 1, x, y, reach);
+    }
+    // The last measure of line 1 and the x of its right barline.
+    int LastOfLine1() const
+    {
+        return view.PageData[1].LineFirstMeasure[1] + view.PageData[1].LineMeasureCount[1] - 1;
+    }
+    float Line1End() const { return 128.0f + 128.0f * float(LastOfLine1()); }
+};
+
+} // namespace
+
+TEST(PointerLocation, BoundariesBelongToTheUpperBandAndTheLeftMeasure)
+{
+    Located f;
+    ASSERT_GE(f.view.PageCount, 2);
+    struct Case
+    {
+        float x, y;
+        int line, staff, measure; // 0: no hit
+    };
+    const int last = f.LastOfLine1();
+    const Case cases[] = {
+        {130, 60, 1, 1, 1},
+        {256, 60, 1, 1, 1}, // on the barline between measures 1 and 2
+        {257, 60, 1, 1, 2},
+        {130, 128, 1, 1, 1}, // on the border of the two staff bands
+        {130, 129, 1, 2, 1},
+        {130, 240, 1, 2, 1}, // on the border of lines 1 and 2
+        {130, 241, 2, 1, f.view.PageData[1].LineFirstMeasure[2]},
+        {100, 60, 0, 0, 0},                  // in the line header
+        {130, 15, 0, 0, 0},                  // in the title area
+        {f.Line1End() + 10, 60, 1, 1, last}, // right of the line's last barline
+    };
+    for (const Case &c : cases) {
+        const auto hit = f.At(c.x, c.y);
+        if (c.measure == 0) {
+            EXPECT_FALSE(hit) << c.x << "," << c.y;
+            continue;
+        }
+        ASSERT_TRUE(hit) << c.x << "," << c.y;
+        EXPECT_EQ(hit->Line, c.line) << c.x << "," << c.y;
+        EXPECT_EQ(hit->Staff, c.staff) << c.x << "," << c.y;
+        EXPECT_EQ(hit->Measure, c.measure) << c.x << "," << c.y;
+    }
+    // The mouse-down stops at the barline; the pointer moves only stretch the
+    // score's last measure.
+    EXPECT_FALSE(f.At(f.Line1End() + 10, 60, MeasureReach::Barline));
+    EXPECT_FALSE(f.At(f.Line1End() + 10, 60, MeasureReach::ScoreEnd));
+}
+
+TEST(PointerLocation, LaterPagesStartFortyUnitsDownAtAnyZoom)
+{
+    Located f;
+    EXPECT_FLOAT_EQ(edit::PageTop(f.view, 1), 16.0f);
+    EXPECT_FLOAT_EQ(edit::PageTop(f.view, 2), 40.0f);
+    f.view.StepHeight = 8.0f;
+    EXPECT_FLOAT_EQ(edit::PageTop(f.view, 1), 32.0f);
+    EXPECT_FLOAT_EQ(edit::PageTop(f.view, 2), 40.0f);
+    f.view.StepHeight = 4.0f;
+    const auto hit = f.At(130, 41, MeasureReach::LineEnd, 2);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Line, 1);
+    EXPECT_EQ(hit->Measure, f.view.PageData[2].LineFirstMeasure[1]);
+    EXPECT_FALSE(f.At(130, 39, MeasureReach::LineEnd, 2));
+    EXPECT_FALSE(edit::InsideWritingArea(f.score, f.view, f.Canvas(), 2, 130, 39));
+}
+
+TEST(PointerLocation, WritingAreaAndInsertArea)
+{
+    Located f;
+    const CanvasArea c = f.Canvas();
+    EXPECT_FALSE(edit::InsideWritingArea(f.score, f.view, c, 1, 63, 60)); // left of the margin
+    EXPECT_TRUE(edit::InsideWritingArea(f.score, f.view, c, 1, 64, 60));
+    EXPECT_FALSE(edit::InsideWritingArea(f.score, f.view, c, 1, c.ScaleWidth + 1, 60));
+    // The pointer rule's bottom lies below the canvas when the lines are taller than the page top.
+    EXPECT_TRUE(edit::InsideWritingArea(f.score, f.view, c, 1, 130, c.ScaleHeight - 1));
+    // An insertion keeps the bottom margin of 9 steps free.
+    EXPECT_TRUE(edit::InsideInsertArea(f.view, c, 1, 130, c.ScaleHeight - 36));
+    EXPECT_FALSE(edit::InsideInsertArea(f.view, c, 1, 130, c.ScaleHeight - 35));
+}
+
+TEST(PointerLocation, ClickKeysFollowTheClefInForce)
+{
+    struct Case
+    {
+        const char *what;
+        int16_t staff;
+        float y;
+        int clef; // clef of the staff attributes
+        int part; // 2: lower staff of a pair
+        int octaveShift;
+        int key;
+    };
+    // Staff 1's lines lie at 56..88, staff 2's at 168..200.
+    const Case cases[] = {
+        {"treble bottom line", 1, 88, -1, 1, 0, 64},
+        {"treble top line", 1, 56, -1, 1, 0, 77},
+        {"alto bottom line", 2, 200, 1, 1, 0, 53},
+        {"alto top line", 2, 168, 1, 1, 0, 67},
+        {"octave up", 1, 88, -1, 1, 1, 76},
+        {"lower staff of a pair", 2, 200, -1, 2, 0, 43},
+        {"octave down, low", 1, 88 + 4 * 30, -2, 1, -1, 1},
+    };
+    for (const Case &c : cases) {
+        Located f;
+        model::StaffMeasureState &cell = *f.score.GridCell(c.staff, 1);
+        cell.Clef = int16_t(c.clef);
+        cell.Part = uint8_t(c.part);
+        f.score.StaffData[std::size_t(c.staff)].OctaveShift = int16_t(c.octaveShift);
+        f.view.CurrentStaff = c.staff;
+        edit::ToolClick click;
+        ASSERT_EQ(edit::ComputeClickValues(f.score, f.view, model::SymNoteQuarter, 200, c.y, {}, click),
+                  edit::ClickOutcome::Ok)
+            << c.what;
+        edit::StaffClefTable table{};
+        EXPECT_EQ(edit::ClickKey(f.score, c.staff, 1, click.InsertX, click.Step, table), c.key) << c.what;
+    }
+}
+
+TEST(PointerLocation, ClefElementChangesTheKeyOfLaterClicksOnly)
+{
+    Located f;
+    const int32_t i = test::AppendNote(f.score, 1, 1, 1.5f, model::SymClefBass, 0);
+    model::PlaceElementInOrder(f.score, i);
+    model::SortMeasureElements(f.score, 1);
+    edit::StaffClefTable table{};
+    // Bottom line: G under the bass clef, E under the treble clef.
+    EXPECT_EQ(edit::ClickKey(f.score, 1, 1, 2.0f, -2, table), 43);
+    EXPECT_EQ(table[1], -2);
+    EXPECT_EQ(edit::ClickKey(f.score, 1, 1, 1.0f, -2, table), 64);
+    EXPECT_EQ(table[1], edit::kNoClefFound);
+    EXPECT_EQ(edit::ClickKey(f.score, 1, 2, 0.0f, -2, table), 43);
+}
+
+TEST(PointerLocation, ClefLookupTakesTheLastClefOfTheStaffUpToX)
+{
+    model::Score score = test::MakeScore(2, 6);
+    auto add = [&](int16_t staff, int16_t measure, float x, int code) {
+        model::PlaceElementInOrder(score, test::AppendNote(score, staff, measure, x, code, 0));
+    };
+    add(1, 4, 2.25f, model::SymClefTreble);
+    add(2, 4, 1.0f, model::SymClefBass);
+    edit::StaffClefTable table{};
+    table.fill(5);
+    edit::FindClefsAtPosition(score, 4, 1, 3.0f, table);
+    EXPECT_EQ(table[1], -1);
+    EXPECT_EQ(table[2], edit::kNoClefFound); // only the asked staff is set
+    EXPECT_EQ(table[256], edit::kNoClefFound);
+    EXPECT_EQ(table[0], 5); // entry 0 is not touched
+    edit::FindClefsAtPosition(score, 4, 1, 2.0f, table);
+    EXPECT_EQ(table[1], edit::kNoClefFound);
+    edit::FindClefsAtPosition(score, 5, 1, 0.0f, table);
+    EXPECT_EQ(table[1], -1);
+    add(1, 4, 2.5f, model::SymClefAlto);
+    edit::FindClefsAtPosition(score, 5, 1, 0.0f, table);
+    EXPECT_EQ(table[1], 1); // the later one wins
+}
+
+TEST(PointerLocation, BadIndexesGoToTheErrorPath)
+{
+    Located f;
+    edit::StaffClefTable table{};
+    // A staff beyond the staff-by-measure grid, a clef the table does not know,
+    // an element pointing at no note record.
+    EXPECT_THROW(edit::ClickKey(f.score, 300, 1, 0.0f, -2, table), std::out_of_range);
+    f.score.GridCell(1, 1)->Clef = 7;
+    EXPECT_THROW(edit::ClickKey(f.score, 1, 1, 0.0f, -2, table), std::out_of_range);
+    f.score.GridCell(1, 1)->Clef = -1;
+    EXPECT_THROW(edit::ClickKey(f.score, 1, 1, 0.0f, -60, table), std::out_of_range); // index 110
+    const int32_t i = test::AppendNote(f.score, 1, 1, 0.5f);
+    f.score.ScoreData[std::size_t(i)].NoteIndex = 999;
+    model::PlaceElementInOrder(f.score, i);
+    EXPECT_THROW(edit::ClickKey(f.score, 1, 1, 1.0f, -2, table), std::out_of_range);
+}
+
+TEST(PointerLocation, ClicksTooFarFromTheStaffOrLeftOfTheMeasureAreIgnored)
+{
+    Located f;
+    edit::ToolClick click;
+    f.view.CurrentLine = 2; // staff 1 of line 2: band top 240
+    EXPECT_EQ(edit::ComputeClickValues(f.score, f.view, model::SymNoteQuarter, 200, 16, {}, click),
+              edit::ClickOutcome::StepOutOfRange);
+    f.view.CurrentLine = 1;
+    // The arrow's glyph offset is -8: a click at the barline lands left of the measure.
+    EXPECT_EQ(edit::ComputeClickValues(f.score, f.view, -1, 128, 60, {}, click),
+              edit::ClickOutcome::LeftOfMeasure);
+    // The scanned-score import replaces the insertion x after that test.
+    ASSERT_EQ(edit::ComputeClickValues(f.score, f.view, -1, 200, 60, 3.25f, click), edit::ClickOutcome::Ok);
+    EXPECT_FLOAT_EQ(click.InsertX, 3.25f);
+    EXPECT_FLOAT_EQ(click.SnapX, 200.0f);
+    EXPECT_FLOAT_EQ(click.CursorX, (200.0f - 8 - 128) / 32);
+    EXPECT_FLOAT_EQ(click.SnapY, 60.0f);
+}
+
+TEST(PointerLocation, MouseDownRecordsTheDragStart)
+{
+    flowtest::FlowScore f(1, 10, 4.0f, 916, 1311, 60, 10);
+    layout::LayoutPages(f.score, f.view);
+    f.view.CurrentPage = 1;
+    f.view.CurrentStaff = 1;
+    const CanvasArea canvas{float(f.view.CanvasWidth), float(f.view.CanvasHeight)};
+    edit::DragState drag;
+    // Far above a staff with a large space above.
+    ASSERT_TRUE(edit::MouseDownLocate(f.score, f.view, drag, canvas, false, 200, 20));
+    EXPECT_EQ(drag.StartMeasure, 1);
+    EXPECT_EQ(drag.StartStaff, 1);
+    EXPECT_FLOAT_EQ(drag.StartXInMeasure, 200 - 128);
+    EXPECT_FLOAT_EQ(drag.StartStep, -49);
+    EXPECT_FLOAT_EQ(drag.BoundaryX, -999.0f);
+    // Right of the line's last barline the mouse-down locates nothing.
+    ASSERT_TRUE(
+        edit::MouseDownLocate(f.score, f.view, drag, canvas, true, float(f.view.CanvasWidth) - 2, 300));
+    EXPECT_EQ(drag.StartMeasure, 0);
+    EXPECT_FLOAT_EQ(drag.StartXInMeasure, -1.0f);
+    EXPECT_EQ(f.view.CurrentMeasure, -1);
+    EXPECT_FLOAT_EQ(drag.StartStep, -49); // kept
+    EXPECT_FLOAT_EQ(drag.BoundaryX, float(f.view.CanvasWidth) - 2);
+    // Refused outside the writing area, the drag start still recorded.
+    EXPECT_FALSE(edit::MouseDownLocate(f.score, f.view, drag, canvas, false, 10, 300));
+    EXPECT_FLOAT_EQ(drag.DownX, 10);
+    EXPECT_FLOAT_EQ(drag.BandOriginY, 300);
+}
+
+TEST(PointerLocation, NoteValuesPreviewInTheShadeOfTheirVelocity)
+{
+    auto rgb = [](int r, int g, int b) { return int32_t(r | g << 8 | b << 16); };
+    EXPECT_EQ(edit::NotePreviewColour(true, model::SymNoteQuarter, 127), rgb(0, 64, 0));
+    EXPECT_EQ(edit::NotePreviewColour(true, model::SymNoteQuarter, 0), rgb(0, 255, 254));
+    EXPECT_EQ(edit::NotePreviewColour(true, model::SymNote64th, 0), 0); // the 64th note stays black
+    EXPECT_EQ(edit::NotePreviewColour(true, 40, 0), 0);                 // a rest too
+    EXPECT_EQ(edit::NotePreviewColour(false, model::SymNoteQuarter, 0), 0);
+}
