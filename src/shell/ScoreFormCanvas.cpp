@@ -153,6 +153,10 @@ bool ScoreForm::CanvasMouseEvent(QEvent *event)
     const QPointF p = m->position();
     const int shift = Shift(m->modifiers());
     if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
+        // The flag only swallows a release that comes without a press on the
+        // canvas (the one left over from a file dialog); the user's own
+        // click after a file was opened counts.
+        View.MouseFlag = true;
         bgPic->setFocus();
         bgPic_MouseDown(CanvasButton(m->button()), shift, float(p.x()), float(p.y()));
     } else if (t == QEvent::MouseButtonRelease) {
@@ -286,6 +290,11 @@ void ScoreForm::MouseUpBody(int button, float x, float y)
             edit::EditResult r;
             r.Changed = edit::ApplyBoundaryDrag(Score, drag);
             r.Redraw = true;
+            // The measures after the boundary moved: the cursor goes with its measure.
+            if (const model::CursorTagFields tag = model::ParseCursorTag(View.CursorTag); tag.WellFormed)
+                r.Cursor = edit::CursorTarget{model::RoundTo<int16_t>(tag.Staff),
+                                              model::RoundTo<int16_t>(tag.Measure), float(tag.X),
+                                              float(tag.X), model::RoundTo<uint8_t>(tag.Line)};
             return r;
         });
         Drag.DownX = x;

@@ -134,14 +134,19 @@ TEST_F(CanvasEditingTest, ClicksOutsideTheMeasuresAreRefusedWithAMessage)
     EXPECT_EQ(form->Score.ScoreModified, 0);
 }
 
-TEST_F(CanvasEditingTest, ArmingFlagSwallowsOneMouseUp)
+TEST_F(CanvasEditingTest, ArmingFlagSwallowsOneReleaseWithoutAPress)
 {
     ScoreForm *form = NewScore();
     const std::string tag = form->View.CursorTag;
+    const QPoint p = At(*form, 2, 3, 1.0, -6);
     form->View.MouseFlag = false;
-    Click(*form, At(*form, 2, 3, 1.0, -6));
+    form->bgPic_MouseUp(1, 0, float(p.x()), float(p.y()));
     EXPECT_TRUE(form->View.MouseFlag);
     EXPECT_EQ(form->View.CursorTag, tag);
+    // A whole click on the canvas after a file was opened is the user's own.
+    form->View.MouseFlag = false;
+    Click(*form, p);
+    EXPECT_EQ(model::GetCursorMeasure(form->View.CursorTag), 3);
 }
 
 TEST_F(CanvasEditingTest, RubberBandSelectsTheNotesOfOneStaff)
