@@ -1,0 +1,98 @@
+#include "edit/PointerLocation.h"
+#include "layout/PageFlow.h"
+#include "model/PitchTables.h"
+#include "model/Score.h"
+#include "model/ScoreView.h"
+#include "model/SymbolTable.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace tavrino;
+
+namespace {
+
+// 2,000 measures on 8 treble staves with a note every column, flowed into
+// pages; the view shows a page in the middle of the score.
+struct LongScore
+{
+    model::Score score;
+    model::ScoreView view;
+
+    LongScore()
+    {
+        model::InitSymbolTable();
+        model::InitNaturalNoteTables();
+        const int measures = 2000;
+        const int staves = 8;
+        score.StaffData.assign(std::size_t(staves) + 1, model::ScoreStaff{});
+        score.StaffDataCount = int16_t(staves);
+        score.MeasureData.assign(std::size_t(measures) + 1, model::ScoreMeasure{});
+        score.MeasureCount = int16_t(measures);
+        score.StaffMeasureData.Reset(measures);
+        for (int m = 1; m <= measures; ++m) {
+            score.MeasureData[std::size_t(m)].Width = 4.0f;
+            for (int s = 1; s <= staves; ++s) {
+                score.GridCell(s, m)->Clef = -1;
+                for (int k = 0; k < 4; ++k) {
+                    model::ScoreNote n;
+                    n.Code = 22;
+                    n.X = float(k) + 0.5f;
+                    score.NoteData.push_back(n);
+                    model::ScoreElement e;
+                    e.Staff = int16_t(s);
+                    e.Measure = int16_t(m);
+                    e.X = n.X;
+                    e.Kind = model::kKindNote;
+                    e.NoteIndex = model::UpperBound(score.NoteData);
+                    score.ScoreData.push_back(e);
+                }
+            }
+        }
+        view.CanvasWidth = 1600;
+        view.CanvasHeight = 2400;
+        layout::LayoutPages(score, view);
+        view.CurrentPage = int16_t(view.PageCount / 2);
+        view.CurrentStaff = 1;
+        view.CurrentLine = 1;
+    }
+};
+
+} // namespace
+
+// Locating a pointer and computing a note click's values and pitch, as each
+// mouse-up does before the tool runs; with state.range(0) 0 the location
+// and the pointer values only, as every pointer move does.
+static void BM_LocatePointer(benchmark::State &state)
+{
+    static LongScore f;
+    const edit::CanvasArea canvas{float(f.view.CanvasWidth), float(f.view.CanvasHeight)};
+    const model::ScorePage &page = f.view.PageData[std::size_t(f.view.CurrentPage)];
+    const float lineHeight = edit::LineHeight(f.score, f.view);
+    edit::StaffClefTable clefs{};
+    int i = 0;
+    for (auto _ : state) {
+        const float x = 200.0f + float((i * 37) % 1300);
+        const float y = 45.0f + float((i * 53) % int(lineHeight * float(page.LineCount)));
+        ++i;
+        const auto hit = edit::LocatePointer(f.score, f.view, canvas, f.view.CurrentPage, 1, x, y,
+                                             edit::MeasureReach::LineEnd);
+        if (hit) {
+            f.view.CurrentStaff = hit->Staff;
+            f.view.CurrentMeasure = hit->Measure;
+            f.view.CurrentLine = hit->Line;
+            edit::ToolClick click;
+            if (edit::ComputeClickValues(f.score, f.view, 22, x, y, {}, click) == edit::ClickOutcome::Ok &&
+                state.range(0) == 1) {
+                try {
+                    click.Key =
+                        edit::ClickKey(f.score, hit->Staff, hit->Measure, click.InsertX, click.Step, clefs);
+                } catch (const std::out_of_range &) {
+                    click.Key = 0;
+                }
+            }
+            benchmark::DoNotOptimize(click.Key);
+        }
+        benchmark::DoNotOptimize(hit);
+    }
+}
+BENCHMARK(BM_LocatePointer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
