@@ -14,25 +14,26 @@ inline constexpr int kEighthStaves = 16;
 inline constexpr int kEighthMeasures = 200;
 inline constexpr int kEighthMeasuresPerPage = 10;
 
-inline model::Score EighthScore()
+// Other sizes of the same score for the benchmarks that need them.
+inline model::Score EighthScore(int staves = kEighthStaves, int measures = kEighthMeasures)
 {
     model::Score score;
-    score.StaffData.resize(kEighthStaves + 1);
-    for (int s = 1; s <= kEighthStaves; ++s) {
+    score.StaffData.resize(std::size_t(staves) + 1);
+    for (int s = 1; s <= staves; ++s) {
         model::ScoreStaff &st = score.StaffData[std::size_t(s)];
         st.TimeNumerator = 4;
         st.TimeDenominator = 4;
         st.Channel = uint8_t(s - 1);
     }
-    score.StaffDataCount = kEighthStaves;
-    score.MeasureData.resize(kEighthMeasures + 1);
-    score.MeasureCount = kEighthMeasures;
+    score.StaffDataCount = int16_t(staves);
+    score.MeasureData.resize(std::size_t(measures) + 1);
+    score.MeasureCount = int16_t(measures);
     score.FileInfo.Tempo = 120;
-    score.ScoreData.reserve(kEighthStaves * kEighthMeasures * 8 + 1);
-    score.NoteData.reserve(kEighthStaves * kEighthMeasures * 8 + 1);
-    for (int m = 1; m <= kEighthMeasures; ++m) {
+    score.ScoreData.reserve(std::size_t(staves * measures * 8 + 1));
+    score.NoteData.reserve(std::size_t(staves * measures * 8 + 1));
+    for (int m = 1; m <= measures; ++m) {
         score.MeasureData[std::size_t(m)].FirstElement = model::UpperBound(score.ScoreData) + 1;
-        for (int s = 1; s <= kEighthStaves; ++s)
+        for (int s = 1; s <= staves; ++s)
             for (int k = 0; k < 8; ++k) {
                 model::ScoreNote n;
                 n.Code = model::SymNoteEighth;

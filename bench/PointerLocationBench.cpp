@@ -1,3 +1,4 @@
+#include "EighthScore.h"
 #include "edit/PointerLocation.h"
 #include "layout/PageFlow.h"
 #include "model/PitchTables.h"
@@ -11,42 +12,22 @@ using namespace tavrino;
 
 namespace {
 
-// 2,000 measures on 8 treble staves with a note every column, flowed into
+// 2,000 measures of eight eighth notes on 8 treble staves, flowed into
 // pages; the view shows a page in the middle of the score.
 struct LongScore
 {
-    model::Score score;
+    model::Score score = bench::EighthScore(8, 2000);
     model::ScoreView view;
 
     LongScore()
     {
         model::InitSymbolTable();
         model::InitNaturalNoteTables();
-        const int measures = 2000;
-        const int staves = 8;
-        score.StaffData.assign(std::size_t(staves) + 1, model::ScoreStaff{});
-        score.StaffDataCount = int16_t(staves);
-        score.MeasureData.assign(std::size_t(measures) + 1, model::ScoreMeasure{});
-        score.MeasureCount = int16_t(measures);
-        score.StaffMeasureData.Reset(measures);
-        for (int m = 1; m <= measures; ++m) {
+        score.StaffMeasureData.Reset(score.MeasureCount);
+        for (int m = 1; m <= score.MeasureCount; ++m) {
             score.MeasureData[std::size_t(m)].Width = 4.0f;
-            for (int s = 1; s <= staves; ++s) {
+            for (int s = 1; s <= score.StaffDataCount; ++s)
                 score.GridCell(s, m)->Clef = -1;
-                for (int k = 0; k < 4; ++k) {
-                    model::ScoreNote n;
-                    n.Code = 22;
-                    n.X = float(k) + 0.5f;
-                    score.NoteData.push_back(n);
-                    model::ScoreElement e;
-                    e.Staff = int16_t(s);
-                    e.Measure = int16_t(m);
-                    e.X = n.X;
-                    e.Kind = model::kKindNote;
-                    e.NoteIndex = model::UpperBound(score.NoteData);
-                    score.ScoreData.push_back(e);
-                }
-            }
         }
         view.CanvasWidth = 1600;
         view.CanvasHeight = 2400;

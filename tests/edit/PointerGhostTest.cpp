@@ -1,7 +1,6 @@
 #include "edit/PointerGhost.h"
 
-#include "layout/FlowFixture.h"
-#include "layout/PageFlow.h"
+#include "CanvasFixture.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 
@@ -14,16 +13,9 @@ namespace {
 
 // One treble staff at zoom 1 (band top 16, lines at 56..88); the pointer
 // at (200, 72) is on the middle line.
-struct Ghost : flowtest::FlowScore
+struct Ghost : canvastest::LaidOutPage
 {
-    Ghost() : FlowScore(1, 8)
-    {
-        layout::LayoutPages(score, view);
-        view.CurrentPage = 1;
-        view.CurrentLine = 1;
-        view.CurrentStaff = 1;
-        view.CurrentMeasure = 1;
-    }
+    Ghost() : LaidOutPage(1, 8) {}
     GhostPlan Plan(int16_t tool, float x = 200, float y = 72)
     {
         tools.Tool = tool;

@@ -1,6 +1,6 @@
 #include "edit/PointerLocation.h"
 
-#include "layout/FlowFixture.h"
+#include "CanvasFixture.h"
 #include "layout/PageFlow.h"
 #include "model/ElementOrder.h"
 #include "model/PitchTables.h"
@@ -19,17 +19,9 @@ namespace {
 // zoom 1: page 1's lines start at 16, each line is 224 high (staff 1's band
 // 112, its lines at 56..88 on line 1), measure 1 starts at x 128 and every
 // measure is 128 wide.
-struct Located : flowtest::FlowScore
+struct Located : canvastest::LaidOutPage
 {
-    Located() : FlowScore(2, 80)
-    {
-        model::InitNaturalNoteTables(); // a start-up table
-        layout::LayoutPages(score, view);
-        view.CurrentPage = 1;
-        view.CurrentStaff = 1;
-        view.CurrentLine = 1;
-        view.CurrentMeasure = 1;
-    }
+    Located() : LaidOutPage(2, 80) {}
     CanvasArea Canvas() const { return {float(view.CanvasWidth), float(view.CanvasHeight)}; }
     std::optional<edit::PointerHit> At(float x, float y, MeasureReach reach = MeasureReach::LineEnd,
                                        int page = 1)

@@ -1,7 +1,6 @@
 #include "edit/PointerTracking.h"
 
-#include "layout/FlowFixture.h"
-#include "layout/PageFlow.h"
+#include "CanvasFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +13,9 @@ namespace {
 
 // One staff, measures of 4 columns from x 128: measure 1's right barline at
 // 256; staff 1's outer lines at 56 and 88.
-struct Hover : flowtest::FlowScore
+struct Hover : canvastest::LaidOutPage
 {
-    Hover() : FlowScore(1, 12)
-    {
-        layout::LayoutPages(score, view);
-        view.CurrentPage = 1;
-        view.CurrentLine = 1;
-        view.CurrentStaff = 1;
-        view.CurrentMeasure = 1;
-    }
+    Hover() : LaidOutPage(1, 12) {}
     edit::DragState drag;
     edit::PointerShape shape;
     void Move(float x, float y, int button = 0, int16_t tool = -1)

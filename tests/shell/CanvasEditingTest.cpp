@@ -292,6 +292,8 @@ TEST_F(CanvasEditingTest, HandToolAndDotButtonsThroughTheWindow)
     EXPECT_EQ(form->bgPic->cursor().shape(), Qt::ArrowCursor);
 
     auto *bar = main->Toolbar1;
+    ASSERT_EQ(bar->Button(23)->Key, QStringLiteral("점"));
+    ASSERT_EQ(bar->Button(24)->Key, QStringLiteral("두점"));
     bar->SetValue(bar->Button(23), 1);
     TheAppState().DotMode = 1;
     form->ReleaseDotButtons();
