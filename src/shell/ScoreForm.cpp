@@ -67,7 +67,7 @@ void ScoreCanvas::Refresh()
     Band.reset();
     if (!Overlay.isNull())
         Overlay = QImage();
-    repaint();
+    update();
 }
 
 void ScoreCanvas::paintEvent(QPaintEvent *event)

@@ -398,8 +398,6 @@ bool ScoreForm::ToolPath(float x, float y)
     click.Key = edit::ClickKey(Score, View.CurrentStaff, View.CurrentMeasure, click.InsertX, click.Step,
                                StaffClefState);
     click.Drag = Drag;
-
-    QPointer<ScoreForm> self(this);
     DispatchTool(click);
     return false;
 }

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "shell/CadrelleMain.h"
 #include "shell/OperationRegistry.h"
+#include "shell/PaletteBar.h"
 #include "shell/ScoreForm.h"
 #include "shell/UpDown.h"
 
@@ -166,8 +167,13 @@ void ScoreForm::SetStaffInformation()
 void ScoreForm::ArrowPress()
 {
     model::TheAppState().CurrentInputSymbol = -1;
-    if (main_)
+    if (!main_ || !main_->Toolbar1)
+        return;
+    // A palette without the arrow key shows its seventh button pressed instead.
+    if (main_->SearchButton(main_->Toolbar1, QStringLiteral("화살표")))
         main_->ToolBarPress(main_->Toolbar1, QStringLiteral("화살표"), 1);
+    else if (PaletteButton *seventh = main_->Toolbar1->Button(7))
+        main_->Toolbar1->SetValue(seventh, 1);
 }
 
 // ---------------------------------------------------------------- undo, copy, paste
