@@ -300,3 +300,14 @@ TEST_F(CanvasEditingTest, HandToolAndDotButtonsThroughTheWindow)
     EXPECT_EQ(bar->Button(23)->Value(), 0);
     EXPECT_EQ(TheAppState().DotMode, 0);
 }
+
+TEST_F(CanvasEditingTest, ArrowWithoutItsKeyPressesTheSeventhButton)
+{
+    ScoreForm *form = NewScore();
+    TheAppState().CurrentInputSymbol = tavrino::model::SymNoteQuarter;
+    tavrino::shell::PaletteBar *bar = main->Toolbar1;
+    bar->Button(9)->Key = QStringLiteral("renamed");
+    form->ArrowPress();
+    EXPECT_EQ(TheAppState().CurrentInputSymbol, -1);
+    EXPECT_EQ(bar->Button(7)->Value(), 1);
+}
