@@ -91,16 +91,16 @@ TEST(RectangleSelection, SmallRectanglesKeepTheSelection)
 TEST(RectangleSelection, SelectsTheTopStaffWithinTheRectangle)
 {
     Selection f;
-    const int32_t inside = f.Note(1, 1, 1.0f, -6);     // (160, 72)
-    const int32_t onEdge = f.Note(1, 2, 1.0f, -6);     // (288, 72)
-    const int32_t below = f.Note(1, 2, 2.0f, 4);       // (320, 112)
-    const int32_t otherStaff = f.Note(2, 1, 1.0f, -6); // staff 2
-    const int32_t marker = test::AppendElement(f.score, 1, 1, 1.5f, model::kKindMeasureMarker);
-    const int32_t graphic = test::AppendGraphic(f.score, 1, 2);
+    f.Note(1, 1, 1.0f, -6); // (160, 72)
+    f.Note(1, 2, 1.0f, -6); // (288, 72)
+    f.Note(1, 2, 2.0f, 4);  // (320, 112)
+    f.Note(2, 1, 1.0f, -6); // staff 2
+    test::AppendElement(f.score, 1, 1, 1.5f, model::kKindMeasureMarker);
+    test::AppendGraphic(f.score, 1, 2);
     f.score.GraphicData.back().X1 = 10; // first anchor at (266, 96 + 4 * -6)
     f.score.GraphicData.back().Y1 = -6;
     f.score.GraphicData.back().X2 = 900; // the second anchor does not matter
-    f.Ready();
+    f.Ready();                           // sorts the elements, so they are found by what they are
     EXPECT_EQ(f.Select(150, 60, 288, 100), 3);
     for (int32_t i = 1; i <= model::UpperBound(f.score.ScoreData); ++i) {
         const model::ScoreElement &e = f.score.ScoreData[std::size_t(i)];
