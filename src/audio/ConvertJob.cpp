@@ -206,8 +206,53 @@ void ConvertJob::ConvertBack(OutputKind kind, const std::function<void(AudioFile
     Log(backEnd, 1);
 }
 
-void ConvertJob::Routine(OutputKind kind, const std::function<void(AudioFile &)> &configure,
-                         const char *startText, const char *endText,
+void ConvertJob::ConfigureWriter(OutputKind kind)
+{
+    switch (kind) {
+    case OutputKind::ACM:
+        FileW.SetFormatLikeFile(ACMFileName);
+        break;
+    case OutputKind::WMA:
+        FileW.SetWmaFormat(WmaProfile);
+        break;
+    case OutputKind::GSM:
+        FileW.SetGsmFormat(Frequency);
+        break;
+    case OutputKind::DSP:
+        FileW.SetDspFormat();
+        break;
+    case OutputKind::ADPCM:
+        FileW.SetAdpcmFormat(Frequency, Channels);
+        break;
+    case OutputKind::VOX:
+        FileW.SetVoxFormat(Frequency);
+        break;
+    case OutputKind::G726:
+        FileW.SetG726Format(Frequency, G726Bits);
+        break;
+    case OutputKind::G723:
+        FileW.SetG723Format(Frequency, G723Bits);
+        break;
+    case OutputKind::ULAW:
+        FileW.SetUlawFormat(3, Frequency, Channels);
+        break;
+    case OutputKind::MP3:
+    case OutputKind::MP2:
+    case OutputKind::Ogg:
+        break; // the writer takes these from the output's name
+    }
+}
+
+CopyResult ConvertJob::ConvertTo(OutputKind kind, const std::string &outFile)
+{
+    flgConvert = true;
+    ConfigureWriter(kind);
+    const CopyResult r = ConvertFile(FileName, outFile);
+    flgConvert = false;
+    return r;
+}
+
+void ConvertJob::Routine(OutputKind kind, const char *startText, const char *endText,
                          const std::function<void(AudioFile &)> &readerFormat, const char *backStart,
                          const char *backEnd)
 {
@@ -215,8 +260,7 @@ void ConvertJob::Routine(OutputKind kind, const std::function<void(AudioFile &)>
         return;
     const std::string out = OutputName(kind);
     Log(startText, 1);
-    if (configure)
-        configure(FileW);
+    ConfigureWriter(kind);
     const CopyResult r = ConvertFile(FileName, out);
     Count(r, out);
     Log(endText, 1);
@@ -229,9 +273,8 @@ void ConvertJob::ConvertToACM()
 {
     if (ACMFileName.empty())
         return;
-    Routine(
-        OutputKind::ACM, [this](AudioFile &w) { w.SetFormatLikeFile(ACMFileName); }, "ACM 포맷으로 변환시작",
-        "ACM 포맷으로 변환종료", nullptr, "ACM에서 PCM포맷으로 변환시작", "ACM에서 PCM포맷으로 변환종료");
+    Routine(OutputKind::ACM, "ACM 포맷으로 변환시작", "ACM 포맷으로 변환종료", nullptr,
+            "ACM에서 PCM포맷으로 변환시작", "ACM에서 PCM포맷으로 변환종료");
 }
 
 void ConvertJob::ConvertToWMA()
@@ -239,7 +282,7 @@ void ConvertJob::ConvertToWMA()
     if (!flgConvert)
         return;
     const std::string out = OutputName(OutputKind::WMA);
-    FileW.SetWmaFormat(WmaProfile);
+    ConfigureWriter(OutputKind::WMA);
     Log("WMA포맷으로 변환시작", 1);
     // The input is opened once first for its decoded layout.
     FileR.OpenRead(FileName);
@@ -270,69 +313,63 @@ void ConvertJob::ConvertToWMA()
 
 void ConvertJob::ConvertToMP3()
 {
-    Routine(OutputKind::MP3, nullptr, "MP3포맷으로 변환시작", "MP3포맷으로 변환종료", nullptr,
+    Routine(OutputKind::MP3, "MP3포맷으로 변환시작", "MP3포맷으로 변환종료", nullptr,
             "MP3에서 PCM포맷으로 변환시작", "MP3에서 PCM포맷으로 변환종료");
 }
 
 void ConvertJob::ConvertToMP2()
 {
-    Routine(OutputKind::MP2, nullptr, "MP2포맷으로 변환 시작", "MP2포맷으로 변환 종료", nullptr,
+    Routine(OutputKind::MP2, "MP2포맷으로 변환 시작", "MP2포맷으로 변환 종료", nullptr,
             "MP2에서 PCM포맷으로 변환시작", "MP2에서 PCM포맷으로 변환종료");
 }
 
 void ConvertJob::ConvertToOgg()
 {
-    Routine(OutputKind::Ogg, nullptr, "Start ConvertToOgg", "Stop ConvertToOgg", nullptr,
-            "Start ConvertOggtoPCM", "Stop ConvertOggtoPCM");
+    Routine(OutputKind::Ogg, "Start ConvertToOgg", "Stop ConvertToOgg", nullptr, "Start ConvertOggtoPCM",
+            "Stop ConvertOggtoPCM");
 }
 
 void ConvertJob::ConvertToGSM()
 {
-    Routine(
-        OutputKind::GSM, [this](AudioFile &w) { w.SetGsmFormat(Frequency); }, "Start ConvertToGSM",
-        "Stop ConvertToGSM", nullptr, nullptr, nullptr);
+    Routine(OutputKind::GSM, "Start ConvertToGSM", "Stop ConvertToGSM", nullptr, nullptr, nullptr);
 }
 
 void ConvertJob::ConvertToDSP()
 {
-    Routine(
-        OutputKind::DSP, [](AudioFile &w) { w.SetDspFormat(); }, "Start ConvertToDSP", "Stop ConvertToDSP",
-        nullptr, nullptr, nullptr);
+    Routine(OutputKind::DSP, "Start ConvertToDSP", "Stop ConvertToDSP", nullptr, nullptr, nullptr);
 }
 
 void ConvertJob::ConvertToADPCM()
 {
-    Routine(
-        OutputKind::ADPCM, [this](AudioFile &w) { w.SetAdpcmFormat(Frequency, Channels); },
-        "Start ConvertToADPCM", "Stop ConvertToADPCM", nullptr, nullptr, nullptr);
+    Routine(OutputKind::ADPCM, "Start ConvertToADPCM", "Stop ConvertToADPCM", nullptr, nullptr, nullptr);
 }
 
 void ConvertJob::ConvertToVOX()
 {
     const auto vox = [this](AudioFile &f) { f.SetVoxFormat(Frequency); };
-    Routine(OutputKind::VOX, vox, "Start ConvertToVOX", "Stop ConvertToVOX", vox, "Start ConvertVOXtoPCM",
+    Routine(OutputKind::VOX, "Start ConvertToVOX", "Stop ConvertToVOX", vox, "Start ConvertVOXtoPCM",
             "Stop ConvertVOXtoPCM");
 }
 
 void ConvertJob::ConvertToG726()
 {
     const auto g726 = [this](AudioFile &f) { f.SetG726Format(Frequency, G726Bits); };
-    Routine(OutputKind::G726, g726, "Start ConvertToG726", "Stop ConvertToG726", g726,
-            "Start ConvertG726toPCM", "Stop ConvertG726toPCM");
+    Routine(OutputKind::G726, "Start ConvertToG726", "Stop ConvertToG726", g726, "Start ConvertG726toPCM",
+            "Stop ConvertG726toPCM");
 }
 
 void ConvertJob::ConvertToG723()
 {
     const auto g723 = [this](AudioFile &f) { f.SetG723Format(Frequency, G723Bits); };
-    Routine(OutputKind::G723, g723, "Start ConvertToG723", "Stop ConvertToG723", g723,
-            "Start ConvertG723toPCM", "Stop ConvertG723toPCM");
+    Routine(OutputKind::G723, "Start ConvertToG723", "Stop ConvertToG723", g723, "Start ConvertG723toPCM",
+            "Stop ConvertG723toPCM");
 }
 
 void ConvertJob::ConvertToULAW()
 {
     const auto ulaw = [this](AudioFile &f) { f.SetUlawFormat(3, Frequency, Channels); };
-    Routine(OutputKind::ULAW, ulaw, "Start ConvertToULAW", "Stop ConvertToULAW", ulaw,
-            "Start ConvertULAWtoPCM", "Stop ConvertULAWtoPCM");
+    Routine(OutputKind::ULAW, "Start ConvertToULAW", "Stop ConvertToULAW", ulaw, "Start ConvertULAWtoPCM",
+            "Stop ConvertULAWtoPCM");
 }
 
 ConvertJob::Summary ConvertJob::Run()

@@ -68,6 +68,9 @@ public:
     std::string BackwardName(OutputKind kind) const;
 
     CopyResult ConvertFile(const std::string &inFile, const std::string &outFile);
+    // One output of a run written to a file of the caller's choosing: the
+    // writer set up as that output's routine sets it, then the copy.
+    CopyResult ConvertTo(OutputKind kind, const std::string &outFile);
 
     void ConvertToACM();
     void ConvertToWMA();
@@ -85,10 +88,12 @@ public:
 private:
     void Log(const std::string &text, int icon);
     void Count(CopyResult r, const std::string &outFile);
+    // The writer's format for an output; MP3, MP2 and Ogg follow the name.
+    void ConfigureWriter(OutputKind kind);
     // The common shape: configure, convert, log, and convert back.
-    void Routine(OutputKind kind, const std::function<void(AudioFile &)> &configure, const char *startText,
-                 const char *endText, const std::function<void(AudioFile &)> &readerFormat,
-                 const char *backStart, const char *backEnd);
+    void Routine(OutputKind kind, const char *startText, const char *endText,
+                 const std::function<void(AudioFile &)> &readerFormat, const char *backStart,
+                 const char *backEnd);
     void ConvertBack(OutputKind kind, const std::function<void(AudioFile &)> &readerFormat,
                      const char *backStart, const char *backEnd);
 

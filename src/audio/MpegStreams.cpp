@@ -167,7 +167,10 @@ void ApplyMp3Settings(lame_global_flags *g, const Mp3Config &s)
         break;
     }
     lame_set_VBR_hard_min(g, s.EnforceMinBitrate);
-    lame_set_bWriteVbrTag(g, s.VbrMethod >= 0 && s.WriteVbrHeader);
+    // The tag frame (Xing for VBR, Info for constant bitrates) carries the
+    // encoder's delay and padding, which decoders use to give back exactly
+    // the samples that were encoded.
+    lame_set_bWriteVbrTag(g, s.WriteVbrHeader);
     if (s.HighpassFrequency >= 0) {
         lame_set_highpassfreq(g, s.HighpassFrequency);
         lame_set_highpasswidth(g, s.HighpassWidth);

@@ -1,5 +1,6 @@
 #include "model/ScoreFile.h"
 
+#include "model/FileBytes.h"
 #include "model/Rounding.h"
 #include "model/SymbolTable.h"
 
@@ -1141,10 +1142,10 @@ ScoreFileResult ReadScoreFile(const std::string &path, Score &out)
         return Fail(ScoreFileError::TooLarge, std::string(kReadPrefix) + where +
                                                   "파일이 너무 커서 악보 파일일 수 없습니다 (" +
                                                   Num(std::int64_t(st.st_size)) + "바이트)");
-    std::vector<std::uint8_t> bytes(std::size_t(st.st_size));
+    FileBytes bytes(std::size_t(st.st_size));
     std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t k = ::read(file.Get(), bytes.data() + got, bytes.size() - got);
+    while (got < bytes.Size()) {
+        const ssize_t k = ::read(file.Get(), bytes.Data() + got, bytes.Size() - got);
         if (k < 0 && errno == EINTR)
             continue;
         if (k < 0)
@@ -1155,10 +1156,10 @@ ScoreFileResult ReadScoreFile(const std::string &path, Score &out)
             break;
         got += std::size_t(k);
     }
-    bytes.resize(got); // a file that shrank while read is judged by what was read
+    bytes.Shrink(got); // a file that shrank while read is judged by what was read
 
     Score fresh;
-    if (ScoreFileResult r = DecodeScoreFile(bytes, fresh); !r.Ok())
+    if (ScoreFileResult r = DecodeScoreFile(bytes.Bytes(), fresh); !r.Ok())
         return r;
     fresh.파일명 = path;
     fresh.ScoreModified = 0;

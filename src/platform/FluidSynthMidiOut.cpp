@@ -125,4 +125,9 @@ void FluidSynthMidiOut::Render(float *left, float *right, int frames)
     fluid_synth_write_float(impl_->synth.get(), frames, left, 0, 1, right, 0, 1);
 }
 
+void FluidSynthMidiOut::RenderInterleaved(std::int16_t *samples, int frames)
+{
+    fluid_synth_write_s16(impl_->synth.get(), frames, samples, 0, 2, samples, 1, 2);
+}
+
 } // namespace tavrino::platform

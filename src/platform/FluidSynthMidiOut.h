@@ -6,6 +6,7 @@
 
 #include "platform/MidiOut.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     // Renders frames of the synthesizer's stereo output; for use without an
     // audio driver (with one, the driver pulls the same output).
     void Render(float *left, float *right, int frames);
+    // The same as 16-bit samples, left and right interleaved (frames x 2).
+    void RenderInterleaved(std::int16_t *samples, int frames);
 
 private:
     struct Impl;

@@ -62,7 +62,7 @@ PerformBuildResult BuildPerformance(model::Score &score, const model::ScoreView 
                     std::to_string(startMeasure) + " 번 마디는 연주 순서에 없어 그곳부터 연주할 수 없습니다");
     SetPlayOrderStartTimes(durations, order);
 
-    PerformList events = BuildPerformEvents(score, view, order);
+    PerformList events = BuildPerformEvents(score, view, order, mode == PlayMode::Export);
     ApplyNoteOverlapRule(events, model::UpperBound(score.StaffData));
     if (mode != PlayMode::Export)
         OrderPerformDataByTime(events);

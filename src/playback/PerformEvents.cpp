@@ -67,10 +67,10 @@ public:
         }
     }
 
-    PerformList Run()
+    PerformList Run(bool roomForNoteOffs)
     {
         events_.assign(1, PerformEvent{});
-        events_.reserve(std::size_t(limit_) + 1);
+        events_.reserve((std::size_t(limit_) + 1) * (roomForNoteOffs ? 2 : 1));
         origin_ = order_.Entries[std::size_t(order_.StartEntry - 1)].StartTime;
         for (int32_t entry = order_.StartEntry; entry <= order_.Count; ++entry) {
             const int m = order_.Entries[std::size_t(entry)].Measure;
@@ -259,11 +259,11 @@ private:
 } // namespace
 
 PerformList BuildPerformEvents(const model::Score &score, const model::ScoreView &view,
-                               const MeasurePlayOrder &order)
+                               const MeasurePlayOrder &order, bool roomForNoteOffs)
 {
     if (order.StartEntry < 1 || order.StartEntry > order.Count)
         return PerformList(1);
-    return EventBuilder(score, view, order).Run();
+    return EventBuilder(score, view, order).Run(roomForNoteOffs);
 }
 
 } // namespace tavrino::playback

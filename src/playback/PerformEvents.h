@@ -21,7 +21,9 @@ namespace tavrino::playback {
 // read: rests yield events of velocity 0, and the caller writes that
 // velocity back into their records once the whole build has succeeded.
 // Needs a StartEntry of 1 or more and a tempo above 0 in every measure.
+// With room for notes the list is made with space for an event more per
+// element, so that the MIDI writer's note-off copies need no second list.
 PerformList BuildPerformEvents(const model::Score &score, const model::ScoreView &view,
-                               const MeasurePlayOrder &order);
+                               const MeasurePlayOrder &order, bool roomForNoteOffs = false);
 
 } // namespace tavrino::playback

@@ -1,5 +1,6 @@
 #include "shell/ConvertMP3.h"
 
+#include "audio/ConvertOptions.h"
 #include "platform/MessageBox.h"
 #include "shell/ConvertForm.h"
 #include "shell/DialogButtons.h"
@@ -213,9 +214,7 @@ void ConvertMP3::ApplyMp3Settings()
     audio::AudioFile &w = owner_->FileW();
     w.SetMp3Format();
     owner_->txtMP3FormatString->setText(QString::fromStdString(w.FormatString()));
-    // MP2 follows: mono 1, stereo 2, joint 3, forced joint 4, dual 5.
-    const int code = s.Channels == 1 ? 1 : s.ChannelMode + s.Channels - 1;
-    w.SetMp2Format(s.SampleRate, s.Bitrate, code);
+    audio::Mp2FollowsMp3(w);
     owner_->txtMP2FormatString->setText(QString::fromStdString(w.FormatString()));
 }
 

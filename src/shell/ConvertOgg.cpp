@@ -1,5 +1,6 @@
 #include "shell/ConvertOgg.h"
 
+#include "audio/ConvertOptions.h"
 #include "shell/ConvertForm.h"
 #include "shell/DialogButtons.h"
 #include "shell/SliderTip.h"
@@ -174,12 +175,7 @@ void ConvertOgg::chVbr_Click()
 void ConvertOgg::ApplyOggSettings()
 {
     audio::AudioFile &w = owner_->FileW();
-    if (QualityEnabled)
-        w.SetOggFormat(44100, 2, 128, -1, -1, Quality);
-    else if (VbrEnabled)
-        w.SetOggFormat(44100, 2, Bitrate, MinBitrate, MaxBitrate);
-    else
-        w.SetOggFormat(44100, 2, Bitrate);
+    audio::ApplyOggOptions({Bitrate, MinBitrate, MaxBitrate, VbrEnabled, Quality, QualityEnabled}, w);
     owner_->txtOGGFormatString->setText(QString::fromStdString(w.FormatString()));
 }
 

@@ -753,6 +753,30 @@ TEST(ScoreFileDisk, WritesThroughATemporaryFileAndReadsBack)
     ExpectSameScore(s, WorkedScore());
 }
 
+// A file of several megabytes is read into the large-page buffer rather
+// than a vector: every byte of it still arrives.
+TEST(ScoreFileDisk, AMultiMegabyteScoreReadsBackWhole)
+{
+    Score big;
+    big.FileInfo.Tempo = 90;
+    big.ScoreData.resize(32768);
+    big.NoteData.resize(32768);
+    for (std::size_t i = 1; i < big.ScoreData.size(); ++i) {
+        big.ScoreData[i].Kind = kKindNote;
+        big.ScoreData[i].NoteIndex = int32_t(i);
+        big.ScoreData[i].X = float(i % 97);
+        big.NoteData[i].Code = 22;
+        big.NoteData[i].Key = uint8_t(i % 128);
+        big.NoteData[i].Duration = uint16_t(i);
+    }
+    const std::string path = (OutputDir("big") / "big.tavr").string();
+    ASSERT_TRUE(WriteScoreFile(big, path).Ok());
+    ASSERT_GT(std::filesystem::file_size(path), std::uintmax_t(4) << 20);
+    Score back;
+    ASSERT_TRUE(ReadScoreFile(path, back).Ok());
+    ExpectSameScore(back, big);
+}
+
 TEST(ScoreFileDisk, AFailedSaveLeavesTheOldFileWholeAndSaysSo)
 {
     const auto dir = OutputDir("fail");

@@ -9,16 +9,21 @@
 #include "shell/PaletteBar.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QToolButton>
 #include <functional>
 #include <memory>
+#include <set>
 
 using namespace shelltest;
 using namespace tavrino;
 using platform::kNoteOff;
 using platform::kNoteOn;
 using platform::PackShortMessage;
+using shell::PaletteButton;
 using shell::ScoreForm;
 
 namespace {
@@ -159,4 +164,65 @@ TEST_F(PlayMusicTest, ClosingTheWindowDuringPlaybackWaitsForTheLoopToEnd)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(form);
+}
+
+// A user's try of a real two-page score: press the play key, watch the box
+// walk over the measures and the page and the lines follow, press the stop
+// key on page 2; afterwards neither key looks pressed.
+TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
+{
+    const QString score = Path(QStringLiteral("all-elements.tavr"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/all-elements.tavr"), score));
+    StartMain(score);
+    auto *form = qobject_cast<ScoreForm *>(main->mdiArea()->activeSubWindow()->widget());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->View.PageCount, 2);
+    form->View.CursorTag = "1,1,0,1";
+    clock.StartTimer(playback::NoteOffTimer::kIntervalMs,
+                     [form] { form->Notes().Tick(platform::TimeGetTime()); });
+
+    std::set<std::pair<int, int>> boxes; // left, top of every box shown
+    std::set<int> canvasTops;
+    bool sawPage2 = false;
+    bool stopped = false;
+    clock.StartTimer(1, [&] {
+        if (form->bgPic->PlayBox)
+            boxes.insert({int(form->bgPic->PlayBox->left()), int(form->bgPic->PlayBox->top())});
+        canvasTops.insert(form->bgPic->y());
+        if (!stopped && form->DisplayLabel->text() == QStringLiteral("연주중..페이지=2")) {
+            sawPage2 = true;
+            // The picture shown is page 2's, not the page the window had.
+            EXPECT_EQ(form->bgPic->Image, form->PageImages.at(2));
+            if (boxes.size() > 22) {
+                stopped = true;
+                main->Toolbar2->Button(3)->action()->trigger();
+            }
+        }
+    });
+    main->Toolbar2->Button(1)->action()->trigger();
+
+    EXPECT_TRUE(sawPage2);
+    EXPECT_TRUE(stopped);
+    // Twenty-odd measures boxed, on several lines, with the canvas scrolled.
+    EXPECT_GT(boxes.size(), 22u);
+    std::set<int> rows;
+    for (const auto &b : boxes)
+        rows.insert(b.second);
+    EXPECT_GE(rows.size(), 4u);
+    EXPECT_GE(canvasTops.size(), 3u);
+    EXPECT_EQ(TheAppState().PlayingFlag, 0);
+    for (int i : {1, 2, 3}) {
+        PaletteButton *b = main->Toolbar2->Button(i);
+        EXPECT_EQ(b->Value(), 0) << i;
+        auto *tool = qobject_cast<QToolButton *>(main->Toolbar2->widgetForAction(b->action()));
+        ASSERT_NE(tool, nullptr);
+        EXPECT_FALSE(tool->isDown()) << i;
+        EXPECT_FALSE(tool->isChecked()) << i;
+    }
+    // Back on the page the window showed, at the top as a page click puts
+    // it, with no box.
+    EXPECT_FALSE(form->bgPic->PlayBox);
+    EXPECT_LE(form->bgVScroll->value(), 1);
+    EXPECT_EQ(form->bgPic->y(), -form->bgVScroll->value());
+    EXPECT_EQ(form->View.CurrentPage, 1);
 }

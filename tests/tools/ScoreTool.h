@@ -39,6 +39,9 @@ int UsageError(std::string_view name);
 // Reads a score file, printing the reader's message to stderr on failure.
 bool LoadScore(const std::string &path, tavrino::model::Score &score);
 
+// Runs an entry of the audio module (audio/AudioCommands.h) with the args.
+int RunAudioCommand(const char *entry, const Args &args);
+
 } // namespace scoretool
 
 #define SCORETOOL_CONCAT2(a, b) a##b

@@ -135,3 +135,19 @@ with open('worked.tavr', 'wb') as f:
     f.write(worked)
 with open('empty.tavr', 'wb') as f:
     f.write(empty)
+
+# Two quarters (keys 60 and 62) at the start of a 4/4 measure at tempo 120:
+# 0-0.5 s and 0.5-1 s sound, then silence. Kept out of this folder (which
+# every reader test resaves) because it is a playback fixture.
+two_quarters = score_file(
+    info('', '', '', '', '', 4, 4, 120, 0, bytes(2), '', '', 0, bytes(60), bytes(12)),
+    [staff(10, 10, 2, 1, 0, '피아노', 'Pno.', -1, 0, 1, 4, 4, 0, 100, 64, 0, 90, 0)],
+    [element(1, 1, 0.0, 1, note=1), element(1, 1, 1.0, 1, note=2)],
+    [],
+    [note(22, 60, 100, 120, 0.0, 0.0), note(22, 62, 100, 120, 1.0, -1.0)],
+    [measure(0, 0.0, 4, 0), measure(0, 8.0, 4, 1, tempo=120)],
+    [], [],
+    [cell(2, 1, 0, -1, 1, 4, 4, 100, 64, 90), cell(2, 1, 0, -1, 1, 4, 4, 100, 64, 90)])
+
+with open('../two-quarters.tavr', 'wb') as f:
+    f.write(two_quarters)
