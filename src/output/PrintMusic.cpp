@@ -183,6 +183,15 @@ QPrinter &CurrentPrinter()
     return *slot;
 }
 
+std::unique_ptr<QPrinter> MakePdfPrinter(const QString &file)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(file);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    return printer;
+}
+
 QString FooterText()
 {
     return QSettings().value(QStringLiteral("FooterText"), QString::fromUtf8(kDefaultFooterText)).toString();
