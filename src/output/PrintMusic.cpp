@@ -133,6 +133,8 @@ render::RenderTarget &QPrinterJob::Target()
 
 bool QPrinterJob::NewPage()
 {
+    if (target_)
+        static_cast<render::PainterTarget &>(*target_).Flush();
     if (!printer_.newPage() || printer_.printerState() == QPrinter::Error) {
         error_ = "새 페이지를 시작할 수 없습니다";
         return false;
