@@ -2,6 +2,7 @@
 
 #include "layout/ScaleUnits.h"
 #include "model/Rounding.h"
+#include "model/StaffMeasureGrid.h"
 #include "render/PageFrame.h"
 #include "render/PainterTarget.h"
 #include "render/RecordingTarget.h"
@@ -225,6 +226,9 @@ OutputReport PrintMusic(model::Score &score, model::ScoreView &view, render::Pag
         PreparePrinter(printer);
         printer.PrintLine("");
 
+        // The score does not change while it prints: its staff-by-measure
+        // grid is built once, not again for every page.
+        model::RebuildStaffMeasureData(score);
         const int16_t pages = model::Saturate<int16_t>(model::UpperBound(view.PageData));
         if (pages < 1)
             job.Abort();
@@ -233,7 +237,7 @@ OutputReport PrintMusic(model::Score &score, model::ScoreView &view, render::Pag
             view.LeftMargin = static_cast<float>(double(keptLeftMargin) + kPrintFrameShift);
             view.CurrentPage = page;
             render::DrawPageFrame(score, view, render::kRenderPrinter, printer, page, 0,
-                                  render::kRedrawPersistent);
+                                  render::kRedrawPersistent, true, false);
             view.LeftMargin = static_cast<float>(double(keptLeftMargin) + kPrintSymbolShift);
             render::DrawPageSymbols(render::RenderMode::Printer, printer, page, score, view, window);
             PrintPageFooter(printer, view, footer);
