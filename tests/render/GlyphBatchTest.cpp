@@ -4,6 +4,7 @@
 
 #include "render/MusicGlyphs.h"
 #include "render/PainterTarget.h"
+#include "render/RecordingDeviceFixture.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -15,81 +16,56 @@ using namespace tavrino;
 
 namespace {
 
-// A vector device that logs what reaches it, in order.
-class CallRecorder : public QPaintDevice
+struct Call
 {
-public:
-    struct Call
+    std::string what; // "glyphs", "box", "line", "path"
+    QColor colour;    // the pen's (glyphs, line) or the brush's (box, path)
+    QRectF box;
+};
+
+// A vector engine that logs what reaches it, in order.
+struct CallEngine : QPaintEngine
+{
+    CallEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    std::vector<Call> calls;
+    QPen pen;
+    QBrush brush;
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &state) override
     {
-        std::string what; // "glyphs", "box", "line", "path"
-        QColor colour;    // the pen's (glyphs, line) or the brush's (box, path)
-        QRectF box;
-    };
-    struct Engine : QPaintEngine
+        if (state.state() & DirtyPen)
+            pen = state.pen();
+        if (state.state() & DirtyBrush)
+            brush = state.brush();
+    }
+    void drawTextItem(const QPointF &, const QTextItem &) override
     {
-        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-        std::vector<Call> calls;
-        QPen pen;
-        QBrush brush;
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &state) override
-        {
-            if (state.state() & DirtyPen)
-                pen = state.pen();
-            if (state.state() & DirtyBrush)
-                brush = state.brush();
-        }
-        void drawTextItem(const QPointF &, const QTextItem &) override
-        {
-            calls.push_back({"glyphs", pen.color(), {}});
-        }
-        void drawRects(const QRectF *rects, int count) override
-        {
-            for (int i = 0; i < count; ++i)
-                calls.push_back({"box", brush.color(), rects[i]});
-        }
-        void drawLines(const QLineF *, int) override { calls.push_back({"line", pen.color(), {}}); }
-        void drawPath(const QPainterPath &path) override
-        {
-            calls.push_back({"path", brush.color(), path.boundingRect()});
-        }
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        Type type() const override { return QPaintEngine::User; }
-    };
-    Engine engine;
-    QPaintEngine *paintEngine() const override { return const_cast<Engine *>(&engine); }
+        calls.push_back({"glyphs", pen.color(), {}});
+    }
+    void drawRects(const QRectF *rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            calls.push_back({"box", brush.color(), rects[i]});
+    }
+    void drawLines(const QLineF *, int) override { calls.push_back({"line", pen.color(), {}}); }
+    void drawPath(const QPainterPath &path) override
+    {
+        calls.push_back({"path", brush.color(), path.boundingRect()});
+    }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    Type type() const override { return QPaintEngine::User; }
 
     int Count(const std::string &what) const
     {
         int n = 0;
-        for (const Call &c : engine.calls)
+        for (const Call &c : calls)
             n += c.what == what;
         return n;
     }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth:
-        case PdmHeight:
-            return 2000;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        default:
-            return 32;
-        }
-    }
 };
+using CallRecorder = test::RecordingDevice<CallEngine>;
 
 constexpr char kStaffColumn[] = "\xea\xb0\x9d"; // U+AC1D, five staff-line boxes
 constexpr char kEighthUp[] = "\xea\xb0\xa4";    // U+AC24, head, stem box, flag
@@ -124,11 +100,11 @@ TEST(GlyphBatch, ALineOfMusicReachesAVectorDeviceInAFewCalls)
     }
     // Five lines however many columns, a stem per note, heads and flags in
     // one run, the chord name (another font) in a second; then the line.
-    EXPECT_EQ(device.Count("box"), 5 + 8);
-    EXPECT_EQ(device.Count("glyphs"), 2);
-    EXPECT_EQ(device.Count("path"), 0);
+    EXPECT_EQ(device.engine.Count("box"), 5 + 8);
+    EXPECT_EQ(device.engine.Count("glyphs"), 2);
+    EXPECT_EQ(device.engine.Count("path"), 0);
     ASSERT_EQ(device.engine.calls.back().what, "line");
-    for (const CallRecorder::Call &c : device.engine.calls)
+    for (const Call &c : device.engine.calls)
         if (c.what == "box" && c.box.width() > 100) {
             EXPECT_NEAR(c.box.left(), 10, 1e-6);
             EXPECT_NEAR(c.box.width(), 16 * 32, 1e-6);
@@ -150,10 +126,10 @@ TEST(GlyphBatch, AColourChangeDrawsWhatCameBeforeItFirst)
     // Black, red, black again: a black run drawn after the red one would
     // cover red ink that was drawn over black.
     std::vector<std::string> colours;
-    for (const CallRecorder::Call &c : device.engine.calls)
+    for (const Call &c : device.engine.calls)
         if (colours.empty() || colours.back() != c.colour.name().toStdString())
             colours.push_back(c.colour.name().toStdString());
     EXPECT_EQ(colours, (std::vector<std::string>{"#000000", "#ff0000", "#000000"}));
-    EXPECT_EQ(device.Count("glyphs"), 3);
-    EXPECT_EQ(device.Count("box"), 3);
+    EXPECT_EQ(device.engine.Count("glyphs"), 3);
+    EXPECT_EQ(device.engine.Count("box"), 3);
 }
