@@ -133,3 +133,19 @@ TEST(GlyphBatch, AColourChangeDrawsWhatCameBeforeItFirst)
     EXPECT_EQ(device.engine.Count("glyphs"), 3);
     EXPECT_EQ(device.engine.Count("box"), 3);
 }
+
+TEST(GlyphBatch, AClippedGlyphIsDrawnInItsPlaceBetweenTheGathered)
+{
+    constexpr char kBraceUpperHalf[] = "\xea\xb0\x9e"; // U+AC1E, clipped at the middle
+    CallRecorder device;
+    {
+        render::PainterTarget t(device);
+        Music(t, 10, 100, kEighthUp);
+        Music(t, 0, 100, kBraceUpperHalf);
+        Music(t, 40, 100, kEighthUp);
+    }
+    std::vector<std::string> order;
+    for (const Call &c : device.engine.calls)
+        order.push_back(c.what);
+    EXPECT_EQ(order, (std::vector<std::string>{"box", "glyphs", "glyphs", "box", "glyphs"}));
+}
