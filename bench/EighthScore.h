@@ -6,6 +6,7 @@
 
 #include "model/Score.h"
 #include "model/ScoreView.h"
+#include "model/StaffMeasureGrid.h"
 #include "model/SymbolCodes.h"
 
 namespace tavrino::bench {
@@ -52,6 +53,26 @@ inline model::Score EighthScore(int staves = kEighthStaves, int measures = kEigh
                 score.ScoreData.push_back(e);
             }
     }
+    // The staff-by-measure grid spans every measure in a sound score; the
+    // score writer refuses one without it.
+    model::RebuildStaffMeasureData(score);
+    return score;
+}
+
+// The same score set out for printing: measures of the width eight eighths
+// take, and staves spaced so that a line of all 16 fits on a page (title
+// area of page 1 included): one line of five measures, 640 notes, a page.
+// With the staff records' default spacing the line is taller than the page,
+// and the symbol renderer draws nothing on a page without a whole line.
+inline model::Score EighthScoreForPrint()
+{
+    model::Score score = EighthScore();
+    for (int s = 1; s <= score.StaffDataCount; ++s) {
+        score.StaffData[std::size_t(s)].SpaceAbove = 4;
+        score.StaffData[std::size_t(s)].SpaceBelow = 4;
+    }
+    for (int m = 1; m <= score.MeasureCount; ++m)
+        score.MeasureData[std::size_t(m)].Width = 4.5f;
     return score;
 }
 

@@ -1,7 +1,6 @@
-// The print command on the 25,600-note score into an A4 PDF, as
-// `scoretool print` does. Targets: under 2.8 ms a page and a file under
-// 0.6 MB. Argument 0 prints the music glyphs
-// as outlines, as the PDF pages were made before they embedded the font (the
+// The print command on the 25,600-note score (40 pages of 640 notes) into an
+// A4 PDF, as `scoretool print` does. Argument 0 prints the music glyphs as
+// outlines, as the PDF pages were made before they embedded the font (the
 // glyph layer's cache switched off), for comparison on the same run.
 
 #include "BenchFixtures.h"
@@ -11,13 +10,15 @@
 #include "output/OutputProgress.h"
 #include "output/PrintMusic.h"
 #include "render/MusicGlyphs.h"
+#include "render/PageFrame.h"
 #include "render/PageSymbols.h"
+#include "render/RecordingTarget.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPageSize>
 #include <QPrinter>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace tavrino;
 
@@ -30,44 +31,50 @@ struct NoProgress : output::OutputProgress
     void Close() override {}
 };
 
+// Notes the symbol renderer reaches over all pages. A page whose line of
+// staves does not fit draws no symbols at all, and the benchmark would time
+// empty staves.
+int NotesReached(model::Score &score, model::ScoreView &view)
+{
+    render::PageSymbolsWindow window;
+    int reached = 0;
+    for (int16_t page = 1; page <= view.PageCount; ++page) {
+        render::RecordingTarget target(float(view.CanvasWidth), float(view.CanvasHeight));
+        view.CurrentPage = page;
+        render::DrawPageFrame(score, view, render::kRenderPrinter, target, page, 0,
+                              render::kRedrawPersistent);
+        render::DrawPageSymbols(render::RenderMode::Printer, target, page, score, view, window);
+        for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
+            reached += score.ScoreData[i].Kind == model::kKindNote && score.ScoreData[i].DrawState == 1;
+    }
+    view.CurrentPage = 1;
+    return reached;
+}
+
 } // namespace
 
 static void BM_PrintPdf25600Notes(benchmark::State &state)
 {
     bench::EnsureBenchAppAndSymbols();
-    model::Score score = bench::EighthScore();
-    // Measures of the width eight eighths take and room around each staff,
-    // so the layout makes pages of a few measures as an editor would.
-    for (int s = 1; s <= score.StaffDataCount; ++s) {
-        score.StaffData[std::size_t(s)].SpaceAbove = 8;
-        score.StaffData[std::size_t(s)].SpaceBelow = 8;
-    }
-    for (int m = 1; m <= score.MeasureCount; ++m)
-        score.MeasureData[std::size_t(m)].Width = 4.5f;
+    model::Score score = bench::EighthScoreForPrint();
     model::ScoreView view;
     layout::InitScoreCanvas(score, view, 1.0, 96.0);
     view.CurrentPage = 1;
     layout::LayoutPages(score, view);
 
     const QString file = QDir::temp().filePath(QStringLiteral("tavrino-bench-print.pdf"));
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(file);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    layout::SetPrinterProbe([&pdf]() -> std::optional<layout::PrinterPage> {
-        const QRect area = pdf.pageLayout().paintRectPixels(pdf.resolution());
-        if (area.isEmpty())
-            return std::nullopt;
-        return layout::PrinterPage{double(area.width()), double(area.height())};
-    });
-    layout::ProbePrinter(view);
-    layout::SetPrinterProbe({});
+    const std::unique_ptr<QPrinter> pdf = output::MakePdfPrinter(file);
+    layout::ProbePrinter(view, *pdf);
+    if (NotesReached(score, view) != bench::kEighthStaves * bench::kEighthMeasures * 8) {
+        state.SkipWithError("the pages do not show every note");
+        return;
+    }
 
     render::MusicGlyphs::SetCacheEnabled(state.range(0) != 0);
     NoProgress progress;
     for (auto _ : state) {
         render::PageSymbolsWindow window;
-        output::QPrinterJob job(pdf);
+        output::QPrinterJob job(*pdf);
         const output::OutputReport report = output::PrintMusic(score, view, window, job, progress, "footer");
         if (report.Result != output::OutputResult::Done)
             state.SkipWithError("print failed");

@@ -94,6 +94,11 @@ std::optional<PrinterPage> ProbeSystemPrinter()
         printer.setOutputFormat(QPrinter::PdfFormat);
     if (!printer.setPageSize(QPageSize(QPageSize::A4)))
         return std::nullopt;
+    return PrintablePage(printer);
+}
+
+std::optional<PrinterPage> PrintablePage(const QPrinter &printer)
+{
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
     if (area.isEmpty())
         return std::nullopt;
@@ -124,6 +129,13 @@ void ProbePrinter(model::ScoreView &view)
         view.PrintScaleX = static_cast<float>(page->ScaleWidth / view.CanvasWidth);
     if (view.CanvasHeight > 0)
         view.PrintScaleY = static_cast<float>(page->ScaleHeight / view.CanvasHeight);
+}
+
+void ProbePrinter(model::ScoreView &view, const QPrinter &printer)
+{
+    PrinterProbe kept = SetPrinterProbe([&printer] { return PrintablePage(printer); });
+    ProbePrinter(view);
+    SetPrinterProbe(std::move(kept));
 }
 
 void InitScoreCanvas(const model::Score &score, model::ScoreView &view, double zoom, double logicalDpi)

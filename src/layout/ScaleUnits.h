@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class QPrinter;
+
 namespace tavrino::layout {
 
 // The page canvas is an A4 sheet less its margins (202 x 289 mm), enlarged
@@ -57,6 +59,9 @@ using PrinterProbe = std::function<std::optional<PrinterPage>()>;
 // system printer exists) asked for A4.
 std::optional<PrinterPage> ProbeSystemPrinter();
 
+// The printable size of a printer's page; nullopt when it has none.
+std::optional<PrinterPage> PrintablePage(const QPrinter &printer);
+
 // Replaces the probe the canvas set-up uses (an empty function restores
 // the system probe); returns the one it replaces. Tests inject failures.
 PrinterProbe SetPrinterProbe(PrinterProbe probe);
@@ -68,6 +73,10 @@ int16_t PrinterAvailable();
 // Runs the printer probe: sets PrinterAvailable and, on success, the
 // window's print scale. On failure the print scale keeps its values.
 void ProbePrinter(model::ScoreView &view);
+
+// Runs the probe on `printer`, the one about to print, instead of the one
+// the canvas set-up probed; the probe in place is kept.
+void ProbePrinter(model::ScoreView &view, const QPrinter &printer);
 
 // The canvas set-up of a new score window: scale units, canvas size at the
 // given logical resolution, growth to one line of staves, text defaults,

@@ -713,10 +713,14 @@ ScoreFileResult CheckScoreForFile(const Score &s)
     if (M > kMaxMeasureUpper)
         return Fail(ScoreFileError::TooManyMeasures,
                     "마디가 0번을 포함해 " + Num(M + 1LL) + "개로, 32,768개를 넘습니다");
-    if (s.StaffDataCount != S || s.MeasureCount != M || s.StaffMeasureData.MeasureUpperBound() != M)
+    // The message names every count compared: a grid left narrower than the
+    // measures must not read as "200/200".
+    const int gridMeasures = s.StaffMeasureData.MeasureUpperBound();
+    if (s.StaffDataCount != S || s.MeasureCount != M || gridMeasures != M)
         return Fail(ScoreFileError::InconsistentScore,
                     "보표 수나 마디 수가 배열의 크기와 맞지 않습니다 (보표 " + Num(s.StaffDataCount) + "/" +
-                        Num(S) + ", 마디 " + Num(s.MeasureCount) + "/" + Num(M) + ")");
+                        Num(S) + ", 마디 " + Num(s.MeasureCount) + "/" + Num(M) + ", 보표별 마디 정보 " +
+                        Num(gridMeasures) + "/" + Num(M) + ")");
 
     for (int i = 1; i <= E; ++i) {
         const ScoreElement &e = s.ScoreData[std::size_t(i)];

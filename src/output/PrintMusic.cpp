@@ -2,6 +2,7 @@
 
 #include "layout/ScaleUnits.h"
 #include "model/Rounding.h"
+#include "model/StaffMeasureGrid.h"
 #include "render/PageFrame.h"
 #include "render/PainterTarget.h"
 #include "render/RecordingTarget.h"
@@ -133,6 +134,8 @@ render::RenderTarget &QPrinterJob::Target()
 
 bool QPrinterJob::NewPage()
 {
+    if (target_)
+        static_cast<render::PainterTarget &>(*target_).Flush();
     if (!printer_.newPage() || printer_.printerState() == QPrinter::Error) {
         error_ = "새 페이지를 시작할 수 없습니다";
         return false;
@@ -183,6 +186,15 @@ QPrinter &CurrentPrinter()
     return *slot;
 }
 
+std::unique_ptr<QPrinter> MakePdfPrinter(const QString &file)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(file);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    return printer;
+}
+
 QString FooterText()
 {
     return QSettings().value(QStringLiteral("FooterText"), QString::fromUtf8(kDefaultFooterText)).toString();
@@ -214,6 +226,9 @@ OutputReport PrintMusic(model::Score &score, model::ScoreView &view, render::Pag
         PreparePrinter(printer);
         printer.PrintLine("");
 
+        // The score does not change while it prints: its staff-by-measure
+        // grid is built once, not again for every page.
+        model::RebuildStaffMeasureData(score);
         const int16_t pages = model::Saturate<int16_t>(model::UpperBound(view.PageData));
         if (pages < 1)
             job.Abort();
@@ -222,7 +237,7 @@ OutputReport PrintMusic(model::Score &score, model::ScoreView &view, render::Pag
             view.LeftMargin = static_cast<float>(double(keptLeftMargin) + kPrintFrameShift);
             view.CurrentPage = page;
             render::DrawPageFrame(score, view, render::kRenderPrinter, printer, page, 0,
-                                  render::kRedrawPersistent);
+                                  render::kRedrawPersistent, true, false);
             view.LeftMargin = static_cast<float>(double(keptLeftMargin) + kPrintSymbolShift);
             render::DrawPageSymbols(render::RenderMode::Printer, printer, page, score, view, window);
             PrintPageFooter(printer, view, footer);

@@ -62,6 +62,10 @@ private:
 // application ends.
 QPrinter &CurrentPrinter();
 
+// The printer the editor falls back to without a system printer: A4, high
+// resolution, into the PDF file `file`.
+std::unique_ptr<QPrinter> MakePdfPrinter(const QString &file);
+
 // The text printed at the foot of every page (setting "FooterText").
 QString FooterText();
 inline constexpr const char *kDefaultFooterText = "www.tavrino.com";

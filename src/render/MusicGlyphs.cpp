@@ -1,6 +1,7 @@
 #include "render/MusicGlyphs.h"
 
 #include "platform/DataFolder.h"
+#include "render/GlyphBatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
+#include <QTextLayout>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -208,6 +210,7 @@ struct MusicGlyphs::Cache
     std::mutex mutex;
     std::unordered_map<Key, QPainterPath, KeyHash> outlines; // cut into lines, device units
     QHash<QString, QPainterPath> texts;                      // text pieces, by face and text
+    QHash<QString, QList<QGlyphRun>> textRuns;               // the same shaped, for vector devices
     QHash<char16_t, double> plainAdvances;                   // reference-size advances of text characters
 };
 
@@ -307,6 +310,7 @@ void MusicGlyphs::LoadPrintFont(const QString &file)
     const QRawFont raw = QRawFont::fromFont(face);
     if (!raw.isValid() || raw.familyName() != font_.familyName())
         return;
+    printFont_ = raw;
     for (const SmuflName &n : kSmufl) {
         const QList<quint32> idx = raw.glyphIndexesForString(QString(QChar(n.cp)));
         if (idx.size() != 1 || idx.first() == 0)
@@ -794,6 +798,119 @@ double MusicGlyphs::Draw(QPainter &painter, double x, double y, QStringView text
     return pen - x;
 }
 
+double MusicGlyphs::Draw(QPainter &painter, GlyphBatch &batch, double x, double y, QStringView text,
+                         double em, const QColor &colour) const
+{
+    if (!CacheEnabled() || runs_.empty()) {
+        batch.Flush(painter);
+        return Draw(painter, x, y, text, em, colour, false);
+    }
+    batch.SetColour(painter, colour);
+    const double k = em / DesignEm;
+    double pen = x;
+    for (QChar c : text) {
+        const char16_t ch = c.unicode();
+        const double adv = Advance(ch, em);
+        if (const Entry *e = Find(ch)) {
+            for (const Part &p : e->parts) {
+                if (BatchPart(batch, p, pen, y, k))
+                    continue;
+                batch.Flush(painter);
+                painter.save();
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(colour);
+                QTransform cell = painter.worldTransform();
+                cell.translate(pen, y);
+                cell.scale(k, k);
+                DrawPartCached(painter, p, cell, QBrush(colour), colour);
+                painter.restore();
+            }
+        } else if (adv > 0) {
+            const double s = PlainTextEm * em / TextRefPx;
+            if (!BatchText(batch, QString(c), false, QPointF(pen, y + CellAscent * em), s)) {
+                batch.Flush(painter);
+                painter.save();
+                painter.translate(pen, y + CellAscent * em);
+                painter.scale(s, s);
+                painter.fillPath(TextPath(QString(c), false), colour);
+                painter.restore();
+            }
+        }
+        pen += adv;
+    }
+    return pen - x;
+}
+
+bool MusicGlyphs::BatchPart(GlyphBatch &batch, const Part &p, double x, double y, double k) const
+{
+    switch (p.kind) {
+    case Part::Kind::Rect:
+        batch.AddBox(QRectF(x + p.x * k, y + p.y * k, p.w * k, p.h * k));
+        return true;
+    case Part::Kind::Text:
+        return BatchText(batch, p.text, p.italic, QPointF(x + p.x * k, y + p.y * k),
+                         k * p.scale * DesignEm / TextRefPx);
+    case Part::Kind::Smufl: {
+        if (p.rotate != 0 || p.clipTop > -1e8 || p.clipBottom < 1e8)
+            return false;
+        const QGlyphRun *run = Run(p.smufl);
+        if (!run)
+            return SmuflPath(p.smufl).isEmpty(); // nothing to draw, or an outline only
+        const double dx = p.centreX ? -SmuflBox(p.smufl).center().x() * p.scale : 0;
+        batch.AddGlyph(printFont_, DesignEm * k * p.scale, run->glyphIndexes().constFirst(),
+                       QPointF(x + (p.x + dx) * k, y + p.y * k));
+        return true;
+    }
+    }
+    return false;
+}
+
+bool MusicGlyphs::BatchText(GlyphBatch &batch, const QString &text, bool italic, QPointF origin,
+                            double scale) const
+{
+    const QList<QGlyphRun> runs = TextRuns(text, italic);
+    if (runs.isEmpty())
+        return text.trimmed().isEmpty(); // blanks have no ink to draw
+    for (const QGlyphRun &run : runs) {
+        const QRawFont font = run.rawFont();
+        const double size = font.pixelSize() * scale;
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            batch.AddGlyph(font, size, glyphs[i], origin + positions[i] * scale);
+    }
+    return true;
+}
+
+QList<QGlyphRun> MusicGlyphs::TextRuns(const QString &text, bool italic) const
+{
+    const QString key = (italic ? QLatin1Char('i') : QLatin1Char('r')) + text;
+    const std::lock_guard lock(cache_->mutex);
+    auto it = cache_->textRuns.find(key);
+    if (it == cache_->textRuns.end()) {
+        if (cache_->textRuns.size() >= qsizetype(MaxCachedOutlines))
+            cache_->textRuns.clear();
+        // Shaped as QPainterPath::addText shapes it for the raster pages.
+        QTextLayout layout(text, TextFace(textFamily_, italic));
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        QList<QGlyphRun> runs;
+        if (line.isValid()) {
+            runs = layout.glyphRuns();
+            const QPointF baseline(0, line.ascent());
+            for (QGlyphRun &run : runs) {
+                QList<QPointF> positions = run.positions();
+                for (QPointF &pos : positions)
+                    pos -= baseline;
+                run.setPositions(positions);
+            }
+        }
+        it = cache_->textRuns.insert(key, runs);
+    }
+    return it.value();
+}
+
 double MusicGlyphs::DrawUncached(QPainter &painter, double x, double y, QStringView text, double em,
                                  const QColor &colour) const
 {
@@ -968,6 +1085,7 @@ void MusicGlyphs::ClearCache() const
     const std::lock_guard lock(cache_->mutex);
     cache_->outlines.clear();
     cache_->texts.clear();
+    cache_->textRuns.clear();
     cache_->plainAdvances.clear();
 }
 

@@ -21,6 +21,8 @@ class QTransform;
 
 namespace tavrino::render {
 
+class GlyphBatch;
+
 // The glyph layer of the music font "Tavrino". Scores and the symbol table
 // address music glyphs by the code points of that font (U+AC00..U+AD3F); each is
 // drawn here from Bravura (SMuFL) glyphs, a few lines and boxes where SMuFL has
@@ -31,8 +33,9 @@ namespace tavrino::render {
 // Glyphs are drawn by glyph index from the font file, so no font fallback can
 // ever put a Hangul syllable on a staff: a code point without a mapping draws
 // nothing. Raster devices fill the glyphs' outlines; printers and PDF files
-// get glyph runs of the embedded font instead, so a page is a few bytes per
-// glyph rather than a whole outline.
+// get glyph runs of the embedded fonts instead (music glyphs, chord names and
+// numbers alike), so a page is a few bytes per glyph rather than a whole
+// outline, and its numbers and chord names are searchable text.
 class MusicGlyphs
 {
 public:
@@ -58,6 +61,12 @@ public:
     // xorMode draws without antialiasing so that drawing twice restores the image.
     double Draw(QPainter &painter, double x, double y, QStringView text, double em, const QColor &colour,
                 bool xorMode) const;
+    // The same for a vector device: glyphs and boxes are gathered in `batch`
+    // (drawn by its Flush); pieces a batch cannot hold (clipped or turned
+    // glyphs) flush it and are drawn at once. With the cache off, or without
+    // the embedded font, draws as above.
+    double Draw(QPainter &painter, GlyphBatch &batch, double x, double y, QStringView text, double em,
+                const QColor &colour) const;
 
     // Drawing keeps, for raster devices, each glyph outline cut into lines at
     // the sizes and turns it is drawn at, the text pieces' outlines, and the
@@ -128,6 +137,10 @@ private:
                         const QColor &colour) const;
     void FillGlyph(QPainter &painter, char16_t smufl, const QBrush &brush) const;
     const QGlyphRun *Run(char16_t smufl) const;
+    bool BatchPart(GlyphBatch &batch, const Part &p, double x, double y, double k) const;
+    bool BatchText(GlyphBatch &batch, const QString &text, bool italic, QPointF origin, double scale) const;
+    // The text shaped at the reference size, origin on the baseline's start.
+    QList<QGlyphRun> TextRuns(const QString &text, bool italic) const;
     void LoadPrintFont(const QString &file);
     QPainterPath TextPath(const QString &text, bool italic) const;
     // The outline in device units for the linear part of a device transform.
@@ -147,6 +160,7 @@ private:
     // (only such a font is embedded by the PDF writer); empty when it could
     // not be registered, and then vector devices get the outlines too.
     std::unordered_map<char16_t, QGlyphRun> runs_;
+    QRawFont printFont_;           // the font of runs_, at DesignEm
     std::vector<double> advances_; // em-32 units, by ch - First
     struct Cache;
     std::unique_ptr<Cache> cache_;

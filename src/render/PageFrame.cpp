@@ -75,9 +75,9 @@ class FrameRenderer
 {
 public:
     FrameRenderer(Score &score, ScoreView &view, int16_t renderMode, render::RenderTarget &target,
-                  int16_t page, int16_t redrawMode, bool screenAids)
+                  int16_t page, int16_t redrawMode, bool screenAids, bool rebuildGrid)
         : score_(score), view_(view), renderMode_(renderMode), t_(target), page_(page),
-          redrawMode_(redrawMode), screenAids_(screenAids)
+          redrawMode_(redrawMode), screenAids_(screenAids), rebuildGrid_(rebuildGrid)
     {
         U = view.XUnit;
         S = view.StepHeight;
@@ -100,7 +100,8 @@ public:
 private:
     void Prepare()
     {
-        model::RebuildStaffMeasureData(score_);
+        if (rebuildGrid_)
+            model::RebuildStaffMeasureData(score_);
         CalcLineStaffY(score_, view_, page_);
 
         savedForeColor_ = t_.ForeColor;
@@ -361,6 +362,7 @@ private:
     int16_t page_;
     int16_t redrawMode_;
     bool screenAids_;
+    bool rebuildGrid_;
     double U = 0, S = 0;
 
     float printerBarShift_ = 0.0f;
@@ -400,9 +402,9 @@ void DrawBackgroundGrid(const Score &score, const ScoreView &view, render::Rende
 }
 
 void DrawPageFrame(Score &score, ScoreView &view, int16_t renderMode, render::RenderTarget &target,
-                   int16_t page, uint8_t /*unused*/, int16_t redrawMode, bool screenAids)
+                   int16_t page, uint8_t /*unused*/, int16_t redrawMode, bool screenAids, bool rebuildGrid)
 {
-    FrameRenderer(score, view, renderMode, target, page, redrawMode, screenAids).Run();
+    FrameRenderer(score, view, renderMode, target, page, redrawMode, screenAids, rebuildGrid).Run();
 }
 
 } // namespace tavrino::render

@@ -47,10 +47,12 @@ render::Colour FrameColor();
 // built. A page that PageData does not hold gets the preparation (a cleared
 // canvas on the screen) and no lines. The target's ForeColor is given back
 // at the end. Without `screenAids` (a page picture for export) the screen
-// canvas gets neither the grid nor the line-end mark.
+// canvas gets neither the grid nor the line-end mark. A caller drawing many
+// pages of an unchanged score (printing) may rebuild the grid once itself
+// and pass `rebuildGrid` false.
 void DrawPageFrame(model::Score &score, model::ScoreView &view, int16_t renderMode,
                    render::RenderTarget &target, int16_t page, uint8_t unused = 0,
-                   int16_t redrawMode = kRedrawPersistent, bool screenAids = true);
+                   int16_t redrawMode = kRedrawPersistent, bool screenAids = true, bool rebuildGrid = true);
 
 // The background grid of the screen: filled bands half a column wide, one
 // per column, over the whole height of the target, from the left margin

@@ -1,8 +1,10 @@
 #include "render/PainterTarget.h"
 
+#include "render/GlyphBatch.h"
 #include "render/TextFaces.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QString>
 #include <cmath>
@@ -24,6 +26,8 @@ PainterTarget::PainterTarget(QPaintDevice &device)
 {
     painter_.begin(&device);
     raster_ = device.devType() == QInternal::Image;
+    if (device.paintEngine() && device.paintEngine()->type() != QPaintEngine::Raster)
+        batch_ = std::make_unique<GlyphBatch>();
     deviceWidth_ = device.width();
     deviceHeight_ = device.height();
     scaleWidth_ = static_cast<float>(deviceWidth_);
@@ -33,8 +37,16 @@ PainterTarget::PainterTarget(QPaintDevice &device)
 
 PainterTarget::~PainterTarget()
 {
-    if (painter_.isActive())
+    if (painter_.isActive()) {
+        Flush();
         painter_.end();
+    }
+}
+
+void PainterTarget::Flush()
+{
+    if (batch_ && painter_.isActive())
+        batch_->Flush(painter_);
 }
 
 void PainterTarget::SetScale(float scaleWidth, float scaleHeight)
@@ -48,6 +60,7 @@ void PainterTarget::SetScale(float scaleWidth, float scaleHeight)
 
 void PainterTarget::ApplyTransform()
 {
+    Flush(); // gathered in the old units
     sx_ = deviceWidth_ / scaleWidth_;
     sy_ = deviceHeight_ / scaleHeight_;
     painter_.setWorldTransform(QTransform::fromScale(sx_, sy_));
@@ -79,7 +92,10 @@ void PainterTarget::BeginMode()
     // it is drawn without antialiasing.
     painter_.setCompositionMode(Xor() ? QPainter::RasterOp_SourceXorDestination
                                       : QPainter::CompositionMode_SourceOver);
-    painter_.setRenderHint(QPainter::Antialiasing, !Xor());
+    // Set only on a change: a PDF writer repeats its whole graphics state
+    // after every hint set, changed or not.
+    if (painter_.testRenderHint(QPainter::Antialiasing) == Xor())
+        painter_.setRenderHint(QPainter::Antialiasing, !Xor());
 }
 
 void PainterTarget::Print(std::string_view utf8)
@@ -88,15 +104,18 @@ void PainterTarget::Print(std::string_view utf8)
     const TextFace face = TextFace::For(*this, UnitsPerPoint());
     BeginMode();
     if (!FontTransparent && !face.music) {
+        Flush();
         painter_.fillRect(QRectF(CurrentX, CurrentY, face.Width(text), face.Height()), ToQColor(BackColor));
     }
-    const double advance = face.Draw(painter_, CurrentX, CurrentY, text, ToQColor(ForeColor), Xor());
+    const double advance =
+        face.Draw(painter_, CurrentX, CurrentY, text, ToQColor(ForeColor), Xor(), batch_.get());
     CurrentX = static_cast<float>(CurrentX + advance);
 }
 
 void PainterTarget::Line(float x1, float y1, float x2, float y2, std::optional<Colour> colour,
                          LineShape shape)
 {
+    Flush();
     const Colour c = colour.value_or(ForeColor);
     BeginMode();
     const QRectF box = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
@@ -125,6 +144,7 @@ void PainterTarget::Line(float x1, float y1, float x2, float y2, std::optional<C
 
 void PainterTarget::Circle(float x, float y, float radius, std::optional<Colour> colour, float aspect)
 {
+    Flush();
     const Colour c = colour.value_or(ForeColor);
     BeginMode();
     double rx = radius, ry = radius;
@@ -144,6 +164,7 @@ void PainterTarget::Circle(float x, float y, float radius, std::optional<Colour>
 
 void PainterTarget::PolyBezier(std::span<const DevicePoint> points)
 {
+    Flush();
     if (points.size() < 4)
         return;
     BeginMode();
@@ -173,6 +194,7 @@ double PainterTarget::TextHeight(std::string_view) const
 
 void PainterTarget::Cls()
 {
+    Flush();
     // A printer page cannot be cleared; only images are.
     if (raster_) {
         painter_.save();

@@ -10,6 +10,8 @@ class QPaintDevice;
 
 namespace tavrino::render {
 
+class GlyphBatch;
+
 // The render target over a QPainter: a page image or the screen canvas's backing
 // image (both QImage), or a printer or PDF device. Drawing is in canvas units;
 // SetScale maps a canvas of the given size onto the whole device, as the printer
@@ -44,8 +46,17 @@ public:
     // Gives the drawing area a size in canvas units; the device is scaled to fit.
     void SetScale(float scaleWidth, float scaleHeight);
 
-    // The painter, for device operations outside the drawing surface (a new printer page).
-    QPainter &Painter() { return painter_; }
+    // The painter, for device operations outside the drawing surface (a new
+    // printer page); what is gathered for a vector device is drawn first.
+    QPainter &Painter()
+    {
+        Flush();
+        return painter_;
+    }
+
+    // Draws the music gathered for a vector device (see GlyphBatch); before
+    // a new page and the end of the document.
+    void Flush();
 
     // True when XOR drawing is possible (raster devices); elsewhere DrawMode 7 draws as copy.
     bool SupportsXor() const { return raster_; }
@@ -57,6 +68,8 @@ private:
     void BeginMode();
 
     QPainter painter_;
+    // Vector devices only: music glyphs and boxes waiting to be drawn.
+    std::unique_ptr<GlyphBatch> batch_;
     QImage *image_ = nullptr;
     bool raster_ = false;
     double deviceWidth_ = 0, deviceHeight_ = 0;

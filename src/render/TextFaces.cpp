@@ -1,5 +1,6 @@
 #include "render/TextFaces.h"
 
+#include "render/GlyphBatch.h"
 #include "render/MusicGlyphs.h"
 
 #include <QFontMetricsF>
@@ -55,8 +56,12 @@ double TextFace::Ascent() const
 }
 
 double TextFace::Draw(QPainter &painter, double x, double y, QStringView text, const QColor &colour,
-                      bool xorMode) const
+                      bool xorMode, GlyphBatch *batch) const
 {
+    if (music && batch && !xorMode)
+        return MusicGlyphs::Instance().Draw(painter, *batch, x, y, text, em, colour);
+    if (batch)
+        batch->Flush(painter);
     if (music)
         return MusicGlyphs::Instance().Draw(painter, x, y, text, em, colour, xorMode);
     const QString s = text.toString();

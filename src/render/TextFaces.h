@@ -10,6 +10,8 @@ class QPainter;
 
 namespace tavrino::render {
 
+class GlyphBatch;
+
 // The font a target's state selects, sized in canvas units. Text faces are
 // measured at one reference pixel size and scaled, so every target (screen,
 // image, printer, recorder) measures the same widths for the same state.
@@ -27,8 +29,10 @@ struct TextFace
     double Ascent() const; // from the cell's top to the baseline
 
     // Draws text with the cell's top-left at (x, y); returns its advance.
-    double Draw(QPainter &painter, double x, double y, QStringView text, const QColor &colour,
-                bool xorMode) const;
+    // With a batch (vector devices), music glyphs are gathered in it and any
+    // other text draws it first.
+    double Draw(QPainter &painter, double x, double y, QStringView text, const QColor &colour, bool xorMode,
+                GlyphBatch *batch = nullptr) const;
 };
 
 QColor ToQColor(Colour colour);

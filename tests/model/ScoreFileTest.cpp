@@ -697,6 +697,7 @@ TEST(ScoreFile, WriterRefusesWhatTheFormatCannotHoldAndLoadsEverythingItWrites)
         const char *what;
         std::function<void(Score &)> change;
         ScoreFileError error;
+        const char *says = ""; // part of the message that names the mismatch
     } cases[] = {
         {"32,768 elements", [](Score &s) { s.ScoreData.resize(32769, s.ScoreData[1]); },
          ScoreFileError::TooManyRecords},
@@ -713,9 +714,9 @@ TEST(ScoreFile, WriterRefusesWhatTheFormatCannotHoldAndLoadsEverythingItWrites)
          },
          ScoreFileError::TooManyMeasures},
         {"staff count behind the array", [](Score &s) { s.StaffDataCount = 1; },
-         ScoreFileError::InconsistentScore},
+         ScoreFileError::InconsistentScore, "(보표 1/"},
         {"grid narrower than the measures", [](Score &s) { s.StaffMeasureData.Reset(1); },
-         ScoreFileError::InconsistentScore},
+         ScoreFileError::InconsistentScore, "보표별 마디 정보 1/"},
         {"dangling note index", [](Score &s) { s.ScoreData[3].NoteIndex = 9; }, ScoreFileError::BadIndex},
         {"graphic code 9999",
          [](Score &s) {
@@ -731,6 +732,7 @@ TEST(ScoreFile, WriterRefusesWhatTheFormatCannotHoldAndLoadsEverythingItWrites)
         const ScoreFileResult r = EncodeScoreFile(s, out);
         EXPECT_EQ(r.Error, c.error) << c.what << ": " << r.Message;
         EXPECT_EQ(r.Message.rfind("악보 파일을 저장할 수 없습니다: ", 0), 0u) << r.Message;
+        EXPECT_NE(r.Message.find(c.says), std::string::npos) << c.what << ": " << r.Message;
         EXPECT_TRUE(out.empty()) << c.what;
     }
 }

@@ -6,6 +6,7 @@
 #include "render/MusicGlyphs.h"
 #include "render/PageSymbols.h"
 #include "render/PainterTarget.h"
+#include "render/RecordingDeviceFixture.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -211,46 +212,20 @@ TEST(GlyphCache, XorDrawingTwiceStillRestoresTheImage)
 
 namespace {
 
-// A vector device that keeps the paths it is asked to fill.
-class PathRecorder : public QPaintDevice
+// A vector engine that keeps the paths it is asked to fill.
+struct PathEngine : QPaintEngine
 {
-public:
-    struct Engine : QPaintEngine
-    {
-        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-        std::vector<QPainterPath> paths;
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
-        void drawPath(const QPainterPath &path) override { paths.push_back(path); }
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        Type type() const override { return QPaintEngine::User; }
-    };
-    Engine engine;
-    QPaintEngine *paintEngine() const override { return const_cast<Engine *>(&engine); }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth:
-        case PdmHeight:
-            return 2000;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 72;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        default:
-            return 32;
-        }
-    }
+    PathEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    std::vector<QPainterPath> paths;
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPath(const QPainterPath &path) override { paths.push_back(path); }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    Type type() const override { return QPaintEngine::User; }
 };
+using PathRecorder = test::RecordingDevice<PathEngine>;
 
 } // namespace
 

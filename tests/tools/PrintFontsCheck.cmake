@@ -1,6 +1,7 @@
 # Prints IN with "scoretool print" and checks that the PDF carries the music
 # font as an embedded font (not outlines) and that its texts are searchable
-# text: pdffonts lists Bravura as embedded, pdftotext finds the footer.
+# text: pdffonts lists Bravura as embedded, pdftotext finds the footer and
+# every string of the list TEXTS (titles, chord names, measure numbers).
 find_program(PDFFONTS pdffonts)
 find_program(PDFTOTEXT pdftotext)
 if(NOT PDFFONTS OR NOT PDFTOTEXT)
@@ -20,3 +21,9 @@ execute_process(COMMAND ${PDFTOTEXT} ${OUT}/score.pdf - OUTPUT_VARIABLE text RES
 if(NOT rc EQUAL 0 OR NOT text MATCHES "www\\.tavrino\\.com")
   message(FATAL_ERROR "the footer is not text in the printed PDF:\n${text}")
 endif()
+foreach(want IN LISTS TEXTS)
+  string(FIND "${text}" "${want}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "\"${want}\" is not text in the printed PDF:\n${text}")
+  endif()
+endforeach()

@@ -8,10 +8,10 @@
 #include "output/PrintMusic.h"
 #include "render/PageSymbols.h"
 
-#include <QPageSize>
 #include <QPrinter>
 #include <QString>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 using namespace tavrino;
@@ -28,25 +28,13 @@ int RunPrint(const scoretool::Args &args)
     if (!scoretool::OpenScoreWindow(args[0], score, view))
         return scoretool::kExitFailed;
 
-    // The printer the editor falls back to without a system printer: A4,
-    // high resolution, into a PDF file.
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(QString::fromStdString(args[1]));
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    // The canvas set-up probed the system's printer; the print scale must be
-    // this one's.
-    layout::SetPrinterProbe([&pdf]() -> std::optional<layout::PrinterPage> {
-        const QRect area = pdf.pageLayout().paintRectPixels(pdf.resolution());
-        if (area.isEmpty())
-            return std::nullopt;
-        return layout::PrinterPage{double(area.width()), double(area.height())};
-    });
-    layout::ProbePrinter(view);
-    layout::SetPrinterProbe({});
+    // The printer the editor falls back to without a system printer; the
+    // canvas set-up probed the system's, the print scale must be this one's.
+    const std::unique_ptr<QPrinter> pdf = output::MakePdfPrinter(QString::fromStdString(args[1]));
+    layout::ProbePrinter(view, *pdf);
 
     render::PageSymbolsWindow window;
-    output::QPrinterJob job(pdf);
+    output::QPrinterJob job(*pdf);
     scoretool::SilentProgress progress;
     const output::OutputReport report =
         output::PrintMusic(score, view, window, job, progress, output::FooterText().toStdString());
