@@ -130,6 +130,11 @@ void Put32(std::vector<char> &b, uint32_t v)
     for (int i = 0; i < 4; ++i)
         b.push_back(char((v >> (8 * i)) & 0xff));
 }
+void PutTag(std::vector<char> &b, const char *tag)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(tag[i]);
+}
 void Put16(std::vector<char> &b, uint16_t v)
 {
     b.push_back(char(v & 0xff));
@@ -151,9 +156,10 @@ std::vector<char> EncodeWavBytes(const WaveData &data)
     const uint32_t bytes = uint32_t(data.Samples.size() * 2);
     std::vector<char> b;
     b.reserve(44 + bytes);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    PutTag(b, "RIFF");
     Put32(b, 36 + bytes);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(b, "WAVE");
+    PutTag(b, "fmt ");
     Put32(b, 16);
     Put16(b, 1);
     Put16(b, uint16_t(data.Channels));
@@ -161,7 +167,7 @@ std::vector<char> EncodeWavBytes(const WaveData &data)
     Put32(b, uint32_t(data.Rate * data.Channels * 2));
     Put16(b, uint16_t(data.Channels * 2));
     Put16(b, 16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    PutTag(b, "data");
     Put32(b, bytes);
     for (int16_t s : data.Samples)
         Put16(b, uint16_t(s));

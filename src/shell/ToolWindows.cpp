@@ -39,46 +39,6 @@ QPushButton *Inert(const QString &caption, QWidget *parent)
 
 } // namespace
 
-DUVUruvIzezov::DUVUruvIzezov(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("DUVUruvIzezov"));
-    AsToolWindow(this, QStringLiteral("녹음 / 사운드 편집 / 저장"), QSize(640, 360));
-    auto *lay = new QVBoxLayout(this);
-    Toolbar1 = new QToolBar(this);
-    static const char *const buttons[] = {"새로",     "열기", "저장", "잘라내기", "복사",
-                                          "붙여넣기", "재생", "정지", "녹음",     "일시정지"};
-    for (const char *b : buttons) {
-        QAction *a = Toolbar1->addAction(QString::fromUtf8(b));
-        a->setCheckable(true);
-        a->setEnabled(false);
-    }
-    lay->addWidget(Toolbar1);
-    auto *wave = new QLabel(QString::fromUtf8(kNotYet), this);
-    wave->setAlignment(Qt::AlignCenter);
-    wave->setMinimumHeight(160);
-    wave->setFrameShape(QFrame::Box);
-    wave->setStyleSheet(QStringLiteral("background:#10301a;color:#9fd0a8"));
-    lay->addWidget(wave, 1);
-    auto *levels = new QGridLayout;
-    const char *const names[] = {"녹음 레벨", "출력 볼륨", "밸런스"};
-    for (int i = 0; i < 3; ++i) {
-        levels->addWidget(new QLabel(QString::fromUtf8(names[i]), this), 0, i);
-        auto *s = new QSlider(Qt::Horizontal, this);
-        s->setEnabled(false);
-        levels->addWidget(s, 1, i);
-    }
-    lay->addLayout(levels);
-    MSGText = new QLineEdit(this);
-    MSGText->setReadOnly(true);
-    lay->addWidget(MSGText);
-}
-
-QAction *DUVUruvIzezov::ToolbarButton(int index) const
-{
-    const QList<QAction *> actions = Toolbar1->actions();
-    return index >= 1 && index <= actions.size() ? actions[index - 1] : nullptr;
-}
-
 RecordForm::RecordForm(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("RecordForm"));
