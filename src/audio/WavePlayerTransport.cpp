@@ -24,6 +24,17 @@ void WavePlayer::StopStreams()
     clock_.stop();
 }
 
+void WavePlayer::PullPlay(int16_t *dst, long frames)
+{
+    const std::size_t want = std::size_t(frames) * std::size_t(playChannels_);
+    const std::size_t at = playPos_.load() * std::size_t(playChannels_);
+    const std::size_t have = at < playData_.size() ? playData_.size() - at : 0;
+    const std::size_t n = std::min(want, have);
+    std::copy_n(playData_.data() + at, n, dst);
+    std::fill(dst + n, dst + want, int16_t(0));
+    playPos_ += n / std::size_t(playChannels_);
+}
+
 void WavePlayer::Play()
 {
     Stop();
@@ -39,16 +50,7 @@ void WavePlayer::Play()
     playPos_ = 0;
     std::string why;
     const bool ok = backend_->StartOutput(OutputDevice, buffer_.Rate(), ch,
-                                          [this](int16_t *dst, long frames) {
-                                              const std::size_t want = std::size_t(frames) * playChannels_;
-                                              const std::size_t at = playPos_.load() * playChannels_;
-                                              const std::size_t have =
-                                                  at < playData_.size() ? playData_.size() - at : 0;
-                                              const std::size_t n = std::min(want, have);
-                                              std::copy_n(playData_.data() + at, n, dst);
-                                              std::fill(dst + n, dst + want, int16_t(0));
-                                              playPos_ += n / playChannels_;
-                                          },
+                                          [this](int16_t *dst, long frames) { PullPlay(dst, frames); },
                                           why);
     if (!ok) {
         LastError = why;
@@ -80,15 +82,7 @@ void WavePlayer::Resume()
     playData_ = std::move(rest);
     playPos_ = 0;
     if (!backend_->StartOutput(OutputDevice, buffer_.Rate(), playChannels_,
-                               [this](int16_t *dst, long frames) {
-                                   const std::size_t want = std::size_t(frames) * playChannels_;
-                                   const std::size_t at = playPos_.load() * playChannels_;
-                                   const std::size_t have = at < playData_.size() ? playData_.size() - at : 0;
-                                   const std::size_t n = std::min(want, have);
-                                   std::copy_n(playData_.data() + at, n, dst);
-                                   std::fill(dst + n, dst + want, int16_t(0));
-                                   playPos_ += n / playChannels_;
-                               },
+                               [this](int16_t *dst, long frames) { PullPlay(dst, frames); },
                                why)) {
         LastError = why;
         playing_ = false;
@@ -137,6 +131,18 @@ void WavePlayer::Record()
     }
     recording_ = true;
     StartClock();
+}
+
+bool WavePlayer::PlayAlong(std::vector<int16_t> frames)
+{
+    if (!recording_)
+        return false;
+    playData_ = std::move(frames);
+    playChannels_ = buffer_.Channels();
+    playPos_ = 0;
+    return backend_->StartOutput(OutputDevice, buffer_.Rate(), playChannels_,
+                                 [this](int16_t *dst, long frames) { PullPlay(dst, frames); },
+                                 LastError);
 }
 
 void WavePlayer::Levels(const int16_t *frames, long count, int channels)

@@ -6,6 +6,7 @@
 
 #include "platform/MidiOut.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ public:
     // Renders frames of the synthesizer's stereo output; for use without an
     // audio driver (with one, the driver pulls the same output).
     void Render(float *left, float *right, int frames);
+    // Gets a copy of every block the audio driver plays, on the driver's
+    // thread: the recorder's tap on the score's sound. Empty: none.
+    using OutputTap = std::function<void(const float *left, const float *right, int frames)>;
+    void SetOutputTap(OutputTap tap);
 
 private:
     struct Impl;

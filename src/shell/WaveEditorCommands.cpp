@@ -1,9 +1,12 @@
 // The wave editor's command procedures: one call on the wave player each,
 // after a file dialog where one is needed, then the status refresh.
+#include "audio/RecordSources.h"
 #include "audio/WavePlayer.h"
 #include "model/AppState.h"
 #include "model/Rounding.h"
+#include "platform/FluidSynthMidiOut.h"
 #include "platform/MessageBox.h"
+#include "platform/MidiOut.h"
 #include "shell/WaveEditorForm.h"
 #include "shell/WaveView.h"
 
@@ -332,10 +335,39 @@ void DUVUruvIzezov::StopCommand()
     isPaused_ = false;
 }
 
+void DUVUruvIzezov::SetAccompaniment(std::shared_ptr<const audio::WaveData> accompaniment)
+{
+    accompaniment_ = std::move(accompaniment);
+}
+
 void DUVUruvIzezov::Record()
 {
     MSGText->setText(QStringLiteral("녹음중.."));
-    player_->Record();
+    audio::WavePlayer &p = *player_;
+    p.RecordMix = nullptr;
+    p.RecordInput = true;
+    std::vector<int16_t> along;
+    if (Action == 2 || Action == 3) {
+        // The score sounds inside this program: its synthesizer is tapped, and
+        // the microphone joins only when its line is on.
+        p.RecordInput = Action == 3;
+        if (std::shared_ptr<platform::FluidSynthMidiOut> synth = ScoreSynth ? ScoreSynth() : nullptr) {
+            auto source = std::make_shared<audio::ScoreSoundSource>(synth);
+            p.RecordMix = [source](int16_t *f, long n, int rate, int ch) { source->MixInto(f, n, rate, ch); };
+        }
+    } else if (accompaniment_) {
+        audio::WaveData a;
+        a.Rate = p.Buffer().Rate();
+        a.Channels = p.Buffer().Channels();
+        a.Samples = audio::ConvertFrames(accompaniment_->Samples, accompaniment_->Rate, accompaniment_->Channels,
+                                         a.Rate, a.Channels);
+        along = a.Samples;
+        auto source = std::make_shared<audio::BufferSource>(std::move(a));
+        p.RecordMix = [source](int16_t *f, long n, int rate, int ch) { source->MixInto(f, n, rate, ch); };
+    }
+    p.Record();
+    if (!along.empty())
+        p.PlayAlong(std::move(along));
     UpdateStatus();
 }
 

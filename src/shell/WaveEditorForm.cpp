@@ -2,6 +2,8 @@
 
 #include "audio/WavePlayer.h"
 #include "model/AppState.h"
+#include "platform/FluidSynthMidiOut.h"
+#include "platform/MidiOut.h"
 #include "shell/WaveView.h"
 
 #include <QAction>
@@ -48,6 +50,7 @@ DUVUruvIzezov::DUVUruvIzezov(QWidget *parent, std::unique_ptr<audio::WavePlayer>
     if (!player_)
         player_ = std::make_unique<audio::WavePlayer>(audio::CreateSystemAudioBackend(),
                                                       audio::CreateSystemMixer());
+    ScoreSynth = [] { return std::dynamic_pointer_cast<platform::FluidSynthMidiOut>(platform::MidiMapperDevice()); };
     BuildControls();
     ConnectPlayer();
     resize(1060, 560);

@@ -21,6 +21,10 @@ class QToolBar;
 
 namespace tavrino::audio {
 class WavePlayer;
+struct WaveData;
+} // namespace tavrino::audio
+namespace tavrino::platform {
+class FluidSynthMidiOut;
 }
 
 namespace tavrino::shell {
@@ -109,6 +113,12 @@ public:
     // The file dialog (mode 0 open, 1 save) and the input box; tests answer them.
     std::function<QString(const QString &title, int mode)> FileDialog;
     std::function<QString(const QString &prompt, const QString &title, const QString &text)> InputBox;
+    // The synthesizer the score plays through (by default the MIDI Mapper's),
+    // whose sound a recording over the score takes in.
+    std::function<std::shared_ptr<platform::FluidSynthMidiOut>()> ScoreSynth;
+    // The accompaniment the next recording is mixed with and played along
+    // with; nullptr: none.
+    void SetAccompaniment(std::shared_ptr<const audio::WaveData> accompaniment);
     // Opens the conversion window on a saved file.
     std::function<void(const QString &path)> OpenConversion;
 
@@ -154,6 +164,7 @@ private:
     std::unique_ptr<audio::WavePlayer> player_;
     bool isPaused_ = false;
     bool micOn_ = false;
+    std::shared_ptr<const audio::WaveData> accompaniment_;
 };
 
 // The program folder for the file dialogs: the folder path with a slash.
