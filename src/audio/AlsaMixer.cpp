@@ -1,7 +1,7 @@
 #include "audio/Mixer.h"
 
-#include <alsa/asoundlib.h>
 #include <algorithm>
+#include <alsa/asoundlib.h>
 #include <cmath>
 
 namespace tavrino::audio {

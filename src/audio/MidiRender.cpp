@@ -1,6 +1,5 @@
 // A Standard MIDI File rendered offline through a synthesizer of its own.
 #include "audio/RecordSources.h"
-
 #include "platform/FluidSynthMidiOut.h"
 
 #include <algorithm>
@@ -59,7 +58,8 @@ bool ParseTracks(const std::vector<unsigned char> &b, int &division, std::vector
     int order = 0;
     while (at + 8 <= b.size()) {
         const uint32_t len = Be(b, at + 4, 4);
-        const bool track = std::string(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + 4)) == "MTrk";
+        const bool track =
+            std::string(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + 4)) == "MTrk";
         Reader r{b, at + 8, std::min<std::size_t>(b.size(), at + 8 + len)};
         at = r.end;
         if (!track)
@@ -113,7 +113,8 @@ bool RenderMidiFile(const std::string &path, const std::string &soundFont, int r
         error = "파일이 없습니다: " + path;
         return false;
     }
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
     int division = 0;
     std::vector<TimedMessage> messages;
     if (!ParseTracks(bytes, division, messages)) {

@@ -61,16 +61,16 @@ private:
         static_cast<PortAudioBackend *>(self)->pull_(static_cast<int16_t *>(output), long(frames));
         return paContinue;
     }
-    static int InputCallback(const void *input, void *, unsigned long frames, const PaStreamCallbackTimeInfo *,
-                             PaStreamCallbackFlags, void *self)
+    static int InputCallback(const void *input, void *, unsigned long frames,
+                             const PaStreamCallbackTimeInfo *, PaStreamCallbackFlags, void *self)
     {
         if (input)
             static_cast<PortAudioBackend *>(self)->push_(static_cast<const int16_t *>(input), long(frames));
         return paContinue;
     }
 
-    bool Open(PaStream *&stream, int device, const std::vector<int> &index, int rate, int channels, bool input,
-              std::string &error)
+    bool Open(PaStream *&stream, int device, const std::vector<int> &index, int rate, int channels,
+              bool input, std::string &error)
     {
         PaStreamParameters p{};
         p.device = device >= 0 && device < int(index.size())
@@ -85,8 +85,8 @@ private:
         p.sampleFormat = paInt16;
         p.suggestedLatency = input ? info->defaultLowInputLatency : info->defaultLowOutputLatency;
         PaError e = Pa_OpenStream(&stream, input ? &p : nullptr, input ? nullptr : &p, rate,
-                                  paFramesPerBufferUnspecified, paNoFlag, input ? InputCallback : OutputCallback,
-                                  this);
+                                  paFramesPerBufferUnspecified, paNoFlag,
+                                  input ? InputCallback : OutputCallback, this);
         if (e == paNoError)
             e = Pa_StartStream(stream);
         if (e != paNoError) {

@@ -108,7 +108,8 @@ bool LoadAccompaniment(const std::string &path, const std::string &soundFont, in
                        WaveData &out, std::string &error)
 {
     std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : "";
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     WaveData d;
     if (ext == ".mid" || ext == "midi") {
         if (!RenderMidiFile(path, soundFont, rate, d, error))

@@ -43,7 +43,7 @@ private:
     bool tapped_ = false;
     std::mutex lock_;
     std::vector<int16_t> queue_; // stereo at the synthesizer's rate, from the driver
-    std::vector<int16_t> ready_;    // at the recording's rate and channels
+    std::vector<int16_t> ready_; // at the recording's rate and channels
     std::unique_ptr<SampleAdapter> adapter_;
     int rate_ = 0;
     int channels_ = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -29,7 +29,8 @@ public:
     // clamped to the wave.
     void Replace(int64_t start, int64_t count, std::vector<int16_t> replacement);
     // Changes frames [start, start + count) in place (same length), as one step.
-    void Modify(int64_t start, int64_t count, const std::function<void(int16_t *first, int64_t frames)> &change);
+    void Modify(int64_t start, int64_t count,
+                const std::function<void(int16_t *first, int64_t frames)> &change);
     // Appends frames without a step of its own: a recording is undone as a whole
     // with EndAppend's step.
     void BeginAppend();

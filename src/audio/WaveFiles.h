@@ -22,7 +22,8 @@ struct WaveData
 // when it cannot be read.
 bool LoadWave(const std::string &path, WaveData &out, std::string &error);
 // Writes frames [start, start + count) of data as a 16-bit PCM WAV file.
-bool SaveWave(const std::string &path, const WaveData &data, int64_t start, int64_t count, std::string &error);
+bool SaveWave(const std::string &path, const WaveData &data, int64_t start, int64_t count,
+              std::string &error);
 bool SaveWave(const std::string &path, const WaveData &data, std::string &error);
 
 // The samples brought to another rate and channel count.

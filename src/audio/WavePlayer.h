@@ -3,8 +3,8 @@
 #include "audio/AudioDevice.h"
 #include "audio/Mixer.h"
 #include "audio/WaveBuffer.h"
-#include "audio/WaveFiles.h"
 #include "audio/WaveEffects.h"
+#include "audio/WaveFiles.h"
 #include "audio/WavePeaks.h"
 
 #include <QElapsedTimer>
@@ -31,8 +31,8 @@ class WavePlayer : public QObject
 public:
     // Without a backend or mixer the player uses the null device and an
     // empty mixer.
-    explicit WavePlayer(std::unique_ptr<AudioBackend> backend = nullptr, std::unique_ptr<Mixer> mixer = nullptr,
-                        QObject *parent = nullptr);
+    explicit WavePlayer(std::unique_ptr<AudioBackend> backend = nullptr,
+                        std::unique_ptr<Mixer> mixer = nullptr, QObject *parent = nullptr);
     ~WavePlayer() override;
 
     // Files. A failure keeps the wave as it was and leaves the reason in LastError.

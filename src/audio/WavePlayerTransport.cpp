@@ -49,9 +49,8 @@ void WavePlayer::Play()
     playChannels_ = ch;
     playPos_ = 0;
     std::string why;
-    const bool ok = backend_->StartOutput(OutputDevice, buffer_.Rate(), ch,
-                                          [this](int16_t *dst, long frames) { PullPlay(dst, frames); },
-                                          why);
+    const bool ok = backend_->StartOutput(
+        OutputDevice, buffer_.Rate(), ch, [this](int16_t *dst, long frames) { PullPlay(dst, frames); }, why);
     if (!ok) {
         LastError = why;
         return;
@@ -81,9 +80,9 @@ void WavePlayer::Resume()
     playFrom_ += int64_t(resumeAt);
     playData_ = std::move(rest);
     playPos_ = 0;
-    if (!backend_->StartOutput(OutputDevice, buffer_.Rate(), playChannels_,
-                               [this](int16_t *dst, long frames) { PullPlay(dst, frames); },
-                               why)) {
+    if (!backend_->StartOutput(
+            OutputDevice, buffer_.Rate(), playChannels_,
+            [this](int16_t *dst, long frames) { PullPlay(dst, frames); }, why)) {
         LastError = why;
         playing_ = false;
         return;
@@ -117,13 +116,13 @@ void WavePlayer::Record()
     // A new take goes at the end of the wave.
     buffer_.BeginAppend();
     std::string why;
-    const bool ok = backend_->StartInput(InputDevice, buffer_.Rate(), buffer_.Channels(),
-                                         [this](const int16_t *src, long frames) {
-                                             std::lock_guard<std::mutex> lock(captureLock_);
-                                             captured_.insert(captured_.end(), src,
-                                                              src + frames * buffer_.Channels());
-                                         },
-                                         why);
+    const bool ok = backend_->StartInput(
+        InputDevice, buffer_.Rate(), buffer_.Channels(),
+        [this](const int16_t *src, long frames) {
+            std::lock_guard<std::mutex> lock(captureLock_);
+            captured_.insert(captured_.end(), src, src + frames * buffer_.Channels());
+        },
+        why);
     if (!ok) {
         LastError = why;
         buffer_.EndAppend();
@@ -140,9 +139,9 @@ bool WavePlayer::PlayAlong(std::vector<int16_t> frames)
     playData_ = std::move(frames);
     playChannels_ = buffer_.Channels();
     playPos_ = 0;
-    return backend_->StartOutput(OutputDevice, buffer_.Rate(), playChannels_,
-                                 [this](int16_t *dst, long frames) { PullPlay(dst, frames); },
-                                 LastError);
+    return backend_->StartOutput(
+        OutputDevice, buffer_.Rate(), playChannels_,
+        [this](int16_t *dst, long frames) { PullPlay(dst, frames); }, LastError);
 }
 
 void WavePlayer::Levels(const int16_t *frames, long count, int channels)
@@ -196,7 +195,8 @@ void WavePlayer::Pump()
         return;
     const std::size_t pos = playPos_.load();
     const std::size_t total = playData_.size() / std::size_t(playChannels_);
-    const long window = long(std::min<std::size_t>(total - std::min(pos, total), std::size_t(buffer_.Rate() / 50)));
+    const long window =
+        long(std::min<std::size_t>(total - std::min(pos, total), std::size_t(buffer_.Rate() / 50)));
     if (window > 0)
         Levels(playData_.data() + pos * playChannels_, window, playChannels_);
     const int percent = total > 0 ? int(pos * 100 / total) : 100;

@@ -115,7 +115,8 @@ QString Choose(RecordForm &f, const QString &title, const QString &filter)
 
 void RecordForm::Command1_Click()
 {
-    const QString name = Choose(*this, QStringLiteral("미디파일 열기 ..."), QStringLiteral("Midi Files (*.mid)"));
+    const QString name =
+        Choose(*this, QStringLiteral("미디파일 열기 ..."), QStringLiteral("Midi Files (*.mid)"));
     if (name.isEmpty() || !QFileInfo::exists(name))
         return;
     MidiFileText->setText(QFileInfo(name).fileName());
@@ -158,8 +159,8 @@ void RecordForm::RecordBTN_Click()
     std::string error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool loaded = audio::LoadAccompaniment((mode == 0 ? MidiFileTag : Mp3Tag).toStdString(),
-                                                 SoundFont ? SoundFont().toStdString() : std::string(), 44100, 2,
-                                                 *data, error);
+                                                 SoundFont ? SoundFont().toStdString() : std::string(), 44100,
+                                                 2, *data, error);
     QApplication::restoreOverrideCursor();
     editor->SetAccompaniment(loaded ? std::shared_ptr<const audio::WaveData>(data) : nullptr);
     editor->Action = 1;

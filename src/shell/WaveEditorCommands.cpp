@@ -53,7 +53,8 @@ QString WithWavExtension(const QString &name)
 int EchoDelayFromAnswer(const QString &answer)
 {
     // The number the answer starts with; none counts as 0.
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
     const QRegularExpressionMatch m = number.match(answer);
     const double v = m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
     if (v < 10 || v > 200)
@@ -134,7 +135,8 @@ void DUVUruvIzezov::OpenWave()
         return;
     repaint();
     if (!player_->Open(name.toStdString())) {
-        platform::MsgBox(QStringLiteral("파일을 열 수 없습니다: ") + QString::fromStdString(player_->LastError),
+        platform::MsgBox(QStringLiteral("파일을 열 수 없습니다: ") +
+                             QString::fromStdString(player_->LastError),
                          platform::MsgButtons::Ok, QString(), platform::MsgIcon::Warning, this);
         return;
     }
@@ -168,7 +170,8 @@ void DUVUruvIzezov::SaveWaveAs()
     QString text = QStringLiteral("저장되지 않았습니다다시 시도 해주세요");
     if (!player_->LastError.empty())
         text += QStringLiteral("\n\n") + QString::fromStdString(player_->LastError);
-    platform::MsgBox(text, platform::MsgButtons::Ok, file.exists() ? QStringLiteral("확인2") : QStringLiteral("확인1"),
+    platform::MsgBox(text, platform::MsgButtons::Ok,
+                     file.exists() ? QStringLiteral("확인2") : QStringLiteral("확인1"),
                      platform::MsgIcon::Warning, this);
 }
 
@@ -187,9 +190,10 @@ void DUVUruvIzezov::SaveSelectionAs()
 
 void DUVUruvIzezov::SaveAsMp3Message()
 {
-    platform::MsgBox(QStringLiteral("Tavrino 프로그램-연주/녹음/MP3 메뉴에서\n저장된 Wave파일을 MP3로 변환하기를 "
-                                    "클릭하여\n파일 포맷을 전환하면 자동 저장됩니다"),
-                     platform::MsgButtons::Ok, QString(), platform::MsgIcon::None, this);
+    platform::MsgBox(
+        QStringLiteral("Tavrino 프로그램-연주/녹음/MP3 메뉴에서\n저장된 Wave파일을 MP3로 변환하기를 "
+                       "클릭하여\n파일 포맷을 전환하면 자동 저장됩니다"),
+        platform::MsgButtons::Ok, QString(), platform::MsgIcon::None, this);
 }
 
 void DUVUruvIzezov::UndoEdit()
@@ -359,8 +363,8 @@ void DUVUruvIzezov::Record()
         audio::WaveData a;
         a.Rate = p.Buffer().Rate();
         a.Channels = p.Buffer().Channels();
-        a.Samples = audio::ConvertFrames(accompaniment_->Samples, accompaniment_->Rate, accompaniment_->Channels,
-                                         a.Rate, a.Channels);
+        a.Samples = audio::ConvertFrames(accompaniment_->Samples, accompaniment_->Rate,
+                                         accompaniment_->Channels, a.Rate, a.Channels);
         along = a.Samples;
         auto source = std::make_shared<audio::BufferSource>(std::move(a));
         p.RecordMix = [source](int16_t *f, long n, int rate, int ch) { source->MixInto(f, n, rate, ch); };
@@ -463,7 +467,8 @@ void DUVUruvIzezov::ApplyEcho(int16_t delayMs)
 
 void DUVUruvIzezov::mnuEcho4_Click()
 {
-    const QString prompt = QStringLiteral("에코되는 시간 단위를 천분의 1초 단위로\n입력하세요(최저 10, 최고 200)");
+    const QString prompt =
+        QStringLiteral("에코되는 시간 단위를 천분의 1초 단위로\n입력하세요(최저 10, 최고 200)");
     const QString title = QStringLiteral("에코 시간 간격 입력");
     QString answer;
     if (InputBox)
@@ -472,8 +477,8 @@ void DUVUruvIzezov::mnuEcho4_Click()
         answer = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QStringLiteral("75"));
     const int delay = EchoDelayFromAnswer(answer);
     if (delay < 0) {
-        platform::MsgBox(QStringLiteral("에코 시간의 범위를 벗어났습니다"), platform::MsgButtons::Ok, QString(),
-                         platform::MsgIcon::None, this);
+        platform::MsgBox(QStringLiteral("에코 시간의 범위를 벗어났습니다"), platform::MsgButtons::Ok,
+                         QString(), platform::MsgIcon::None, this);
         return;
     }
     ApplyEcho(int16_t(delay));

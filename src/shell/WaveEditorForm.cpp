@@ -50,7 +50,9 @@ DUVUruvIzezov::DUVUruvIzezov(QWidget *parent, std::unique_ptr<audio::WavePlayer>
     if (!player_)
         player_ = std::make_unique<audio::WavePlayer>(audio::CreateSystemAudioBackend(),
                                                       audio::CreateSystemMixer());
-    ScoreSynth = [] { return std::dynamic_pointer_cast<platform::FluidSynthMidiOut>(platform::MidiMapperDevice()); };
+    ScoreSynth = [] {
+        return std::dynamic_pointer_cast<platform::FluidSynthMidiOut>(platform::MidiMapperDevice());
+    };
     BuildControls();
     ConnectPlayer();
     resize(1060, 560);
@@ -154,23 +156,40 @@ void DUVUruvIzezov::BuildToolbar()
     Toolbar1->setStyleSheet(QStringLiteral("QToolButton{padding:1px 3px;}"));
     // Key, tool tip and the short text on the button; an empty key is a separator.
     static const char *const buttons[][3] = {
-        {"New", "새 파일", "새"},          {"Open", "열기", "열기"},
-        {"Save", "저장", "저장"},          {"Convert", "변환", "변환"},
-        {"", "", ""},                      {"Play", "재생", "▶"},
-        {"Pause", "일시중지", "❚❚"},       {"Stop", "중지", "■"},
-        {"Record", "녹음", "●"},           {"", "", ""},
-        {"Cut", "잘라내기", "잘라"},       {"Copy", "복사", "복사"},
-        {"Paste", "붙여넣기", "붙여"},     {"Mix", "믹스", "믹스"},
-        {"", "", ""},                      {"Undo", "되돌리기", "↶"},
-        {"Redo", "재실행", "↷"},           {"", "", ""},
-        {"ZoomIn", "확대해 보기", "＋"},   {"ZoomOut", "축소해 보기", "－"},
-        {"Full", "전체", "전체"},          {"", "", ""},
-        {"Amplify+", "크게", "크게"},      {"Amplify-", "작게", "작게"},
-        {"Null", "묵음", "묵음"},          {"InsSilence", "무음삽입", "무음+"},
-        {"DeleteSilence", "무음삭제", "무음-"}, {"FadeIn", "점점크게", "FI"},
-        {"FadeOut", "점점작게", "FO"},     {"", "", ""},
-        {"Invert", "전도음(Invert)", "Inv"}, {"Reverse", "역음(Reverse)", "Rev"},
-        {"Normalize", "보통음(Normalize)", "Nor"}, {"Echo", "에코(Echo)", "Echo"},
+        {"New", "새 파일", "새"},
+        {"Open", "열기", "열기"},
+        {"Save", "저장", "저장"},
+        {"Convert", "변환", "변환"},
+        {"", "", ""},
+        {"Play", "재생", "▶"},
+        {"Pause", "일시중지", "❚❚"},
+        {"Stop", "중지", "■"},
+        {"Record", "녹음", "●"},
+        {"", "", ""},
+        {"Cut", "잘라내기", "잘라"},
+        {"Copy", "복사", "복사"},
+        {"Paste", "붙여넣기", "붙여"},
+        {"Mix", "믹스", "믹스"},
+        {"", "", ""},
+        {"Undo", "되돌리기", "↶"},
+        {"Redo", "재실행", "↷"},
+        {"", "", ""},
+        {"ZoomIn", "확대해 보기", "＋"},
+        {"ZoomOut", "축소해 보기", "－"},
+        {"Full", "전체", "전체"},
+        {"", "", ""},
+        {"Amplify+", "크게", "크게"},
+        {"Amplify-", "작게", "작게"},
+        {"Null", "묵음", "묵음"},
+        {"InsSilence", "무음삽입", "무음+"},
+        {"DeleteSilence", "무음삭제", "무음-"},
+        {"FadeIn", "점점크게", "FI"},
+        {"FadeOut", "점점작게", "FO"},
+        {"", "", ""},
+        {"Invert", "전도음(Invert)", "Inv"},
+        {"Reverse", "역음(Reverse)", "Rev"},
+        {"Normalize", "보통음(Normalize)", "Nor"},
+        {"Echo", "에코(Echo)", "Echo"},
         {"Stretch", "스트레치", "Str"},
     };
     for (const auto &b : buttons) {

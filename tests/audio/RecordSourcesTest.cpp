@@ -1,6 +1,7 @@
+#include "audio/RecordSources.h"
+
 #include "AudioFixtures.h"
 #include "WaveFixtures.h"
-#include "audio/RecordSources.h"
 #include "audio/WavePlayer.h"
 #include "platform/FluidSynthMidiOut.h"
 #include "platform/SystemMidiDevices.h"
@@ -24,11 +25,11 @@ std::shared_ptr<platform::FluidSynthMidiOut> QuietSynth()
 // One track, 480 ticks a quarter at 120 bpm: middle C for one quarter.
 void WriteOneNoteMidi(const std::filesystem::path &path)
 {
-    const unsigned char bytes[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xe0,
-                                   'M', 'T', 'r', 'k', 0, 0, 0, 19,
-                                   0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20, // tempo 500000
-                                   0x00, 0x90, 60, 100,                      // note on
-                                   0x83, 0x60, 0x80, 60, 0,                  // 480 ticks later: off
+    const unsigned char bytes[] = {'M',  'T',  'h',  'd',  0,    0,    0,    6,    0,    0,
+                                   0,    1,    0x01, 0xe0, 'M',  'T',  'r',  'k',  0,    0,
+                                   0,    19,   0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20, // tempo 500000
+                                   0x00, 0x90, 60,   100,                                // note on
+                                   0x83, 0x60, 0x80, 60,   0, // 480 ticks later: off
                                    0x00, 0xff, 0x2f, 0x00};
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes), sizeof bytes);
 }
@@ -50,7 +51,8 @@ TEST(RecordSources, MidiAccompanimentRendersItsNotesInTime)
     WriteOneNoteMidi(dir / "one.mid");
     WaveData d;
     std::string error;
-    ASSERT_TRUE(RenderMidiFile((dir / "one.mid").string(), platform::kDefaultSoundFont, 22050, d, error)) << error;
+    ASSERT_TRUE(RenderMidiFile((dir / "one.mid").string(), platform::kDefaultSoundFont, 22050, d, error))
+        << error;
     EXPECT_NEAR(double(d.Frames()) / 22050, 2.5, 0.01); // the note and the release tail
     EXPECT_GT(RmsBetween(d, 0.0, 0.45), 100.0);
     EXPECT_LT(RmsBetween(d, 1.5, 2.5), RmsBetween(d, 0.0, 0.45) / 20);

@@ -1,6 +1,7 @@
+#include "audio/WaveEffects.h"
+
 #include "WaveFixtures.h"
 #include "audio/WaveBuffer.h"
-#include "audio/WaveEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST(WaveBuffer, UndoRestoresBitForBitAndRedoReapplies)
     const std::vector<int16_t> original = b.Samples();
     b.Modify(100, 1000, [](int16_t *f, int64_t n) { Normalize(FrameSpan{f, n, 2, -1}, 100); });
     const std::vector<int16_t> normalized = b.Samples();
-    b.Replace(50, 200, {}); // a cut
+    b.Replace(50, 200, {});                        // a cut
     b.Replace(10, 0, std::vector<int16_t>(60, 7)); // an insertion
     ASSERT_TRUE(b.CanUndo());
     b.Undo();

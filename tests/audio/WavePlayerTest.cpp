@@ -1,6 +1,7 @@
+#include "audio/WavePlayer.h"
+
 #include "AudioFixtures.h"
 #include "WaveFixtures.h"
-#include "audio/WavePlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,8 @@ TEST(WavePlayer, AFailedOpenOrSaveKeepsTheWaveAndTheOldFile)
 {
     const auto dir = audiotest::FreshDir("wave-fail");
     NullPlayer p;
-    p.player->PasteWav(EncodeWavBytes(SineWave(22050, 0.1)).data(), EncodeWavBytes(SineWave(22050, 0.1)).size());
+    p.player->PasteWav(EncodeWavBytes(SineWave(22050, 0.1)).data(),
+                       EncodeWavBytes(SineWave(22050, 0.1)).size());
     const std::vector<int16_t> before = p.player->Buffer().Samples();
     EXPECT_FALSE(p.player->Open((dir / "missing.wav").string()));
     EXPECT_FALSE(p.player->LastError.empty());
@@ -73,7 +75,8 @@ TEST(WavePlayer, CutCopyPasteAndMixWorkOnTheSelection)
 {
     NullPlayer p;
     WavePlayer &w = *p.player;
-    ASSERT_TRUE(w.PasteWav(EncodeWavBytes(SineWave(22050, 0.1)).data(), EncodeWavBytes(SineWave(22050, 0.1)).size()));
+    ASSERT_TRUE(
+        w.PasteWav(EncodeWavBytes(SineWave(22050, 0.1)).data(), EncodeWavBytes(SineWave(22050, 0.1)).size()));
     const std::vector<int16_t> original = w.Buffer().Samples();
     const int64_t n = w.SampleCount();
     w.SetSelection(100, 300);
@@ -87,7 +90,8 @@ TEST(WavePlayer, CutCopyPasteAndMixWorkOnTheSelection)
     w.SetSelection(0, 0);
     w.MixPaste(50, 50);
     // The 200 copied frames mixed at the start at half level each.
-    EXPECT_EQ(w.Buffer().Samples()[2 * 150], int16_t(std::lrint(original[300] * 0.5 + original[2 * 250] * 0.5)));
+    EXPECT_EQ(w.Buffer().Samples()[2 * 150],
+              int16_t(std::lrint(original[300] * 0.5 + original[2 * 250] * 0.5)));
     w.Undo();
     EXPECT_EQ(w.Buffer().Samples(), original);
 }

@@ -1,6 +1,7 @@
+#include "shell/RecordForm.h"
+
 #include "audio/WavePlayer.h"
 #include "platform/MessageBox.h"
-#include "shell/RecordForm.h"
 #include "shell/WaveEditorForm.h"
 
 #include <QAction>

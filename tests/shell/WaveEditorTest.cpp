@@ -107,8 +107,8 @@ TEST(WaveEditor, EchoAnswersAreRoundedOrRefused)
     {
         const char *answer;
         int delay;
-    } cases[] = {{"10", 10}, {"200", 200}, {"10.5", 10}, {"11.5", 12}, {"75ms", 75},
-                 {"9.6", -1}, {"201", -1}, {"", -1},   {"abc", -1}};
+    } cases[] = {{"10", 10},  {"200", 200}, {"10.5", 10}, {"11.5", 12}, {"75ms", 75},
+                 {"9.6", -1}, {"201", -1},  {"", -1},     {"abc", -1}};
     for (const auto &c : cases)
         EXPECT_EQ(shell::EchoDelayFromAnswer(QString::fromUtf8(c.answer)), c.delay) << c.answer;
 
@@ -156,7 +156,8 @@ TEST(WaveEditor, SaveAsAddsWavOnlyWhenTheNameHasNone)
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("저장 되었습니다"));
     EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("take.wav"))).size(), 2205 * 4);
-    EXPECT_EQ(e.w->windowTitle(), QStringLiteral("녹음 / 사운드 편집 / 저장") + dir.filePath(QStringLiteral("take.wav")));
+    EXPECT_EQ(e.w->windowTitle(),
+              QStringLiteral("녹음 / 사운드 편집 / 저장") + dir.filePath(QStringLiteral("take.wav")));
 }
 
 TEST(WaveEditor, AFailedSaveIsNotReportedAsSavedEvenWithAnOldFileThere)
@@ -278,8 +279,9 @@ TEST(WaveEditor, EditsUndoAndRedoFromTheMenus)
     e.RecordFrames(4410, 3000);
     const std::vector<int16_t> recorded = e.w->Player().Buffer().Samples();
     e.w->MenuItem(QStringLiteral("보통음(Normalize)"))->trigger();
-    EXPECT_EQ(*std::max_element(e.w->Player().Buffer().Samples().begin(), e.w->Player().Buffer().Samples().end()),
-              24575);
+    EXPECT_EQ(
+        *std::max_element(e.w->Player().Buffer().Samples().begin(), e.w->Player().Buffer().Samples().end()),
+        24575);
     e.w->Toolbar1_ButtonClick(QStringLiteral("Undo"));
     EXPECT_EQ(e.w->Player().Buffer().Samples(), recorded);
     e.w->Toolbar1_ButtonClick(QStringLiteral("Redo"));
