@@ -10,11 +10,29 @@ namespace tavrino::audio {
 
 namespace {
 
-// Rounds halves to even (the processor's default mode) and saturates.
+// Saturates and rounds halves to even. Adding and taking away 1.5 x 2^52
+// rounds in the processor's default mode (to nearest, halves to even) without
+// a library call, so the long loops stay fast.
 inline int16_t Clip(double v)
 {
-    const long r = std::lrint(v);
-    return int16_t(std::clamp<long>(r, -32768, 32767));
+    constexpr double kMagic = 6755399441055744.0;
+    v = std::clamp(v, -32768.0, 32767.0);
+    return int16_t((v + kMagic) - kMagic);
+}
+
+// Calls f(sample&) for the samples of the span's channel(s).
+template <typename F> void EachSample(const FrameSpan &s, F f)
+{
+    const int ch = s.Channels;
+    if (s.Channel < 0 || ch == 1) {
+        const int64_t n = s.Frames * ch;
+        for (int64_t i = 0; i < n; ++i)
+            f(s.First[i]);
+        return;
+    }
+    const int c = std::min(s.Channel, ch - 1);
+    for (int64_t i = 0; i < s.Frames; ++i)
+        f(s.First[i * ch + c]);
 }
 
 // Calls f(sample&, frameIndex) for the samples of the span's channel(s).
@@ -47,7 +65,7 @@ int64_t MsToFrames(int rate, double ms)
 void Amplify(const FrameSpan &s, double percent)
 {
     const double g = percent / 100.0;
-    ForEach(s, [g](int16_t &v, int64_t) { v = Clip(v * g); });
+    EachSample(s, [g](int16_t &v) { v = Clip(v * g); });
 }
 
 void Fade(const FrameSpan &s, double startPercent, double endPercent)
@@ -59,12 +77,12 @@ void Fade(const FrameSpan &s, double startPercent, double endPercent)
 
 void Invert(const FrameSpan &s)
 {
-    ForEach(s, [](int16_t &v, int64_t) { v = v == -32768 ? int16_t(32767) : int16_t(-v); });
+    EachSample(s, [](int16_t &v) { v = v == -32768 ? int16_t(32767) : int16_t(-v); });
 }
 
 void NullAmplitude(const FrameSpan &s)
 {
-    ForEach(s, [](int16_t &v, int64_t) { v = 0; });
+    EachSample(s, [](int16_t &v) { v = 0; });
 }
 
 void Reverse(const FrameSpan &s)
@@ -82,9 +100,13 @@ void Reverse(const FrameSpan &s)
 
 int Peak(const FrameSpan &s)
 {
-    int peak = 0;
-    ForEach(s, [&peak](int16_t &v, int64_t) { peak = std::max(peak, std::abs(int(v))); });
-    return peak;
+    int lo = 0;
+    int hi = 0;
+    EachSample(s, [&](int16_t &v) {
+        lo = std::min(lo, int(v));
+        hi = std::max(hi, int(v));
+    });
+    return std::max(-lo, hi);
 }
 
 void Normalize(const FrameSpan &s, double percent)
@@ -93,7 +115,7 @@ void Normalize(const FrameSpan &s, double percent)
     if (peak == 0)
         return;
     const double g = 32767.0 * percent / 100.0 / double(peak);
-    ForEach(s, [g](int16_t &v, int64_t) { v = Clip(v * g); });
+    EachSample(s, [g](int16_t &v) { v = Clip(v * g); });
 }
 
 void Echo(const FrameSpan &s, int rate, int delayMs, double decayPercent)
@@ -104,16 +126,25 @@ void Echo(const FrameSpan &s, int rate, int delayMs, double decayPercent)
     const int ch = s.Channels;
     // Fixed point keeps the feedback loop cheap on long waves.
     const int32_t k = int32_t(model::RoundHalfEven(decayPercent / 100.0 * 65536.0));
+    auto echo = [k](int16_t &v, int16_t earlier) {
+        const int32_t sum = int32_t(v) + ((int32_t(earlier) * k + 32768) >> 16);
+        v = int16_t(std::clamp(sum, -32768, 32767));
+    };
+    if (s.Channel < 0 || ch == 1) {
+        // Every channel in one pass over the frames.
+        const int64_t back = d * ch;
+        const int64_t n = s.Frames * ch;
+        for (int64_t i = back; i < n; ++i)
+            echo(s.First[i], s.First[i - back]);
+        return;
+    }
     for (int c = 0; c < ch; ++c) {
         if (!Uses(s, c))
             continue;
         int16_t *p = s.First + c;
         const int64_t back = d * ch;
-        for (int64_t i = d; i < s.Frames; ++i) {
-            int16_t &v = p[i * ch];
-            const int32_t sum = int32_t(v) + ((int32_t(p[i * ch - back]) * k + 32768) >> 16);
-            v = int16_t(std::clamp(sum, -32768, 32767));
-        }
+        for (int64_t i = d; i < s.Frames; ++i)
+            echo(p[i * ch], p[i * ch - back]);
     }
 }
 
@@ -121,7 +152,7 @@ void MixInto(const FrameSpan &s, const int16_t *src, double ownPercent, double o
 {
     const double a = ownPercent / 100.0;
     const double b = otherPercent / 100.0;
-    ForEach(s, [&](int16_t &v, int64_t) { v = Clip(v * a + src[&v - s.First] * b); });
+    EachSample(s, [&](int16_t &v) { v = Clip(v * a + src[&v - s.First] * b); });
 }
 
 std::vector<int16_t> Stretch(const int16_t *first, int64_t frames, int channels, double percent)
