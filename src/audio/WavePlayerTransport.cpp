@@ -102,8 +102,11 @@ void WavePlayer::Stop()
         buffer_.EndAppend();
         AfterEdit();
     }
-    if (was)
+    if (was) {
+        emit LevelLeft(0);
+        emit LevelRight(0);
         emit Notice2();
+    }
 }
 
 void WavePlayer::Record()
