@@ -32,6 +32,13 @@ WaveData SineWave(int rate, double seconds)
     return d;
 }
 
+// Puts a stereo sine of the given length into the player through its clipboard.
+bool LoadSine(WavePlayer &w, double seconds)
+{
+    const std::vector<char> bytes = EncodeWavBytes(SineWave(22050, seconds));
+    return w.PasteWav(bytes.data(), bytes.size());
+}
+
 } // namespace
 
 TEST(WavePlayer, NewWaveIsEmptyAtItsRateAndReportsItsFormat)
@@ -62,8 +69,7 @@ TEST(WavePlayer, AFailedOpenOrSaveKeepsTheWaveAndTheOldFile)
 {
     const auto dir = audiotest::FreshDir("wave-fail");
     NullPlayer p;
-    p.player->PasteWav(EncodeWavBytes(SineWave(22050, 0.1)).data(),
-                       EncodeWavBytes(SineWave(22050, 0.1)).size());
+    LoadSine(*p.player, 0.1);
     const std::vector<int16_t> before = p.player->Buffer().Samples();
     EXPECT_FALSE(p.player->Open((dir / "missing.wav").string()));
     EXPECT_FALSE(p.player->LastError.empty());
@@ -75,8 +81,7 @@ TEST(WavePlayer, CutCopyPasteAndMixWorkOnTheSelection)
 {
     NullPlayer p;
     WavePlayer &w = *p.player;
-    ASSERT_TRUE(
-        w.PasteWav(EncodeWavBytes(SineWave(22050, 0.1)).data(), EncodeWavBytes(SineWave(22050, 0.1)).size()));
+    ASSERT_TRUE(LoadSine(w, 0.1));
     const std::vector<int16_t> original = w.Buffer().Samples();
     const int64_t n = w.SampleCount();
     w.SetSelection(100, 300);
@@ -100,8 +105,7 @@ TEST(WavePlayer, EffectsWithoutSelectionTakeTheWholeWaveAndUndoBitForBit)
 {
     NullPlayer p;
     WavePlayer &w = *p.player;
-    const std::vector<char> bytes = EncodeWavBytes(SineWave(22050, 0.2));
-    ASSERT_TRUE(w.PasteWav(bytes.data(), bytes.size()));
+    ASSERT_TRUE(LoadSine(w, 0.2));
     w.SetSelection(0, 0);
     const std::vector<int16_t> original = w.Buffer().Samples();
     w.Normalize(100);
@@ -194,8 +198,7 @@ TEST(WavePlayer, PlaybackPlaysTheSelectionAndEndsWithFinished)
 {
     NullPlayer p;
     WavePlayer &w = *p.player;
-    const std::vector<char> bytes = EncodeWavBytes(SineWave(22050, 0.1));
-    ASSERT_TRUE(w.PasteWav(bytes.data(), bytes.size()));
+    ASSERT_TRUE(LoadSine(w, 0.1));
     w.SetSelection(200, 1200);
     p.device->KeepPlayed = true;
     int finished = 0;
