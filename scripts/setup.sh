@@ -20,6 +20,8 @@ DEB_PACKAGES=(
   python3-pyftpdlib
   python3-openssl
   xvfb
+  portaudio19-dev
+  libasound2-dev
 )
 
 missing=()

@@ -37,11 +37,27 @@ void QuietLibraryLog()
 
 struct FluidSynthMidiOut::Impl
 {
+    // First, so that they outlive the driver's thread.
+    std::mutex tapLock;
+    OutputTap tap;
     // Declared in the order they are made: the driver is destroyed first, as
     // it pulls from the synthesizer, which in turn uses the settings.
     std::unique_ptr<fluid_settings_t, SettingsDeleter> settings;
     std::unique_ptr<fluid_synth_t, SynthDeleter> synth;
     std::unique_ptr<fluid_audio_driver_t, DriverDeleter> driver;
+
+    // The driver's block: the synthesizer's sound, then a copy to the tap.
+    static int Process(void *data, int len, int nfx, float *fx[], int nout, float *out[])
+    {
+        auto *d = static_cast<Impl *>(data);
+        const int r = fluid_synth_process(d->synth.get(), len, nfx, fx, nout, out);
+        if (nout >= 2) {
+            std::lock_guard<std::mutex> lock(d->tapLock);
+            if (d->tap)
+                d->tap(out[0], out[1], len);
+        }
+        return r;
+    }
 };
 
 FluidSynthMidiOut::FluidSynthMidiOut() : impl_(std::make_unique<Impl>()) {}
@@ -68,7 +84,7 @@ std::unique_ptr<FluidSynthMidiOut> FluidSynthMidiOut::Create(const FluidSynthOpt
     for (const std::string &name : options.audioDrivers) {
         if (fluid_settings_setstr(d.settings.get(), "audio.driver", name.c_str()) != FLUID_OK)
             continue;
-        d.driver.reset(new_fluid_audio_driver(d.settings.get(), d.synth.get()));
+        d.driver.reset(new_fluid_audio_driver2(d.settings.get(), &Impl::Process, &d));
         if (d.driver) {
             out->audioDriver_ = name;
             break;
@@ -118,6 +134,12 @@ void FluidSynthMidiOut::ShortMessage(std::uint32_t message)
 void FluidSynthMidiOut::Close()
 {
     fluid_synth_all_notes_off(impl_->synth.get(), -1);
+}
+
+void FluidSynthMidiOut::SetOutputTap(OutputTap tap)
+{
+    std::lock_guard<std::mutex> lock(impl_->tapLock);
+    impl_->tap = std::move(tap);
 }
 
 void FluidSynthMidiOut::Render(float *left, float *right, int frames)

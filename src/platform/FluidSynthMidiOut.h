@@ -7,6 +7,7 @@
 #include "platform/MidiOut.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ public:
     void Render(float *left, float *right, int frames);
     // The same as 16-bit samples, left and right interleaved (frames x 2).
     void RenderInterleaved(std::int16_t *samples, int frames);
+    // Gets a copy of every block the audio driver plays, on the driver's
+    // thread: the recorder's tap on the score's sound. Empty: none.
+    using OutputTap = std::function<void(const float *left, const float *right, int frames)>;
+    void SetOutputTap(OutputTap tap);
 
 private:
     struct Impl;

@@ -2,6 +2,7 @@
 #include "model/AppState.h"
 #include "model/SymbolCodes.h"
 #include "shell/CadrelleMain.h"
+#include "shell/ConvertForm.h"
 #include "shell/PaletteBar.h"
 #include "shell/PaletteIcons.h"
 #include "shell/ToolWindows.h"
@@ -250,8 +251,14 @@ void CadrelleMain::PropertyChangeToolbar_ButtonClick(PaletteButton *Button)
 
 DUVUruvIzezov *CadrelleMain::WaveEditor()
 {
-    if (!waveEditor_)
+    if (!waveEditor_) {
         waveEditor_ = new DUVUruvIzezov(this);
+        waveEditor_->OpenConversion = [this](const QString &path) {
+            mnu_ConvertFile_Click();
+            if (ConvertForm *form = ConvertForm::Current())
+                form->txtInputFile->setText(path);
+        };
+    }
     return waveEditor_;
 }
 

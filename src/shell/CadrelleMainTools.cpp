@@ -4,6 +4,7 @@
 #include "model/SymbolCodes.h"
 #include "output/PrintMusic.h"
 #include "platform/MessageBox.h"
+#include "platform/SystemMidiDevices.h"
 #include "shell/CadrelleMain.h"
 #include "shell/ControlEffectForm.h"
 #include "shell/ConvertForm.h"
@@ -108,8 +109,13 @@ void CadrelleMain::mnu_ConvertFile_Click()
 
 RecordForm *CadrelleMain::TheRecordForm()
 {
-    if (!recordForm_)
+    if (!recordForm_) {
         recordForm_ = new RecordForm(this);
+        recordForm_->Editor = [this] { return WaveEditor(); };
+        recordForm_->device_close = [this] { device_close(); };
+        recordForm_->device_Click0 = [this] { device_Click(0); };
+        recordForm_->SoundFont = [] { return platform::SoundFontPath(); };
+    }
     return recordForm_;
 }
 

@@ -209,14 +209,12 @@ TEST_F(MenusTest, RecordingKeysPrepareTheWaveEditor)
     tavrino::shell::DUVUruvIzezov *editor = main->WaveEditor();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->Action, 3);
-    EXPECT_TRUE(editor->MicIsOn());
     EXPECT_TRUE(editor->IsArmed());
     EXPECT_TRUE(editor->ToolbarButton(9)->isChecked());
     EXPECT_EQ(TheAppState().StopRequest, 0);
     main->Toolbar2->Click(Key(main->Toolbar2, "record"));
     EXPECT_EQ(main->WaveEditor(), editor) << "one instance";
     EXPECT_EQ(editor->Action, 1);
-    EXPECT_FALSE(editor->MicIsOn());
     EXPECT_EQ(editor->MSGText->text(), QStringLiteral("녹음을 하려면 녹음 버튼을 누르세요 ^^"));
 
     main->mnu_Record_MR_mix_Click();

@@ -1,0 +1,95 @@
+// The wave editor on a 10-minute 44.1 kHz stereo wave: each effect on the
+// whole wave (goal under 50 ms) and a redraw of the whole wave in the view
+// (goal under 16 ms).
+
+#include "audio/WaveEffects.h"
+#include "audio/WavePlayer.h"
+#include "shell/WaveView.h"
+
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+namespace {
+
+using namespace tavrino::audio;
+
+std::vector<int16_t> TenMinutes()
+{
+    const int64_t frames = int64_t(44100) * 600;
+    std::vector<int16_t> s(std::size_t(frames * 2));
+    for (int64_t i = 0; i < frames; ++i) {
+        const auto v = int16_t(std::lrint(9000.0 * std::sin(double(i) * 0.0627)));
+        s[std::size_t(2 * i)] = v;
+        s[std::size_t(2 * i + 1)] = int16_t(-v / 2);
+    }
+    return s;
+}
+
+const std::vector<int16_t> &Wave()
+{
+    static const std::vector<int16_t> wave = TenMinutes();
+    return wave;
+}
+
+template <typename F> void RunEffect(benchmark::State &state, F effect)
+{
+    std::vector<int16_t> s = Wave();
+    for (auto _ : state) {
+        effect(FrameSpan{s.data(), int64_t(s.size()) / 2, 2, -1});
+        benchmark::DoNotOptimize(s.data());
+    }
+}
+
+void BM_WaveNormalizeTenMinutes(benchmark::State &state)
+{
+    RunEffect(state, [](const FrameSpan &f) { Normalize(f, 75); });
+}
+BENCHMARK(BM_WaveNormalizeTenMinutes)->Unit(benchmark::kMillisecond);
+
+void BM_WaveReverseTenMinutes(benchmark::State &state)
+{
+    RunEffect(state, [](const FrameSpan &f) { Reverse(f); });
+}
+BENCHMARK(BM_WaveReverseTenMinutes)->Unit(benchmark::kMillisecond);
+
+void BM_WaveEchoTenMinutes(benchmark::State &state)
+{
+    RunEffect(state, [](const FrameSpan &f) { Echo(f, 44100, 75, 50); });
+}
+BENCHMARK(BM_WaveEchoTenMinutes)->Unit(benchmark::kMillisecond);
+
+// The same through the player, with the undo record the editor keeps.
+void BM_WavePlayerNormalizeWithUndoTenMinutes(benchmark::State &state)
+{
+    WavePlayer player;
+    const std::vector<char> bytes = EncodeWavBytes(WaveData{44100, 2, Wave()});
+    player.PasteWav(bytes.data(), bytes.size());
+    player.SetSelection(0, 0);
+    for (auto _ : state) {
+        player.Normalize(75);
+        state.PauseTiming();
+        player.Undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WavePlayerNormalizeWithUndoTenMinutes)->Unit(benchmark::kMillisecond);
+
+void BM_WaveViewRedrawTenMinutes(benchmark::State &state)
+{
+    WavePlayer player;
+    const std::vector<char> bytes = EncodeWavBytes(WaveData{44100, 2, Wave()});
+    player.PasteWav(bytes.data(), bytes.size());
+    player.ViewAll();
+    tavrino::shell::WaveView view(player);
+    QImage image(1200, 300, QImage::Format_RGB32);
+    player.Peaks(); // the summary is built once after an edit
+    for (auto _ : state) {
+        QPainter p(&image);
+        view.Draw(p, image.size());
+    }
+}
+BENCHMARK(BM_WaveViewRedrawTenMinutes)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "audio/WaveBuffer.h"
+
+#include <algorithm>
+
+namespace tavrino::audio {
+
+void WaveBuffer::Reset(int rate, int channels, std::vector<int16_t> samples)
+{
+    rate_ = rate > 0 ? rate : 22050;
+    channels_ = channels == 1 ? 1 : 2;
+    samples_ = std::move(samples);
+    samples_.resize(samples_.size() - samples_.size() % std::size_t(channels_));
+    undo_.clear();
+    redo_.clear();
+    appendStart_ = -1;
+    dirtyFrom_ = 0;
+}
+
+void WaveBuffer::Clamp(int64_t &start, int64_t &count) const
+{
+    const int64_t frames = Frames();
+    start = std::clamp<int64_t>(start, 0, frames);
+    count = std::clamp<int64_t>(count, 0, frames - start);
+}
+
+void WaveBuffer::Push(Step step)
+{
+    redo_.clear();
+    undo_.push_back(std::move(step));
+    std::size_t kept = 0;
+    for (const Step &s : undo_)
+        kept += s.Removed.size();
+    // The newest step always stays, however large: the last edit can be undone.
+    while (kept > kHistorySamples && undo_.size() > 1) {
+        kept -= undo_.front().Removed.size();
+        undo_.erase(undo_.begin());
+    }
+}
+
+void WaveBuffer::Replace(int64_t start, int64_t count, std::vector<int16_t> replacement)
+{
+    Clamp(start, count);
+    replacement.resize(replacement.size() - replacement.size() % std::size_t(channels_));
+    const auto first = samples_.begin() + start * channels_;
+    const auto last = first + count * channels_;
+    Dirty(start);
+    Step step;
+    step.Start = start;
+    step.Removed.assign(first, last);
+    step.Inserted = int64_t(replacement.size()) / channels_;
+    if (count == step.Inserted) {
+        std::copy(replacement.begin(), replacement.end(), first);
+    } else {
+        const auto at = samples_.erase(first, last);
+        samples_.insert(at, replacement.begin(), replacement.end());
+    }
+    Push(std::move(step));
+}
+
+void WaveBuffer::Modify(int64_t start, int64_t count, const std::function<void(int16_t *, int64_t)> &change)
+{
+    Clamp(start, count);
+    int16_t *first = samples_.data() + start * channels_;
+    Dirty(start);
+    Step step;
+    step.Start = start;
+    step.Removed.assign(first, first + count * channels_);
+    step.Inserted = count;
+    change(first, count);
+    Push(std::move(step));
+}
+
+void WaveBuffer::BeginAppend()
+{
+    appendStart_ = Frames();
+}
+
+void WaveBuffer::Append(const int16_t *frames, int64_t count)
+{
+    if (count <= 0)
+        return;
+    Dirty(Frames());
+    samples_.insert(samples_.end(), frames, frames + count * channels_);
+}
+
+void WaveBuffer::EndAppend()
+{
+    if (appendStart_ < 0)
+        return;
+    Step step;
+    step.Start = appendStart_;
+    step.Inserted = Frames() - appendStart_;
+    appendStart_ = -1;
+    if (step.Inserted > 0)
+        Push(std::move(step));
+}
+
+WaveBuffer::Step WaveBuffer::Swap(Step step)
+{
+    const auto first = samples_.begin() + step.Start * channels_;
+    const auto last = first + step.Inserted * channels_;
+    Dirty(step.Start);
+    Step back;
+    back.Start = step.Start;
+    back.Removed.assign(first, last);
+    back.Inserted = int64_t(step.Removed.size()) / channels_;
+    if (step.Inserted == back.Inserted) {
+        std::copy(step.Removed.begin(), step.Removed.end(), first);
+    } else {
+        const auto at = samples_.erase(first, last);
+        samples_.insert(at, step.Removed.begin(), step.Removed.end());
+    }
+    return back;
+}
+
+void WaveBuffer::Undo()
+{
+    if (undo_.empty())
+        return;
+    Step step = std::move(undo_.back());
+    undo_.pop_back();
+    redo_.push_back(Swap(std::move(step)));
+}
+
+void WaveBuffer::Redo()
+{
+    if (redo_.empty())
+        return;
+    Step step = std::move(redo_.back());
+    redo_.pop_back();
+    undo_.push_back(Swap(std::move(step)));
+}
+
+} // namespace tavrino::audio

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace tavrino::audio {
+
+// One wave in memory: interleaved 16-bit frames at a rate, with the undo and
+// redo history of its edits. Every edit is the replacement of a range of
+// frames by others, so one record (where, what was there, how much came in)
+// undoes and redoes any edit bit for bit.
+class WaveBuffer
+{
+public:
+    // A new wave; the history is dropped.
+    void Reset(int rate, int channels, std::vector<int16_t> samples = {});
+
+    int Rate() const { return rate_; }
+    int Channels() const { return channels_; }
+    int64_t Frames() const { return int64_t(samples_.size()) / channels_; }
+    const std::vector<int16_t> &Samples() const { return samples_; }
+
+    // Replaces frames [start, start + count) by replacement (interleaved, in
+    // this wave's channel count), as one undoable step. Out-of-range parts are
+    // clamped to the wave.
+    void Replace(int64_t start, int64_t count, std::vector<int16_t> replacement);
+    // Changes frames [start, start + count) in place (same length), as one step.
+    void Modify(int64_t start, int64_t count,
+                const std::function<void(int16_t *first, int64_t frames)> &change);
+    // Appends frames without a step of its own: a recording is undone as a whole
+    // with EndAppend's step.
+    void BeginAppend();
+    void Append(const int16_t *frames, int64_t count);
+    void EndAppend();
+
+    bool CanUndo() const { return !undo_.empty(); }
+    bool CanRedo() const { return !redo_.empty(); }
+    void Undo();
+    void Redo();
+
+    // The first frame changed since the last call (INT64_MAX when none); the
+    // waveform's peak summary rebuilds from there.
+    int64_t TakeDirtyFrom() const { return std::exchange(dirtyFrom_, kClean); }
+
+    // The history keeps at most this many samples of replaced data; the oldest
+    // steps go first.
+    static constexpr std::size_t kHistorySamples = std::size_t(96) << 20;
+
+private:
+    struct Step
+    {
+        int64_t Start = 0;
+        std::vector<int16_t> Removed; // what the edit took out
+        int64_t Inserted = 0;         // frames the edit put in its place
+    };
+    void Clamp(int64_t &start, int64_t &count) const;
+    void Push(Step step);
+    // Applies the reverse of step and returns the step that reverses that.
+    Step Swap(Step step);
+
+    int rate_ = 22050;
+    int channels_ = 2;
+    std::vector<int16_t> samples_;
+    std::vector<Step> undo_;
+    std::vector<Step> redo_;
+    int64_t appendStart_ = -1;
+    static constexpr int64_t kClean = INT64_MAX;
+    mutable int64_t dirtyFrom_ = 0;
+    void Dirty(int64_t from) { dirtyFrom_ = std::min(dirtyFrom_, from); }
+};
+
+} // namespace tavrino::audio

@@ -1,0 +1,210 @@
+#include "audio/WaveFiles.h"
+
+#include "audio/AudioFile.h"
+#include "audio/SampleAdapter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tavrino::audio {
+
+bool LoadWave(const std::string &path, WaveData &out, std::string &error)
+{
+    AudioFile r;
+    r.OpenRead(path);
+    if (r.FileStatus() < 0) {
+        error = r.LastReason;
+        return false;
+    }
+    WaveData data;
+    data.Rate = r.DecodedRate;
+    data.Channels = r.DecodedFormat;
+    if (r.TotalFrames > 0)
+        data.Samples.reserve(std::size_t(r.TotalFrames) * std::size_t(data.Channels));
+    for (;;) {
+        const std::vector<int16_t> b = r.ReadBlock(BlockFrames(data.Rate) * 4);
+        if (b.empty())
+            break;
+        data.Samples.insert(data.Samples.end(), b.begin(), b.end());
+    }
+    if (r.FileStatus() < 0) {
+        error = r.LastReason;
+        return false;
+    }
+    r.CloseAudioFile();
+    // The editor keeps mono or stereo; more channels are folded to stereo.
+    if (data.Channels > 2) {
+        data.Samples = ConvertFrames(data.Samples, data.Rate, data.Channels, data.Rate, 2);
+        data.Channels = 2;
+    }
+    out = std::move(data);
+    return true;
+}
+
+bool SaveWave(const std::string &path, const WaveData &data, int64_t start, int64_t count, std::string &error)
+{
+    const int64_t frames = data.Frames();
+    start = std::clamp<int64_t>(start, 0, frames);
+    count = std::clamp<int64_t>(count, 0, frames - start);
+    AudioFile w;
+    w.SetPcmFormat(data.Rate, data.Channels, 16);
+    w.CreateWrite(path);
+    if (w.FileStatus() < 0) {
+        error = w.LastReason;
+        return false;
+    }
+    w.SetInputFormat(data.Rate, data.Channels);
+    const int64_t block = std::max<long>(1, BlockFrames(data.Rate)) * 10;
+    for (int64_t at = start; at < start + count && w.FileStatus() >= 0; at += block) {
+        const int64_t n = std::min(block, start + count - at);
+        const auto first = data.Samples.begin() + at * data.Channels;
+        w.WriteBlock(std::vector<int16_t>(first, first + n * data.Channels));
+    }
+    if (w.FileStatus() >= 0)
+        w.CloseAudioFile();
+    if (w.FileStatus() < 0) {
+        error = w.LastReason;
+        w.DiscardAudioFile();
+        return false;
+    }
+    return true;
+}
+
+bool SaveWave(const std::string &path, const WaveData &data, std::string &error)
+{
+    return SaveWave(path, data, 0, data.Frames(), error);
+}
+
+std::vector<int16_t> ConvertFrames(const std::vector<int16_t> &samples, int rate, int channels, int toRate,
+                                   int toChannels)
+{
+    if (rate == toRate && channels == toChannels)
+        return samples;
+    std::vector<int16_t> out;
+    if (channels > 2) {
+        // Averages the channels into mono first: the adapter takes one or two.
+        const int64_t frames = int64_t(samples.size()) / channels;
+        std::vector<int16_t> mono(std::size_t(frames), 0);
+        for (int64_t i = 0; i < frames; ++i) {
+            int sum = 0;
+            for (int c = 0; c < channels; ++c)
+                sum += samples[std::size_t(i * channels + c)];
+            mono[std::size_t(i)] = int16_t(sum / channels);
+        }
+        return ConvertFrames(mono, rate, 1, toRate, toChannels);
+    }
+    SampleAdapter adapter(rate, channels, toRate, toChannels);
+    const long frames = long(samples.size()) / channels;
+    const std::vector<int16_t> &a = adapter.Process(samples.data(), frames);
+    out.assign(a.begin(), a.end());
+    const std::vector<int16_t> &b = adapter.Flush();
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
+bool MergeToStereo(const std::string &left, const std::string &right, const std::string &destination,
+                   std::string &error)
+{
+    WaveData a;
+    WaveData b;
+    if (!LoadWave(left, a, error) || !LoadWave(right, b, error))
+        return false;
+    const std::vector<int16_t> l = ConvertFrames(a.Samples, a.Rate, a.Channels, a.Rate, 1);
+    const std::vector<int16_t> r = ConvertFrames(b.Samples, b.Rate, b.Channels, a.Rate, 1);
+    WaveData out;
+    out.Rate = a.Rate;
+    out.Channels = 2;
+    const std::size_t n = std::max(l.size(), r.size());
+    out.Samples.assign(n * 2, 0);
+    for (std::size_t i = 0; i < l.size(); ++i)
+        out.Samples[i * 2] = l[i];
+    for (std::size_t i = 0; i < r.size(); ++i)
+        out.Samples[i * 2 + 1] = r[i];
+    return SaveWave(destination, out, error);
+}
+
+namespace {
+
+void Put32(std::vector<char> &b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(char((v >> (8 * i)) & 0xff));
+}
+void PutTag(std::vector<char> &b, const char *tag)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(tag[i]);
+}
+void Put16(std::vector<char> &b, uint16_t v)
+{
+    b.push_back(char(v & 0xff));
+    b.push_back(char(v >> 8));
+}
+uint32_t Get32(const unsigned char *p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t Get16(const unsigned char *p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+} // namespace
+
+std::vector<char> EncodeWavBytes(const WaveData &data)
+{
+    const uint32_t bytes = uint32_t(data.Samples.size() * 2);
+    std::vector<char> b;
+    b.reserve(44 + bytes);
+    PutTag(b, "RIFF");
+    Put32(b, 36 + bytes);
+    PutTag(b, "WAVE");
+    PutTag(b, "fmt ");
+    Put32(b, 16);
+    Put16(b, 1);
+    Put16(b, uint16_t(data.Channels));
+    Put32(b, uint32_t(data.Rate));
+    Put32(b, uint32_t(data.Rate * data.Channels * 2));
+    Put16(b, uint16_t(data.Channels * 2));
+    Put16(b, 16);
+    PutTag(b, "data");
+    Put32(b, bytes);
+    for (int16_t s : data.Samples)
+        Put16(b, uint16_t(s));
+    return b;
+}
+
+bool DecodeWavBytes(const char *bytes, std::size_t size, WaveData &out)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes);
+    if (size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0)
+        return false;
+    int channels = 0;
+    int rate = 0;
+    bool pcm16 = false;
+    std::size_t at = 12;
+    while (at + 8 <= size) {
+        const uint32_t len = Get32(p + at + 4);
+        const unsigned char *body = p + at + 8;
+        const std::size_t avail = size - at - 8;
+        if (std::memcmp(p + at, "fmt ", 4) == 0 && len >= 16 && avail >= 16) {
+            pcm16 = Get16(body) == 1 && Get16(body + 14) == 16;
+            channels = Get16(body + 2);
+            rate = int(Get32(body + 4));
+        } else if (std::memcmp(p + at, "data", 4) == 0) {
+            if (!pcm16 || (channels != 1 && channels != 2) || rate <= 0)
+                return false;
+            const std::size_t n = std::min<std::size_t>(len, avail) / 2;
+            out.Rate = rate;
+            out.Channels = channels;
+            out.Samples.resize(n - n % std::size_t(channels));
+            for (std::size_t i = 0; i < out.Samples.size(); ++i)
+                out.Samples[i] = int16_t(Get16(body + 2 * i));
+            return true;
+        }
+        at += 8 + std::size_t(len) + (len & 1);
+    }
+    return false;
+}
+
+} // namespace tavrino::audio

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "audio/AudioDevice.h"
+#include "audio/Mixer.h"
+#include "audio/WaveBuffer.h"
+#include "audio/WaveEffects.h"
+#include "audio/WaveFiles.h"
+#include "audio/WavePeaks.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tavrino::audio {
+
+// The wave player of the wave editor: one wave with its selection, view,
+// clipboard and edit history; playback and recording on the sound devices;
+// the recording lines and output controls of the mixer. Edits act on the
+// selection, or on the whole wave when nothing is selected, and on the edit
+// channel (both unless one is chosen). Events arrive on the thread that owns
+// the player.
+class WavePlayer : public QObject
+{
+    Q_OBJECT
+public:
+    // Without a backend or mixer the player uses the null device and an
+    // empty mixer.
+    explicit WavePlayer(std::unique_ptr<AudioBackend> backend = nullptr,
+                        std::unique_ptr<Mixer> mixer = nullptr, QObject *parent = nullptr);
+    ~WavePlayer() override;
+
+    // Files. A failure keeps the wave as it was and leaves the reason in LastError.
+    void NewWave(int rate, int channels);
+    bool Open(const std::string &path);
+    bool Save(const std::string &path);
+    bool SaveSelection(const std::string &path);
+    bool PasteFile(const std::string &path);
+    bool MixFile(const std::string &path, double ownPercent, double otherPercent);
+    bool MergeToStereo(const std::string &first, const std::string &second, const std::string &destination);
+    void CloseWave();
+    std::string LastError;
+
+    // Editing.
+    void Cut();
+    void Copy();
+    void Paste();
+    void MixPaste(double ownPercent, double otherPercent);
+    // The clipboard as a WAV file in memory, and a paste from one.
+    std::vector<char> ClipboardWav() const;
+    bool PasteWav(const char *bytes, std::size_t size);
+    bool HasClip() const { return !clip_.Samples.empty(); }
+    bool CanUndo() const { return buffer_.CanUndo(); }
+    bool CanRedo() const { return buffer_.CanRedo(); }
+    void Undo();
+    void Redo();
+    void NullAmplitude();
+    void InsertSilence(double ms);
+    // Silences of at least minMs under threshold shrink to keepMs.
+    void DeleteSilence(int threshold, int minMs, int keepMs);
+    int DeleteSilenceThreshold = 400; // of 32768
+    int DeleteSilenceMinMs = 300;
+    void Amplify(double percent);
+    void Fade(double startPercent, double endPercent);
+    void Invert();
+    void Reverse();
+    void Normalize(double percent);
+    void Echo(int delayMs, double decayPercent);
+    void Stretch(double percent);
+    void SetEditChannel(int channel) { editChannel_ = channel == 0 || channel == 1 ? channel : -1; }
+    int EditChannel() const { return editChannel_; }
+
+    // View: the frames the wave view shows.
+    void ViewAll();
+    void ZoomIn();
+    void ZoomOut();
+    void Repaint() { emit WaveChanged(); }
+    int64_t ViewStart() const { return viewStart_; }
+    int64_t ViewFrames() const { return viewFrames_; }
+    void SetView(int64_t start, int64_t frames);
+
+    // Values.
+    const WaveBuffer &Buffer() const { return buffer_; }
+    // The peak summary for drawing, brought up to date with the wave.
+    const WavePeaks &Peaks() const
+    {
+        peaks_.Update(buffer_);
+        return peaks_;
+    }
+    int64_t SampleCount() const { return buffer_.Frames(); }
+    int64_t SelStart() const { return selStart_; }
+    int64_t SelEnd() const { return selEnd_; }
+    void SetSelection(int64_t start, int64_t end);
+    std::string FormatText() const;
+    float SamplesToSeconds(int64_t frames) const;
+
+    // Transport.
+    void Play();
+    void Pause();
+    void Resume();
+    void Stop();
+    void Record();
+    bool ReplayAtEnd = false;
+    bool IsPlaying() const { return playing_; }
+    bool IsRecording() const { return recording_; }
+    int64_t PlayPosition() const { return playFrom_ + int64_t(playPos_.load()); }
+    // While recording: whether the input is taken (off: only the mix source),
+    // and a source mixed into each captured block (the score or accompaniment).
+    bool RecordInput = true;
+    std::function<void(int16_t *frames, long count, int rate, int channels)> RecordMix;
+    // Plays frames (at the wave's rate and channels) on the output while a
+    // recording runs: the accompaniment the singer hears.
+    bool PlayAlong(std::vector<int16_t> frames);
+    // Takes in what was captured and raises the progress, level, notice and finished events.
+    void Pump();
+
+    // Devices and mixer.
+    AudioBackend &Backend() { return *backend_; }
+    Mixer &TheMixer() { return *mixer_; }
+    int OutputDevice = 0;
+    int InputDevice = 0;
+    int OutputDeviceCount() const { return int(backend_->Outputs().size()); }
+    int InputDeviceCount() const { return int(backend_->Inputs().size()); }
+    bool OutputDeviceUsable() const;
+    bool InputDeviceUsable() const;
+    int RecordLineIndex = 0;
+    int LastRecordLine() const { return mixer_->RecordLineCount() - 1; }
+    std::string RecordLineName() const { return mixer_->RecordLine(RecordLineIndex).Name; }
+    void SelectRecordLine();
+    int RecordLevel() const { return mixer_->RecordLine(RecordLineIndex).Level; }
+    void SetRecordLevel(int level);
+    bool RecordLevelAvailable() const { return mixer_->RecordLine(RecordLineIndex).HasLevel; }
+    bool Listen() const { return mixer_->RecordLine(RecordLineIndex).Listen; }
+    void SetListen(bool on) { mixer_->SetListen(RecordLineIndex, on); }
+    bool ListenAvailable() const { return mixer_->RecordLine(RecordLineIndex).HasListen; }
+    bool OutputMute() const { return mixer_->OutputMuted(); }
+    void SetOutputMute(bool m) { mixer_->SetOutputMuted(m); }
+    int OutputVolume() const { return mixer_->OutputVolume(); }
+    void SetOutputVolume(int v);
+    int OutputBalance() const { return mixer_->OutputBalance(); }
+    void SetOutputBalance(int b);
+
+signals:
+    void Finished();
+    // First notice: the wave grew while recording; second: the transport
+    // came to rest (stopped, finished or recorded).
+    void Notice1();
+    void Notice2();
+    void RecordLineChanged();
+    void VolumeChanged();
+    void ProgressChanged(int percent);
+    void LevelLeft(int level);
+    void LevelRight(int level);
+    // The samples, the selection or the view changed: the view redraws.
+    void WaveChanged();
+
+private:
+    struct Range
+    {
+        int64_t Start;
+        int64_t Count;
+    };
+    Range EditRange() const;
+    void ApplyInPlace(const std::function<void(const FrameSpan &)> &effect);
+    void ReplaceRange(Range r, std::vector<int16_t> frames, bool selectNew);
+    void AfterEdit();
+    void StartClock();
+    // The timer's tick: moves the null device's time on, then pumps.
+    void Tick();
+    void StopStreams();
+    // The output's pull: the next frames of playData_, silence after its end.
+    void PullPlay(int16_t *dst, long frames);
+    void Levels(const int16_t *frames, long count, int channels);
+
+    std::unique_ptr<AudioBackend> backend_;
+    std::unique_ptr<Mixer> mixer_;
+    WaveBuffer buffer_;
+    WaveData clip_;
+    mutable WavePeaks peaks_;
+    int64_t selStart_ = 0;
+    int64_t selEnd_ = 0;
+    int64_t viewStart_ = 0;
+    int64_t viewFrames_ = 0;
+    int editChannel_ = -1;
+
+    // Playback reads its own copy, so edits never move under the device.
+    std::vector<int16_t> playData_;
+    int playChannels_ = 2;
+    int64_t playFrom_ = 0;
+    std::atomic<std::size_t> playPos_{0};
+    bool playing_ = false;
+    bool paused_ = false;
+    bool recording_ = false;
+    std::mutex captureLock_;
+    std::vector<int16_t> captured_;
+    QTimer clock_;
+    QElapsedTimer elapsed_;
+    double clockCarry_ = 0;
+    int lastPercent_ = -1;
+};
+
+} // namespace tavrino::audio

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QProgressBar;
+class QSlider;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+
+namespace tavrino::audio {
+class WavePlayer;
+struct WaveData;
+} // namespace tavrino::audio
+namespace tavrino::platform {
+class FluidSynthMidiOut;
+}
+
+namespace tavrino::shell {
+
+class LevelMeter;
+class WaveView;
+
+// "녹음 / 사운드 편집 / 저장": records, plays, edits and saves one wave held by
+// the wave player, and controls the sound card's recording line, listen,
+// output volume, balance and mute and the microphone line around it.
+class DUVUruvIzezov : public QWidget
+{
+    Q_OBJECT
+public:
+    // Without a player the window makes one on the system's devices.
+    explicit DUVUruvIzezov(QWidget *parent = nullptr);
+    DUVUruvIzezov(QWidget *parent, std::unique_ptr<audio::WavePlayer> player);
+    ~DUVUruvIzezov() override;
+
+    // How it was opened: 1 plain recording, 2 over the score's playback with
+    // the microphone off, 3 the same with the microphone on.
+    int16_t Action = 0;
+    void MicOn();
+    void MicOff();
+    bool MicIsOn() const;
+    void NewFile();
+    void Play();
+    void StopCommand();
+    void Record();
+    // Arms the recording to start when the score's playback begins.
+    void RecordReady();
+    bool IsArmed() const;
+
+    // Command procedures of the menus and tool bar.
+    void OpenWave();
+    void CloseWave();
+    void SaveWaveAs();
+    void SaveSelectionAs();
+    void SaveAsMp3Message();
+    void UndoEdit();
+    void RedoEdit();
+    void CutSelection();
+    void CopySelection();
+    void PasteSelection();
+    void MixPaste();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    void PasteFromFile();
+    void MixFromFile();
+    void SelectLeftChannel();
+    void SelectRightChannel();
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomFull();
+    void RepaintWave();
+    void PauseWave();
+    void AmplifyUp();
+    void AmplifyDown();
+    void SilenceSelection();
+    void InsertSilence();
+    void DeleteSilence();
+    void FadeIn();
+    void FadeOut();
+    void InvertWave();
+    void NormalizeWave();
+    void ReverseWave();
+    void ApplyEcho(int16_t delayMs);
+    void mnuEcho4_Click();
+    void StretchWave();
+    void mnuMergerToStereo_Click();
+    // Saves the wave and opens the conversion window on the file; 0 when it
+    // opened.
+    int ConvertFromMenu();
+    // A tool bar click by key: releases the transport buttons first.
+    void Toolbar1_ButtonClick(const QString &key);
+
+    void UpdateStatus();
+    void ResetDisplay();
+    void FillRecordSources();
+    void Combo1_Click();
+
+    audio::WavePlayer &Player() { return *player_; }
+    bool IsPaused() const { return isPaused_; }
+    QString CurrentFile;
+
+    // The file dialog (mode 0 open, 1 save) and the input box; tests answer them.
+    std::function<QString(const QString &title, int mode)> FileDialog;
+    std::function<QString(const QString &prompt, const QString &title, const QString &text)> InputBox;
+    // The synthesizer the score plays through (by default the MIDI Mapper's),
+    // whose sound a recording over the score takes in.
+    std::function<std::shared_ptr<platform::FluidSynthMidiOut>()> ScoreSynth;
+    // The accompaniment the next recording is mixed with and played along
+    // with; nullptr: none.
+    void SetAccompaniment(std::shared_ptr<const audio::WaveData> accompaniment);
+    // Opens the conversion window on a saved file.
+    std::function<void(const QString &path)> OpenConversion;
+
+    QMenuBar *MenuBar = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+    // Button index of the tool bar (1-based, separators counted).
+    QAction *ToolbarButton(int index) const;
+    QAction *ToolbarKey(const QString &key) const;
+    QAction *MenuItem(const QString &text) const;
+    WaveView *View = nullptr;
+    QLineEdit *MSGText = nullptr;
+    QCheckBox *MicCheck = nullptr;
+    QCheckBox *Check3 = nullptr; // 뮤트
+    QSlider *Slider5 = nullptr;  // output volume, top = loud
+    QSlider *Slider6 = nullptr;  // balance
+    QCheckBox *Check2 = nullptr; // 리슨
+    QSlider *Slider7 = nullptr;  // record level, top = loud
+    QComboBox *Combo1 = nullptr;
+    LevelMeter *LevelL = nullptr;
+    LevelMeter *LevelR = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    std::array<QLabel *, 5> Panels{};
+    QTimer *Timer1 = nullptr;
+
+protected:
+    void closeEvent(class QCloseEvent *event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildControls();
+    void LoadSequence();
+    void ConnectPlayer();
+    void ReleaseTransport();
+    void PressTransport(const QString &key);
+    QString ShowWaveFileDialog(const QString &title, int mode);
+    void Timer1_Timer();
+    void OnFinished();
+    // The microphone line of the playback mixer: its index, or -1.
+    int FindMicLine();
+
+    std::unique_ptr<audio::WavePlayer> player_;
+    bool isPaused_ = false;
+    bool micOn_ = false;
+    std::shared_ptr<const audio::WaveData> accompaniment_;
+};
+
+// The program folder for the file dialogs: the folder path with a slash.
+QString ProgramFolder();
+// "take" becomes "take.wav"; a name with ".wav" anywhere (any case) stays.
+QString WithWavExtension(const QString &name);
+// The value of the echo answer, or -1 when it is refused: the number at the
+// start of the text, 10..200, rounded halves to even.
+int EchoDelayFromAnswer(const QString &answer);
+
+} // namespace tavrino::shell

@@ -1,0 +1,153 @@
+#include "audio/WaveEffects.h"
+
+#include "WaveFixtures.h"
+#include "audio/WaveBuffer.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavrino::audio;
+using wavetest::PeakOf;
+using wavetest::Sine;
+
+namespace {
+FrameSpan Whole(std::vector<int16_t> &s, int channel = -1)
+{
+    return FrameSpan{s.data(), int64_t(s.size()) / 2, 2, channel};
+}
+} // namespace
+
+TEST(WaveEffects, AmplifyScalesThePeakAndSaturates)
+{
+    std::vector<int16_t> s = Sine(22050, 0.1);
+    Amplify(Whole(s), 125);
+    EXPECT_EQ(PeakOf(s), 10000);
+    Amplify(Whole(s), 80);
+    EXPECT_EQ(PeakOf(s), 8000);
+    Amplify(Whole(s), 1000);
+    EXPECT_EQ(PeakOf(s), 32768); // clipped at full scale, not wrapped
+}
+
+TEST(WaveEffects, ReverseTwiceIsTheIdentityAndReversesOrder)
+{
+    std::vector<int16_t> s = Sine(22050, 0.1);
+    const std::vector<int16_t> original = s;
+    Reverse(Whole(s));
+    EXPECT_EQ(s[0], original[original.size() - 2]);
+    EXPECT_EQ(s[1], original[original.size() - 1]);
+    Reverse(Whole(s));
+    EXPECT_EQ(s, original);
+}
+
+TEST(WaveEffects, NormalizeReachesTheAskedShareOfFullScale)
+{
+    std::vector<int16_t> s = Sine(22050, 0.1);
+    Normalize(Whole(s), 100);
+    EXPECT_EQ(PeakOf(s), 32767);
+    Normalize(Whole(s), 75);
+    EXPECT_EQ(PeakOf(s), 24575);
+    std::vector<int16_t> silent(200, 0);
+    Normalize(Whole(silent), 100);
+    EXPECT_EQ(PeakOf(silent), 0);
+}
+
+TEST(WaveEffects, OneChannelLeavesTheOtherUntouched)
+{
+    std::vector<int16_t> s = Sine(22050, 0.1);
+    const std::vector<int16_t> original = s;
+    Invert(Whole(s, 0));
+    for (std::size_t i = 0; i < s.size(); i += 2) {
+        ASSERT_EQ(s[i], int16_t(-original[i]));
+        ASSERT_EQ(s[i + 1], original[i + 1]);
+    }
+    NullAmplitude(Whole(s, 1));
+    EXPECT_EQ(PeakOf(s, 2, 1), 0);
+    EXPECT_EQ(PeakOf(s, 2, 0), 8000);
+}
+
+TEST(WaveEffects, FadesRampFromStartToEnd)
+{
+    std::vector<int16_t> s(2000, 10000);
+    Fade(Whole(s), 0, 100);
+    EXPECT_EQ(s[0], 0);
+    EXPECT_EQ(s[s.size() - 1], 10000);
+    EXPECT_NEAR(s[1000], 5000, 10);
+    std::vector<int16_t> t(2000, 10000);
+    Fade(Whole(t), 100, 0);
+    EXPECT_EQ(t[0], 10000);
+    EXPECT_EQ(t[t.size() - 1], 0);
+}
+
+TEST(WaveEffects, EchoRepeatsAnImpulseAfterTheDelayAtTheDecay)
+{
+    const int rate = 1000; // one frame per millisecond
+    std::vector<int16_t> s(2 * 400, 0);
+    s[0] = 16000;
+    Echo(Whole(s), rate, 100, 50);
+    EXPECT_EQ(s[2 * 100], 8000);
+    EXPECT_EQ(s[2 * 200], 4000); // the echo echoes again
+    EXPECT_EQ(s[2 * 50], 0);
+}
+
+TEST(WaveEffects, StretchChangesTheLengthByThePercent)
+{
+    std::vector<int16_t> s = Sine(22050, 0.1);
+    const std::vector<int16_t> out = Stretch(s.data(), int64_t(s.size()) / 2, 2, 120);
+    EXPECT_EQ(out.size() / 2, std::size_t(std::lrint(s.size() / 2 * 1.2)));
+    EXPECT_EQ(out[0], s[0]);
+    EXPECT_NEAR(out[out.size() - 2], s[s.size() - 2], 1);
+}
+
+TEST(WaveEffects, DeleteSilenceShortensLongQuietRunsOnly)
+{
+    const int rate = 1000;
+    std::vector<int16_t> s;
+    auto add = [&](int frames, int16_t v) { s.insert(s.end(), std::size_t(frames * 2), v); };
+    add(100, 5000);
+    add(500, 0); // long: cut to 100
+    add(100, 5000);
+    add(50, 3); // short and under the threshold: kept
+    add(100, 5000);
+    const std::vector<int16_t> out = DeleteSilence(s.data(), int64_t(s.size()) / 2, 2, rate, 10, 300, 100);
+    EXPECT_EQ(out.size() / 2, std::size_t(100 + 100 + 100 + 50 + 100));
+}
+
+TEST(WaveBuffer, UndoRestoresBitForBitAndRedoReapplies)
+{
+    WaveBuffer b;
+    b.Reset(22050, 2, Sine(22050, 0.2));
+    const std::vector<int16_t> original = b.Samples();
+    b.Modify(100, 1000, [](int16_t *f, int64_t n) { Normalize(FrameSpan{f, n, 2, -1}, 100); });
+    const std::vector<int16_t> normalized = b.Samples();
+    b.Replace(50, 200, {});                        // a cut
+    b.Replace(10, 0, std::vector<int16_t>(60, 7)); // an insertion
+    ASSERT_TRUE(b.CanUndo());
+    b.Undo();
+    b.Undo();
+    EXPECT_EQ(b.Samples(), normalized);
+    b.Undo();
+    EXPECT_EQ(b.Samples(), original);
+    EXPECT_FALSE(b.CanUndo());
+    b.Redo();
+    EXPECT_EQ(b.Samples(), normalized);
+    b.Redo();
+    b.Redo();
+    EXPECT_EQ(b.Frames(), original.size() / 2 - 200 + 30);
+    EXPECT_FALSE(b.CanRedo());
+    b.Undo();
+    b.Modify(0, 10, [](int16_t *f, int64_t) { f[0] = 1; }); // a new edit drops the redo
+    EXPECT_FALSE(b.CanRedo());
+}
+
+TEST(WaveBuffer, AppendedTakeIsOneUndoStep)
+{
+    WaveBuffer b;
+    b.Reset(22050, 2, std::vector<int16_t>(20, 1));
+    b.BeginAppend();
+    const std::vector<int16_t> block(100, 5);
+    b.Append(block.data(), 50);
+    b.Append(block.data(), 50);
+    b.EndAppend();
+    EXPECT_EQ(b.Frames(), 110);
+    b.Undo();
+    EXPECT_EQ(b.Samples(), std::vector<int16_t>(20, 1));
+}

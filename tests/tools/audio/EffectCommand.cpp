@@ -1,0 +1,73 @@
+// scoretool effect IN.wav OUT.wav NAME [ARG]: one wave-editor operation on a
+// whole file, through the editor's own wave player. Without ARG an effect
+// takes the value the editor's command uses.
+
+#include "AudioCommandCommon.h"
+#include "audio/WavePlayer.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int RunEffect(const scoretool::Args &args)
+{
+    if (args.size() < 3 || args.size() > 4)
+        return scoretool::audio::Usage("effect", scoretool::audio::kEffectUsage);
+    std::string name = args[2];
+    std::erase_if(name, [](char c) { return c == '-' || c == '_' || c == ' '; });
+    for (char &c : name)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    double arg = 0;
+    const bool hasArg = args.size() == 4;
+    if (hasArg) {
+        char *end = nullptr;
+        arg = std::strtod(args[3].c_str(), &end);
+        if (end == args[3].c_str() || *end || arg <= 0) {
+            std::cerr << "효과의 값이 올바르지 않습니다: " << args[3] << '\n';
+            return scoretool::kExitUsage;
+        }
+    }
+    auto value = [&](double editorValue) { return hasArg ? arg : editorValue; };
+
+    tavrino::audio::WavePlayer player;
+    if (!player.Open(args[0])) {
+        std::cerr << "파일을 열 수 없습니다: " << player.LastError << '\n';
+        return scoretool::kExitFailed;
+    }
+    player.SetSelection(0, 0); // nothing selected: the whole wave
+    if (name == "normalize")
+        player.Normalize(value(75));
+    else if (name == "reverse")
+        player.Reverse();
+    else if (name == "echo")
+        player.Echo(int(value(50)), 50);
+    else if (name == "fadein")
+        player.Fade(0, 100);
+    else if (name == "fadeout")
+        player.Fade(100, 0);
+    else if (name == "amplify")
+        player.Amplify(value(125));
+    else if (name == "invert")
+        player.Invert();
+    else if (name == "silence")
+        player.NullAmplitude();
+    else {
+        std::cerr << "알 수 없는 효과입니다: " << args[2] << '\n';
+        return scoretool::audio::Usage("effect", scoretool::audio::kEffectUsage);
+    }
+    if (!player.Save(args[1])) {
+        std::cerr << "저장되지 않았습니다: " << player.LastError << '\n';
+        return scoretool::kExitFailed;
+    }
+    return scoretool::kExitOk;
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int ScoretoolEffect(int argc, const char *const *argv)
+{
+    return RunEffect(scoretool::Args(argv, argv + argc));
+}
