@@ -1,6 +1,7 @@
 #include "edit/GraphicPlacement.h"
 
 #include "edit/NoteEntry.h"
+#include "edit/PlacedElement.h"
 #include "layout/GraphicGeometry.h"
 #include "layout/PageFlow.h"
 #include "model/ElementOrder.h"
@@ -84,21 +85,13 @@ EditResult PlaceGraphic(model::Score &score, model::ScoreView &view, const ToolC
         result.Message = kGraphicOffPageMessage;
         return result;
     }
-    if (model::UpperBound(score.ScoreData) >= model::kMaxUpperBound)
+    if (ElementListFull(score))
         return result;
     const int32_t graphic = AddGraphicData(score, click.Tool, a.Staff, a.Measure, a.X, a.Y, b.Staff,
                                            b.Measure, b.X, b.Y, kBlack, view.GraphicPenWidth);
     if (graphic == 0)
         return result;
-    model::ScoreElement e;
-    e.Kind = model::kKindGraphic;
-    e.Measure = a.Measure;
-    e.X = click.InsertX;
-    e.GraphicIndex = graphic;
-    e.Staff = a.Staff;
-    e.Channel = score.StaffData[std::size_t(a.Staff)].Channel;
-    score.ScoreData.push_back(e);
-    model::PlaceElementInOrder(score, model::UpperBound(score.ScoreData));
+    AppendPlacedElement(score, model::kKindGraphic, a.Staff, a.Measure, click.InsertX, graphic);
     model::SortMeasureElements(score, a.Measure);
     result.Changed = true;
     return result;

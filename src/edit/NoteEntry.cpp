@@ -1,6 +1,7 @@
 #include "edit/NoteEntry.h"
 
 #include "edit/AccidentalMarks.h"
+#include "edit/PlacedElement.h"
 #include "layout/MeasureWidth.h"
 #include "model/ElementOrder.h"
 #include "model/RecordOps.h"
@@ -124,22 +125,14 @@ EditResult InsertDefaultElement(model::Score &score, model::ScoreView &view, con
                                                 model::Saturate<uint8_t>(click.Key), click.Velocity,
                                                 uint16_t(click.Duration), click.StartTiming, tool.StemDown,
                                                 tool.Dots, tool.AddedNote ? 1 : 0, staff.Program, values);
-        if (note == 0 || model::UpperBound(score.ScoreData) >= model::kMaxUpperBound) {
+        if (note == 0 || ElementListFull(score)) {
             // A full list: the record would have no element.
             if (note != 0)
                 score.NoteData.pop_back();
             return result;
         }
-        model::ScoreElement e;
-        e.Kind = model::kKindNote;
-        e.Staff = click.Staff;
-        e.Measure = click.Measure;
-        e.X = click.InsertX;
-        e.Channel = staff.Channel;
-        e.NoteIndex = note;
-        score.ScoreData.push_back(e);
+        AppendPlacedElement(score, model::kKindNote, click.Staff, click.Measure, click.InsertX, note);
         tool.AddedNote = false;
-        model::PlaceElementInOrder(score, model::UpperBound(score.ScoreData));
 
         int16_t m = click.Measure;
         if (!controller)

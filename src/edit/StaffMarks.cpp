@@ -2,6 +2,7 @@
 
 #include "edit/AccidentalMarks.h"
 #include "edit/NoteEntry.h"
+#include "edit/PlacedElement.h"
 #include "layout/MeasureWidth.h"
 #include "model/ElementOrder.h"
 #include "model/RecordOps.h"
@@ -36,24 +37,14 @@ void SetBarMark(model::ScoreMeasure &m, uint8_t mark)
 int32_t AppendRecordElement(model::Score &score, model::ScoreView &view, const ToolClick &click, int16_t code,
                             float x, uint8_t key, bool addedNote)
 {
-    if (model::UpperBound(score.ScoreData) >= model::kMaxUpperBound)
+    if (ElementListFull(score))
         return 0;
     const model::ScoreStaff &staff = score.StaffData[std::size_t(click.Staff)];
     const int32_t note =
         model::AddNoteData(score, view, code, x, 0.0f, key, 0, 0, 0, 0, 0, addedNote ? 1 : 0, staff.Program);
     if (note == 0)
         return 0;
-    model::ScoreElement e;
-    e.Kind = model::kKindNote;
-    e.Staff = click.Staff;
-    e.Measure = click.Measure;
-    e.X = x;
-    e.Channel = staff.Channel;
-    e.NoteIndex = note;
-    score.ScoreData.push_back(e);
-    const int32_t n = model::UpperBound(score.ScoreData);
-    model::PlaceElementInOrder(score, n);
-    return n;
+    return AppendPlacedElement(score, model::kKindNote, click.Staff, click.Measure, x, note);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "edit/SymbolPlacement.h"
 
 #include "edit/NoteEntry.h"
+#include "edit/PlacedElement.h"
 #include "model/ElementOrder.h"
 #include "model/RecordOps.h"
 #include "model/Rounding.h"
@@ -26,21 +27,13 @@ const model::AppState &NoDialog()
 // record's index, 0 when a list is full.
 int16_t PlaceSymbol(model::Score &score, const ToolClick &click, float x, int32_t argB)
 {
-    if (!ClickInScore(score, click) || model::UpperBound(score.ScoreData) >= model::kMaxUpperBound)
+    if (!ClickInScore(score, click) || ElementListFull(score))
         return 0;
     const int16_t symbol =
         model::AddSymbolRecord(score, click.Tool, x, float(click.Step), kSymbolArgA, argB, NoDialog());
     if (symbol == 0)
         return 0;
-    model::ScoreElement e;
-    e.Kind = model::kKindSymbol;
-    e.Staff = click.Staff;
-    e.Channel = score.StaffData[std::size_t(click.Staff)].Channel;
-    e.Measure = click.Measure;
-    e.X = x;
-    e.SymbolIndex = symbol;
-    score.ScoreData.push_back(e);
-    model::PlaceElementInOrder(score, model::UpperBound(score.ScoreData));
+    AppendPlacedElement(score, model::kKindSymbol, click.Staff, click.Measure, x, symbol);
     model::SortMeasureElements(score, click.Measure);
     return symbol;
 }

@@ -1,5 +1,6 @@
 #include "edit/TypedText.h"
 
+#include "edit/PlacedElement.h"
 #include "model/ElementOrder.h"
 
 namespace tavrino::edit {
@@ -25,21 +26,13 @@ EditResult InsertTypedText(model::Score &score, const TextAnchor &anchor, const 
     EditResult result;
     const std::string text = TrimBlanks(typed);
     if (text.empty() || anchor.Staff < 1 || anchor.Staff > score.StaffDataCount || anchor.Measure < 1 ||
-        anchor.Measure > score.MeasureCount || model::UpperBound(score.ScoreData) >= model::kMaxUpperBound)
+        anchor.Measure > score.MeasureCount || ElementListFull(score))
         return result;
     const int32_t index = AddTextObject(score, kTypedTextKind, anchor.X, anchor.Y, text, font.Name, font.Size,
                                         font.Colour, font.Bold, font.Italic, measure);
     if (index == 0)
         return result;
-    model::ScoreElement e;
-    e.Kind = model::kKindText;
-    e.Measure = anchor.Measure;
-    e.X = anchor.X;
-    e.TextIndex = index;
-    e.Staff = anchor.Staff;
-    e.Channel = score.StaffData[std::size_t(anchor.Staff)].Channel;
-    score.ScoreData.push_back(e);
-    model::PlaceElementInOrder(score, model::UpperBound(score.ScoreData));
+    AppendPlacedElement(score, model::kKindText, anchor.Staff, anchor.Measure, anchor.X, index);
     model::SortMeasureElements(score, anchor.Measure);
     result.Changed = true;
     return result;

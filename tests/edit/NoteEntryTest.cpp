@@ -2,9 +2,8 @@
 // the alterations the key signature and the accidentals give the notes.
 #include "edit/NoteEntry.h"
 
-#include "common/ScoreFixtures.h"
+#include "ToolClickFixture.h"
 #include "edit/AccidentalMarks.h"
-#include "layout/PageFlow.h"
 #include "model/SymbolCodes.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +15,8 @@ using edit::ToolClick;
 
 namespace {
 
-struct Window
+struct Window : test::ToolWindow
 {
-    Score score = test::MakeScore(2, 8);
-    ScoreView view;
-
-    Window()
-    {
-        view.CanvasReady = -1;
-        layout::LayoutPages(score, view);
-    }
-
     edit::EditResult Click(int16_t tool, float x, int key, int step = 0, int16_t staff = 1,
                            int16_t measure = 1, NoteToolState state = {})
     {
@@ -36,20 +26,8 @@ struct Window
     static ToolClick MakeClick(int16_t tool, float x, int key, int step = 0, int16_t staff = 1,
                                int16_t measure = 1)
     {
-        ToolClick c;
-        c.Tool = tool;
-        c.Staff = staff;
-        c.Measure = measure;
-        c.InsertX = x;
-        c.FineX = x;
-        c.Step = step;
-        c.Key = key;
-        c.Velocity = 80;
-        c.Duration = 120;
-        return c;
+        return At(tool, x, measure, staff, step, key);
     }
-
-    // The note record of the element at list index i.
 
     // The note record of the first element of (staff, measure) at x.
     const ScoreNote *Find(int16_t staff, int16_t measure, float x) const

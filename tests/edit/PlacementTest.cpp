@@ -1,6 +1,6 @@
 // Clefs, repeat signs, key changes, marks, chord symbols, two-anchor
 // graphics, typed texts and the scanned-note clicks.
-#include "common/ScoreFixtures.h"
+#include "ToolClickFixture.h"
 #include "edit/GraphicPlacement.h"
 #include "edit/NoteEntry.h"
 #include "edit/ScanReplay.h"
@@ -18,34 +18,8 @@ using edit::ToolClick;
 
 namespace {
 
-struct Window
+struct Window : test::ToolWindow
 {
-    Score score = test::MakeScore(2, 8);
-    ScoreView view;
-
-    Window()
-    {
-        view.CanvasReady = -1;
-        layout::LayoutPages(score, view);
-        layout::CalcLineStaffY(score, view, 1);
-    }
-
-    static ToolClick At(int16_t tool, float x, int16_t measure = 1, int16_t staff = 1, int step = 0,
-                        int key = 60)
-    {
-        ToolClick c;
-        c.Tool = tool;
-        c.Staff = staff;
-        c.Measure = measure;
-        c.InsertX = x;
-        c.FineX = x;
-        c.Step = step;
-        c.Key = key;
-        c.Velocity = 80;
-        c.Duration = 120;
-        return c;
-    }
-
     void Note(float x, int16_t measure = 1, int key = 60)
     {
         edit::NoteToolState s;
