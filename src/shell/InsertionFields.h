@@ -15,10 +15,8 @@ namespace tavrino::shell {
 // Per score window.
 struct InsertionFields
 {
-    // Music-font character of the dynamics mark chosen last (0 the code's glyph).
-    int32_t DynamicsGlyph = 0;
-    // Option of the repeat dialog chosen last, and the first ending's length.
-    int16_t RepeatChoice = 0;
+    // The first ending's length chosen with the repeat tool (the option
+    // itself is the window's RepeatChoice, which the tool's ghost shows).
     int16_t FirstEndingLength = 1;
     // The in-place text box while a text is typed.
     QPointer<QLineEdit> TextBox;

@@ -89,6 +89,7 @@ void TextEntryBox::Finish(bool store)
     if (!form)
         return;
     form->Insertion.TextBox = nullptr;
+    form->TextEntryActive = false;
     if (hadFocus)
         form->bgPic->setFocus();
     if (store)
@@ -116,6 +117,7 @@ bool StartTextEntry(ScoreForm &form, const edit::ToolClick &click)
     auto *box = new TextEntryBox(form, form.bgPic, anchor, font);
     box->move(int(click.X), int(click.Y - box->height() / 2.0f));
     form.Insertion.TextBox = box;
+    form.TextEntryActive = true;
     form.bgPic->CursorVisible = false;
     form.bgPic->update();
     box->show();

@@ -29,7 +29,7 @@ void ChooseDynamics(ScoreForm &form)
     if (app.DynamicsResult == 0)
         return;
     app.CurrentInputSymbol = model::SymDynamics;
-    form.Insertion.DynamicsGlyph = app.DynamicsResult;
+    form.DynamicsGlyph = app.DynamicsResult;
 }
 
 // The controller dialog; its OK selects the controller tool and keeps the
@@ -53,7 +53,7 @@ void ChooseRepeat(ScoreForm &form)
     RunWindowDialog(form, dialog);
     if (app.DialogResult == -1)
         return;
-    form.Insertion.RepeatChoice = app.DialogResult;
+    form.RepeatChoice = app.DialogResult;
     form.Insertion.FirstEndingLength = app.DialogParam1;
 }
 
@@ -72,7 +72,8 @@ void RegisterToolOperations(OperationRegistry &r)
           [](ScoreForm &w, const OperationArgs &) { ChooseController(w); });
     r.Add(QStringLiteral("Insertrepeat"), [](ScoreForm &w, const OperationArgs &) { ChooseRepeat(w); });
     r.Add(QStringLiteral("InsertOCRData"), [](ScoreForm &w, const OperationArgs &) {
-        InsertOCRData(w, scan::TheScanNotes(), ReplayAsToolClick);
+        InsertOCRData(w, scan::TheScanNotes(),
+                      [](ScoreForm &form, float x, float y) { form.bgPic_MouseUp(1, 0, x, y); });
     });
 }
 

@@ -112,10 +112,9 @@ bool InsertTwoAnchorGraphic(ScoreForm &form, const edit::ToolClick &click)
 
 bool InsertMark(ScoreForm &form, const edit::ToolClick &click)
 {
-    InsertionFields &fields = form.Insertion;
     if (click.Tool == model::SymDynamics) {
         const bool changed =
-            RunToolEdit(form, [&] { return edit::PlaceDynamics(form.Score, click, fields.DynamicsGlyph); });
+            RunToolEdit(form, [&] { return edit::PlaceDynamics(form.Score, click, form.DynamicsGlyph); });
         BackToArrow(form, false);
         return changed;
     }
@@ -125,13 +124,13 @@ bool InsertMark(ScoreForm &form, const edit::ToolClick &click)
             return false;
         const bool changed =
             RunToolEdit(form, [&] { return edit::PlaceChordSymbol(form.Score, click, *chord); });
-        fields.DynamicsGlyph = 0;
+        form.DynamicsGlyph = 0;
         BackToArrow(form, true);
         return changed;
     }
     if (!edit::IsMarkTool(click.Tool))
         return false;
-    fields.DynamicsGlyph = 0;
+    form.DynamicsGlyph = 0;
     return RunToolEdit(form, [&] { return edit::PlaceMark(form.Score, click); });
 }
 
@@ -153,7 +152,7 @@ bool InsertClefRepeatOrKey(ScoreForm &form, const edit::ToolClick &click)
     } else if (click.Tool == model::SymRepeatTool) {
         const InsertionFields &fields = form.Insertion;
         changed = RunToolEdit(form, [&] {
-            return edit::InsertRepeatMark(form.Score, click, fields.RepeatChoice, fields.FirstEndingLength);
+            return edit::InsertRepeatMark(form.Score, click, form.RepeatChoice, fields.FirstEndingLength);
         });
     } else if (click.Tool == model::SymTranspose) {
         const int16_t key = TheChosenToolValues().KeyChangeKey;

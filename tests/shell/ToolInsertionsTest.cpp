@@ -146,7 +146,7 @@ TEST_F(ToolInsertionsTest, PaletteOperationsChooseTheirTools)
     driveDialog = [](QDialog &d) { dynamic_cast<shell::FastSymbolForm &>(d).Command2_Click(); };
     form->CallOperation(QStringLiteral("셈여림처리"), {});
     EXPECT_EQ(app.CurrentInputSymbol, 13);
-    EXPECT_EQ(form->Insertion.DynamicsGlyph, 0);
+    EXPECT_EQ(form->DynamicsGlyph, 0);
     driveDialog = [](QDialog &d) {
         auto &f = dynamic_cast<shell::FastSymbolForm &>(d);
         f.Image1_Click(3);
@@ -154,9 +154,9 @@ TEST_F(ToolInsertionsTest, PaletteOperationsChooseTheirTools)
     };
     form->CallOperation(QStringLiteral("셈여림처리"), {});
     EXPECT_EQ(app.CurrentInputSymbol, model::SymDynamics);
-    EXPECT_EQ(form->Insertion.DynamicsGlyph, shell::FastSymbolForm::TagValue(shell::FastSymbolForm::Tag(3)));
+    EXPECT_EQ(form->DynamicsGlyph, shell::FastSymbolForm::TagValue(shell::FastSymbolForm::Tag(3)));
     ASSERT_TRUE(shell::InsertMark(*form, Click(model::SymDynamics, 1.0f, 60, -14, 2)));
-    EXPECT_EQ(form->Score.SymbolData.back().ArgB, form->Insertion.DynamicsGlyph);
+    EXPECT_EQ(form->Score.SymbolData.back().ArgB, form->DynamicsGlyph);
     EXPECT_EQ(app.CurrentInputSymbol, -1);
     EXPECT_TRUE(ArrowPressed());
 
@@ -239,7 +239,7 @@ TEST_F(ToolInsertionsTest, ChordSymbolThroughItsDialog)
     EXPECT_EQ(s.ChordPattern, 3);
     EXPECT_FLOAT_EQ(s.ChordStart, 2.0f);
     EXPECT_FLOAT_EQ(s.ChordBeats, 4.0f);
-    EXPECT_EQ(form->Insertion.DynamicsGlyph, 0);
+    EXPECT_EQ(form->DynamicsGlyph, 0);
     EXPECT_EQ(app.CurrentInputSymbol, -1);
     EXPECT_TRUE(ArrowPressed());
 
