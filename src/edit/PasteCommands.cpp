@@ -1,5 +1,6 @@
 #include "edit/PasteCommands.h"
 
+#include "edit/AccidentalMarks.h"
 #include "edit/MeasureCommands.h"
 #include "layout/MeasureWidth.h"
 #include "model/CursorTag.h"
@@ -8,6 +9,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <set>
+#include <utility>
 
 namespace tavrino::edit {
 
@@ -75,6 +78,8 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
     result.Ran = true;
     const uint8_t channel = score.StaffData[static_cast<std::size_t>(targetStaff)].Channel;
     int32_t sourceMeasure = 0;
+    // Staves and measures that received notes: their alterations are set anew.
+    std::set<std::pair<int16_t, int16_t>> touched;
     for (std::size_t i = 1; i < source.Elements.size(); ++i) {
         const ScoreElement &e = source.Elements[i];
         if (e.Mark != kMarkCopy)
@@ -128,6 +133,7 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
                 copy.X = x;
                 copy.NoteIndex = AppendRecord(score.NoteData, std::move(n));
                 placed = true;
+                touched.emplace(static_cast<int16_t>(targetStaff), static_cast<int16_t>(targetMeasure));
                 x += dx;
             }
             break;
@@ -166,6 +172,8 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
         layout::CalcMeasureWidth(score, view, measureIndex);
     }
 
+    for (const auto &[staff, measure] : touched)
+        UpdateAccidentalMarks(score, staff, measure);
     view.LastPasteTime = clock.NowMs ? clock.NowMs() : start;
     return result;
 }

@@ -214,7 +214,9 @@ void ShiftNotesRight(Score &score, int16_t staff, int16_t measure, float x)
     const int upper = UpperBoundOf(score);
     for (int32_t i = FindMeasureInsertIndex(score, measure); i <= upper; ++i) {
         ScoreElement &e = score.ScoreData[static_cast<std::size_t>(i)];
-        if (e.Measure > measure || e.Staff > staff)
+        // A measure is sorted by channel first, so a lower staff on a later
+        // channel may follow a higher one: the whole measure is walked.
+        if (e.Measure > measure)
             break;
         if (e.Staff != staff || e.Measure != measure)
             continue;

@@ -66,8 +66,8 @@ int32_t FindNoteByCode(const Score &score, int16_t staff, int16_t measure, int16
                        int16_t stem);
 
 // Moves every note of (staff, measure) whose X is x or more half a column to
-// the right (note and element alike). The walk starts at the measure's run
-// and stops at a later measure or a higher staff.
+// the right (note and element alike). The walk covers the measure's whole
+// run: a measure is sorted by channel first, so staves need not be in order.
 void ShiftNotesRight(Score &score, int16_t staff, int16_t measure, float x);
 
 // Moves every note of (staff, measure) whose X is strictly more than x by dx

@@ -89,8 +89,8 @@ void PurgeArray(std::vector<T> &records, std::vector<int32_t> &map, std::vector<
 } // namespace
 
 int32_t AddNoteData(Score &score, ScoreView &view, int16_t code, float x, float y, uint8_t key,
-                    uint8_t velocity, uint16_t duration, int16_t startTiming, uint8_t &stemDown,
-                    uint8_t &dots, uint8_t sortPriority, uint8_t program, const AppState &app)
+                    uint8_t velocity, uint16_t duration, int16_t startTiming, uint8_t stemDown, uint8_t dots,
+                    uint8_t sortPriority, uint8_t program, ControllerValues controller)
 {
     if (IsFull(score.NoteData))
         return 0;
@@ -112,10 +112,10 @@ int32_t AddNoteData(Score &score, ScoreView &view, int16_t code, float x, float 
     if (IsNoteCode(code) || IsGraceNoteCode(code))
         note.Velocity = velocity;
     else if (code == SymController)
-        note.Velocity = Saturate<uint8_t>(app.DialogParam2);
+        note.Velocity = Saturate<uint8_t>(controller.Value);
     else
         note.Velocity = 127;
-    note.Key = code == SymController ? Saturate<uint8_t>(app.DialogParam1) : key;
+    note.Key = code == SymController ? Saturate<uint8_t>(controller.Number) : key;
     note.Duration = duration;
     note.StartTiming = startTiming;
     note.StemDown = stemDown;

@@ -18,23 +18,35 @@
 
 namespace tavrino::model {
 
+// The controller number and value a controller event of code 150 takes in
+// place of its key and velocity.
+struct ControllerValues
+{
+    int16_t Number = 0;
+    int16_t Value = 0;
+};
+
+// The values the controller dialog left (DialogParam1, DialogParam2).
+inline ControllerValues DialogController(const AppState &app)
+{
+    return {app.DialogParam1, app.DialogParam2};
+}
+
 // Appends a NoteData record for a note, rest, accidental, clef change, key
 // change or controller event and returns its index (also left in
 // view.LastAddedNote); 0 when NoteData is full.
 //
-// Before the record is made, stemDown and dots are cleared where the code
-// cannot carry them, and the caller's variables change with them: controller
-// events (150..199) lose both, the grace range (95..127) loses the stem
-// direction, and every code outside 20..47 and 100..127 loses its dots.
-// The velocity is kept for notes (20..26) and grace notes (100..106); a
-// controller event of code 150 takes its number and value from the
-// controller dialog (app.DialogParam1, app.DialogParam2) instead of key and
+// The record's stem direction and dots are cleared where the code cannot
+// carry them (the caller's tool state is never touched): controller events
+// (150..199) lose both, the grace range (95..127) loses the stem direction,
+// and every code outside 20..47 and 100..127 loses its dots. The velocity is
+// kept for notes (20..26) and grace notes (100..106); a controller event of
+// code 150 takes `controller` (saturated into bytes) instead of key and
 // velocity; everything else gets velocity 127. The articulation and origin
 // flags of the window (NewNoteStaccato, ...) apply to every new record.
 int32_t AddNoteData(Score &score, ScoreView &view, int16_t code, float x, float y, uint8_t key,
-                    uint8_t velocity, uint16_t duration, int16_t startTiming, uint8_t &stemDown,
-                    uint8_t &dots, uint8_t sortPriority, uint8_t program,
-                    const AppState &app = TheAppState());
+                    uint8_t velocity, uint16_t duration, int16_t startTiming, uint8_t stemDown, uint8_t dots,
+                    uint8_t sortPriority, uint8_t program, ControllerValues controller = {});
 
 // Appends a SymbolData record and returns its index; 0 when SymbolData is
 // full. Right after the chord dialog was confirmed (app.DialogResult 7) the

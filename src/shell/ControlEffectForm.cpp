@@ -5,6 +5,7 @@
 #include "model/SymbolCodes.h"
 #include "shell/DialogButtons.h"
 #include "shell/FocusWatch.h"
+#include "shell/InsertionFields.h"
 #include "shell/TextValue.h"
 
 #include <QComboBox>
@@ -210,6 +211,9 @@ void ControlEffectForm::Command1_Click()
     app.DialogParam1 = model::RoundTo<int16_t>(NumericValue(ControlNumberText->text()));
     app.DialogParam2 = model::RoundTo<int16_t>(NumericValue(FirstDataText->text()));
     app.CurrentInputSymbol = model::SymController;
+    // The tool keeps these, whatever later dialogs leave in the shared results.
+    TheChosenToolValues().ControllerNumber = app.DialogParam1;
+    TheChosenToolValues().ControllerValue = app.DialogParam2;
     accept();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "shell/CadrelleMain.h"
 #include "shell/DialogButtons.h"
+#include "shell/InsertionFields.h"
 #include "shell/MusicPictures.h"
 
 #include <QGridLayout>
@@ -76,6 +77,7 @@ void KeyChangeForm::Command1_Click()
     model::AppState &app = model::TheAppState();
     app.KeyChangeKey = int16_t(chosen_);
     app.CurrentInputSymbol = model::SymTranspose;
+    TheChosenToolValues().KeyChangeKey = app.KeyChangeKey;
     if (main_) {
         main_->ToolBarUNPress(main_->Toolbar1);
         main_->ToolBarUNPress(main_->Toolbar5);

@@ -51,6 +51,7 @@ const OperationRegistry &Operations()
         RegisterMidiOperations(r);
         RegisterPlayOperations(r);
         RegisterPerformanceOperations(r);
+        RegisterToolOperations(r);
         return r;
     }();
     return registry;

@@ -14,14 +14,6 @@ const QStringList &PendingOperations()
         QStringLiteral("조옮김처리"),
         QStringLiteral("코드자동생성"),
         // Score editing: tools, marks and selections.
-        QStringLiteral("InsertHighClerf"),
-        QStringLiteral("InsertLowClerf"),
-        QStringLiteral("InsertMidClerf"),
-        QStringLiteral("Insertrepeat"),
-        QStringLiteral("셈여림처리"),
-        QStringLiteral("점점세게"),
-        QStringLiteral("점점여리게"),
-        QStringLiteral("SetControlEffect"),
         QStringLiteral("KeyInput"),
         QStringLiteral("스타카토처리"),
         QStringLiteral("테누토처리"),
@@ -29,8 +21,6 @@ const QStringList &PendingOperations()
         QStringLiteral("잇단음처리"),
         QStringLiteral("StemUp"),
         QStringLiteral("ShiftNote"),
-        // Scanned-score input: replays the notes through the note tools.
-        QStringLiteral("InsertOCRData"),
     };
     return names;
 }

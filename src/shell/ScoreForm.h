@@ -13,6 +13,7 @@
 #include "playback/PerformEvent.h"
 #include "playback/PlayLoop.h"
 #include "render/PageSymbols.h"
+#include "shell/InsertionFields.h"
 #include "shell/ScoreWindow.h"
 
 #include <QImage>
@@ -120,6 +121,8 @@ public:
     // of the operation itself reaches the caller.
     bool CallOperation(const QString &name, const QList<int> &args) override;
     bool HasOperation(const QString &name) const;
+    // The main window whose tool state the window uses (null in tests).
+    CadrelleMain *MainWindow() const;
 
     // Runs an edit inside the edit scope: snapshot when the score changes,
     // modified flag, one page flow, then one redraw through ShowEdit.
@@ -156,6 +159,8 @@ public:
     QString MessageLogFolder;
     // -1 while this window's play loop runs; the loop ends when it is 0.
     int16_t PlayActive = 0;
+    // The insertion tools' values kept between tool choice and click.
+    InsertionFields Insertion;
 
     // ---- Lifecycle.
     void Form_Load();

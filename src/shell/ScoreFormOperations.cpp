@@ -116,6 +116,11 @@ bool ScoreForm::CallOperation(const QString &name, const QList<int> &args)
     return true;
 }
 
+CadrelleMain *ScoreForm::MainWindow() const
+{
+    return main_;
+}
+
 bool ScoreForm::HasOperation(const QString &name) const
 {
     return Operations().Has(name);

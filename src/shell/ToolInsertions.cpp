@@ -1,32 +1,185 @@
 #include "shell/ToolInsertions.h"
 
-// Until the insertion tools land a click with a tool changes nothing.
+// The insertions of a click with a palette tool: each turns the click and
+// the main window's tool state into one edit of src/edit, run inside the
+// window's edit scope (one undo snapshot, one page flow, one redraw).
+
+#include "edit/GraphicPlacement.h"
+#include "edit/NoteEntry.h"
+#include "edit/StaffMarks.h"
+#include "edit/SymbolPlacement.h"
+#include "model/AppState.h"
+#include "model/SymbolCodes.h"
+#include "platform/MessageBox.h"
+#include "shell/CadrelleMain.h"
+#include "shell/ChordForm.h"
+#include "shell/PaletteBar.h"
+#include "shell/ScoreForm.h"
+
+#include <QCheckBox>
 
 namespace tavrino::shell {
 
-bool InsertTwoAnchorGraphic(ScoreForm &, const edit::ToolClick &)
+namespace {
+
+// Runs one edit in the window's scope; true when it changed the score.
+template <typename Op> bool RunToolEdit(ScoreForm &form, Op &&op)
 {
-    return false;
+    bool changed = false;
+    form.RunEdit([&] {
+        edit::EditResult r = op();
+        changed = r.Changed;
+        return r;
+    });
+    return changed;
 }
-bool StartTextEntry(ScoreForm &, const edit::ToolClick &)
+
+// The added-note box applies to one new element only.
+void ClearAddedNote(ScoreForm &form)
 {
-    return false;
+    model::TheAppState().AddedNoteChecked = false;
+    if (CadrelleMain *main = form.MainWindow(); main && main->Check2)
+        main->Check2->setChecked(false);
 }
-bool InsertMark(ScoreForm &, const edit::ToolClick &)
+
+// After a placement that ends the tool's use: the arrow, shown pressed.
+void BackToArrow(ScoreForm &form, bool releaseSymbols)
 {
-    return false;
+    if (CadrelleMain *main = form.MainWindow(); main && releaseSymbols)
+        main->ToolBarUNPress(main->SymbolToolbar);
+    form.ArrowPress();
 }
-bool IsDuplicateAtPoint(const ScoreForm &, const edit::ToolClick &)
+
+bool IsDuplicateCheckedTool(int code)
 {
-    return false;
+    return code == model::SymRepeatTool || edit::IsClefTool(code) || code == model::SymController;
 }
-bool InsertClefRepeatOrKey(ScoreForm &, const edit::ToolClick &)
+
+// The chord dialog for the palette's chord; nullopt when cancelled.
+std::optional<edit::ChordChoice> AskChord(ScoreForm &form)
 {
-    return false;
+    model::AppState &app = model::TheAppState();
+    ChordForm dialog(&form);
+    dialog.SetChordName(app.CurrentSymbolVariant);
+    RunWindowDialog(form, dialog);
+    if (app.DialogResult != 7)
+        return std::nullopt;
+    return edit::ChordChoice{app.CurrentSymbolVariant, app.NewChordPattern, app.NewChordStart,
+                             app.NewChordBeats};
 }
-bool InsertDefaultElement(ScoreForm &, const edit::ToolClick &)
+
+} // namespace
+
+bool InsertWithTool(ScoreForm &form, const edit::ToolClick &click)
 {
-    return false;
+    const int16_t code = click.Tool;
+    if (code < 0)
+        return false;
+    if (edit::IsGraphicTool(code))
+        return InsertTwoAnchorGraphic(form, click);
+    if (code == model::SymTextTool)
+        return StartTextEntry(form, click);
+    if (code == model::SymDynamics || code == model::SymChord || edit::IsMarkTool(code))
+        return InsertMark(form, click);
+    if (IsDuplicateAtPoint(form, click)) {
+        platform::MsgBox(QString::fromUtf8(edit::kDuplicateInputMessage), platform::MsgButtons::Ok, QString(),
+                         platform::MsgIcon::None, &form);
+        return false;
+    }
+    if (edit::IsClefTool(code) || code == model::SymRepeatTool || code == model::SymTranspose)
+        return InsertClefRepeatOrKey(form, click);
+    return InsertDefaultElement(form, click);
+}
+
+int RunWindowDialog(ScoreForm &form, QDialog &dialog)
+{
+    std::function<int(QDialog &)> run = form.RunModal;
+    if (!run && form.MainWindow())
+        run = form.MainWindow()->RunModal;
+    return run ? run(dialog) : dialog.exec();
+}
+
+ChosenToolValues &TheChosenToolValues()
+{
+    static ChosenToolValues values;
+    return values;
+}
+
+bool InsertTwoAnchorGraphic(ScoreForm &form, const edit::ToolClick &click)
+{
+    return RunToolEdit(form, [&] { return edit::PlaceGraphic(form.Score, form.View, click); });
+}
+
+bool InsertMark(ScoreForm &form, const edit::ToolClick &click)
+{
+    if (click.Tool == model::SymDynamics) {
+        const bool changed =
+            RunToolEdit(form, [&] { return edit::PlaceDynamics(form.Score, click, form.DynamicsGlyph); });
+        BackToArrow(form, false);
+        return changed;
+    }
+    if (click.Tool == model::SymChord) {
+        const std::optional<edit::ChordChoice> chord = AskChord(form);
+        if (!chord)
+            return false;
+        const bool changed =
+            RunToolEdit(form, [&] { return edit::PlaceChordSymbol(form.Score, click, *chord); });
+        form.DynamicsGlyph = 0;
+        BackToArrow(form, true);
+        return changed;
+    }
+    if (!edit::IsMarkTool(click.Tool))
+        return false;
+    form.DynamicsGlyph = 0;
+    return RunToolEdit(form, [&] { return edit::PlaceMark(form.Score, click); });
+}
+
+bool IsDuplicateAtPoint(const ScoreForm &form, const edit::ToolClick &click)
+{
+    return IsDuplicateCheckedTool(click.Tool) &&
+           edit::IsDuplicateAt(form.Score, click, model::TheAppState().AddedNoteChecked);
+}
+
+bool InsertClefRepeatOrKey(ScoreForm &form, const edit::ToolClick &click)
+{
+    model::AppState &app = model::TheAppState();
+    bool changed = false;
+    if (edit::IsClefTool(click.Tool)) {
+        bool added = app.AddedNoteChecked;
+        changed = RunToolEdit(form, [&] { return edit::InsertClef(form.Score, form.View, click, added); });
+        if (!added && app.AddedNoteChecked)
+            ClearAddedNote(form);
+    } else if (click.Tool == model::SymRepeatTool) {
+        const InsertionFields &fields = form.Insertion;
+        changed = RunToolEdit(form, [&] {
+            return edit::InsertRepeatMark(form.Score, click, form.RepeatChoice, fields.FirstEndingLength);
+        });
+    } else if (click.Tool == model::SymTranspose) {
+        const int16_t key = TheChosenToolValues().KeyChangeKey;
+        changed = RunToolEdit(form, [&] {
+            return edit::InsertKeyChange(form.Score, form.View, click, key, app.AddedNoteChecked);
+        });
+        if (!changed)
+            return false;
+    } else {
+        return false;
+    }
+    BackToArrow(form, false);
+    return changed;
+}
+
+bool InsertDefaultElement(ScoreForm &form, const edit::ToolClick &click)
+{
+    model::AppState &app = model::TheAppState();
+    const ChosenToolValues &chosen = TheChosenToolValues();
+    // Copies: an insertion never changes the main window's tool state.
+    edit::NoteToolState tool{app.StemDirection, app.DotMode, app.AddedNoteChecked, chosen.ControllerNumber,
+                             chosen.ControllerValue};
+    const bool changed =
+        RunToolEdit(form, [&] { return edit::InsertDefaultElement(form.Score, form.View, click, tool); });
+    if (!tool.AddedNote && app.AddedNoteChecked)
+        ClearAddedNote(form);
+    return changed;
 }
 
 } // namespace tavrino::shell

@@ -8,6 +8,8 @@
 
 #include "edit/ToolClick.h"
 
+class QDialog;
+
 namespace tavrino::shell {
 
 class ScoreForm;
@@ -27,7 +29,18 @@ bool IsDuplicateAtPoint(const ScoreForm &form, const edit::ToolClick &click);
 bool InsertClefRepeatOrKey(ScoreForm &form, const edit::ToolClick &click);
 // Every other code: notes, rests, accidentals, grace forms and controller
 // events, or one more note of a chord at the click. Takes its own undo
-// snapshot.
+// snapshot, which also covers the room it makes when the click lies just
+// left of a note (so the dispatcher does not move notes itself).
 bool InsertDefaultElement(ScoreForm &form, const edit::ToolClick &click);
+
+// The insertion a click with the tool makes, chosen as the canvas
+// dispatcher chooses it (graphics, text, dynamics and chord symbols, marks,
+// a refused duplicate, clefs, repeat signs and key changes, then the
+// default insertion). For callers that replay clicks without the canvas.
+bool InsertWithTool(ScoreForm &form, const edit::ToolClick &click);
+
+// Shows one of the window's modal dialogs: through the window's RunModal,
+// else the main window's, else exec().
+int RunWindowDialog(ScoreForm &form, QDialog &dialog);
 
 } // namespace tavrino::shell

@@ -296,3 +296,29 @@ TEST(Paste, BetweenScoreWindowsGoesThroughTheBuffersAndUndoKeepsTheTarget)
     EXPECT_EQ(edit::PasteDataFromNote(a.score, a.view, buffers, staging, a.clock.Clock()).Inserted, 3);
     EXPECT_EQ(a.NoteXs(2, 3), (std::vector<float>{0.5f, 1.0f, 2.5f}));
 }
+
+TEST(Paste, PastedNotesTakeTheAlterationsOfTheirNewMeasure)
+{
+    // A sharp on F in measure 2 and a key of one flat in measure 3: an F
+    // copied from measure 1 sounds sharp after the sharp, and a B flat.
+    Window w(1, 3);
+    w.score.StaffMeasureData.At(1, 3).KeySignature = 8;
+    AppendNote(w.score, 1, 1, 1.0f, SymNoteQuarter, 65);
+    AppendNote(w.score, 1, 1, 2.0f, SymNoteQuarter, 71);
+    AppendNote(w.score, 1, 2, 0.5f, SymSharp, 65);
+    w.Reorder();
+    w.MarkCopy({2, 3});
+    for (int16_t target : {2, 3}) {
+        w.view.CursorTag = MakeCursorTag(1, target, 1.0f, 1);
+        ASSERT_TRUE(w.Paste().Changed);
+    }
+    std::vector<int> alters;
+    for (std::size_t i = 1; i < w.score.ScoreData.size(); ++i) {
+        const ScoreElement &e = w.score.ScoreData[i];
+        const ScoreNote &n = w.score.NoteData[std::size_t(e.NoteIndex)];
+        if (e.Kind == kKindNote && e.Measure >= 2 && IsNoteCode(n.Code))
+            alters.push_back(n.Alter);
+    }
+    // Measure 2: F sharp, B; measure 3: F, B flat.
+    EXPECT_EQ(alters, (std::vector<int>{1, 0, 0, -1}));
+}

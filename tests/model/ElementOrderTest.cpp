@@ -283,6 +283,20 @@ TEST(ElementOrder, ShiftNotesRightIncludesXButShiftAfterDoesNot)
     EXPECT_EQ(ShiftElementsAfter(score, 1, 2, 0.0f, 1.0f), 0);
 }
 
+TEST(ElementOrder, ShiftNotesRightReachesALowerStaffOnALaterChannel)
+{
+    // Staff 1 plays on channel 5, staff 2 on channel 0: the measure's run
+    // holds staff 2 first, and staff 1's notes must still move.
+    Score score = MakeScore(2, 1);
+    score.StaffData[1].Channel = 5;
+    AppendNote(score, 2, 1, 2.0f);
+    AppendNote(score, 1, 1, 2.0f);
+    score.ScoreData[2].Channel = 5;
+    ShiftNotesRight(score, 1, 1, 1.0f);
+    EXPECT_FLOAT_EQ(score.NoteData[1].X, 2.0f);
+    EXPECT_FLOAT_EQ(score.NoteData[2].X, 2.5f);
+}
+
 TEST(ElementOrder, ShiftAfterMovesFromTheElementsX)
 {
     // The element's X leads: the note takes the element's new X.

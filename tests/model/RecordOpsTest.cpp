@@ -26,7 +26,8 @@ Added AddWithEditorValues(int16_t code, const AppState &app = AppState{})
     ScoreView view;
     uint8_t stem = 1;
     uint8_t dots = 2;
-    const int32_t n = AddNoteData(score, view, code, 1.5f, -4.0f, 60, 90, 120, -2, stem, dots, 0, 41, app);
+    const int32_t n = AddNoteData(score, view, code, 1.5f, -4.0f, 60, 90, 120, -2, stem, dots, 0, 41,
+                                  DialogController(app));
     return {n, score.NoteData.at(std::size_t(n)), stem, dots};
 }
 
@@ -63,9 +64,9 @@ TEST(RecordOps, NewNoteRecordDefaultsByCodeClass)
         EXPECT_EQ(a.note.Velocity, c.velocity);
         EXPECT_EQ(a.note.StemDown, c.stemDown);
         EXPECT_EQ(a.note.Dots, c.dots);
-        // The caller's stem and dot variables change with the record.
-        EXPECT_EQ(a.stemDown, c.stemDown);
-        EXPECT_EQ(a.dots, c.dots);
+        // The caller's tool state stays as it was.
+        EXPECT_EQ(a.stemDown, 1);
+        EXPECT_EQ(a.dots, 2);
         EXPECT_FLOAT_EQ(a.note.X, 1.5f);
         EXPECT_FLOAT_EQ(a.note.Y, -4.0f);
         EXPECT_EQ(a.note.Duration, 120);

@@ -1,5 +1,6 @@
 #include "shell/OCRForm.h"
 
+#include "model/CursorTag.h"
 #include "model/SymbolCodes.h"
 #include "scan/ScanNotes.h"
 #include "shell/ScanCanvas.h"
@@ -271,4 +272,36 @@ TEST_F(OCRFormTest, BoxesTakeTypedValuesAtOnceAndCorrectThemOnLeaving)
     f.AccXText->setText(QStringLiteral("3.5"));
     f.AccXText_LostFocus();
     EXPECT_EQ(f.AccXText->text(), QStringLiteral("2"));
+}
+
+TEST_F(OCRFormTest, TransferredNotesEndUpInTheScoreFromTheInputCursor)
+{
+    SetNewScoreValues();
+    tavrino::shell::ScoreForm *score = AddNewScoreWindow();
+    const tavrino::model::CursorTagFields cursor = tavrino::model::ParseCursorTag(score->View.CursorTag);
+    const int16_t measure = int16_t(cursor.Measure);
+    const int before = tavrino::model::UpperBound(score->Score.ScoreData);
+
+    OCRForm &f = Form();
+    SetReference(f, 100.0f, 100.0f);
+    for (float x : {115.0f, 145.0f, 175.0f, 205.0f})
+        f.Picture1_MouseUp(1, x, 120.0f);
+    f.AutoXCheck->setChecked(true);
+    f.Command4_Click();
+
+    std::vector<float> xs;
+    for (const tavrino::model::ScoreElement &e : score->Score.ScoreData)
+        if (e.Kind == tavrino::model::kKindNote && e.Measure == measure && e.Staff == 1) {
+            const tavrino::model::ScoreNote &n = score->Score.NoteData[std::size_t(e.NoteIndex)];
+            EXPECT_EQ(n.Code, tavrino::model::SymNoteQuarter);
+            EXPECT_EQ(n.Key, 74); // step 8: the second line of a treble staff, D
+            EXPECT_EQ(n.Velocity, 96);
+            xs.push_back(e.X);
+        }
+    const float x0 = float(cursor.X);
+    EXPECT_EQ(xs, (std::vector<float>{x0, x0 + 1.0f, x0 + 2.0f, x0 + 3.0f}));
+    EXPECT_EQ(tavrino::model::UpperBound(score->Score.ScoreData), before + 4);
+    EXPECT_EQ(score->Score.ScoreModified, -1);
+    EXPECT_FALSE(score->Busy());
+    EXPECT_FALSE(scan::TheScanNotes().HasPosition());
 }

@@ -1,0 +1,280 @@
+// Clefs, repeat signs, key changes, marks, chord symbols, two-anchor
+// graphics, typed texts and the scanned-note clicks.
+#include "ToolClickFixture.h"
+#include "edit/GraphicPlacement.h"
+#include "edit/NoteEntry.h"
+#include "edit/ScanReplay.h"
+#include "edit/StaffMarks.h"
+#include "edit/SymbolPlacement.h"
+#include "edit/TypedText.h"
+#include "layout/PageFlow.h"
+#include "model/SymbolCodes.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavrino;
+using namespace tavrino::model;
+using edit::ToolClick;
+
+namespace {
+
+struct Window : test::ToolWindow
+{
+    void Note(float x, int16_t measure = 1, int key = 60)
+    {
+        edit::NoteToolState s;
+        ASSERT_TRUE(
+            edit::InsertDefaultElement(score, view, At(SymNoteQuarter, x, measure, 1, 0, key), s).Changed);
+    }
+
+    std::vector<float> NoteXs(int16_t staff, int16_t measure) const
+    {
+        std::vector<float> xs;
+        for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
+            const ScoreElement &e = score.ScoreData[i];
+            if (e.Staff == staff && e.Measure == measure && e.Kind == kKindNote)
+                xs.push_back(e.X);
+        }
+        return xs;
+    }
+
+    // A drag on the current page from measure m1 at canvas x1 (from the
+    // measure start) and step y1 to measure m2 at x2, y2.
+    ToolClick Drag(int16_t tool, int16_t m1, float x1, float y1, int16_t m2, float x2, float y2,
+                   int16_t staff1 = 1, int16_t staff2 = 1)
+    {
+        ToolClick c = At(tool, 1.0f, m2, staff2, int(y2));
+        const float down = layout::CalcMeasurePos(score, view, m1) + x1;
+        c.X = layout::CalcMeasurePos(score, view, m2) + x2;
+        c.Y = 100.0f + y2;
+        c.Drag.DownX = down;
+        c.Drag.DownY = 100.0f + y1;
+        c.Drag.StartMeasure = m1;
+        c.Drag.StartXInMeasure = x1;
+        c.Drag.StartStep = y1;
+        c.Drag.StartStaff = staff1;
+        return c;
+    }
+};
+
+} // namespace
+
+TEST(StaffMarks, ClefMovesTheStaffsNotesAColumnRight)
+{
+    Window w;
+    w.Note(2.0f);
+    w.Note(3.0f, 1, 62);
+    bool added = true;
+    ASSERT_TRUE(edit::InsertClef(w.score, w.view, Window::At(SymClefTreble, 2.0f), added).Changed);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(w.NoteXs(1, 1), (std::vector<float>{2.25f, 3.0f, 4.0f}));
+    const ScoreNote &clef = w.score.NoteData.back();
+    EXPECT_EQ(clef.Code, SymClefTreble);
+    EXPECT_EQ(clef.Key, 0);
+    EXPECT_EQ(clef.SortPriority, 1);
+    EXPECT_FLOAT_EQ(w.score.MeasureData[1].Width, 5.0f);
+}
+
+TEST(StaffMarks, DuplicateTestFindsALikeElementAtThePoint)
+{
+    Window w;
+    w.Note(2.0f);
+    EXPECT_TRUE(edit::IsDuplicateAt(w.score, Window::At(SymClefBass, 2.0f), false));
+    EXPECT_FALSE(edit::IsDuplicateAt(w.score, Window::At(SymClefBass, 2.0f), true));
+    EXPECT_FALSE(edit::IsDuplicateAt(w.score, Window::At(SymClefBass, 2.25f), false));
+    EXPECT_FALSE(edit::IsDuplicateAt(w.score, Window::At(SymClefBass, 2.0f, 1, 1, 0, 62), false));
+}
+
+TEST(StaffMarks, RepeatSignsUseTwoSlotsAndTheFirstEndingSpansItsMeasures)
+{
+    Window w;
+    ASSERT_TRUE(edit::InsertRepeatMark(w.score, Window::At(SymRepeatTool, 1.0f, 2), 0, 1).Changed);
+    edit::InsertRepeatMark(w.score, Window::At(SymRepeatTool, 1.0f, 2), 1, 1);
+    EXPECT_EQ(w.score.MeasureData[2].BarType, 10);
+    EXPECT_EQ(w.score.MeasureData[2].SecondBarType, 11);
+    edit::InsertRepeatMark(w.score, Window::At(SymRepeatTool, 1.0f, 2), 11, 1);
+    EXPECT_EQ(w.score.MeasureData[2].BarType, 10);
+    EXPECT_EQ(w.score.MeasureData[2].SecondBarType, 19);
+
+    edit::InsertRepeatMark(w.score, Window::At(SymRepeatTool, 1.0f, 5), 2, 3);
+    for (int m = 5; m <= 7; ++m)
+        EXPECT_EQ(w.score.MeasureData[std::size_t(m)].BarType, 12) << m;
+    EXPECT_EQ(w.score.MeasureData[5].EndingPosition, 0);
+    EXPECT_EQ(w.score.MeasureData[6].EndingPosition, 100);
+    EXPECT_EQ(w.score.MeasureData[7].EndingPosition, 3);
+    EXPECT_EQ(w.score.MeasureData[8].BarType, 0);
+
+    // Past the last measure: the bracket stops there without its end mark.
+    edit::InsertRepeatMark(w.score, Window::At(SymRepeatTool, 1.0f, 8), 2, 3);
+    EXPECT_EQ(w.score.MeasureData[8].BarType, 12);
+    EXPECT_EQ(w.score.MeasureData[8].EndingPosition, 0);
+
+    const edit::EditResult outside =
+        edit::InsertRepeatMark(w.score, Window::At(SymRepeatTool, 1.0f, 3), 15, 1);
+    EXPECT_FALSE(outside.Changed);
+    EXPECT_TRUE(outside.Redraw);
+    EXPECT_EQ(w.score.MeasureData[3].BarType, 0);
+}
+
+TEST(StaffMarks, KeyChangeRunsUntilAnotherKeyAndReachesThePartner)
+{
+    Window w;
+    // Measure 6 already changed to one flat.
+    for (int m = 6; m <= 8; ++m)
+        w.score.StaffMeasureData.At(1, m).KeySignature = 8;
+    w.Note(1.0f, 4, 65); // an F, natural until the change
+    ASSERT_TRUE(edit::InsertKeyChange(w.score, w.view, Window::At(SymTranspose, 2.0f, 3), 2, false).Changed);
+    const std::vector<int> expected{0, 0, 0, 2, 2, 2, 8, 8, 8};
+    for (int m = 1; m <= 8; ++m)
+        EXPECT_EQ(w.score.StaffMeasureData.At(1, m).KeySignature, expected[std::size_t(m)]) << m;
+    EXPECT_EQ(w.score.StaffMeasureData.At(2, 3).KeySignature, 0); // a single staff has no partner
+    // The F of measure 4 sounds sharp at once.
+    for (std::size_t i = 1; i < w.score.ScoreData.size(); ++i)
+        if (w.score.ScoreData[i].Measure == 4)
+            EXPECT_EQ(w.score.NoteData[std::size_t(w.score.ScoreData[i].NoteIndex)].Alter, 1);
+
+    // The lower staff of a piano pair takes its upper partner along.
+    Window p;
+    p.score.StaffData[1].StaffKind = 2;
+    p.score.StaffData[1].Part = 1;
+    p.score.StaffData[2].StaffKind = 2;
+    p.score.StaffData[2].Part = 2;
+    ASSERT_TRUE(
+        edit::InsertKeyChange(p.score, p.view, Window::At(SymTranspose, 0.0f, 2, 2), 9, false).Changed);
+    EXPECT_EQ(p.score.StaffMeasureData.At(1, 2).KeySignature, 9);
+    EXPECT_EQ(p.score.StaffMeasureData.At(2, 8).KeySignature, 9);
+    EXPECT_EQ(p.score.StaffMeasureData.At(1, 1).KeySignature, 0);
+
+    // A cancelled key dialog changes nothing.
+    const std::size_t before = p.score.ScoreData.size();
+    EXPECT_FALSE(
+        edit::InsertKeyChange(p.score, p.view, Window::At(SymTranspose, 0.0f, 2, 2), -1, false).Changed);
+    EXPECT_EQ(p.score.ScoreData.size(), before);
+}
+
+TEST(SymbolPlacement, DynamicsMarksAndChordSymbols)
+{
+    Window w;
+    ToolClick c = Window::At(SymDynamics, 1.25f, 2, 1, -14);
+    c.FineX = 1.375f;
+    ASSERT_TRUE(edit::PlaceDynamics(w.score, c, -21328).Changed);
+    const ScoreSymbol &dyn = w.score.SymbolData.back();
+    EXPECT_EQ(dyn.Code, SymDynamics);
+    EXPECT_FLOAT_EQ(dyn.X, 1.25f);
+    EXPECT_FLOAT_EQ(dyn.Y, -14.0f);
+    EXPECT_EQ(dyn.ArgB, -21328);
+    EXPECT_EQ(dyn.Source, 0);
+
+    c.Tool = 204;
+    ASSERT_TRUE(edit::PlaceMark(w.score, c).Changed);
+    EXPECT_FLOAT_EQ(w.score.SymbolData.back().X, 1.375f);
+    EXPECT_EQ(w.score.SymbolData.back().ArgB, 0);
+
+    c.Tool = SymChord;
+    ASSERT_TRUE(edit::PlaceChordSymbol(w.score, c, {12, 5, 2.0f, 3.0f}).Changed);
+    const ScoreSymbol &chord = w.score.SymbolData.back();
+    EXPECT_EQ(chord.Code, 700);
+    EXPECT_EQ(chord.ArgB, 12);
+    EXPECT_EQ(chord.ChordType, 12);
+    EXPECT_EQ(chord.Source, 7);
+    EXPECT_EQ(chord.ChordPattern, 5);
+    EXPECT_FLOAT_EQ(chord.ChordStart, 2.0f);
+    EXPECT_FLOAT_EQ(chord.ChordBeats, 3.0f);
+    int placed = 0;
+    for (std::size_t i = 1; i < w.score.ScoreData.size(); ++i) {
+        const ScoreElement &e = w.score.ScoreData[i];
+        placed += e.Kind == kKindSymbol && e.Measure == 2 && e.Staff == 1;
+    }
+    EXPECT_EQ(placed, 3);
+}
+
+TEST(GraphicPlacement, DragLimitsForHairpinsAndOtherGraphics)
+{
+    const struct
+    {
+        int16_t tool;
+        float dx, dy;
+        bool made;
+    } cases[] = {
+        {SymCrescendo, 9.0f, 40.0f, false}, {SymSlur, 9.0f, 40.0f, true},
+        {SymSlur, 4.0f, 4.0f, false},       {SymTie, 5.0f, 0.0f, true},
+        {SymCircle, 0.0f, 5.0f, true},      {SymDecrescendo, 10.0f, 0.0f, true},
+    };
+    for (const auto &c : cases) {
+        Window w;
+        ToolClick click = w.Drag(c.tool, 1, 10.0f, -4.0f, 1, 10.0f + c.dx, -4.0f);
+        click.Y = click.Drag.DownY + c.dy;
+        EXPECT_EQ(edit::PlaceGraphic(w.score, w.view, click).Changed, c.made) << c.tool << " " << c.dx;
+    }
+}
+
+TEST(GraphicPlacement, RightToLeftDragStoresTheEarlierAnchorFirstWithItsStaff)
+{
+    Window w;
+    // Pressed on staff 2 of measure 3, released on staff 1 of measure 2.
+    ToolClick click = w.Drag(SymSlur, 3, 20.0f, -6.0f, 2, 40.0f, -2.0f, 2, 1);
+    ASSERT_TRUE(edit::PlaceGraphic(w.score, w.view, click).Changed);
+    const ScoreGraphic &g = w.score.GraphicData.back();
+    EXPECT_EQ(g.Measure1, 2);
+    EXPECT_FLOAT_EQ(g.X1, 40.0f);
+    EXPECT_FLOAT_EQ(g.Y1, -2.0f);
+    EXPECT_EQ(g.Staff1, 1);
+    EXPECT_EQ(g.Measure2, 3);
+    EXPECT_FLOAT_EQ(g.X2, 20.0f);
+    EXPECT_FLOAT_EQ(g.Y2, -6.0f);
+    EXPECT_EQ(g.Staff2, 2);
+    EXPECT_EQ(g.Param1, 0);
+    EXPECT_EQ(g.Param2, w.view.GraphicPenWidth);
+    const ScoreElement &e = w.score.ScoreData.back();
+    EXPECT_EQ(e.Kind, kKindGraphic);
+    EXPECT_EQ(e.Measure, 2);
+    EXPECT_EQ(e.Staff, 1);
+
+    // A press on no measure makes nothing.
+    ToolClick none = w.Drag(SymSlur, 1, 10.0f, 0.0f, 1, 60.0f, 0.0f);
+    none.Drag.StartXInMeasure = -1.0f;
+    EXPECT_FALSE(edit::PlaceGraphic(w.score, w.view, none).Changed);
+}
+
+TEST(TypedText, BlanksAroundAreDroppedAndBlankTextIsNotStored)
+{
+    Window w;
+    const edit::TextFont font{"바탕체", 10.0f, 0, -1, 0};
+    auto measure = [](std::string_view t, const std::string &, float, bool bold) {
+        return edit::TextExtent{float(t.size()) * (bold ? 2.0f : 1.0f), 5.0f};
+    };
+    ASSERT_TRUE(edit::InsertTypedText(w.score, {2, 3, 1.5f, -12.0f}, "  abc  ", font, measure).Changed);
+    const ScoreText &t = w.score.StringData.back();
+    EXPECT_EQ(t.Text, "abc");
+    EXPECT_FLOAT_EQ(t.Width, 6.0f);
+    EXPECT_EQ(t.Bold, -1);
+    const ScoreElement &e = w.score.ScoreData.back();
+    EXPECT_EQ(e.Kind, kKindText);
+    EXPECT_EQ(e.Staff, 2);
+    EXPECT_EQ(e.Measure, 3);
+    EXPECT_FLOAT_EQ(e.X, 1.5f);
+    EXPECT_EQ(e.Channel, 1);
+
+    const std::size_t texts = w.score.StringData.size();
+    EXPECT_FALSE(edit::InsertTypedText(w.score, {1, 1, 0.0f, 0.0f}, "   ", font, measure).Changed);
+    EXPECT_FALSE(edit::InsertTypedText(w.score, {1, 99, 0.0f, 0.0f}, "x", font, measure).Changed);
+    EXPECT_EQ(w.score.StringData.size(), texts);
+}
+
+TEST(ScanReplay, KindsGiveToolsAndLengths)
+{
+    EXPECT_EQ(edit::ScanToolFor(22, 5).Tool, 22);
+    EXPECT_EQ(*edit::ScanToolFor(22, 5).Duration, 120);
+    EXPECT_EQ(*edit::ScanToolFor(20, 5).Duration, 480);
+    EXPECT_EQ(*edit::ScanToolFor(46, 5).Duration, 15);
+    EXPECT_EQ(edit::ScanToolFor(17, 5).Tool, 17);
+    EXPECT_FALSE(edit::ScanToolFor(17, 5).Duration);
+    for (int kind : {1, 26, 47})
+        EXPECT_EQ(edit::ScanToolFor(kind, 5).Tool, 5) << kind;
+
+    Window w;
+    const edit::CanvasPoint p = edit::ScanClickPoint(w.score, w.view, 1, 2, 1, 0.5f, 250.0f, 10.0f);
+    EXPECT_FLOAT_EQ(p.X, 3.0f * w.view.XUnit + layout::CalcMeasurePos(w.score, w.view, 2) + 8.0f);
+    const float top = *w.view.LineStaffY.Cell(1, 1);
+    EXPECT_FLOAT_EQ(p.Y, float(w.score.StaffData[1].SpaceAbove) * w.view.StepHeight + top);
+}
