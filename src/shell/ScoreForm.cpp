@@ -2,6 +2,7 @@
 
 #include "edit/InputCursor.h"
 #include "edit/NewScore.h"
+#include "edit/PropertyPanels.h"
 #include "layout/PageFlow.h"
 #include "layout/PageStrip.h"
 #include "layout/ScaleUnits.h"
@@ -226,19 +227,16 @@ void ScoreForm::BuildControls()
     band->addWidget(Command2);
     band->addSpacing(12);
 
-    band->addWidget(new QLabel(QStringLiteral("템포"), CoolBar1));
+    band->addWidget(new QLabel(QStringLiteral("템포♩="), CoolBar1));
     TempoText = new QLineEdit(QStringLiteral("120"), CoolBar1);
     TempoText->setObjectName(QStringLiteral("TempoText"));
     TempoText->setFixedWidth(40);
     band->addWidget(TempoText);
-    UpDown1 = new UpDown(32, 360, 120, CoolBar1);
+    UpDown1 = new UpDown(edit::kScoreTempoMin, edit::kScoreTempoMax, 120, CoolBar1);
     band->addWidget(UpDown1);
-    connect(UpDown1, &UpDown::valueChanged, this, [this](int v) {
-        TempoText->setText(QString::number(v));
-        View.TempoText = std::to_string(v);
-    });
-    connect(TempoText, &QLineEdit::textEdited, this,
-            [this](const QString &t) { View.TempoText = t.toStdString(); });
+    connect(UpDown1, &UpDown::valueChanged, this, [this] { UpDown1_Change(); });
+    connect(TempoText, &QLineEdit::textEdited, this, [this] { TempoText_Change(); });
+    connect(TempoText, &QLineEdit::editingFinished, this, [this] { TempoText_LostFocus(); });
     band->addStretch(1);
 
     // Playback writes its status here; it shows only while it has something to say.
@@ -783,6 +781,38 @@ void ScoreForm::Text2_KeyPress(int keyAscii)
 {
     if (keyAscii == 13)
         Command2_Click();
+}
+
+void ScoreForm::TempoText_Change()
+{
+    const std::optional<int> tempo = edit::TempoWhileTyping(TempoText->text().toStdString());
+    if (tempo && *tempo != UpDown1->value()) {
+        UpDown1->setValue(*tempo);
+        UpDown1_Change();
+    }
+}
+
+void ScoreForm::UpDown1_Change()
+{
+    const QString shown = QString::number(UpDown1->value());
+    // Rewriting an equal text would only move the typing position.
+    if (TempoText->text() != shown)
+        TempoText->setText(shown);
+    View.TempoText = shown.toStdString();
+    const int tempo = UpDown1->value();
+    RunEdit([this, tempo] { return edit::SetScoreTempo(Score, tempo); });
+}
+
+void ScoreForm::TempoText_LostFocus()
+{
+    const edit::BoxCheck c = edit::TempoOnLeave(TempoText->text().toStdString(), UpDown1->value());
+    if (TempoText->text().toStdString() != c.Text)
+        TempoText->setText(QString::fromStdString(c.Text));
+    if (c.Spin && *c.Spin != UpDown1->value())
+        UpDown1->setValue(*c.Spin);
+    View.TempoText = std::to_string(UpDown1->value());
+    const int tempo = UpDown1->value();
+    RunEdit([this, tempo] { return edit::SetScoreTempo(Score, tempo); });
 }
 
 bool ScoreForm::eventFilter(QObject *watched, QEvent *event)

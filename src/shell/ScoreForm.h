@@ -196,6 +196,10 @@ public:
     void MoveCMD_Click(int16_t index);
     void Command2_Click();
     void Text2_KeyPress(int keyAscii);
+    // The score's tempo box (32..240) and its spin button.
+    void TempoText_Change();
+    void TempoText_LostFocus();
+    void UpDown1_Change();
     void bgHScroll_Change();
     void bgVScroll_Change();
 

@@ -27,6 +27,7 @@
 #include "scan/ScanNotes.h"
 #include "shell/CadrelleMain.h"
 #include "shell/PaletteBar.h"
+#include "shell/PropertyPanels.h"
 #include "shell/ScoreForm.h"
 #include "shell/TextValue.h"
 #include "shell/ToolInsertions.h"
@@ -237,6 +238,8 @@ void ScoreForm::bgPic_MouseDown(int button, int /*shift*/, float x, float y)
 {
     if (model::TheAppState().OpeningFileFlag == 1 || button != 1)
         return;
+    // Working on the page puts the property panels away unwritten.
+    HidePropertyPanels(*this);
     try {
         const bool moveShown = CanvasPointer.MousePointer == edit::kMovePointer;
         if (!edit::MouseDownLocate(Score, View, Drag, Canvas(), moveShown, x, y))
