@@ -51,6 +51,7 @@ const OperationRegistry &Operations()
         RegisterMidiOperations(r);
         RegisterPlayOperations(r);
         RegisterPerformanceOperations(r);
+        RegisterStaffOperations(r);
         return r;
     }();
     return registry;

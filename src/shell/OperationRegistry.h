@@ -63,5 +63,6 @@ void RegisterMidiOperations(OperationRegistry &registry);    // MidiOperations.c
 void RegisterPlayOperations(OperationRegistry &registry);    // ScoreFormPlay.cpp
 // PerformanceOperations.cpp
 void RegisterPerformanceOperations(OperationRegistry &registry);
+void RegisterStaffOperations(OperationRegistry &registry); // StaffOperations.cpp
 
 } // namespace tavrino::shell
