@@ -103,7 +103,6 @@ SelectInstrumentForm::SelectInstrumentForm(QWidget *parent) : QDialog(parent)
     connect(Controls->SelectInstrument, &QComboBox::activated, this,
             &SelectInstrumentForm::SelectInstrument_Click);
     connect(Controls->ChannelCombo, &QComboBox::activated, this, &SelectInstrumentForm::ChannelCombo_Click);
-    Controls->StaffDrawOption_Click(1);
 }
 
 void SelectInstrumentForm::showEvent(QShowEvent *event)
