@@ -52,6 +52,7 @@ const OperationRegistry &Operations()
         RegisterPlayOperations(r);
         RegisterPerformanceOperations(r);
         RegisterToolOperations(r);
+        RegisterStaffOperations(r);
         return r;
     }();
     return registry;

@@ -63,6 +63,7 @@ void RegisterMidiOperations(OperationRegistry &registry);    // MidiOperations.c
 void RegisterPlayOperations(OperationRegistry &registry);    // ScoreFormPlay.cpp
 // PerformanceOperations.cpp
 void RegisterPerformanceOperations(OperationRegistry &registry);
-void RegisterToolOperations(OperationRegistry &registry);    // ToolChoiceOperations.cpp
+void RegisterToolOperations(OperationRegistry &registry);  // ToolChoiceOperations.cpp
+void RegisterStaffOperations(OperationRegistry &registry); // StaffOperations.cpp
 
 } // namespace tavrino::shell

@@ -7,12 +7,6 @@ namespace tavrino::shell {
 const QStringList &PendingOperations()
 {
     static const QStringList names = {
-        // Staves, instruments and accompaniment.
-        QStringLiteral("보표추가처리"),
-        QStringLiteral("보표삭제처리"),
-        QStringLiteral("악기변경"),
-        QStringLiteral("조옮김처리"),
-        QStringLiteral("코드자동생성"),
         // Score editing: tools, marks and selections.
         QStringLiteral("KeyInput"),
         QStringLiteral("스타카토처리"),

@@ -242,6 +242,10 @@ public:
     void SaveAsImageFile();
     // Shows the window's modal dialogs; empty: the main window's, else exec().
     std::function<int(QDialog &)> RunModal;
+    int ShowModal(QDialog &dialog);
+    // The main window (null in tests without one) and its MIDI output.
+    CadrelleMain *MainWindow() const;
+    void SendMidi(uint32_t message);
 
     // ---- Playback.
     // Plays from the measure `cMeasure` (-1 or less: the insertion cursor's,

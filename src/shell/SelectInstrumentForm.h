@@ -2,30 +2,46 @@
 
 #include <QDialog>
 
-class QComboBox;
 class QPushButton;
+class QTreeWidget;
 
 namespace tavrino::shell {
 
-// New-score wizard, page 2, in its simplest form: one staff with an
-// instrument, a clef (or the two-part piano staff) and a MIDI channel. On
-// "악보 작성 및 연주 시작" it leaves the staff in StaffTable(1), StaffCount 1
-// and DialogResult = StaffCount; "취소" leaves DialogResult 0.
+class StaffControls;
+
+// New-score wizard, page 2: the list of staves of the new score. Each row
+// is one staff (or a two-part piano staff) with instrument, clef, key,
+// velocity, volume, pan, transposition and channel. "악보 작성 및 연주 시작"
+// hands the rows over in StaffTable(1..n), StaffCount = DialogResult = n;
+// "취소" and the close box leave DialogResult 0.
 class SelectInstrumentForm : public QDialog
 {
     Q_OBJECT
 public:
     explicit SelectInstrumentForm(QWidget *parent = nullptr);
 
+    void AddInstrument_Click();
+    void DeleteCMD_Click();
     void NextCMD_Click();
     void CancelCMD_Click();
     void SelectInstrument_Click();
+    void ChannelCombo_Click();
+    // Fills the list from StaffTable(1..StaffCount).
+    void SetInitValue();
 
-    QComboBox *SelectInstrument = nullptr;
-    QComboBox *ClefCombo = nullptr; // item data: the clef code, -3 the two-part staff
-    QComboBox *ChannelCombo = nullptr;
+    StaffControls *Controls = nullptr;
+    QTreeWidget *ListView3 = nullptr;
+    QPushButton *AddInstrument = nullptr;
+    QPushButton *DeleteCMD = nullptr;
     QPushButton *NextCMD = nullptr;
     QPushButton *CancelCMD = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void SizeColumns();
 };
 
 } // namespace tavrino::shell

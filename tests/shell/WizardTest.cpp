@@ -2,6 +2,7 @@
 #include "shell/FileInfoForm.h"
 #include "shell/FileInformationForm.h"
 #include "shell/SelectInstrumentForm.h"
+#include "shell/StaffControls.h"
 #include "shell/UpDown.h"
 
 #include <QComboBox>
@@ -154,10 +155,11 @@ TEST_F(WizardTest, CancelLeavesZero)
 TEST_F(WizardTest, StaffPageHandsOverOneStaff)
 {
     SelectInstrumentForm staves;
-    staves.SelectInstrument->setCurrentIndex(40);
+    staves.Controls->SelectInstrument->setCurrentIndex(40);
     staves.SelectInstrument_Click();
-    EXPECT_EQ(staves.ClefCombo->currentData().toInt(), -1);
-    staves.ChannelCombo->setCurrentIndex(3);
+    EXPECT_EQ(staves.Controls->Clef(), -1);
+    staves.Controls->ChannelCombo->setCurrentIndex(3);
+    staves.AddInstrument_Click();
     staves.NextCMD_Click();
     const auto &app = TheAppState();
     EXPECT_EQ(app.DialogResult, 1);
@@ -166,6 +168,7 @@ TEST_F(WizardTest, StaffPageHandsOverOneStaff)
     EXPECT_EQ(app.StaffTable[1].StaffKind, 1);
     EXPECT_EQ(app.StaffTable[1].Clef, -1);
     EXPECT_EQ(app.StaffTable[1].Channel, 3);
+    EXPECT_EQ(app.StaffTable[1].KeySignature, 1) << "the key list opens on one sharp";
 }
 
 TEST_F(WizardTest, NewScoreRunsBothPagesThenMakesTheWindow)
@@ -176,8 +179,10 @@ TEST_F(WizardTest, NewScoreRunsBothPagesThenMakesTheWindow)
         ++pages;
         if (auto *p1 = qobject_cast<FileInformationForm *>(&d))
             p1->Command1_Click();
-        else if (auto *p2 = qobject_cast<SelectInstrumentForm *>(&d))
+        else if (auto *p2 = qobject_cast<SelectInstrumentForm *>(&d)) {
+            p2->AddInstrument_Click();
             p2->NextCMD_Click();
+        }
     };
     main->mnu_new_Click();
     EXPECT_EQ(pages, 2);

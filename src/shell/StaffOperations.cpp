@@ -1,0 +1,213 @@
+// The staff commands of a score window: add, change and delete staves, the
+// key-change dialog that arms the key-change tool, and the automatic
+// accompaniment. Each score change runs in the window's edit scope, so the
+// undo snapshot is the score before the dialog and the score counts as
+// modified; a cancelled dialog changes nothing.
+#include "model/AppState.h"
+#include "model/CopyPaste.h"
+#include "model/CursorTag.h"
+#include "model/SymbolCodes.h"
+#include "platform/MessageBox.h"
+#include "shell/CadrelleMain.h"
+#include "shell/KeyChangeForm.h"
+#include "shell/OperationRegistry.h"
+#include "shell/ScoreForm.h"
+#include "shell/StaffDialogs.h"
+#include "staves/AutoAccomp.h"
+#include "staves/StaffEdit.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <chrono>
+#include <thread>
+
+namespace tavrino::shell {
+
+namespace {
+
+constexpr const char *kAddStaffCaption = "코드 자동 생성을 위한 보표(Staff) 추가 화면";
+constexpr const char *kKeyChangeHint = "조 옮김 시작마디 설정";
+constexpr const char *kTupletOperation = "잇단음처리";
+
+int16_t CursorStaff(const ScoreForm &w)
+{
+    return int16_t(model::ParseCursorTag(w.View.CursorTag).Staff);
+}
+
+void CopyStavesTo(const model::Score &score, std::vector<model::ScoreStaff> &table, int16_t &count)
+{
+    count = score.StaffDataCount;
+    for (int s = 1; s <= count && s < int(table.size()) && s < int(score.StaffData.size()); ++s)
+        table[std::size_t(s)] = score.StaffData[std::size_t(s)];
+}
+
+// The add-staff command; returns the first new staff, 0 when none was added.
+int16_t AddStaffCommand(ScoreForm &w)
+{
+    int16_t added = 0;
+    w.RunEdit([&w, &added] {
+        model::AppState &app = model::TheAppState();
+        CopyStavesTo(w.Score, app.StaffTable, app.StaffCount);
+        const model::Score &score = w.Score;
+        AddStaffForm dialog(
+            staves::LowestFreeChannel(score), [&score](int c) { return staves::ChannelInUse(score, c); }, &w);
+        dialog.setWindowTitle(QString::fromUtf8(kAddStaffCaption));
+        dialog.SetInitValue(0);
+        app.DialogResult = 0;
+        w.ShowModal(dialog);
+        edit::EditResult r;
+        if (app.DialogResult == 0)
+            return r;
+        const staves::AddStaffOutcome out = staves::AddStaff(
+            w.Score, app.StaffTable[1], [&w](uint32_t m) { w.SendMidi(m); }, w.View.HeaderClefPos, app);
+        r.Message = out.Message;
+        r.Changed = out.FirstStaff != 0;
+        added = out.FirstStaff;
+        return r;
+    });
+    return added;
+}
+
+void ChangeStaffCommand(ScoreForm &w)
+{
+    w.RunEdit([&w] {
+        model::AppState &app = model::TheAppState();
+        std::vector<model::ScoreStaff> table(model::AppState::kStaffTableLast + 1);
+        int16_t count = 0;
+        CopyStavesTo(w.Score, table, count);
+        InstrumentForm dialog(table, count, CursorStaff(w), &w);
+        dialog.ResetStaffVelocity = [&w](int staff, int velocity) {
+            w.CallOperation(QStringLiteral("재설정_스태프_벨로서티"), {1, staff, velocity});
+        };
+        app.DialogResult = 0;
+        w.ShowModal(dialog);
+        edit::EditResult r;
+        if (app.DialogResult == 0 || dialog.ConfirmedStaff < 1)
+            return r;
+        r.Changed = staves::ApplyStaffTable(w.Score, table);
+        r.Redraw = true;
+        return r;
+    });
+}
+
+void DeleteStaffCommand(ScoreForm &w)
+{
+    if (w.Score.StaffDataCount < 1) {
+        platform::MsgBox(QString::fromUtf8(staves::kNoStaffMessage), platform::MsgButtons::Ok,
+                         QStringLiteral("보표삭제불가"), platform::MsgIcon::Warning, &w);
+        return;
+    }
+    w.RunEdit([&w] {
+        std::vector<model::ScoreStaff> table(model::AppState::kStaffTableLast + 1);
+        int16_t count = 0;
+        CopyStavesTo(w.Score, table, count);
+        InstrumentForm dialog(table, count, CursorStaff(w), &w);
+        dialog.SetAction(true);
+        w.ShowModal(dialog);
+        edit::EditResult r;
+        if (dialog.DeletedStaff < 1)
+            return r;
+        r.Changed = staves::DeleteStaff(w.Score, int16_t(dialog.DeletedStaff)) > 0;
+        return r;
+    });
+}
+
+void KeyChangeCommand(ScoreForm &w)
+{
+    model::AppState &app = model::TheAppState();
+    KeyChangeForm dialog(w.MainWindow(), &w);
+    w.ShowModal(dialog);
+    if (app.KeyChangeKey == -1)
+        return;
+    auto *label = w.findChild<QLabel *>(QStringLiteral("조옮김Label"));
+    if (!label) {
+        label = new QLabel(QString::fromUtf8(kKeyChangeHint), &w);
+        label->setObjectName(QStringLiteral("조옮김Label"));
+        label->setStyleSheet(QStringLiteral("background: #ffffc0; border: 1px solid gray; padding: 2px"));
+        label->adjustSize();
+        label->move(8, 40);
+    }
+    if (label->isHidden()) {
+        label->show();
+        label->raise();
+    }
+}
+
+void AutoAccompanimentCommand(ScoreForm &w)
+{
+    const model::CursorTagFields cursor = model::ParseCursorTag(w.View.CursorTag);
+    if (!cursor.WellFormed)
+        return;
+    const auto measure = int16_t(cursor.Measure);
+    model::UnselectAll(w.Score, w.View);
+    int16_t staff = staves::FindAccompStaff(w.Score);
+    if (staff == 0) {
+        if (AddStaffCommand(w) == 0)
+            return;
+        staff = w.Score.StaffDataCount;
+        w.Score.StaffData[std::size_t(staff)].AccompFlag = 1;
+    }
+    model::AppState &app = model::TheAppState();
+    app.DialogParam1 = 0;
+    {
+        AutoGenForm dialog(&w);
+        w.ShowModal(dialog);
+    }
+    if (app.DialogParam1 == 0)
+        return;
+    const staves::AccompOptions options{app.DialogParam1, app.DialogParam2};
+    bool tupletsMissing = false;
+    staves::AccompHooks hooks;
+    hooks.GroupSelected = [&w, &tupletsMissing](bool triplet) {
+        if (!w.CallOperation(QString::fromUtf8(kTupletOperation), {triplet ? 1 : 0}))
+            tupletsMissing = true;
+    };
+    // The grouping takes its id from the millisecond clock: a plain pause,
+    // with the window busy, that lets no event (a close) in.
+    hooks.WaitAfterGroup = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
+    BusyScope busy(&w);
+    w.RunEdit([&] {
+        const staves::AccompResult res =
+            staves::GenerateAccompaniment(w.Score, w.View, measure, staff, options, hooks);
+        edit::EditResult r;
+        r.Changed = res.NotesPlaced > 0;
+        r.Redraw = true;
+        if (tupletsMissing)
+            r.Message = "잇단음처리 기능이 없어 음표를 잇단음으로 묶지 못했습니다";
+        return r;
+    });
+}
+
+} // namespace
+
+int ScoreForm::ShowModal(QDialog &dialog)
+{
+    if (RunModal)
+        return RunModal(dialog);
+    if (main_ && main_->RunModal)
+        return main_->RunModal(dialog);
+    return dialog.exec();
+}
+
+CadrelleMain *ScoreForm::MainWindow() const
+{
+    return main_;
+}
+
+void ScoreForm::SendMidi(uint32_t message)
+{
+    if (main_)
+        main_->SendShortMessage(message);
+}
+
+void RegisterStaffOperations(OperationRegistry &r)
+{
+    r.Add(QStringLiteral("보표추가처리"), [](ScoreForm &w, const OperationArgs &) { AddStaffCommand(w); });
+    r.Add(QStringLiteral("악기변경"), [](ScoreForm &w, const OperationArgs &) { ChangeStaffCommand(w); });
+    r.Add(QStringLiteral("보표삭제처리"), [](ScoreForm &w, const OperationArgs &) { DeleteStaffCommand(w); });
+    r.Add(QStringLiteral("조옮김처리"), [](ScoreForm &w, const OperationArgs &) { KeyChangeCommand(w); });
+    r.Add(QStringLiteral("코드자동생성"),
+          [](ScoreForm &w, const OperationArgs &) { AutoAccompanimentCommand(w); });
+}
+
+} // namespace tavrino::shell

@@ -1,0 +1,195 @@
+#include "staves/AutoAccomp.h"
+
+#include "model/ElementOrder.h"
+#include "model/PitchTables.h"
+#include "model/RecordOps.h"
+#include "model/Rounding.h"
+#include "staves/AccompPattern.h"
+
+#include <cstddef>
+
+namespace tavrino::staves {
+
+namespace {
+
+struct StepValue
+{
+    float Beats;
+    uint16_t Ticks;
+};
+
+StepValue ValueOf(int32_t code, bool triplet)
+{
+    switch (code) {
+    case 20:
+        return {4.0f, 480};
+    case 21:
+        return {2.0f, 240};
+    case 22:
+        return triplet ? StepValue{0.666666f, 80} : StepValue{1.0f, 120};
+    case 23:
+        return triplet ? StepValue{0.33333333f, 40} : StepValue{0.5f, 60};
+    case 24:
+        return triplet ? StepValue{0.166666665f, 20} : StepValue{0.25f, 30};
+    case 25:
+        return {0.125f, 15};
+    default:
+        return {4.0f, 0};
+    }
+}
+
+model::ScoreSymbol *ChordSymbolOf(model::Score &score, const model::ScoreElement &e)
+{
+    if (e.Kind != 0 || e.SymbolIndex <= 0 || e.SymbolIndex >= static_cast<int32_t>(score.SymbolData.size()))
+        return nullptr;
+    model::ScoreSymbol &s = score.SymbolData[static_cast<std::size_t>(e.SymbolIndex)];
+    return s.Source == kChordSource ? &s : nullptr;
+}
+
+// The article flags stay on the view only while a note is being made.
+void SetArticulation(model::ScoreView &view, const AccompStep &step)
+{
+    view.NewNoteAccent = step.AccentFlag ? 1 : 0;
+    view.NewNoteStaccato = step.StaccatoFlag ? 1 : 0;
+    view.NewNoteTenuto = step.TenutoFlag ? 1 : 0;
+}
+
+} // namespace
+
+int16_t FindAccompStaff(const model::Score &score)
+{
+    for (int16_t s = 1; s <= score.StaffDataCount && s < static_cast<int16_t>(score.StaffData.size()); ++s)
+        if (score.StaffData[static_cast<std::size_t>(s)].AccompFlag == 1)
+            return s;
+    return 0;
+}
+
+float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure)
+{
+    int num = score.FileInfo.TimeNumerator;
+    int den = score.FileInfo.TimeDenominator;
+    if (const model::StaffMeasureState *cell = score.StaffMeasureData.Cell(staff, measure);
+        cell && cell->TimeNumerator > 0 && cell->TimeDenominator > 0) {
+        num = cell->TimeNumerator;
+        den = cell->TimeDenominator;
+    }
+    if (num <= 0 || den <= 0)
+        return 4.0f;
+    return static_cast<float>(num) * 4.0f / static_cast<float>(den);
+}
+
+AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, int16_t measure,
+                                   int16_t staff, const AccompOptions &options, const AccompHooks &hooks,
+                                   const model::AppState &app)
+{
+    AccompResult result;
+    if (staff <= 0 || staff >= static_cast<int16_t>(score.StaffData.size()))
+        return result;
+    const model::ScoreStaff staffRec = score.StaffData[static_cast<std::size_t>(staff)];
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
+        if (model::ScoreSymbol *s = ChordSymbolOf(score, score.ScoreData[i]))
+            s->AccompDone = 0;
+
+    view.NewNoteOrigin = kChordSource;
+    const float measureLimit = MeasureBeatLimit(score, staff, measure);
+    const float spacing = static_cast<float>(options.Spacing) * 0.5f;
+    float x = 0.25f;
+    float lastX = 0.0f;
+    int16_t lastMeasure = 0;
+    int currentGroup = 0, nextGroup = 0;
+
+    auto closeGroup = [&] {
+        if (hooks.GroupSelected)
+            hooks.GroupSelected(currentGroup >= kTripletGroupBase);
+        // The grouping works on the selection: leave nothing selected for the next group.
+        for (model::ScoreElement &e : score.ScoreData)
+            if (e.Kind == 1 && e.Staff == staff && e.Measure == measure)
+                e.Mark = 0;
+        currentGroup = nextGroup = 0;
+        ++result.GroupsClosed;
+        if (hooks.WaitAfterGroup)
+            hooks.WaitAfterGroup();
+    };
+
+    const std::size_t walkEnd = score.ScoreData.size();
+    for (std::size_t i = 1; i < walkEnd; ++i) {
+        const model::ScoreElement chordElement = score.ScoreData[i];
+        model::ScoreSymbol *chord =
+            chordElement.Measure == measure ? ChordSymbolOf(score, chordElement) : nullptr;
+        if (!chord || chord->AccompDone == 1)
+            continue;
+        if (chordElement.Measure != lastMeasure)
+            x = 0.25f;
+        chord->AccompDone = 1;
+        const int pattern = options.PatternOverride != -1 ? options.PatternOverride : chord->ChordPattern;
+        const float chordLimit = chord->ChordBeats;
+        const AccompPattern pat = MakeAccompaniment(chord->ChordType, pattern);
+        float beats = 0.0f;
+        lastMeasure = chordElement.Measure;
+        bool whole = true;
+        for (int k = 0; k < pat.StepCount; ++k) {
+            const AccompStep &step = pat.Steps[static_cast<std::size_t>(k)];
+            const StepValue value = ValueOf(step.NoteCode, step.BeatGroup >= kTripletGroupBase);
+            beats += value.Beats;
+            if (beats > measureLimit || beats > chordLimit) {
+                whole = false;
+                break;
+            }
+            model::ScoreElement e;
+            e.Kind = 1;
+            e.Staff = staff;
+            e.Channel = staffRec.Channel;
+            e.Measure = chordElement.Measure;
+            e.X = x;
+            const uint8_t pitch = step.Pitches[0];
+            uint16_t duration = value.Ticks;
+            if (step.NoteCode >= 22 && step.Lengths[0] > 0.0f)
+                duration = static_cast<uint16_t>(model::RoundHalfEven(step.Lengths[0] * 120.0));
+            SetArticulation(view, step);
+            uint8_t stem = 0, dots = step.Flag;
+            const int32_t note = model::AddNoteData(score, view, static_cast<int16_t>(step.NoteCode), x,
+                                                    static_cast<float>(model::PitchToStaffPos(pitch)), pitch,
+                                                    staffRec.Velocity, duration, step.StrumOffsets[0], stem,
+                                                    dots, 0, staffRec.Program, app);
+            if (note <= 0)
+                break; // the note array is full
+            e.NoteIndex = note;
+            model::ScoreNote &rec = score.NoteData[static_cast<std::size_t>(note)];
+            for (int j = 1; j < step.NoteCount && j <= model::kChordSlots; ++j) {
+                const auto slot = static_cast<std::size_t>(j - 1);
+                rec.ChordY[slot] = model::PitchToStaffPos(step.Pitches[static_cast<std::size_t>(j)]);
+                rec.ChordNote[slot] = {step.Pitches[static_cast<std::size_t>(j)], staffRec.Velocity,
+                                       value.Ticks, step.StrumOffsets[static_cast<std::size_t>(j)], 0};
+            }
+            if (step.BeatGroup != 0) {
+                e.Mark = 1;
+                currentGroup = step.BeatGroup;
+                nextGroup = k + 1 < pat.StepCount ? pat.Steps[static_cast<std::size_t>(k + 1)].BeatGroup : 30;
+            }
+            score.ScoreData.push_back(e);
+            const auto placed = static_cast<int32_t>(score.ScoreData.size() - 1);
+            model::PlaceElementInOrder(score, placed);
+            ++result.NotesPlaced;
+            lastX = x;
+            if ((step.BeatGroup != 0 && currentGroup != nextGroup) ||
+                (step.BeatGroup == 0 && currentGroup != 0))
+                closeGroup();
+            x += spacing;
+        }
+        if (whole) {
+            if (measure < static_cast<int16_t>(score.MeasureData.size())) {
+                model::ScoreMeasure &m = score.MeasureData[static_cast<std::size_t>(measure)];
+                if (lastX >= m.Width)
+                    m.Width = lastX + 1.0f;
+            }
+            break;
+        }
+    }
+    for (int16_t m = 1; m <= lastMeasure; ++m)
+        model::SortMeasureElements(score, m);
+    view.NewNoteStaccato = view.NewNoteTenuto = view.NewNoteAccent = 0;
+    view.NewNoteOrigin = 0;
+    return result;
+}
+
+} // namespace tavrino::staves

@@ -1,0 +1,57 @@
+#pragma once
+
+// The automatic accompaniment: for the chord symbols of one measure (symbols
+// entered through the chord dialog, Source 7) the notes of each chord's
+// rhythm pattern over its guitar voicing go onto the accompaniment staff.
+
+#include "model/AppState.h"
+#include "model/Score.h"
+#include "model/ScoreView.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace tavrino::staves {
+
+// Source of a chord symbol entered through the chord dialog; also the
+// origin given to the notes the accompaniment makes.
+constexpr uint8_t kChordSource = 7;
+
+struct AccompOptions
+{
+    int Spacing = 2;          // note spacing in units (half columns), 1..3
+    int PatternOverride = -1; // 0..41 replaces every chord's own pattern
+};
+
+struct AccompHooks
+{
+    // Groups the selected notes: a triplet when true, else a beamed tuplet.
+    std::function<void(bool triplet)> GroupSelected;
+    // The short pause after each group (the grouping takes its id from the
+    // millisecond clock); must not run the event loop.
+    std::function<void()> WaitAfterGroup;
+};
+
+struct AccompResult
+{
+    int NotesPlaced = 0;
+    int GroupsClosed = 0;
+};
+
+// The first staff whose AccompFlag is 1; 0 when there is none.
+int16_t FindAccompStaff(const model::Score &score);
+
+// Beats a measure of the staff holds, in quarter notes (numerator x 4 /
+// denominator; 3/4 and 6/8 give 3, 2/2 gives 4), from the staff's grid cell
+// or, where that has no time signature, the score's.
+float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure);
+
+// Places the accompaniment of the chords of `measure` on `staff`. Each chord
+// is cut at the first step that passes its own ChordBeats or the measure's
+// beat limit; the walk ends after the first chord placed whole. Elements are
+// sorted afterwards and the measure widened when the notes reach its end.
+AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, int16_t measure,
+                                   int16_t staff, const AccompOptions &options, const AccompHooks &hooks,
+                                   const model::AppState &app = model::TheAppState());
+
+} // namespace tavrino::staves

@@ -1,0 +1,149 @@
+#include "staves/GuitarVoicing.h"
+
+namespace tavrino::staves {
+
+namespace {
+
+// One row per chord index: pitch and role of strings 1..6, lowest first.
+// x = muted, b = other bass, R = root bass, t = chord tone. Pitch 0 marks a
+// chord without a voicing.
+struct VoicingRow
+{
+    uint8_t Pitch[6];
+    char Role[7];
+};
+
+constexpr VoicingRow kVoicings[kChordCount] = {
+    {{52, 60, 64, 67, 72, 76}, "xRbttt"}, // 0
+    {{0, 0, 0, 0, 0, 0}, ""},             // 1
+    {{52, 60, 64, 70, 72, 76}, "xRbttt"}, // 2
+    {{55, 60, 67, 72, 75, 79}, "bRbttt"}, // 3
+    {{55, 60, 67, 70, 75, 79}, "bRbttt"}, // 4
+    {{56, 61, 68, 71, 77, 80}, "bRbttt"}, // 5
+    {{56, 61, 68, 73, 76, 80}, "bRbttt"}, // 6
+    {{56, 61, 68, 71, 76, 80}, "bRbttt"}, // 7
+    {{52, 57, 62, 69, 74, 78}, "xxRttt"}, // 8
+    {{52, 57, 62, 69, 72, 78}, "xxRttt"}, // 9
+    {{52, 57, 62, 69, 74, 77}, "xxRttt"}, // 10
+    {{52, 57, 62, 69, 72, 77}, "xxRttt"}, // 11
+    {{56, 61, 68, 73, 77, 80}, "bRbttt"}, // 12
+    {{0, 0, 0, 0, 0, 0}, ""},             // 13
+    {{0, 0, 0, 0, 0, 0}, ""},             // 14
+    {{52, 59, 64, 68, 71, 76}, "bRbttt"}, // 15
+    {{52, 59, 62, 68, 71, 76}, "bRbttt"}, // 16
+    {{52, 59, 64, 67, 71, 76}, "bRbttt"}, // 17
+    {{52, 59, 62, 67, 71, 76}, "bRbttt"}, // 18
+    {{58, 63, 70, 75, 79, 82}, "bRbttt"}, // 19
+    {{58, 63, 70, 75, 78, 82}, "bRbttt"}, // 20
+    {{58, 63, 70, 73, 78, 82}, "bRbttt"}, // 21
+    {{53, 60, 65, 69, 72, 77}, "bRbttt"}, // 22
+    {{52, 57, 65, 69, 72, 76}, "xxRttt"}, // 23
+    {{53, 60, 65, 68, 72, 77}, "bRbttt"}, // 24
+    {{54, 59, 65, 72, 75, 80}, "xxRttt"}, // 25
+    {{54, 61, 64, 70, 73, 78}, "Rbbttt"}, // 26
+    {{54, 61, 66, 69, 73, 78}, "Rbbttt"}, // 27
+    {{54, 61, 64, 69, 73, 78}, "xxRttt"}, // 28
+    {{55, 59, 62, 67, 71, 79}, "Rbbttt"}, // 29
+    {{55, 59, 62, 67, 71, 77}, "Rbbttt"}, // 30
+    {{55, 62, 67, 70, 74, 79}, "Rbbttt"}, // 31
+    {{55, 57, 62, 67, 71, 78}, "Rbbttt"}, // 32
+    {{56, 63, 68, 72, 75, 80}, "Rbbttt"}, // 33
+    {{56, 63, 68, 71, 75, 80}, "Rbbttt"}, // 34
+    {{56, 63, 66, 71, 75, 80}, "Rbbttt"}, // 35
+    {{52, 57, 64, 69, 73, 76}, "xRbttt"}, // 36
+    {{52, 57, 64, 67, 73, 76}, "xRbttt"}, // 37
+    {{52, 57, 64, 69, 72, 76}, "xRbttt"}, // 38
+    {{52, 57, 64, 67, 72, 76}, "xRbttt"}, // 39
+    {{56, 63, 68, 72, 75, 80}, "Rbbttt"}, // 40
+    {{56, 63, 66, 72, 75, 80}, "Rbbttt"}, // 41
+    {{56, 63, 66, 71, 75, 80}, "Rbbttt"}, // 42
+    {{54, 59, 66, 71, 75, 78}, "xRbttt"}, // 43
+    {{52, 59, 62, 69, 71, 78}, "xRbttt"}, // 44
+    {{54, 59, 66, 71, 74, 78}, "xRbttt"}, // 45
+    {{54, 59, 66, 69, 74, 78}, "xRbttt"}, // 46
+    {{53, 58, 65, 70, 74, 77}, "bRbttt"}, // 47
+    {{53, 58, 65, 70, 73, 77}, "bRbttt"}, // 48
+    {{53, 58, 65, 68, 73, 77}, "bRbttt"}, // 49
+};
+
+int16_t RoleOf(char c)
+{
+    switch (c) {
+    case 'b':
+        return kRoleOtherBass;
+    case 'R':
+        return kRoleRootBass;
+    case 't':
+        return kRoleChordTone;
+    default:
+        return kRoleMuted;
+    }
+}
+
+// Pitch of the n-th entry with this role, or -1.
+int FindNth(const GuitarVoicing &v, int16_t role, int n)
+{
+    if (n <= 0)
+        return -1;
+    int count = 0;
+    for (const VoicingString &s : v.Strings)
+        if (s.Role == role && ++count == n)
+            return s.Pitch;
+    return -1;
+}
+
+std::string PitchName(int pitch, const char *const names[12])
+{
+    const int cls = pitch % 12;
+    const std::string name = cls < 0 ? std::string(" ") : std::string(names[cls]);
+    return name + std::to_string(pitch / 12);
+}
+
+} // namespace
+
+int16_t GuitarVoicing::PickRole2() const
+{
+    const int p = FindNth(*this, kRoleRootBass, 1);
+    return static_cast<int16_t>(p < 0 ? kMissingPitch : p);
+}
+
+int16_t GuitarVoicing::PickRole3(int n) const
+{
+    const int p = FindNth(*this, kRoleChordTone, n);
+    return static_cast<int16_t>(p < 0 ? kMissingPitch : p);
+}
+
+int16_t GuitarVoicing::PickRole1(int n) const
+{
+    const int p = FindNth(*this, kRoleOtherBass, n);
+    return p < 0 ? PickRole2() : static_cast<int16_t>(p);
+}
+
+GuitarVoicing ChordVoicing(int chord)
+{
+    GuitarVoicing v;
+    for (VoicingString &s : v.Strings)
+        s = {kRoleChordTone, 0};
+    if (chord < 0 || chord >= kChordCount)
+        return v;
+    const VoicingRow &row = kVoicings[chord];
+    if (row.Role[0] == '\0')
+        return v;
+    for (int i = 0; i < 6; ++i)
+        v.Strings[static_cast<std::size_t>(i)] = {RoleOf(row.Role[i]), row.Pitch[i]};
+    return v;
+}
+
+std::string PitchNameSharp(int pitch)
+{
+    static const char *const kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    return PitchName(pitch, kNames);
+}
+
+std::string PitchNameFlat(int pitch)
+{
+    static const char *const kNames[12] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
+    return PitchName(pitch, kNames);
+}
+
+} // namespace tavrino::staves

@@ -1,0 +1,212 @@
+// The staff commands on a real score window: the new-score staff page, the
+// add-staff, settings and delete dialogs, the key-change command and the
+// automatic accompaniment, each dialog answered by the test.
+#include "ShellFixture.h"
+#include "common/ScoreFixtures.h"
+#include "model/CursorTag.h"
+#include "model/SymbolCodes.h"
+#include "shell/KeyChangeForm.h"
+#include "shell/SelectInstrumentForm.h"
+#include "shell/StaffControls.h"
+#include "shell/StaffDialogs.h"
+#include "shell/UpDown.h"
+#include "staves/AutoAccomp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+using namespace shelltest;
+using tavrino::shell::AddStaffForm;
+using tavrino::shell::AutoGenForm;
+using tavrino::shell::InstrumentForm;
+using tavrino::shell::KeyChangeForm;
+using tavrino::shell::ScoreForm;
+using tavrino::shell::SelectInstrumentForm;
+
+namespace {
+
+class StaffCommandsTest : public ShellTest
+{
+protected:
+    ScoreForm *Window(int staves)
+    {
+        StartMain();
+        SetNewScoreValues(staves, 10);
+        ScoreForm *w = AddNewScoreWindow();
+        w->Score.ScoreModified = 0;
+        return w;
+    }
+};
+
+} // namespace
+
+TEST_F(StaffCommandsTest, StaffPageHandsOverItsRows)
+{
+    SelectInstrumentForm page;
+    page.Controls->VolumeText->setText(QStringLiteral("200"));
+    EXPECT_EQ(page.Controls->VolumeText->text(), QStringLiteral("96"));
+    EXPECT_EQ(page.Controls->Slider1->value(), 96);
+
+    page.NextCMD_Click();
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("최소한 한개 이상의 보표가 있어야 합니다"));
+    EXPECT_EQ(TheAppState().DialogResult, 0);
+
+    page.Controls->SelectInstrument->setCurrentIndex(40);
+    page.SelectInstrument_Click();
+    EXPECT_TRUE(page.Controls->StaffDrawOption[0]->isChecked());
+    page.Controls->ClerfCheck[1]->click(); // bass
+    page.AddInstrument_Click();
+    page.Controls->SelectInstrument->setCurrentIndex(0);
+    page.SelectInstrument_Click(); // piano: two-part, next free channel
+    EXPECT_EQ(page.Controls->ChannelCombo->currentIndex(), 1);
+    page.Controls->JoCombo->setCurrentIndex(10);
+    page.AddInstrument_Click();
+    page.Controls->SelectInstrument->setCurrentIndex(73);
+    page.SelectInstrument_Click();
+    page.AddInstrument_Click();
+    page.NextCMD_Click();
+    const auto &app = TheAppState();
+    EXPECT_EQ(app.DialogResult, 3);
+    EXPECT_EQ(app.StaffCount, 3);
+    EXPECT_EQ(app.StaffTable[1].Clef, -2);
+    EXPECT_EQ(app.StaffTable[1].Program, 40);
+    EXPECT_EQ(app.StaffTable[2].StaffKind, 2);
+    EXPECT_EQ(app.StaffTable[2].Clef, -3);
+    EXPECT_EQ(app.StaffTable[2].KeySignature, 10);
+    EXPECT_EQ(app.StaffTable[2].Channel, 1);
+    EXPECT_EQ(app.StaffTable[3].Channel, 2);
+}
+
+TEST_F(StaffCommandsTest, ClefBoxesKeepOneTickedAndOctavesStopAtFortyEight)
+{
+    SelectInstrumentForm page;
+    page.Controls->ClerfCheck[0]->click(); // clearing the only box
+    EXPECT_TRUE(page.Controls->ClerfCheck[0]->isChecked());
+    EXPECT_TRUE(page.Controls->StaffDrawOption[0]->isChecked()) << "a clef click selects the single staff";
+    page.Controls->TranspositionUpDown->setValue(40);
+    page.Controls->OctaveStep(1);
+    EXPECT_EQ(page.Controls->TranspositionText->text(), QStringLiteral("48"));
+    page.Controls->TranspositionUpDown->setValue(-40);
+    page.Controls->OctaveStep(-1);
+    EXPECT_EQ(page.Controls->TranspositionText->text(), QStringLiteral("-48"));
+}
+
+TEST_F(StaffCommandsTest, AddStaffIsOneUndoableModifyingEdit)
+{
+    ScoreForm *w = Window(3);
+    driveDialog = [](QDialog &d) {
+        if (auto *f = qobject_cast<AddStaffForm *>(&d)) {
+            EXPECT_EQ(f->windowTitle(), QStringLiteral("코드 자동 생성을 위한 보표(Staff) 추가 화면"));
+            EXPECT_EQ(f->Controls->ChannelCombo->currentIndex(), 3);
+            f->Controls->StaffDrawOption[1]->click();
+            f->Command1_Click();
+        }
+    };
+    EXPECT_TRUE(main->Dispatch(QStringLiteral("보표추가처리")));
+    ASSERT_EQ(w->Score.StaffDataCount, 5);
+    EXPECT_EQ(w->Score.StaffData[4].Clef, -1);
+    EXPECT_EQ(w->Score.StaffData[5].Clef, -2);
+    EXPECT_NE(w->Score.ScoreModified, 0);
+
+    driveDialog = [](QDialog &d) {
+        if (auto *f = qobject_cast<AddStaffForm *>(&d))
+            f->Command2_Click();
+    };
+    main->Dispatch(QStringLiteral("보표추가처리"));
+    EXPECT_EQ(w->Score.StaffDataCount, 5);
+    w->Undo();
+    EXPECT_EQ(w->Score.StaffDataCount, 3) << "a cancelled dialog left the undo step alone";
+}
+
+TEST_F(StaffCommandsTest, SettingsAndDeletionActOnTheCursorStaffOnly)
+{
+    ScoreForm *w = Window(2);
+    w->View.CursorTag = tavrino::model::MakeCursorTag(5, 1, 0.5f, 1);
+    driveDialog = [](QDialog &d) {
+        if (auto *f = qobject_cast<InstrumentForm *>(&d)) {
+            f->Command1_Click();
+            f->DeleteCommand_Click();
+        }
+    };
+    main->Dispatch(QStringLiteral("악기변경"));
+    main->Dispatch(QStringLiteral("보표삭제처리"));
+    EXPECT_EQ(w->Score.StaffDataCount, 2) << "outside the staves: refused";
+    EXPECT_EQ(w->Score.ScoreModified, 0);
+    for (const auto &b : boxes.boxes())
+        EXPECT_EQ(b.text, QStringLiteral("현재 스태프(보표)의 범위를 벗어났습니다"));
+
+    w->View.CursorTag = tavrino::model::MakeCursorTag(2, 1, 0.5f, 1);
+    driveDialog = [](QDialog &d) {
+        if (auto *f = qobject_cast<InstrumentForm *>(&d)) {
+            f->Controls->SelectInstrument->setCurrentIndex(40);
+            f->Controls->ChannelText->setText(QStringLiteral("99"));
+            f->Command1_Click();
+        }
+    };
+    main->Dispatch(QStringLiteral("악기변경"));
+    EXPECT_EQ(w->Score.StaffData[2].Program, 40);
+    EXPECT_EQ(w->Score.StaffData[2].Channel, 15) << "limited to 0..15";
+    EXPECT_NE(w->Score.ScoreModified, 0);
+
+    boxes.setAnswer(tavrino::platform::MsgAnswer::Yes);
+    driveDialog = [](QDialog &d) {
+        if (auto *f = qobject_cast<InstrumentForm *>(&d)) {
+            EXPECT_FALSE(f->Command1->isVisibleTo(f));
+            f->DeleteCommand_Click();
+        }
+    };
+    main->Dispatch(QStringLiteral("보표삭제처리"));
+    EXPECT_EQ(w->Score.StaffDataCount, 1);
+}
+
+TEST_F(StaffCommandsTest, KeyChangeArmsTheToolAndShowsTheHint)
+{
+    ScoreForm *w = Window(1);
+    driveDialog = [](QDialog &d) {
+        if (auto *f = qobject_cast<KeyChangeForm *>(&d)) {
+            f->Image1_Click(3);
+            f->Command1_Click();
+        }
+    };
+    main->Dispatch(QStringLiteral("조옮김처리"));
+    EXPECT_EQ(TheAppState().KeyChangeKey, 3);
+    auto *label = w->findChild<QLabel *>(QStringLiteral("조옮김Label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("조 옮김 시작마디 설정"));
+    EXPECT_FALSE(label->isHidden());
+}
+
+TEST_F(StaffCommandsTest, AccompanimentAddsItsStaffAndAsksForTuplets)
+{
+    ScoreForm *w = Window(1);
+    const int32_t e = tavrino::test::AppendSymbol(w->Score, 1, 1, 0.5f);
+    auto &sym = w->Score.SymbolData[std::size_t(w->Score.ScoreData[std::size_t(e)].SymbolIndex)];
+    sym.Source = tavrino::staves::kChordSource;
+    sym.ChordBeats = 4.0f;
+    w->View.CursorTag = tavrino::model::MakeCursorTag(1, 1, 0.5f, 1);
+    driveDialog = [](QDialog &d) {
+        if (auto *f = qobject_cast<AddStaffForm *>(&d))
+            f->Command1_Click();
+        else if (auto *g = qobject_cast<AutoGenForm *>(&d)) {
+            g->POption_Click(8);
+            g->Command1_Click();
+        }
+    };
+    main->Dispatch(QStringLiteral("코드자동생성"));
+    ASSERT_EQ(w->Score.StaffDataCount, 2);
+    EXPECT_EQ(w->Score.StaffData[2].AccompFlag, 1);
+    int notes = 0;
+    for (const auto &el : w->Score.ScoreData)
+        notes += el.Kind == 1 && el.Staff == 2;
+    EXPECT_EQ(notes, 12);
+    if (!w->HasOperation(QStringLiteral("잇단음처리"))) {
+        ASSERT_FALSE(boxes.boxes().isEmpty()) << "the missing grouping is reported";
+        EXPECT_TRUE(boxes.boxes().back().text.contains(QStringLiteral("잇단음처리")));
+    }
+}

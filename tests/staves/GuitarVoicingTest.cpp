@@ -1,0 +1,77 @@
+#include "staves/GuitarVoicing.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavrino::staves;
+
+TEST(GuitarVoicing, EveryVoicedChordHasOneRootAndThreeRisingChordTones)
+{
+    for (int chord = 0; chord < kChordCount; ++chord) {
+        if (chord == 1 || chord == 13 || chord == 14)
+            continue;
+        const GuitarVoicing v = ChordVoicing(chord);
+        int roots = 0, tones = 0, basses = 0, last = 0;
+        for (int i = 0; i < 6; ++i) {
+            const VoicingString &s = v.Strings[static_cast<std::size_t>(i)];
+            EXPECT_GT(s.Pitch, last) << "chord " << chord << " string " << i + 1;
+            last = s.Pitch;
+            roots += s.Role == kRoleRootBass;
+            tones += s.Role == kRoleChordTone;
+            basses += s.Role == kRoleOtherBass;
+        }
+        EXPECT_EQ(roots, 1) << chord;
+        EXPECT_EQ(tones, 3) << chord;
+        EXPECT_LE(basses, 2) << chord;
+        for (int i = 6; i < kVoicingEntries; ++i)
+            EXPECT_EQ(v.Strings[static_cast<std::size_t>(i)].Role, kRoleChordTone);
+    }
+}
+
+TEST(GuitarVoicing, PickersFollowRolesAndFallBack)
+{
+    struct Case
+    {
+        int chord;
+        int root, tone1, tone2, tone3, bass1, bass2;
+    };
+    const Case cases[] = {
+        {0, 60, 67, 72, 76, 64, 60},  // a single other bass: the second falls back to the root
+        {8, 62, 69, 74, 78, 62, 62},  // no other bass at all
+        {26, 54, 70, 73, 78, 61, 64}, // root on the lowest string
+        {49, 58, 68, 73, 77, 53, 65}, {13, 84, 0, 0, 0, 84, 84}, // no voicing: reset entries
+        {50, 84, 0, 0, 0, 84, 84},    {-1, 84, 0, 0, 0, 84, 84},
+    };
+    for (const Case &c : cases) {
+        const GuitarVoicing v = ChordVoicing(c.chord);
+        EXPECT_EQ(v.PickRole2(), c.root) << c.chord;
+        EXPECT_EQ(v.PickRole3(1), c.tone1) << c.chord;
+        EXPECT_EQ(v.PickRole3(2), c.tone2) << c.chord;
+        EXPECT_EQ(v.PickRole3(3), c.tone3) << c.chord;
+        EXPECT_EQ(v.PickRole1(1), c.bass1) << c.chord;
+        EXPECT_EQ(v.PickRole1(2), c.bass2) << c.chord;
+        EXPECT_EQ(v.PickRole3(0), kMissingPitch);
+    }
+}
+
+TEST(GuitarVoicing, FourthChordToneIsMissingOnTableVoicings)
+{
+    // Entries 6..20 are reset chord tones of pitch 0, so the scan finds a
+    // fourth "chord tone" there: pitch 0, not the missing-pitch 84.
+    EXPECT_EQ(ChordVoicing(0).PickRole3(4), 0);
+    EXPECT_EQ(ChordVoicing(0).PickRole3(19), kMissingPitch);
+}
+
+TEST(PitchNames, SharpAndFlatNamesWithOctave)
+{
+    struct Case
+    {
+        int pitch;
+        const char *sharp, *flat;
+    };
+    const Case cases[] = {{0, "C0", "C0"},    {60, "C5", "C5"},    {61, "C#5", "Db5"},
+                          {70, "A#5", "Bb5"}, {127, "G10", "G10"}, {-1, " 0", " 0"}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(PitchNameSharp(c.pitch), c.sharp) << c.pitch;
+        EXPECT_EQ(PitchNameFlat(c.pitch), c.flat) << c.pitch;
+    }
+}
