@@ -243,8 +243,7 @@ public:
     // Shows the window's modal dialogs; empty: the main window's, else exec().
     std::function<int(QDialog &)> RunModal;
     int ShowModal(QDialog &dialog);
-    // The main window (null in tests without one) and its MIDI output.
-    CadrelleMain *MainWindow() const;
+    // Sends through the main window's MIDI output (none in tests without one).
     void SendMidi(uint32_t message);
 
     // ---- Playback.

@@ -189,11 +189,6 @@ int ScoreForm::ShowModal(QDialog &dialog)
     return dialog.exec();
 }
 
-CadrelleMain *ScoreForm::MainWindow() const
-{
-    return main_;
-}
-
 void ScoreForm::SendMidi(uint32_t message)
 {
     if (main_)

@@ -79,8 +79,7 @@ float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure
 }
 
 AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, int16_t measure,
-                                   int16_t staff, const AccompOptions &options, const AccompHooks &hooks,
-                                   const model::AppState &app)
+                                   int16_t staff, const AccompOptions &options, const AccompHooks &hooks)
 {
     AccompResult result;
     if (staff <= 0 || staff >= static_cast<int16_t>(score.StaffData.size()))
@@ -150,7 +149,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             const int32_t note = model::AddNoteData(score, view, static_cast<int16_t>(step.NoteCode), x,
                                                     static_cast<float>(model::PitchToStaffPos(pitch)), pitch,
                                                     staffRec.Velocity, duration, step.StrumOffsets[0], stem,
-                                                    dots, 0, staffRec.Program, app);
+                                                    dots, 0, staffRec.Program);
             if (note <= 0)
                 break; // the note array is full
             e.NoteIndex = note;

@@ -4,7 +4,6 @@
 // entered through the chord dialog, Source 7) the notes of each chord's
 // rhythm pattern over its guitar voicing go onto the accompaniment staff.
 
-#include "model/AppState.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 
@@ -51,7 +50,6 @@ float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure
 // beat limit; the walk ends after the first chord placed whole. Elements are
 // sorted afterwards and the measure widened when the notes reach its end.
 AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, int16_t measure,
-                                   int16_t staff, const AccompOptions &options, const AccompHooks &hooks,
-                                   const model::AppState &app = model::TheAppState());
+                                   int16_t staff, const AccompOptions &options, const AccompHooks &hooks);
 
 } // namespace tavrino::staves

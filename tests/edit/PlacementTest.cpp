@@ -129,9 +129,11 @@ TEST(StaffMarks, KeyChangeRunsUntilAnotherKeyAndReachesThePartner)
         EXPECT_EQ(w.score.StaffMeasureData.At(1, m).KeySignature, expected[std::size_t(m)]) << m;
     EXPECT_EQ(w.score.StaffMeasureData.At(2, 3).KeySignature, 0); // a single staff has no partner
     // The F of measure 4 sounds sharp at once.
-    for (std::size_t i = 1; i < w.score.ScoreData.size(); ++i)
-        if (w.score.ScoreData[i].Measure == 4)
+    for (std::size_t i = 1; i < w.score.ScoreData.size(); ++i) {
+        if (w.score.ScoreData[i].Measure == 4) {
             EXPECT_EQ(w.score.NoteData[std::size_t(w.score.ScoreData[i].NoteIndex)].Alter, 1);
+        }
+    }
 
     // The lower staff of a piano pair takes its upper partner along.
     Window p;

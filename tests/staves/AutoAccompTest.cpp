@@ -51,7 +51,6 @@ struct Fixture
 {
     Score score = test::MakeScore(2, 2);
     ScoreView view;
-    AppState app;
     std::vector<bool> groups;
     int waits = 0;
     AccompHooks hooks{[this](bool triplet) { groups.push_back(triplet); }, [this] { ++waits; }};
@@ -65,7 +64,7 @@ struct Fixture
     }
     AccompResult Run(int16_t measure, AccompOptions options = {})
     {
-        return GenerateAccompaniment(score, view, measure, FindAccompStaff(score), options, hooks, app);
+        return GenerateAccompaniment(score, view, measure, FindAccompStaff(score), options, hooks);
     }
 };
 
@@ -163,7 +162,7 @@ TEST(AutoAccomp, NoChordPlacesNothingAndNoStaffIsRefused)
     Fixture f;
     EXPECT_EQ(f.Run(1).NotesPlaced, 0);
     AddChord(f.score, 1, 0.5f, 0, 0, 4.0f);
-    EXPECT_EQ(GenerateAccompaniment(f.score, f.view, 1, 0, {}, f.hooks, f.app).NotesPlaced, 0);
+    EXPECT_EQ(GenerateAccompaniment(f.score, f.view, 1, 0, {}, f.hooks).NotesPlaced, 0);
     f.score.StaffData[2].AccompFlag = 0;
     f.score.StaffData[1].AccompFlag = 1;
     EXPECT_EQ(FindAccompStaff(f.score), 1);
