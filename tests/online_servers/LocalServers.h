@@ -1,7 +1,7 @@
 #pragma once
 
 // What scripts/online-test-servers.sh started: its environment file, named
-// by TAVRINO_ONLINE_SERVERS, read into a map (ports, socket, passwords).
+// at TAVRINO_ONLINE_SERVERS (fixed when the tests are configured), read into a map (ports, socket, passwords).
 
 #include <QFile>
 #include <QHash>
@@ -12,7 +12,7 @@ namespace onlinetest {
 
 inline std::optional<QHash<QString, QString>> ReadLocalServers()
 {
-    QFile f(qEnvironmentVariable("TAVRINO_ONLINE_SERVERS"));
+    QFile f(QStringLiteral(TAVRINO_ONLINE_SERVERS));
     if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly))
         return std::nullopt;
     QHash<QString, QString> values;
