@@ -1,7 +1,8 @@
 #pragma once
 
 // What scripts/online-test-servers.sh started: its environment file, named
-// at TAVRINO_ONLINE_SERVERS (fixed when the tests are configured), read into a map (ports, socket, passwords).
+// at TAVRINO_ONLINE_SERVERS (fixed when the tests are configured), read into a map (ports, socket,
+// passwords).
 
 #include <QFile>
 #include <QHash>
