@@ -1,9 +1,9 @@
 #include "EighthScore.h"
-#include "model/AppState.h"
 #include "model/ScoreFile.h"
 #include "playback/MidiExport.h"
 #include "playback/MidiFile.h"
 #include "playback/PerformBuild.h"
+#include "playback/PlaybackState.h"
 
 #include <QDir>
 #include <benchmark/benchmark.h>
@@ -39,7 +39,8 @@ static void BM_SaveMidiFile25600Notes(benchmark::State &state)
     }
     const std::string path = (BenchFolder() + QStringLiteral("eighths-25600.mid")).toStdString();
     for (auto _ : state) {
-        const playback::MidiExportResult r = playback::SaveMidiFile(score, view, path, model::TheAppState());
+        const playback::MidiExportResult r =
+            playback::SaveMidiFile(score, view, path, playback::ThePlaybackState());
         if (!r)
             state.SkipWithError(r.Message.c_str());
     }

@@ -17,6 +17,35 @@ function(tavrino_layer name)
   endforeach()
 endfunction()
 
+# The tavrino layers a target links, directly or through other layers, as
+# folder names ("model", "render", ...).
+function(tavrino_linked_layers target out)
+  get_target_property(pending ${target} LINK_LIBRARIES)
+  set(found)
+  while(pending)
+    list(POP_FRONT pending lib)
+    if(lib MATCHES "^tavrino_(.+)$" AND TARGET ${lib} AND NOT CMAKE_MATCH_1 IN_LIST found)
+      list(APPEND found ${CMAKE_MATCH_1})
+      get_target_property(more ${lib} INTERFACE_LINK_LIBRARIES)
+      if(more)
+        list(APPEND pending ${more})
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Builds tests/common/ProcessReset.cpp into a test program (call it after the
+# program's layers are linked) and tells it which layers' objects it may reset.
+function(tavrino_process_reset target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common/ProcessReset.cpp)
+  tavrino_linked_layers(${target} layers)
+  foreach(layer IN LISTS layers)
+    string(TOUPPER ${layer} layer)
+    target_compile_definitions(${target} PRIVATE TAVRINO_TEST_LINKS_${layer})
+  endforeach()
+endfunction()
+
 # One test program per folder under tests/, from every .cpp in it. QT gives it
 # a main that runs one QApplication with the program's fonts.
 function(tavrino_tests name)
@@ -27,6 +56,8 @@ function(tavrino_tests name)
   endif()
   if(T_QT)
     list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/common/QtTestMain.cpp)
+  else()
+    list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/common/TestMain.cpp)
   endif()
   add_executable(test_${name} ${srcs})
   target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -38,8 +69,9 @@ function(tavrino_tests name)
   if(T_QT)
     target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gmock tavrino_platform Qt6::Widgets)
   else()
-    target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gmock)
   endif()
+  tavrino_process_reset(test_${name})
   target_compile_definitions(test_${name} PRIVATE
     TAVRINO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     TAVRINO_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")

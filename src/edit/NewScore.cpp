@@ -48,7 +48,7 @@ int16_t TimeDigitCode(uint8_t value)
 // numerator's X is the staff's right edge in measure 0 taken with the new
 // element (still pointing at the spare symbol) in the list; the denominator
 // takes the same X. Returns the X, or a negative value when an array is full.
-float AppendTimeDigit(Score &score, int16_t staff, uint8_t value, float y, float x, const AppState &app)
+float AppendTimeDigit(Score &score, int16_t staff, uint8_t value, float y, float x)
 {
     if (UpperBound(score.ScoreData) >= kMaxUpperBound)
         return -1.0f;
@@ -61,8 +61,7 @@ float AppendTimeDigit(Score &score, int16_t staff, uint8_t value, float y, float
     if (x < 0.0f)
         x = layout::GetStaffMeasureRightEdge(score, staff, 0);
     score.ScoreData.back().X = x;
-    score.ScoreData.back().SymbolIndex =
-        AddSymbolRecord(score, TimeDigitCode(value), x, y, kSymbolArgA, 0, app);
+    score.ScoreData.back().SymbolIndex = AddSymbolRecord(score, TimeDigitCode(value), x, y, kSymbolArgA, 0);
     return x;
 }
 
@@ -138,7 +137,7 @@ int16_t NewScoreTempo(const ScoreView &view)
     return (tempo < kMinTempo || tempo > kMaxTempo) ? kDefaultTempo : tempo;
 }
 
-void InitNewScore(Score &score, ScoreView &view, AppState &app, const TextMeasurer &measure)
+void InitNewScore(Score &score, ScoreView &view, ScoreInfoHandOver &setup, const TextMeasurer &measure)
 {
     // A new window's arrays are empty already; the note and graphic arrays
     // are emptied too so the default score never keeps records no element
@@ -171,9 +170,9 @@ void InitNewScore(Score &score, ScoreView &view, AppState &app, const TextMeasur
         const ScoreStaff *st = ItemAt(score.StaffData, s);
         if (!st)
             break;
-        const float x = AppendTimeDigit(score, s, st->TimeNumerator, kTimeNumeratorY, -1.0f, app);
-        if (x < 0.0f || AppendTimeDigit(score, s, st->TimeDenominator, static_cast<float>(view.HeaderClefPos),
-                                        x, app) < 0.0f)
+        const float x = AppendTimeDigit(score, s, st->TimeNumerator, kTimeNumeratorY, -1.0f);
+        if (x < 0.0f ||
+            AppendTimeDigit(score, s, st->TimeDenominator, static_cast<float>(view.HeaderClefPos), x) < 0.0f)
             break;
     }
 
@@ -220,7 +219,7 @@ void InitNewScore(Score &score, ScoreView &view, AppState &app, const TextMeasur
     const float rightInset = static_cast<float>((double(view.TopOffset) + 1.0) * view.XUnit);
     ScoreFileInfo &info = score.FileInfo;
     info.Title = TrimBlanks(info.Title);
-    app.InfoTitle = info.Title;
+    setup.InfoTitle = info.Title;
     AddTitleText(score, 0.0f, 4.0f, info.Title, kTitleFontSize, 1, measure, true, canvasWidth, -1.0f);
     info.Subtitle = TrimBlanks(info.Subtitle);
     const float subtitleY = 12.0f * view.StepHeight;

@@ -8,8 +8,8 @@
 // set-up, before page 1 is drawn.
 
 #include "edit/TextObjects.h"
-#include "model/AppState.h"
 #include "model/Score.h"
+#include "model/ScoreInfoHandOver.h"
 #include "model/ScoreView.h"
 
 #include <cstdint>
@@ -31,8 +31,8 @@ constexpr int16_t kMaxTempo = 360;
 int16_t NewScoreTempo(const model::ScoreView &view);
 
 // Builds the default score in place (see above). Writes the trimmed title
-// back into app.InfoTitle. The score is left unmodified (ScoreModified 0).
-void InitNewScore(model::Score &score, model::ScoreView &view, model::AppState &app,
+// back into setup.InfoTitle. The score is left unmodified (ScoreModified 0).
+void InitNewScore(model::Score &score, model::ScoreView &view, model::ScoreInfoHandOver &setup,
                   const TextMeasurer &measure = MeasureTextOnCanvas);
 
 } // namespace tavrino::edit

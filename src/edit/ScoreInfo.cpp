@@ -48,20 +48,20 @@ FileInfoBoxes SetFileInfo(const model::Score &score)
     return b;
 }
 
-bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model::AppState &app,
-                        const TextMeasurer &measure)
+bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model::DialogHandOver &dialogs,
+                        const model::ScoreInfoHandOver &setup, const TextMeasurer &measure)
 {
-    if (app.DialogResult != 1)
+    if (dialogs.DialogResult != 1)
         return false;
 
     model::ScoreFileInfo &info = score.FileInfo;
-    info.Title = app.InfoTitle;
-    info.Author = app.InfoAuthor;
-    info.Composer = app.InfoComposer;
-    info.Subtitle = app.InfoSubtitle;
-    info.Comment = app.InfoComment;
-    info.ShowTitle = app.InfoShowTitle;
-    info.Tempo = app.InfoTempo;
+    info.Title = setup.InfoTitle;
+    info.Author = setup.InfoAuthor;
+    info.Composer = setup.InfoComposer;
+    info.Subtitle = setup.InfoSubtitle;
+    info.Comment = setup.InfoComment;
+    info.ShowTitle = setup.InfoShowTitle;
+    info.Tempo = setup.InfoTempo;
 
     // The title block of a new score lives in measure 1 (measure 0 may hold
     // it in older scores); only the texts and their X move.
@@ -78,27 +78,28 @@ bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model
         if (t == nullptr || e.TextIndex < 1)
             continue;
         if (e.TitleRole == 1 && titleSeen == 0) {
-            t->Text = app.InfoTitle;
-            t->X = RoundedX((canvasWidth - TextWidthAt(measure, app.InfoTitle, kTitleFontSize)) / 2.0);
+            t->Text = setup.InfoTitle;
+            t->X = RoundedX((canvasWidth - TextWidthAt(measure, setup.InfoTitle, kTitleFontSize)) / 2.0);
             titleSeen = 1;
         } else if (e.TitleRole == 1 && titleSeen == 1) {
-            t->Text = app.InfoSubtitle;
-            t->X = RoundedX((canvasWidth - TextWidthAt(measure, app.InfoSubtitle, kTitleLineFontSize)) / 2.0);
+            t->Text = setup.InfoSubtitle;
+            t->X =
+                RoundedX((canvasWidth - TextWidthAt(measure, setup.InfoSubtitle, kTitleLineFontSize)) / 2.0);
             titleSeen = 2;
         } else if (e.TitleRole == 2) {
-            t->Text = app.InfoComposer;
-            t->X = RoundedX(canvasWidth - TextWidthAt(measure, app.InfoComposer, kTitleLineFontSize) -
+            t->Text = setup.InfoComposer;
+            t->X = RoundedX(canvasWidth - TextWidthAt(measure, setup.InfoComposer, kTitleLineFontSize) -
                             rightInset);
         } else if (e.TitleRole == 3) {
-            t->Text = app.InfoAuthor;
-            t->X =
-                RoundedX(canvasWidth - TextWidthAt(measure, app.InfoAuthor, kTitleLineFontSize) - rightInset);
+            t->Text = setup.InfoAuthor;
+            t->X = RoundedX(canvasWidth - TextWidthAt(measure, setup.InfoAuthor, kTitleLineFontSize) -
+                            rightInset);
         }
     }
 
     for (std::size_t s = 1; s < score.StaffData.size(); ++s) {
-        score.StaffData[s].SpaceAbove = app.InfoSpaceAbove;
-        score.StaffData[s].SpaceBelow = app.InfoSpaceBelow;
+        score.StaffData[s].SpaceAbove = setup.InfoSpaceAbove;
+        score.StaffData[s].SpaceBelow = setup.InfoSpaceBelow;
     }
 
     // The score's content changed: closing must ask, saving must write.
@@ -107,18 +108,18 @@ bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model
     return true;
 }
 
-FontPreset DefaultFontPreset(const model::ScoreView &view, const model::AppState &app, int16_t index,
-                             const std::string &keptName)
+FontPreset DefaultFontPreset(const model::ScoreView &view, const model::DialogHandOver &dialogs,
+                             int16_t index, const std::string &keptName)
 {
     FontPreset p;
     if (index != 0) {
-        p.Text = app.FontResultText;
+        p.Text = dialogs.FontResultText;
         p.TextEnabled = true;
         p.FontName = keptName;
-        p.FontSize = app.FontResultSize;
-        p.FontColor = app.FontResultColor;
-        p.FontBold = app.FontResultBold;
-        p.FontItalic = app.FontResultItalic;
+        p.FontSize = dialogs.FontResultSize;
+        p.FontColor = dialogs.FontResultColor;
+        p.FontBold = dialogs.FontResultBold;
+        p.FontItalic = dialogs.FontResultItalic;
     } else {
         p.Text.clear();
         p.TextEnabled = false;
@@ -131,15 +132,15 @@ FontPreset DefaultFontPreset(const model::ScoreView &view, const model::AppState
     return p;
 }
 
-bool ApplyFontResult(model::ScoreView &view, const model::AppState &app)
+bool ApplyFontResult(model::ScoreView &view, const model::DialogHandOver &dialogs)
 {
-    if (app.FontResultName.empty() || app.FontResultDelete)
+    if (dialogs.FontResultName.empty() || dialogs.FontResultDelete)
         return false;
-    view.TextFontName = app.FontResultName;
-    view.TextFontSize = app.FontResultSize;
-    view.TextFontColor = app.FontResultColor;
-    view.TextFontBold = app.FontResultBold != 0 ? -1 : 0;
-    view.TextFontItalic = app.FontResultItalic != 0 ? -1 : 0;
+    view.TextFontName = dialogs.FontResultName;
+    view.TextFontSize = dialogs.FontResultSize;
+    view.TextFontColor = dialogs.FontResultColor;
+    view.TextFontBold = dialogs.FontResultBold != 0 ? -1 : 0;
+    view.TextFontItalic = dialogs.FontResultItalic != 0 ? -1 : 0;
     return true;
 }
 

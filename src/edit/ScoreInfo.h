@@ -6,9 +6,10 @@
 // spacing) and how a confirmed font dialog changes the default text font.
 
 #include "edit/TextObjects.h"
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "model/Records.h"
 #include "model/Score.h"
+#include "model/ScoreInfoHandOver.h"
 #include "model/ScoreView.h"
 
 #include <cstdint>
@@ -37,18 +38,19 @@ struct FileInfoBoxes
 // default spacing 10.
 FileInfoBoxes SetFileInfo(const model::Score &score);
 
-// Applies a confirmed score-information dialog (app.DialogResult 1): FileInfo
+// Applies a confirmed score-information dialog (dialogs.DialogResult 1): FileInfo
 // from the Info* values (time signature kept), the title-block texts of
 // measures 0 and 1 re-texted and re-placed by their new widths, every staff's
 // spacing, and the page flow rebuilt. Marks the score modified. Returns
 // false and changes nothing when the dialog was not confirmed; the caller
 // redraws the current page after a true.
-bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model::AppState &app,
+bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model::DialogHandOver &dialogs,
+                        const model::ScoreInfoHandOver &setup,
                         const TextMeasurer &measure = MeasureTextOnCanvas);
 
 // The font dialog's preset for SetDefaultFont: index 0 the window's default
 // text font (text box disabled and empty), otherwise a text object whose
-// values the caller handed over in app.FontResult* (`keptName` is the font
+// values the caller handed over in dialogs.FontResult* (`keptName` is the font
 // name the caller left in FontResultName before the dialog emptied it).
 struct FontPreset
 {
@@ -62,13 +64,13 @@ struct FontPreset
 
     bool operator==(const FontPreset &) const = default;
 };
-FontPreset DefaultFontPreset(const model::ScoreView &view, const model::AppState &app, int16_t index,
-                             const std::string &keptName);
+FontPreset DefaultFontPreset(const model::ScoreView &view, const model::DialogHandOver &dialogs,
+                             int16_t index, const std::string &keptName);
 
 // After the font dialog: a confirmed dialog (FontResultName not empty, not
 // the delete button) becomes the window's default text font, for both kinds
 // of call. Returns true when the default changed.
-bool ApplyFontResult(model::ScoreView &view, const model::AppState &app);
+bool ApplyFontResult(model::ScoreView &view, const model::DialogHandOver &dialogs);
 
 // The score information handed to other windows (SetFileInfoData copies the
 // whole record here).

@@ -17,9 +17,9 @@ constexpr int kFirstMark = 202;
 constexpr int kLastMark = 498;
 
 // No dialog answer: the record never takes chord fields by accident.
-const model::AppState &NoDialog()
+const model::DialogHandOver &NoDialog()
 {
-    static const model::AppState none;
+    static const model::DialogHandOver none;
     return none;
 }
 

@@ -137,7 +137,7 @@ int32_t AddNoteData(Score &score, ScoreView &view, int16_t code, float x, float 
 }
 
 int16_t AddSymbolRecord(Score &score, int16_t code, float x, float y, float argA, int32_t argB,
-                        const AppState &app)
+                        const DialogHandOver &dialogs)
 {
     if (IsFull(score.SymbolData))
         return 0;
@@ -148,12 +148,12 @@ int16_t AddSymbolRecord(Score &score, int16_t code, float x, float y, float argA
     sym.Y = y;
     sym.ArgA = argA;
     sym.ArgB = argB;
-    if (app.DialogResult == kChordDialogConfirmed) {
+    if (dialogs.DialogResult == kChordDialogConfirmed) {
         sym.Source = kChordInputSource;
-        sym.ChordType = Saturate<uint8_t>(app.CurrentSymbolVariant);
-        sym.ChordStart = app.NewChordStart;
-        sym.ChordBeats = app.NewChordBeats;
-        sym.ChordPattern = Saturate<uint8_t>(app.NewChordPattern);
+        sym.ChordType = Saturate<uint8_t>(dialogs.CurrentSymbolVariant);
+        sym.ChordStart = dialogs.NewChordStart;
+        sym.ChordBeats = dialogs.NewChordBeats;
+        sym.ChordPattern = Saturate<uint8_t>(dialogs.NewChordPattern);
     }
     score.SymbolData.push_back(sym);
     return static_cast<int16_t>(UpperBound(score.SymbolData));

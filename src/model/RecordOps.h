@@ -9,7 +9,7 @@
 // beyond 32,767 records: an add at that size is refused and returns 0 (the
 // spare entry, "no record") without changing anything.
 
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 
@@ -27,9 +27,9 @@ struct ControllerValues
 };
 
 // The values the controller dialog left (DialogParam1, DialogParam2).
-inline ControllerValues DialogController(const AppState &app)
+inline ControllerValues DialogController(const DialogHandOver &dialogs)
 {
-    return {app.DialogParam1, app.DialogParam2};
+    return {dialogs.DialogParam1, dialogs.DialogParam2};
 }
 
 // Appends a NoteData record for a note, rest, accidental, clef change, key
@@ -49,10 +49,10 @@ int32_t AddNoteData(Score &score, ScoreView &view, int16_t code, float x, float 
                     uint8_t sortPriority, uint8_t program, ControllerValues controller = {});
 
 // Appends a SymbolData record and returns its index; 0 when SymbolData is
-// full. Right after the chord dialog was confirmed (app.DialogResult 7) the
+// full. Right after the chord dialog was confirmed (dialogs.DialogResult 7) the
 // record carries the chord fields of the dialog and the palette.
 int16_t AddSymbolRecord(Score &score, int16_t code, float x, float y, float argA, int32_t argB,
-                        const AppState &app = TheAppState());
+                        const DialogHandOver &dialogs = TheDialogHandOver());
 
 // Old-to-new index maps of the last purge, one per typed array, entries
 // 0..the array's old upper bound. A kept record's entry is its new index; a

@@ -45,35 +45,36 @@ void CopyStaffSettings(const ScoreStaff &staff, StaffMeasureState &cell)
     cell.Velocity = staff.Velocity;
 }
 
-void SetStaffInformation(Score &score, ScoreView &view, AppState &app, const ShortMessageSink &send)
+void SetStaffInformation(Score &score, ScoreView &view, ScoreInfoHandOver &setup,
+                         const ShortMessageSink &send)
 {
-    if (app.InfoTempo == 0)
+    if (setup.InfoTempo == 0)
         return;
 
     ScoreFileInfo &info = score.FileInfo;
-    info.TimeNumerator = app.InfoTimeNumerator;
-    info.TimeDenominator = app.InfoTimeDenominator;
-    info.Author = app.InfoAuthor;
-    info.Comment = app.InfoComment;
-    info.Composer = app.InfoComposer;
-    info.Subtitle = app.InfoSubtitle;
-    info.Title = app.InfoTitle;
-    info.ShowTitle = app.InfoShowTitle;
-    info.Tempo = app.InfoTempo;
+    info.TimeNumerator = setup.InfoTimeNumerator;
+    info.TimeDenominator = setup.InfoTimeDenominator;
+    info.Author = setup.InfoAuthor;
+    info.Comment = setup.InfoComment;
+    info.Composer = setup.InfoComposer;
+    info.Subtitle = setup.InfoSubtitle;
+    info.Title = setup.InfoTitle;
+    info.ShowTitle = setup.InfoShowTitle;
+    info.Tempo = setup.InfoTempo;
 
-    view.TempoText = std::to_string(app.InfoTempo);
+    view.TempoText = std::to_string(setup.InfoTempo);
 
     score.StaffDataCount = 0;
     ResetToSpare(score.StaffData);
 
-    if (app.StaffCount > kMaxNewScoreEntries)
-        app.StaffCount = kMaxNewScoreEntries;
+    if (setup.StaffCount > kMaxNewScoreEntries)
+        setup.StaffCount = kMaxNewScoreEntries;
     // Entries beyond the table never exist, whatever the count says.
-    const int entries = std::min<int>(app.StaffCount, UpperBound(app.StaffTable));
+    const int entries = std::min<int>(setup.StaffCount, UpperBound(setup.StaffTable));
 
     int channel = 0;
     for (int i = 1; i <= entries; ++i) {
-        const ScoreStaff &entry = app.StaffTable[static_cast<std::size_t>(i)];
+        const ScoreStaff &entry = setup.StaffTable[static_cast<std::size_t>(i)];
         ScoreStaff staff;
         TakeEntry(entry, staff);
         staff.Part = 1;
@@ -97,10 +98,10 @@ void SetStaffInformation(Score &score, ScoreView &view, AppState &app, const Sho
 
     for (std::size_t s = 1; s < score.StaffData.size(); ++s) {
         ScoreStaff &staff = score.StaffData[s];
-        staff.TimeNumerator = app.InfoTimeNumerator;
-        staff.TimeDenominator = app.InfoTimeDenominator;
-        staff.SpaceBelow = app.InfoSpaceBelow;
-        staff.SpaceAbove = app.InfoSpaceAbove;
+        staff.TimeNumerator = setup.InfoTimeNumerator;
+        staff.TimeDenominator = setup.InfoTimeDenominator;
+        staff.SpaceBelow = setup.InfoSpaceBelow;
+        staff.SpaceAbove = setup.InfoSpaceAbove;
     }
 
     score.StaffMeasureData.Reset(1);

@@ -1,6 +1,5 @@
 #include "output/ImageExport.h"
 
-#include "model/AppState.h"
 #include "model/PathNames.h"
 #include "model/Rounding.h"
 #include "platform/JpegFile.h"
@@ -70,8 +69,7 @@ OutputReport SaveAsImageFile(model::Score &score, model::ScoreView &view, render
                              QImage &canvas, OutputProgress &progress, const std::string &programFolder,
                              const ImageExportHooks &hooks)
 {
-    model::AppState &app = model::TheAppState();
-    const bool keptGrid = app.GridChecked;
+    const bool keptGrid = window.Options.GridChecked;
     window.RenderingForOutput = 1;
 
     const std::string chosen =
@@ -95,7 +93,7 @@ OutputReport SaveAsImageFile(model::Score &score, model::ScoreView &view, render
 
     const int16_t keptPage = view.CurrentPage;
     progress.Open();
-    app.GridChecked = false;
+    window.Options.GridChecked = false;
 
     std::string error;
     try {
@@ -127,7 +125,7 @@ OutputReport SaveAsImageFile(model::Score &score, model::ScoreView &view, render
 
     progress.Close();
     view.CurrentPage = keptPage;
-    app.GridChecked = keptGrid;
+    window.Options.GridChecked = keptGrid;
     window.RenderingForOutput = 0;
     if (hooks.RedrawScreen) {
         hooks.RedrawScreen();

@@ -237,7 +237,7 @@ OutputReport PrintMusic(model::Score &score, model::ScoreView &view, render::Pag
             view.LeftMargin = static_cast<float>(double(keptLeftMargin) + kPrintFrameShift);
             view.CurrentPage = page;
             render::DrawPageFrame(score, view, render::kRenderPrinter, printer, page, 0,
-                                  render::kRedrawPersistent, true, false);
+                                  render::kRedrawPersistent, true, window.Options, false);
             view.LeftMargin = static_cast<float>(double(keptLeftMargin) + kPrintSymbolShift);
             render::DrawPageSymbols(render::RenderMode::Printer, printer, page, score, view, window);
             PrintPageFooter(printer, view, footer);

@@ -24,13 +24,13 @@ MidiExportResult Fail(MidiExportError e, std::string message)
 class PlayingFlagScope
 {
 public:
-    explicit PlayingFlagScope(model::AppState &app) : app_(app) { app_.PlayingFlag = 1; }
-    ~PlayingFlagScope() { app_.PlayingFlag = 0; }
+    explicit PlayingFlagScope(PlaybackState &play) : play_(play) { play_.PlayingFlag = 1; }
+    ~PlayingFlagScope() { play_.PlayingFlag = 0; }
     PlayingFlagScope(const PlayingFlagScope &) = delete;
     PlayingFlagScope &operator=(const PlayingFlagScope &) = delete;
 
 private:
-    model::AppState &app_;
+    PlaybackState &play_;
 };
 
 // The built events without those the overlap rule marked.
@@ -67,16 +67,16 @@ std::string SuggestedMidiPath(const std::string &scoreFileName, const std::strin
 }
 
 MidiExportResult SaveMidiFile(model::Score &score, const model::ScoreView &view, const std::string &path,
-                              model::AppState &app)
+                              PlaybackState &play)
 {
-    if (app.PlayingFlag == 1)
+    if (play.PlayingFlag == 1)
         return {MidiExportError::OtherScorePlaying, kOtherScorePlaying};
     if (path.empty())
         return Fail(MidiExportError::CannotWrite, "파일 이름이 없습니다");
 
     PerformBuild build;
     {
-        PlayingFlagScope playing(app);
+        PlayingFlagScope playing(play);
         const PerformBuildResult r = BuildPerformance(score, view, PlayMode::Export, 1, build);
         if (!r)
             return Fail(MidiExportError::BuildFailed, r.Message);

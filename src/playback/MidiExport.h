@@ -6,9 +6,9 @@
 // target only once it is complete. The window asks for the name and about
 // replacing an existing file; this layer shows nothing.
 
-#include "model/AppState.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
+#include "playback/PlaybackState.h"
 
 #include <string>
 
@@ -41,9 +41,9 @@ struct MidiExportResult
 std::string SuggestedMidiPath(const std::string &scoreFileName, const std::string &programFolder);
 
 // Builds the performance and writes the file at `path`. Refused while
-// app.PlayingFlag is 1 (nothing is built); holds the flag during the build
+// play.PlayingFlag is 1 (nothing is built); holds the flag during the build
 // and clears it afterwards. A failure leaves any existing file as it was.
 MidiExportResult SaveMidiFile(model::Score &score, const model::ScoreView &view, const std::string &path,
-                              model::AppState &app);
+                              PlaybackState &play);
 
 } // namespace tavrino::playback

@@ -1,7 +1,7 @@
 #include "playback/PlayLoop.h"
 
-#include "model/AppState.h"
 #include "model/SymbolCodes.h"
+#include "playback/PlaybackState.h"
 #include "playback/SoundingNotes.h"
 
 namespace tavrino::playback {
@@ -102,9 +102,9 @@ bool PlayLoop::StopAsked()
 {
     if (playActive_ == 0)
         return true;
-    model::AppState &app = model::TheAppState();
-    if (app.StopRequest == 1) {
-        app.StopRequest = 0;
+    playback::PlaybackState &play = playback::ThePlaybackState();
+    if (play.StopRequest == 1) {
+        play.StopRequest = 0;
         return true;
     }
     return false;

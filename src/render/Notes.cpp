@@ -1,6 +1,5 @@
 #include "render/Notes.h"
 
-#include "model/AppState.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
@@ -80,7 +79,7 @@ void BeginNote(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
     t.CurrentY = walk.ElementY + OffsetY(note.Code);
     walk.Shade = NoteShade(note.Velocity);
     walk.ElementColor =
-        TheAppState().NoteColorChecked ? Rgb(walk.Shade, walk.Shade, walk.Shade) : Rgb(0, 0, 0);
+        walk.Window.Options.NoteColorChecked ? Rgb(walk.Shade, walk.Shade, walk.Shade) : Rgb(0, 0, 0);
     switch (element.Mark) {
     case 0:
         SetWhenDifferent(t.ForeColor, walk.ElementColor);

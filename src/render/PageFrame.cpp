@@ -2,7 +2,6 @@
 
 #include "layout/LineHeaders.h"
 #include "layout/PageFlow.h"
-#include "model/AppState.h"
 #include "model/Rounding.h"
 #include "model/StaffMeasureGrid.h"
 #include "model/SymbolCodes.h"
@@ -23,9 +22,9 @@ using frame::GlyphOffsetY;
 using frame::PrintGlyph;
 using frame::PrintText;
 
-render::Colour FrameColor()
+render::Colour FrameColor(const RenderOptions &options)
 {
-    return TheAppState().NoteColorChecked ? kFrameGrey : kFrameBlack;
+    return options.NoteColorChecked ? kFrameGrey : kFrameBlack;
 }
 
 namespace {
@@ -75,9 +74,10 @@ class FrameRenderer
 {
 public:
     FrameRenderer(Score &score, ScoreView &view, int16_t renderMode, render::RenderTarget &target,
-                  int16_t page, int16_t redrawMode, bool screenAids, bool rebuildGrid)
+                  int16_t page, int16_t redrawMode, bool screenAids, const RenderOptions &options,
+                  bool rebuildGrid)
         : score_(score), view_(view), renderMode_(renderMode), t_(target), page_(page),
-          redrawMode_(redrawMode), screenAids_(screenAids), rebuildGrid_(rebuildGrid)
+          redrawMode_(redrawMode), screenAids_(screenAids), options_(options), rebuildGrid_(rebuildGrid)
     {
         U = view.XUnit;
         S = view.StepHeight;
@@ -105,7 +105,7 @@ private:
         CalcLineStaffY(score_, view_, page_);
 
         savedForeColor_ = t_.ForeColor;
-        t_.ForeColor = FrameColor();
+        t_.ForeColor = FrameColor(options_);
         if (t_.FontBold)
             t_.FontBold = false;
 
@@ -116,7 +116,7 @@ private:
             else if (redrawMode_ == kRedrawTransient && t_.AutoRedraw)
                 t_.AutoRedraw = false;
             t_.Cls();
-            if (screenAids_ && TheAppState().GridChecked && redrawMode_ == kRedrawPersistent)
+            if (screenAids_ && options_.GridChecked && redrawMode_ == kRedrawPersistent)
                 DrawBackgroundGrid(score_, view_, t_);
         }
         if (renderMode_ == kRenderPrinter) {
@@ -362,6 +362,7 @@ private:
     int16_t page_;
     int16_t redrawMode_;
     bool screenAids_;
+    RenderOptions options_;
     bool rebuildGrid_;
     double U = 0, S = 0;
 
@@ -402,9 +403,10 @@ void DrawBackgroundGrid(const Score &score, const ScoreView &view, render::Rende
 }
 
 void DrawPageFrame(Score &score, ScoreView &view, int16_t renderMode, render::RenderTarget &target,
-                   int16_t page, uint8_t /*unused*/, int16_t redrawMode, bool screenAids, bool rebuildGrid)
+                   int16_t page, uint8_t /*unused*/, int16_t redrawMode, bool screenAids,
+                   const RenderOptions &options, bool rebuildGrid)
 {
-    FrameRenderer(score, view, renderMode, target, page, redrawMode, screenAids, rebuildGrid).Run();
+    FrameRenderer(score, view, renderMode, target, page, redrawMode, screenAids, options, rebuildGrid).Run();
 }
 
 } // namespace tavrino::render

@@ -13,6 +13,7 @@
 
 #include "model/Score.h"
 #include "model/ScoreView.h"
+#include "render/RenderOptions.h"
 #include "render/RenderTarget.h"
 
 #include <cstdint>
@@ -38,7 +39,7 @@ inline constexpr float kStaffNameFontSize = 8.0f;
 inline constexpr const char *kStaffNameFont = "바탕";
 
 // Mid grey while the note-colour option is checked, else black.
-render::Colour FrameColor();
+render::Colour FrameColor(const RenderOptions &options);
 
 // Draws the frame of `page` (1-based index of PageData) on the target.
 // `unused` is carried for the callers' sake and read by nothing. Rebuilds the
@@ -47,12 +48,14 @@ render::Colour FrameColor();
 // built. A page that PageData does not hold gets the preparation (a cleared
 // canvas on the screen) and no lines. The target's ForeColor is given back
 // at the end. Without `screenAids` (a page picture for export) the screen
-// canvas gets neither the grid nor the line-end mark. A caller drawing many
-// pages of an unchanged score (printing) may rebuild the grid once itself
-// and pass `rebuildGrid` false.
+// canvas gets neither the grid nor the line-end mark; with them the grid
+// follows options.GridChecked. options.NoteColorChecked greys the frame. A
+// caller drawing many pages of an unchanged score (printing) may rebuild the
+// grid once itself and pass `rebuildGrid` false.
 void DrawPageFrame(model::Score &score, model::ScoreView &view, int16_t renderMode,
                    render::RenderTarget &target, int16_t page, uint8_t unused = 0,
-                   int16_t redrawMode = kRedrawPersistent, bool screenAids = true, bool rebuildGrid = true);
+                   int16_t redrawMode = kRedrawPersistent, bool screenAids = true,
+                   const RenderOptions &options = {}, bool rebuildGrid = true);
 
 // The background grid of the screen: filled bands half a column wide, one
 // per column, over the whole height of the target, from the left margin

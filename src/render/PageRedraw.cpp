@@ -8,8 +8,8 @@ void DrawScorePage(model::Score &score, model::ScoreView &view, int16_t renderMo
                    render::RenderTarget &target, int16_t page, render::PageSymbolsWindow &window)
 {
     // Pages drawn for printing or export carry no on-screen aids.
-    DrawPageFrame(score, view, renderMode, target, page, 0, kRedrawPersistent,
-                  window.RenderingForOutput == 0);
+    DrawPageFrame(score, view, renderMode, target, page, 0, kRedrawPersistent, window.RenderingForOutput == 0,
+                  window.Options);
     const render::RenderMode mode =
         renderMode == kRenderPrinter ? render::RenderMode::Printer : render::RenderMode::Canvas;
     render::DrawPageSymbols(mode, target, page, score, view, window);

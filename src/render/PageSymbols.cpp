@@ -1,7 +1,6 @@
 #include "render/PageSymbols.h"
 
 #include "layout/PageFlow.h"
-#include "model/AppState.h"
 #include "model/ElementOrder.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
@@ -129,7 +128,7 @@ void ColourElement(PageWalk &walk, const ScoreElement &e)
         walk.Shade = RoundTo<int16_t>(double(span) * 0.74 + 32.0);
     }
     walk.ElementColor =
-        TheAppState().NoteColorChecked ? Rgb(walk.Shade, walk.Shade, walk.Shade) : Rgb(0, 0, 0);
+        walk.Window.Options.NoteColorChecked ? Rgb(walk.Shade, walk.Shade, walk.Shade) : Rgb(0, 0, 0);
     switch (e.Mark) {
     case 0:
         SetWhenDifferent(t.ForeColor, walk.ElementColor);

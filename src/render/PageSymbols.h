@@ -8,6 +8,7 @@
 
 #include "model/Score.h"
 #include "model/ScoreView.h"
+#include "render/RenderOptions.h"
 #include "render/RenderTarget.h"
 
 #include <cstdint>
@@ -50,6 +51,8 @@ struct PageSymbolsWindow
     // Messages collected by renders, in order; the window shows and clears them
     // after painting (one per graphic and render at most).
     std::vector<RenderMessage> PendingRenderMessages;
+    // The view choices of the render; the window fills them before each one.
+    RenderOptions Options;
 };
 
 // Draws the symbols of `page` on `target`. The page frame renderer must have
@@ -57,8 +60,8 @@ struct PageSymbolsWindow
 // every element, every measure's FirstElement and view.LastVisibleMeasure.
 // On the printer (mode Printer) the glyph size is 20 instead of 24 and Bezier
 // points are scaled by view.PrintScaleX/Y into device pixels. A failing step
-// is passed over; the render always ends. The note-colour menu state is read
-// from model::TheAppState().NoteColorChecked.
+// is passed over; the render always ends. Notes are shaded by velocity
+// while window.Options.NoteColorChecked is set.
 void DrawPageSymbols(RenderMode mode, RenderTarget &target, int page, model::Score &score,
                      model::ScoreView &view, PageSymbolsWindow &window);
 

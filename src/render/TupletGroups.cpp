@@ -1,6 +1,5 @@
 #include "render/TupletGroups.h"
 
-#include "model/AppState.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
@@ -47,7 +46,7 @@ void ColourMember(PageWalk &walk, const ScoreElement &element, const ScoreNote &
     RenderTarget &t = walk.Target;
     walk.Shade = MemberShade(note.Velocity);
     walk.ElementColor =
-        TheAppState().NoteColorChecked ? Rgb(walk.Shade, walk.Shade, walk.Shade) : Rgb(0, 0, 0);
+        walk.Window.Options.NoteColorChecked ? Rgb(walk.Shade, walk.Shade, walk.Shade) : Rgb(0, 0, 0);
     switch (element.Mark) {
     case 0:
         if (walk.ElementColor != 0)

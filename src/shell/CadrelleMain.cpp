@@ -1,6 +1,6 @@
 #include "shell/CadrelleMain.h"
 
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "model/InstrumentNames.h"
 #include "model/PitchTables.h"
 #include "model/Score.h"
@@ -12,10 +12,13 @@
 #include "platform/MessageBox.h"
 #include "shell/DataBaseForm.h"
 #include "shell/FileInformationForm.h"
+#include "shell/OpenFileState.h"
 #include "shell/PaletteBar.h"
+#include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
 #include "shell/ScoreWindow.h"
 #include "shell/SelectInstrumentForm.h"
+#include "shell/ServerState.h"
 #include "shell/ServerText.h"
 #include "shell/ToolWindows.h"
 
@@ -147,19 +150,19 @@ void CadrelleMain::Delay(int ms)
 
 void CadrelleMain::ApplyServerText(const QString &text)
 {
-    model::AppState &app = model::TheAppState();
+    ServerState &server = TheServerState();
     const ServerTextInfo info = ParseServerText(text);
-    app.DbServerAddress = DefaultDbHost().toStdString();
-    app.ServerHelloOk = info.hello ? 1 : 0;
+    server.DbServerAddress = DefaultDbHost().toStdString();
+    server.ServerHelloOk = info.hello ? 1 : 0;
     if (info.hello && info.hasDbKey) {
         if (!info.dbAddress.isEmpty())
-            app.DbServerAddress = info.dbAddress.toStdString();
-        app.WebServerAddress = info.webAddress.toStdString();
+            server.DbServerAddress = info.dbAddress.toStdString();
+        server.WebServerAddress = info.webAddress.toStdString();
         online::TheOnlineSession().StartupWebServer = info.webAddress;
     }
-    app.DbServerOk = 0;
-    if (app.ServerHelloOk == 1) {
-        app.DbServerOk = 1;
+    server.DbServerOk = 0;
+    if (server.ServerHelloOk == 1) {
+        server.DbServerOk = 1;
     } else {
         platform::MsgBox(
             QStringLiteral(
@@ -171,9 +174,9 @@ void CadrelleMain::ApplyServerText(const QString &text)
 
 void CadrelleMain::ReadOrCreateMemberFile()
 {
-    model::AppState &app = model::TheAppState();
+    ServerState &server = TheServerState();
     const QString path = ProgramFolder + QStringLiteral("member.cfg");
-    app.MemberConfigPath = path.toStdString();
+    server.MemberConfigPath = path.toStdString();
     if (!QFileInfo::exists(path)) {
         // Failures are ignored: the member file only matters to the login.
         QSaveFile f(path);
@@ -192,7 +195,7 @@ void CadrelleMain::ReadOrCreateMemberFile()
         lines.append(in.readLine());
     // A file of fewer than three lines names no member.
     if (lines.size() >= 3)
-        app.MemberName = lines[2].trimmed().toStdString();
+        server.MemberName = lines[2].trimmed().toStdString();
 }
 
 void CadrelleMain::MDIForm_Load()
@@ -200,16 +203,18 @@ void CadrelleMain::MDIForm_Load()
     if (loaded_)
         return;
     loaded_ = true;
-    model::AppState &app = model::TheAppState();
+    OpenFileState &files = TheOpenFileState();
+    PaletteState &palette = ThePaletteState();
+    ServerState &server = TheServerState();
 
     // The server's greeting text.
     if (FetchServerText) {
         ApplyServerText(FetchServerText());
     } else {
         // Nothing was tried, so there is no failure to report: work locally.
-        app.DbServerAddress = DefaultDbHost().toStdString();
-        app.ServerHelloOk = 0;
-        app.DbServerOk = 0;
+        server.DbServerAddress = DefaultDbHost().toStdString();
+        server.ServerHelloOk = 0;
+        server.DbServerOk = 0;
     }
 
     // The program folder and the member file.
@@ -242,8 +247,8 @@ void CadrelleMain::MDIForm_Load()
     // Tables, arrow tool, MIDI output.
     model::InitSymbolTable();
     model::InitInstrumentNames();
-    app.CurrentInputSymbol = -1;
-    app.GridChecked = mnu_Grid->isChecked();
+    palette.CurrentInputSymbol = -1;
+    palette.Options.GridChecked = mnu_Grid->isChecked();
     InitMidiDevices();
     model::InitNaturalNoteTables();
 
@@ -263,13 +268,13 @@ void CadrelleMain::MDIForm_Load()
 
     // A score named on the command line.
     if (!openPath_.isEmpty()) {
-        app.OpenPath = openPath_.toStdString();
+        files.OpenPath = openPath_.toStdString();
         OpenFromPath();
     }
 
     // The window, and the login window when the server answered.
     show();
-    if (app.ServerHelloOk > 0 && ShowLoginWindow)
+    if (server.ServerHelloOk > 0 && ShowLoginWindow)
         ShowLoginWindow();
 }
 
@@ -317,9 +322,9 @@ QAction *CadrelleMain::mnu_history(int index) const
 
 void CadrelleMain::ReadRecentFiles()
 {
-    model::AppState &app = model::TheAppState();
+    OpenFileState &files = TheOpenFileState();
     for (int i = 0; i < 5; ++i) {
-        app.RecentFiles[std::size_t(i)].clear();
+        files.RecentFiles[std::size_t(i)].clear();
         history_[std::size_t(i)]->setVisible(false);
         history_[std::size_t(i)]->setData(QString());
     }
@@ -331,7 +336,7 @@ void CadrelleMain::ReadRecentFiles()
         const QString line = in.readLine().trimmed();
         if (line.size() <= 2)
             continue;
-        app.RecentFiles[std::size_t(i)] = line.toStdString();
+        files.RecentFiles[std::size_t(i)] = line.toStdString();
         QAction *item = history_[std::size_t(i)];
         // The path is kept apart from the caption, where "&" marks an access key.
         item->setData(line);
@@ -354,13 +359,13 @@ ScoreWindow *CadrelleMain::NewScoreWindow()
 
 void CadrelleMain::OpenInNewWindow(int16_t index)
 {
-    model::AppState &app = model::TheAppState();
-    app.OpeningFileFlag = 1;
+    OpenFileState &files = TheOpenFileState();
+    files.OpeningFileFlag = 1;
     QPointer<ScoreWindow> w = NewScoreWindow();
     bool loaded = false;
     if (w)
         loaded = w->OpenFile(index);
-    app.OpeningFileFlag = 0;
+    files.OpeningFileFlag = 0;
     if (!w)
         return;
     if (auto *sw = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
@@ -376,20 +381,20 @@ void CadrelleMain::OpenInNewWindow(int16_t index)
 
 void CadrelleMain::mnu_new_Click()
 {
-    model::AppState &app = model::TheAppState();
-    app.DialogResult = 0;
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    dialogs.DialogResult = 0;
     {
         FileInformationForm page1(this);
         Modal(page1);
     }
-    if (app.DialogResult == 0)
+    if (dialogs.DialogResult == 0)
         return;
-    app.DialogResult = 0;
+    dialogs.DialogResult = 0;
     {
         SelectInstrumentForm page2(this);
         Modal(page2);
     }
-    if (app.DialogResult == 0)
+    if (dialogs.DialogResult == 0)
         return;
     ScoreWindow *w = NewScoreWindow();
     if (!w)
@@ -406,11 +411,11 @@ void CadrelleMain::mnu_Open_Click()
 
 void CadrelleMain::OpenFromPath()
 {
-    model::AppState &app = model::TheAppState();
-    const QString path = QString::fromStdString(app.OpenPath);
+    OpenFileState &files = TheOpenFileState();
+    const QString path = QString::fromStdString(files.OpenPath);
     // A missing file is reported before any window is made for it.
     if (!QFileInfo(path).isFile()) {
-        app.OpeningFileFlag = 0;
+        files.OpeningFileFlag = 0;
         platform::MsgBox(path + QStringLiteral(" 파일이 없습니다"), platform::MsgButtons::Ok, QString(),
                          platform::MsgIcon::Warning, this);
         return;
@@ -423,7 +428,7 @@ void CadrelleMain::mnu_history_Click(int index)
     QAction *item = mnu_history(index);
     if (!item)
         return;
-    model::TheAppState().OpenPath = item->data().toString().trimmed().toStdString();
+    TheOpenFileState().OpenPath = item->data().toString().trimmed().toStdString();
     OpenFromPath();
 }
 

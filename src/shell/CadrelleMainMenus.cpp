@@ -1,7 +1,7 @@
 // The menu bar of the main window.
-#include "model/AppState.h"
 #include "shell/CadrelleMain.h"
 #include "shell/PaletteBar.h"
+#include "shell/PaletteState.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -280,11 +280,11 @@ void CadrelleMain::BuildMenus()
     mnu_Grid->setCheckable(true);
     mnu_Grid->setChecked(true);
     // The page renderers read the checked states from the process-wide values.
-    connect(mnu_Grid, &QAction::toggled, this, [](bool on) { model::TheAppState().GridChecked = on; });
+    connect(mnu_Grid, &QAction::toggled, this, [](bool on) { ThePaletteState().Options.GridChecked = on; });
     mnu_Note_Color = Item(option, QStringLiteral("음표 속성 표시"), this, [this] { mnu_Note_Color_Click(); });
     mnu_Note_Color->setCheckable(true);
     connect(mnu_Note_Color, &QAction::toggled, this,
-            [](bool on) { model::TheAppState().NoteColorChecked = on; });
+            [](bool on) { ThePaletteState().Options.NoteColorChecked = on; });
 
     QMenu *make = bar->addMenu(QStringLiteral("음악다듬기"));
     Item(make, QStringLiteral("악기변경 및 보표 자료 일괄조정"), this, cmd("mnu_StaffControl_Click"));
@@ -344,7 +344,7 @@ void StemItemClick(CadrelleMain &m, QAction *item, QAction *other)
     // all three follow whichever item ends up checked.
     const bool up = m.mnu_stem_1->isChecked();
     m.ToolBarPress(m.Toolbar1, up ? QStringLiteral("스템업") : QStringLiteral("스템다운"), 1);
-    model::TheAppState().StemDirection = up ? 0 : 1;
+    ThePaletteState().StemDirection = up ? 0 : 1;
 }
 
 } // namespace

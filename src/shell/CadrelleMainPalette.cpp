@@ -1,5 +1,4 @@
 // The main palette, the note-property boxes and the process-wide tool state.
-#include "model/AppState.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "shell/CadrelleMain.h"
@@ -7,6 +6,7 @@
 #include "shell/NotePropertyBoxes.h"
 #include "shell/PaletteBar.h"
 #include "shell/PaletteIcons.h"
+#include "shell/PaletteState.h"
 #include "shell/TextValue.h"
 #include "shell/UpDown.h"
 
@@ -172,7 +172,7 @@ void CadrelleMain::BuildNoteBoxes()
     Check2 = new QCheckBox(QStringLiteral("덧음"), host);
     // clicked comes from the user only, as the box's click event does.
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
-    connect(Check2, &QCheckBox::toggled, this, [](bool on) { model::TheAppState().AddedNoteChecked = on; });
+    connect(Check2, &QCheckBox::toggled, this, [](bool on) { ThePaletteState().AddedNoteChecked = on; });
     lay->addWidget(Check1);
     lay->addWidget(Check2);
     lay->addSpacing(10);
@@ -260,7 +260,7 @@ void CadrelleMain::ArrowPress()
 {
     if (PaletteButton *b = SearchButton(Toolbar1, QStringLiteral("화살표")))
         Toolbar1->SetValue(b, 1);
-    model::TheAppState().CurrentInputSymbol = -1;
+    ThePaletteState().CurrentInputSymbol = -1;
     QCoreApplication::processEvents();
 }
 
@@ -274,10 +274,10 @@ void CadrelleMain::PressPaletteKey(PaletteBar *t, const QString &key)
 
 void CadrelleMain::ApplyDots(PaletteButton *button, double factor, uint8_t mode, int partnerIndex, bool &tail)
 {
-    model::AppState &app = model::TheAppState();
+    PaletteState &palette = ThePaletteState();
     if (button->Value() == 1) {
-        app.DotMode = mode;
-        if (TakesDots(app.CurrentInputSymbol)) {
+        palette.DotMode = mode;
+        if (TakesDots(palette.CurrentInputSymbol)) {
             // Multiply the length the box held before the first dot press, so
             // that switching or repeating dot keys never compounds; a length
             // the user typed since then becomes the new base.
@@ -289,7 +289,7 @@ void CadrelleMain::ApplyDots(PaletteButton *button, double factor, uint8_t mode,
         Toolbar1->SetValue(Toolbar1->Button(partnerIndex), 0);
         tail = true;
     } else {
-        app.DotMode = 0;
+        palette.DotMode = 0;
         tail = false;
     }
 }
@@ -298,7 +298,7 @@ void CadrelleMain::Toolbar1_ButtonClick(PaletteButton *Button)
 {
     if (!Button)
         return;
-    model::AppState &app = model::TheAppState();
+    PaletteState &palette = ThePaletteState();
     RelayReleaseMoveCursor();
 
     const QString &key = Button->Key;
@@ -320,13 +320,13 @@ void CadrelleMain::Toolbar1_ButtonClick(PaletteButton *Button)
     } else if (key == QStringLiteral("undo")) {
         RunCommand(QStringLiteral("mnu_Undo_Click"));
     } else if (key == QStringLiteral("화살표")) {
-        app.CurrentInputSymbol = -1;
+        palette.CurrentInputSymbol = -1;
     } else if (const NoteKey *k = FindNoteKey(key)) {
-        app.CurrentInputSymbol = k->code;
+        palette.CurrentInputSymbol = k->code;
         QString text = QString::number(k->length);
-        if (!k->rest && app.DotMode == 1)
+        if (!k->rest && palette.DotMode == 1)
             text = DottedLength(k->length, 1.5);
-        else if (!k->rest && app.DotMode == 2)
+        else if (!k->rest && palette.DotMode == 2)
             text = DottedLength(k->length, 1.75);
         DurationText->setText(text);
         // The dot keys multiply the plain length of this note value.
@@ -341,17 +341,17 @@ void CadrelleMain::Toolbar1_ButtonClick(PaletteButton *Button)
     } else if (key == QStringLiteral("세잇단음")) {
         RunCommand(QStringLiteral("RelayTriplet"));
     } else if (key == QStringLiteral("스템업")) {
-        app.StemDirection = 0;
+        palette.StemDirection = 0;
         mnu_stem_1->setChecked(true);
         mnu_stem_2->setChecked(false);
         RunCommand(QStringLiteral("mnu_Stem_up_Click"));
     } else if (key == QStringLiteral("스템다운")) {
-        app.StemDirection = 1;
+        palette.StemDirection = 1;
         mnu_stem_2->setChecked(true);
         mnu_stem_1->setChecked(false);
         RunCommand(QStringLiteral("mnu_Stem_Down_Click"));
     } else if (key == QStringLiteral("text")) {
-        app.CurrentInputSymbol = model::SymTextTool;
+        palette.CurrentInputSymbol = model::SymTextTool;
     } else if (key == QStringLiteral("스타카토")) {
         RunCommand(QStringLiteral("RelayStaccato"));
     } else if (key == QStringLiteral("테누토")) {
@@ -366,19 +366,19 @@ void CadrelleMain::Toolbar1_ButtonClick(PaletteButton *Button)
     ToolBarUNPress(Toolbar5);
     ToolBarUNPress(Toolbar6);
     ToolBarUNPress(SymbolToolbar);
-    if (Check1->isChecked() && app.CurrentInputSymbol >= 20 && app.CurrentInputSymbol <= 46)
-        app.CurrentInputSymbol = int16_t(app.CurrentInputSymbol + 80);
+    if (Check1->isChecked() && palette.CurrentInputSymbol >= 20 && palette.CurrentInputSymbol <= 46)
+        palette.CurrentInputSymbol = int16_t(palette.CurrentInputSymbol + 80);
     FocusScoreCanvas();
 }
 
 void CadrelleMain::Check1_Click()
 {
-    model::AppState &app = model::TheAppState();
-    app.GraceNoteChecked = Check1->isChecked();
+    PaletteState &palette = ThePaletteState();
+    palette.GraceNoteChecked = Check1->isChecked();
     if (Check1->isChecked()) {
         // Grace notes are written stem up: show it and mean it.
         ToolBarPress(Toolbar1, QStringLiteral("스템업"), 1);
-        app.StemDirection = 0;
+        palette.StemDirection = 0;
         mnu_stem_1->setChecked(true);
         mnu_stem_2->setChecked(false);
         mnu_expression->setChecked(true);
@@ -387,7 +387,7 @@ void CadrelleMain::Check1_Click()
     }
     ToolBarPress(Toolbar1, QStringLiteral("화살표"), 1);
     Check2->setChecked(false);
-    app.CurrentInputSymbol = -1;
+    palette.CurrentInputSymbol = -1;
 }
 
 } // namespace tavrino::shell

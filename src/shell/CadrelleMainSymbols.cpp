@@ -1,9 +1,10 @@
 // The symbol palette: pedal marks and chord symbols, one page at a time.
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "shell/CadrelleMain.h"
 #include "shell/PaletteBar.h"
 #include "shell/PaletteIcons.h"
+#include "shell/PaletteState.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -123,9 +124,10 @@ void CadrelleMain::SymbolToolbar_ButtonClick(PaletteButton *Button)
             ToolBarPress(Toolbar1, QStringLiteral("화살표"), 1);
             SymbolToolbar->SetValue(Button, 0);
         } else {
-            model::AppState &app = model::TheAppState();
-            app.CurrentInputSymbol = int16_t(code);
-            app.CurrentSymbolVariant = int16_t(LeadingNumber(Button->ToolTipText));
+            model::DialogHandOver &dialogs = model::TheDialogHandOver();
+            PaletteState &palette = ThePaletteState();
+            palette.CurrentInputSymbol = int16_t(code);
+            dialogs.CurrentSymbolVariant = int16_t(LeadingNumber(Button->ToolTipText));
         }
     } else {
         ToolBarPress(Toolbar1, QStringLiteral("화살표"), 1);

@@ -1,10 +1,11 @@
 // The play, accidental, measure, graphic and staff palettes.
-#include "model/AppState.h"
 #include "model/SymbolCodes.h"
+#include "playback/PlaybackState.h"
 #include "shell/CadrelleMain.h"
 #include "shell/ConvertForm.h"
 #include "shell/PaletteBar.h"
 #include "shell/PaletteIcons.h"
+#include "shell/PaletteState.h"
 #include "shell/ToolWindows.h"
 
 #include <QAction>
@@ -163,7 +164,7 @@ void CadrelleMain::Toolbar2_ButtonClick(PaletteButton *Button)
 {
     if (!Button)
         return;
-    model::AppState &app = model::TheAppState();
+    playback::PlaybackState &play = playback::ThePlaybackState();
     const QString &key = Button->Key;
     if (key == QStringLiteral("play") || key == QStringLiteral("pageplay")) {
         // Without a score window the command pops the play buttons out again.
@@ -191,7 +192,7 @@ void CadrelleMain::Toolbar2_ButtonClick(PaletteButton *Button)
             mic ? QStringLiteral("악보 연주와 목소리 믹싱 녹음 준비중입니다. 잠시기다려 주세요..")
                 : QStringLiteral("연주 녹음 준비중입니다. 잠시기다려 주세요.."));
         editor->raise();
-        app.StopRequest = 0;
+        play.StopRequest = 0;
         if (QAction *record = editor->ToolbarButton(9))
             record->setChecked(true);
         editor->RecordReady();
@@ -204,7 +205,7 @@ void CadrelleMain::Toolbar3_ButtonClick(PaletteButton *Button)
     if (!Button)
         return;
     if (const KeyCode *k = FindKey(kAccidentals, Button->Key))
-        model::TheAppState().CurrentInputSymbol = k->code;
+        ThePaletteState().CurrentInputSymbol = k->code;
     else if (const char *command = CommandFor(kToolbar3Commands, Button->Key))
         RunCommand(QString::fromUtf8(command));
     ToolBarUNPress(Toolbar1);
@@ -230,7 +231,7 @@ void CadrelleMain::Toolbar6_ButtonClick(PaletteButton *Button)
     if (const char *command = CommandFor(kToolbar6Commands, Button->Key))
         RunCommand(QString::fromUtf8(command));
     else if (const KeyCode *k = FindKey(kGraphics, Button->Key))
-        model::TheAppState().CurrentInputSymbol = k->code;
+        ThePaletteState().CurrentInputSymbol = k->code;
     ToolBarUNPress(Toolbar1);
     ToolBarUNPress(Toolbar3);
     ToolBarUNPress(Toolbar5);

@@ -1,6 +1,6 @@
 // Options mirrored between menu and check box, help boxes, the controller
 // items and the tool windows of the main window.
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "output/PrintMusic.h"
 #include "platform/MessageBox.h"
@@ -11,6 +11,8 @@
 #include "shell/DataBaseForm.h"
 #include "shell/OCRForm.h"
 #include "shell/PaletteBar.h"
+#include "shell/PaletteState.h"
+#include "shell/ServerState.h"
 #include "shell/TextValue.h"
 #include "shell/ToolWindows.h"
 
@@ -26,7 +28,8 @@ void CadrelleMain::mnu_control_Click(int Index)
 {
     if (Index < 0 || Index >= int(mnu_control.size()))
         return;
-    model::AppState &app = model::TheAppState();
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    PaletteState &palette = ThePaletteState();
     // The caption's leading number is the controller ("10.Pan" gives 10).
     const QString caption = mnu_control[std::size_t(Index)]->text();
     int number = 0;
@@ -35,11 +38,11 @@ void CadrelleMain::mnu_control_Click(int Index)
             break;
         number = number * 10 + c.digitValue();
     }
-    app.DialogResult = int16_t(number);
+    dialogs.DialogResult = int16_t(number);
     ControlEffectForm form(this);
     form.SetData();
     Modal(form);
-    if (app.CurrentInputSymbol == model::SymController) {
+    if (palette.CurrentInputSymbol == model::SymController) {
         ToolBarUNPress(Toolbar1);
         ToolBarUNPress(Toolbar3);
         ToolBarUNPress(Toolbar5);
@@ -93,7 +96,7 @@ DataBaseForm *CadrelleMain::TheDataBaseForm()
 void CadrelleMain::mnu_Login_Click()
 {
     // Without a database server the login window closes itself while loading.
-    if (model::TheAppState().DbServerOk == 0)
+    if (TheServerState().DbServerOk == 0)
         return;
     if (ShowLoginWindow)
         ShowLoginWindow();

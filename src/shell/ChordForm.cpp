@@ -1,6 +1,6 @@
 #include "shell/ChordForm.h"
 
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "shell/DialogButtons.h"
 #include "shell/TextValue.h"
 
@@ -122,41 +122,41 @@ ChordForm::ChordForm(QWidget *parent) : QDialog(parent)
 
 void ChordForm::Form_Load()
 {
-    model::AppState &app = model::TheAppState();
-    app.DialogResult = 0;
-    if (app.NewChordPattern >= 0 && app.NewChordPattern < kPatterns)
-        POption[std::size_t(app.NewChordPattern)]->setChecked(true);
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    dialogs.DialogResult = 0;
+    if (dialogs.NewChordPattern >= 0 && dialogs.NewChordPattern < kPatterns)
+        POption[std::size_t(dialogs.NewChordPattern)]->setChecked(true);
     // A start or beat count of 0 (first use, or an unreadable entry last
     // time) takes the boxes' own values again.
-    if (app.NewChordStart == 0.0f)
-        app.NewChordStart = float(NumericValue(NoteText->text()));
-    if (app.NewChordBeats == 0.0f)
-        app.NewChordBeats = float(NumericValue(NoteText2->text()));
+    if (dialogs.NewChordStart == 0.0f)
+        dialogs.NewChordStart = float(NumericValue(NoteText->text()));
+    if (dialogs.NewChordBeats == 0.0f)
+        dialogs.NewChordBeats = float(NumericValue(NoteText2->text()));
 }
 
 void ChordForm::SetChordName(int32_t index)
 {
     if (index >= 0 && index < kChordIndexes && index != 1)
         ChordLabel->setText(ChordName(index));
-    const model::AppState &app = model::TheAppState();
-    NoteText->setText(Number(app.NewChordStart));
-    NoteText2->setText(Number(app.NewChordBeats));
+    const model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    NoteText->setText(Number(dialogs.NewChordStart));
+    NoteText2->setText(Number(dialogs.NewChordBeats));
 }
 
 void ChordForm::POption_Click(int index)
 {
     if (index < 0 || index >= kPatterns)
         return;
-    model::TheAppState().NewChordPattern = index;
+    model::TheDialogHandOver().NewChordPattern = index;
     POption[std::size_t(index)]->setChecked(true);
 }
 
 void ChordForm::Command1_Click()
 {
-    model::AppState &app = model::TheAppState();
-    app.DialogResult = kConfirmed;
-    app.NewChordStart = float(NumericValue(NoteText->text()));
-    app.NewChordBeats = float(NumericValue(NoteText2->text()));
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    dialogs.DialogResult = kConfirmed;
+    dialogs.NewChordStart = float(NumericValue(NoteText->text()));
+    dialogs.NewChordBeats = float(NumericValue(NoteText2->text()));
     accept();
 }
 

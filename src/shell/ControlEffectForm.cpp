@@ -1,11 +1,12 @@
 #include "shell/ControlEffectForm.h"
 
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "shell/DialogButtons.h"
 #include "shell/FocusWatch.h"
 #include "shell/InsertionFields.h"
+#include "shell/PaletteState.h"
 #include "shell/TextValue.h"
 
 #include <QComboBox>
@@ -154,18 +155,18 @@ ControlEffectForm::ControlEffectForm(QWidget *parent) : QDialog(parent)
     OnLostFocus(FirstDataText, [this] { FirstDataText_LostFocus(); });
     connect(Command1, &QPushButton::clicked, this, &ControlEffectForm::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &ControlEffectForm::Command2_Click);
-    model::AppState &app = model::TheAppState();
-    app.DialogParam1 = -1;
-    app.DialogParam2 = -1;
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    dialogs.DialogParam1 = -1;
+    dialogs.DialogParam2 = -1;
 }
 
 void ControlEffectForm::SetData()
 {
-    model::AppState &app = model::TheAppState();
-    if (app.DialogResult == -1)
-        app.DialogResult = 1;
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    if (dialogs.DialogResult == -1)
+        dialogs.DialogResult = 1;
     for (int i = 0; i < Combo1->count(); ++i) {
-        if (NumericValue(Combo1->itemText(i)) == app.DialogResult) {
+        if (NumericValue(Combo1->itemText(i)) == dialogs.DialogResult) {
             Combo1->setCurrentIndex(i);
             Combo1_Click();
             return;
@@ -206,14 +207,15 @@ void ControlEffectForm::Command1_Click()
     // Enter presses OK while the data box still has the focus: check it as leaving it would.
     if (focusWidget() == FirstDataText)
         FirstDataText_LostFocus();
-    model::AppState &app = model::TheAppState();
-    app.DialogResult = model::RoundTo<int16_t>(NumericValue(Combo1->currentText()));
-    app.DialogParam1 = model::RoundTo<int16_t>(NumericValue(ControlNumberText->text()));
-    app.DialogParam2 = model::RoundTo<int16_t>(NumericValue(FirstDataText->text()));
-    app.CurrentInputSymbol = model::SymController;
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    PaletteState &palette = ThePaletteState();
+    dialogs.DialogResult = model::RoundTo<int16_t>(NumericValue(Combo1->currentText()));
+    dialogs.DialogParam1 = model::RoundTo<int16_t>(NumericValue(ControlNumberText->text()));
+    dialogs.DialogParam2 = model::RoundTo<int16_t>(NumericValue(FirstDataText->text()));
+    palette.CurrentInputSymbol = model::SymController;
     // The tool keeps these, whatever later dialogs leave in the shared results.
-    TheChosenToolValues().ControllerNumber = app.DialogParam1;
-    TheChosenToolValues().ControllerValue = app.DialogParam2;
+    TheChosenToolValues().ControllerNumber = dialogs.DialogParam1;
+    TheChosenToolValues().ControllerValue = dialogs.DialogParam2;
     accept();
 }
 
@@ -226,10 +228,10 @@ void ControlEffectForm::reject()
 {
     // The close box and Escape cancel too, so no caller mistakes the preset
     // controller number still in DialogResult for a choice.
-    model::AppState &app = model::TheAppState();
-    app.DialogResult = -1;
-    app.DialogParam1 = -1;
-    app.DialogParam2 = -1;
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    dialogs.DialogResult = -1;
+    dialogs.DialogParam1 = -1;
+    dialogs.DialogParam2 = -1;
     QDialog::reject();
 }
 

@@ -1,9 +1,9 @@
 #include "shell/DataBaseForm.h"
 
-#include "model/AppState.h"
 #include "online/LoginAddress.h"
 #include "online/MemberFile.h"
 #include "online/OnlineSession.h"
+#include "shell/ServerState.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,7 +73,7 @@ DataBaseForm::DataBaseForm(QWidget *parent) : QWidget(parent)
 
 bool DataBaseForm::Form_Load()
 {
-    if (model::TheAppState().DbServerOk == 0) {
+    if (TheServerState().DbServerOk == 0) {
         close();
         return false;
     }
@@ -132,13 +132,13 @@ void DataBaseForm::WB1_NavigateComplete2(const QUrl &url)
     const auto login = online::ParseLoginAddress(url.toString());
     if (!login)
         return;
-    model::AppState &app = model::TheAppState();
+    ServerState &server = TheServerState();
     online::TheOnlineSession().LoginUserId = login->userId;
-    app.WebServerAddress = login->accessAddress.toStdString();
-    if (!app.MemberConfigPath.empty() &&
-        !online::WriteMemberFile(QString::fromStdString(app.MemberConfigPath), login->userId))
+    server.WebServerAddress = login->accessAddress.toStdString();
+    if (!server.MemberConfigPath.empty() &&
+        !online::WriteMemberFile(QString::fromStdString(server.MemberConfigPath), login->userId))
         WB1_StatusTextChange(QStringLiteral("회원 파일을 저장하지 못했습니다"));
-    app.MemberName = login->userId.toStdString();
+    server.MemberName = login->userId.toStdString();
     UploadCMD->setVisible(true);
 }
 

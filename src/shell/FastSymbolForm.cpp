@@ -1,6 +1,6 @@
 #include "shell/FastSymbolForm.h"
 
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "shell/DialogButtons.h"
 #include "shell/MusicPictures.h"
 
@@ -104,7 +104,7 @@ void FastSymbolForm::Image1_Click(int index)
 
 void FastSymbolForm::Command1_Click()
 {
-    model::TheAppState().DynamicsResult = TagValue(previewTag_);
+    model::TheDialogHandOver().DynamicsResult = TagValue(previewTag_);
     accept();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/FileInfoForm.h"
 
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
+#include "model/ScoreInfoHandOver.h"
 #include "shell/DialogButtons.h"
 #include "shell/UpDown.h"
 
@@ -58,7 +59,7 @@ FileInfoForm::FileInfoForm(QWidget *parent) : QDialog(parent)
     connect(UpDown1, &UpDown::valueChanged, this, &FileInfoForm::UpDown1_Change);
 
     // Load step: a dialog closed by its close box reads as cancelled.
-    model::TheAppState().DialogResult = 0;
+    model::TheDialogHandOver().DialogResult = 0;
     CurrentForm() = this;
 }
 
@@ -115,19 +116,20 @@ void FileInfoForm::Command1_Click()
     // Enter presses OK without the box losing the focus; check it as a
     // click on the button would have.
     boxes_.CheckLeftBox(focusWidget());
-    model::AppState &app = model::TheAppState();
-    boxes_.HandOver(app);
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
+    boxes_.HandOver(setup);
     // The comment has no box of its own here; handing back what the score
     // had keeps it from being replaced by another dialog's value.
-    app.InfoComment = CommentText->text().toStdString();
-    app.InfoShowTitle = Check1->isChecked() ? 1 : 0;
-    app.DialogResult = 1;
+    setup.InfoComment = CommentText->text().toStdString();
+    setup.InfoShowTitle = Check1->isChecked() ? 1 : 0;
+    dialogs.DialogResult = 1;
     accept();
 }
 
 void FileInfoForm::Command2_Click()
 {
-    model::TheAppState().DialogResult = 0;
+    model::TheDialogHandOver().DialogResult = 0;
     reject();
 }
 

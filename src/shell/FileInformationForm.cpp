@@ -1,7 +1,8 @@
 #include "shell/FileInformationForm.h"
 
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "model/Rounding.h"
+#include "model/ScoreInfoHandOver.h"
 #include "shell/TextValue.h"
 #include "shell/UpDown.h"
 
@@ -187,12 +188,13 @@ void FileInformationForm::Command1_Click()
     // Enter presses this button without the box losing the focus; check the
     // box as a click on the button would have.
     boxes_.CheckLeftBox(focusWidget());
-    model::AppState &app = model::TheAppState();
-    boxes_.HandOver(app);
-    app.InfoShowTitle = 1;
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
+    boxes_.HandOver(setup);
+    setup.InfoShowTitle = 1;
     // The page has no comment box: a comment the score-information dialog
     // handed over for another score must not pass into the new one.
-    app.InfoComment.clear();
+    setup.InfoComment.clear();
 
     const int option = SelectedOption();
     if (option == 4) {
@@ -201,19 +203,19 @@ void FileInformationForm::Command1_Click()
         BeatText_LostFocus(0);
         BeatText_LostFocus(1);
     }
-    app.InfoTimeNumerator = model::RoundTo<uint8_t>(NumericValue(BeatText[0]->text()));
-    app.InfoTimeDenominator = model::RoundTo<uint8_t>(NumericValue(BeatText[1]->text()));
+    setup.InfoTimeNumerator = model::RoundTo<uint8_t>(NumericValue(BeatText[0]->text()));
+    setup.InfoTimeDenominator = model::RoundTo<uint8_t>(NumericValue(BeatText[1]->text()));
     if (option >= 0 && option <= 3) {
-        app.InfoTimeNumerator = uint8_t(kOptionBeats[std::size_t(option)].first);
-        app.InfoTimeDenominator = uint8_t(kOptionBeats[std::size_t(option)].second);
+        setup.InfoTimeNumerator = uint8_t(kOptionBeats[std::size_t(option)].first);
+        setup.InfoTimeDenominator = uint8_t(kOptionBeats[std::size_t(option)].second);
     }
-    app.DialogResult = 1;
+    dialogs.DialogResult = 1;
     accept();
 }
 
 void FileInformationForm::Command2_Click()
 {
-    model::TheAppState().DialogResult = 0;
+    model::TheDialogHandOver().DialogResult = 0;
     reject();
 }
 

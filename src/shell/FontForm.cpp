@@ -1,7 +1,7 @@
 #include "shell/FontForm.h"
 
 #include "edit/ScoreInfo.h"
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "render/RenderTarget.h"
 #include "shell/TextValue.h"
 
@@ -137,9 +137,9 @@ FontForm::FontForm(QWidget *parent) : QDialog(parent)
     Combo2->addItems(FontSizes());
     Combo2->setCurrentIndex(2);
     ShowColour(0);
-    model::AppState &app = model::TheAppState();
-    app.FontResultName.clear();
-    app.FontResultDelete = false;
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    dialogs.FontResultName.clear();
+    dialogs.FontResultDelete = false;
 }
 
 void FontForm::ShowColour(int32_t colour)
@@ -191,39 +191,39 @@ void FontForm::CLabel_Click(int index)
 
 void FontForm::Command1_Click()
 {
-    model::AppState &app = model::TheAppState();
-    app.FontResultText = StringText->text().toStdString();
-    app.FontResultName = Combo1->currentText().toStdString();
-    app.FontResultSize = static_cast<float>(NumericValue(Combo2->currentText()));
-    app.FontResultColor = colour_;
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    dialogs.FontResultText = StringText->text().toStdString();
+    dialogs.FontResultName = Combo1->currentText().toStdString();
+    dialogs.FontResultSize = static_cast<float>(NumericValue(Combo2->currentText()));
+    dialogs.FontResultColor = colour_;
     const int style = ChosenStyle();
-    app.FontResultBold = (style == 1 || style == 3) ? -1 : 0;
-    app.FontResultItalic = (style == 2 || style == 3) ? -1 : 0;
-    app.FontResultDelete = false;
+    dialogs.FontResultBold = (style == 1 || style == 3) ? -1 : 0;
+    dialogs.FontResultItalic = (style == 2 || style == 3) ? -1 : 0;
+    dialogs.FontResultDelete = false;
     accept();
 }
 
 void FontForm::Command2_Click()
 {
-    model::TheAppState().FontResultName.clear();
+    model::TheDialogHandOver().FontResultName.clear();
     reject();
 }
 
 void FontForm::Command3_Click()
 {
-    model::AppState &app = model::TheAppState();
-    app.FontResultText = "DELETE";
-    app.FontResultDelete = true;
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    dialogs.FontResultText = "DELETE";
+    dialogs.FontResultDelete = true;
     reject();
 }
 
 bool RunSetDefaultFont(model::ScoreView &view, int16_t index, const std::function<int(QDialog &)> &runModal,
                        QWidget *parent)
 {
-    model::AppState &app = model::TheAppState();
-    const std::string keptName = app.FontResultName;
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    const std::string keptName = dialogs.FontResultName;
     FontForm form(parent);
-    const edit::FontPreset preset = edit::DefaultFontPreset(view, app, index, keptName);
+    const edit::FontPreset preset = edit::DefaultFontPreset(view, dialogs, index, keptName);
     form.StringText->setText(QString::fromStdString(preset.Text));
     form.StringText->setEnabled(preset.TextEnabled);
     if (!preset.TextEnabled) {
@@ -236,12 +236,12 @@ bool RunSetDefaultFont(model::ScoreView &view, int16_t index, const std::functio
     form.defaultFontBold = preset.FontBold;
     form.defaultFontItalic = preset.FontItalic;
     form.ResetFont();
-    app.FontResultText.clear();
+    dialogs.FontResultText.clear();
     if (runModal)
         runModal(form);
     else
         form.exec();
-    return edit::ApplyFontResult(view, app);
+    return edit::ApplyFontResult(view, dialogs);
 }
 
 } // namespace tavrino::shell

@@ -1,12 +1,13 @@
 #include "shell/KeyChangeForm.h"
 
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
 #include "shell/CadrelleMain.h"
 #include "shell/DialogButtons.h"
 #include "shell/InsertionFields.h"
 #include "shell/MusicPictures.h"
+#include "shell/PaletteState.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -56,7 +57,7 @@ KeyChangeForm::KeyChangeForm(CadrelleMain *main, QWidget *parent) : QDialog(pare
     connect(Command2, &QPushButton::clicked, this, &KeyChangeForm::Command2_Click);
 
     // Load step: nothing chosen yet.
-    model::TheAppState().KeyChangeKey = -1;
+    model::TheDialogHandOver().KeyChangeKey = -1;
 }
 
 void KeyChangeForm::Image1_Click(int index)
@@ -74,10 +75,11 @@ void KeyChangeForm::Command1_Click()
                          platform::MsgIcon::None, this);
         return;
     }
-    model::AppState &app = model::TheAppState();
-    app.KeyChangeKey = int16_t(chosen_);
-    app.CurrentInputSymbol = model::SymTranspose;
-    TheChosenToolValues().KeyChangeKey = app.KeyChangeKey;
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    PaletteState &palette = ThePaletteState();
+    dialogs.KeyChangeKey = int16_t(chosen_);
+    palette.CurrentInputSymbol = model::SymTranspose;
+    TheChosenToolValues().KeyChangeKey = dialogs.KeyChangeKey;
     if (main_) {
         main_->ToolBarUNPress(main_->Toolbar1);
         main_->ToolBarUNPress(main_->Toolbar5);
@@ -88,7 +90,7 @@ void KeyChangeForm::Command1_Click()
 
 void KeyChangeForm::Command2_Click()
 {
-    model::TheAppState().KeyChangeKey = -1;
+    model::TheDialogHandOver().KeyChangeKey = -1;
     reject();
 }
 

@@ -1,8 +1,8 @@
 // The score window's MIDI file command.
-#include "model/AppState.h"
 #include "output/ImageExport.h"
 #include "platform/MessageBox.h"
 #include "playback/MidiExport.h"
+#include "playback/PlaybackState.h"
 #include "shell/OperationRegistry.h"
 #include "shell/ScoreForm.h"
 
@@ -21,9 +21,9 @@ void SaveAsMidiFile(ScoreForm &w)
     // One output at a time; the busy state does not nest.
     if (w.Busy())
         return;
-    model::AppState &app = model::TheAppState();
+    playback::PlaybackState &play = playback::ThePlaybackState();
     // Refused before any question: nothing can be built while a score plays.
-    if (app.PlayingFlag == 1) {
+    if (play.PlayingFlag == 1) {
         platform::MsgBox(QString::fromUtf8(playback::kOtherScorePlaying), platform::MsgButtons::Ok, QString(),
                          platform::MsgIcon::Information, &w);
         return;
@@ -47,7 +47,7 @@ void SaveAsMidiFile(ScoreForm &w)
     playback::MidiExportResult result;
     {
         BusyScope busy(&w);
-        result = playback::SaveMidiFile(w.Score, w.View, path.toStdString(), app);
+        result = playback::SaveMidiFile(w.Score, w.View, path.toStdString(), play);
     }
     if (!result)
         platform::MsgBox(QString::fromStdString(result.Message), platform::MsgButtons::Ok,

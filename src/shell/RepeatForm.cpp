@@ -1,11 +1,12 @@
 #include "shell/RepeatForm.h"
 
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "shell/DialogButtons.h"
 #include "shell/FocusWatch.h"
 #include "shell/MusicPictures.h"
+#include "shell/PaletteState.h"
 #include "shell/TextValue.h"
 
 #include <QButtonGroup>
@@ -89,7 +90,7 @@ RepeatForm::RepeatForm(QWidget *parent) : QDialog(parent)
     // focus starts on OK so that opening does not enter the measure box.
     RepeatOption[0]->setChecked(true);
     Command1->setFocus();
-    model::TheAppState().DialogResult = -1;
+    model::TheDialogHandOver().DialogResult = -1;
 }
 
 void RepeatForm::RepeatOption_Click(int index)
@@ -117,16 +118,17 @@ void RepeatForm::Command1_Click()
     // Enter presses OK while the box still has the focus: check it as leaving it would.
     if (focusWidget() == eaText)
         eaText_LostFocus();
-    model::AppState &app = model::TheAppState();
-    app.CurrentInputSymbol = model::SymRepeatTool;
-    app.DialogResult = int16_t(chosen_);
-    app.DialogParam1 = model::RoundTo<int16_t>(NumericValue(eaText->text()));
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    PaletteState &palette = ThePaletteState();
+    palette.CurrentInputSymbol = model::SymRepeatTool;
+    dialogs.DialogResult = int16_t(chosen_);
+    dialogs.DialogParam1 = model::RoundTo<int16_t>(NumericValue(eaText->text()));
     accept();
 }
 
 void RepeatForm::Command2_Click()
 {
-    model::TheAppState().DialogResult = -1;
+    model::TheDialogHandOver().DialogResult = -1;
     reject();
 }
 

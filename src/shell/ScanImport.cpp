@@ -2,12 +2,12 @@
 
 #include "edit/ScanReplay.h"
 #include "layout/PageFlow.h"
-#include "model/AppState.h"
 #include "model/CursorTag.h"
 #include "model/PitchTables.h"
 #include "model/Rounding.h"
 #include "platform/Clock.h"
 #include "shell/CadrelleMain.h"
+#include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
 #include "shell/TextValue.h"
 #include "shell/ToolInsertions.h"
@@ -66,7 +66,7 @@ void WriteNoteBoxes(ScoreForm &form, const NoteBoxes &b)
 
 void SetAddedNote(ScoreForm &form, bool on)
 {
-    model::TheAppState().AddedNoteChecked = on;
+    ThePaletteState().AddedNoteChecked = on;
     if (CadrelleMain *main = form.MainWindow(); main && main->Check2)
         main->Check2->setChecked(on);
 }
@@ -115,13 +115,18 @@ ImportStart ReadCursor(const std::string &tag)
 
 } // namespace
 
+void ResetLooseNoteBoxes()
+{
+    LooseNoteBoxes() = {};
+}
+
 void ReplayAsToolClick(ScoreForm &form, float x, float y)
 {
-    const model::AppState &app = model::TheAppState();
+    const PaletteState &palette = ThePaletteState();
     const model::Score &score = form.Score;
     const model::ScoreView &view = form.View;
     edit::ToolClick click;
-    click.Tool = app.CurrentInputSymbol;
+    click.Tool = palette.CurrentInputSymbol;
     click.Page = view.CurrentPage;
     click.Staff = view.CurrentStaff;
     click.Measure = view.CurrentMeasure;
@@ -151,7 +156,7 @@ void ReplayAsToolClick(ScoreForm &form, float x, float y)
 
 void InsertOCRData(ScoreForm &form, scan::ScanNoteList &notes, const ClickReplay &replay)
 {
-    model::AppState &app = model::TheAppState();
+    PaletteState &palette = ThePaletteState();
     model::ScoreView &view = form.View;
     ImportStart start = ReadCursor(view.CursorTag);
     view.CurrentLine = start.Line;
@@ -163,9 +168,9 @@ void InsertOCRData(ScoreForm &form, scan::ScanNoteList &notes, const ClickReplay
     BusyScope busy(&form);
     view.SuppressInputCursor = -1;
     layout::CalcLineStaffY(form.Score, view, view.CurrentPage);
-    const int16_t toolBefore = app.CurrentInputSymbol;
-    const uint8_t dotsBefore = app.DotMode;
-    const uint8_t stemBefore = app.StemDirection;
+    const int16_t toolBefore = palette.CurrentInputSymbol;
+    const uint8_t dotsBefore = palette.DotMode;
+    const uint8_t stemBefore = palette.StemDirection;
     const int count = std::min<int>(notes.ScanNoteCount, scan::kScanNoteUpperBound);
     for (int i = 1; i <= count; ++i) {
         platform::Delay(kNoteDelayMs);
@@ -181,12 +186,12 @@ void InsertOCRData(ScoreForm &form, scan::ScanNoteList &notes, const ClickReplay
             form.Score, view, start.Staff, start.Measure, start.Line, start.XInMeasure, note.XPos, note.Step);
         const NoteBoxes kept = ReadNoteBoxes(form);
         NoteBoxes boxes = kept;
-        app.DotMode = note.Dot;
-        app.StemDirection = note.Stem;
+        palette.DotMode = note.Dot;
+        palette.StemDirection = note.Stem;
         boxes.Velocity = edit::kScanVelocity;
         boxes.StartTiming = edit::kScanStartTiming;
         const edit::ScanTool tool = edit::ScanToolFor(note.Kind, toolBefore);
-        app.CurrentInputSymbol = tool.Tool;
+        palette.CurrentInputSymbol = tool.Tool;
         if (tool.Duration)
             boxes.Duration = *tool.Duration;
         WriteNoteBoxes(form, boxes);
@@ -217,15 +222,15 @@ void InsertOCRData(ScoreForm &form, scan::ScanNoteList &notes, const ClickReplay
         }
         layout::CalcLineStaffY(form.Score, view, view.CurrentPage);
         notes.ClearPosition();
-        app.CurrentInputSymbol = toolBefore;
+        palette.CurrentInputSymbol = toolBefore;
         WriteNoteBoxes(form, kept);
     }
     notes.ClearPosition();
     view.SuppressInputCursor = 0;
     view.NewNoteStaccato = view.NewNoteTenuto = view.NewNoteAccent = 0;
     // The user's dots and stem direction come back with the tool.
-    app.DotMode = dotsBefore;
-    app.StemDirection = stemBefore;
+    palette.DotMode = dotsBefore;
+    palette.StemDirection = stemBefore;
     SetAddedNote(form, false);
 }
 

@@ -27,4 +27,8 @@ void InsertOCRData(ScoreForm &form, scan::ScanNoteList &notes, const ClickReplay
 // measure and line) and inserts with the tool as the canvas would.
 void ReplayAsToolClick(ScoreForm &form, float x, float y);
 
+// Puts the note boxes of windows without a main window back to their
+// start-up values (velocity 64, duration 120, timing 0).
+void ResetLooseNoteBoxes();
+
 } // namespace tavrino::shell

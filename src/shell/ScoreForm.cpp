@@ -6,18 +6,20 @@
 #include "layout/PageFlow.h"
 #include "layout/PageStrip.h"
 #include "layout/ScaleUnits.h"
-#include "model/AppState.h"
 #include "model/Rounding.h"
 #include "model/StaffSetup.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "playback/NoteOffTimer.h"
+#include "playback/PlaybackState.h"
 #include "playback/SoundingNotes.h"
 #include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
 #include "scan/ScanNotes.h"
 #include "shell/CadrelleMain.h"
+#include "shell/OpenFileState.h"
 #include "shell/OutputMessages.h"
+#include "shell/PaletteState.h"
 #include "shell/TextValue.h"
 #include "shell/UpDown.h"
 
@@ -271,7 +273,7 @@ void ScoreForm::BuildControls()
 
 void ScoreForm::Form_Load()
 {
-    model::AppState &app = model::TheAppState();
+    OpenFileState &files = TheOpenFileState();
 
     // Every array empty.
     Score.Clear();
@@ -282,9 +284,9 @@ void ScoreForm::Form_Load()
     View.MouseFlag = true;
 
     // The staves of a new score.
-    if (app.OpeningFileFlag == 0) {
+    if (files.OpeningFileFlag == 0) {
         QPointer<CadrelleMain> main = main_;
-        model::SetStaffInformation(Score, View, app, [main](uint32_t msg) {
+        model::SetStaffInformation(Score, View, model::TheScoreInfoHandOver(), [main](uint32_t msg) {
             if (main)
                 main->SendShortMessage(msg);
         });
@@ -316,8 +318,8 @@ void ScoreForm::Form_Load()
     ResizeBgFrame();
 
     // The default score, drawn, with the cursor in measure 1.
-    if (app.OpeningFileFlag == 0) {
-        edit::InitNewScore(Score, View, app);
+    if (files.OpeningFileFlag == 0) {
+        edit::InitNewScore(Score, View, model::TheScoreInfoHandOver());
         if (!View.TempoText.empty())
             TempoText->setText(QString::fromStdString(View.TempoText));
         UpDown1->setValue(int(NumericValue(TempoText->text())));
@@ -551,12 +553,18 @@ void ScoreForm::DrawCurrentPage()
     }
     if (bgPic->size() != bgPic->Image.size())
         bgPic->resize(bgPic->Image.size());
+    TakeRenderOptions();
     {
         render::PainterTarget target(bgPic->Image);
         render::RedrawScore(Score, View, target, SymbolsWindow);
     }
     bgPic->update();
     ShowRenderMessages();
+}
+
+void ScoreForm::TakeRenderOptions()
+{
+    SymbolsWindow.Options = ThePaletteState().Options;
 }
 
 void ScoreForm::ShowRenderMessages()
@@ -622,23 +630,24 @@ void ScoreForm::IngOff()
 
 bool ScoreForm::CloseGuards()
 {
-    model::AppState &app = model::TheAppState();
+    OpenFileState &files = TheOpenFileState();
+    playback::PlaybackState &play = playback::ThePlaybackState();
     if (Score.ScoreModified != 0) {
         if (platform::MsgBox(QStringLiteral("변경된 내용을 저장 하지 않았습니다\r\n그냥 끝내시겠습니까?"),
                              platform::MsgButtons::YesNo, QStringLiteral("확인"), platform::MsgIcon::Question,
                              this) != platform::MsgAnswer::Yes)
             return false;
     }
-    if (app.PlayingFlag == 1) {
+    if (play.PlayingFlag == 1) {
         if (platform::MsgBox(QStringLiteral("현재 연주중입니다\r\n강제로 끝내시겠습니까?"),
                              platform::MsgButtons::YesNo, QStringLiteral("확인"), platform::MsgIcon::Question,
                              this) != platform::MsgAnswer::Yes)
             return false;
-        app.OpeningFileFlag = 0;
+        files.OpeningFileFlag = 0;
         // A running loop clears the flag itself once it has ended; only a
         // flag no loop holds any more is cleared here.
         if (!PlayingWindow())
-            app.PlayingFlag = 0;
+            play.PlayingFlag = 0;
         // This window's own loop ends after its current event, and the close
         // waits for it (closeEvent puts it off); waiting here would only
         // hold that loop up.

@@ -302,6 +302,9 @@ private:
     void BuildControls();
     void InitScoreCanvas(double zoom);
     void DrawCurrentPage();
+    // Copies the main window's view choices (grid, note colour) into
+    // SymbolsWindow; every render of this window starts with it.
+    void TakeRenderOptions();
     void ShowRenderMessages();
     void MirrorPageStrip();
     void ApplyHScroll(int32_t min, int32_t max, int32_t small);

@@ -12,9 +12,9 @@
 #include "layout/GraphicGeometry.h"
 #include "layout/MeasureWidth.h"
 #include "layout/PageFlow.h"
-#include "model/AppState.h"
 #include "model/CopyPaste.h"
 #include "model/CursorTag.h"
+#include "model/DialogHandOver.h"
 #include "model/ElementOrder.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
@@ -26,7 +26,9 @@
 #include "render/PainterTarget.h"
 #include "scan/ScanNotes.h"
 #include "shell/CadrelleMain.h"
+#include "shell/OpenFileState.h"
 #include "shell/PaletteBar.h"
+#include "shell/PaletteState.h"
 #include "shell/PropertyPanels.h"
 #include "shell/ScoreForm.h"
 #include "shell/TextValue.h"
@@ -209,7 +211,7 @@ void ScoreForm::ReleaseDotButtons()
             if (PaletteButton *b = main_->Toolbar1->Button(i))
                 main_->Toolbar1->SetValue(b, 0);
     }
-    model::TheAppState().DotMode = 0;
+    ThePaletteState().DotMode = 0;
 }
 
 void ScoreForm::SetMoveCursor()
@@ -236,7 +238,7 @@ void ScoreForm::LogEditError(std::exception_ptr error)
 
 void ScoreForm::bgPic_MouseDown(int button, int /*shift*/, float x, float y)
 {
-    if (model::TheAppState().OpeningFileFlag == 1 || button != 1)
+    if (TheOpenFileState().OpeningFileFlag == 1 || button != 1)
         return;
     // Working on the page puts the property panels away unwritten.
     HidePropertyPanels(*this);
@@ -331,7 +333,7 @@ void ScoreForm::MouseUpBody(int button, float x, float y)
     }
 
     // The arrow selects what the drag covered, or clears the selection.
-    const int16_t tool = model::TheAppState().CurrentInputSymbol;
+    const int16_t tool = ThePaletteState().CurrentInputSymbol;
     if (tool == -1) {
         if (Drag.DownX == -1.0f || Drag.DownY == -1.0f)
             return;
@@ -357,9 +359,9 @@ bool ScoreForm::ToolPath(float x, float y)
         bgPic->Refresh();
         return true;
     }
-    model::AppState &app = model::TheAppState();
+    PaletteState &palette = ThePaletteState();
     edit::ToolClick click;
-    click.Tool = app.CurrentInputSymbol;
+    click.Tool = palette.CurrentInputSymbol;
     std::optional<float> scanX;
     if (const scan::ScanNoteList &scans = scan::TheScanNotes(); scans.HasPosition())
         scanX = scans.ScanNotes[0].XPos;
@@ -397,7 +399,7 @@ bool ScoreForm::ToolPath(float x, float y)
         click.StartTiming = model::RoundTo<int16_t>(NumericValue(main_->TimmingText->text()));
     }
     click.Velocity = uint8_t(std::clamp(model::RoundHalfEven(velocity), 0.0, 127.0));
-    click.PreviewColour = edit::NotePreviewColour(app.NoteColorChecked, click.Tool, velocity);
+    click.PreviewColour = edit::NotePreviewColour(palette.Options.NoteColorChecked, click.Tool, velocity);
     click.Key = edit::ClickKey(Score, View.CurrentStaff, View.CurrentMeasure, click.InsertX, click.Step,
                                StaffClefState);
     click.Drag = Drag;
@@ -482,13 +484,14 @@ void ScoreForm::DispatchTool(edit::ToolClick &click)
 
 void ScoreForm::bgPic_MouseMove(int button, int /*shift*/, float x, float y)
 {
-    model::AppState &app = model::TheAppState();
-    if (app.OpeningFileFlag == 1)
+    OpenFileState &files = TheOpenFileState();
+    PaletteState &palette = ThePaletteState();
+    if (files.OpeningFileFlag == 1)
         return;
     try {
         Drag.LastMouseX = x;
         Drag.LastMouseY = y;
-        const int16_t tool = app.CurrentInputSymbol;
+        const int16_t tool = palette.CurrentInputSymbol;
         edit::TrackMeasureBoundary(Score, View, Drag, tool, button, x, y, CanvasPointer);
         ApplyCanvasPointer();
 
@@ -567,12 +570,13 @@ void ScoreForm::DrawBand(float x, float y)
 // The tool's ghost at the pointer, on the screen only.
 void ScoreForm::DrawGhost(float x, float y, int button)
 {
-    const model::AppState &app = model::TheAppState();
+    const model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    const PaletteState &palette = ThePaletteState();
     edit::GhostTools tools;
-    tools.Tool = app.CurrentInputSymbol;
-    tools.Variant = app.CurrentSymbolVariant;
-    tools.StemDown = app.StemDirection;
-    tools.DotMode = app.DotMode;
+    tools.Tool = palette.CurrentInputSymbol;
+    tools.Variant = dialogs.CurrentSymbolVariant;
+    tools.StemDown = palette.StemDirection;
+    tools.DotMode = palette.DotMode;
     tools.RepeatChoice = RepeatChoice;
     tools.DynamicsGlyph = DynamicsGlyph;
     const edit::GhostPlan plan = edit::PlanGhost(Score, View, tools, Drag, x, y);
@@ -640,7 +644,7 @@ bool ScoreForm::DrawGraphicGhost(render::RenderTarget &target, float x, int step
         return false;
     const auto width = uint8_t(std::clamp<int>(View.GraphicPenWidth, 1, 255));
     const render::Colour black = render::Rgb(0, 0, 0);
-    switch (model::TheAppState().CurrentInputSymbol) {
+    switch (ThePaletteState().CurrentInputSymbol) {
     case 503:
         render::DrawSlur(target, first.X1, first.Y1, first.X2, first.Y2, black, width, 1.0f, 1.0f);
         return true;
@@ -656,7 +660,7 @@ bool ScoreForm::DrawGraphicGhost(render::RenderTarget &target, float x, int step
     case 505:
     case 506:
     case 507:
-        render::DrawLineShape(target, model::TheAppState().CurrentInputSymbol, first.X1, first.Y1, first.X2,
+        render::DrawLineShape(target, ThePaletteState().CurrentInputSymbol, first.X1, first.Y1, first.X2,
                               first.Y2, black, width);
         return true;
     default:

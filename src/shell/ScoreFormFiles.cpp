@@ -3,14 +3,16 @@
 #include "edit/MeasureCommands.h"
 #include "edit/TextObjects.h"
 #include "layout/PageFlow.h"
-#include "model/AppState.h"
 #include "model/ElementOrder.h"
 #include "model/Rounding.h"
+#include "model/ScoreInfoHandOver.h"
 #include "platform/DataFolder.h"
 #include "platform/MessageBox.h"
 #include "shell/CadrelleMain.h"
+#include "shell/OpenFileState.h"
 #include "shell/OperationRegistry.h"
 #include "shell/PaletteBar.h"
+#include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
 #include "shell/UpDown.h"
 
@@ -91,7 +93,7 @@ void ScoreForm::SetCaptionFromPath(const QString &path)
 
 bool ScoreForm::OpenFile(int16_t &index)
 {
-    model::AppState &app = model::TheAppState();
+    OpenFileState &files = TheOpenFileState();
     View.MouseFlag = false;
     View.FirstPageButton = 1;
     View.PageStrip.CheckedButton = 1;
@@ -106,15 +108,15 @@ bool ScoreForm::OpenFile(int16_t &index)
         request.title = QStringLiteral("읽을 파일명을 입력 해 주세요~~");
         path = AskFileDialog(request, this);
         if (path.isEmpty() || !QFileInfo(path).isFile()) {
-            app.OpeningFileFlag = 0;
+            files.OpeningFileFlag = 0;
             return false;
         }
     }
     View.MouseFlag = false;
     ArrowPress();
-    app.OpeningFileFlag = 0;
+    files.OpeningFileFlag = 0;
     if (index != 0) {
-        path = QString::fromStdString(app.OpenPath);
+        path = QString::fromStdString(files.OpenPath);
         if (!QFileInfo(path).isFile()) {
             platform::MsgBox(path + QStringLiteral(" 파일이 없습니다"), platform::MsgButtons::Ok, QString(),
                              platform::MsgIcon::Warning, this);
@@ -126,7 +128,8 @@ bool ScoreForm::OpenFile(int16_t &index)
 
 bool ScoreForm::LoadScoreFile(const QString &path)
 {
-    model::AppState &app = model::TheAppState();
+    PaletteState &palette = ThePaletteState();
+    model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
     // Read into a fresh score: a damaged file leaves the window as it was.
     model::Score loaded;
     const model::ScoreFileResult result = model::ReadScoreFile(path.toStdString(), loaded);
@@ -150,11 +153,11 @@ bool ScoreForm::LoadScoreFile(const QString &path)
     // Staff spaces of at least 10 steps on staff 1.
     if (model::ScoreStaff *first = model::ItemAt(Score.StaffData, 1)) {
         if (first->SpaceAbove >= kLeastStaffSpace && first->SpaceBelow >= kLeastStaffSpace) {
-            app.InfoSpaceAbove = model::Saturate<uint8_t>(first->SpaceAbove);
-            app.InfoSpaceBelow = model::Saturate<uint8_t>(first->SpaceBelow);
+            setup.InfoSpaceAbove = model::Saturate<uint8_t>(first->SpaceAbove);
+            setup.InfoSpaceBelow = model::Saturate<uint8_t>(first->SpaceBelow);
         } else {
-            app.InfoSpaceAbove = kLeastStaffSpace;
-            app.InfoSpaceBelow = kLeastStaffSpace;
+            setup.InfoSpaceAbove = kLeastStaffSpace;
+            setup.InfoSpaceBelow = kLeastStaffSpace;
             first->SpaceAbove = kLeastStaffSpace;
             first->SpaceBelow = kLeastStaffSpace;
         }
@@ -199,7 +202,7 @@ bool ScoreForm::LoadScoreFile(const QString &path)
         if (main_->Check1)
             main_->Check1->setChecked(false);
     }
-    app.GraceNoteChecked = false;
+    palette.GraceNoteChecked = false;
 
     // No header objects or marks left from before; the pages laid out and drawn.
     model::ResetToSpare(View.HeaderObj);
@@ -268,8 +271,8 @@ void ScoreForm::SaveFile()
 
 void ScoreForm::UpdateRecentFiles(const QString &key)
 {
-    model::AppState &app = model::TheAppState();
-    auto &recent = app.RecentFiles;
+    OpenFileState &files = TheOpenFileState();
+    auto &recent = files.RecentFiles;
     const QString upper = key.toUpper();
     for (int i = 0; i < kRecentFiles; ++i)
         if (QString::fromStdString(recent[std::size_t(i)]).toUpper() == upper)

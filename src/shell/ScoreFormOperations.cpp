@@ -2,12 +2,13 @@
 // the call of a registered operation by name and the edit scope's redraw.
 #include "edit/InputCursor.h"
 #include "edit/PasteCommands.h"
-#include "model/AppState.h"
+#include "model/ScoreInfoHandOver.h"
 #include "model/StaffSetup.h"
 #include "platform/MessageBox.h"
 #include "shell/CadrelleMain.h"
 #include "shell/OperationRegistry.h"
 #include "shell/PaletteBar.h"
+#include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
 #include "shell/UpDown.h"
 
@@ -154,15 +155,15 @@ void ScoreForm::ShowEdit(const edit::EditOutcome &outcome)
 void ScoreForm::SetStaffInformation()
 {
     QPointer<CadrelleMain> main = main_;
-    const model::AppState &app = model::TheAppState();
-    model::SetStaffInformation(Score, View, model::TheAppState(), [main](uint32_t msg) {
+    const model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
+    model::SetStaffInformation(Score, View, model::TheScoreInfoHandOver(), [main](uint32_t msg) {
         if (main)
             main->SendShortMessage(msg);
     });
     // The tempo box and its spinner show the wizard's tempo.
-    if (app.InfoTempo != 0) {
+    if (setup.InfoTempo != 0) {
         TempoText->setText(QString::fromStdString(View.TempoText));
-        UpDown1->setValue(app.InfoTempo);
+        UpDown1->setValue(setup.InfoTempo);
     }
     RedrawScore();
 }
@@ -171,7 +172,7 @@ void ScoreForm::SetStaffInformation()
 
 void ScoreForm::ArrowPress()
 {
-    model::TheAppState().CurrentInputSymbol = -1;
+    ThePaletteState().CurrentInputSymbol = -1;
     if (!main_ || !main_->Toolbar1)
         return;
     // A palette without the arrow key shows its seventh button pressed instead.

@@ -2,7 +2,8 @@
 // picture operations.
 #include "edit/ScoreInfo.h"
 #include "layout/ScaleUnits.h"
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
+#include "model/ScoreInfoHandOver.h"
 #include "output/ImageExport.h"
 #include "output/PrintMusic.h"
 #include "platform/MessageBox.h"
@@ -96,7 +97,7 @@ void ScoreForm::SetFileInfo()
 
 void ScoreForm::SetFileInfoRestore()
 {
-    if (!edit::SetFileInfoRestore(Score, View, model::TheAppState()))
+    if (!edit::SetFileInfoRestore(Score, View, model::TheDialogHandOver(), model::TheScoreInfoHandOver()))
         return;
     // The relayout rewrote the page strip.
     ShowPageAfterRelayout(true);
@@ -158,6 +159,7 @@ void ScoreForm::PrintMusic()
         LoopScope loop(this);
         BusyProgress progress(this);
         output::QPrinterJob job(printer);
+        TakeRenderOptions();
         report =
             output::PrintMusic(Score, View, SymbolsWindow, job, progress, output::FooterText().toStdString());
     }
@@ -189,6 +191,7 @@ void ScoreForm::SaveAsImageFile()
         return AskFileDialog(request, this).toStdString();
     };
     hooks.RedrawScreen = [this] { RedrawScore(); };
+    TakeRenderOptions();
     const output::OutputReport report = output::SaveAsImageFile(
         Score, View, SymbolsWindow, bgPic->Image, progress, ProgramFolder().toStdString(), hooks);
     ShowOutputReport(report, SymbolsWindow, this);

@@ -3,7 +3,6 @@
 // the stop command.
 #include "edit/MeasureCommands.h"
 #include "layout/PageFlow.h"
-#include "model/AppState.h"
 #include "model/CursorTag.h"
 #include "model/Rounding.h"
 #include "platform/Clock.h"
@@ -11,6 +10,7 @@
 #include "playback/NoteOffTimer.h"
 #include "playback/PerformBuild.h"
 #include "playback/PlayView.h"
+#include "playback/PlaybackState.h"
 #include "playback/SoundingNotes.h"
 #include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
@@ -35,25 +35,12 @@ QPointer<ScoreForm> &RunningWindow()
     return w;
 }
 
-// The page pictures carry no grid: the grid is an editing aid.
-class GridOff
-{
-public:
-    GridOff() : was_(model::TheAppState().GridChecked) { model::TheAppState().GridChecked = false; }
-    ~GridOff() { model::TheAppState().GridChecked = was_; }
-    GridOff(const GridOff &) = delete;
-    GridOff &operator=(const GridOff &) = delete;
-
-private:
-    bool was_;
-};
-
 // PlayingFlag holds from the start of a playback to the end of its loop,
 // whichever way the play command is left.
 struct PlayingFlagScope
 {
-    PlayingFlagScope() { model::TheAppState().PlayingFlag = 1; }
-    ~PlayingFlagScope() { model::TheAppState().PlayingFlag = 0; }
+    PlayingFlagScope() { playback::ThePlaybackState().PlayingFlag = 1; }
+    ~PlayingFlagScope() { playback::ThePlaybackState().PlayingFlag = 0; }
     PlayingFlagScope(const PlayingFlagScope &) = delete;
     PlayingFlagScope &operator=(const PlayingFlagScope &) = delete;
 };
@@ -86,7 +73,9 @@ int16_t ScoreForm::PlayStartMeasure(int16_t cMeasure) const
 
 QImage ScoreForm::RenderPlayPage(int16_t page)
 {
-    GridOff grid;
+    // The page pictures carry no grid: the grid is an editing aid.
+    TakeRenderOptions();
+    SymbolsWindow.Options.GridChecked = false;
     QImage image(View.CanvasWidth, View.CanvasHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     render::PainterTarget target(image);
@@ -97,8 +86,8 @@ QImage ScoreForm::RenderPlayPage(int16_t page)
 
 void ScoreForm::PlayMusic(int16_t &gubun, int16_t &cMeasure)
 {
-    model::AppState &app = model::TheAppState();
-    if (app.PlayingFlag == 1) {
+    playback::PlaybackState &play = playback::ThePlaybackState();
+    if (play.PlayingFlag == 1) {
         platform::MsgBox(QStringLiteral("현재 다른 악보 연주 중입니다"), platform::MsgButtons::Ok, QString(),
                          platform::MsgIcon::None, this);
         return;
@@ -110,7 +99,7 @@ void ScoreForm::PlayMusic(int16_t &gubun, int16_t &cMeasure)
     // the flag is cleared before that close runs.
     LoopScope loop(this);
     PlayingFlagScope playing;
-    app.ScorePlayStarted = 0;
+    play.ScorePlayStarted = 0;
     SymbolsWindow.RenderingForOutput = 0;
     PlayActive = -1;
 
@@ -163,7 +152,7 @@ void ScoreForm::PlayMusic(int16_t &gubun, int16_t &cMeasure)
     PerformData = std::move(build.PerformData);
     TotalPlayTime = build.TotalPlayTime;
 
-    app.ScorePlayStarted = 1;
+    play.ScorePlayStarted = 1;
     CoolBar1->hide();
     DisplayLabel->setText(QStringLiteral("Play Music"));
     bgPic->CursorVisible = false;

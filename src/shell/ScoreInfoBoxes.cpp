@@ -1,7 +1,7 @@
 #include "shell/ScoreInfoBoxes.h"
 
-#include "model/AppState.h"
 #include "model/Rounding.h"
+#include "model/ScoreInfoHandOver.h"
 #include "shell/TextValue.h"
 #include "shell/UpDown.h"
 
@@ -99,15 +99,15 @@ void ScoreInfoBoxes::TempoArrowsChanged() const
     Tempo->setText(QString::number(TempoArrows->value()));
 }
 
-void ScoreInfoBoxes::HandOver(model::AppState &app) const
+void ScoreInfoBoxes::HandOver(model::ScoreInfoHandOver &setup) const
 {
-    app.InfoTitle = Title->text().toStdString();
-    app.InfoAuthor = Author->text().toStdString();
-    app.InfoComposer = Composer->text().toStdString();
-    app.InfoSubtitle = Subtitle->text().toStdString();
-    app.InfoTempo = model::RoundTo<int16_t>(NumericValue(Tempo->text()));
-    app.InfoSpaceAbove = model::RoundTo<uint8_t>(NumericValue(Upper->text()));
-    app.InfoSpaceBelow = model::RoundTo<uint8_t>(NumericValue(Lower->text()));
+    setup.InfoTitle = Title->text().toStdString();
+    setup.InfoAuthor = Author->text().toStdString();
+    setup.InfoComposer = Composer->text().toStdString();
+    setup.InfoSubtitle = Subtitle->text().toStdString();
+    setup.InfoTempo = model::RoundTo<int16_t>(NumericValue(Tempo->text()));
+    setup.InfoSpaceAbove = model::RoundTo<uint8_t>(NumericValue(Upper->text()));
+    setup.InfoSpaceBelow = model::RoundTo<uint8_t>(NumericValue(Lower->text()));
 }
 
 } // namespace tavrino::shell

@@ -9,7 +9,7 @@ class QObject;
 class QWidget;
 
 namespace tavrino::model {
-struct AppState;
+struct ScoreInfoHandOver;
 }
 
 namespace tavrino::shell {
@@ -44,7 +44,7 @@ struct ScoreInfoBoxes
 
     // Hands title, author, composer, subtitle, tempo and spacing over in the
     // process-wide Info* values.
-    void HandOver(model::AppState &app) const;
+    void HandOver(model::ScoreInfoHandOver &setup) const;
 
     QLineEdit *Title = nullptr;
     QLineEdit *Author = nullptr;

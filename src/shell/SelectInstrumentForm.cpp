@@ -1,8 +1,9 @@
 #include "shell/SelectInstrumentForm.h"
 
-#include "model/AppState.h"
 #include "model/CursorTag.h"
+#include "model/DialogHandOver.h"
 #include "model/InstrumentNames.h"
+#include "model/ScoreInfoHandOver.h"
 #include "platform/MessageBox.h"
 #include "shell/StaffControls.h"
 
@@ -186,9 +187,10 @@ void SelectInstrumentForm::ChannelCombo_Click()
 
 void SelectInstrumentForm::NextCMD_Click()
 {
-    model::AppState &app = model::TheAppState();
-    app.StaffCount = 0;
-    const int rows = std::min(ListView3->topLevelItemCount(), model::AppState::kStaffTableLast);
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
+    setup.StaffCount = 0;
+    const int rows = std::min(ListView3->topLevelItemCount(), model::ScoreInfoHandOver::kStaffTableLast);
     if (rows == 0) {
         platform::MsgBox(QStringLiteral("최소한 한개 이상의 보표가 있어야 합니다"), platform::MsgButtons::Ok,
                          QString(), platform::MsgIcon::Information, this);
@@ -196,7 +198,7 @@ void SelectInstrumentForm::NextCMD_Click()
     }
     for (int i = 0; i < rows; ++i) {
         const QTreeWidgetItem *row = ListView3->topLevelItem(i);
-        model::ScoreStaff &e = app.StaffTable[std::size_t(++app.StaffCount)];
+        model::ScoreStaff &e = setup.StaffTable[std::size_t(++setup.StaffCount)];
         const int program = Number(row, kColProgram, 0, 127);
         e.Program = uint8_t(program);
         e.DisplayName = model::InstrumentDisplayName(program);
@@ -211,22 +213,22 @@ void SelectInstrumentForm::NextCMD_Click()
         e.Transposition = int16_t(Number(row, kColTransposition, -127, 127));
         e.Channel = uint8_t(Number(row, kColChannel, 0, 15));
     }
-    app.DialogResult = app.StaffCount;
+    dialogs.DialogResult = setup.StaffCount;
     accept();
 }
 
 void SelectInstrumentForm::CancelCMD_Click()
 {
-    model::TheAppState().DialogResult = 0;
+    model::TheDialogHandOver().DialogResult = 0;
     reject();
 }
 
 void SelectInstrumentForm::SetInitValue()
 {
-    const model::AppState &app = model::TheAppState();
+    const model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
     ListView3->clear();
-    for (int i = 1; i <= app.StaffCount && i <= model::AppState::kStaffTableLast; ++i) {
-        const model::ScoreStaff &e = app.StaffTable[std::size_t(i)];
+    for (int i = 1; i <= setup.StaffCount && i <= model::ScoreInfoHandOver::kStaffTableLast; ++i) {
+        const model::ScoreStaff &e = setup.StaffTable[std::size_t(i)];
         auto *row = new QTreeWidgetItem(ListView3);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(0, Qt::Unchecked);

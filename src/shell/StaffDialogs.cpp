@@ -1,8 +1,9 @@
 #include "shell/StaffDialogs.h"
 
-#include "model/AppState.h"
 #include "model/CursorTag.h"
+#include "model/DialogHandOver.h"
 #include "model/InstrumentNames.h"
+#include "model/ScoreInfoHandOver.h"
 #include "platform/MessageBox.h"
 #include "shell/StaffControls.h"
 #include "shell/UpDown.h"
@@ -77,8 +78,9 @@ void AddStaffForm::ChannelCombo_Click()
 
 void AddStaffForm::Command1_Click()
 {
-    model::AppState &app = model::TheAppState();
-    model::ScoreStaff &e = app.StaffTable[1];
+    model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    model::ScoreStaff &e = setup.StaffTable[1];
     const int program = Controls->Program();
     e.Program = uint8_t(program);
     e.DisplayName = model::InstrumentDisplayName(program);
@@ -91,14 +93,14 @@ void AddStaffForm::Command1_Click()
     e.Pan = Controls->Pan();
     e.Channel = Controls->Channel();
     e.Transposition = Controls->Transposition();
-    app.StaffCount = 1;
-    app.DialogResult = 1;
+    setup.StaffCount = 1;
+    dialogs.DialogResult = 1;
     accept();
 }
 
 void AddStaffForm::Command2_Click()
 {
-    model::TheAppState().DialogResult = 0;
+    model::TheDialogHandOver().DialogResult = 0;
     reject();
 }
 
@@ -193,7 +195,7 @@ void InstrumentForm::Command1_Click()
                          platform::MsgIcon::None, this);
         return;
     }
-    model::TheAppState().DialogResult = 1;
+    model::TheDialogHandOver().DialogResult = 1;
     ConfirmedStaff = shown_;
     accept();
 }
@@ -240,7 +242,7 @@ AutoGenForm::AutoGenForm(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("AutoGenForm"));
     setWindowTitle(QStringLiteral(" 코드에 의한 악보 자동 생성 옵션"));
     setModal(true);
-    model::TheAppState().DialogParam2 = -1;
+    model::TheDialogHandOver().DialogParam2 = -1;
     Check1 = new QCheckBox(this);
     Frame2 = new QGroupBox(
         QStringLiteral(
@@ -283,19 +285,19 @@ AutoGenForm::AutoGenForm(QWidget *parent) : QDialog(parent)
 
 void AutoGenForm::Check1_Click()
 {
-    model::AppState &app = model::TheAppState();
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
     Frame2->setEnabled(Check1->isChecked());
     if (Check1->isChecked()) {
-        app.DialogParam2 = 0;
+        dialogs.DialogParam2 = 0;
         POption[0]->setChecked(true);
     } else {
-        app.DialogParam2 = -1;
+        dialogs.DialogParam2 = -1;
     }
 }
 
 void AutoGenForm::POption_Click(int index)
 {
-    model::TheAppState().DialogParam2 = int16_t(index);
+    model::TheDialogHandOver().DialogParam2 = int16_t(index);
     Check1->setChecked(true);
     Frame2->setEnabled(true);
 }
@@ -313,13 +315,13 @@ void AutoGenForm::AccXText_Change()
 void AutoGenForm::Command1_Click()
 {
     const double v = model::LeadingNumber(AccXText->text().toStdString());
-    model::TheAppState().DialogParam1 = int16_t(std::clamp<double>(std::nearbyint(v), 1, 3));
+    model::TheDialogHandOver().DialogParam1 = int16_t(std::clamp<double>(std::nearbyint(v), 1, 3));
     accept();
 }
 
 void AutoGenForm::Command2_Click()
 {
-    model::TheAppState().DialogParam1 = 0;
+    model::TheDialogHandOver().DialogParam1 = 0;
     reject();
 }
 

@@ -3,9 +3,10 @@
 // accompaniment. Each score change runs in the window's edit scope, so the
 // undo snapshot is the score before the dialog and the score counts as
 // modified; a cancelled dialog changes nothing.
-#include "model/AppState.h"
 #include "model/CopyPaste.h"
 #include "model/CursorTag.h"
+#include "model/DialogHandOver.h"
+#include "model/ScoreInfoHandOver.h"
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
 #include "shell/CadrelleMain.h"
@@ -46,20 +47,21 @@ int16_t AddStaffCommand(ScoreForm &w)
 {
     int16_t added = 0;
     w.RunEdit([&w, &added] {
-        model::AppState &app = model::TheAppState();
-        CopyStavesTo(w.Score, app.StaffTable, app.StaffCount);
+        model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
+        model::DialogHandOver &dialogs = model::TheDialogHandOver();
+        CopyStavesTo(w.Score, setup.StaffTable, setup.StaffCount);
         const model::Score &score = w.Score;
         AddStaffForm dialog(
             staves::LowestFreeChannel(score), [&score](int c) { return staves::ChannelInUse(score, c); }, &w);
         dialog.setWindowTitle(QString::fromUtf8(kAddStaffCaption));
         dialog.SetInitValue(0);
-        app.DialogResult = 0;
+        dialogs.DialogResult = 0;
         w.ShowModal(dialog);
         edit::EditResult r;
-        if (app.DialogResult == 0)
+        if (dialogs.DialogResult == 0)
             return r;
         const staves::AddStaffOutcome out = staves::AddStaff(
-            w.Score, app.StaffTable[1], [&w](uint32_t m) { w.SendMidi(m); }, w.View.HeaderClefPos, app);
+            w.Score, setup.StaffTable[1], [&w](uint32_t m) { w.SendMidi(m); }, w.View.HeaderClefPos, dialogs);
         r.Message = out.Message;
         r.Changed = out.FirstStaff != 0;
         added = out.FirstStaff;
@@ -71,18 +73,18 @@ int16_t AddStaffCommand(ScoreForm &w)
 void ChangeStaffCommand(ScoreForm &w)
 {
     w.RunEdit([&w] {
-        model::AppState &app = model::TheAppState();
-        std::vector<model::ScoreStaff> table(model::AppState::kStaffTableLast + 1);
+        model::DialogHandOver &dialogs = model::TheDialogHandOver();
+        std::vector<model::ScoreStaff> table(model::ScoreInfoHandOver::kStaffTableLast + 1);
         int16_t count = 0;
         CopyStavesTo(w.Score, table, count);
         InstrumentForm dialog(table, count, CursorStaff(w), &w);
         dialog.ResetStaffVelocity = [&w](int staff, int velocity) {
             w.CallOperation(QStringLiteral("재설정_스태프_벨로서티"), {1, staff, velocity});
         };
-        app.DialogResult = 0;
+        dialogs.DialogResult = 0;
         w.ShowModal(dialog);
         edit::EditResult r;
-        if (app.DialogResult == 0 || dialog.ConfirmedStaff < 1)
+        if (dialogs.DialogResult == 0 || dialog.ConfirmedStaff < 1)
             return r;
         r.Changed = staves::ApplyStaffTable(w.Score, table);
         r.Redraw = true;
@@ -98,7 +100,7 @@ void DeleteStaffCommand(ScoreForm &w)
         return;
     }
     w.RunEdit([&w] {
-        std::vector<model::ScoreStaff> table(model::AppState::kStaffTableLast + 1);
+        std::vector<model::ScoreStaff> table(model::ScoreInfoHandOver::kStaffTableLast + 1);
         int16_t count = 0;
         CopyStavesTo(w.Score, table, count);
         InstrumentForm dialog(table, count, CursorStaff(w), &w);
@@ -114,10 +116,10 @@ void DeleteStaffCommand(ScoreForm &w)
 
 void KeyChangeCommand(ScoreForm &w)
 {
-    model::AppState &app = model::TheAppState();
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
     KeyChangeForm dialog(w.MainWindow(), &w);
     w.ShowModal(dialog);
-    if (app.KeyChangeKey == -1)
+    if (dialogs.KeyChangeKey == -1)
         return;
     auto *label = w.findChild<QLabel *>(QStringLiteral("조옮김Label"));
     if (!label) {
@@ -147,15 +149,15 @@ void AutoAccompanimentCommand(ScoreForm &w)
         staff = w.Score.StaffDataCount;
         w.Score.StaffData[std::size_t(staff)].AccompFlag = 1;
     }
-    model::AppState &app = model::TheAppState();
-    app.DialogParam1 = 0;
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    dialogs.DialogParam1 = 0;
     {
         AutoGenForm dialog(&w);
         w.ShowModal(dialog);
     }
-    if (app.DialogParam1 == 0)
+    if (dialogs.DialogParam1 == 0)
         return;
-    const staves::AccompOptions options{app.DialogParam1, app.DialogParam2};
+    const staves::AccompOptions options{dialogs.DialogParam1, dialogs.DialogParam2};
     bool tupletsMissing = false;
     staves::AccompHooks hooks;
     hooks.GroupSelected = [&w, &tupletsMissing](bool triplet) {

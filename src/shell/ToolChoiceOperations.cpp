@@ -1,10 +1,11 @@
 // The score window's tool-choosing operations, called by name from the main
 // window's palettes and menus, and the scanned-notes import.
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "shell/ControlEffectForm.h"
 #include "shell/FastSymbolForm.h"
 #include "shell/OperationRegistry.h"
+#include "shell/PaletteState.h"
 #include "shell/RepeatForm.h"
 #include "shell/ScanImport.h"
 #include "shell/ScoreForm.h"
@@ -16,45 +17,47 @@ namespace {
 
 void ChooseTool(int16_t code)
 {
-    model::TheAppState().CurrentInputSymbol = code;
+    ThePaletteState().CurrentInputSymbol = code;
 }
 
 // The dynamics picker; a choice selects the dynamics tool with its glyph.
 void ChooseDynamics(ScoreForm &form)
 {
-    model::AppState &app = model::TheAppState();
-    app.DynamicsResult = 0;
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    PaletteState &palette = ThePaletteState();
+    dialogs.DynamicsResult = 0;
     FastSymbolForm dialog(&form);
     RunWindowDialog(form, dialog);
-    if (app.DynamicsResult == 0)
+    if (dialogs.DynamicsResult == 0)
         return;
-    app.CurrentInputSymbol = model::SymDynamics;
-    form.DynamicsGlyph = app.DynamicsResult;
+    palette.CurrentInputSymbol = model::SymDynamics;
+    form.DynamicsGlyph = dialogs.DynamicsResult;
 }
 
 // The controller dialog; its OK selects the controller tool and keeps the
 // number and value with it.
 void ChooseController(ScoreForm &form)
 {
-    model::AppState &app = model::TheAppState();
-    app.DialogResult = -1;
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    PaletteState &palette = ThePaletteState();
+    dialogs.DialogResult = -1;
     ControlEffectForm dialog(&form);
     RunWindowDialog(form, dialog);
-    if (app.DialogResult != -1)
-        app.CurrentInputSymbol = model::SymController;
+    if (dialogs.DialogResult != -1)
+        palette.CurrentInputSymbol = model::SymController;
 }
 
 // The repeat-sign dialog; its OK selects the repeat tool with the option and
 // the first ending's length.
 void ChooseRepeat(ScoreForm &form)
 {
-    model::AppState &app = model::TheAppState();
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
     RepeatForm dialog(&form);
     RunWindowDialog(form, dialog);
-    if (app.DialogResult == -1)
+    if (dialogs.DialogResult == -1)
         return;
-    form.RepeatChoice = app.DialogResult;
-    form.Insertion.FirstEndingLength = app.DialogParam1;
+    form.RepeatChoice = dialogs.DialogResult;
+    form.Insertion.FirstEndingLength = dialogs.DialogParam1;
 }
 
 } // namespace

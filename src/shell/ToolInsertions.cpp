@@ -8,12 +8,13 @@
 #include "edit/NoteEntry.h"
 #include "edit/StaffMarks.h"
 #include "edit/SymbolPlacement.h"
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
 #include "shell/CadrelleMain.h"
 #include "shell/ChordForm.h"
 #include "shell/PaletteBar.h"
+#include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
 
 #include <QCheckBox>
@@ -37,7 +38,7 @@ template <typename Op> bool RunToolEdit(ScoreForm &form, Op &&op)
 // The added-note box applies to one new element only.
 void ClearAddedNote(ScoreForm &form)
 {
-    model::TheAppState().AddedNoteChecked = false;
+    ThePaletteState().AddedNoteChecked = false;
     if (CadrelleMain *main = form.MainWindow(); main && main->Check2)
         main->Check2->setChecked(false);
 }
@@ -58,14 +59,14 @@ bool IsDuplicateCheckedTool(int code)
 // The chord dialog for the palette's chord; nullopt when cancelled.
 std::optional<edit::ChordChoice> AskChord(ScoreForm &form)
 {
-    model::AppState &app = model::TheAppState();
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
     ChordForm dialog(&form);
-    dialog.SetChordName(app.CurrentSymbolVariant);
+    dialog.SetChordName(dialogs.CurrentSymbolVariant);
     RunWindowDialog(form, dialog);
-    if (app.DialogResult != 7)
+    if (dialogs.DialogResult != 7)
         return std::nullopt;
-    return edit::ChordChoice{app.CurrentSymbolVariant, app.NewChordPattern, app.NewChordStart,
-                             app.NewChordBeats};
+    return edit::ChordChoice{dialogs.CurrentSymbolVariant, dialogs.NewChordPattern, dialogs.NewChordStart,
+                             dialogs.NewChordBeats};
 }
 
 } // namespace
@@ -137,17 +138,17 @@ bool InsertMark(ScoreForm &form, const edit::ToolClick &click)
 bool IsDuplicateAtPoint(const ScoreForm &form, const edit::ToolClick &click)
 {
     return IsDuplicateCheckedTool(click.Tool) &&
-           edit::IsDuplicateAt(form.Score, click, model::TheAppState().AddedNoteChecked);
+           edit::IsDuplicateAt(form.Score, click, ThePaletteState().AddedNoteChecked);
 }
 
 bool InsertClefRepeatOrKey(ScoreForm &form, const edit::ToolClick &click)
 {
-    model::AppState &app = model::TheAppState();
+    PaletteState &palette = ThePaletteState();
     bool changed = false;
     if (edit::IsClefTool(click.Tool)) {
-        bool added = app.AddedNoteChecked;
+        bool added = palette.AddedNoteChecked;
         changed = RunToolEdit(form, [&] { return edit::InsertClef(form.Score, form.View, click, added); });
-        if (!added && app.AddedNoteChecked)
+        if (!added && palette.AddedNoteChecked)
             ClearAddedNote(form);
     } else if (click.Tool == model::SymRepeatTool) {
         const InsertionFields &fields = form.Insertion;
@@ -157,7 +158,7 @@ bool InsertClefRepeatOrKey(ScoreForm &form, const edit::ToolClick &click)
     } else if (click.Tool == model::SymTranspose) {
         const int16_t key = TheChosenToolValues().KeyChangeKey;
         changed = RunToolEdit(form, [&] {
-            return edit::InsertKeyChange(form.Score, form.View, click, key, app.AddedNoteChecked);
+            return edit::InsertKeyChange(form.Score, form.View, click, key, palette.AddedNoteChecked);
         });
         if (!changed)
             return false;
@@ -170,14 +171,14 @@ bool InsertClefRepeatOrKey(ScoreForm &form, const edit::ToolClick &click)
 
 bool InsertDefaultElement(ScoreForm &form, const edit::ToolClick &click)
 {
-    model::AppState &app = model::TheAppState();
+    PaletteState &palette = ThePaletteState();
     const ChosenToolValues &chosen = TheChosenToolValues();
     // Copies: an insertion never changes the main window's tool state.
-    edit::NoteToolState tool{app.StemDirection, app.DotMode, app.AddedNoteChecked, chosen.ControllerNumber,
-                             chosen.ControllerValue};
+    edit::NoteToolState tool{palette.StemDirection, palette.DotMode, palette.AddedNoteChecked,
+                             chosen.ControllerNumber, chosen.ControllerValue};
     const bool changed =
         RunToolEdit(form, [&] { return edit::InsertDefaultElement(form.Score, form.View, click, tool); });
-    if (!tool.AddedNote && app.AddedNoteChecked)
+    if (!tool.AddedNote && palette.AddedNoteChecked)
         ClearAddedNote(form);
     return changed;
 }

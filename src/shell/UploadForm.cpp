@@ -1,12 +1,12 @@
 #include "shell/UploadForm.h"
 
-#include "model/AppState.h"
 #include "online/FtpTransfer.h"
 #include "online/OnlineSession.h"
 #include "online/PlainHost.h"
 #include "online/ScoreDatabase.h"
 #include "online/ScoreUploadFiles.h"
 #include "platform/MessageBox.h"
+#include "shell/ServerState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -121,7 +121,7 @@ UploadForm::UploadForm(QWidget *parent) : QWidget(parent)
 
 bool UploadForm::Form_Load()
 {
-    if (model::TheAppState().ServerHelloOk == 0) {
+    if (TheServerState().ServerHelloOk == 0) {
         Say(QStringLiteral("서버에 연결 되지 않았습니다"), this);
         close();
         return false;
@@ -144,7 +144,7 @@ void UploadForm::Command2_Click()
 
 void UploadForm::Command1_Click()
 {
-    const model::AppState &app = model::TheAppState();
+    const ServerState &server = TheServerState();
     online::FtpEndpoint ftp;
     ftp.host = Settings.ftpHost.isEmpty() ? online::TheOnlineSession().StartupWebServer : Settings.ftpHost;
     if (ftp.host.size() < 2 || !online::IsPlainHost(ftp.host)) {
@@ -183,7 +183,7 @@ void UploadForm::Command1_Click()
     record.inputTime = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     // The address the login reported is recorded, but never chosen as the
     // upload server.
-    record.accessAddress = QString::fromStdString(app.WebServerAddress);
+    record.accessAddress = QString::fromStdString(server.WebServerAddress);
     record.fileName = files.scoreName;
     record.midiFileName = files.midiName;
     record.mp3FileName = files.mp3Name;
@@ -202,7 +202,7 @@ void UploadForm::Command1_Click()
 
     const QString failure = [&]() -> QString {
         const WaitPointer wait;
-        const online::DbEndpoint db{Settings.dbHost.isEmpty() ? QString::fromStdString(app.DbServerAddress)
+        const online::DbEndpoint db{Settings.dbHost.isEmpty() ? QString::fromStdString(server.DbServerAddress)
                                                               : Settings.dbHost,
                                     Settings.dbPort, Settings.dbName, Settings.dbUser, Settings.dbPassword};
         QString error;

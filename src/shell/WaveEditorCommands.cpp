@@ -2,11 +2,11 @@
 // after a file dialog where one is needed, then the status refresh.
 #include "audio/RecordSources.h"
 #include "audio/WavePlayer.h"
-#include "model/AppState.h"
 #include "model/Rounding.h"
 #include "platform/FluidSynthMidiOut.h"
 #include "platform/MessageBox.h"
 #include "platform/MidiOut.h"
+#include "playback/PlaybackState.h"
 #include "shell/WaveEditorForm.h"
 #include "shell/WaveView.h"
 
@@ -327,11 +327,11 @@ void DUVUruvIzezov::PauseWave()
 
 void DUVUruvIzezov::StopCommand()
 {
-    model::AppState &app = model::TheAppState();
+    playback::PlaybackState &play = playback::ThePlaybackState();
     // Only a playback that runs is asked to stop, so no stale request ends
     // the next one; a recording still waiting for the score will not start.
-    if (app.PlayingFlag == 1)
-        app.StopRequest = 1;
+    if (play.PlayingFlag == 1)
+        play.StopRequest = 1;
     Timer1->stop();
     MSGText->clear();
     player_->Stop();
@@ -377,7 +377,7 @@ void DUVUruvIzezov::Record()
 
 void DUVUruvIzezov::RecordReady()
 {
-    model::TheAppState().ScorePlayStarted = 0;
+    playback::ThePlaybackState().ScorePlayStarted = 0;
     Timer1->start();
 }
 
@@ -388,10 +388,10 @@ bool DUVUruvIzezov::IsArmed() const
 
 void DUVUruvIzezov::Timer1_Timer()
 {
-    model::AppState &app = model::TheAppState();
-    if (app.ScorePlayStarted != 1)
+    playback::PlaybackState &play = playback::ThePlaybackState();
+    if (play.ScorePlayStarted != 1)
         return;
-    app.ScorePlayStarted = 0;
+    play.ScorePlayStarted = 0;
     Record();
     Timer1->stop();
 }

@@ -1,9 +1,9 @@
 #include "shell/WaveEditorForm.h"
 
 #include "audio/WavePlayer.h"
-#include "model/AppState.h"
 #include "platform/FluidSynthMidiOut.h"
 #include "platform/MidiOut.h"
+#include "playback/PlaybackState.h"
 #include "shell/WaveView.h"
 
 #include <QAction>
@@ -497,7 +497,7 @@ void DUVUruvIzezov::OnFinished()
 void DUVUruvIzezov::closeEvent(QCloseEvent *event)
 {
     // A stop asked for a score playback that never came must not end a later one.
-    model::TheAppState().StopRequest = 0;
+    playback::ThePlaybackState().StopRequest = 0;
     Timer1->stop();
     player_->Stop();
     QWidget::closeEvent(event);

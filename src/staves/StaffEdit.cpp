@@ -43,7 +43,8 @@ int16_t TimeDigitCode(uint8_t value)
 }
 
 // Appends a measure-0 symbol item of the staff; returns the element index.
-int32_t AppendHeaderItem(Score &score, int16_t staff, int16_t code, float x, float y, const AppState &app)
+int32_t AppendHeaderItem(Score &score, int16_t staff, int16_t code, float x, float y,
+                         const DialogHandOver &dialogs)
 {
     ScoreElement e;
     e.Staff = staff;
@@ -54,7 +55,7 @@ int32_t AppendHeaderItem(Score &score, int16_t staff, int16_t code, float x, flo
     score.ScoreData.push_back(e);
     // The symbol record follows the element so that a right edge taken now
     // sees the item in the list.
-    score.ScoreData.back().SymbolIndex = AddSymbolRecord(score, code, x, y, kHeaderArgA, 0, app);
+    score.ScoreData.back().SymbolIndex = AddSymbolRecord(score, code, x, y, kHeaderArgA, 0, dialogs);
     return static_cast<int32_t>(score.ScoreData.size() - 1);
 }
 
@@ -103,7 +104,7 @@ bool ChannelInUse(const Score &score, int channel)
 }
 
 AddStaffOutcome AddStaff(Score &score, const ScoreStaff &entry, const ShortMessageSink &send,
-                         int headerClefPos, const AppState &app)
+                         int headerClefPos, const DialogHandOver &dialogs)
 {
     const auto clefY = static_cast<float>(headerClefPos);
     AddStaffOutcome out;
@@ -134,7 +135,7 @@ AddStaffOutcome AddStaff(Score &score, const ScoreStaff &entry, const ShortMessa
     std::vector<float> keyEnd(static_cast<std::size_t>(added), kKeyStartX);
     for (int16_t s = first; s <= score.StaffDataCount; ++s)
         AppendHeaderItem(score, s, ClefCode(score.StaffData[static_cast<std::size_t>(s)].Clef), 0.0f, clefY,
-                         app);
+                         dialogs);
     for (int16_t s = first; s <= score.StaffDataCount; ++s) {
         const int key = score.StaffData[static_cast<std::size_t>(s)].KeySignature;
         const bool sharps = key >= 1 && key <= 7;
@@ -144,15 +145,15 @@ AddStaffOutcome AddStaff(Score &score, const ScoreStaff &entry, const ShortMessa
             const int16_t code = sharps ? SymSharp : SymFlat;
             AppendHeaderItem(
                 score, s, code, x,
-                sharps ? kSharpY[static_cast<std::size_t>(k)] : kFlatY[static_cast<std::size_t>(k)], app);
+                sharps ? kSharpY[static_cast<std::size_t>(k)] : kFlatY[static_cast<std::size_t>(k)], dialogs);
             x += SymbolTable(code).Width;
         }
     }
     for (int16_t s = first; s <= score.StaffDataCount; ++s) {
         const ScoreStaff &st = score.StaffData[static_cast<std::size_t>(s)];
         const float x = layout::GetStaffMeasureRightEdge(score, s, 0);
-        AppendHeaderItem(score, s, TimeDigitCode(st.TimeNumerator), x, kNumeratorY, app);
-        AppendHeaderItem(score, s, TimeDigitCode(st.TimeDenominator), x, clefY, app);
+        AppendHeaderItem(score, s, TimeDigitCode(st.TimeNumerator), x, kNumeratorY, dialogs);
+        AppendHeaderItem(score, s, TimeDigitCode(st.TimeDenominator), x, clefY, dialogs);
     }
     for (int32_t i = before; i < static_cast<int32_t>(score.ScoreData.size()); ++i)
         PlaceElementInOrder(score, i);

@@ -3,7 +3,7 @@
 // Adding, changing and deleting the staves of an existing score, and the
 // values the staff dialogs hand over.
 
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 #include "model/StaffSetup.h"
@@ -40,7 +40,7 @@ struct AddStaffOutcome
 AddStaffOutcome AddStaff(model::Score &score, const model::ScoreStaff &entry,
                          const model::ShortMessageSink &send,
                          int headerClefPos = model::kDefaultHeaderClefPos,
-                         const model::AppState &app = model::TheAppState());
+                         const model::DialogHandOver &dialogs = model::TheDialogHandOver());
 
 // What the staff-settings dialog sets for staff s of the edit table.
 struct StaffDialogValues

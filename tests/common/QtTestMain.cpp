@@ -1,5 +1,7 @@
 // Test main for folders whose code needs a running Qt application: one
-// QApplication for the whole run, with the program's fonts installed.
+// QApplication for the whole run, with the program's fonts installed, and the
+// process reset before each test.
+#include "common/ProcessReset.h"
 #include "platform/AppFonts.h"
 
 #include <QApplication>
@@ -12,5 +14,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     tavrino::platform::InstallAppFonts();
     ::testing::InitGoogleTest(&argc, argv);
+    tavrino::test::InstallProcessReset();
     return RUN_ALL_TESTS();
 }

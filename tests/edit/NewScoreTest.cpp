@@ -22,7 +22,7 @@ edit::TextExtent FixedMeasure(std::string_view text, const std::string &, float 
 
 struct NewWindow
 {
-    AppState app;
+    ScoreInfoHandOver setup;
     Score score;
     ScoreView view;
     std::vector<uint32_t> sent;
@@ -30,28 +30,28 @@ struct NewWindow
     explicit NewWindow(int staves = 1, uint8_t num = 4, uint8_t den = 4)
     {
         test::EnsureSymbolTable();
-        app.InfoTitle = "  Song  ";
-        app.InfoSubtitle = "Sub";
-        app.InfoComposer = "";
-        app.InfoAuthor = "Writer";
-        app.InfoTimeNumerator = num;
-        app.InfoTimeDenominator = den;
-        app.InfoTempo = 120;
-        app.InfoSpaceAbove = 10;
-        app.InfoSpaceBelow = 10;
+        setup.InfoTitle = "  Song  ";
+        setup.InfoSubtitle = "Sub";
+        setup.InfoComposer = "";
+        setup.InfoAuthor = "Writer";
+        setup.InfoTimeNumerator = num;
+        setup.InfoTimeDenominator = den;
+        setup.InfoTempo = 120;
+        setup.InfoSpaceAbove = 10;
+        setup.InfoSpaceBelow = 10;
         for (int i = 1; i <= staves; ++i) {
-            ScoreStaff &e = app.StaffTable[static_cast<std::size_t>(i)];
+            ScoreStaff &e = setup.StaffTable[static_cast<std::size_t>(i)];
             e.StaffKind = 1;
             e.Clef = -1;
             e.Channel = static_cast<uint8_t>(i - 1);
         }
-        app.StaffCount = static_cast<int16_t>(staves);
+        setup.StaffCount = static_cast<int16_t>(staves);
     }
 
     void Build(const edit::TextMeasurer &measure = edit::MeasureTextOnCanvas)
     {
-        SetStaffInformation(score, view, app, [this](uint32_t m) { sent.push_back(m); });
-        edit::InitNewScore(score, view, app, measure);
+        SetStaffInformation(score, view, setup, [this](uint32_t m) { sent.push_back(m); });
+        edit::InitNewScore(score, view, setup, measure);
     }
 };
 
@@ -110,7 +110,7 @@ TEST(NewScore, TimeSignatureColumnAndMeasureWidths)
     for (const Case c :
          {Case{3, 4, 3, 4, 0}, Case{12, 8, 1012, 8, 6}, Case{4, 4, 4, 4, 9}, Case{2, 2, 2, 2, 13}}) {
         NewWindow w(2, c.num, c.den);
-        w.app.StaffTable[1].KeySignature = c.key;
+        w.setup.StaffTable[1].KeySignature = c.key;
         w.Build(FixedMeasure);
         for (int s = 1; s <= 2; ++s) {
             const ScoreElement &n = w.score.ScoreData[2 * s - 1];
@@ -138,7 +138,7 @@ TEST(NewScore, WizardTempoOutsideTheRangeGivesOneTwenty)
 {
     for (const auto &[tempo, expected] : {std::pair{400, 120}, {20, 120}, {32, 32}, {360, 360}, {96, 96}}) {
         NewWindow w;
-        w.app.InfoTempo = static_cast<int16_t>(tempo);
+        w.setup.InfoTempo = static_cast<int16_t>(tempo);
         w.Build(FixedMeasure);
         EXPECT_EQ(w.score.MeasureData[1].Tempo, expected) << tempo;
     }
@@ -150,11 +150,11 @@ TEST(NewScore, WizardTempoOutsideTheRangeGivesOneTwenty)
 TEST(NewScore, TitleBlockPlacesAndTrimsItsLines)
 {
     NewWindow w;
-    w.app.InfoComposer = "Composer";
+    w.setup.InfoComposer = "Composer";
     w.Build(FixedMeasure);
     ASSERT_EQ(UpperBound(w.score.StringData), 4);
     EXPECT_EQ(w.score.FileInfo.Title, "Song");
-    EXPECT_EQ(w.app.InfoTitle, "Song");
+    EXPECT_EQ(w.setup.InfoTitle, "Song");
 
     const float W = static_cast<float>(w.view.CanvasWidth);
     const float step = w.view.StepHeight;

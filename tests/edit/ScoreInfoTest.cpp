@@ -26,32 +26,33 @@ edit::TextExtent FixedMeasure(std::string_view text, const std::string &, float 
 // and author.
 struct InfoWindow
 {
-    AppState app;
+    DialogHandOver dialogs;
+    ScoreInfoHandOver setup;
     Score score;
     ScoreView view;
 
     InfoWindow()
     {
         test::EnsureSymbolTable();
-        app.InfoTitle = "Song";
-        app.InfoSubtitle = "Sub";
-        app.InfoComposer = "Comp";
-        app.InfoAuthor = "Writer";
-        app.InfoTimeNumerator = 3;
-        app.InfoTimeDenominator = 4;
-        app.InfoTempo = 100;
-        app.InfoShowTitle = 1;
-        app.InfoSpaceAbove = 10;
-        app.InfoSpaceBelow = 10;
+        setup.InfoTitle = "Song";
+        setup.InfoSubtitle = "Sub";
+        setup.InfoComposer = "Comp";
+        setup.InfoAuthor = "Writer";
+        setup.InfoTimeNumerator = 3;
+        setup.InfoTimeDenominator = 4;
+        setup.InfoTempo = 100;
+        setup.InfoShowTitle = 1;
+        setup.InfoSpaceAbove = 10;
+        setup.InfoSpaceBelow = 10;
         for (int i = 1; i <= 3; ++i) {
-            ScoreStaff &e = app.StaffTable[static_cast<std::size_t>(i)];
+            ScoreStaff &e = setup.StaffTable[static_cast<std::size_t>(i)];
             e.StaffKind = 1;
             e.Clef = -1;
             e.Channel = static_cast<uint8_t>(i - 1);
         }
-        app.StaffCount = 3;
-        SetStaffInformation(score, view, app, [](uint32_t) {});
-        edit::InitNewScore(score, view, app, FixedMeasure);
+        setup.StaffCount = 3;
+        SetStaffInformation(score, view, setup, [](uint32_t) {});
+        edit::InitNewScore(score, view, setup, FixedMeasure);
         score.ScoreModified = 0;
     }
 
@@ -67,16 +68,16 @@ struct InfoWindow
     // The dialog confirmed with these values.
     void Confirm(const std::string &title, uint8_t above = 10)
     {
-        app.DialogResult = 1;
-        app.InfoTitle = title;
-        app.InfoSubtitle = "A longer subtitle";
-        app.InfoComposer = "Composer";
-        app.InfoAuthor = "Au";
-        app.InfoComment = "note";
-        app.InfoTempo = 90;
-        app.InfoShowTitle = 0;
-        app.InfoSpaceAbove = above;
-        app.InfoSpaceBelow = 12;
+        dialogs.DialogResult = 1;
+        setup.InfoTitle = title;
+        setup.InfoSubtitle = "A longer subtitle";
+        setup.InfoComposer = "Composer";
+        setup.InfoAuthor = "Au";
+        setup.InfoComment = "note";
+        setup.InfoTempo = 90;
+        setup.InfoShowTitle = 0;
+        setup.InfoSpaceAbove = above;
+        setup.InfoSpaceBelow = 12;
     }
 };
 
@@ -117,8 +118,8 @@ TEST(ScoreInfo, UnconfirmedDialogChangesNothing)
     w.Confirm("Other", 20);
     const Score before = w.score;
     for (int16_t result : {0, -1, 2}) {
-        w.app.DialogResult = result;
-        EXPECT_FALSE(edit::SetFileInfoRestore(w.score, w.view, w.app, FixedMeasure));
+        w.dialogs.DialogResult = result;
+        EXPECT_FALSE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, FixedMeasure));
         EXPECT_EQ(w.score.FileInfo, before.FileInfo);
         EXPECT_EQ(w.score.StringData, before.StringData);
         EXPECT_EQ(w.score.StaffData, before.StaffData);
@@ -134,7 +135,7 @@ TEST(ScoreInfo, ConfirmedDialogRetextsAndReplacesTheTitleBlock)
     const float composerY = w.Titled(2).Y;
     w.Confirm("A much longer title");
 
-    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.app, FixedMeasure));
+    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, FixedMeasure));
 
     const double W = w.view.CanvasWidth;
     const double inset = (double(w.view.TopOffset) + 1.0) * w.view.XUnit;
@@ -163,8 +164,8 @@ TEST(ScoreInfo, TextsAreTakenAsTypedAndEmptyOnesKept)
 {
     InfoWindow w;
     w.Confirm("  padded  ");
-    w.app.InfoAuthor = "";
-    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.app, FixedMeasure));
+    w.setup.InfoAuthor = "";
+    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, FixedMeasure));
     EXPECT_EQ(w.score.FileInfo.Title, "  padded  ");
     EXPECT_EQ(w.Titled(1).Text, "  padded  ");
     EXPECT_EQ(w.Titled(3).Text, "");
@@ -179,7 +180,7 @@ TEST(ScoreInfo, SpacingChangesEveryStaffAndReflows)
     layout::LayoutPages(w.score, w.view);
     const int pagesBefore = w.view.PageCount;
     w.Confirm("Song", 40);
-    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.app, FixedMeasure));
+    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, FixedMeasure));
     for (int s = 1; s <= 3; ++s) {
         EXPECT_EQ(w.score.StaffData[std::size_t(s)].SpaceAbove, 40) << s;
         EXPECT_EQ(w.score.StaffData[std::size_t(s)].SpaceBelow, 12) << s;
@@ -194,7 +195,7 @@ TEST(ScoreInfo, ScoreWithoutTitleBlockOnlyChangesInfoAndSpacing)
         e.TitleRole = 0;
     const std::vector<ScoreText> texts = w.score.StringData;
     w.Confirm("New");
-    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.app, FixedMeasure));
+    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, FixedMeasure));
     EXPECT_EQ(w.score.StringData, texts);
     EXPECT_EQ(w.score.FileInfo.Title, "New");
     EXPECT_EQ(w.score.StaffData[3].SpaceBelow, 12);
@@ -210,7 +211,7 @@ TEST(ScoreInfo, TitleRoleOnAnElementWithoutTextIsPassedOver)
     broken.TextIndex = 999;
     s.ScoreData.insert(s.ScoreData.begin() + 1, broken);
     w.Confirm("T");
-    EXPECT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.app, FixedMeasure));
+    EXPECT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, FixedMeasure));
     EXPECT_EQ(w.Titled(2, 2).Text, "Composer");
 }
 
@@ -222,16 +223,16 @@ TEST(ScoreInfo, FontPresetOfDefaultFontAndOfTextObject)
     view.TextFontColor = 255;
     view.TextFontBold = -1;
     view.TextFontItalic = 0;
-    AppState app;
-    app.FontResultText = "hello";
-    app.FontResultSize = 20.0f;
-    app.FontResultColor = 128;
-    app.FontResultBold = 0;
-    app.FontResultItalic = -1;
+    DialogHandOver dialogs;
+    dialogs.FontResultText = "hello";
+    dialogs.FontResultSize = 20.0f;
+    dialogs.FontResultColor = 128;
+    dialogs.FontResultBold = 0;
+    dialogs.FontResultItalic = -1;
 
-    const edit::FontPreset def = edit::DefaultFontPreset(view, app, 0, "ignored");
+    const edit::FontPreset def = edit::DefaultFontPreset(view, dialogs, 0, "ignored");
     EXPECT_EQ(def, (edit::FontPreset{"", false, "굴림체", 14.0f, 255, -1, 0}));
-    const edit::FontPreset text = edit::DefaultFontPreset(view, app, 5, "Arial");
+    const edit::FontPreset text = edit::DefaultFontPreset(view, dialogs, 5, "Arial");
     EXPECT_EQ(text, (edit::FontPreset{"hello", true, "Arial", 20.0f, 128, 0, -1}));
 }
 
@@ -241,22 +242,22 @@ TEST(ScoreInfo, OnlyAConfirmedFontBecomesTheDefault)
     view.TextFontName = "바탕체";
     view.TextFontSize = 10.0f;
     const ScoreView before = view;
-    AppState app;
-    app.FontResultSize = 24.0f;
-    app.FontResultBold = 1;
-    app.FontResultItalic = 0;
+    DialogHandOver dialogs;
+    dialogs.FontResultSize = 24.0f;
+    dialogs.FontResultBold = 1;
+    dialogs.FontResultItalic = 0;
 
-    app.FontResultName = ""; // cancelled
-    EXPECT_FALSE(edit::ApplyFontResult(view, app));
-    app.FontResultName = "Arial";
-    app.FontResultDelete = true; // delete button
-    EXPECT_FALSE(edit::ApplyFontResult(view, app));
+    dialogs.FontResultName = ""; // cancelled
+    EXPECT_FALSE(edit::ApplyFontResult(view, dialogs));
+    dialogs.FontResultName = "Arial";
+    dialogs.FontResultDelete = true; // delete button
+    EXPECT_FALSE(edit::ApplyFontResult(view, dialogs));
     EXPECT_EQ(view.TextFontName, before.TextFontName);
     EXPECT_EQ(view.TextFontSize, before.TextFontSize);
 
-    app.FontResultDelete = false;
-    app.FontResultText = "DELETE"; // typed and confirmed: a text like any other
-    EXPECT_TRUE(edit::ApplyFontResult(view, app));
+    dialogs.FontResultDelete = false;
+    dialogs.FontResultText = "DELETE"; // typed and confirmed: a text like any other
+    EXPECT_TRUE(edit::ApplyFontResult(view, dialogs));
     EXPECT_EQ(view.TextFontName, "Arial");
     EXPECT_EQ(view.TextFontSize, 24.0f);
     EXPECT_EQ(view.TextFontBold, -1);

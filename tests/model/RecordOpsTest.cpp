@@ -20,14 +20,14 @@ struct Added
 
 // Adds one record the way the canvas editor does: stem down, double-dotted,
 // key 60, velocity 90.
-Added AddWithEditorValues(int16_t code, const AppState &app = AppState{})
+Added AddWithEditorValues(int16_t code, const DialogHandOver &dialogs = DialogHandOver{})
 {
     Score score = MakeScore(1, 1);
     ScoreView view;
     uint8_t stem = 1;
     uint8_t dots = 2;
     const int32_t n = AddNoteData(score, view, code, 1.5f, -4.0f, 60, 90, 120, -2, stem, dots, 0, 41,
-                                  DialogController(app));
+                                  DialogController(dialogs));
     return {n, score.NoteData.at(std::size_t(n)), stem, dots};
 }
 
@@ -35,7 +35,7 @@ Added AddWithEditorValues(int16_t code, const AppState &app = AppState{})
 
 TEST(RecordOps, NewNoteRecordDefaultsByCodeClass)
 {
-    AppState controllerDialog;
+    DialogHandOver controllerDialog;
     controllerDialog.DialogParam1 = 64;
     controllerDialog.DialogParam2 = 127;
     const struct
@@ -77,10 +77,10 @@ TEST(RecordOps, NewNoteRecordDefaultsByCodeClass)
 
 TEST(RecordOps, ControllerDialogValuesSaturateIntoBytes)
 {
-    AppState app;
-    app.DialogParam1 = 300;
-    app.DialogParam2 = -5;
-    const Added a = AddWithEditorValues(SymController, app);
+    DialogHandOver dialogs;
+    dialogs.DialogParam1 = 300;
+    dialogs.DialogParam2 = -5;
+    const Added a = AddWithEditorValues(SymController, dialogs);
     EXPECT_EQ(a.note.Key, 255);
     EXPECT_EQ(a.note.Velocity, 0);
 }
@@ -140,16 +140,16 @@ TEST(RecordOps, AddsAreRefusedWhenAnArrayIsFull)
 TEST(RecordOps, SymbolCarriesChordFieldsOnlyAfterTheChordDialog)
 {
     Score score = MakeScore(1, 1);
-    AppState app;
-    app.CurrentSymbolVariant = 31;
-    app.NewChordPattern = 12;
-    app.NewChordStart = 2.0f;
-    app.NewChordBeats = 3.0f;
+    DialogHandOver dialogs;
+    dialogs.CurrentSymbolVariant = 31;
+    dialogs.NewChordPattern = 12;
+    dialogs.NewChordStart = 2.0f;
+    dialogs.NewChordBeats = 3.0f;
 
-    app.DialogResult = 1;
-    const int16_t plain = AddSymbolRecord(score, SymChord, 2.0f, -12.0f, 24.0f, 31, app);
-    app.DialogResult = 7;
-    const int16_t chord = AddSymbolRecord(score, SymChord, 3.0f, -12.0f, 24.0f, 31, app);
+    dialogs.DialogResult = 1;
+    const int16_t plain = AddSymbolRecord(score, SymChord, 2.0f, -12.0f, 24.0f, 31, dialogs);
+    dialogs.DialogResult = 7;
+    const int16_t chord = AddSymbolRecord(score, SymChord, 3.0f, -12.0f, 24.0f, 31, dialogs);
     ASSERT_EQ(plain, 1);
     ASSERT_EQ(chord, 2);
 

@@ -10,29 +10,29 @@ namespace {
 
 struct Wizard
 {
-    AppState app;
+    ScoreInfoHandOver setup;
     Score score;
     ScoreView view;
     std::vector<uint32_t> sent;
 
     Wizard()
     {
-        app.InfoTitle = "Title";
-        app.InfoAuthor = "Author";
-        app.InfoComposer = "Composer";
-        app.InfoSubtitle = "Sub";
-        app.InfoComment = "Comment";
-        app.InfoTimeNumerator = 3;
-        app.InfoTimeDenominator = 8;
-        app.InfoTempo = 96;
-        app.InfoShowTitle = -1;
-        app.InfoSpaceAbove = 12;
-        app.InfoSpaceBelow = 14;
+        setup.InfoTitle = "Title";
+        setup.InfoAuthor = "Author";
+        setup.InfoComposer = "Composer";
+        setup.InfoSubtitle = "Sub";
+        setup.InfoComment = "Comment";
+        setup.InfoTimeNumerator = 3;
+        setup.InfoTimeDenominator = 8;
+        setup.InfoTempo = 96;
+        setup.InfoShowTitle = -1;
+        setup.InfoSpaceAbove = 12;
+        setup.InfoSpaceBelow = 14;
     }
 
     ScoreStaff &Entry(int i, uint8_t kind, uint8_t program, uint8_t channel)
     {
-        ScoreStaff &e = app.StaffTable[static_cast<std::size_t>(i)];
+        ScoreStaff &e = setup.StaffTable[static_cast<std::size_t>(i)];
         e.StaffKind = kind;
         e.Clef = kind == 1 ? 1 : -3;
         e.Program = program;
@@ -51,7 +51,7 @@ struct Wizard
 
     void Run()
     {
-        SetStaffInformation(score, view, app, [this](uint32_t m) { sent.push_back(m); });
+        SetStaffInformation(score, view, setup, [this](uint32_t m) { sent.push_back(m); });
     }
 };
 
@@ -63,7 +63,7 @@ TEST(StaffSetup, EntriesBecomeStavesWithOneProgramChangePerEntry)
     w.Entry(1, 1, 0, 5);
     w.Entry(2, 2, 19, 6);
     w.Entry(3, 1, 41, 9);
-    w.app.StaffCount = 3;
+    w.setup.StaffCount = 3;
     w.Run();
 
     ASSERT_EQ(w.score.StaffDataCount, 4);
@@ -107,8 +107,8 @@ TEST(StaffSetup, NoWizardTempoChangesNothing)
 {
     Wizard w;
     w.Entry(1, 1, 0, 0);
-    w.app.StaffCount = 1;
-    w.app.InfoTempo = 0;
+    w.setup.StaffCount = 1;
+    w.setup.InfoTempo = 0;
     w.score.FileInfo.Title = "kept";
     w.Run();
     EXPECT_EQ(w.score.StaffDataCount, 0);
@@ -122,9 +122,9 @@ TEST(StaffSetup, MoreThanSixteenEntriesAreCutToSixteen)
     Wizard w;
     for (int i = 1; i <= 20; ++i)
         w.Entry(i, 1, 0, 0);
-    w.app.StaffCount = 20;
+    w.setup.StaffCount = 20;
     w.Run();
-    EXPECT_EQ(w.app.StaffCount, 16);
+    EXPECT_EQ(w.setup.StaffCount, 16);
     EXPECT_EQ(w.score.StaffDataCount, 16);
     EXPECT_EQ(w.sent.size(), 16u);
     EXPECT_EQ(w.sent.back(), 0xCFu);
@@ -134,7 +134,7 @@ TEST(StaffSetup, SecondRunRebuildsTheSameStaves)
 {
     Wizard w;
     w.Entry(1, 2, 0, 0);
-    w.app.StaffCount = 1;
+    w.setup.StaffCount = 1;
     w.Run();
     const auto first = w.score.StaffData;
     w.Run();

@@ -1,9 +1,9 @@
 // The registration window's refusals: each one ends the click before
 // anything is inserted or sent (no server is reachable here, so a click that
 // went on would end in a connection error instead).
-#include "model/AppState.h"
 #include "online/OnlineSession.h"
 #include "platform/MessageBox.h"
+#include "shell/ServerState.h"
 #include "shell/UploadForm.h"
 
 #include <QCheckBox>
@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using tavrino::model::TheAppState;
 using tavrino::online::TheOnlineSession;
 using namespace tavrino::platform;
 
@@ -23,8 +22,8 @@ class UploadRefusals : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TheAppState().ServerHelloOk = 1;
-        TheAppState().DbServerAddress = "localhost";
+        tavrino::shell::TheServerState().ServerHelloOk = 1;
+        tavrino::shell::TheServerState().DbServerAddress = "localhost";
         TheOnlineSession() = {QStringLiteral("abc"), QStringLiteral("127.0.0.1")};
         previous = SetMsgHook([this](const MsgRequest &r) {
             boxes.append(r);
@@ -33,12 +32,7 @@ protected:
         form.Settings.dbHost = dir.filePath(QStringLiteral("no-socket-here"));
         form.Settings.ftpPort = 1;
     }
-    void TearDown() override
-    {
-        SetMsgHook(previous);
-        TheOnlineSession() = {};
-        TheAppState().ServerHelloOk = 0;
-    }
+    void TearDown() override { SetMsgHook(previous); }
     QString Score(const QString &name)
     {
         const QString path = dir.filePath(name);
@@ -66,9 +60,9 @@ protected:
 
 TEST_F(UploadRefusals, WindowClosesWithoutGreetingOrLogin)
 {
-    TheAppState().ServerHelloOk = 0;
+    tavrino::shell::TheServerState().ServerHelloOk = 0;
     EXPECT_FALSE(form.Form_Load());
-    TheAppState().ServerHelloOk = 1;
+    tavrino::shell::TheServerState().ServerHelloOk = 1;
     TheOnlineSession().LoginUserId = QStringLiteral("  ");
     EXPECT_FALSE(form.Form_Load());
     TheOnlineSession().LoginUserId = QStringLiteral("abc");

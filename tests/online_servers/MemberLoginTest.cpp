@@ -1,7 +1,7 @@
-#include "model/AppState.h"
 #include "online/OnlineSession.h"
 #include "online_servers/LocalServers.h"
 #include "shell/DataBaseForm.h"
+#include "shell/ServerState.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,7 +15,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using tavrino::model::TheAppState;
 using tavrino::online::TheOnlineSession;
 
 namespace {
@@ -48,12 +47,11 @@ TEST(MemberLogin, LogsInOnlyFromTheMemberSitesOwnPages)
     ASSERT_TRUE(servers) << "the online test servers were not started";
     const QString port = servers->value(QStringLiteral("HTTP_PORT"));
     QTemporaryDir dir;
-    auto &app = TheAppState();
-    app.DbServerOk = 1;
-    app.MemberConfigPath = dir.filePath(QStringLiteral("member.cfg")).toStdString();
-    app.MemberName = "guest";
-    app.WebServerAddress = "web.example";
-    TheOnlineSession() = {};
+    auto &server = tavrino::shell::TheServerState();
+    server.DbServerOk = 1;
+    server.MemberConfigPath = dir.filePath(QStringLiteral("member.cfg")).toStdString();
+    server.MemberName = "guest";
+    server.WebServerAddress = "web.example";
 
     tavrino::shell::DataBaseForm form;
     form.Settings.memberInfoPage = QUrl(QStringLiteral("http://127.0.0.1:%1/info.html").arg(port));
@@ -70,8 +68,8 @@ TEST(MemberLogin, LogsInOnlyFromTheMemberSitesOwnPages)
     form.MoveCommand_Click();
     ASSERT_TRUE(WaitForPage(form, QStringLiteral("http://localhost")));
     EXPECT_TRUE(TheOnlineSession().LoginUserId.isEmpty());
-    EXPECT_EQ(app.WebServerAddress, "web.example");
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(app.MemberConfigPath)));
+    EXPECT_EQ(server.WebServerAddress, "web.example");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(server.MemberConfigPath)));
 
     // Logging in on the site's own form.
     form.LoginCMD_Click();
@@ -80,16 +78,11 @@ TEST(MemberLogin, LogsInOnlyFromTheMemberSitesOwnPages)
         QStringLiteral("document.getElementById('userid').value = 'abc'; document.forms[0].submit();"));
     ASSERT_TRUE(WaitFor([] { return !TheOnlineSession().LoginUserId.isEmpty(); }));
     EXPECT_EQ(TheOnlineSession().LoginUserId, QStringLiteral("abc"));
-    EXPECT_EQ(app.WebServerAddress, "1.2.3.4");
-    EXPECT_EQ(app.MemberName, "abc");
+    EXPECT_EQ(server.WebServerAddress, "1.2.3.4");
+    EXPECT_EQ(server.MemberName, "abc");
     EXPECT_TRUE(form.UploadCMD->isVisible());
-    QFile member(QString::fromStdString(app.MemberConfigPath));
+    QFile member(QString::fromStdString(server.MemberConfigPath));
     ASSERT_TRUE(member.open(QIODevice::ReadOnly));
     EXPECT_EQ(member.readAll(), QByteArray("TAVRINO MEMBER\r\n-\r\nabc\r\n"));
     EXPECT_TRUE(form.StatusPanel2->text().endsWith(QStringLiteral("/100")));
-
-    app.DbServerOk = 0;
-    app.WebServerAddress.clear();
-    app.MemberConfigPath.clear();
-    TheOnlineSession() = {};
 }

@@ -1,8 +1,8 @@
-#include "model/AppState.h"
 #include "online/OnlineSession.h"
 #include "online/ScoreDatabase.h"
 #include "online_servers/LocalServers.h"
 #include "platform/MessageBox.h"
+#include "shell/ServerState.h"
 #include "shell/UploadForm.h"
 
 #include <QCheckBox>
@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using tavrino::model::TheAppState;
 using tavrino::online::TheOnlineSession;
 using namespace tavrino::platform;
 
@@ -28,8 +27,8 @@ protected:
         const auto s = onlinetest::ReadLocalServers();
         ASSERT_TRUE(s) << "the online test servers were not started";
         servers = *s;
-        TheAppState().ServerHelloOk = 1;
-        TheAppState().WebServerAddress = "1.2.3.4"; // what the login page reported
+        tavrino::shell::TheServerState().ServerHelloOk = 1;
+        tavrino::shell::TheServerState().WebServerAddress = "1.2.3.4"; // what the login page reported
         TheOnlineSession() = {QStringLiteral("abc"), QString()};
         auto &set = form.Settings;
         set.dbHost = servers[QStringLiteral("PG_SOCKET_DIR")];
@@ -43,13 +42,7 @@ protected:
         set.ftpCaFile = servers[QStringLiteral("FTP_CA")];
         ASSERT_TRUE(form.Form_Load());
     }
-    void TearDown() override
-    {
-        tavrino::online::CloseDbConnection();
-        TheOnlineSession() = {};
-        TheAppState().ServerHelloOk = 0;
-        TheAppState().WebServerAddress.clear();
-    }
+    void TearDown() override { tavrino::online::CloseDbConnection(); }
 
     // Writes name in the score folder with bytes made from it.
     QString Put(const QString &name)

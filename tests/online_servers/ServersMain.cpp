@@ -1,6 +1,8 @@
 // Test main for the tests against the local servers: the embedded browser
 // needs a real display, so the program runs on the X server the fixture
-// started (offscreen only when listing the tests without the fixture).
+// started (offscreen only when listing the tests without the fixture); the
+// process state is reset around each test as in every test program.
+#include "common/ProcessReset.h"
 #include "online_servers/LocalServers.h"
 #include "platform/AppFonts.h"
 
@@ -35,5 +37,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     tavrino::platform::InstallAppFonts();
     ::testing::InitGoogleTest(&argc, argv);
+    tavrino::test::InstallProcessReset();
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,5 @@
 #include "output/ImageExport.h"
 
-#include "model/AppState.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "output/OutputFixtures.h"
@@ -191,17 +190,16 @@ TEST(ImageExport, PagesCarryNoGridAndTheGridCheckComesBack)
 {
     const QString folder = FreshFolder("export-grid");
     Export e(1, (folder + QStringLiteral("/g")).toStdString());
-    model::AppState &app = model::TheAppState();
-    app.GridChecked = true;
+    render::RenderOptions &options = e.window.Options;
+    options.GridChecked = true;
     bool gridWhileWriting = true;
     e.hooks.WritePage = [&](const QImage &, const std::string &, std::string *) {
-        gridWhileWriting = app.GridChecked;
+        gridWhileWriting = options.GridChecked;
         return true;
     };
     EXPECT_EQ(e.Run().Result, output::OutputResult::Done);
     EXPECT_FALSE(gridWhileWriting);
-    EXPECT_TRUE(app.GridChecked);
-    app.GridChecked = false;
+    EXPECT_TRUE(options.GridChecked);
 }
 
 TEST(ImageExport, PagesLeaveOutTheScreensLineEndMark)
@@ -258,8 +256,8 @@ TEST(ImageExport, FailedWriteStopsPutsBackAndReports)
     const QString folder = FreshFolder("export-fail");
     Export e(3, (folder + QStringLiteral("/s.jpg")).toStdString());
     e.fs.view.CurrentPage = 3;
-    model::AppState &app = model::TheAppState();
-    app.GridChecked = true;
+    render::RenderOptions &options = e.window.Options;
+    options.GridChecked = true;
     int writes = 0;
     e.hooks.WritePage = [&](const QImage &, const std::string &, std::string *error) {
         if (++writes == 2) {
@@ -272,14 +270,13 @@ TEST(ImageExport, FailedWriteStopsPutsBackAndReports)
     EXPECT_EQ(r.Result, output::OutputResult::Failed);
     EXPECT_EQ(writes, 2);
     EXPECT_EQ(e.fs.view.CurrentPage, 3);
-    EXPECT_TRUE(app.GridChecked);
+    EXPECT_TRUE(options.GridChecked);
     EXPECT_EQ(e.window.RenderingForOutput, 0);
     EXPECT_EQ(e.progress.log.back(), "<close>");
     EXPECT_EQ(e.redraws, 1);
     ASSERT_TRUE(r.Message);
     EXPECT_NE(r.Message->Text.find("disk full"), std::string::npos);
     EXPECT_TRUE(r.Message->Warning);
-    app.GridChecked = false;
 }
 
 TEST(ImageExport, UnwritableFolderIsReported)

@@ -6,7 +6,6 @@ using namespace tavrino::platform;
 
 TEST(MidiOut, HandlesReachTheirDeviceUntilClosed)
 {
-    ClearMidiOutDevices();
     auto mapper = std::make_shared<RecordingMidiOutDevice>("MIDI Mapper");
     auto dev = std::make_shared<RecordingMidiOutDevice>("A very long product name that is cut at 31");
     SetMidiMapperDevice(mapper);
@@ -45,5 +44,4 @@ TEST(MidiOut, HandlesReachTheirDeviceUntilClosed)
     ClearMidiOutDevices();
     EXPECT_EQ(dev->closes, 1);
     EXPECT_EQ(MidiOutShortMsg(hd, 0x80), MidiErrInvalidHandle);
-    SetMidiMapperDevice(nullptr);
 }

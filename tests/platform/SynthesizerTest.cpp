@@ -36,20 +36,10 @@ double RenderRms(FluidSynthMidiOut &synth, int ms)
     return std::sqrt(sum / (2.0 * frames));
 }
 
-struct RegistryReset
-{
-    ~RegistryReset()
-    {
-        ClearMidiOutDevices();
-        SetMidiMapperDevice(nullptr);
-    }
-};
-
 } // namespace
 
 TEST(Synthesizer, PlayedNotesThroughTheMapperAreHeardAndEndWhenReleased)
 {
-    RegistryReset reset;
     std::shared_ptr<FluidSynthMidiOut> synth = FluidSynthMidiOut::Create(RenderOnly());
     ASSERT_NE(synth, nullptr) << "sound font " << kDefaultSoundFont << " missing: run scripts/setup.sh";
     EXPECT_EQ(synth->AudioDriver(), "");
@@ -92,7 +82,6 @@ TEST(Synthesizer, NoteOnWithVelocityZeroEndsTheNote)
 
 TEST(Synthesizer, AMissingSoundFontLeavesTheSilentMapper)
 {
-    RegistryReset reset;
     EXPECT_EQ(FluidSynthMidiOut::Create(RenderOnly("/nonexistent/none.sf2")), nullptr);
     EXPECT_EQ(FluidSynthMidiOut::Create(RenderOnly("")), nullptr);
 
@@ -108,7 +97,6 @@ TEST(Synthesizer, AMissingSoundFontLeavesTheSilentMapper)
 
 TEST(Synthesizer, StartUpDevicesOpenWithoutASoundCardOrSequencer)
 {
-    RegistryReset reset;
     // Whatever this machine has, the mapper is the synthesizer and opens; the
     // sequencer's ports, if any, are listed after it.
     FluidSynthOptions o = RenderOnly();

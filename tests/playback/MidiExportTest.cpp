@@ -1,6 +1,7 @@
 #include "playback/MidiExport.h"
 
 #include "playback/PlaybackFixtures.h"
+#include "playback/PlaybackState.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,9 +34,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        model::TheAppState().PlayingFlag = 0;
+        tavrino::playback::ThePlaybackState().PlayingFlag = 0;
     }
-    void TearDown() override { model::TheAppState().PlayingFlag = 0; }
+    void TearDown() override { tavrino::playback::ThePlaybackState().PlayingFlag = 0; }
 
     std::string Path(const char *name) const { return dir_.filePath(QString::fromUtf8(name)).toStdString(); }
 
@@ -55,9 +56,9 @@ TEST_F(MidiExport, TheScoresOwnMeterKeyAndTempoOnlyPlaceTheNotes)
     test::Add(score, 1, 1, model::SymNoteQuarter, 60);
     test::Add(score, 1, 1, model::SymNoteQuarter, 62, 1.0f);
     const std::string path = Path("tempo90.mid");
-    const MidiExportResult r = SaveMidiFile(score, test::OnePageView(1), path, model::TheAppState());
+    const MidiExportResult r = SaveMidiFile(score, test::OnePageView(1), path, ThePlaybackState());
     ASSERT_TRUE(r.Ok()) << r.Message;
-    EXPECT_EQ(model::TheAppState().PlayingFlag, 0);
+    EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
 
     const std::string hex = ReadAll(path);
     EXPECT_EQ(hex.substr(44, 44), "8170FF580402021808"
@@ -79,7 +80,7 @@ TEST_F(MidiExport, NotesTheOverlapRuleDropsAreLeftOut)
     test::Add(score, 1, 1, model::SymNoteQuarter, 60, 1.0f);
     test::Add(score, 1, 1, model::SymNoteQuarter, 64, 2.0f);
     const std::string path = Path("overlap.mid");
-    ASSERT_TRUE(SaveMidiFile(score, test::OnePageView(1), path, model::TheAppState()).Ok());
+    ASSERT_TRUE(SaveMidiFile(score, test::OnePageView(1), path, ThePlaybackState()).Ok());
     // Key 60 at 0 for 1000 ms, key 64 at 1000 ms (before the note-off of
     // 60 by its index).
     EXPECT_EQ(ReadAll(path).substr(88 + 22), "00903C64"
@@ -96,28 +97,28 @@ TEST_F(MidiExport, RefusedWhileAnotherScorePlaysAndFailuresKeepTheOldFile)
     const std::string path = Path("old.mid");
     WriteText(path, "old");
 
-    model::TheAppState().PlayingFlag = 1;
-    MidiExportResult r = SaveMidiFile(score, view, path, model::TheAppState());
+    tavrino::playback::ThePlaybackState().PlayingFlag = 1;
+    MidiExportResult r = SaveMidiFile(score, view, path, ThePlaybackState());
     EXPECT_EQ(r.Error, MidiExportError::OtherScorePlaying);
     EXPECT_EQ(r.Message, "현재 다른 악보 연주 중입니다");
-    EXPECT_EQ(model::TheAppState().PlayingFlag, 1);
-    model::TheAppState().PlayingFlag = 0;
+    EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 1);
+    tavrino::playback::ThePlaybackState().PlayingFlag = 0;
 
     score.FileInfo.Tempo = 0;
-    r = SaveMidiFile(score, view, path, model::TheAppState());
+    r = SaveMidiFile(score, view, path, ThePlaybackState());
     EXPECT_EQ(r.Error, MidiExportError::BuildFailed);
     EXPECT_NE(r.Message.find("빠르기"), std::string::npos) << r.Message;
-    EXPECT_EQ(model::TheAppState().PlayingFlag, 0);
+    EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
 
     // A folder cannot be replaced by a file.
     score.FileInfo.Tempo = 120;
-    r = SaveMidiFile(score, view, dir_.path().toStdString(), model::TheAppState());
+    r = SaveMidiFile(score, view, dir_.path().toStdString(), ThePlaybackState());
     EXPECT_EQ(r.Error, MidiExportError::CannotWrite);
     EXPECT_EQ(r.Message.rfind("미디 파일로 저장할 수 없습니다: ", 0), 0u) << r.Message;
 
     EXPECT_EQ(ReadAll(path), "6F6C64"); // "old"
     EXPECT_EQ(dir_.path().toStdString() + "/old.mid", path);
-    EXPECT_TRUE(SaveMidiFile(score, view, path, model::TheAppState()).Ok());
+    EXPECT_TRUE(SaveMidiFile(score, view, path, ThePlaybackState()).Ok());
     EXPECT_EQ(ReadAll(path).substr(0, 8), "4D546864");
 }
 

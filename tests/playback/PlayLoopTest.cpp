@@ -2,10 +2,10 @@
 
 #include "PlaybackFixtures.h"
 #include "common/VirtualClock.h"
-#include "model/AppState.h"
 #include "platform/ShortMessage.h"
 #include "playback/NoteOffTimer.h"
 #include "playback/PlayView.h"
+#include "playback/PlaybackState.h"
 #include "playback/SoundingNotes.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +84,7 @@ public:
             if (display.timerOn)
                 notes.Tick(clock.Now());
         });
-        model::TheAppState().StopRequest = 0;
+        tavrino::playback::ThePlaybackState().StopRequest = 0;
     }
 
     void Play() { PlayLoop(events, view, clock, notes, display, playActive).Run(); }
@@ -265,10 +265,10 @@ TEST(PlayLoop, AStopAtAnyMomentEndsAfterThePendingEventAndLeavesNoNoteSounding)
 TEST(PlayLoop, AStopRequestFromTheRecorderEndsPlaybackAndIsCleared)
 {
     PlayingWindow w(Events({Note(0), Note(500), Note(1000)}));
-    model::TheAppState().StopRequest = 1;
+    tavrino::playback::ThePlaybackState().StopRequest = 1;
     w.Play();
     EXPECT_EQ(w.NoteOnTimes(), (std::vector<std::uint32_t>{0}));
-    EXPECT_EQ(model::TheAppState().StopRequest, 0);
+    EXPECT_EQ(tavrino::playback::ThePlaybackState().StopRequest, 0);
     w.ExpectEveryNoteEnded();
 }
 

@@ -54,11 +54,7 @@ protected:
         platform::MidiOutOpen(handle_, platform::MidiMapperId);
         clock.StartTimer(NoteOffTimer::kIntervalMs, [this] { notes.Tick(clock.Now()); });
     }
-    ~Playing() override
-    {
-        platform::MidiOutClose(handle_);
-        platform::SetMidiMapperDevice(nullptr);
-    }
+    ~Playing() override { platform::MidiOutClose(handle_); }
 
     void Play(const SoundingEvent &e) { notes.PlayPerformEvent(e, clock.Now(), programs); }
 

@@ -1,5 +1,4 @@
 #include "TupletPageFixture.h"
-#include "model/AppState.h"
 
 #include <gtest/gtest.h>
 
@@ -189,8 +188,8 @@ TEST(TupletBeams, PiecesTakeTheColourOfTheFollowerTheWalkStandsAt)
     for (const Case &c : {Case{0, false, 100, Rgb(0, 0, 0)}, Case{1, false, 100, SelectedColor},
                           Case{2, false, 100, CopyMarkColor}, Case{0, true, 0, Rgb(128, 128, 128)},
                           Case{0, true, 127, Rgb(32, 32, 32)}}) {
-        TheAppState().NoteColorChecked = c.colouring;
         TupletPage p;
+        p.window.Options.NoteColorChecked = c.colouring;
         const int32_t a = p.Member(1, 1, -6, SymNoteEighth, 2, 1);
         p.NoteOf(a).Velocity = c.velocity;
         const int32_t b = p.Member(1, 2, -6, SymNoteEighth, 2, 1);
@@ -202,5 +201,4 @@ TEST(TupletBeams, PiecesTakeTheColourOfTheFollowerTheWalkStandsAt)
         for (const auto &piece : pieces)
             EXPECT_EQ(piece.state.ForeColor, c.pieces) << int(c.followerMark) << " " << int(c.velocity);
     }
-    TheAppState().NoteColorChecked = false;
 }

@@ -1,5 +1,4 @@
 #include "SymbolPageFixture.h"
-#include "model/AppState.h"
 #include "model/SymbolTable.h"
 #include "render/PageWalk.h"
 #include "render/TupletMarks.h"
@@ -327,7 +326,7 @@ TEST(NoteColours, ShadeBySelectionCopyMarkAndVelocity)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "mark " << int(c.mark) << " velocity " << int(c.velocity));
-        TheAppState().NoteColorChecked = c.noteColour;
+        p.window.Options.NoteColorChecked = c.noteColour;
         p.score().ScoreData[std::size_t(e)].Mark = c.mark;
         p.score().ScoreData[std::size_t(s)].Mark = c.mark;
         p.NoteOf(e).Velocity = c.velocity;
@@ -339,7 +338,6 @@ TEST(NoteColours, ShadeBySelectionCopyMarkAndVelocity)
         EXPECT_EQ(prints[1].state.ForeColor, c.symbol);
         EXPECT_EQ(p.window.CopyReadyFlag, c.mark == 2 ? 1 : 0);
     }
-    TheAppState().NoteColorChecked = false;
 }
 
 TEST(TupletBracket, DrawnOnceWhenATripletClosesThenClearsTheBracketState)

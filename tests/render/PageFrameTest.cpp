@@ -6,7 +6,6 @@
 #include "render/PageFrame.h"
 
 #include "layout/PageFlow.h"
-#include "model/AppState.h"
 #include "model/ScoreFile.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
@@ -15,6 +14,7 @@
 #include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
 #include "render/RecordingTarget.h"
+#include "render/RenderOptions.h"
 
 #include <QImage>
 #include <QString>
@@ -63,23 +63,12 @@ bool PrintedAt(const render::RecordingTarget &t, const std::string &text, double
     return false;
 }
 
-// Resets the process-wide menu states a test may have changed.
-struct MenuStates
-{
-    MenuStates() { Clear(); }
-    ~MenuStates() { Clear(); }
-    static void Clear()
-    {
-        TheAppState().GridChecked = false;
-        TheAppState().NoteColorChecked = false;
-    }
-};
-
 struct Frame
 {
     Score score;
     ScoreView view;
     render::RecordingTarget target;
+    render::RenderOptions options;
 
     explicit Frame(Score s, int canvasWidth = 916, int canvasHeight = 1311)
         : score(std::move(s)), view(frametest::MakeView(canvasWidth, canvasHeight)),
@@ -92,7 +81,7 @@ struct Frame
     void Draw(int16_t page = 1, int16_t mode = render::kRenderScreen,
               int16_t redraw = render::kRedrawPersistent)
     {
-        render::DrawPageFrame(score, view, mode, target, page, 0, redraw);
+        render::DrawPageFrame(score, view, mode, target, page, 0, redraw, true, options);
     }
 };
 
@@ -105,7 +94,6 @@ constexpr double kRow = kTop - 58;
 
 TEST(PageFrame, OneStaffGetsStartLineHeaderNumberAndNameWithoutConnectors)
 {
-    MenuStates menus;
     Frame f(test::MakeScore(1, 2));
     f.Draw();
 
@@ -145,7 +133,6 @@ TEST(PageFrame, OneStaffGetsStartLineHeaderNumberAndNameWithoutConnectors)
 
 TEST(PageFrame, StaffLinesRunUnderTheHeaderThenInTwoRunsToTheRightEdge)
 {
-    MenuStates menus;
     Score s = test::MakeScore(1, 3);
     s.MeasureData[2].Width = 4.6f;
     s.MeasureData[3].Width = 5.0f;
@@ -163,7 +150,6 @@ TEST(PageFrame, StaffLinesRunUnderTheHeaderThenInTwoRunsToTheRightEdge)
 
 TEST(PageFrame, ALineOfOneMeasureRunsItsStaffFromTheHeaderToTheEdge)
 {
-    MenuStates menus;
     Score s = test::MakeScore(1, 2);
     s.MeasureData[1].Width = 23.0f; // alone on line 1, as is measure 2 on line 2
     s.MeasureData[2].Width = 23.0f;
@@ -182,7 +168,6 @@ TEST(PageFrame, ALineOfOneMeasureRunsItsStaffFromTheHeaderToTheEdge)
 
 TEST(PageFrame, HeaderWidthFollowsTheNumberOfAccidentals)
 {
-    MenuStates menus;
     for (int key = 0; key <= 14; ++key) {
         Score s = test::MakeScore(1, 2);
         s.StaffData[1].KeySignature = uint8_t(key);
@@ -200,7 +185,6 @@ TEST(PageFrame, HeaderWidthFollowsTheNumberOfAccidentals)
 
 TEST(PageFrame, ThreeSharpsStandOnTheirLinesAndPushTheTimeSignatureRight)
 {
-    MenuStates menus;
     Score s = test::MakeScore(2, 2);
     s.StaffData[1].KeySignature = 3;
     s.StaffData[2].KeySignature = 3;
@@ -235,7 +219,6 @@ TEST(PageFrame, ThreeSharpsStandOnTheirLinesAndPushTheTimeSignatureRight)
 
 TEST(PageFrame, TenorAndSopranoClefsUseTheAltoGlyphMoved)
 {
-    MenuStates menus;
     Score s = test::MakeScore(2, 1);
     s.StaffData[1].Clef = 0; // tenor
     s.StaffData[2].Clef = 2; // soprano
@@ -249,7 +232,6 @@ TEST(PageFrame, TenorAndSopranoClefsUseTheAltoGlyphMoved)
 
 TEST(PageFrame, TwoStaffPartGetsBraceConnectorsAndOneName)
 {
-    MenuStates menus;
     Score s = test::MakeScore(3, 2);
     frametest::SetStaff(s.StaffData[1], "Piano", -1, 0, 2, 1);
     frametest::SetStaff(s.StaffData[2], "Piano", -2, 0, 2, 2);
@@ -290,7 +272,6 @@ TEST(PageFrame, TwoStaffPartGetsBraceConnectorsAndOneName)
 
 TEST(PageFrame, KeyChangeInsideALineRedrawsTheHeaderAtThatMeasure)
 {
-    MenuStates menus;
     Score s = test::MakeScore(1, 4);
     frametest::AddKeyChange(s, 1, 3, 2); // two sharps from measure 3
     Frame f(std::move(s));
@@ -309,7 +290,6 @@ TEST(PageFrame, KeyChangeInsideALineRedrawsTheHeaderAtThatMeasure)
 
 TEST(PageFrame, KeyChangeAtALineStartDrawsOnlyTheLineHeader)
 {
-    MenuStates menus;
     Score s = test::MakeScore(1, 8);
     frametest::AddKeyChange(s, 1, 7, 9); // two flats from measure 7, the first of line 2
     Frame f(std::move(s));
@@ -326,7 +306,6 @@ TEST(PageFrame, KeyChangeAtALineStartDrawsOnlyTheLineHeader)
 
 TEST(PageFrame, MeasureNumberOverTheFirstStaffOnlyAndLaterPagesStartAt40)
 {
-    MenuStates menus;
     Score s = test::MakeScore(2, 30);
     Frame f(std::move(s), 916, 300); // one line per page
     ASSERT_GE(f.view.PageCount, 3);
@@ -340,7 +319,6 @@ TEST(PageFrame, MeasureNumberOverTheFirstStaffOnlyAndLaterPagesStartAt40)
 
 TEST(PageFrame, EndOfLineMarkIsXorGreyOnTheScreenOnly)
 {
-    MenuStates menus;
     Frame f(test::MakeScore(1, 3));
     f.Draw();
     const auto marks = PrintsOf(f.target, Glyph(SymGridMark));
@@ -367,11 +345,10 @@ TEST(PageFrame, EndOfLineMarkIsXorGreyOnTheScreenOnly)
 
 TEST(PageFrame, PagePicturesForOutputCarryNoScreenAids)
 {
-    MenuStates menus;
-    TheAppState().GridChecked = true;
     for (const int16_t output : {int16_t(0), int16_t(1)}) {
         Frame f(test::MakeScore(1, 3));
         render::PageSymbolsWindow window;
+        window.Options.GridChecked = true;
         window.RenderingForOutput = output;
         render::DrawScorePage(f.score, f.view, render::kRenderScreen, f.target, 1, window);
         std::size_t gridLines = 0;
@@ -385,7 +362,6 @@ TEST(PageFrame, PagePicturesForOutputCarryNoScreenAids)
 
 TEST(PageFrame, ScreenPreparationClearsAndDrawsTheGridOnlyWhenChecked)
 {
-    MenuStates menus;
     Frame plain(test::MakeScore(1, 2));
     plain.target.AutoRedraw = false;
     plain.Draw();
@@ -395,8 +371,8 @@ TEST(PageFrame, ScreenPreparationClearsAndDrawsTheGridOnlyWhenChecked)
     for (const DrawCall &c : plain.target.Calls())
         EXPECT_NE(c.op, DrawCall::Op::Line);
 
-    TheAppState().GridChecked = true;
     Frame grid(test::MakeScore(1, 2));
+    grid.options.GridChecked = true;
     grid.Draw();
     std::vector<DrawCall> bands;
     for (const DrawCall &c : grid.target.Calls())
@@ -422,9 +398,8 @@ TEST(PageFrame, ScreenPreparationClearsAndDrawsTheGridOnlyWhenChecked)
 
 TEST(PageFrame, GridOfAZeroStepEndsInsteadOfLooping)
 {
-    MenuStates menus;
-    TheAppState().GridChecked = true;
     Frame f(test::MakeScore(1, 2));
+    f.options.GridChecked = true;
     f.view.XUnit = 0.9f; // half a column rounds to 0 pixels
     render::DrawBackgroundGrid(f.score, f.view, f.target);
     EXPECT_TRUE(f.target.Calls().empty());
@@ -435,9 +410,8 @@ TEST(PageFrame, GridOfAZeroStepEndsInsteadOfLooping)
 
 TEST(PageFrame, PrinterGetsNoClearNoGridTransparentTextAndBlackWhenTheFontChanges)
 {
-    MenuStates menus;
-    TheAppState().GridChecked = true;
     Frame f(test::MakeScore(1, 2));
+    f.options.GridChecked = true;
     f.target.FontTransparent = false;
     f.target.FontName = "Arial";
     f.Draw(1, render::kRenderPrinter);
@@ -456,9 +430,8 @@ TEST(PageFrame, PrinterGetsNoClearNoGridTransparentTextAndBlackWhenTheFontChange
 
 TEST(PageFrame, NoteColourDrawsTheFrameGreyAndTheColourIsGivenBack)
 {
-    MenuStates menus;
-    TheAppState().NoteColorChecked = true;
     Frame f(test::MakeScore(2, 3));
+    f.options.NoteColorChecked = true;
     f.target.ForeColor = render::Rgb(1, 2, 3);
     f.Draw();
     for (const DrawCall &c : Prints(f.target)) {
@@ -471,7 +444,6 @@ TEST(PageFrame, NoteColourDrawsTheFrameGreyAndTheColourIsGivenBack)
 
 TEST(PageFrame, APageOutsideThePagesDrawsNothing)
 {
-    MenuStates menus;
     for (const int16_t page : {int16_t(0), int16_t(-3), int16_t(2), int16_t(500)}) {
         Frame f(test::MakeScore(2, 3));
         f.target.ForeColor = render::Rgb(9, 9, 9);
@@ -483,7 +455,6 @@ TEST(PageFrame, APageOutsideThePagesDrawsNothing)
 
 TEST(PageFrame, ClearsKeyChangeFlagsAndLeavesTheRestOfTheScore)
 {
-    MenuStates menus;
     Frame f(test::MakeScore(1, 3));
     for (ScoreMeasure &m : f.score.MeasureData)
         m.KeyChange = 1;
@@ -495,7 +466,6 @@ TEST(PageFrame, ClearsKeyChangeFlagsAndLeavesTheRestOfTheScore)
 
 TEST(PageFrame, DamagedFlowAndHeadersAreSkippedNotRead)
 {
-    MenuStates menus;
     Frame f(test::MakeScore(2, 3));
     // A line that names measures the score does not hold, and more staves
     // counted than records exist.
@@ -511,7 +481,6 @@ TEST(PageFrame, DamagedFlowAndHeadersAreSkippedNotRead)
 
 TEST(PageFrame, EndingBracketCarriesOverALineBreak)
 {
-    MenuStates menus;
     Frame f(frametest::MakeFourStaves());
     ASSERT_EQ(f.view.PageData[1].LineMeasureCount[1], 6);
     f.Draw();
@@ -557,7 +526,6 @@ TEST(FourStavesFixture, StoredFileMatchesTheBuilder)
 
 TEST(PageFramePixels, StaffLinesAndBarLinesInkTheImage)
 {
-    MenuStates menus;
     Score score = test::MakeScore(2, 3);
     ScoreView view = frametest::MakeView();
     model::RebuildStaffMeasureData(score);
@@ -586,17 +554,18 @@ TEST(PageFramePixels, StaffLinesAndBarLinesInkTheImage)
 
 TEST(PageFramePixels, GridBandsAreLightAndTogglingTheGridRestoresTheImage)
 {
-    MenuStates menus;
     Score score = test::MakeScore(1, 2);
     ScoreView view = frametest::MakeView();
     model::RebuildStaffMeasureData(score);
     layout::LayoutPages(score, view);
     auto draw = [&](bool grid) {
-        TheAppState().GridChecked = grid;
         QImage image(916, 300, QImage::Format_RGB32);
         image.fill(Qt::white);
         render::PainterTarget target(image);
-        render::DrawPageFrame(score, view, render::kRenderScreen, target, 1);
+        render::RenderOptions options;
+        options.GridChecked = grid;
+        render::DrawPageFrame(score, view, render::kRenderScreen, target, 1, 0, render::kRedrawPersistent,
+                              true, options);
         return image;
     };
     const QImage before = draw(false);

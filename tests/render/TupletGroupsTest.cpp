@@ -1,5 +1,4 @@
 #include "TupletPageFixture.h"
-#include "model/AppState.h"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +90,8 @@ TEST(GroupedStems, MembersAreGreyByVelocityWithNoteColouringAndBlackWithout)
     for (const Case &c :
          {Case{true, 0, Rgb(128, 128, 128)}, Case{true, 64, Rgb(125, 125, 125)},
           Case{true, 127, Rgb(32, 32, 32)}, Case{false, 0, Rgb(0, 0, 0)}, Case{false, 64, Rgb(0, 0, 0)}}) {
-        TheAppState().NoteColorChecked = c.colouring;
         TupletPage p;
+        p.window.Options.NoteColorChecked = c.colouring;
         const int32_t e = p.Member(1, 1, -6, SymNoteEighth, 1, 1);
         p.NoteOf(e).Velocity = c.velocity;
         p.Extents();
@@ -103,7 +102,6 @@ TEST(GroupedStems, MembersAreGreyByVelocityWithNoteColouringAndBlackWithout)
         for (const auto &stem : p.RowPrints(SymGlyph61))
             EXPECT_EQ(stem.state.ForeColor, c.head);
     }
-    TheAppState().NoteColorChecked = false;
 }
 
 TEST(GroupedStems, ArticulationsSitOnTheHeadSideAndAStaccatoMovesAllThree)

@@ -10,6 +10,7 @@
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "shell/PaletteBar.h"
+#include "shell/PaletteState.h"
 
 #include <QDate>
 #include <QDir>
@@ -36,7 +37,7 @@ protected:
         form->Score = test::MakeScore(2, 12);
         Reflow(*form);
         form->MessageLogFolder = dir.path();
-        TheAppState().CurrentInputSymbol = -1;
+        tavrino::shell::ThePaletteState().CurrentInputSymbol = -1;
         return form;
     }
     static void Reflow(ScoreForm &form)
@@ -219,7 +220,7 @@ TEST_F(CanvasEditingTest, BoundaryDragWidensTheMeasureMarksTheScoreAndUndoes)
 TEST_F(CanvasEditingTest, NoteJustLeftOfANoteMakesRoom)
 {
     ScoreForm *form = NewScore();
-    TheAppState().CurrentInputSymbol = model::SymNoteWhole;
+    tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymNoteWhole;
     const QPoint p = At(*form, 1, 2, 2.0, -6);
     const double quarter = 0.25 * form->View.XUnit;
     const double snapX = std::nearbyint(p.x() / quarter) * quarter;
@@ -251,7 +252,7 @@ TEST_F(CanvasEditingTest, ErrorsOfTheHandlerGoToTheMessageLog)
     const int32_t bad = test::AppendNote(form->Score, 1, 2, 0.0f);
     form->Score.ScoreData[std::size_t(bad)].NoteIndex = 999;
     Reflow(*form);
-    TheAppState().CurrentInputSymbol = model::SymNoteQuarter;
+    tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymNoteQuarter;
     Click(*form, At(*form, 1, 2, 2.0, -6));
     const QString log = LogText();
     EXPECT_TRUE(log.contains(QStringLiteral(" 오류-1,"))) << log.toStdString();
@@ -272,11 +273,11 @@ TEST_F(CanvasEditingTest, StaffMarkerBlinksEveryHalfSecond)
     form->Timer1_Timer();
     EXPECT_EQ(form->bgPic->StaffPosShown, shown);
     // The text tool hides the cursor and stops the blink; the arrow brings both back.
-    TheAppState().CurrentInputSymbol = model::SymTextTool;
+    tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymTextTool;
     Move(*form, At(*form, 1, 2, 1.0, -6), Qt::NoButton);
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_FALSE(form->bgPic->CursorVisible);
-    TheAppState().CurrentInputSymbol = -1;
+    tavrino::shell::ThePaletteState().CurrentInputSymbol = -1;
     Move(*form, At(*form, 1, 2, 1.0, -6), Qt::NoButton);
     EXPECT_TRUE(form->Timer1->isActive());
     EXPECT_TRUE(form->bgPic->CursorVisible);
@@ -295,19 +296,19 @@ TEST_F(CanvasEditingTest, HandToolAndDotButtonsThroughTheWindow)
     ASSERT_EQ(bar->Button(23)->Key, QStringLiteral("점"));
     ASSERT_EQ(bar->Button(24)->Key, QStringLiteral("두점"));
     bar->SetValue(bar->Button(23), 1);
-    TheAppState().DotMode = 1;
+    tavrino::shell::ThePaletteState().DotMode = 1;
     form->ReleaseDotButtons();
     EXPECT_EQ(bar->Button(23)->Value(), 0);
-    EXPECT_EQ(TheAppState().DotMode, 0);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().DotMode, 0);
 }
 
 TEST_F(CanvasEditingTest, ArrowWithoutItsKeyPressesTheSeventhButton)
 {
     ScoreForm *form = NewScore();
-    TheAppState().CurrentInputSymbol = tavrino::model::SymNoteQuarter;
+    tavrino::shell::ThePaletteState().CurrentInputSymbol = tavrino::model::SymNoteQuarter;
     tavrino::shell::PaletteBar *bar = main->Toolbar1;
     bar->Button(9)->Key = QStringLiteral("renamed");
     form->ArrowPress();
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, -1);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, -1);
     EXPECT_EQ(bar->Button(7)->Value(), 1);
 }

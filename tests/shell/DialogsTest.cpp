@@ -1,10 +1,12 @@
 #include "ShellFixture.h"
+#include "model/DialogHandOver.h"
 #include "render/MusicGlyphs.h"
 #include "shell/ControlEffectForm.h"
 #include "shell/FastSymbolForm.h"
 #include "shell/KeyChangeForm.h"
 #include "shell/MusicPictures.h"
 #include "shell/PaletteBar.h"
+#include "shell/PaletteState.h"
 #include "shell/RepeatForm.h"
 
 #include <QComboBox>
@@ -32,7 +34,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        TheAppState().CurrentInputSymbol = 22;
+        tavrino::shell::ThePaletteState().CurrentInputSymbol = 22;
     }
     static void Leave(QWidget *box)
     {
@@ -68,7 +70,8 @@ int InkPixels(const QPixmap &pm)
 
 TEST_F(DialogsTest, EachDialogLoadsWithItsTitleAndPresets)
 {
-    auto &app = TheAppState();
+    auto &dialogs = tavrino::model::TheDialogHandOver();
+    auto &palette = tavrino::shell::ThePaletteState();
     struct Case
     {
         std::function<std::unique_ptr<QDialog>()> make;
@@ -82,25 +85,26 @@ TEST_F(DialogsTest, EachDialogLoadsWithItsTitleAndPresets)
         {[] { return std::make_unique<KeyChangeForm>(); }, " 조 옮김", 77, 55, 55, -1},
     };
     for (const Case &c : cases) {
-        app.DialogResult = 77;
-        app.DialogParam1 = app.DialogParam2 = 55;
-        app.KeyChangeKey = 5;
-        app.DynamicsResult = 0;
+        dialogs.DialogResult = 77;
+        dialogs.DialogParam1 = dialogs.DialogParam2 = 55;
+        dialogs.KeyChangeKey = 5;
+        dialogs.DynamicsResult = 0;
         const std::unique_ptr<QDialog> d = c.make();
         EXPECT_EQ(d->windowTitle(), QString::fromUtf8(c.title));
         EXPECT_TRUE(d->isModal()) << c.title;
-        EXPECT_EQ(app.DialogResult, c.dialogResult) << c.title;
-        EXPECT_EQ(app.DialogParam1, c.param1) << c.title;
-        EXPECT_EQ(app.DialogParam2, c.param2) << c.title;
-        EXPECT_EQ(app.KeyChangeKey, c.keyChangeKey) << c.title;
-        EXPECT_EQ(app.DynamicsResult, 0) << c.title;
-        EXPECT_EQ(app.CurrentInputSymbol, 22) << c.title << ": loading selects no tool";
+        EXPECT_EQ(dialogs.DialogResult, c.dialogResult) << c.title;
+        EXPECT_EQ(dialogs.DialogParam1, c.param1) << c.title;
+        EXPECT_EQ(dialogs.DialogParam2, c.param2) << c.title;
+        EXPECT_EQ(dialogs.KeyChangeKey, c.keyChangeKey) << c.title;
+        EXPECT_EQ(dialogs.DynamicsResult, 0) << c.title;
+        EXPECT_EQ(palette.CurrentInputSymbol, 22) << c.title << ": loading selects no tool";
     }
 }
 
 TEST_F(DialogsTest, RepeatDialogHandsOverTheOptionAndTheFirstEndingsMeasures)
 {
-    auto &app = TheAppState();
+    auto &dialogs = tavrino::model::TheDialogHandOver();
+    auto &palette = tavrino::shell::ThePaletteState();
     {
         RepeatForm form;
         EXPECT_TRUE(form.RepeatOption[0]->isChecked()) << "the option OK takes shows pressed";
@@ -108,9 +112,9 @@ TEST_F(DialogsTest, RepeatDialogHandsOverTheOptionAndTheFirstEndingsMeasures)
             EXPECT_EQ(form.RepeatOption[std::size_t(i)], nullptr);
         EXPECT_EQ(form.RepeatOption[13]->toolTip(), QStringLiteral("코다"));
         form.Command1_Click();
-        EXPECT_EQ(app.DialogResult, 0);
-        EXPECT_EQ(app.DialogParam1, 1);
-        EXPECT_EQ(app.CurrentInputSymbol, 68);
+        EXPECT_EQ(dialogs.DialogResult, 0);
+        EXPECT_EQ(dialogs.DialogParam1, 1);
+        EXPECT_EQ(palette.CurrentInputSymbol, 68);
         EXPECT_EQ(form.result(), QDialog::Accepted);
     }
     {
@@ -124,8 +128,8 @@ TEST_F(DialogsTest, RepeatDialogHandsOverTheOptionAndTheFirstEndingsMeasures)
         form.eaText->setText(QStringLiteral("3"));
         form.RepeatOption[9]->click();
         form.Command1_Click();
-        EXPECT_EQ(app.DialogResult, 9);
-        EXPECT_EQ(app.DialogParam1, 3) << "the measure count goes along with any option";
+        EXPECT_EQ(dialogs.DialogResult, 9);
+        EXPECT_EQ(dialogs.DialogParam1, 3) << "the measure count goes along with any option";
     }
     {
         // Enter presses OK while the measure box still has the focus.
@@ -134,18 +138,18 @@ TEST_F(DialogsTest, RepeatDialogHandsOverTheOptionAndTheFirstEndingsMeasures)
         form.eaText->setText(QStringLiteral("12"));
         ASSERT_EQ(form.focusWidget(), form.eaText);
         form.Command1_Click();
-        EXPECT_EQ(app.DialogParam1, 1);
+        EXPECT_EQ(dialogs.DialogParam1, 1);
     }
     for (bool closeBox : {false, true}) {
-        app.CurrentInputSymbol = 22;
+        palette.CurrentInputSymbol = 22;
         RepeatForm form;
         form.RepeatOption_Click(10);
         if (closeBox)
             CloseBox(form);
         else
             form.Command2_Click();
-        EXPECT_EQ(app.DialogResult, -1);
-        EXPECT_EQ(app.CurrentInputSymbol, 22) << "cancel keeps the tool";
+        EXPECT_EQ(dialogs.DialogResult, -1);
+        EXPECT_EQ(palette.CurrentInputSymbol, 22) << "cancel keeps the tool";
     }
 }
 
@@ -156,7 +160,8 @@ TEST_F(DialogsTest, ControllerDialogEntriesNumbersAndData)
     EXPECT_EQ(entries.first(), QStringLiteral("1.Modulation wheel (data=0~127)"));
     EXPECT_EQ(entries.last(), QStringLiteral("128.콘트롤직접입력 (data=0~127)"));
 
-    auto &app = TheAppState();
+    auto &dialogs = tavrino::model::TheDialogHandOver();
+    auto &palette = tavrino::shell::ThePaletteState();
     struct Case
     {
         int preset;         // DialogResult before SetData
@@ -178,8 +183,8 @@ TEST_F(DialogsTest, ControllerDialogEntriesNumbersAndData)
         {7, "", "", "64", "7", "64", true, 7, 7, 64},
     };
     for (const Case &c : cases) {
-        app.CurrentInputSymbol = 22;
-        app.DialogResult = int16_t(c.preset);
+        palette.CurrentInputSymbol = 22;
+        dialogs.DialogResult = int16_t(c.preset);
         ControlEffectForm form;
         form.SetData();
         if (*c.choose) {
@@ -199,10 +204,10 @@ TEST_F(DialogsTest, ControllerDialogEntriesNumbersAndData)
         EXPECT_EQ(form.FirstDataText->text(), QString::fromUtf8(c.shownData)) << label;
         EXPECT_EQ(!form.Text1->toPlainText().isEmpty(), c.described) << label;
         form.Command1_Click();
-        EXPECT_EQ(app.DialogResult, c.result) << label;
-        EXPECT_EQ(app.DialogParam1, c.param1) << label;
-        EXPECT_EQ(app.DialogParam2, c.param2) << label;
-        EXPECT_EQ(app.CurrentInputSymbol, 150) << label;
+        EXPECT_EQ(dialogs.DialogResult, c.result) << label;
+        EXPECT_EQ(dialogs.DialogParam1, c.param1) << label;
+        EXPECT_EQ(dialogs.DialogParam2, c.param2) << label;
+        EXPECT_EQ(palette.CurrentInputSymbol, 150) << label;
     }
     EXPECT_EQ(ControlEffectForm::Description(64),
               QStringLiteral("\n64. Damper pedal 피아노 오른쪽 페달 효과 써스틴 공명음 (data=0~127)"));
@@ -210,26 +215,27 @@ TEST_F(DialogsTest, ControllerDialogEntriesNumbersAndData)
 
 TEST_F(DialogsTest, ControllerDialogCancelAndCloseBoxReturnMinusOne)
 {
-    auto &app = TheAppState();
+    auto &dialogs = tavrino::model::TheDialogHandOver();
+    auto &palette = tavrino::shell::ThePaletteState();
     for (bool closeBox : {false, true}) {
-        app.CurrentInputSymbol = 22;
-        app.DialogResult = 64;
+        palette.CurrentInputSymbol = 22;
+        dialogs.DialogResult = 64;
         ControlEffectForm form;
         form.SetData();
         if (closeBox)
             CloseBox(form);
         else
             form.Command2_Click();
-        EXPECT_EQ(app.DialogResult, -1);
-        EXPECT_EQ(app.DialogParam1, -1);
-        EXPECT_EQ(app.DialogParam2, -1);
-        EXPECT_EQ(app.CurrentInputSymbol, 22);
+        EXPECT_EQ(dialogs.DialogResult, -1);
+        EXPECT_EQ(dialogs.DialogParam1, -1);
+        EXPECT_EQ(dialogs.DialogParam2, -1);
+        EXPECT_EQ(palette.CurrentInputSymbol, 22);
     }
 }
 
 TEST_F(DialogsTest, DynamicsPickerHandsOverTheSignedCharacterCode)
 {
-    auto &app = TheAppState();
+    auto &dialogs = tavrino::model::TheDialogHandOver();
     struct Case
     {
         int click; // 0: none
@@ -238,7 +244,7 @@ TEST_F(DialogsTest, DynamicsPickerHandsOverTheSignedCharacterCode)
     };
     const Case cases[] = {{0, true, -21328}, {13, true, -21315}, {8, true, int16_t(0xACB4)}, {13, false, 0}};
     for (const Case &c : cases) {
-        app.DynamicsResult = 0;
+        dialogs.DynamicsResult = 0;
         FastSymbolForm form;
         if (c.click)
             form.Image1[std::size_t(c.click)]->click();
@@ -246,7 +252,7 @@ TEST_F(DialogsTest, DynamicsPickerHandsOverTheSignedCharacterCode)
             form.Command1_Click();
         else
             CloseBox(form);
-        EXPECT_EQ(app.DynamicsResult, c.result) << c.click;
+        EXPECT_EQ(dialogs.DynamicsResult, c.result) << c.click;
     }
     EXPECT_EQ(FastSymbolForm::TagValue(QStringLiteral("&HACB0")), -21328);
     EXPECT_EQ(FastSymbolForm::Tag(12), QStringLiteral("&HACBC")) << "fp";
@@ -254,7 +260,8 @@ TEST_F(DialogsTest, DynamicsPickerHandsOverTheSignedCharacterCode)
 
 TEST_F(DialogsTest, KeySignatureDialogAppliesOnlyAChosenKey)
 {
-    auto &app = TheAppState();
+    auto &dialogs = tavrino::model::TheDialogHandOver();
+    auto &palette = tavrino::shell::ThePaletteState();
     {
         KeyChangeForm form;
         form.Command1_Click();
@@ -262,14 +269,14 @@ TEST_F(DialogsTest, KeySignatureDialogAppliesOnlyAChosenKey)
         EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("선택한 조표가 없습니다"));
         EXPECT_EQ(boxes.boxes()[0].buttons, tavrino::platform::MsgButtons::Ok);
         EXPECT_EQ(form.result(), 0) << "the dialog stays open";
-        EXPECT_EQ(app.KeyChangeKey, -1);
-        EXPECT_EQ(app.CurrentInputSymbol, 22);
+        EXPECT_EQ(dialogs.KeyChangeKey, -1);
+        EXPECT_EQ(palette.CurrentInputSymbol, 22);
         EXPECT_TRUE(form.SelectedImage->pixmap().isNull()) << "no key shown before a click";
 
         form.Image1[10]->click();
         form.Command1_Click();
-        EXPECT_EQ(app.KeyChangeKey, 10) << "three flats";
-        EXPECT_EQ(app.CurrentInputSymbol, 133);
+        EXPECT_EQ(dialogs.KeyChangeKey, 10) << "three flats";
+        EXPECT_EQ(palette.CurrentInputSymbol, 133);
         EXPECT_EQ(form.result(), QDialog::Accepted);
     }
     {
@@ -278,18 +285,18 @@ TEST_F(DialogsTest, KeySignatureDialogAppliesOnlyAChosenKey)
         form.Image1_Click(5);
         EXPECT_FALSE(form.SelectedImage->pixmap().isNull());
         form.Command1_Click();
-        EXPECT_EQ(app.KeyChangeKey, 5) << "the last click counts";
+        EXPECT_EQ(dialogs.KeyChangeKey, 5) << "the last click counts";
     }
     for (bool closeBox : {false, true}) {
-        app.CurrentInputSymbol = 22;
+        palette.CurrentInputSymbol = 22;
         KeyChangeForm form;
         form.Image1_Click(3);
         if (closeBox)
             CloseBox(form);
         else
             form.Command2_Click();
-        EXPECT_EQ(app.KeyChangeKey, -1);
-        EXPECT_EQ(app.CurrentInputSymbol, 22);
+        EXPECT_EQ(dialogs.KeyChangeKey, -1);
+        EXPECT_EQ(palette.CurrentInputSymbol, 22);
     }
 }
 

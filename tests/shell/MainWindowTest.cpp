@@ -1,4 +1,7 @@
 #include "ShellFixture.h"
+#include "shell/OpenFileState.h"
+#include "shell/PaletteState.h"
+#include "shell/ServerState.h"
 #include "shell/ServerText.h"
 #include "shell/StartupChecks.h"
 
@@ -55,14 +58,14 @@ TEST_F(ShellTest, StartUpTakesServerAddressesAndShowsTheLogin)
 {
     serverText = QStringLiteral("WELCOME\r\nDBIP=  aaa\r\nWEBIP=bbb ccc");
     Start();
-    EXPECT_EQ(TheAppState().DbServerAddress, "aaa");
-    EXPECT_EQ(TheAppState().WebServerAddress, "bbb");
-    EXPECT_EQ(TheAppState().ServerHelloOk, 1);
-    EXPECT_EQ(TheAppState().DbServerOk, 1);
+    EXPECT_EQ(tavrino::shell::TheServerState().DbServerAddress, "aaa");
+    EXPECT_EQ(tavrino::shell::TheServerState().WebServerAddress, "bbb");
+    EXPECT_EQ(tavrino::shell::TheServerState().ServerHelloOk, 1);
+    EXPECT_EQ(tavrino::shell::TheServerState().DbServerOk, 1);
     EXPECT_TRUE(boxes.boxes().isEmpty());
     EXPECT_EQ(loginShown, 1);
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, -1);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, -1);
 }
 
 TEST_F(ShellTest, StartUpWithoutWelcomeWarnsAndGoesOnLocally)
@@ -75,10 +78,11 @@ TEST_F(ShellTest, StartUpWithoutWelcomeWarnsAndGoesOnLocally)
         boxes.boxes()[0].text,
         QStringLiteral("WEB 서버 접속 오류 입니다.!!\r\n로컬에서 악보 작성 연주 기능 사용 할 수 있습니다 "));
     EXPECT_EQ(boxes.boxes()[0].buttons, MsgButtons::Ok);
-    EXPECT_EQ(TheAppState().ServerHelloOk, 0);
-    EXPECT_EQ(TheAppState().DbServerOk, 0);
-    EXPECT_EQ(TheAppState().DbServerAddress, tavrino::shell::DefaultDbHost().toStdString());
-    EXPECT_EQ(TheAppState().WebServerAddress, "");
+    EXPECT_EQ(tavrino::shell::TheServerState().ServerHelloOk, 0);
+    EXPECT_EQ(tavrino::shell::TheServerState().DbServerOk, 0);
+    EXPECT_EQ(tavrino::shell::TheServerState().DbServerAddress,
+              tavrino::shell::DefaultDbHost().toStdString());
+    EXPECT_EQ(tavrino::shell::TheServerState().WebServerAddress, "");
     EXPECT_EQ(loginShown, 0);
     EXPECT_TRUE(main->isVisible());
 }
@@ -87,27 +91,30 @@ TEST_F(ShellTest, AnInvalidPeerKeepsTheDefaultDatabaseHost)
 {
     serverText = QStringLiteral("WELCOME DBIP=ftp://x/y WEBIP=ok.example");
     Start();
-    EXPECT_EQ(TheAppState().DbServerAddress, tavrino::shell::DefaultDbHost().toStdString());
-    EXPECT_EQ(TheAppState().WebServerAddress, "ok.example");
+    EXPECT_EQ(tavrino::shell::TheServerState().DbServerAddress,
+              tavrino::shell::DefaultDbHost().toStdString());
+    EXPECT_EQ(tavrino::shell::TheServerState().WebServerAddress, "ok.example");
     EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 
 TEST_F(ShellTest, FirstStartCreatesTheMemberFileAndLaterStartsReadIt)
 {
     Start();
-    EXPECT_EQ(TheAppState().MemberConfigPath, Path(QStringLiteral("member.cfg")).toStdString());
+    EXPECT_EQ(tavrino::shell::TheServerState().MemberConfigPath,
+              Path(QStringLiteral("member.cfg")).toStdString());
     QFile f(Path(QStringLiteral("member.cfg")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[2], QByteArray("guest\r"));
-    EXPECT_EQ(TheAppState().MemberName, "") << "a file made at start-up names no member yet";
+    EXPECT_EQ(tavrino::shell::TheServerState().MemberName, "")
+        << "a file made at start-up names no member yet";
     f.close();
 
     main.reset();
     WriteFile(QStringLiteral("member.cfg"), "x\r\ny\r\n  kim01  \r\n");
     Start();
-    EXPECT_EQ(TheAppState().MemberName, "kim01");
+    EXPECT_EQ(tavrino::shell::TheServerState().MemberName, "kim01");
 }
 
 TEST_F(ShellTest, StartUpFillsPagesAndControllerMenu)
@@ -143,9 +150,9 @@ TEST_F(ShellTest, RecentFilesShowLongLinesAndOpenTheStoredPath)
     EXPECT_TRUE(main->mnu_history(2)->isVisible());
     EXPECT_FALSE(main->mnu_history(3)->isVisible());
     EXPECT_FALSE(main->mnu_history(4)->isVisible());
-    EXPECT_EQ(TheAppState().RecentFiles[0], withAmp.toStdString());
-    EXPECT_EQ(TheAppState().RecentFiles[1], "");
-    EXPECT_EQ(TheAppState().RecentFiles[2], "/d.tavr");
+    EXPECT_EQ(tavrino::shell::TheOpenFileState().RecentFiles[0], withAmp.toStdString());
+    EXPECT_EQ(tavrino::shell::TheOpenFileState().RecentFiles[1], "");
+    EXPECT_EQ(tavrino::shell::TheOpenFileState().RecentFiles[2], "/d.tavr");
     // "&" in a caption is an access key; the menu shows it doubled.
     EXPECT_EQ(main->mnu_history(0)->text(),
               QString(withAmp).replace(QStringLiteral("&"), QStringLiteral("&&")));
@@ -156,7 +163,7 @@ TEST_F(ShellTest, RecentFilesShowLongLinesAndOpenTheStoredPath)
     EXPECT_EQ(windows[0]->openIndex, 1);
     EXPECT_EQ(windows[0]->openPathSeen, withAmp.toStdString());
     EXPECT_EQ(windows[0]->openingFlagSeen, 1);
-    EXPECT_EQ(TheAppState().OpeningFileFlag, 0);
+    EXPECT_EQ(tavrino::shell::TheOpenFileState().OpeningFileFlag, 0);
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
     EXPECT_TRUE(boxes.boxes().isEmpty());
 }
@@ -170,7 +177,7 @@ TEST_F(ShellTest, AMissingRecentFileIsReportedAndOpensNoWindow)
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("/a/b&c.tavr 파일이 없습니다"));
     EXPECT_TRUE(windows.empty());
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
-    EXPECT_EQ(TheAppState().OpeningFileFlag, 0);
+    EXPECT_EQ(tavrino::shell::TheOpenFileState().OpeningFileFlag, 0);
 }
 
 TEST_F(ShellTest, NoHistoryFileHidesEveryRecentItem)
@@ -187,7 +194,7 @@ TEST_F(ShellTest, TheCommandLinePathIsOpenedUnchanged)
     Start(path);
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0]->openPathSeen, path.toStdString());
-    EXPECT_EQ(TheAppState().OpenPath, path.toStdString());
+    EXPECT_EQ(tavrino::shell::TheOpenFileState().OpenPath, path.toStdString());
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
 }
 
@@ -197,7 +204,7 @@ TEST_F(ShellTest, AWindowThatLoadsNothingIsDropped)
     Start();
     main->mnu_Open_Click();
     ASSERT_EQ(windows.size(), 1u);
-    EXPECT_EQ(TheAppState().OpeningFileFlag, 0);
+    EXPECT_EQ(tavrino::shell::TheOpenFileState().OpeningFileFlag, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 }

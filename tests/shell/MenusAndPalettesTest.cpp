@@ -1,7 +1,11 @@
 #include "ShellFixture.h"
+#include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
+#include "playback/PlaybackState.h"
 #include "shell/ControlEffectForm.h"
 #include "shell/PaletteBar.h"
+#include "shell/PaletteState.h"
+#include "shell/ServerState.h"
 #include "shell/ToolWindows.h"
 
 #include <QAction>
@@ -110,8 +114,9 @@ TEST_F(MenusTest, SymbolPagesGiveToolAndVariant)
         main->SymbolCombo_Click();
         EXPECT_EQ(Key(main->Toolbar1, "화살표")->Value(), 1);
         main->SymbolToolbar->Click(main->SymbolToolbar->Button(c.button));
-        EXPECT_EQ(TheAppState().CurrentInputSymbol, c.code) << c.page << "/" << c.button;
-        EXPECT_EQ(TheAppState().CurrentSymbolVariant, c.variant) << c.page << "/" << c.button;
+        EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, c.code) << c.page << "/" << c.button;
+        EXPECT_EQ(tavrino::model::TheDialogHandOver().CurrentSymbolVariant, c.variant)
+            << c.page << "/" << c.button;
         EXPECT_EQ(Pressed(main->SymbolToolbar), 1);
     }
     main->SymbolCombo->setCurrentIndex(2);
@@ -124,7 +129,7 @@ TEST_F(MenusTest, SymbolButtonsReleaseOtherPalettesButNotTheStem)
 {
     main->Toolbar1->Click(Key(main->Toolbar1, "사분음표"));
     main->Toolbar3->Click(Key(main->Toolbar3, "샾"));
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, tavrino::model::SymSharp);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, tavrino::model::SymSharp);
     main->Toolbar6->Click(Key(main->Toolbar6, "원"));
     main->SymbolCombo->setCurrentIndex(1);
     main->SymbolCombo_Click();
@@ -145,14 +150,14 @@ TEST_F(MenusTest, ChordAndPedalItemsPickPageAndButton)
     db->trigger();
     EXPECT_EQ(main->SymbolCombo->currentIndex(), 2);
     EXPECT_EQ(main->SymbolToolbar->Button(5)->Value(), 1);
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, tavrino::model::SymChord);
-    EXPECT_EQ(TheAppState().CurrentSymbolVariant, 12);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, tavrino::model::SymChord);
+    EXPECT_EQ(tavrino::model::TheDialogHandOver().CurrentSymbolVariant, 12);
 
     Item({"코드/기호/콘트롤", "기호추가", "피아노기호", "페달떼기"})->trigger();
     EXPECT_EQ(main->SymbolCombo->currentIndex(), 0);
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, tavrino::model::SymPedalUp);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, tavrino::model::SymPedalUp);
     Item({"코드/기호/콘트롤", "기호추가", "피아노기호", "페달밟기"})->trigger();
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, tavrino::model::SymPedalDown);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, tavrino::model::SymPedalDown);
     EXPECT_EQ(main->SymbolToolbar->Button(1)->Value(), 1);
 }
 
@@ -204,14 +209,14 @@ TEST_F(MenusTest, PaletteKeysReachTheScoreWindow)
 
 TEST_F(MenusTest, RecordingKeysPrepareTheWaveEditor)
 {
-    TheAppState().StopRequest = 1;
+    tavrino::playback::ThePlaybackState().StopRequest = 1;
     main->Toolbar2->Click(Key(main->Toolbar2, "recordnotemic"));
     tavrino::shell::DUVUruvIzezov *editor = main->WaveEditor();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->Action, 3);
     EXPECT_TRUE(editor->IsArmed());
     EXPECT_TRUE(editor->ToolbarButton(9)->isChecked());
-    EXPECT_EQ(TheAppState().StopRequest, 0);
+    EXPECT_EQ(tavrino::playback::ThePlaybackState().StopRequest, 0);
     main->Toolbar2->Click(Key(main->Toolbar2, "record"));
     EXPECT_EQ(main->WaveEditor(), editor) << "one instance";
     EXPECT_EQ(editor->Action, 1);
@@ -232,7 +237,7 @@ TEST_F(MenusTest, ControllerItemHandsItsNumberToTheDialog)
     int seen = -1;
     driveDialog = [&](QDialog &d) {
         if (qobject_cast<tavrino::shell::ControlEffectForm *>(&d))
-            seen = TheAppState().DialogResult;
+            seen = tavrino::model::TheDialogHandOver().DialogResult;
     };
     main->mnu_control.back()->trigger();
     EXPECT_EQ(main->mnu_control.back()->text(), QStringLiteral("128.콘트롤직접입력"));
@@ -250,7 +255,7 @@ TEST_F(MenusTest, OptionsStayMirroredBetweenMenuAndBox)
         const bool on = round == 0;
         EXPECT_EQ(main->mnu_Note_Color->isChecked(), on);
         EXPECT_EQ(main->ColorNoteCheck->isChecked(), on);
-        EXPECT_EQ(TheAppState().NoteColorChecked, on);
+        EXPECT_EQ(tavrino::shell::ThePaletteState().Options.NoteColorChecked, on);
     }
     main->ColorNoteCheck->click();
     EXPECT_TRUE(main->mnu_Note_Color->isChecked()) << "without a score window only the mark changes";
@@ -279,10 +284,10 @@ TEST_F(MenusTest, HelpBoxesShowTwoLinesUnderHelp)
 TEST_F(MenusTest, LoginAndPrinterSetUpOpenTheirWindows)
 {
     loginShown = 0;
-    TheAppState().DbServerOk = 0;
+    tavrino::shell::TheServerState().DbServerOk = 0;
     main->mnu_Login_Click();
     EXPECT_EQ(loginShown, 0);
-    TheAppState().DbServerOk = 1;
+    tavrino::shell::TheServerState().DbServerOk = 1;
     main->mnu_Login_Click();
     EXPECT_EQ(loginShown, 1);
 
@@ -298,7 +303,7 @@ TEST_F(ShellTest, StartUpWithoutServerAddressSaysNothing)
     main->FetchServerText = nullptr; // no address configured
     main->MDIForm_Load();
     EXPECT_TRUE(boxes.boxes().isEmpty());
-    EXPECT_EQ(TheAppState().ServerHelloOk, 0);
-    EXPECT_EQ(TheAppState().DbServerOk, 0);
+    EXPECT_EQ(tavrino::shell::TheServerState().ServerHelloOk, 0);
+    EXPECT_EQ(tavrino::shell::TheServerState().DbServerOk, 0);
     EXPECT_EQ(loginShown, 0);
 }

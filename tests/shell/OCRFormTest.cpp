@@ -53,7 +53,7 @@ protected:
                 page.setPixel(x, y, qRgb(0, 0, 0));
         imagePath = Path(QStringLiteral("page.bmp"));
         ASSERT_TRUE(page.save(imagePath));
-        previousHook = tavrino::shell::SetFileDialogHook(
+        tavrino::shell::SetFileDialogHook(
             [this](const tavrino::shell::FileDialogRequest &) { return imagePath; });
         Start();
     }
@@ -61,8 +61,6 @@ protected:
     void TearDown() override
     {
         delete OCRForm::Instance(main.get(), false);
-        tavrino::shell::SetFileDialogHook(previousHook);
-        scan::TheScanNotes().Clear();
         ShellTest::TearDown();
     }
 
@@ -89,7 +87,6 @@ protected:
     }
 
     QString imagePath;
-    tavrino::shell::FileDialogHook previousHook;
 };
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "ShellFixture.h"
 #include "layout/ScaleUnits.h"
+#include "model/DialogHandOver.h"
+#include "model/ScoreInfoHandOver.h"
 #include "output/PrintMusic.h"
+#include "playback/PlaybackState.h"
 #include "shell/FileInfoForm.h"
 #include "shell/FontForm.h"
 #include "shell/MsgForm.h"
@@ -72,24 +75,17 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        previousHook = tavrino::shell::SetFileDialogHook([this](const FileDialogRequest &r) {
+        tavrino::shell::SetFileDialogHook([this](const FileDialogRequest &r) {
             dialogs.push_back(r);
             if (form)
                 busyWhileAsked = form->Busy();
             return dialogAnswer;
         });
-        previousProbe =
-            tavrino::layout::SetPrinterProbe([this]() -> std::optional<tavrino::layout::PrinterPage> {
-                if (!printerThere)
-                    return std::nullopt;
-                return tavrino::layout::PrinterPage{794.0, 1123.0};
-            });
-    }
-    void TearDown() override
-    {
-        tavrino::shell::SetFileDialogHook(previousHook);
-        tavrino::layout::SetPrinterProbe(previousProbe);
-        ShellTest::TearDown();
+        tavrino::layout::SetPrinterProbe([this]() -> std::optional<tavrino::layout::PrinterPage> {
+            if (!printerThere)
+                return std::nullopt;
+            return tavrino::layout::PrinterPage{794.0, 1123.0};
+        });
     }
 
     // A started main window with one new score window (three staves, title
@@ -98,8 +94,8 @@ protected:
     {
         StartMain();
         SetNewScoreValues(3);
-        TheAppState().InfoComposer = "Comp";
-        TheAppState().InfoAuthor = "Writer";
+        tavrino::model::TheScoreInfoHandOver().InfoComposer = "Comp";
+        tavrino::model::TheScoreInfoHandOver().InfoAuthor = "Writer";
         form = AddNewScoreWindow();
         return form;
     }
@@ -116,18 +112,17 @@ protected:
     bool printerThere = true;
     bool busyWhileAsked = true;
     QPointer<ScoreForm> form;
-    tavrino::shell::FileDialogHook previousHook;
-    tavrino::layout::PrinterProbe previousProbe;
 };
 
 } // namespace
 
 TEST(FileInfoDialog, LoadCancelsAndOkHandsOverTheBoxesAsTyped)
 {
-    auto &app = TheAppState();
-    app.DialogResult = 7;
+    auto &dialogs = tavrino::model::TheDialogHandOver();
+    auto &setup = tavrino::model::TheScoreInfoHandOver();
+    dialogs.DialogResult = 7;
     FileInfoForm form;
-    EXPECT_EQ(app.DialogResult, 0) << "the close box reads as cancelled";
+    EXPECT_EQ(dialogs.DialogResult, 0) << "the close box reads as cancelled";
     EXPECT_EQ(FileInfoForm::Current(), &form);
     tavrino::edit::FileInfoBoxes boxes;
     boxes.TitleText = "t";
@@ -149,26 +144,26 @@ TEST(FileInfoDialog, LoadCancelsAndOkHandsOverTheBoxesAsTyped)
     EXPECT_EQ(form.UpperText->text(), QStringLiteral("10"));
 
     form.Command1_Click();
-    EXPECT_EQ(app.DialogResult, 1);
-    EXPECT_EQ(app.InfoTitle, "  new title ");
-    EXPECT_EQ(app.InfoAuthor, "");
-    EXPECT_EQ(app.InfoComposer, "작곡가");
-    EXPECT_EQ(app.InfoComment, "kept comment");
-    EXPECT_EQ(app.InfoTempo, 32);
-    EXPECT_EQ(app.InfoSpaceAbove, 10);
-    EXPECT_EQ(app.InfoSpaceBelow, 14);
-    EXPECT_EQ(app.InfoShowTitle, 1);
+    EXPECT_EQ(dialogs.DialogResult, 1);
+    EXPECT_EQ(setup.InfoTitle, "  new title ");
+    EXPECT_EQ(setup.InfoAuthor, "");
+    EXPECT_EQ(setup.InfoComposer, "작곡가");
+    EXPECT_EQ(setup.InfoComment, "kept comment");
+    EXPECT_EQ(setup.InfoTempo, 32);
+    EXPECT_EQ(setup.InfoSpaceAbove, 10);
+    EXPECT_EQ(setup.InfoSpaceBelow, 14);
+    EXPECT_EQ(setup.InfoShowTitle, 1);
 
     form.Command2_Click();
-    EXPECT_EQ(app.DialogResult, 0);
+    EXPECT_EQ(dialogs.DialogResult, 0);
 }
 
 TEST(FontDialog, PresetOkCancelAndDelete)
 {
-    auto &app = TheAppState();
-    app.FontResultName = "before";
+    auto &dialogs = tavrino::model::TheDialogHandOver();
+    dialogs.FontResultName = "before";
     FontForm form;
-    EXPECT_EQ(app.FontResultName, "");
+    EXPECT_EQ(dialogs.FontResultName, "");
     EXPECT_EQ(form.Combo2->currentText(), QStringLiteral("10"));
 
     // A size and a colour the lists do not hold leave the load's choices.
@@ -186,22 +181,22 @@ TEST(FontDialog, PresetOkCancelAndDelete)
     form.StringText->setText(QStringLiteral("DELETE"));
     form.CLabel_Click(12);
     form.Command1_Click();
-    EXPECT_EQ(app.FontResultText, "DELETE");
-    EXPECT_FALSE(app.FontResultDelete) << "a typed DELETE is a text";
-    EXPECT_EQ(app.FontResultName, "Arial");
-    EXPECT_EQ(app.FontResultSize, 10.0f);
-    EXPECT_EQ(app.FontResultColor, 0x0000FF);
-    EXPECT_EQ(app.FontResultBold, -1);
-    EXPECT_EQ(app.FontResultItalic, -1);
+    EXPECT_EQ(dialogs.FontResultText, "DELETE");
+    EXPECT_FALSE(dialogs.FontResultDelete) << "a typed DELETE is a text";
+    EXPECT_EQ(dialogs.FontResultName, "Arial");
+    EXPECT_EQ(dialogs.FontResultSize, 10.0f);
+    EXPECT_EQ(dialogs.FontResultColor, 0x0000FF);
+    EXPECT_EQ(dialogs.FontResultBold, -1);
+    EXPECT_EQ(dialogs.FontResultItalic, -1);
 
     form.Command3_Click();
-    EXPECT_TRUE(app.FontResultDelete);
-    EXPECT_EQ(app.FontResultText, "DELETE");
+    EXPECT_TRUE(dialogs.FontResultDelete);
+    EXPECT_EQ(dialogs.FontResultText, "DELETE");
 
     FontForm again;
-    EXPECT_FALSE(app.FontResultDelete);
+    EXPECT_FALSE(dialogs.FontResultDelete);
     again.Command2_Click();
-    EXPECT_EQ(app.FontResultName, "");
+    EXPECT_EQ(dialogs.FontResultName, "");
 }
 
 TEST(WaitMessage, OpensEmptyShowsEachTextAndCloses)
@@ -467,9 +462,9 @@ TEST_F(OutputCommandsTest, SaveMidiCommandIsRefusedWhilePlayingAndReportsFailure
     dialogAnswer = Path(QStringLiteral("old.mid"));
     boxes.setAnswer(MsgAnswer::Yes);
 
-    TheAppState().PlayingFlag = 1;
+    tavrino::playback::ThePlaybackState().PlayingFlag = 1;
     main->RunCommand(QStringLiteral("mnu_savemidi_Click"));
-    TheAppState().PlayingFlag = 0;
+    tavrino::playback::ThePlaybackState().PlayingFlag = 0;
     EXPECT_TRUE(dialogs.empty()) << "refused before any question";
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("현재 다른 악보 연주 중입니다"));
@@ -485,6 +480,6 @@ TEST_F(OutputCommandsTest, SaveMidiCommandIsRefusedWhilePlayingAndReportsFailure
     QFile old(dialogAnswer);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
-    EXPECT_EQ(TheAppState().PlayingFlag, 0);
+    EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
     EXPECT_FALSE(form->Busy());
 }

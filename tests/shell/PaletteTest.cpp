@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "shell/PaletteBar.h"
+#include "shell/PaletteState.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -62,29 +63,29 @@ TEST_F(PaletteTest, NoteAndRestKeysSetToolAndLength)
         {"팔분음표", 1, 23, "90"},     {"온쉼표", 2, 41, "480"},    {"삼십이분쉼표", 1, 46, "15"},
     };
     for (const Case &c : cases) {
-        TheAppState().DotMode = uint8_t(c.dotMode);
+        tavrino::shell::ThePaletteState().DotMode = uint8_t(c.dotMode);
         Press(c.key);
-        EXPECT_EQ(TheAppState().CurrentInputSymbol, c.code) << c.key;
+        EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, c.code) << c.key;
         EXPECT_EQ(Duration(), QString::fromUtf8(c.length)) << c.key << " dot mode " << c.dotMode;
-        EXPECT_EQ(TheAppState().DotMode, c.dotMode) << "a note key leaves the dot mode";
+        EXPECT_EQ(tavrino::shell::ThePaletteState().DotMode, c.dotMode) << "a note key leaves the dot mode";
         EXPECT_EQ(Btn(c.key)->Value(), 1);
         EXPECT_EQ(Btn("화살표")->Value(), 0);
     }
     Press("text");
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, 66);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, 66);
     Press("화살표");
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, -1);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, -1);
 }
 
 TEST_F(PaletteTest, DotKeysMultiplyThePlainLengthWithoutCompounding)
 {
     Press("사분음표");
     Press("점");
-    EXPECT_EQ(TheAppState().DotMode, 1);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().DotMode, 1);
     EXPECT_EQ(Duration(), QStringLiteral("180"));
     Press("두점");
     EXPECT_EQ(Duration(), QStringLiteral("210"));
-    EXPECT_EQ(TheAppState().DotMode, 2);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().DotMode, 2);
     EXPECT_EQ(Btn("두점")->Value(), 1);
     EXPECT_EQ(Btn("점")->Value(), 0);
     Press("점");
@@ -92,7 +93,7 @@ TEST_F(PaletteTest, DotKeysMultiplyThePlainLengthWithoutCompounding)
 
     // Released: no dots, the box keeps its value; pressed again: still 180.
     Press("점");
-    EXPECT_EQ(TheAppState().DotMode, 0);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().DotMode, 0);
     EXPECT_EQ(Btn("점")->Value(), 0);
     EXPECT_EQ(Duration(), QStringLiteral("180"));
     Press("점");
@@ -110,7 +111,7 @@ TEST_F(PaletteTest, DotKeysMultiplyThePlainLengthWithoutCompounding)
 TEST_F(PaletteTest, DotKeysWithTheArrowOnlySetTheMode)
 {
     Press("점");
-    EXPECT_EQ(TheAppState().DotMode, 1);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().DotMode, 1);
     EXPECT_EQ(Btn("점")->Value(), 1);
     EXPECT_EQ(Duration(), QStringLiteral("120"));
 }
@@ -119,24 +120,25 @@ TEST_F(PaletteTest, GraceBoxTurnsNotesAndRestsIntoGraceForms)
 {
     Press("사분음표");
     main->Check1->click();
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, -1) << "ticking the box returns to the arrow";
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, -1)
+        << "ticking the box returns to the arrow";
     EXPECT_EQ(Btn("화살표")->Value(), 1);
     EXPECT_TRUE(main->mnu_expression->isChecked());
 
     Press("사분음표");
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, 102);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, 102);
     Press("점"); // multiplies, does not add 80 again
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, 102);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, 102);
     EXPECT_EQ(Duration(), QStringLiteral("180"));
     Press("사분쉼표");
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, 123);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, 123);
     Press("text");
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, 66);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, 66);
 
     main->Check2->setChecked(true);
     main->Check1->click();
     EXPECT_FALSE(main->Check2->isChecked());
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, -1);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, -1);
     EXPECT_FALSE(main->mnu_expression->isChecked());
 }
 
@@ -146,13 +148,13 @@ TEST_F(PaletteTest, StemButtonsSetDirectionMenuChecksAndTellTheScore)
     ASSERT_EQ(windows.size(), 1u);
     windows[0]->calls.clear();
     Press("스템다운");
-    EXPECT_EQ(TheAppState().StemDirection, 1);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().StemDirection, 1);
     EXPECT_EQ(Btn("스템업")->Value(), 0);
     EXPECT_TRUE(main->mnu_stem_2->isChecked());
     EXPECT_FALSE(main->mnu_stem_1->isChecked());
     EXPECT_TRUE(windows[0]->calls.contains(QStringLiteral("StemUp 1")));
     Press("스템업");
-    EXPECT_EQ(TheAppState().StemDirection, 0);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().StemDirection, 0);
     EXPECT_TRUE(main->mnu_stem_1->isChecked());
 }
 
@@ -203,10 +205,10 @@ TEST_F(PaletteTest, SettingButtonsFromCodeRunsNoClick)
     main->ToolBarPress(main->Toolbar1, QStringLiteral("사분음표"), 1);
     EXPECT_EQ(Btn("사분음표")->Value(), 1);
     EXPECT_EQ(Btn("화살표")->Value(), 0);
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, -1);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, -1);
     EXPECT_EQ(Duration(), QStringLiteral("120"));
     main->ToolBarPress(main->Toolbar1, QStringLiteral("스템다운"), 1);
-    EXPECT_EQ(TheAppState().StemDirection, 0);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().StemDirection, 0);
     main->ToolBarPress(main->Toolbar1, QStringLiteral("없는키"), 1);
 
     main->ToolBarUNPress(main->Toolbar1);
@@ -216,7 +218,7 @@ TEST_F(PaletteTest, SettingButtonsFromCodeRunsNoClick)
 
     main->ArrowPress();
     EXPECT_EQ(Btn("화살표")->Value(), 1);
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, -1);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, -1);
 }
 
 TEST_F(PaletteTest, MenuItemsStandInForPaletteKeys)
@@ -224,7 +226,7 @@ TEST_F(PaletteTest, MenuItemsStandInForPaletteKeys)
     Press("사분음표");
     main->PressPaletteKey(main->Toolbar1, QStringLiteral("점"));
     EXPECT_EQ(Btn("점")->Value(), 1);
-    EXPECT_EQ(TheAppState().DotMode, 1);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().DotMode, 1);
     EXPECT_EQ(Duration(), QStringLiteral("180"));
 }
 
@@ -245,7 +247,7 @@ TEST_F(PaletteTest, StemItemsSetDirectionAndButtonWithTheCheckMark)
         s.item->trigger();
         EXPECT_EQ(main->mnu_stem_1->isChecked(), s.upChecked);
         EXPECT_EQ(main->mnu_stem_2->isChecked(), !s.upChecked);
-        EXPECT_EQ(TheAppState().StemDirection, s.upChecked ? 0 : 1);
+        EXPECT_EQ(tavrino::shell::ThePaletteState().StemDirection, s.upChecked ? 0 : 1);
         EXPECT_EQ(Btn("스템업")->Value(), s.upChecked ? 1 : 0);
         EXPECT_EQ(Btn("스템다운")->Value(), s.upChecked ? 0 : 1);
     }
@@ -257,5 +259,5 @@ TEST_F(PaletteTest, WithoutAScoreWindowCommandsDoNothing)
     Press("잇단음");
     main->Dispatch(QStringLiteral("PlayMusic"), {-1, -1});
     EXPECT_TRUE(boxes.boxes().isEmpty());
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, -1);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, -1);
 }

@@ -2,9 +2,11 @@
 #include "common/ScoreFixtures.h"
 #include "common/VirtualClock.h"
 #include "model/ElementOrder.h"
+#include "model/ScoreInfoHandOver.h"
 #include "platform/Clock.h"
 #include "platform/ShortMessage.h"
 #include "playback/NoteOffTimer.h"
+#include "playback/PlaybackState.h"
 #include "playback/SoundingNotes.h"
 #include "shell/PaletteBar.h"
 
@@ -45,7 +47,7 @@ protected:
     ScoreForm *ThreeQuarters()
     {
         SetNewScoreValues(1);
-        auto &staff = TheAppState().StaffTable[1];
+        auto &staff = tavrino::model::TheScoreInfoHandOver().StaffTable[1];
         staff.Channel = 2;
         staff.Program = 40;
         staff.Pan = 64;
@@ -112,8 +114,8 @@ TEST_F(PlayMusicTest, PlaySendsTheStaffSetUpThenEachQuarterOnItsHalfSecond)
     };
     EXPECT_EQ(head, want);
     EXPECT_EQ(timed->messages.back().message, PackShortMessage(kNoteOff, 2, 60));
-    EXPECT_EQ(TheAppState().PlayingFlag, 0);
-    EXPECT_EQ(TheAppState().ScorePlayStarted, 1);
+    EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
+    EXPECT_EQ(tavrino::playback::ThePlaybackState().ScorePlayStarted, 1);
     // The window is back: its canvas enabled and at the top, the play key up.
     EXPECT_TRUE(form->bgPic->isEnabled());
     EXPECT_FALSE(form->bgPic->PlayBox);
@@ -126,7 +128,7 @@ TEST_F(PlayMusicTest, APlayWhileOneRunsOrStopsIsRefusedAndAStopLeavesNoNoteSound
     ScoreForm *form = ThreeQuarters();
     bool boxedWhilePlaying = false;
     At(300, [&] {
-        EXPECT_EQ(TheAppState().PlayingFlag, 1);
+        EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 1);
         EXPECT_TRUE(form->bgPic->PlayBox);
         main->RunCommand(QStringLiteral("mnu_play_all_Click"));
         boxedWhilePlaying = !boxes.boxes().empty() &&
@@ -134,14 +136,14 @@ TEST_F(PlayMusicTest, APlayWhileOneRunsOrStopsIsRefusedAndAStopLeavesNoNoteSound
         main->RunCommand(QStringLiteral("mnu_Play_Stop_Click"));
     });
     // Stopped but still in its tail: the flag holds until the loop ends.
-    At(1000, [&] { EXPECT_EQ(TheAppState().PlayingFlag, 1); });
+    At(1000, [&] { EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 1); });
     main->RunCommand(QStringLiteral("mnu_play_all_Click"));
     EXPECT_TRUE(boxedWhilePlaying);
     // The note waited for at the stop still sounds; the third never does.
     const std::vector<std::uint32_t> want = {0x28C2, 0x400AB2, 0x6407B2,
                                              On(60), On(60),   PackShortMessage(kNoteOff, 2, 60)};
     EXPECT_EQ(Messages(), want);
-    EXPECT_EQ(TheAppState().PlayingFlag, 0);
+    EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
 }
 
 TEST_F(PlayMusicTest, ClosingTheWindowDuringPlaybackWaitsForTheLoopToEnd)
@@ -159,7 +161,7 @@ TEST_F(PlayMusicTest, ClosingTheWindowDuringPlaybackWaitsForTheLoopToEnd)
     EXPECT_EQ(boxes.boxes().back().text, QStringLiteral("현재 연주중입니다\r\n강제로 끝내시겠습니까?"));
     // Every note ended before the flag came down.
     EXPECT_EQ(timed->messages.back().message, PackShortMessage(kNoteOff, 2, 60));
-    EXPECT_EQ(TheAppState().PlayingFlag, 0);
+    EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
     // The close put off runs once the loop has returned.
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -210,7 +212,7 @@ TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
         rows.insert(b.second);
     EXPECT_GE(rows.size(), 4u);
     EXPECT_GE(canvasTops.size(), 3u);
-    EXPECT_EQ(TheAppState().PlayingFlag, 0);
+    EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
     for (int i : {1, 2, 3}) {
         PaletteButton *b = main->Toolbar2->Button(i);
         EXPECT_EQ(b->Value(), 0) << i;

@@ -3,6 +3,10 @@
 #include "ShellFixture.h"
 #include "layout/PageFlow.h"
 #include "model/ScoreFile.h"
+#include "model/ScoreInfoHandOver.h"
+#include "playback/PlaybackState.h"
+#include "shell/OpenFileState.h"
+#include "shell/PaletteState.h"
 #include "shell/UpDown.h"
 
 #include <QAction>
@@ -51,15 +55,10 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        previousHook = tavrino::shell::SetFileDialogHook([this](const FileDialogRequest &r) {
+        tavrino::shell::SetFileDialogHook([this](const FileDialogRequest &r) {
             dialogs.push_back(r);
             return dialogAnswer;
         });
-    }
-    void TearDown() override
-    {
-        tavrino::shell::SetFileDialogHook(previousHook);
-        ShellTest::TearDown();
     }
 
     // A new score window inside the main window, made as the New command makes it.
@@ -73,7 +72,6 @@ protected:
 
     std::vector<FileDialogRequest> dialogs;
     QString dialogAnswer;
-    tavrino::shell::FileDialogHook previousHook;
 };
 
 } // namespace
@@ -107,7 +105,7 @@ TEST_F(ScoreFormTest, NewScoreSavedThroughSaveAsWritesItsSectionsWhereTheDirecto
 
     EXPECT_EQ(form->windowTitle(), QStringLiteral("first.tavr"));
     EXPECT_EQ(form->Score.파일명, dialogAnswer.toStdString());
-    EXPECT_EQ(TheAppState().RecentFiles[0], dialogAnswer.toStdString());
+    EXPECT_EQ(tavrino::shell::TheOpenFileState().RecentFiles[0], dialogAnswer.toStdString());
     EXPECT_EQ(History(), dialogAnswer + QStringLiteral("\r\n\r\n\r\n\r\n\r\n"));
     ASSERT_NE(main->mnu_history(0), nullptr);
     EXPECT_TRUE(main->mnu_history(0)->isVisible());
@@ -216,10 +214,10 @@ TEST_F(ScoreFormTest, ReopeningAListedFileInAnotherLetterCaseLeavesTheListAlone)
     main->ReadRecentFiles();
     const QString before = History();
 
-    TheAppState().OpenPath = dialogAnswer.toStdString();
+    tavrino::shell::TheOpenFileState().OpenPath = dialogAnswer.toStdString();
     main->OpenFromPath();
     EXPECT_EQ(History(), before);
-    EXPECT_EQ(TheAppState().RecentFiles[1], listed.toStdString());
+    EXPECT_EQ(tavrino::shell::TheOpenFileState().RecentFiles[1], listed.toStdString());
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);
 
     // A new path goes on top and pushes the others down.
@@ -228,7 +226,7 @@ TEST_F(ScoreFormTest, ReopeningAListedFileInAnotherLetterCaseLeavesTheListAlone)
     EXPECT_EQ(opened->windowTitle(), QStringLiteral("song.tavr"));
     EXPECT_EQ(opened->Score.ScoreModified, 0);
     EXPECT_EQ(opened->View.CurrentPage, 1);
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, -1);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, -1);
     dialogAnswer = Path(QStringLiteral("other.tavr"));
     opened->CallOperation(QStringLiteral("파일명"), {});
     opened->SaveFile();
@@ -240,13 +238,13 @@ TEST_F(ScoreFormTest, AFileThatCannotBeReadLeavesNoWindow)
 {
     StartMain();
     WriteFile(QStringLiteral("broken.tavr"), QByteArray(100, '\x7f'));
-    TheAppState().OpenPath = Path(QStringLiteral("broken.tavr")).toStdString();
+    tavrino::shell::TheOpenFileState().OpenPath = Path(QStringLiteral("broken.tavr")).toStdString();
     main->OpenFromPath();
     QCoreApplication::processEvents();
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
     ASSERT_FALSE(boxes.boxes().isEmpty());
     EXPECT_FALSE(boxes.boxes().back().text.isEmpty());
-    EXPECT_EQ(TheAppState().OpeningFileFlag, 0);
+    EXPECT_EQ(tavrino::shell::TheOpenFileState().OpeningFileFlag, 0);
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("history.txt"))));
 
     // The open dialog cancelled: no window, no message.
@@ -297,15 +295,15 @@ TEST_F(ScoreFormTest, CloseWhilePlayingAsksAndClearsThePlayingState)
     StartMain();
     ScoreForm *form = NewScore();
     auto *sw = qobject_cast<QMdiSubWindow *>(form->parentWidget());
-    TheAppState().PlayingFlag = 1;
+    tavrino::playback::ThePlaybackState().PlayingFlag = 1;
     boxes.setAnswer(MsgAnswer::No);
     EXPECT_FALSE(sw->close());
     EXPECT_EQ(boxes.boxes().back().text, QStringLiteral("현재 연주중입니다\r\n강제로 끝내시겠습니까?"));
-    EXPECT_EQ(TheAppState().PlayingFlag, 1);
+    EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 1);
     boxes.setAnswer(MsgAnswer::Yes);
     const int before = int(boxes.boxes().size());
     EXPECT_TRUE(sw->close());
-    EXPECT_EQ(TheAppState().PlayingFlag, 0);
+    EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
     // The Yes cleared the playing state: nothing more is asked.
     EXPECT_EQ(int(boxes.boxes().size()), before + 1);
 }
@@ -314,14 +312,14 @@ TEST_F(ScoreFormTest, StaffSetUpAgainShowsTheWizardTempoInTheTempoBox)
 {
     StartMain();
     ScoreForm *form = NewScore();
-    TheAppState().InfoTempo = 96;
+    tavrino::model::TheScoreInfoHandOver().InfoTempo = 96;
     form->SetStaffInformation();
     EXPECT_EQ(form->TempoText->text(), QStringLiteral("96"));
     EXPECT_EQ(form->UpDown1->value(), 96);
     EXPECT_EQ(form->Score.FileInfo.Tempo, 96);
 
     // No wizard tempo: the box keeps what it shows.
-    TheAppState().InfoTempo = 0;
+    tavrino::model::TheScoreInfoHandOver().InfoTempo = 0;
     form->SetStaffInformation();
     EXPECT_EQ(form->TempoText->text(), QStringLiteral("96"));
 }
@@ -560,7 +558,7 @@ TEST_F(ScoreFormTest, OpeningSetsTheTempoBoxAndTheLeastStaffSpaces)
     const QString path = Path(QStringLiteral("spaces.tavr"));
     ASSERT_TRUE(tavrino::model::WriteScoreFile(score, path.toStdString()).Ok());
 
-    TheAppState().OpenPath = path.toStdString();
+    tavrino::shell::TheOpenFileState().OpenPath = path.toStdString();
     main->OpenFromPath();
     auto *opened = qobject_cast<ScoreForm *>(main->ActiveScoreWindow());
     ASSERT_NE(opened, nullptr);
@@ -569,8 +567,8 @@ TEST_F(ScoreFormTest, OpeningSetsTheTempoBoxAndTheLeastStaffSpaces)
     EXPECT_EQ(opened->Score.StaffData[1].SpaceAbove, 10);
     EXPECT_EQ(opened->Score.StaffData[1].SpaceBelow, 10);
     EXPECT_EQ(opened->Score.StaffData[2].SpaceAbove, 6);
-    EXPECT_EQ(TheAppState().InfoSpaceAbove, 10);
-    EXPECT_EQ(TheAppState().InfoSpaceBelow, 10);
+    EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoSpaceAbove, 10);
+    EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoSpaceBelow, 10);
     EXPECT_FALSE(opened->View.MouseFlag);
     EXPECT_EQ(opened->View.CursorTag.substr(0, 4), "1,1,");
 }

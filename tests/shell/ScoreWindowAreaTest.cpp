@@ -1,6 +1,7 @@
 // Score windows inside the main window: their size against the main window's
 // area, and scrolling the page with the wheel and the scroll bars.
 #include "ShellFixture.h"
+#include "shell/OpenFileState.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,7 +31,7 @@ protected:
     {
         const QString path = Path(name);
         QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/four-staves.tavr"), path);
-        TheAppState().OpenPath = path.toStdString();
+        tavrino::shell::TheOpenFileState().OpenPath = path.toStdString();
         main->OpenFromPath();
         QCoreApplication::processEvents();
         return qobject_cast<ScoreForm *>(main->ActiveScoreWindow());

@@ -5,10 +5,11 @@
 // modal, message boxes are answered by a recorder, the member file and the
 // recent-file list live in a temporary folder and the MIDI devices record.
 
-#include "model/AppState.h"
+#include "model/ScoreInfoHandOver.h"
 #include "platform/MessageBox.h"
 #include "platform/MidiOut.h"
 #include "shell/CadrelleMain.h"
+#include "shell/OpenFileState.h"
 #include "shell/ScoreForm.h"
 #include "shell/ScoreWindow.h"
 
@@ -28,27 +29,25 @@
 
 namespace shelltest {
 
-using tavrino::model::TheAppState;
-
 // Wizard hand-over values of a new score: `staves` single staves (treble),
 // 4/4, tempo 120, the given staff spaces and empty author, composer and
 // subtitle lines.
 inline void SetNewScoreValues(int staves = 1, uint8_t space = 10)
 {
-    auto &app = TheAppState();
-    app.InfoTitle = "Title";
-    app.InfoComposer.clear();
-    app.InfoAuthor.clear();
-    app.InfoSubtitle.clear();
-    app.InfoTempo = 120;
-    app.InfoShowTitle = 1;
-    app.InfoTimeNumerator = 4;
-    app.InfoTimeDenominator = 4;
-    app.InfoSpaceAbove = space;
-    app.InfoSpaceBelow = space;
-    app.StaffCount = int16_t(staves);
+    auto &setup = tavrino::model::TheScoreInfoHandOver();
+    setup.InfoTitle = "Title";
+    setup.InfoComposer.clear();
+    setup.InfoAuthor.clear();
+    setup.InfoSubtitle.clear();
+    setup.InfoTempo = 120;
+    setup.InfoShowTitle = 1;
+    setup.InfoTimeNumerator = 4;
+    setup.InfoTimeDenominator = 4;
+    setup.InfoSpaceAbove = space;
+    setup.InfoSpaceBelow = space;
+    setup.StaffCount = int16_t(staves);
     for (int i = 1; i <= staves; ++i) {
-        auto &e = app.StaffTable[std::size_t(i)];
+        auto &e = setup.StaffTable[std::size_t(i)];
         e.StaffKind = 1;
         e.Clef = -1;
         e.Program = 0;
@@ -74,8 +73,8 @@ public:
     bool OpenFile(int16_t &index) override
     {
         openIndex = index;
-        openPathSeen = TheAppState().OpenPath;
-        openingFlagSeen = TheAppState().OpeningFileFlag;
+        openPathSeen = tavrino::shell::TheOpenFileState().OpenPath;
+        openingFlagSeen = tavrino::shell::TheOpenFileState().OpeningFileFlag;
         return loads;
     }
     void SetStaffInformation() override { staffInformationSet = true; }
@@ -107,19 +106,12 @@ class ShellTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TheAppState() = tavrino::model::AppState{};
         ASSERT_TRUE(dir.isValid());
-        tavrino::platform::ClearMidiOutDevices();
         mapper = std::make_shared<tavrino::platform::RecordingMidiOutDevice>("MIDI Mapper");
         tavrino::platform::SetMidiMapperDevice(mapper);
     }
 
-    void TearDown() override
-    {
-        main.reset();
-        tavrino::platform::ClearMidiOutDevices();
-        tavrino::platform::SetMidiMapperDevice(nullptr);
-    }
+    void TearDown() override { main.reset(); }
 
     // A main window with its hooks set, not yet started.
     tavrino::shell::CadrelleMain &Make(const QString &openPath = QString())

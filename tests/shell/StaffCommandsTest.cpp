@@ -4,6 +4,8 @@
 #include "ShellFixture.h"
 #include "common/ScoreFixtures.h"
 #include "model/CursorTag.h"
+#include "model/DialogHandOver.h"
+#include "model/ScoreInfoHandOver.h"
 #include "model/SymbolCodes.h"
 #include "shell/KeyChangeForm.h"
 #include "shell/SelectInstrumentForm.h"
@@ -55,7 +57,7 @@ TEST_F(StaffCommandsTest, StaffPageHandsOverItsRows)
     page.NextCMD_Click();
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("최소한 한개 이상의 보표가 있어야 합니다"));
-    EXPECT_EQ(TheAppState().DialogResult, 0);
+    EXPECT_EQ(tavrino::model::TheDialogHandOver().DialogResult, 0);
 
     page.Controls->SelectInstrument->setCurrentIndex(40);
     page.SelectInstrument_Click();
@@ -71,16 +73,17 @@ TEST_F(StaffCommandsTest, StaffPageHandsOverItsRows)
     page.SelectInstrument_Click();
     page.AddInstrument_Click();
     page.NextCMD_Click();
-    const auto &app = TheAppState();
-    EXPECT_EQ(app.DialogResult, 3);
-    EXPECT_EQ(app.StaffCount, 3);
-    EXPECT_EQ(app.StaffTable[1].Clef, -2);
-    EXPECT_EQ(app.StaffTable[1].Program, 40);
-    EXPECT_EQ(app.StaffTable[2].StaffKind, 2);
-    EXPECT_EQ(app.StaffTable[2].Clef, -3);
-    EXPECT_EQ(app.StaffTable[2].KeySignature, 10);
-    EXPECT_EQ(app.StaffTable[2].Channel, 1);
-    EXPECT_EQ(app.StaffTable[3].Channel, 2);
+    const auto &dialogs = tavrino::model::TheDialogHandOver();
+    const auto &setup = tavrino::model::TheScoreInfoHandOver();
+    EXPECT_EQ(dialogs.DialogResult, 3);
+    EXPECT_EQ(setup.StaffCount, 3);
+    EXPECT_EQ(setup.StaffTable[1].Clef, -2);
+    EXPECT_EQ(setup.StaffTable[1].Program, 40);
+    EXPECT_EQ(setup.StaffTable[2].StaffKind, 2);
+    EXPECT_EQ(setup.StaffTable[2].Clef, -3);
+    EXPECT_EQ(setup.StaffTable[2].KeySignature, 10);
+    EXPECT_EQ(setup.StaffTable[2].Channel, 1);
+    EXPECT_EQ(setup.StaffTable[3].Channel, 2);
 }
 
 TEST_F(StaffCommandsTest, ClefBoxesKeepOneTickedAndOctavesStopAtFortyEight)
@@ -175,7 +178,7 @@ TEST_F(StaffCommandsTest, KeyChangeArmsTheToolAndShowsTheHint)
         }
     };
     main->Dispatch(QStringLiteral("조옮김처리"));
-    EXPECT_EQ(TheAppState().KeyChangeKey, 3);
+    EXPECT_EQ(tavrino::model::TheDialogHandOver().KeyChangeKey, 3);
     auto *label = w->findChild<QLabel *>(QStringLiteral("조옮김Label"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("조 옮김 시작마디 설정"));

@@ -7,6 +7,7 @@
 #include "common/VirtualClock.h"
 #include "layout/PageFlow.h"
 #include "model/CursorTag.h"
+#include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "platform/Clock.h"
 #include "scan/ScanNotes.h"
@@ -14,6 +15,7 @@
 #include "shell/ControlEffectForm.h"
 #include "shell/FastSymbolForm.h"
 #include "shell/PaletteBar.h"
+#include "shell/PaletteState.h"
 #include "shell/RepeatForm.h"
 #include "shell/ScanImport.h"
 #include "shell/TextEntryBox.h"
@@ -38,7 +40,6 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        shell::TheChosenToolValues() = {};
         StartMain();
         SetNewScoreValues(2);
         form = AddNewScoreWindow();
@@ -79,10 +80,10 @@ protected:
 
 TEST_F(ToolInsertionsTest, NoteTwiceAtOnePointIsRefusedWithAMessage)
 {
-    auto &app = TheAppState();
-    app.CurrentInputSymbol = model::SymNoteQuarter;
-    app.StemDirection = 1;
-    app.DotMode = 1;
+    auto &palette = tavrino::shell::ThePaletteState();
+    palette.CurrentInputSymbol = model::SymNoteQuarter;
+    palette.StemDirection = 1;
+    palette.DotMode = 1;
     ASSERT_TRUE(shell::InsertDefaultElement(*form, Click(model::SymNoteQuarter, 1.0f, 64, -2)));
     EXPECT_EQ(form->Score.ScoreModified, -1);
     EXPECT_EQ(form->View.UndoAvailable, -1);
@@ -92,29 +93,29 @@ TEST_F(ToolInsertionsTest, NoteTwiceAtOnePointIsRefusedWithAMessage)
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("중복 "));
     // The tool and its state stay for the next click.
-    EXPECT_EQ(app.CurrentInputSymbol, model::SymNoteQuarter);
-    EXPECT_EQ(app.StemDirection, 1);
-    EXPECT_EQ(app.DotMode, 1);
+    EXPECT_EQ(palette.CurrentInputSymbol, model::SymNoteQuarter);
+    EXPECT_EQ(palette.StemDirection, 1);
+    EXPECT_EQ(palette.DotMode, 1);
 
     // The added-note box makes one more element and is cleared by it.
     main->Check2->setChecked(true);
     EXPECT_TRUE(shell::InsertDefaultElement(*form, Click(model::SymNoteQuarter, 1.0f, 64, -2)));
     EXPECT_EQ(Elements(), count + 1);
     EXPECT_FALSE(main->Check2->isChecked());
-    EXPECT_FALSE(app.AddedNoteChecked);
+    EXPECT_FALSE(palette.AddedNoteChecked);
 }
 
 TEST_F(ToolInsertionsTest, ClefIsRefusedOnATakenPointAndReturnsToTheArrow)
 {
-    auto &app = TheAppState();
+    auto &palette = tavrino::shell::ThePaletteState();
     ASSERT_TRUE(shell::InsertDefaultElement(*form, Click(model::SymNoteQuarter, 2.0f)));
     ASSERT_TRUE(shell::InsertDefaultElement(*form, Click(model::SymNoteQuarter, 3.0f, 62, -1)));
-    app.CurrentInputSymbol = model::SymClefBass;
+    palette.CurrentInputSymbol = model::SymClefBass;
     EXPECT_TRUE(shell::IsDuplicateAtPoint(*form, Click(model::SymClefBass, 2.0f)));
     EXPECT_FALSE(shell::IsDuplicateAtPoint(*form, Click(model::SymNoteQuarter, 2.0f)));
 
     ASSERT_TRUE(shell::InsertClefRepeatOrKey(*form, Click(model::SymClefTreble, 2.0f, 64)));
-    EXPECT_EQ(app.CurrentInputSymbol, -1);
+    EXPECT_EQ(palette.CurrentInputSymbol, -1);
     EXPECT_TRUE(ArrowPressed());
     std::vector<float> xs;
     for (const ScoreElement &e : form->Score.ScoreData)
@@ -125,7 +126,7 @@ TEST_F(ToolInsertionsTest, ClefIsRefusedOnATakenPointAndReturnsToTheArrow)
 
 TEST_F(ToolInsertionsTest, PaletteOperationsChooseTheirTools)
 {
-    auto &app = TheAppState();
+    auto &palette = tavrino::shell::ThePaletteState();
     const struct
     {
         const char *name;
@@ -136,16 +137,16 @@ TEST_F(ToolInsertionsTest, PaletteOperationsChooseTheirTools)
                   {"InsertLowClerf", 13},
                   {"InsertMidClerf", 14}};
     for (const auto &d : direct) {
-        app.CurrentInputSymbol = -1;
+        palette.CurrentInputSymbol = -1;
         ASSERT_TRUE(form->CallOperation(QString::fromUtf8(d.name), {}));
-        EXPECT_EQ(app.CurrentInputSymbol, d.code) << d.name;
+        EXPECT_EQ(palette.CurrentInputSymbol, d.code) << d.name;
     }
 
     // Dynamics: cancelled leaves everything, OK takes the preview's glyph.
-    app.CurrentInputSymbol = 13;
+    palette.CurrentInputSymbol = 13;
     driveDialog = [](QDialog &d) { dynamic_cast<shell::FastSymbolForm &>(d).Command2_Click(); };
     form->CallOperation(QStringLiteral("셈여림처리"), {});
-    EXPECT_EQ(app.CurrentInputSymbol, 13);
+    EXPECT_EQ(palette.CurrentInputSymbol, 13);
     EXPECT_EQ(form->DynamicsGlyph, 0);
     driveDialog = [](QDialog &d) {
         auto &f = dynamic_cast<shell::FastSymbolForm &>(d);
@@ -153,22 +154,23 @@ TEST_F(ToolInsertionsTest, PaletteOperationsChooseTheirTools)
         f.Command1_Click();
     };
     form->CallOperation(QStringLiteral("셈여림처리"), {});
-    EXPECT_EQ(app.CurrentInputSymbol, model::SymDynamics);
+    EXPECT_EQ(palette.CurrentInputSymbol, model::SymDynamics);
     EXPECT_EQ(form->DynamicsGlyph, shell::FastSymbolForm::TagValue(shell::FastSymbolForm::Tag(3)));
     ASSERT_TRUE(shell::InsertMark(*form, Click(model::SymDynamics, 1.0f, 60, -14, 2)));
     EXPECT_EQ(form->Score.SymbolData.back().ArgB, form->DynamicsGlyph);
-    EXPECT_EQ(app.CurrentInputSymbol, -1);
+    EXPECT_EQ(palette.CurrentInputSymbol, -1);
     EXPECT_TRUE(ArrowPressed());
 
     // A mark stays chosen.
-    app.CurrentInputSymbol = 203;
+    palette.CurrentInputSymbol = 203;
     ASSERT_TRUE(shell::InsertMark(*form, Click(203, 1.5f, 60, -14, 2)));
-    EXPECT_EQ(app.CurrentInputSymbol, 203);
+    EXPECT_EQ(palette.CurrentInputSymbol, 203);
 }
 
 TEST_F(ToolInsertionsTest, ToolsKeepTheDialogValuesChosenWithThem)
 {
-    auto &app = TheAppState();
+    auto &palette = tavrino::shell::ThePaletteState();
+    auto &dialogs = tavrino::model::TheDialogHandOver();
     // A first ending of three measures.
     driveDialog = [](QDialog &d) {
         auto &f = dynamic_cast<shell::RepeatForm &>(d);
@@ -177,17 +179,17 @@ TEST_F(ToolInsertionsTest, ToolsKeepTheDialogValuesChosenWithThem)
         f.Command1_Click();
     };
     form->CallOperation(QStringLiteral("Insertrepeat"), {});
-    EXPECT_EQ(app.CurrentInputSymbol, model::SymRepeatTool);
+    EXPECT_EQ(palette.CurrentInputSymbol, model::SymRepeatTool);
     // The controller dialog, cancelled, writes -1 into the shared results.
     driveDialog = [](QDialog &d) { dynamic_cast<shell::ControlEffectForm &>(d).reject(); };
     form->CallOperation(QStringLiteral("SetControlEffect"), {});
-    EXPECT_EQ(app.DialogParam1, -1);
-    EXPECT_EQ(app.CurrentInputSymbol, model::SymRepeatTool);
+    EXPECT_EQ(dialogs.DialogParam1, -1);
+    EXPECT_EQ(palette.CurrentInputSymbol, model::SymRepeatTool);
     ASSERT_TRUE(shell::InsertClefRepeatOrKey(*form, Click(model::SymRepeatTool, 1.0f, 60, 0, 5)));
     EXPECT_EQ(form->Score.MeasureData[5].BarType, 12);
     EXPECT_EQ(form->Score.MeasureData[6].EndingPosition, 100);
     EXPECT_EQ(form->Score.MeasureData[7].EndingPosition, 3);
-    EXPECT_EQ(app.CurrentInputSymbol, -1);
+    EXPECT_EQ(palette.CurrentInputSymbol, -1);
 
     // Controller 10, value 100; a later dialog does not change the tool's values.
     driveDialog = [](QDialog &d) {
@@ -197,9 +199,9 @@ TEST_F(ToolInsertionsTest, ToolsKeepTheDialogValuesChosenWithThem)
         f.Command1_Click();
     };
     form->CallOperation(QStringLiteral("SetControlEffect"), {});
-    EXPECT_EQ(app.CurrentInputSymbol, model::SymController);
-    app.DialogParam1 = 3;
-    app.DialogParam2 = -1;
+    EXPECT_EQ(palette.CurrentInputSymbol, model::SymController);
+    dialogs.DialogParam1 = 3;
+    dialogs.DialogParam2 = -1;
     ASSERT_TRUE(shell::InsertDefaultElement(*form, Click(model::SymController, 1.0f, 60, 0, 2)));
     EXPECT_EQ(form->Score.NoteData.back().Key, 10);
     EXPECT_EQ(form->Score.NoteData.back().Velocity, 100);
@@ -208,9 +210,10 @@ TEST_F(ToolInsertionsTest, ToolsKeepTheDialogValuesChosenWithThem)
 
 TEST_F(ToolInsertionsTest, ChordSymbolThroughItsDialog)
 {
-    auto &app = TheAppState();
-    app.CurrentInputSymbol = model::SymChord;
-    app.CurrentSymbolVariant = 12;
+    auto &palette = tavrino::shell::ThePaletteState();
+    auto &dialogs = tavrino::model::TheDialogHandOver();
+    palette.CurrentInputSymbol = model::SymChord;
+    dialogs.CurrentSymbolVariant = 12;
     QString label;
     driveDialog = [&](QDialog &d) {
         auto &f = dynamic_cast<shell::ChordForm &>(d);
@@ -220,7 +223,7 @@ TEST_F(ToolInsertionsTest, ChordSymbolThroughItsDialog)
     const int count = Elements();
     EXPECT_FALSE(shell::InsertMark(*form, Click(model::SymChord, 1.0f, 60, -16)));
     EXPECT_EQ(Elements(), count);
-    EXPECT_EQ(app.CurrentInputSymbol, model::SymChord);
+    EXPECT_EQ(palette.CurrentInputSymbol, model::SymChord);
     EXPECT_EQ(label, QStringLiteral("Db"));
 
     driveDialog = [&](QDialog &d) {
@@ -240,7 +243,7 @@ TEST_F(ToolInsertionsTest, ChordSymbolThroughItsDialog)
     EXPECT_FLOAT_EQ(s.ChordStart, 2.0f);
     EXPECT_FLOAT_EQ(s.ChordBeats, 4.0f);
     EXPECT_EQ(form->DynamicsGlyph, 0);
-    EXPECT_EQ(app.CurrentInputSymbol, -1);
+    EXPECT_EQ(palette.CurrentInputSymbol, -1);
     EXPECT_TRUE(ArrowPressed());
 
     // A dynamics mark right after it carries no chord fields.
@@ -258,14 +261,14 @@ TEST_F(ToolInsertionsTest, GraphicDraggedOverTwoMeasures)
     c.Drag.StartXInMeasure = 20.0f;
     c.Drag.StartStep = -4;
     c.Drag.StartStaff = 1;
-    TheAppState().CurrentInputSymbol = model::SymSlur;
+    tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymSlur;
     ASSERT_TRUE(shell::InsertTwoAnchorGraphic(*form, c));
     int graphics = 0;
     for (const ScoreElement &e : form->Score.ScoreData)
         graphics += e.Kind == model::kKindGraphic && e.Measure == 1;
     EXPECT_EQ(graphics, 1);
     EXPECT_EQ(form->Score.GraphicData.back().Measure2, 2);
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, model::SymSlur);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, model::SymSlur);
 }
 
 TEST_F(ToolInsertionsTest, TextTypedInPlaceEndsOnEnterOrEsc)
@@ -309,9 +312,9 @@ TEST_F(ToolInsertionsTest, ScannedNotesLandFromTheCursorWithTheirOwnValues)
 {
     test::VirtualClock clock;
     platform::ScopedClock useClock(clock);
-    auto &app = TheAppState();
-    app.CurrentInputSymbol = 203;
-    app.StemDirection = 0;
+    auto &palette = tavrino::shell::ThePaletteState();
+    palette.CurrentInputSymbol = 203;
+    palette.StemDirection = 0;
     main->VelocityText->setText(QStringLiteral("70"));
     main->DurationText->setText(QStringLiteral("240"));
     layout::CalcLineStaffY(form->Score, form->View, 1);
@@ -351,9 +354,9 @@ TEST_F(ToolInsertionsTest, ScannedNotesLandFromTheCursorWithTheirOwnValues)
     EXPECT_EQ(eighth->Alter, 1); // the sharp before it
     // The separator row clicks with the tool of before: a mark.
     EXPECT_EQ(form->Score.SymbolData.back().Code, 203);
-    EXPECT_EQ(app.CurrentInputSymbol, 203);
-    EXPECT_EQ(app.StemDirection, 0);
-    EXPECT_EQ(app.DotMode, 0);
+    EXPECT_EQ(palette.CurrentInputSymbol, 203);
+    EXPECT_EQ(palette.StemDirection, 0);
+    EXPECT_EQ(palette.DotMode, 0);
     EXPECT_EQ(main->VelocityText->text(), QStringLiteral("70"));
     EXPECT_EQ(main->DurationText->text(), QStringLiteral("240"));
     EXPECT_FALSE(notes.HasPosition());

@@ -1,6 +1,6 @@
 #include "audio/WavePlayer.h"
-#include "model/AppState.h"
 #include "platform/MessageBox.h"
+#include "playback/PlaybackState.h"
 #include "shell/WaveEditorForm.h"
 #include "shell/WaveView.h"
 
@@ -236,41 +236,41 @@ TEST(WaveEditor, LevelMeterGrowsFromTheBottom)
 
 TEST(WaveEditor, ArmedRecordingStartsWhenTheScorePlaybackBegins)
 {
-    auto &app = model::TheAppState();
+    auto &play = tavrino::playback::ThePlaybackState();
     Editor e;
     e.w->RecordReady();
     EXPECT_TRUE(e.w->IsArmed());
     ProcessEventsFor(60);
     EXPECT_FALSE(e.w->Player().IsRecording());
-    app.ScorePlayStarted = 1;
+    play.ScorePlayStarted = 1;
     ProcessEventsFor(60);
     EXPECT_TRUE(e.w->Player().IsRecording());
-    EXPECT_EQ(app.ScorePlayStarted, 0);
+    EXPECT_EQ(play.ScorePlayStarted, 0);
     EXPECT_FALSE(e.w->IsArmed());
     e.w->StopCommand();
 }
 
 TEST(WaveEditor, StopAsksOnlyARunningPlaybackAndDisarmsThePendingStart)
 {
-    auto &app = model::TheAppState();
+    auto &play = tavrino::playback::ThePlaybackState();
     Editor e;
-    app.StopRequest = 0;
-    app.PlayingFlag = 0;
+    play.StopRequest = 0;
+    play.PlayingFlag = 0;
     e.w->RecordReady();
     e.w->StopCommand();
-    EXPECT_EQ(app.StopRequest, 0) << "no playback runs: nothing to stop later";
+    EXPECT_EQ(play.StopRequest, 0) << "no playback runs: nothing to stop later";
     EXPECT_FALSE(e.w->IsArmed());
-    app.ScorePlayStarted = 1;
+    play.ScorePlayStarted = 1;
     ProcessEventsFor(40);
     EXPECT_FALSE(e.w->Player().IsRecording());
-    app.ScorePlayStarted = 0;
+    play.ScorePlayStarted = 0;
 
-    app.PlayingFlag = 1;
+    play.PlayingFlag = 1;
     e.w->StopCommand();
-    EXPECT_EQ(app.StopRequest, 1);
-    app.PlayingFlag = 0;
+    EXPECT_EQ(play.StopRequest, 1);
+    play.PlayingFlag = 0;
     e.w->close();
-    EXPECT_EQ(app.StopRequest, 0);
+    EXPECT_EQ(play.StopRequest, 0);
 }
 
 TEST(WaveEditor, EditsUndoAndRedoFromTheMenus)

@@ -1,4 +1,6 @@
 #include "ShellFixture.h"
+#include "model/DialogHandOver.h"
+#include "model/ScoreInfoHandOver.h"
 #include "shell/FileInfoForm.h"
 #include "shell/FileInformationForm.h"
 #include "shell/SelectInstrumentForm.h"
@@ -25,7 +27,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        TheAppState().DialogResult = 0;
+        tavrino::model::TheDialogHandOver().DialogResult = 0;
     }
     FileInformationForm page;
 };
@@ -36,18 +38,19 @@ TEST_F(WizardTest, UntouchedPageHandsOverTheDefaults)
 {
     EXPECT_EQ(page.windowTitle(), QStringLiteral("악보 작성 마법사(1/2) - 음악 정보 ,박자 설정"));
     page.TitleText->setText(QStringLiteral("아리랑"));
-    TheAppState().InfoComment = "another score's comment";
+    tavrino::model::TheScoreInfoHandOver().InfoComment = "another score's comment";
     page.Command1_Click();
-    const auto &app = TheAppState();
-    EXPECT_EQ(app.DialogResult, 1);
-    EXPECT_EQ(app.InfoTempo, 120);
-    EXPECT_EQ(app.InfoTimeNumerator, 4);
-    EXPECT_EQ(app.InfoTimeDenominator, 4);
-    EXPECT_EQ(app.InfoSpaceAbove, 10);
-    EXPECT_EQ(app.InfoSpaceBelow, 10);
-    EXPECT_EQ(app.InfoShowTitle, 1);
-    EXPECT_EQ(app.InfoTitle, "아리랑");
-    EXPECT_EQ(app.InfoComment, "") << "a new score starts without a comment";
+    const auto &dialogs = tavrino::model::TheDialogHandOver();
+    const auto &setup = tavrino::model::TheScoreInfoHandOver();
+    EXPECT_EQ(dialogs.DialogResult, 1);
+    EXPECT_EQ(setup.InfoTempo, 120);
+    EXPECT_EQ(setup.InfoTimeNumerator, 4);
+    EXPECT_EQ(setup.InfoTimeDenominator, 4);
+    EXPECT_EQ(setup.InfoSpaceAbove, 10);
+    EXPECT_EQ(setup.InfoSpaceBelow, 10);
+    EXPECT_EQ(setup.InfoShowTitle, 1);
+    EXPECT_EQ(setup.InfoTitle, "아리랑");
+    EXPECT_EQ(setup.InfoComment, "") << "a new score starts without a comment";
     EXPECT_EQ(page.result(), QDialog::Accepted);
     EXPECT_TRUE(page.HelpLabel->text().startsWith(QStringLiteral("본 프로그램은 알파버전입니다\n")));
 }
@@ -68,7 +71,7 @@ TEST_F(WizardTest, TempoBoxAndSpinButton)
     for (int i = 0; i < 400; ++i)
         fresh.UpDown1->step(1);
     fresh.Command1_Click();
-    EXPECT_EQ(TheAppState().InfoTempo, 360);
+    EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoTempo, 360);
 }
 
 TEST_F(WizardTest, BoxesAreCheckedWhenTheFocusMovesOnNotWhenTheWindowIsLeft)
@@ -105,7 +108,7 @@ TEST_F(WizardTest, SpacingBoxesFallBackToTen)
     page.UpperText->setText(QStringLiteral("40"));
     page.UpperText_LostFocus();
     page.Command1_Click();
-    EXPECT_EQ(TheAppState().InfoSpaceAbove, 40);
+    EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoSpaceAbove, 40);
 }
 
 TEST_F(WizardTest, TimeSignatureOptionsAndUserDefinedBoxes)
@@ -123,8 +126,8 @@ TEST_F(WizardTest, TimeSignatureOptionsAndUserDefinedBoxes)
     EXPECT_EQ(page.BeatText[0]->text(), QStringLiteral("7"));
     page.BeatText[1]->setText(QStringLiteral("8"));
     page.Command1_Click();
-    EXPECT_EQ(TheAppState().InfoTimeNumerator, 7);
-    EXPECT_EQ(TheAppState().InfoTimeDenominator, 8);
+    EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoTimeNumerator, 7);
+    EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoTimeDenominator, 8);
 
     FileInformationForm six;
     six.BeatText[0]->setText(QStringLiteral("5"));
@@ -132,23 +135,23 @@ TEST_F(WizardTest, TimeSignatureOptionsAndUserDefinedBoxes)
     six.Option1_Click(3);
     EXPECT_FALSE(six.BeatText[0]->isEnabled());
     six.Command1_Click();
-    EXPECT_EQ(TheAppState().InfoTimeNumerator, 6);
-    EXPECT_EQ(TheAppState().InfoTimeDenominator, 8);
+    EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoTimeNumerator, 6);
+    EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoTimeDenominator, 8);
 
     // Empty user-defined boxes are read as the fallback 4, never as 0.
     FileInformationForm empty;
     empty.Option1[4]->setChecked(true);
     empty.Option1_Click(4);
     empty.Command1_Click();
-    EXPECT_EQ(TheAppState().InfoTimeNumerator, 4);
-    EXPECT_EQ(TheAppState().InfoTimeDenominator, 4);
+    EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoTimeNumerator, 4);
+    EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoTimeDenominator, 4);
 }
 
 TEST_F(WizardTest, CancelLeavesZero)
 {
-    TheAppState().DialogResult = 5;
+    tavrino::model::TheDialogHandOver().DialogResult = 5;
     page.Command2_Click();
-    EXPECT_EQ(TheAppState().DialogResult, 0);
+    EXPECT_EQ(tavrino::model::TheDialogHandOver().DialogResult, 0);
     EXPECT_EQ(page.result(), QDialog::Rejected);
 }
 
@@ -161,14 +164,15 @@ TEST_F(WizardTest, StaffPageHandsOverOneStaff)
     staves.Controls->ChannelCombo->setCurrentIndex(3);
     staves.AddInstrument_Click();
     staves.NextCMD_Click();
-    const auto &app = TheAppState();
-    EXPECT_EQ(app.DialogResult, 1);
-    EXPECT_EQ(app.StaffCount, 1);
-    EXPECT_EQ(app.StaffTable[1].Program, 40);
-    EXPECT_EQ(app.StaffTable[1].StaffKind, 1);
-    EXPECT_EQ(app.StaffTable[1].Clef, -1);
-    EXPECT_EQ(app.StaffTable[1].Channel, 3);
-    EXPECT_EQ(app.StaffTable[1].KeySignature, 1) << "the key list opens on one sharp";
+    const auto &dialogs = tavrino::model::TheDialogHandOver();
+    const auto &setup = tavrino::model::TheScoreInfoHandOver();
+    EXPECT_EQ(dialogs.DialogResult, 1);
+    EXPECT_EQ(setup.StaffCount, 1);
+    EXPECT_EQ(setup.StaffTable[1].Program, 40);
+    EXPECT_EQ(setup.StaffTable[1].StaffKind, 1);
+    EXPECT_EQ(setup.StaffTable[1].Clef, -1);
+    EXPECT_EQ(setup.StaffTable[1].Channel, 3);
+    EXPECT_EQ(setup.StaffTable[1].KeySignature, 1) << "the key list opens on one sharp";
 }
 
 TEST_F(WizardTest, NewScoreRunsBothPagesThenMakesTheWindow)
@@ -188,7 +192,7 @@ TEST_F(WizardTest, NewScoreRunsBothPagesThenMakesTheWindow)
     EXPECT_EQ(pages, 2);
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_TRUE(windows[0]->staffInformationSet);
-    EXPECT_EQ(TheAppState().InfoTempo, 120);
+    EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoTempo, 120);
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
 }
 

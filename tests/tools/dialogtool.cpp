@@ -3,11 +3,12 @@
 // printed) or for a picture of it (grab: written to the PNG file ARG).
 // NAME: repeat, controller (ARG: the preset controller number), dynamics, key.
 
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "platform/AppFonts.h"
 #include "shell/ControlEffectForm.h"
 #include "shell/FastSymbolForm.h"
 #include "shell/KeyChangeForm.h"
+#include "shell/PaletteState.h"
 #include "shell/RepeatForm.h"
 
 #include <QApplication>
@@ -20,17 +21,17 @@ namespace {
 std::unique_ptr<QDialog> Make(const std::string &name, const char *arg)
 {
     using namespace tavrino::shell;
-    auto &app = tavrino::model::TheAppState();
+    auto &dialogs = tavrino::model::TheDialogHandOver();
     if (name == "repeat")
         return std::make_unique<RepeatForm>();
     if (name == "controller") {
         auto form = std::make_unique<ControlEffectForm>();
-        app.DialogResult = int16_t(arg ? std::atoi(arg) : -1);
+        dialogs.DialogResult = int16_t(arg ? std::atoi(arg) : -1);
         form->SetData();
         return form;
     }
     if (name == "dynamics") {
-        app.DynamicsResult = 0;
+        dialogs.DynamicsResult = 0;
         return std::make_unique<FastSymbolForm>();
     }
     if (name == "key")
@@ -62,10 +63,11 @@ int main(int argc, char **argv)
         return dialog->grab().save(QString::fromLocal8Bit(arg)) ? 0 : 1;
     }
     dialog->exec();
-    const auto &app = tavrino::model::TheAppState();
-    std::cout << "DialogResult=" << app.DialogResult << " DialogParam1=" << app.DialogParam1
-              << " DialogParam2=" << app.DialogParam2 << " DynamicsResult=" << app.DynamicsResult
-              << " KeyChangeKey=" << app.KeyChangeKey << " CurrentInputSymbol=" << app.CurrentInputSymbol
-              << '\n';
+    const auto &dialogs = tavrino::model::TheDialogHandOver();
+    const auto &palette = tavrino::shell::ThePaletteState();
+    std::cout << "DialogResult=" << dialogs.DialogResult << " DialogParam1=" << dialogs.DialogParam1
+              << " DialogParam2=" << dialogs.DialogParam2 << " DynamicsResult=" << dialogs.DynamicsResult
+              << " KeyChangeKey=" << dialogs.KeyChangeKey
+              << " CurrentInputSymbol=" << palette.CurrentInputSymbol << '\n';
     return 0;
 }

@@ -2,10 +2,10 @@
 // through the editor's export, replacing OUT.mid when it exists.
 
 #include "ScoreTool.h"
-#include "model/AppState.h"
 #include "model/ScoreView.h"
 #include "model/SymbolTable.h"
 #include "playback/MidiExport.h"
+#include "playback/PlaybackState.h"
 
 #include <iostream>
 
@@ -23,7 +23,7 @@ int RunMidi(const scoretool::Args &args)
     // display reads the events' pages), so no pages are flowed.
     const tavrino::model::ScoreView view;
     const tavrino::playback::MidiExportResult r =
-        tavrino::playback::SaveMidiFile(score, view, args[1], tavrino::model::TheAppState());
+        tavrino::playback::SaveMidiFile(score, view, args[1], tavrino::playback::ThePlaybackState());
     if (!r.Ok()) {
         std::cerr << r.Message << '\n';
         return scoretool::kExitFailed;

@@ -1,0 +1,74 @@
+#include "common/ProcessReset.h"
+
+#include "model/DialogHandOver.h"
+#include "model/ScoreInfoHandOver.h"
+#include "playback/PlaybackState.h"
+#include "shell/OpenFileState.h"
+#include "shell/PaletteState.h"
+#include "shell/ServerState.h"
+
+// The layers with objects behind functions are reset only where the program
+// links them (the definitions come from tavrino_tests in cmake/Tavrino.cmake).
+#ifdef TAVRINO_TEST_LINKS_PLATFORM
+#include "platform/MessageBox.h"
+#include "platform/MidiOut.h"
+#endif
+#ifdef TAVRINO_TEST_LINKS_LAYOUT
+#include "layout/ScaleUnits.h"
+#endif
+#ifdef TAVRINO_TEST_LINKS_RENDER
+#include "render/MusicGlyphs.h"
+#endif
+#ifdef TAVRINO_TEST_LINKS_EDIT
+#include "edit/ScoreInfo.h"
+#endif
+#ifdef TAVRINO_TEST_LINKS_SCAN
+#include "scan/ScanNotes.h"
+#endif
+#ifdef TAVRINO_TEST_LINKS_ONLINE
+#include "online/OnlineSession.h"
+#endif
+#ifdef TAVRINO_TEST_LINKS_SHELL
+#include "shell/InsertionFields.h"
+#include "shell/ScanImport.h"
+#include "shell/ScoreForm.h"
+#endif
+
+namespace tavrino::test {
+
+void ResetProcessState()
+{
+    model::TheDialogHandOver() = {};
+    model::TheScoreInfoHandOver() = {};
+    playback::ThePlaybackState() = {};
+    shell::ThePaletteState() = {};
+    shell::TheServerState() = {};
+    shell::TheOpenFileState() = {};
+#ifdef TAVRINO_TEST_LINKS_PLATFORM
+    platform::ClearMidiOutDevices();
+    platform::SetMidiMapperDevice(nullptr);
+    platform::SetMsgHook(nullptr);
+#endif
+#ifdef TAVRINO_TEST_LINKS_LAYOUT
+    layout::SetPrinterProbe({});
+#endif
+#ifdef TAVRINO_TEST_LINKS_RENDER
+    render::MusicGlyphs::SetCacheEnabled(true);
+#endif
+#ifdef TAVRINO_TEST_LINKS_EDIT
+    edit::FileInfoExport() = {};
+#endif
+#ifdef TAVRINO_TEST_LINKS_SCAN
+    scan::TheScanNotes() = {};
+#endif
+#ifdef TAVRINO_TEST_LINKS_ONLINE
+    online::TheOnlineSession() = {};
+#endif
+#ifdef TAVRINO_TEST_LINKS_SHELL
+    shell::SetFileDialogHook(nullptr);
+    shell::TheChosenToolValues() = {};
+    shell::ResetLooseNoteBoxes();
+#endif
+}
+
+} // namespace tavrino::test
