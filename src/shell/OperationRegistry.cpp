@@ -53,6 +53,7 @@ const OperationRegistry &Operations()
         RegisterPerformanceOperations(r);
         RegisterToolOperations(r);
         RegisterStaffOperations(r);
+        RegisterSelectionOperations(r);
         return r;
     }();
     return registry;

@@ -65,5 +65,7 @@ void RegisterPlayOperations(OperationRegistry &registry);    // ScoreFormPlay.cp
 void RegisterPerformanceOperations(OperationRegistry &registry);
 void RegisterToolOperations(OperationRegistry &registry);  // ToolChoiceOperations.cpp
 void RegisterStaffOperations(OperationRegistry &registry); // StaffOperations.cpp
+// SelectionOperations.cpp
+void RegisterSelectionOperations(OperationRegistry &registry);
 
 } // namespace tavrino::shell

@@ -8,8 +8,7 @@ const QStringList &PendingOperations()
 {
     static const QStringList names = {
         // Score editing: tools, marks and selections.
-        QStringLiteral("KeyInput"),   QStringLiteral("스타카토처리"), QStringLiteral("테누토처리"),
-        QStringLiteral("악센트처리"), QStringLiteral("잇단음처리"),   QStringLiteral("StemUp"),
+        QStringLiteral("KeyInput"),
         QStringLiteral("ShiftNote"),
     };
     return names;

@@ -230,6 +230,13 @@ public:
     void CopyFromNote();
     void PasteData();
     void PasteDataFromNote();
+    // The commands on the selection: stems (0 up, 1 down), the three
+    // articulation toggles and the tuplet groups (Gubun 0 tuplet, 1 triplet).
+    void StemUp(int16_t index);
+    void 테누토처리();
+    void 스타카토처리();
+    void 악센트처리();
+    void 잇단음처리(uint8_t &Gubun);
     // The horizontal bar after a measure count change.
     void ApplyMeasureScroll(const edit::HScrollRange &range);
 

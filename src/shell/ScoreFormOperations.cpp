@@ -2,6 +2,7 @@
 // the call of a registered operation by name and the edit scope's redraw.
 #include "edit/InputCursor.h"
 #include "edit/PasteCommands.h"
+#include "edit/SelectionCommands.h"
 #include "model/ScoreInfoHandOver.h"
 #include "model/StaffSetup.h"
 #include "platform/MessageBox.h"
@@ -210,8 +211,7 @@ void ScoreForm::CopyReady()
 void ScoreForm::CopyData()
 {
     BusyScope busy(this);
-    BackUPArray();
-    CopyReady();
+    RunEdit([this] { return edit::MarkSelectionForCopy(Score); });
 }
 
 void ScoreForm::CopyFromNote()

@@ -3,6 +3,7 @@
 // accompaniment. Each score change runs in the window's edit scope, so the
 // undo snapshot is the score before the dialog and the score counts as
 // modified; a cancelled dialog changes nothing.
+#include "edit/Tuplets.h"
 #include "model/CopyPaste.h"
 #include "model/CursorTag.h"
 #include "model/DialogHandOver.h"
@@ -19,8 +20,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <chrono>
-#include <thread>
 
 namespace tavrino::shell {
 
@@ -28,7 +27,6 @@ namespace {
 
 constexpr const char *kAddStaffCaption = "코드 자동 생성을 위한 보표(Staff) 추가 화면";
 constexpr const char *kKeyChangeHint = "조 옮김 시작마디 설정";
-constexpr const char *kTupletOperation = "잇단음처리";
 
 int16_t CursorStaff(const ScoreForm &w)
 {
@@ -158,15 +156,12 @@ void AutoAccompanimentCommand(ScoreForm &w)
     if (dialogs.DialogParam1 == 0)
         return;
     const staves::AccompOptions options{dialogs.DialogParam1, dialogs.DialogParam2};
-    bool tupletsMissing = false;
     staves::AccompHooks hooks;
-    hooks.GroupSelected = [&w, &tupletsMissing](bool triplet) {
-        if (!w.CallOperation(QString::fromUtf8(kTupletOperation), {triplet ? 1 : 0}))
-            tupletsMissing = true;
+    // Called straight, not by name: the accompaniment runs in its own edit
+    // scope already. Group ids do not come from the clock, so no pause.
+    hooks.GroupSelected = [&w](bool triplet) {
+        edit::GroupTuplets(w.Score, w.View, triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
     };
-    // The grouping takes its id from the millisecond clock: a plain pause,
-    // with the window busy, that lets no event (a close) in.
-    hooks.WaitAfterGroup = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
     BusyScope busy(&w);
     w.RunEdit([&] {
         const staves::AccompResult res =
@@ -174,8 +169,6 @@ void AutoAccompanimentCommand(ScoreForm &w)
         edit::EditResult r;
         r.Changed = res.NotesPlaced > 0;
         r.Redraw = true;
-        if (tupletsMissing)
-            r.Message = "잇단음처리 기능이 없어 음표를 잇단음으로 묶지 못했습니다";
         return r;
     });
 }

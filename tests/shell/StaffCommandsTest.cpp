@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <map>
 
 using namespace shelltest;
 using tavrino::shell::AddStaffForm;
@@ -208,8 +209,17 @@ TEST_F(StaffCommandsTest, AccompanimentAddsItsStaffAndAsksForTuplets)
     for (const auto &el : w->Score.ScoreData)
         notes += el.Kind == 1 && el.Staff == 2;
     EXPECT_EQ(notes, 12);
-    if (!w->HasOperation(QStringLiteral("잇단음처리"))) {
-        ASSERT_FALSE(boxes.boxes().isEmpty()) << "the missing grouping is reported";
-        EXPECT_TRUE(boxes.boxes().back().text.contains(QStringLiteral("잇단음처리")));
+    // The triplet pattern: every three notes one triplet of its own, bracket on its last.
+    std::map<int32_t, int> members, brackets;
+    for (const auto &el : w->Score.ScoreData) {
+        if (el.Kind != 1 || el.Staff != 2)
+            continue;
+        const auto &n = w->Score.NoteData[std::size_t(el.NoteIndex)];
+        EXPECT_EQ(n.TupletFlag, 2);
+        ++members[n.TupletId];
+        brackets[n.TupletId] += n.TupletBracket;
     }
+    EXPECT_EQ(members, (std::map<int32_t, int>{{1, 3}, {2, 3}, {3, 3}, {4, 3}}));
+    EXPECT_EQ(brackets, (std::map<int32_t, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+    EXPECT_TRUE(boxes.boxes().isEmpty());
 }

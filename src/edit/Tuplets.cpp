@@ -1,0 +1,204 @@
+#include "edit/Tuplets.h"
+
+#include "model/CopyPaste.h"
+#include "model/Rounding.h"
+#include "model/SymbolCodes.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace tavrino::edit {
+
+using model::ScoreElement;
+using model::ScoreNote;
+
+namespace {
+
+constexpr uint8_t kFlagTuplet = 1;
+constexpr uint8_t kFlagTriplet = 2;
+
+// Steps below the whole value (0 whole .. 6 64th); -1 for other codes.
+int ValueStep(int code)
+{
+    if (model::IsNoteCode(code))
+        return code - model::SymNoteWhole;
+    if (model::IsRestCode(code))
+        return code - model::SymRestWhole;
+    return -1;
+}
+
+// Two thirds of the plain written length: 320 for a whole down to 5 for a
+// 64th, all exact. Dots are not counted, as the playback does not count
+// them for triplet members either.
+uint16_t TripletTicks(int code)
+{
+    const int step = ValueStep(code);
+    return step < 0 ? 0 : uint16_t(320 >> step);
+}
+
+ScoreNote *NoteOf(model::Score &score, const ScoreElement &e)
+{
+    return e.Kind == model::kKindNote ? model::ItemAt(score.NoteData, e.NoteIndex) : nullptr;
+}
+
+// The length of the note and of its filled chord slots.
+void SetLength(ScoreNote &n, uint16_t ticks)
+{
+    n.Duration = ticks;
+    for (std::size_t k = 0; k < n.ChordY.size() && n.ChordY[k] != model::kChordSlotEmpty; ++k)
+        n.ChordNote[k].Duration = ticks;
+}
+
+bool SelectedMember(model::Score &score, const ScoreElement &e)
+{
+    const ScoreNote *n = e.Mark == model::kMarkSelected ? NoteOf(score, e) : nullptr;
+    return n && n->TupletFlag != 0;
+}
+
+// A group is known by its id within its staff and measure: ids copied by a
+// paste or kept from older files may repeat elsewhere in the score.
+using GroupKey = std::tuple<int16_t, int16_t, int32_t>;
+
+EditResult Ungroup(model::Score &score)
+{
+    std::set<GroupKey> groups;
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
+        const ScoreElement &e = score.ScoreData[i];
+        if (SelectedMember(score, e))
+            groups.emplace(e.Staff, e.Measure, NoteOf(score, e)->TupletId);
+    }
+    // Whole groups come apart: a group left with part of its members would
+    // keep shortened lengths and could lose the member that ends its bracket.
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
+        const ScoreElement &e = score.ScoreData[i];
+        ScoreNote *n = NoteOf(score, e);
+        if (!n || n->TupletFlag == 0 || !groups.count({e.Staff, e.Measure, n->TupletId}))
+            continue;
+        if (n->TupletFlag == kFlagTriplet && ValueStep(n->Code) >= 0)
+            SetLength(*n, WrittenTicks(n->Code, n->Dots));
+        n->TupletFlag = 0;
+        n->TupletBracket = 0;
+    }
+    EditResult result;
+    result.Changed = true;
+    return result;
+}
+
+struct TupletGroup
+{
+    std::vector<ScoreNote *> Members;
+    int16_t Staff = 0;
+    int16_t Measure = 0;
+    int16_t Min = 0;
+    int16_t Max = 0;
+    ScoreNote *Rightmost = nullptr;
+    bool TooMany = false;
+};
+
+bool Candidate(int code, TupletKind kind)
+{
+    return model::IsNoteCode(code) || (kind == TupletKind::Triplet && model::IsRestCode(code));
+}
+
+// The selected candidates of the staff and measure met first.
+TupletGroup CollectGroup(model::Score &score, TupletKind kind)
+{
+    TupletGroup g;
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
+        const ScoreElement &e = score.ScoreData[i];
+        ScoreNote *n = e.Mark == model::kMarkSelected ? NoteOf(score, e) : nullptr;
+        if (!n || !Candidate(n->Code, kind))
+            continue;
+        const auto y = model::RoundTo<int16_t>(n->Y);
+        if (g.Members.empty()) {
+            g.Staff = e.Staff;
+            g.Measure = e.Measure;
+            g.Min = g.Max = y;
+        } else if (e.Staff != g.Staff || e.Measure != g.Measure) {
+            break;
+        } else if (int(g.Members.size()) == kMaxTupletMembers) {
+            g.TooMany = true;
+            break;
+        }
+        g.Min = std::min(g.Min, y);
+        g.Max = std::max(g.Max, y);
+        for (int16_t pos : n->ChordY) {
+            if (pos == model::kChordSlotEmpty)
+                break;
+            g.Min = std::min(g.Min, pos);
+            g.Max = std::max(g.Max, pos);
+        }
+        if (!g.Rightmost || n->X > g.Rightmost->X)
+            g.Rightmost = n;
+        g.Members.push_back(n);
+    }
+    return g;
+}
+
+EditResult MakeGroup(model::Score &score, model::ScoreView &view, TupletKind kind)
+{
+    const TupletGroup g = CollectGroup(score, kind);
+    const std::size_t count = g.Members.size();
+    const bool accepted = !g.TooMany && (kind == TupletKind::Triplet ? count == 3 : count >= 2);
+    EditResult result;
+    result.Redraw = true;
+    if (accepted) {
+        const int32_t id = NextTupletId(score);
+        for (ScoreNote *n : g.Members) {
+            n->TupletFlag = kind == TupletKind::Triplet ? kFlagTriplet : kFlagTuplet;
+            if (kind == TupletKind::Triplet)
+                SetLength(*n, TripletTicks(n->Code));
+            n->TupletMin = g.Min;
+            n->TupletMax = g.Max;
+            n->TupletId = id;
+            n->TupletBracket = n == g.Rightmost ? 1 : 0;
+        }
+        result.Changed = true;
+    }
+    model::UnselectAll(score, view);
+    return result;
+}
+
+} // namespace
+
+int32_t NextTupletId(const model::Score &score)
+{
+    int32_t largest = 0;
+    for (std::size_t i = 1; i < score.NoteData.size(); ++i)
+        largest = std::max(largest, score.NoteData[i].TupletId);
+    if (largest < std::numeric_limits<int32_t>::max())
+        return largest + 1;
+    std::set<int32_t> used;
+    for (std::size_t i = 1; i < score.NoteData.size(); ++i)
+        used.insert(score.NoteData[i].TupletId);
+    int32_t id = 1;
+    while (used.count(id))
+        ++id;
+    return id;
+}
+
+uint16_t WrittenTicks(int code, uint8_t dots)
+{
+    const int step = ValueStep(code);
+    if (step < 0)
+        return 0;
+    const double plain = 480.0 / double(1 << step);
+    const double factor = dots == 1 ? 1.5 : dots == 2 ? 1.75 : 1.0;
+    return model::RoundTo<uint16_t>(plain * factor);
+}
+
+EditResult GroupTuplets(model::Score &score, model::ScoreView &view, TupletKind kind)
+{
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
+        if (SelectedMember(score, score.ScoreData[i])) {
+            EditResult result = Ungroup(score);
+            result.Redraw = true;
+            return result;
+        }
+    return MakeGroup(score, view, kind);
+}
+
+} // namespace tavrino::edit
