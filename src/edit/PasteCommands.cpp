@@ -2,13 +2,14 @@
 
 #include "edit/AccidentalMarks.h"
 #include "edit/MeasureCommands.h"
+#include "edit/Tuplets.h"
 #include "layout/MeasureWidth.h"
 #include "model/CursorTag.h"
 #include "model/ElementOrder.h"
 #include "model/Rounding.h"
 
 #include <chrono>
-#include <ctime>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -43,12 +44,6 @@ PasteClock SystemPasteClock()
         using namespace std::chrono;
         return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     };
-    clock.TupletOffset = [] {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        return PasteTupletOffset(local.tm_min, local.tm_sec);
-    };
     return clock;
 }
 
@@ -59,7 +54,9 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
     if (view.LastPasteTime != 0 && start >= view.LastPasteTime &&
         start - view.LastPasteTime < kPasteRepeatGapMs)
         return result;
-    const int32_t r = clock.TupletOffset ? clock.TupletOffset() : 1;
+    // Each pasted group becomes a group of its own: its source id maps to
+    // an id no note of this score uses yet.
+    std::map<int32_t, int32_t> pastedGroups;
 
     const CursorTagFields tag = ParseCursorTag(view.CursorTag);
     if (!tag.WellFormed)
@@ -128,8 +125,12 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
                                    static_cast<int16_t>(targetMeasure), x, dx);
                 ScoreNote n = *note;
                 n.X = x;
-                if (n.TupletId != 0)
-                    n.TupletId = Saturate<int32_t>(int64_t(n.TupletId) + r);
+                const int32_t sourceGroup = n.TupletId;
+                if (sourceGroup != 0) {
+                    const auto known = pastedGroups.find(sourceGroup);
+                    n.TupletId = known != pastedGroups.end() ? known->second : NextTupletId(score);
+                    pastedGroups.emplace(sourceGroup, n.TupletId);
+                }
                 copy.X = x;
                 copy.NoteIndex = AppendRecord(score.NoteData, std::move(n));
                 placed = true;

@@ -14,14 +14,13 @@
 
 namespace tavrino::edit {
 
-// The clock and the random draw of a paste, replaceable in tests.
+// The clock of a paste, replaceable in tests.
 struct PasteClock
 {
-    std::function<int64_t()> NowMs;        // a millisecond clock
-    std::function<int32_t()> TupletOffset; // 1..100, shared by one paste's notes
+    std::function<int64_t()> NowMs; // a millisecond clock
 };
 
-// The system's steady millisecond clock and a draw seeded with the time of day.
+// The system's steady millisecond clock.
 PasteClock SystemPasteClock();
 
 // Least time between the end of one paste and the start of the next.

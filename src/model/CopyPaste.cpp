@@ -2,8 +2,6 @@
 
 #include "model/Rounding.h"
 
-#include <random>
-
 namespace tavrino::model {
 
 namespace {
@@ -144,13 +142,6 @@ float NoteGapAfter(const PasteRecords &source, int32_t i)
         return nextNote ? nextNote->X - note->X : 0.0f;
     }
     return 0.0f;
-}
-
-int32_t PasteTupletOffset(int minutes, int seconds)
-{
-    std::minstd_rand generator(static_cast<uint32_t>(minutes * 100 + seconds) + 1u);
-    std::uniform_int_distribution<int32_t> draw(1, 100);
-    return draw(generator);
 }
 
 } // namespace tavrino::model

@@ -109,8 +109,4 @@ void FetchCopyBuffers(InterScoreCopyBuffers &buffers, PasteStaging &staging);
 // a note record is missing.
 float NoteGapAfter(const PasteRecords &source, int32_t i);
 
-// The tuplet offset 1..100 that all notes of one paste share, drawn from a
-// generator seeded with the time of day (minutes x 100 + seconds).
-int32_t PasteTupletOffset(int minutes, int seconds);
-
 } // namespace tavrino::model

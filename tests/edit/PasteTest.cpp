@@ -18,16 +18,15 @@ using test::ExpectSameRecords;
 
 namespace {
 
-// A clock that advances 2 s at every reading, and a fixed tuplet draw.
+// A clock that advances 2 s at every reading.
 struct TestClock
 {
     int64_t now = 100000;
     int64_t step = 2000;
-    int32_t draw = 37;
 
     edit::PasteClock Clock()
     {
-        return {[this] { return now += step; }, [this] { return draw; }};
+        return {[this] { return now += step; }};
     }
 };
 
@@ -166,22 +165,24 @@ TEST(Paste, EachNewSourceMeasureGoesToTheNextTargetMeasure)
     }
 }
 
-TEST(Paste, TupletIdsMoveByTheDrawAndTextsKeepTheirOwnStrings)
+TEST(Paste, PastedGroupsGetIdsNoOtherGroupUsesAndTextsKeepTheirOwnStrings)
 {
     Window w(1, 3);
-    const int32_t t = AppendNote(w.score, 1, 1, 1.0f);
-    w.score.NoteData[w.score.ScoreData[t].NoteIndex].TupletId = 5;
-    const int32_t plain = AppendNote(w.score, 1, 1, 2.0f);
+    std::vector<int32_t> copied;
+    for (const auto &[x, id] : {std::pair{1.0f, 5}, {1.5f, 5}, {2.0f, 9}, {2.5f, 0}}) {
+        copied.push_back(AppendNote(w.score, 1, 1, x));
+        w.score.NoteData[w.score.ScoreData[copied.back()].NoteIndex].TupletId = id;
+    }
     const int32_t text = AppendText(w.score, 1, 1, "hello");
-    w.MarkCopy({t, plain, text});
+    w.MarkCopy({copied[0], copied[1], copied[2], copied[3], text});
     w.view.CursorTag = MakeCursorTag(1, 2, 1.0f, 1);
-    ASSERT_EQ(w.Paste().Inserted, 3);
+    ASSERT_EQ(w.Paste().Inserted, 5);
     std::vector<int32_t> ids;
     for (const ScoreElement &e : w.score.ScoreData)
         if (e.Kind == kKindNote && e.Measure == 2)
             ids.push_back(w.score.NoteData[e.NoteIndex].TupletId);
-    std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (std::vector<int32_t>{0, 5 + 37}));
+    // In list order: the two notes of group 5 stay one group, group 9 another.
+    EXPECT_EQ(ids, (std::vector<int32_t>{10, 10, 11, 0}));
     ASSERT_EQ(UpperBound(w.score.StringData), 2);
     EXPECT_EQ(w.score.StringData[2].Text, "hello");
     w.score.StringData[2].Text = "changed";

@@ -124,14 +124,3 @@ TEST(CopyPaste, NoteGapReachesTheNextCopiedNoteOfTheSameMeasure)
     EXPECT_FLOAT_EQ(NoteGapAfter(src, n2), 0.0f); // the next measure is another group
     EXPECT_FLOAT_EQ(NoteGapAfter(src, s), 0.0f);
 }
-
-TEST(CopyPaste, TupletOffsetStaysWithinOneToHundred)
-{
-    for (int m = 0; m < 60; m += 7)
-        for (int s = 0; s < 60; s += 3) {
-            const int32_t r = PasteTupletOffset(m, s);
-            EXPECT_GE(r, 1);
-            EXPECT_LE(r, 100);
-            EXPECT_EQ(r, PasteTupletOffset(m, s));
-        }
-}
