@@ -1,7 +1,11 @@
 #include "shell/PropertyPanels.h"
 
+#include "edit/Inspection.h"
 #include "edit/ReferenceLists.h"
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
 #include "shell/InstrumentList.h"
+#include "shell/MusicPictures.h"
 #include "shell/ScoreForm.h"
 #include "shell/UpDown.h"
 
@@ -85,6 +89,20 @@ void ShowOver(QWidget *panel)
         panel->move(40, 40);
     panel->show();
     panel->raise();
+}
+
+// The picture of the inspected symbol; a code without one keeps the
+// picture shown before.
+void ShowNotePicture(QLabel *image, int code)
+{
+    const int index = edit::NotePictureIndex(code);
+    if (index == 0)
+        return;
+    const int shown = edit::NotePictureCode(index);
+    const bool accidental = shown >= model::SymSharp && shown <= model::SymNatural;
+    const QSize size = accidental ? QSize(22, 18) : QSize(16, 16);
+    image->setPixmap(MusicMarkPicture(model::GlyphUnit(model::SymbolGlyph(shown, 0)), size, 32));
+    image->setAccessibleName(QString::fromUtf8(edit::NotePictureKey(index)));
 }
 
 template <typename Panel> Panel *PanelOf(ScoreForm &form)
@@ -246,6 +264,8 @@ bool NoteFrame::Open(int32_t index, int slot)
     });
     target_ = edit::MakePanelTarget(f.Score, index);
     slot_ = v.Slot;
+    if (target_)
+        ShowNotePicture(Image1, target_->NoteCode);
     const std::pair<QLineEdit *, UpDown *> spun[] = {
         {DurationText, UpDown2}, {VelocityText, UpDown3}, {TimmingText, UpDown4}, {TransText, UpDown5}};
     const std::string texts[] = {v.DurationText, v.VelocityText, v.TimingText, v.TransText};

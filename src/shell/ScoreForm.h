@@ -334,6 +334,9 @@ private:
     // Turns a mouse event of the canvas into a handler call; false for others.
     bool CanvasMouseEvent(QEvent *event);
     void SetUpCanvasEditing();
+    // The right click's inspection (ScoreFormInspect.cpp).
+    void InspectAtPointer(float x, float y);
+    void EditTextFont(int32_t element);
     QTimer *bandScrollTimer_ = nullptr;
     QPointF bandPointerInFrame_;
     void SetCaptionFromPath(const QString &path);

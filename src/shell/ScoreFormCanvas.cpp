@@ -282,6 +282,10 @@ void ScoreForm::FinishMouseUp()
 void ScoreForm::MouseUpBody(int button, float x, float y)
 {
     bgPic->Refresh();
+    // The right button's press does not reach the mouse-down handling: its
+    // release puts the property panels away before it inspects.
+    if (button == 2)
+        HidePropertyPanels(*this);
 
     // The end of a measure-boundary drag is all this release does.
     if (Drag.BoundaryX == edit::kNoBoundaryDrag) {
@@ -325,8 +329,12 @@ void ScoreForm::MouseUpBody(int button, float x, float y)
         View.CurrentStaff = hit->Staff;
         View.CurrentLine = hit->Line;
     }
-    if (button == 2)
-        return; // the right-click inspection takes a hit; nothing else does
+    if (button == 2) {
+        // A right click inspects what lies under it; the tool stays chosen.
+        if (hit)
+            InspectAtPointer(x, y);
+        return;
+    }
     if (!hit) {
         Say(QStringLiteral("작성의 범위를 넘어섰습니다"), this);
         return;

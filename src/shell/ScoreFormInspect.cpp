@@ -1,0 +1,77 @@
+// The right click on the page canvas: the inspection of what lies under the
+// pointer turned into the panel it opens or the font dialog for a text.
+// What was hit and where the panels stand is decided in edit/Inspection.
+#include "edit/Inspection.h"
+#include "model/AppState.h"
+#include "model/Rounding.h"
+#include "shell/PropertyPanels.h"
+#include "shell/ScoreForm.h"
+
+namespace tavrino::shell {
+
+namespace {
+
+QPoint CanvasPoint(float x, float y)
+{
+    return {model::RoundTo<int>(x), model::RoundTo<int>(y)};
+}
+
+} // namespace
+
+void ScoreForm::InspectAtPointer(float x, float y)
+{
+    const edit::Inspection found = edit::InspectAt(Score, View, x, y);
+    switch (found.What) {
+    case edit::Inspected::Text:
+        EditTextFont(found.Element);
+        return;
+    case edit::Inspected::Controller:
+        if (ControlFrame *panel = ControlFrame::Of(*this, true); panel->Open(found.Element))
+            panel->move(CanvasPoint(found.Box.Right, found.Box.Bottom));
+        return;
+    case edit::Inspected::Note:
+        if (NoteFrame *panel = NoteFrame::Of(*this, true); panel->Open(found.Element, found.Slot)) {
+            const edit::PanelPlace at =
+                edit::NotePanelPlace(found.Box, float(panel->width()), float(panel->height()), Canvas());
+            panel->move(CanvasPoint(at.Left, at.Top));
+        }
+        return;
+    case edit::Inspected::Measure: {
+        // Shows the measure's effective tempo; the measure is written only by OK.
+        MeasureFrame *panel = MeasureFrame::Of(*this, true);
+        panel->Open(View.CurrentMeasure);
+        panel->move(CanvasPoint(x, y));
+        return;
+    }
+    }
+}
+
+void ScoreForm::EditTextFont(int32_t element)
+{
+    const model::ScoreElement *e = model::ItemAt(Score.ScoreData, element);
+    const model::ScoreText *text = e ? model::ItemAt(Score.StringData, e->TextIndex) : nullptr;
+    if (text == nullptr)
+        return;
+    const edit::TextTarget target{element, *e};
+    const edit::TextFontValues given = edit::TextFontHandOver(*text);
+    model::AppState &app = model::TheAppState();
+    app.FontResultText = given.Text;
+    app.FontResultName = given.FontName;
+    app.FontResultSize = given.FontSize;
+    app.FontResultColor = given.Color;
+    app.FontResultBold = given.Bold;
+    app.FontResultItalic = given.Italic;
+    app.FontResultDelete = false;
+
+    QPointer<ScoreForm> self(this);
+    int16_t index = 1;
+    SetDefaultFont(index);
+    if (!self)
+        return;
+    const edit::TextFontValues chosen{app.FontResultText,  app.FontResultName, app.FontResultSize,
+                                      app.FontResultColor, app.FontResultBold, app.FontResultItalic};
+    const bool remove = app.FontResultDelete;
+    RunEdit([&] { return edit::ApplyTextFontChoice(Score, View, target, remove, chosen); });
+}
+
+} // namespace tavrino::shell
