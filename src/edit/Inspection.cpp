@@ -7,6 +7,7 @@
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tavrino::edit {
@@ -89,7 +90,8 @@ HitBox NoteHitBox(const model::Score &score, const model::ScoreView &view, const
     return {x + float(m.BoxX0), y + float(m.BoxY0), x + float(m.BoxX1), y + float(m.BoxY1)};
 }
 
-Inspection InspectAt(const model::Score &score, const model::ScoreView &view, float x, float y)
+Inspection InspectAt(const model::Score &score, const model::ScoreView &view, float x, float y,
+                     const TextMeasurer &measure)
 {
     Inspection found;
     const int last = model::UpperBound(score.ScoreData);
@@ -104,7 +106,14 @@ Inspection InspectAt(const model::Score &score, const model::ScoreView &view, fl
             // Title-block texts stand at page positions of their own, outside every measure.
             if (t == nullptr || t->Kind == -1)
                 continue;
-            const HitBox box = TextHitBox(score, view, e, *t);
+            model::ScoreText sized = *t;
+            if (sized.Width == 0.0f && sized.Height == 0.0f && measure) {
+                const TextExtent extent =
+                    measure(sized.Text, sized.FontName, sized.FontSize, sized.Bold != 0);
+                sized.Width = extent.Width;
+                sized.Height = extent.Height;
+            }
+            const HitBox box = TextHitBox(score, view, e, sized);
             if (box.Contains(x, y))
                 return {Inspected::Text, i, kSlotSingle, box};
             continue;
@@ -142,6 +151,13 @@ PanelPlace NotePanelPlace(const HitBox &box, float width, float height, const Ca
     p.Left = box.Right + width <= canvas.ScaleWidth ? box.Right : canvas.ScaleWidth - width;
     p.Top = box.Bottom + height <= canvas.ScaleHeight ? box.Bottom : canvas.ScaleHeight - height;
     return p;
+}
+
+PanelPlace KeepInView(PanelPlace at, float width, float height, const HitBox &view)
+{
+    at.Left = std::max(std::min(at.Left, view.Right - width), view.Left);
+    at.Top = std::max(std::min(at.Top, view.Bottom - height), view.Top);
+    return at;
 }
 
 int NotePictureIndex(int code)

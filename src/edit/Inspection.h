@@ -53,8 +53,10 @@ struct Inspection
 };
 
 // Scans the located measure's elements of every staff. Elements whose
-// records are missing are passed over.
-Inspection InspectAt(const model::Score &score, const model::ScoreView &view, float x, float y);
+// records are missing are passed over; a text stored without its size
+// (never measured) is measured for its box.
+Inspection InspectAt(const model::Score &score, const model::ScoreView &view, float x, float y,
+                     const TextMeasurer &measure = MeasureTextOnCanvas);
 
 // The note panel's top-left corner: the box's bottom-right corner, pushed
 // left or up just enough to keep a panel of this size inside the canvas.
@@ -64,6 +66,9 @@ struct PanelPlace
     float Top = 0.0f;
 };
 PanelPlace NotePanelPlace(const HitBox &box, float width, float height, const CanvasArea &canvas);
+// A panel's corner moved just enough that the panel lies within `view` (the
+// part of the canvas on the screen) where it fits; left and top win.
+PanelPlace KeepInView(PanelPlace at, float width, float height, const HitBox &view);
 
 // The note panel's picture of a code: its position 2..18 in the window's
 // picture list and its key, 0 and "" for a code without a picture (the

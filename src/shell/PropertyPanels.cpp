@@ -100,8 +100,9 @@ void ShowNotePicture(QLabel *image, int code)
         return;
     const int shown = edit::NotePictureCode(index);
     const bool accidental = shown >= model::SymSharp && shown <= model::SymNatural;
-    const QSize size = accidental ? QSize(22, 18) : QSize(16, 16);
-    image->setPixmap(MusicMarkPicture(model::GlyphUnit(model::SymbolGlyph(shown, 0)), size, 32));
+    // Twice the size of the classic 16 x 16 (accidentals 22 x 18) pictures, to be legible.
+    const QSize size = accidental ? QSize(44, 36) : QSize(32, 32);
+    image->setPixmap(MusicMarkPicture(model::GlyphUnit(model::SymbolGlyph(shown, 0)), size, 48));
     image->setAccessibleName(QString::fromUtf8(edit::NotePictureKey(index)));
 }
 

@@ -7,6 +7,8 @@
 #include "shell/PropertyPanels.h"
 #include "shell/ScoreForm.h"
 
+#include <QScrollBar>
+
 namespace tavrino::shell {
 
 namespace {
@@ -14,6 +16,25 @@ namespace {
 QPoint CanvasPoint(float x, float y)
 {
     return {model::RoundTo<int>(x), model::RoundTo<int>(y)};
+}
+
+// The part of the canvas shown in its frame, between the scroll bars.
+QRect ShownPart(const ScoreForm &form)
+{
+    const int width = form.bgVScroll->isVisible() ? form.bgVScroll->x() : form.BGFrame->width();
+    const int height = form.bgHScroll->isVisible() ? form.bgHScroll->y() : form.BGFrame->height();
+    return QRect(-form.bgPic->pos(), QSize(width, height)) & form.bgPic->rect();
+}
+
+// A panel opened near the frame's edge is moved in so it is not cut off.
+void PlacePanel(const ScoreForm &form, QWidget *panel, edit::PanelPlace at)
+{
+    if (const QRect shown = ShownPart(form); !shown.isEmpty()) {
+        const edit::HitBox view{float(shown.left()), float(shown.top()), float(shown.right() + 1),
+                                float(shown.bottom() + 1)};
+        at = edit::KeepInView(at, float(panel->width()), float(panel->height()), view);
+    }
+    panel->move(CanvasPoint(at.Left, at.Top));
 }
 
 } // namespace
@@ -27,20 +48,20 @@ void ScoreForm::InspectAtPointer(float x, float y)
         return;
     case edit::Inspected::Controller:
         if (ControlFrame *panel = ControlFrame::Of(*this, true); panel->Open(found.Element))
-            panel->move(CanvasPoint(found.Box.Right, found.Box.Bottom));
+            PlacePanel(*this, panel, {found.Box.Right, found.Box.Bottom});
         return;
     case edit::Inspected::Note:
         if (NoteFrame *panel = NoteFrame::Of(*this, true); panel->Open(found.Element, found.Slot)) {
             const edit::PanelPlace at =
                 edit::NotePanelPlace(found.Box, float(panel->width()), float(panel->height()), Canvas());
-            panel->move(CanvasPoint(at.Left, at.Top));
+            PlacePanel(*this, panel, at);
         }
         return;
     case edit::Inspected::Measure: {
         // Shows the measure's effective tempo; the measure is written only by OK.
         MeasureFrame *panel = MeasureFrame::Of(*this, true);
         panel->Open(View.CurrentMeasure);
-        panel->move(CanvasPoint(x, y));
+        PlacePanel(*this, panel, {x, y});
         return;
     }
     }

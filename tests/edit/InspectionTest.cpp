@@ -13,6 +13,11 @@ using namespace tavrino::edit;
 
 namespace {
 
+TextExtent TenPerChar(std::string_view text, const std::string &, float size, bool bold)
+{
+    return {float(text.size()) * 10.0f + (bold ? 1.0f : 0.0f), size};
+}
+
 // Two staves of measures 4 columns wide; the pointer located in measure 2
 // on line 1. Measure 2 starts at x 256; staff 1's step 0 lies at y 96.
 struct Inspect : canvastest::LaidOutPage
@@ -130,7 +135,19 @@ TEST(Inspection, ControllerTextAndOverlapsInListOrder)
     EXPECT_EQ(f.At(352.0f, 96.0f).What, Inspected::Measure);
 }
 
-TEST(Inspection, NotePanelStaysInsideTheCanvas)
+TEST(Inspection, TextStoredWithoutItsSizeIsMeasuredForItsBox)
+{
+    Inspect f;
+    f.Text(1.0f, 0.0f, 0.0f, 0.0f);
+    f.score.StringData.back().FontSize = 12.0f;
+    f.Order();
+    // "ff": 20 wide, 12 high: 288..308 across, 96..117 down.
+    EXPECT_EQ(InspectAt(f.score, f.view, 308.0f, 117.0f, TenPerChar).What, Inspected::Text);
+    EXPECT_EQ(InspectAt(f.score, f.view, 309.0f, 117.0f, TenPerChar).What, Inspected::Measure);
+    EXPECT_EQ(f.score.StringData.back().Width, 0.0f) << "the record is left as it is";
+}
+
+TEST(Inspection, PanelsStayInsideTheCanvasAndTheShownPart)
 {
     const CanvasArea canvas{916.0f, 1311.0f};
     HitBox box{700.0f, 100.0f, 706.0f, 110.0f};
@@ -140,6 +157,14 @@ TEST(Inspection, NotePanelStaysInsideTheCanvas)
     EXPECT_FLOAT_EQ(NotePanelPlace(box, 200.0f, 300.0f, canvas).Left, 716.0f);
     box.Bottom = 1200.0f;
     EXPECT_FLOAT_EQ(NotePanelPlace(box, 200.0f, 300.0f, canvas).Top, 1011.0f);
+
+    // Within the part on the screen, scrolled down by 400.
+    const HitBox shown{0.0f, 400.0f, 600.0f, 900.0f};
+    const PanelPlace low = KeepInView({500.0f, 800.0f}, 200.0f, 300.0f, shown);
+    EXPECT_FLOAT_EQ(low.Left, 400.0f);
+    EXPECT_FLOAT_EQ(low.Top, 600.0f);
+    EXPECT_FLOAT_EQ(KeepInView({10.0f, 420.0f}, 200.0f, 600.0f, shown).Top, 400.0f)
+        << "too tall: its top shows";
 }
 
 TEST(Inspection, PicturesOfTheNotePanel)
@@ -155,11 +180,6 @@ TEST(Inspection, PicturesOfTheNotePanel)
 }
 
 namespace {
-
-TextExtent TenPerChar(std::string_view text, const std::string &, float size, bool bold)
-{
-    return {float(text.size()) * 10.0f + (bold ? 1.0f : 0.0f), size};
-}
 
 struct TextStep : Inspect
 {

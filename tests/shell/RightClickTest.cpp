@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace shelltest;
@@ -32,6 +33,7 @@ protected:
     {
         ShellTest::SetUp();
         StartMain();
+        main->resize(1600, 1200); // room for every panel where it opens
         SetNewScoreValues(1, 10);
         form = AddNewScoreWindow();
         model::Score s = test::MakeScore(1, 8);
@@ -114,8 +116,8 @@ TEST_F(RightClickTest, OpensThePanelOfWhatLiesUnderThePointerAndWritesNothing)
     EXPECT_EQ(notePanel->Image1->accessibleName(), QStringLiteral("사분음표"));
     EXPECT_FALSE(notePanel->Image1->pixmap().isNull());
     // Its corner at the box's bottom-right corner.
-    EXPECT_GT(notePanel->x(), On(note).x());
-    EXPECT_GT(notePanel->y(), On(note).y());
+    const QPoint corner = On(note) + QPoint(5, 4);
+    EXPECT_EQ(notePanel->pos(), corner);
 
     const int32_t controller = Find(model::kKindNote, 3);
     RightClick(On(controller));
@@ -139,6 +141,22 @@ TEST_F(RightClickTest, OpensThePanelOfWhatLiesUnderThePointerAndWritesNothing)
     EXPECT_EQ(form->Score.ScoreModified, 0);
     EXPECT_EQ(form->View.UndoAvailable, undo);
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(RightClickTest, APanelOpenedNearTheFramesEdgeIsNotCutOff)
+{
+    // The frame's shown part ends a little below the note.
+    const QPoint at = On(note);
+    form->parentWidget()->resize(form->parentWidget()->width(), 300);
+    const int shownBottom = form->bgHScroll->y() - form->bgPic->y();
+    ASSERT_LT(shownBottom, at.y() + 200);
+    RightClick(at);
+    auto *panel = Shown<shell::NoteFrame>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LT(panel->y(), at.y()) << "moved up";
+    EXPECT_GE(panel->y(), -form->bgPic->y());
+    // Taller than the shown part, its top shows; else all of it.
+    EXPECT_TRUE(panel->y() == -form->bgPic->y() || panel->geometry().bottom() < shownBottom);
 }
 
 TEST_F(RightClickTest, ChordNoteThreeTakesLengthVelocityAndTiming)
