@@ -71,7 +71,8 @@ HitBox TextHitBox(const model::Score &score, const model::ScoreView &view, const
     const float above = SpaceAboveOf(score, e);
     HitBox box;
     box.Left = text.X * view.XUnit + layout::CalcMeasurePos(score, view, view.CurrentMeasure);
-    box.Right = box.Left + text.Width;
+    // The text is drawn a quarter column in: the box reaches its drawn end.
+    box.Right = box.Left + view.XUnit * 0.25f + text.Width;
     box.Top = b + (above + 10.0f) * step + text.Y * step;
     box.Bottom = b + 1.0f + (above + 12.0f) * step + text.Y * step + text.Height;
     return box;

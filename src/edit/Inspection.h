@@ -29,8 +29,9 @@ struct HitBox
     bool Contains(float x, float y) const { return Left <= x && x <= Right && Top <= y && y <= Bottom; }
 };
 
-// The box of a text of the located line: its measured size, reaching two
-// steps and one unit below its own height.
+// The box of a text of the located line: from its position to the end of
+// its measured width as drawn (a quarter column in), reaching two steps and
+// one unit below its own height.
 HitBox TextHitBox(const model::Score &score, const model::ScoreView &view, const model::ScoreElement &e,
                   const model::ScoreText &text);
 // The box of one position (staff steps: the note's Y or a chord note's) of a

@@ -121,13 +121,13 @@ TEST(Inspection, ControllerTextAndOverlapsInListOrder)
     EXPECT_EQ(c.Element, controller);
     EXPECT_EQ(c.Slot, kSlotSingle);
 
-    // Staff 1: the text (288..328 across, 96..117 down) covers part of the
-    // note after it, where the text wins.
+    // Staff 1: the text (288..336 across, as it is drawn from 296 and 40
+    // wide; 96..117 down) covers part of the note after it: the text wins.
     const Inspection t = f.At(298.0f, 97.0f);
     EXPECT_EQ(t.What, Inspected::Text);
     EXPECT_EQ(t.Element, text);
-    EXPECT_EQ(f.At(328.0f, 117.0f).What, Inspected::Text) << "two steps and a unit below its height";
-    EXPECT_EQ(f.At(329.0f, 110.0f).What, Inspected::Measure);
+    EXPECT_EQ(f.At(336.0f, 117.0f).What, Inspected::Text) << "two steps and a unit below its height";
+    EXPECT_EQ(f.At(337.0f, 110.0f).What, Inspected::Measure);
     EXPECT_EQ(f.At(300.0f, 118.0f).What, Inspected::Measure);
     EXPECT_EQ(f.At(287.0f, 100.0f).What, Inspected::Measure);
 
@@ -141,9 +141,9 @@ TEST(Inspection, TextStoredWithoutItsSizeIsMeasuredForItsBox)
     f.Text(1.0f, 0.0f, 0.0f, 0.0f);
     f.score.StringData.back().FontSize = 12.0f;
     f.Order();
-    // "ff": 20 wide, 12 high: 288..308 across, 96..117 down.
-    EXPECT_EQ(InspectAt(f.score, f.view, 308.0f, 117.0f, TenPerChar).What, Inspected::Text);
-    EXPECT_EQ(InspectAt(f.score, f.view, 309.0f, 117.0f, TenPerChar).What, Inspected::Measure);
+    // "ff": 20 wide, 12 high, drawn from 296: 288..316 across, 96..117 down.
+    EXPECT_EQ(InspectAt(f.score, f.view, 316.0f, 117.0f, TenPerChar).What, Inspected::Text);
+    EXPECT_EQ(InspectAt(f.score, f.view, 317.0f, 117.0f, TenPerChar).What, Inspected::Measure);
     EXPECT_EQ(f.score.StringData.back().Width, 0.0f) << "the record is left as it is";
 }
 
