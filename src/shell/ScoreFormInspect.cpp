@@ -2,7 +2,7 @@
 // pointer turned into the panel it opens or the font dialog for a text.
 // What was hit and where the panels stand is decided in edit/Inspection.
 #include "edit/Inspection.h"
-#include "model/AppState.h"
+#include "model/DialogHandOver.h"
 #include "model/Rounding.h"
 #include "shell/PropertyPanels.h"
 #include "shell/ScoreForm.h"
@@ -75,7 +75,7 @@ void ScoreForm::EditTextFont(int32_t element)
         return;
     const edit::TextTarget target{element, *e};
     const edit::TextFontValues given = edit::TextFontHandOver(*text);
-    model::AppState &app = model::TheAppState();
+    model::DialogHandOver &app = model::TheDialogHandOver();
     app.FontResultText = given.Text;
     app.FontResultName = given.FontName;
     app.FontResultSize = given.FontSize;

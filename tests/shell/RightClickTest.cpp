@@ -9,6 +9,7 @@
 #include "model/ElementOrder.h"
 #include "model/SymbolCodes.h"
 #include "shell/FontForm.h"
+#include "shell/PaletteState.h"
 #include "shell/PropertyPanels.h"
 
 #include <QCheckBox>
@@ -56,7 +57,7 @@ protected:
         form->RedrawScore();
         form->Score.ScoreModified = 0;
         note = Find(model::kKindNote, 2);
-        TheAppState().CurrentInputSymbol = model::SymNoteQuarter;
+        shell::ThePaletteState().CurrentInputSymbol = model::SymNoteQuarter;
     }
 
     int32_t Find(uint8_t kind, int16_t measure) const
@@ -135,7 +136,7 @@ TEST_F(RightClickTest, OpensThePanelOfWhatLiesUnderThePointerAndWritesNothing)
     EXPECT_EQ(measurePanel->pos(), EmptyIn(4));
 
     // The note tool stayed chosen and placed nothing; nothing was written.
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, model::SymNoteQuarter);
+    EXPECT_EQ(shell::ThePaletteState().CurrentInputSymbol, model::SymNoteQuarter);
     EXPECT_EQ(form->Score.ScoreData.size(), elements);
     EXPECT_EQ(form->Score.MeasureData[4].Tempo, 0);
     EXPECT_EQ(form->Score.ScoreModified, 0);
