@@ -620,10 +620,12 @@ bool ScoreForm::DrawGraphicGhost(render::RenderTarget &target, float x, int step
         render::DrawTie(target, first.X1, first.Y1, first.X2, first.Y2, black, width, 1.0f, 1.0f);
         return true;
     case 501:
-        render::DrawCrescendo(target, first.X1, first.Y1, first.X2, first.Y2, black, width);
+        render::DrawCrescendo(target, first.X1, first.Y1, first.X2, first.Y2, black, width,
+                              render::HairpinMinMouth(View));
         return true;
     case 502:
-        render::DrawDecrescendo(target, first.X1, first.Y1, first.X2, first.Y2, black, width);
+        render::DrawDecrescendo(target, first.X1, first.Y1, first.X2, first.Y2, black, width,
+                                render::HairpinMinMouth(View));
         return true;
     case 505:
     case 506:
