@@ -324,6 +324,21 @@ TEST_F(ScoreFormTest, StaffSetUpAgainShowsTheWizardTempoInTheTempoBox)
     EXPECT_EQ(form->TempoText->text(), QStringLiteral("96"));
 }
 
+TEST_F(ScoreFormTest, TempoFromTheScoreInformationDialogShowsInTheTempoBox)
+{
+    StartMain();
+    ScoreForm *form = NewScore();
+    auto &app = TheAppState();
+    app.InfoSpaceAbove = 10;
+    app.InfoSpaceBelow = 10;
+    app.InfoTempo = 150;
+    app.DialogResult = 1;
+    form->SetFileInfoRestore();
+    EXPECT_EQ(form->Score.FileInfo.Tempo, 150);
+    EXPECT_EQ(form->TempoText->text(), QStringLiteral("150"));
+    EXPECT_EQ(form->UpDown1->value(), 150);
+}
+
 TEST_F(ScoreFormTest, CloseDuringALoopIsPutOffUntilTheLoopEnds)
 {
     StartMain();
