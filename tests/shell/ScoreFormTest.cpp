@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 #include "layout/PageFlow.h"
+#include "model/DialogHandOver.h"
 #include "model/ScoreFile.h"
 #include "model/ScoreInfoHandOver.h"
 #include "playback/PlaybackState.h"
@@ -328,11 +329,11 @@ TEST_F(ScoreFormTest, TempoFromTheScoreInformationDialogShowsInTheTempoBox)
 {
     StartMain();
     ScoreForm *form = NewScore();
-    auto &app = TheAppState();
-    app.InfoSpaceAbove = 10;
-    app.InfoSpaceBelow = 10;
-    app.InfoTempo = 150;
-    app.DialogResult = 1;
+    auto &info = tavrino::model::TheScoreInfoHandOver();
+    info.InfoSpaceAbove = 10;
+    info.InfoSpaceBelow = 10;
+    info.InfoTempo = 150;
+    tavrino::model::TheDialogHandOver().DialogResult = 1;
     form->SetFileInfoRestore();
     EXPECT_EQ(form->Score.FileInfo.Tempo, 150);
     EXPECT_EQ(form->TempoText->text(), QStringLiteral("150"));
