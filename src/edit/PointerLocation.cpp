@@ -1,6 +1,7 @@
 #include "edit/PointerLocation.h"
 
 #include "layout/PageFlow.h"
+#include "model/Clefs.h"
 #include "model/PitchTables.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
@@ -197,42 +198,6 @@ ClickOutcome ComputeClickValues(const model::Score &score, const model::ScoreVie
     return ClickOutcome::Ok;
 }
 
-std::optional<int16_t> ClefCodeOfElement(int32_t code)
-{
-    switch (code) {
-    case model::SymClefTreble:
-        return int16_t(-1);
-    case model::SymClefBass:
-        return int16_t(-2);
-    case model::SymClefTenor:
-        return int16_t(0);
-    case model::SymClefAlto:
-        return int16_t(1);
-    case model::SymClefSoprano:
-        return int16_t(2);
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<int> ClefIndexOffset(int clefCode)
-{
-    switch (clefCode) {
-    case -1:
-        return model::StaffIndexBaseTreble;
-    case -2:
-        return model::StaffIndexBaseBass;
-    case 0:
-        return model::StaffIndexBaseTenor;
-    case 1:
-        return model::StaffIndexBaseAlto;
-    case 2:
-        return model::StaffIndexBaseSoprano;
-    default:
-        return std::nullopt;
-    }
-}
-
 void FindClefsAtPosition(const model::Score &score, int16_t measure, int16_t staff, float x,
                          StaffClefTable &table)
 {
@@ -251,7 +216,7 @@ void FindClefsAtPosition(const model::Score &score, int16_t measure, int16_t sta
         const model::ScoreNote *n = e.NoteIndex >= 1 ? model::ItemAt(score.NoteData, e.NoteIndex) : nullptr;
         if (!n)
             throw std::out_of_range("element names no note record");
-        if (const auto clef = ClefCodeOfElement(n->Code))
+        if (const auto clef = model::ClefOfSymbolCode(n->Code))
             table[std::size_t(staff)] = *clef;
     }
 }
@@ -272,10 +237,10 @@ int ClickKey(const model::Score &score, int16_t staff, int16_t measure, float in
     const model::ScoreStaff &st = StaffOrThrow(score, staff);
     const model::StaffMeasureState &cell = score.StaffMeasureData.At(staff, measure);
     std::optional<int> offset =
-        cell.Part == 2 ? std::optional<int>(model::StaffIndexBaseBass) : ClefIndexOffset(cell.Clef);
+        cell.Part == 2 ? std::optional<int>(model::StaffIndexBaseBass) : model::ClefStaffIndexBase(cell.Clef);
     FindClefsAtPosition(score, measure, staff, insertX, table);
     if (const int16_t found = table[std::size_t(staff)]; found != kNoClefFound)
-        offset = ClefIndexOffset(found);
+        offset = model::ClefStaffIndexBase(found);
     if (!offset)
         throw std::out_of_range("unknown clef");
     const int index = *offset - step;

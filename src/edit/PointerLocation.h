@@ -91,12 +91,6 @@ ClickOutcome ComputeClickValues(const model::Score &score, const model::ScoreVie
 using StaffClefTable = std::array<int16_t, 257>;
 constexpr int16_t kNoClefFound = 127;
 
-// Clef code (-1 treble, -2 bass, 0 tenor, 1 alto, 2 soprano) of a clef
-// element's symbol code; nullopt for any other code.
-std::optional<int16_t> ClefCodeOfElement(int32_t code);
-// Staff index of the step-0 position under a clef; nullopt for an unknown clef.
-std::optional<int> ClefIndexOffset(int clefCode);
-
 // Sets table(staff) to the clef of the last clef element of the staff before
 // the measure or in it at x or left of it; every other entry 1..256 becomes
 // 127. Throws std::out_of_range for a staff outside 1..256 or an element

@@ -1,5 +1,6 @@
 #include "layout/LineHeaders.h"
 
+#include "model/Clefs.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
@@ -37,24 +38,6 @@ void AddItem(ScoreView &view, int16_t staff, int16_t measure, uint8_t channel, i
 }
 
 } // namespace
-
-int16_t HeaderClefCode(int clef)
-{
-    switch (clef) {
-    case -2:
-        return SymClefBass;
-    case -1:
-        return SymClefTreble;
-    case 0:
-        return SymClefTenor;
-    case 1:
-        return SymClefAlto;
-    case 2:
-        return SymClefSoprano;
-    default:
-        return 0;
-    }
-}
 
 int HeaderAccidentalCount(int keySignature)
 {
@@ -120,7 +103,7 @@ void BuildLineHeaders(const Score &score, ScoreView &view, int16_t measure)
     for (int s = 1; s <= staves; ++s)
         if (const StaffMeasureState *cell = state(s))
             AddItem(view, int16_t(s), measure, score.StaffData[std::size_t(s)].Channel,
-                    HeaderClefCode(cell->Clef), 0.0f, clefY);
+                    ClefSymbolCode(cell->Clef).value_or(0), 0.0f, clefY);
 
     for (int s = 1; s <= staves; ++s) {
         const StaffMeasureState *cell = state(s);

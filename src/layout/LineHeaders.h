@@ -28,9 +28,6 @@ int16_t AddHeaderSymbol(model::ScoreView &view, int16_t code, float x, float y, 
 // largest X + glyph width over them, 0 when there is none.
 float GetHeaderRightEdge(const model::ScoreView &view, int16_t staff, int16_t measure);
 
-// Clef symbol code of a Clef value (-2 bass .. 2 soprano); 0 for any other.
-int16_t HeaderClefCode(int clef);
-
 // Number of accidentals of a key signature: 1..7 sharps, 8..14 flats
 // (value - 7), 0 for none and for values above 14.
 int HeaderAccidentalCount(int keySignature);

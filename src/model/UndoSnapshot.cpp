@@ -37,6 +37,7 @@ void BackUPArray(const Score &score, const ScoreView &view, UndoSnapshot &snapsh
     snapshot.StringDataBackup = score.StringData;
     snapshot.PageDataBackup = view.PageData;
     snapshot.GraphicDataBackup = score.GraphicData;
+    snapshot.FileInfoBackup = score.FileInfo;
 
     const int measureUpper = UpperBound(score.MeasureData);
     snapshot.StaffMeasureDataBackup.Reset(measureUpper);
@@ -70,6 +71,7 @@ bool Undo(Score &score, ScoreView &view, const UndoSnapshot &snapshot)
     restore(score.StringData, snapshot.StringDataBackup);
     restore(view.PageData, snapshot.PageDataBackup);
     restore(score.GraphicData, snapshot.GraphicDataBackup);
+    score.FileInfo = snapshot.FileInfoBackup;
 
     const int measureUpper = UpperBound(snapshot.MeasureDataBackup);
     score.StaffMeasureData.Reset(measureUpper);

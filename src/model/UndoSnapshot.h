@@ -1,10 +1,10 @@
 #pragma once
 
-// The one-level undo of a score window: a copy of the score content and of
-// twelve view fields taken just before an edit, put back by Undo. There is
-// no redo. FileInfo, the header lists, the staff offsets, the scale units,
-// the file name, ScoreModified, the cursor and the tool state are not part
-// of it.
+// The one-level undo of a score window: a copy of the score content, its
+// information (tempo, title, ...) and twelve view fields taken just before an
+// edit, put back by Undo. There is no redo. The header lists, the staff
+// offsets, the scale units, the file name, ScoreModified, the cursor and the
+// tool state are not part of it.
 
 #include "model/Score.h"
 #include "model/ScoreView.h"
@@ -26,6 +26,8 @@ struct UndoSnapshot
     std::vector<ScoreText> StringDataBackup = std::vector<ScoreText>(1);
     std::vector<ScoreGraphic> GraphicDataBackup = std::vector<ScoreGraphic>(1);
     StaffMeasureGrid StaffMeasureDataBackup;
+    // The tempo box edits the score's tempo: Undo has to put it back too.
+    ScoreFileInfo FileInfoBackup;
 
     // StaffDataCount, SpareStaffIndex, CurrentStaff, CurrentPage, PageCount,
     // FirstPageButton, LinesPerPage, MeasureCount, CurrentMeasure,

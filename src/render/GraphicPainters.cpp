@@ -48,6 +48,17 @@ BezierPointArray PaintCurve(RenderTarget &target, float x1, float y1, float x2, 
     return p;
 }
 
+// One edge of a hairpin's mouth around the point's height `centre`: the
+// other anchor's height, pushed out to at least minMouth from the centre. A
+// hairpin dragged straight across has both anchors at one height and would
+// otherwise close into a single line.
+float MouthEdge(float centre, float edge, float minMouth)
+{
+    if (std::fabs(edge - centre) >= minMouth)
+        return edge;
+    return edge < centre ? centre - minMouth : centre + minMouth;
+}
+
 } // namespace
 
 double CurveBow(double a)
@@ -75,23 +86,31 @@ BezierPointArray DrawSlur(RenderTarget &target, float x1, float y1, float x2, fl
     return PaintCurve(target, x1, y1, x2, y2, cy, colour, width, scaleX, scaleY, double(scaleY));
 }
 
-void DrawCrescendo(RenderTarget &target, float x1, float y1, float x2, float y2, Colour colour, uint8_t width)
+void DrawCrescendo(RenderTarget &target, float x1, float y1, float x2, float y2, Colour colour, uint8_t width,
+                   float minMouth)
 {
+    const float mouth = MouthEdge(y1, y2, minMouth);
     const int savedWidth = target.DrawWidth;
     SetWhenDifferent(target.DrawWidth, int(width));
-    target.Line(x1, y1, x2, y2, colour);
-    target.Line(x1, y1, x2, 2 * y1 - y2, colour);
+    target.Line(x1, y1, x2, mouth, colour);
+    target.Line(x1, y1, x2, 2 * y1 - mouth, colour);
     SetWhenDifferent(target.DrawWidth, savedWidth);
 }
 
 void DrawDecrescendo(RenderTarget &target, float x1, float y1, float x2, float y2, Colour colour,
-                     uint8_t width)
+                     uint8_t width, float minMouth)
 {
+    const float mouth = MouthEdge(y2, y1, minMouth);
     const int savedWidth = target.DrawWidth;
     SetWhenDifferent(target.DrawWidth, int(width));
-    target.Line(x1, y1, x2, y2, colour);
-    target.Line(x1, 2 * y2 - y1, x2, y2, colour);
+    target.Line(x1, mouth, x2, y2, colour);
+    target.Line(x1, 2 * y2 - mouth, x2, y2, colour);
     SetWhenDifferent(target.DrawWidth, savedWidth);
+}
+
+float HairpinMinMouth(const model::ScoreView &view)
+{
+    return float(view.StepHeight);
 }
 
 void DrawLineShape(RenderTarget &target, int code, float x1, float y1, float x2, float y2, Colour colour,
@@ -159,10 +178,10 @@ void DrawGraphicElement(PageWalk &walk, const ScoreElement &element)
         DrawTie(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width, walk.DeviceScaleX, walk.DeviceScaleY);
         break;
     case SymCrescendo:
-        DrawCrescendo(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width);
+        DrawCrescendo(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width, HairpinMinMouth(walk.View));
         break;
     case SymDecrescendo:
-        DrawDecrescendo(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width);
+        DrawDecrescendo(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width, HairpinMinMouth(walk.View));
         break;
     case SymLine:
     case SymCircle:

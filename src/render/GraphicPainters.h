@@ -28,11 +28,15 @@ BezierPointArray DrawTie(RenderTarget &target, float x1, float y1, float x2, flo
                          uint8_t width, float scaleX, float scaleY);
 
 // Hairpins: crescendo opens from (x1, y1) to a mouth of half-height |y2 - y1|
-// at x2; decrescendo has its mouth at x1 and its point at (x2, y2).
-void DrawCrescendo(RenderTarget &target, float x1, float y1, float x2, float y2, Colour colour,
-                   uint8_t width);
+// at x2; decrescendo has its mouth at x1 and its point at (x2, y2). The
+// half-height is at least minMouth (canvas units), so anchors at one height
+// still give an open hairpin.
+void DrawCrescendo(RenderTarget &target, float x1, float y1, float x2, float y2, Colour colour, uint8_t width,
+                   float minMouth);
 void DrawDecrescendo(RenderTarget &target, float x1, float y1, float x2, float y2, Colour colour,
-                     uint8_t width);
+                     uint8_t width, float minMouth);
+// The least half-height of a hairpin's mouth in a window: one staff step.
+float HairpinMinMouth(const model::ScoreView &view);
 
 // 505 dotted line, 506 ellipse centred at (x1, y1) through the second anchor's
 // distances, 507 solid line; other codes draw nothing. The dotted style is set

@@ -2,6 +2,7 @@
 
 #include "edit/ScanReplay.h"
 #include "layout/PageFlow.h"
+#include "model/Clefs.h"
 #include "model/CursorTag.h"
 #include "model/PitchTables.h"
 #include "model/Rounding.h"
@@ -79,18 +80,7 @@ int ClefOffset(const model::Score &score, int16_t staff, int16_t measure)
         return model::StaffIndexBaseTreble;
     if (c->Part == 2)
         return model::StaffIndexBaseBass;
-    switch (c->Clef) {
-    case -2:
-        return model::StaffIndexBaseBass;
-    case 0:
-        return model::StaffIndexBaseTenor;
-    case 1:
-        return model::StaffIndexBaseAlto;
-    case 2:
-        return model::StaffIndexBaseSoprano;
-    default:
-        return model::StaffIndexBaseTreble;
-    }
+    return model::ClefStaffIndexBase(c->Clef).value_or(model::StaffIndexBaseTreble);
 }
 
 struct ImportStart

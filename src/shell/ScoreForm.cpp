@@ -824,6 +824,15 @@ void ScoreForm::TempoText_LostFocus()
     RunEdit([this, tempo] { return edit::SetScoreTempo(Score, tempo); });
 }
 
+void ScoreForm::ShowScoreTempo()
+{
+    const int tempo = Score.FileInfo.Tempo == 0 ? 120 : Score.FileInfo.Tempo;
+    View.TempoText = std::to_string(tempo);
+    TempoText->setText(QString::number(tempo));
+    // Set from code: no change event, so showing the tempo is no edit.
+    UpDown1->setValue(tempo);
+}
+
 bool ScoreForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Text2 && event->type() == QEvent::KeyPress) {

@@ -319,13 +319,14 @@ private:
     void WheelScroll(const QWheelEvent &event, bool sideways);
     void ShowPageAfterRelayout(bool pageMoved);
     void ShowEdit(const edit::EditOutcome &outcome);
+    // The tempo box and its arrows show the score's tempo (120 for none).
+    void ShowScoreTempo();
     // Pieces of the canvas handlers (ScoreFormCanvas.cpp).
     edit::CanvasArea Canvas() const;
     void ApplyCanvasPointer();
     void MouseUpBody(int button, float x, float y);
     bool ToolPath(float x, float y);
     void DispatchTool(edit::ToolClick &click);
-    void ShiftBeforeNote(const edit::ToolClick &click);
     void DrawBand(float x, float y);
     void DrawGhost(float x, float y, int button);
     bool DrawGraphicGhost(render::RenderTarget &target, float x, int step, int button);

@@ -55,14 +55,10 @@ bool InRange(int v, int lo, int hi)
     return v >= lo && v <= hi;
 }
 
-// Tools whose glyph gets the ledger-line preview and the room-making shift.
+// Tools whose glyph gets the ledger-line preview.
 bool TakesLedgerPreview(int tool)
 {
     return InRange(tool, 15, 47) || InRange(tool, 95, 127);
-}
-bool MakesRoomBeforeNote(int tool)
-{
-    return InRange(tool, 15, 26) || InRange(tool, 95, 127);
 }
 bool IsClefTool(int tool)
 {
@@ -396,8 +392,8 @@ bool ScoreForm::ToolPath(float x, float y)
                                 click.GlyphX, y);
         bgPic->update();
     }
-    if (MakesRoomBeforeNote(click.Tool))
-        ShiftBeforeNote(click);
+    // Notes and accidentals just left of a note make room for themselves
+    // inside their own insertion, so the shift and the note undo together.
 
     // The glyph's colour and the note-property boxes.
     double velocity = 64.0;
@@ -413,34 +409,6 @@ bool ScoreForm::ToolPath(float x, float y)
     click.Drag = Drag;
     DispatchTool(click);
     return false;
-}
-
-// Notes and accidentals placed just left of a note of the staff push the
-// notes from there half a column right to make room.
-void ScoreForm::ShiftBeforeNote(const edit::ToolClick &click)
-{
-    const int last = model::UpperBound(Score.ScoreData);
-    for (int i = model::FindMeasureInsertIndex(Score, View.CurrentMeasure); i <= last; ++i) {
-        const model::ScoreElement &e = Score.ScoreData[std::size_t(i)];
-        if (e.Measure > View.CurrentMeasure)
-            break;
-        if (e.Kind != model::kKindNote || e.Staff != View.CurrentStaff || !(e.X > click.InsertX))
-            continue;
-        if (e.X - click.InsertX < 0.125f) {
-            const int16_t staff = View.CurrentStaff;
-            int16_t measure = View.CurrentMeasure;
-            const float at = click.InsertX;
-            RunEdit([this, staff, measure, at]() mutable {
-                model::ShiftNotesRight(Score, staff, measure, at);
-                layout::CalcMeasureWidth(Score, View, measure);
-                model::SortMeasureElements(Score, measure);
-                edit::EditResult r;
-                r.Changed = true;
-                return r;
-            });
-        }
-        break;
-    }
 }
 
 void ScoreForm::DispatchTool(edit::ToolClick &click)
@@ -660,10 +628,12 @@ bool ScoreForm::DrawGraphicGhost(render::RenderTarget &target, float x, int step
         render::DrawTie(target, first.X1, first.Y1, first.X2, first.Y2, black, width, 1.0f, 1.0f);
         return true;
     case 501:
-        render::DrawCrescendo(target, first.X1, first.Y1, first.X2, first.Y2, black, width);
+        render::DrawCrescendo(target, first.X1, first.Y1, first.X2, first.Y2, black, width,
+                              render::HairpinMinMouth(View));
         return true;
     case 502:
-        render::DrawDecrescendo(target, first.X1, first.Y1, first.X2, first.Y2, black, width);
+        render::DrawDecrescendo(target, first.X1, first.Y1, first.X2, first.Y2, black, width,
+                                render::HairpinMinMouth(View));
         return true;
     case 505:
     case 506:

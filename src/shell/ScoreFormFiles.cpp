@@ -144,11 +144,7 @@ bool ScoreForm::LoadScoreFile(const QString &path)
     HasFile = true;
     SetCaptionFromPath(path);
 
-    // The tempo box.
-    const int tempo = Score.FileInfo.Tempo == 0 ? 120 : Score.FileInfo.Tempo;
-    View.TempoText = std::to_string(tempo);
-    TempoText->setText(QString::number(tempo));
-    UpDown1->setValue(tempo);
+    ShowScoreTempo();
 
     // Staff spaces of at least 10 steps on staff 1.
     if (model::ScoreStaff *first = model::ItemAt(Score.StaffData, 1)) {

@@ -197,6 +197,7 @@ void ScoreForm::Undo()
         return;
     if (View.CurrentPage != page)
         edit::PlaceInputCursorOnPage(Score, View);
+    ShowScoreTempo();
     RefreshPageButtons();
     RedrawScore();
     ShowInputCursor();

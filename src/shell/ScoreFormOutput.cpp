@@ -99,6 +99,9 @@ void ScoreForm::SetFileInfoRestore()
 {
     if (!edit::SetFileInfoRestore(Score, View, model::TheDialogHandOver(), model::TheScoreInfoHandOver()))
         return;
+    // The tempo box would otherwise go on showing, and on its next step
+    // writing back, the tempo from before the dialog.
+    ShowScoreTempo();
     // The relayout rewrote the page strip.
     ShowPageAfterRelayout(true);
 }

@@ -1,12 +1,13 @@
 #include "staves/StaffEdit.h"
 
+#include "layout/LineHeaders.h"
 #include "layout/MeasureWidth.h"
+#include "model/Clefs.h"
 #include "model/ElementOrder.h"
 #include "model/RecordOps.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 
-#include <array>
 #include <cstddef>
 
 namespace tavrino::staves {
@@ -18,24 +19,6 @@ namespace {
 constexpr float kHeaderArgA = 24.0f;
 constexpr float kNumeratorY = 64.0f;
 constexpr float kKeyStartX = 1.0f;
-constexpr std::array<float, 7> kSharpY{70, 67, 71, 68, 65, 69, 66};
-constexpr std::array<float, 7> kFlatY{66, 69, 65, 68, 64, 67, 63};
-
-int16_t ClefCode(int16_t clef)
-{
-    switch (clef) {
-    case -2:
-        return SymClefBass;
-    case 0:
-        return SymClefTenor;
-    case 1:
-        return SymClefAlto;
-    case 2:
-        return SymClefSoprano;
-    default:
-        return SymClefTreble;
-    }
-}
 
 int16_t TimeDigitCode(uint8_t value)
 {
@@ -134,18 +117,16 @@ AddStaffOutcome AddStaff(Score &score, const ScoreStaff &entry, const ShortMessa
     const int32_t before = static_cast<int32_t>(score.ScoreData.size());
     std::vector<float> keyEnd(static_cast<std::size_t>(added), kKeyStartX);
     for (int16_t s = first; s <= score.StaffDataCount; ++s)
-        AppendHeaderItem(score, s, ClefCode(score.StaffData[static_cast<std::size_t>(s)].Clef), 0.0f, clefY,
-                         dialogs);
+        AppendHeaderItem(
+            score, s,
+            ClefSymbolCode(score.StaffData[static_cast<std::size_t>(s)].Clef).value_or(SymClefTreble), 0.0f,
+            clefY, dialogs);
     for (int16_t s = first; s <= score.StaffDataCount; ++s) {
         const int key = score.StaffData[static_cast<std::size_t>(s)].KeySignature;
-        const bool sharps = key >= 1 && key <= 7;
-        const int count = sharps ? key : (key >= 8 && key <= 14 ? key - 7 : 0);
+        const int16_t code = key >= 1 && key <= 7 ? SymSharp : SymFlat;
         float x = kKeyStartX;
-        for (int k = 0; k < count; ++k) {
-            const int16_t code = sharps ? SymSharp : SymFlat;
-            AppendHeaderItem(
-                score, s, code, x,
-                sharps ? kSharpY[static_cast<std::size_t>(k)] : kFlatY[static_cast<std::size_t>(k)], dialogs);
+        for (int k = 0; k < layout::HeaderAccidentalCount(key); ++k) {
+            AppendHeaderItem(score, s, code, x, layout::HeaderAccidentalY(key, k), dialogs);
             x += SymbolTable(code).Width;
         }
     }

@@ -63,10 +63,12 @@ TEST(UndoSnapshot, UndoRestoresEveryArrayAndViewFieldOnce)
     w.view.CurrentMeasure = 5;
     w.view.CurrentLine = 2;
     w.view.PageData[1].LineCount = 3;
+    w.score.FileInfo.Tempo = 90;
 
     ASSERT_TRUE(Undo(w.score, w.view, w.snapshot));
     ExpectSame(w.score, w.view, before, beforeView);
     EXPECT_EQ(w.score.StringData[1].Text, "before");
+    EXPECT_EQ(w.score.FileInfo, before.FileInfo);
     EXPECT_EQ(w.view.UndoAvailable, 0);
     EXPECT_EQ(w.score.ScoreModified, -1);
 

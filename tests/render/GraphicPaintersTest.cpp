@@ -76,8 +76,8 @@ TEST(GraphicPainters, TieSagsBelowTheLowerAnchorAndScalesToDevicePixels)
 TEST(GraphicPainters, HairpinsLinesAndEllipse)
 {
     render::RecordingTarget t;
-    render::DrawCrescendo(t, 10, 50, 60, 56, render::Rgb(1, 2, 3), 2);
-    render::DrawDecrescendo(t, 10, 50, 60, 56, render::Rgb(1, 2, 3), 2);
+    render::DrawCrescendo(t, 10, 50, 60, 56, render::Rgb(1, 2, 3), 2, 4);
+    render::DrawDecrescendo(t, 10, 50, 60, 56, render::Rgb(1, 2, 3), 2, 4);
     t.DrawStyle = render::DrawStyleSolid;
     render::DrawLineShape(t, SymLine, 0, 0, 40, 0, 0, 1);
     render::DrawLineShape(t, SymCircle, 100, 100, 100, 103, 0, 1);
@@ -100,6 +100,32 @@ TEST(GraphicPainters, HairpinsLinesAndEllipse)
     EXPECT_EQ(c[5].state.FillStyle, render::FillStyleTransparent);
     EXPECT_EQ(c[6].state.DrawStyle, render::DrawStyleSolid);
     EXPECT_EQ(t.DrawWidth, 1);
+}
+
+TEST(GraphicPainters, HairpinsDraggedStraightAcrossStillOpen)
+{
+    // Anchors at one height, or closer than the least mouth: two lines from
+    // the point to a mouth of at least that half-height either side.
+    const struct
+    {
+        float y2;
+        float mouthY;
+    } cases[] = {{50, 54}, {52, 54}, {47, 46}};
+    for (const auto &c : cases) {
+        render::RecordingTarget t;
+        render::DrawCrescendo(t, 10, 50, 60, c.y2, 0, 1, 4);
+        render::DrawDecrescendo(t, 10, c.y2 + 20, 60, 70, 0, 1, 4);
+        const auto &l = t.Calls();
+        ASSERT_EQ(l.size(), 4u);
+        // Crescendo: both from the point (10, 50) to x 60, 4 or more apart either side.
+        EXPECT_EQ(std::tuple(l[0].x1, l[0].y1, l[1].x1, l[1].y1), std::tuple(10.f, 50.f, 10.f, 50.f)) << c.y2;
+        EXPECT_EQ(std::tuple(l[0].x2, l[0].y2, l[1].x2, l[1].y2),
+                  std::tuple(60.f, c.mouthY, 60.f, 100 - c.mouthY))
+            << c.y2;
+        // Decrescendo: mouth at x 10 around y 70, both to the point (60, 70).
+        EXPECT_EQ(std::tuple(l[2].x2, l[2].y2, l[3].x2, l[3].y2), std::tuple(60.f, 70.f, 60.f, 70.f)) << c.y2;
+        EXPECT_EQ(std::tuple(l[2].y1, l[3].y1), std::tuple(c.mouthY + 20, 120 - c.mouthY)) << c.y2;
+    }
 }
 
 TEST(GraphicElements, PlacedOnThePageSelectedInRedOnePixelWiderOnThePrinter)
@@ -132,6 +158,15 @@ TEST(GraphicElements, PlacedOnThePageSelectedInRedOnePixelWiderOnThePrinter)
     EXPECT_EQ(lines[0].colour, render::SelectedColor);
     EXPECT_EQ(lines[0].state.DrawWidth, 2);
     EXPECT_TRUE(p.window.PendingRenderMessages.empty());
+
+    // Both anchors on one step: the mouth opens one step either side of the point.
+    p.score().GraphicData.back().Y2 = 1;
+    p.Render();
+    lines = p.CallsOf(DrawCall::Op::Line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(std::tuple(lines[0].x1, lines[0].y1), std::tuple(lines[1].x1, lines[1].y1));
+    EXPECT_FLOAT_EQ(lines[0].y2 - lines[0].y1, float(p.view().StepHeight));
+    EXPECT_FLOAT_EQ(lines[1].y2 - lines[1].y1, -float(p.view().StepHeight));
 }
 
 TEST(GraphicElements, UnplacedGraphicIsSkippedAndItsMessageShownAfterThePaintOnce)

@@ -217,7 +217,7 @@ TEST_F(CanvasEditingTest, BoundaryDragWidensTheMeasureMarksTheScoreAndUndoes)
     EXPECT_FLOAT_EQ(form->Score.MeasureData[2].Width, 4.0f);
 }
 
-TEST_F(CanvasEditingTest, NoteJustLeftOfANoteMakesRoom)
+TEST_F(CanvasEditingTest, NoteJustLeftOfANoteMakesRoomAndUndoesInOneStep)
 {
     ScoreForm *form = NewScore();
     tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymNoteWhole;
@@ -238,11 +238,20 @@ TEST_F(CanvasEditingTest, NoteJustLeftOfANoteMakesRoom)
                 return true;
         return false;
     };
+    const std::size_t before = form->Score.ScoreData.size();
     Click(*form, p);
     EXPECT_TRUE(xOf(6));  // 0.1 -> 0.6
     EXPECT_TRUE(xOf(25)); // 2.0 -> 2.5
     EXPECT_TRUE(xOf(1));  // measure 3 untouched
+    EXPECT_TRUE(xOf(0));  // the new note
+    EXPECT_EQ(form->Score.ScoreData.size(), before + 1);
     EXPECT_EQ(form->Score.ScoreModified, -1);
+    // The room and the note are one edit: one Undo takes both back.
+    form->Undo();
+    EXPECT_EQ(form->Score.ScoreData.size(), before);
+    EXPECT_TRUE(xOf(20));
+    EXPECT_FALSE(xOf(6));
+    EXPECT_FALSE(xOf(25));
 }
 
 TEST_F(CanvasEditingTest, ErrorsOfTheHandlerGoToTheMessageLog)

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "layout/PageFlow.h"
 #include "model/CursorTag.h"
+#include "shell/UpDown.h"
 
 #include <QMenuBar>
 #include <QToolButton>
@@ -137,4 +138,26 @@ TEST_F(EditCommandsTest, UndoFromTheMenuRestoresAMeasureCommand)
     // One level: a second Undo changes nothing.
     Choose("실행취소(Undo)");
     EXPECT_EQ(form->Score.MeasureCount, 3);
+}
+
+TEST_F(EditCommandsTest, UndoPutsBackTheTempoTheTempoBoxChanged)
+{
+    ScoreForm *form = NewScore(1);
+    ASSERT_EQ(form->Score.FileInfo.Tempo, 120);
+    form->UpDown1->step(+1);
+    ASSERT_EQ(form->Score.FileInfo.Tempo, 121);
+    Choose("실행취소(Undo)");
+    EXPECT_EQ(form->Score.FileInfo.Tempo, 120);
+    EXPECT_EQ(form->TempoText->text(), QStringLiteral("120"));
+    EXPECT_EQ(form->UpDown1->value(), 120);
+
+    // An edit after a tempo change undoes that edit only.
+    form->TempoText->setText(QStringLiteral("90"));
+    form->TempoText_Change();
+    ASSERT_EQ(form->Score.FileInfo.Tempo, 90);
+    Choose("마디 추가");
+    Choose("실행취소(Undo)");
+    EXPECT_EQ(form->Score.MeasureCount, 1);
+    EXPECT_EQ(form->Score.FileInfo.Tempo, 90);
+    EXPECT_EQ(form->TempoText->text(), QStringLiteral("90"));
 }

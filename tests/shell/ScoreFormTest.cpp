@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 #include "layout/PageFlow.h"
+#include "model/DialogHandOver.h"
 #include "model/ScoreFile.h"
 #include "model/ScoreInfoHandOver.h"
 #include "playback/PlaybackState.h"
@@ -322,6 +323,21 @@ TEST_F(ScoreFormTest, StaffSetUpAgainShowsTheWizardTempoInTheTempoBox)
     tavrino::model::TheScoreInfoHandOver().InfoTempo = 0;
     form->SetStaffInformation();
     EXPECT_EQ(form->TempoText->text(), QStringLiteral("96"));
+}
+
+TEST_F(ScoreFormTest, TempoFromTheScoreInformationDialogShowsInTheTempoBox)
+{
+    StartMain();
+    ScoreForm *form = NewScore();
+    auto &info = tavrino::model::TheScoreInfoHandOver();
+    info.InfoSpaceAbove = 10;
+    info.InfoSpaceBelow = 10;
+    info.InfoTempo = 150;
+    tavrino::model::TheDialogHandOver().DialogResult = 1;
+    form->SetFileInfoRestore();
+    EXPECT_EQ(form->Score.FileInfo.Tempo, 150);
+    EXPECT_EQ(form->TempoText->text(), QStringLiteral("150"));
+    EXPECT_EQ(form->UpDown1->value(), 150);
 }
 
 TEST_F(ScoreFormTest, CloseDuringALoopIsPutOffUntilTheLoopEnds)
