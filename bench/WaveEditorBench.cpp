@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -60,13 +61,19 @@ void BM_WaveEchoTenMinutes(benchmark::State &state)
 }
 BENCHMARK(BM_WaveEchoTenMinutes)->Unit(benchmark::kMillisecond);
 
-// The same through the player, with the undo record the editor keeps.
+// The same through the player, with the undo record the editor keeps: an
+// edit after an undo, as when a user tries an effect again (one untimed round
+// first), and the first edit of a freshly loaded wave, whose undo record
+// takes new memory.
 void BM_WavePlayerNormalizeWithUndoTenMinutes(benchmark::State &state)
 {
     WavePlayer player;
+    player.NewWave(44100, 2); // a paste converts to the wave's rate
     const std::vector<char> bytes = EncodeWavBytes(WaveData{44100, 2, Wave()});
     player.PasteWav(bytes.data(), bytes.size());
     player.SetSelection(0, 0);
+    player.Normalize(75);
+    player.Undo();
     for (auto _ : state) {
         player.Normalize(75);
         state.PauseTiming();
@@ -76,9 +83,28 @@ void BM_WavePlayerNormalizeWithUndoTenMinutes(benchmark::State &state)
 }
 BENCHMARK(BM_WavePlayerNormalizeWithUndoTenMinutes)->Unit(benchmark::kMillisecond);
 
+void BM_WavePlayerFirstNormalizeTenMinutes(benchmark::State &state)
+{
+    const std::vector<char> bytes = EncodeWavBytes(WaveData{44100, 2, Wave()});
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto player = std::make_unique<WavePlayer>();
+        player->NewWave(44100, 2);
+        player->PasteWav(bytes.data(), bytes.size());
+        player->SetSelection(0, 0);
+        state.ResumeTiming();
+        player->Normalize(75);
+        state.PauseTiming();
+        player.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WavePlayerFirstNormalizeTenMinutes)->Unit(benchmark::kMillisecond);
+
 void BM_WaveViewRedrawTenMinutes(benchmark::State &state)
 {
     WavePlayer player;
+    player.NewWave(44100, 2); // a paste converts to the wave's rate
     const std::vector<char> bytes = EncodeWavBytes(WaveData{44100, 2, Wave()});
     player.PasteWav(bytes.data(), bytes.size());
     player.ViewAll();

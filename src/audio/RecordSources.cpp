@@ -36,6 +36,13 @@ ScoreSoundSource::ScoreSoundSource(std::shared_ptr<platform::FluidSynthMidiOut> 
     if (synth_ && !synth_->AudioDriver().empty()) {
         tapped_ = true;
         synth_->SetOutputTap([this](const float *l, const float *r, int n) { Take(l, r, n); });
+    } else if (synth_) {
+        // No driver rendered the synthesizer since the last take: the notes of
+        // playbacks in between were never heard and would all sound at once
+        // in the first block. All Sound Off on every channel ends them; the
+        // channels' instruments and controllers stay.
+        for (std::uint32_t c = 0; c < 16; ++c)
+            synth_->ShortMessage(0xB0 | c | 120 << 8);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "audio/AudioStreams.h"
 
+#include <optional>
 #include <sndfile.h>
 
 namespace tavrino::audio {
@@ -30,7 +31,10 @@ private:
 class SndfileSink : public AudioSink
 {
 public:
-    explicit SndfileSink(SNDFILE *f) : f_(f) {}
+    // pairs: the codec takes samples two at a time (VOX packs two in a byte);
+    // an odd last sample of a write would be padded with a silent one in the
+    // middle of the stream, so it waits for the next write.
+    SndfileSink(SNDFILE *f, bool pairs) : f_(f), pairs_(pairs) {}
     ~SndfileSink() override
     {
         if (f_)
@@ -38,23 +42,57 @@ public:
     }
     bool Write(const int16_t *src, long frames) override
     {
+        if (!pairs_)
+            return WriteFrames(src, frames);
+        if (frames <= 0)
+            return true;
+        if (held_) {
+            const int16_t pair[2] = {*held_, src[0]};
+            held_.reset();
+            if (!WriteFrames(pair, 2))
+                return false;
+            ++src;
+            --frames;
+        }
+        const long even = frames & ~1L;
+        if (even > 0 && !WriteFrames(src, even))
+            return false;
+        if (frames > even)
+            held_ = src[even];
+        return true;
+    }
+    bool Finish() override
+    {
+        bool ok = true;
+        if (held_) {
+            // The codec pads the last odd sample itself; it reports the padded count.
+            const int16_t last = *held_;
+            held_.reset();
+            if (sf_writef_short(f_, &last, 1) < 1) {
+                Error = sf_strerror(f_);
+                ok = false;
+            }
+        }
+        const int rc = sf_close(f_);
+        f_ = nullptr;
+        if (ok && rc != 0)
+            Error = sf_error_number(rc);
+        return ok && rc == 0;
+    }
+
+private:
+    bool WriteFrames(const int16_t *src, long frames)
+    {
         if (sf_writef_short(f_, src, frames) != frames) {
             Error = sf_strerror(f_);
             return false;
         }
         return true;
     }
-    bool Finish() override
-    {
-        const int rc = sf_close(f_);
-        f_ = nullptr;
-        if (rc != 0)
-            Error = sf_error_number(rc);
-        return rc == 0;
-    }
 
-private:
     SNDFILE *f_;
+    bool pairs_;
+    std::optional<int16_t> held_;
 };
 
 int SndfileFormatOf(const AudioFormat &f)
@@ -119,7 +157,7 @@ std::unique_ptr<AudioSink> CreateSndfileSink(const std::string &path, const Audi
         error = sf_strerror(nullptr);
         return nullptr;
     }
-    return std::make_unique<SndfileSink>(out);
+    return std::make_unique<SndfileSink>(out, f.Kind == FormatKind::Vox);
 }
 
 } // namespace tavrino::audio

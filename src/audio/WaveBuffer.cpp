@@ -37,6 +37,22 @@ void WaveBuffer::Push(Step step)
     }
 }
 
+std::vector<int16_t> WaveBuffer::Storage(std::size_t samples)
+{
+    // The edit about to be made drops the redo steps anyway; a block of about
+    // the right size is taken over, so that a long wave's edit neither asks
+    // the system for fresh memory nor gives a block back.
+    for (Step &s : redo_) {
+        const std::size_t have = s.Removed.capacity();
+        if (have >= samples && have - samples <= samples / 4) {
+            std::vector<int16_t> block = std::move(s.Removed);
+            redo_.clear(); // no redo step is left without its data
+            return block;
+        }
+    }
+    return {};
+}
+
 void WaveBuffer::Replace(int64_t start, int64_t count, std::vector<int16_t> replacement)
 {
     Clamp(start, count);
@@ -46,6 +62,7 @@ void WaveBuffer::Replace(int64_t start, int64_t count, std::vector<int16_t> repl
     Dirty(start);
     Step step;
     step.Start = start;
+    step.Removed = Storage(std::size_t(last - first));
     step.Removed.assign(first, last);
     step.Inserted = int64_t(replacement.size()) / channels_;
     if (count == step.Inserted) {
@@ -64,6 +81,7 @@ void WaveBuffer::Modify(int64_t start, int64_t count, const std::function<void(i
     Dirty(start);
     Step step;
     step.Start = start;
+    step.Removed = Storage(std::size_t(count * channels_));
     step.Removed.assign(first, first + count * channels_);
     step.Inserted = count;
     change(first, count);
@@ -102,11 +120,13 @@ WaveBuffer::Step WaveBuffer::Swap(Step step)
     Dirty(step.Start);
     Step back;
     back.Start = step.Start;
-    back.Removed.assign(first, last);
     back.Inserted = int64_t(step.Removed.size()) / channels_;
     if (step.Inserted == back.Inserted) {
-        std::copy(step.Removed.begin(), step.Removed.end(), first);
+        // Same length: the step's data and the wave's trade places, with no copy.
+        std::swap_ranges(step.Removed.begin(), step.Removed.end(), first);
+        back.Removed = std::move(step.Removed);
     } else {
+        back.Removed.assign(first, last);
         const auto at = samples_.erase(first, last);
         samples_.insert(at, step.Removed.begin(), step.Removed.end());
     }

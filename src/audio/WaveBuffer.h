@@ -58,6 +58,8 @@ private:
         int64_t Inserted = 0;         // frames the edit put in its place
     };
     void Clamp(int64_t &start, int64_t &count) const;
+    // Room for the data an edit replaces, reusing a redo step's block when one fits.
+    std::vector<int16_t> Storage(std::size_t samples);
     void Push(Step step);
     // Applies the reverse of step and returns the step that reverses that.
     Step Swap(Step step);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace tavrino::audio {
 
@@ -55,6 +56,39 @@ bool Uses(const FrameSpan &s, int c)
     return s.Channel < 0 || s.Channels == 1 || c == s.Channel;
 }
 
+// Multiplies every sample of the span by g. A 16-bit sample has only 65536
+// values, so a long span looks its results up in a table built with the same
+// formula: the same samples come out, several times faster than the
+// floating-point work per sample.
+void Scale(const FrameSpan &s, double g)
+{
+    constexpr int64_t kValues = 65536;
+    if (s.Frames * (s.Channel < 0 ? s.Channels : 1) <= kValues) {
+        EachSample(s, [g](int16_t &v) { v = Clip(v * g); });
+        return;
+    }
+    std::vector<int16_t> table(kValues);
+    for (int v = -32768; v < 32768; ++v)
+        table[uint16_t(v)] = Clip(v * g);
+    const int16_t *t = table.data();
+    if (s.Channel >= 0 && s.Channels > 1) {
+        EachSample(s, [t](int16_t &v) { v = t[uint16_t(v)]; });
+        return;
+    }
+    // Four look-ups a round halve the loop's own work.
+    int16_t *p = s.First;
+    const int64_t n = s.Frames * s.Channels;
+    int64_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        p[i] = t[uint16_t(p[i])];
+        p[i + 1] = t[uint16_t(p[i + 1])];
+        p[i + 2] = t[uint16_t(p[i + 2])];
+        p[i + 3] = t[uint16_t(p[i + 3])];
+    }
+    for (; i < n; ++i)
+        p[i] = t[uint16_t(p[i])];
+}
+
 } // namespace
 
 int64_t MsToFrames(int rate, double ms)
@@ -64,8 +98,7 @@ int64_t MsToFrames(int rate, double ms)
 
 void Amplify(const FrameSpan &s, double percent)
 {
-    const double g = percent / 100.0;
-    EachSample(s, [g](int16_t &v) { v = Clip(v * g); });
+    Scale(s, percent / 100.0);
 }
 
 void Fade(const FrameSpan &s, double startPercent, double endPercent)
@@ -100,13 +133,14 @@ void Reverse(const FrameSpan &s)
 
 int Peak(const FrameSpan &s)
 {
-    int lo = 0;
-    int hi = 0;
-    EachSample(s, [&](int16_t &v) {
-        lo = std::min(lo, int(v));
-        hi = std::max(hi, int(v));
+    // Kept in 16 bits so that the compiler compares many samples at once.
+    int16_t lo = 0;
+    int16_t hi = 0;
+    EachSample(s, [&](const int16_t &v) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
     });
-    return std::max(-lo, hi);
+    return std::max(-int(lo), int(hi));
 }
 
 void Normalize(const FrameSpan &s, double percent)
@@ -114,8 +148,7 @@ void Normalize(const FrameSpan &s, double percent)
     const int peak = Peak(s);
     if (peak == 0)
         return;
-    const double g = 32767.0 * percent / 100.0 / double(peak);
-    EachSample(s, [g](int16_t &v) { v = Clip(v * g); });
+    Scale(s, 32767.0 * percent / 100.0 / double(peak));
 }
 
 void Echo(const FrameSpan &s, int rate, int delayMs, double decayPercent)

@@ -90,12 +90,18 @@ void DUVUruvIzezov::BuildMenus()
                                    {"다른이름으로 저장...", &W::SaveWaveAs},
                                    {"선택된 영역 다른이름으로 저장 ...", &W::SaveSelectionAs},
                                    {"MP3 파일로 저장", &W::SaveAsMp3Message},
-                                   {nullptr, nullptr},
                                    {nullptr, nullptr}});
-    // The way to the conversion window; the tool bar's "Convert" reaches it too.
-    QAction *convert = file->addAction(QStringLiteral("Convert from Menu ..."));
-    convert->setVisible(false);
-    connect(convert, &QAction::triggered, this, [this] { ConvertFromMenu(); });
+    // Items kept hidden: nothing shows them and none has a shortcut, so only
+    // the conversion window's way (which the tool bar's "Convert" also takes)
+    // is wired.
+    for (const char *text :
+         {"Convert like Sample...", "Convert from Menu ...", "-", "Extra Information file...", "Setup ..."}) {
+        QAction *a = text[0] == '-' ? file->addSeparator() : file->addAction(QString::fromUtf8(text));
+        a->setVisible(false);
+        if (a->text() == QLatin1String("Convert from Menu ..."))
+            connect(a, &QAction::triggered, this, [this] { ConvertFromMenu(); });
+    }
+    file->addSeparator();
     QAction *quit = file->addAction(QStringLiteral("종료"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
     add("편집(&E)", {{"되돌리기(Undo)", &W::UndoEdit},

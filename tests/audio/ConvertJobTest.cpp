@@ -157,6 +157,38 @@ TEST(ConvertJob, EveryFormatIsWrittenAndReadsBackWithTheInputsLengthAndLevel)
         EXPECT_NE(f.string().front(), '.') << f;
 }
 
+// VOX packs two samples a byte; resampled blocks come in odd lengths too, and
+// each must neither fail the run nor add a padding sample to the stream: the
+// VOX file holds as many samples as the mono u-law file of the same run.
+TEST(ConvertJob, VoxAtEveryRateKeepsTheInputsLengthAndLevel)
+{
+    for (const int rate : {8000, 11025, 16000, 22050, 44100}) {
+        SCOPED_TRACE(rate);
+        const fs::path dir = audiotest::FreshDir("vox" + std::to_string(rate));
+        audiotest::WriteSine(dir / "take.wav", 44100, 2);
+        LoggedJob l;
+        l.Only({OutputKind::VOX, OutputKind::ULAW});
+        l.Job.Frequency = rate;
+        l.Job.Channels = 1;
+        l.Job.flgBack = 1;
+        ASSERT_EQ(l.Job.SetInput((dir / "take.wav").string()), ConvertJob::InputCheck::Ok);
+        const ConvertJob::Summary s = l.Job.Run();
+        EXPECT_EQ(s.Failed, 0) << testing::PrintToString(l.Rows);
+        EXPECT_EQ(s.Saved, 4);
+        const auto voxSamples = 2 * fs::file_size(l.Job.OutputName(OutputKind::VOX));
+        const auto ulawSamples = fs::file_size(l.Job.OutputName(OutputKind::ULAW));
+        EXPECT_EQ(voxSamples, ulawSamples + ulawSamples % 2);
+        const Playback vox =
+            Measure(l.Job.OutputName(OutputKind::VOX), [&](AudioFile &r) { r.SetVoxFormat(rate); });
+        const Playback back = Measure(l.Job.BackwardName(OutputKind::VOX));
+        for (const Playback &p : {vox, back}) {
+            ASSERT_TRUE(p.Opened);
+            EXPECT_NEAR(p.Seconds, 1.0, 0.01);
+            EXPECT_NEAR(p.Rms, audiotest::SineRms(), audiotest::SineRms() * 0.25);
+        }
+    }
+}
+
 TEST(ConvertJob, TheWindowsDefaultRunWritesOneMp3AndItsTwoLogRows)
 {
     const fs::path dir = audiotest::FreshDir("default");

@@ -78,6 +78,30 @@ TEST(RecordSources, ScoreSoundFollowsTheRecordingClockWithoutADriver)
     EXPECT_GT(wavetest::Rms(block.data(), block.size()), 50.0);
 }
 
+// Without a driver nothing renders the synthesizer between recordings: the
+// notes of earlier playbacks, never heard, must not all sound at once at the
+// start of the next take.
+TEST(RecordSources, ScoreSoundStartsWithoutTheUnheardNotesOfEarlierPlaybacks)
+{
+    std::shared_ptr<platform::FluidSynthMidiOut> synth = QuietSynth();
+    if (!synth)
+        GTEST_SKIP() << "no sound font";
+    for (int key = 40; key < 80; ++key)
+        synth->ShortMessage(std::uint32_t(0x90 | key << 8 | 120 << 16));
+    for (int key = 40; key < 80; key += 2)
+        synth->ShortMessage(std::uint32_t(0x80 | key << 8));
+    ScoreSoundSource source(synth);
+    std::vector<int16_t> block(2205 * 2, 0);
+    source.MixInto(block.data(), 2205, 22050, 2);
+    EXPECT_EQ(wavetest::PeakOf(block), 0);
+    synth->ShortMessage(0x90 | 60 << 8 | 110 << 16);
+    for (int i = 0; i < 3; ++i) {
+        std::fill(block.begin(), block.end(), int16_t(0));
+        source.MixInto(block.data(), 2205, 22050, 2);
+    }
+    EXPECT_GT(wavetest::Rms(block.data(), block.size()), 50.0) << "the take's own notes sound";
+}
+
 TEST(RecordSources, RecordingOverTheScoreTakesTheSynthesizerWithTheMicrophoneOff)
 {
     std::shared_ptr<platform::FluidSynthMidiOut> synth = QuietSynth();

@@ -3,6 +3,8 @@
 #include "WaveFixtures.h"
 #include "audio/WaveBuffer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace tavrino::audio;
@@ -48,6 +50,40 @@ TEST(WaveEffects, NormalizeReachesTheAskedShareOfFullScale)
     std::vector<int16_t> silent(200, 0);
     Normalize(Whole(silent), 100);
     EXPECT_EQ(PeakOf(silent), 0);
+}
+
+// Long spans take a faster path than short ones; every 16-bit value, on both
+// channels and on one, must come out as the per-sample formula gives it:
+// v x gain, saturated, rounded halves to even.
+TEST(WaveEffects, LongSpansScaleEverySampleValueAsTheFormulaGives)
+{
+    std::vector<int16_t> every(2 * 65536 * 2);
+    for (std::size_t i = 0; i < every.size(); ++i)
+        every[i] = int16_t(int(i * 7919 % 65536) - 32768); // each value, shuffled
+    const auto expect = [](int16_t v, double g) {
+        return int16_t(std::nearbyint(std::clamp(double(v) * g, -32768.0, 32767.0)));
+    };
+    const auto check = [&](const std::vector<int16_t> &in, const std::vector<int16_t> &out, double g,
+                           int channel) {
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const bool scaled = channel < 0 || int(i % 2) == channel;
+            ASSERT_EQ(out[i], scaled ? expect(in[i], g) : in[i]) << "sample " << i << " gain " << g;
+        }
+    };
+    for (const double percent : {80.0, 125.0, 37.3, 0.5, 250.0}) {
+        for (const int channel : {-1, 1}) {
+            std::vector<int16_t> s = every;
+            Amplify(Whole(s, channel), percent);
+            check(every, s, percent / 100.0, channel);
+        }
+    }
+    std::vector<int16_t> quiet = every;
+    for (int16_t &v : quiet)
+        v = int16_t(v / 3); // peak 10922
+    std::vector<int16_t> s = quiet;
+    Normalize(Whole(s), 75);
+    check(quiet, s, 32767.0 * 75 / 100.0 / 10922.0, -1);
+    EXPECT_EQ(PeakOf(s), 24575);
 }
 
 TEST(WaveEffects, OneChannelLeavesTheOtherUntouched)
@@ -136,6 +172,34 @@ TEST(WaveBuffer, UndoRestoresBitForBitAndRedoReapplies)
     b.Undo();
     b.Modify(0, 10, [](int16_t *f, int64_t) { f[0] = 1; }); // a new edit drops the redo
     EXPECT_FALSE(b.CanRedo());
+}
+
+// Undo and redo of a same-length edit trade the data in place, and a new edit
+// after an undo reuses the dropped redo data's room: the wave and the history
+// stay exact through repeated rounds.
+TEST(WaveBuffer, RepeatedEditUndoRoundsStayExact)
+{
+    WaveBuffer b;
+    b.Reset(22050, 2, Sine(22050, 0.5));
+    const std::vector<int16_t> original = b.Samples();
+    const auto normalize = [](int16_t *f, int64_t n) { Normalize(FrameSpan{f, n, 2, -1}, 100); };
+    b.Modify(0, b.Frames(), normalize);
+    const std::vector<int16_t> normalized = b.Samples();
+    for (int round = 0; round < 3; ++round) {
+        b.Undo();
+        ASSERT_EQ(b.Samples(), original);
+        b.Modify(0, b.Frames(), normalize); // takes the redo step's room
+        ASSERT_EQ(b.Samples(), normalized);
+        EXPECT_FALSE(b.CanRedo());
+    }
+    b.Undo();
+    b.Redo();
+    EXPECT_EQ(b.Samples(), normalized);
+    b.Undo();
+    b.Modify(10, 20, [](int16_t *f, int64_t) { f[0] = 1; }); // far smaller: gets its own room
+    b.Undo();
+    EXPECT_EQ(b.Samples(), original);
+    EXPECT_FALSE(b.CanUndo());
 }
 
 TEST(WaveBuffer, AppendedTakeIsOneUndoStep)

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -99,6 +101,21 @@ TEST(WaveEditor, ToolbarHasTheRecordButtonNinthAndPressesTransportKeys)
     EXPECT_FALSE(e.w->ToolbarButton(9)->isChecked());
     EXPECT_TRUE(e.w->ToolbarButton(8)->isChecked());
     EXPECT_TRUE(e.w->MSGText->text().isEmpty());
+}
+
+TEST(WaveEditor, FileMenuShowsItsItemsInOrderAndKeepsFourHidden)
+{
+    Editor e;
+    QMenu *file = e.w->MenuBar->actions().at(0)->menu();
+    ASSERT_NE(file, nullptr);
+    QStringList shown;
+    QStringList hidden;
+    for (QAction *a : file->actions())
+        (a->isVisible() ? shown : hidden) << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(shown, (QStringList{"새파일", "열기 ...", "닫기", "-", "다른이름으로 저장...",
+                                  "선택된 영역 다른이름으로 저장 ...", "MP3 파일로 저장", "-", "-", "종료"}));
+    EXPECT_EQ(hidden, (QStringList{"Convert like Sample...", "Convert from Menu ...", "-",
+                                   "Extra Information file...", "Setup ..."}));
 }
 
 TEST(WaveEditor, EchoAnswersAreRoundedOrRefused)
