@@ -1,5 +1,6 @@
 #include "staves/AutoAccomp.h"
 
+#include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
 #include "model/PitchTables.h"
 #include "model/RecordOps.h"
@@ -131,7 +132,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
         // The grouping works on the selection: leave nothing selected for the next group.
         for (model::ScoreElement &e : score.ScoreData)
             if (e.Kind == 1 && e.Staff == staff && e.Measure == measure)
-                e.Mark = 0;
+                e.Mark = model::kMarkNone;
         currentGroup = nextGroup = 0;
         ++result.GroupsClosed;
         if (hooks.WaitAfterGroup)
@@ -189,7 +190,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
                                        value.Ticks, step.StrumOffsets[static_cast<std::size_t>(j)], 0};
             }
             if (step.BeatGroup != 0) {
-                e.Mark = 1;
+                e.Mark = model::kMarkSelected;
                 currentGroup = step.BeatGroup;
                 nextGroup = k + 1 < pat.StepCount ? pat.Steps[static_cast<std::size_t>(k + 1)].BeatGroup : 30;
             }
