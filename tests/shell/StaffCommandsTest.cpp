@@ -142,7 +142,7 @@ TEST_F(StaffCommandsTest, AddStaffDialogAsItOpensHandsOverTheProposedStaff)
     };
     main->Dispatch(QStringLiteral("보표추가처리"));
     ASSERT_EQ(w->Score.StaffDataCount, 3);
-    EXPECT_TRUE(TheAppState().StaffTable[1] == proposed);
+    EXPECT_TRUE(tavrino::model::TheScoreInfoHandOver().StaffTable[1] == proposed);
 }
 
 TEST_F(StaffCommandsTest, SettingsAndDeletionActOnTheCursorStaffOnly)
