@@ -197,30 +197,59 @@ int32_t CalcElementLimit(const model::Score &score, const model::ScoreView &view
 std::vector<double> CalcMeasureDurations(const model::Score &score, int32_t elementLimit)
 {
     std::vector<double> durations(score.MeasureData.size(), 0.0);
+    // Per measure: whether staff 1 holds a counted element, and the longest
+    // of the other staves, which stands in for an empty top staff.
+    std::vector<char> topCounted(score.MeasureData.size(), 0);
+    std::vector<double> longestOther(score.MeasureData.size(), 0.0);
+    std::vector<double> otherSums(score.StaffData.size(), 0.0);
     const int upper = model::UpperBound(score.MeasureData);
     const model::ScoreStaff *top = model::ItemAt(score.StaffData, 1);
     const double whole = top ? WholeMeasureBeats(*top) : 0.0;
     const int32_t last = std::min(elementLimit, model::UpperBound(score.ScoreData));
-    int current = 0;
+    int current = 0, otherMeasure = 0;
     double sum = 0.0;
+    auto closeOthers = [&] {
+        for (double v : otherSums)
+            longestOther[std::size_t(otherMeasure)] = std::max(longestOther[std::size_t(otherMeasure)], v);
+        std::fill(otherSums.begin(), otherSums.end(), 0.0);
+    };
     for (int32_t i = 1; i <= last; ++i) {
         const ScoreElement &e = score.ScoreData[std::size_t(i)];
-        if (e.Measure < 1 || e.Measure > upper || e.Staff != 1 || e.Kind != model::kKindNote)
+        if (e.Measure < 1 || e.Measure > upper || e.Staff < 1 || e.Kind != model::kKindNote ||
+            std::size_t(e.Staff) >= score.StaffData.size())
             continue;
         const ScoreNote *n = model::NoteOf(score, e);
         if (!n || n->PlayFlag == -1 || !CountsForDuration(*n))
             continue;
+        // A note sharing its place with the one before it adds no time.
+        const double value = n->SortPriority == 0
+                                 ? double(WithLengthPercent(MeasureBeatValue(*n, whole), n->LengthPercent)) *
+                                       0.5 * double(TempoFactor(score, e.Measure))
+                                 : 0.0;
+        if (e.Staff != 1) {
+            if (e.Measure != otherMeasure) {
+                closeOthers();
+                otherMeasure = e.Measure;
+            }
+            otherSums[std::size_t(e.Staff)] += value;
+            continue;
+        }
         if (e.Measure != current) {
             durations[std::size_t(current)] = sum;
             current = e.Measure;
             sum = 0.0;
         }
-        // A note sharing its place with the one before it adds no time.
-        if (n->SortPriority == 0)
-            sum += double(WithLengthPercent(MeasureBeatValue(*n, whole), n->LengthPercent)) * 0.5 *
-                   double(TempoFactor(score, e.Measure));
+        topCounted[std::size_t(e.Measure)] = 1;
+        sum += value;
     }
     durations[std::size_t(current)] = sum;
+    closeOthers();
+    // A measure whose top staff is empty (an accompaniment under a melody
+    // not written yet) lasts as long as its fullest staff rather than 0 s,
+    // which would sound every later note of it at once or not at all.
+    for (std::size_t m = 1; m < durations.size(); ++m)
+        if (!topCounted[m])
+            durations[m] = longestOther[m];
     return durations;
 }
 

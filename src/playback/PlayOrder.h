@@ -67,7 +67,8 @@ int32_t CalcElementLimit(const model::Score &score, const model::ScoreView &view
 
 // Seconds of one pass of every measure 0..upper bound of MeasureData, from
 // the notes, rests and controller events of staff 1 among elements
-// 1..elementLimit. The measure's tempo (or the score's when it is 0) must be
+// 1..elementLimit; where staff 1 holds none, from the staff whose values
+// add up to the longest time. The measure's tempo (or the score's when it is 0) must be
 // above 0 wherever such an element stands.
 std::vector<double> CalcMeasureDurations(const model::Score &score, int32_t elementLimit);
 

@@ -3,6 +3,7 @@
 #include "model/DialogHandOver.h"
 #include "shell/DialogButtons.h"
 #include "shell/TextValue.h"
+#include "staves/AccompPattern.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,15 +34,6 @@ constexpr const char *kChordNames[kChordIndexes] = {
     "B", "B7", "Bm", "Bm7", "Bb",  "Bbm", "Bb7",          // 43..49
 };
 
-constexpr const char *kPatternNames[ChordForm::kPatterns] = {
-    "슬로우고고", "슬로우고고", "슬로우고고", "슬로우고고", "슬로우고고", "슬로우고고", "슬로우고고",
-    "슬로우고고", "슬로우락",   "슬로우락",   "슬로우락",   "슬로우락",   "왈츠",       "왈츠",
-    "왈츠",       "왈츠",       "쓰리핑거",   "왈츠",       "왈츠",       "응용패턴",   "응용패턴",
-    "고고",       "굿거리",     "도돔바",     "디스코",     "룸바",       "보사노바",   "블루스",
-    "비긴",       "세마치",     "소울",       "스윙",       "차차차",     "차차차2",    "칼립소",
-    "컨트리풍",   "탱고",       "트롯트(앞)", "트롯트(뒤)", "빠른트롯트", "폴카",       "폴카",
-};
-
 QString Number(float v)
 {
     return QString::number(double(v), 'g', 7);
@@ -54,13 +46,6 @@ QString ChordForm::ChordName(int index)
     if (index < 0 || index >= kChordIndexes)
         return {};
     return QString::fromUtf8(kChordNames[index]);
-}
-
-QString ChordForm::PatternName(int index)
-{
-    if (index < 0 || index >= kPatterns)
-        return {};
-    return QString::fromUtf8(kPatternNames[index]);
 }
 
 ChordForm::ChordForm(QWidget *parent) : QDialog(parent)
@@ -100,7 +85,7 @@ ChordForm::ChordForm(QWidget *parent) : QDialog(parent)
     frame->setObjectName(QStringLiteral("Frame2"));
     auto *grid = new QGridLayout(frame);
     for (int i = 0; i < kPatterns; ++i) {
-        auto *b = new QRadioButton(QString::number(i + 1) + QStringLiteral(". ") + PatternName(i), frame);
+        auto *b = new QRadioButton(QString::fromStdString(staves::PatternCaption(i)), frame);
         POption[std::size_t(i)] = b;
         grid->addWidget(b, i / kPatternColumns, i % kPatternColumns);
         connect(b, &QRadioButton::clicked, this, [this, i] { POption_Click(i); });

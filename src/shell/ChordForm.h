@@ -27,8 +27,6 @@ public:
 
     // The chord name shown for a chord index 0..49 ("" for one without a name).
     static QString ChordName(int index);
-    // The caption of pattern 0..41.
-    static QString PatternName(int index);
 
     // Shows the name of chord `index` (index 1 and 50 or more keep the label)
     // and the current start and beats.

@@ -8,6 +8,7 @@
 #include "shell/StaffControls.h"
 #include "shell/UpDown.h"
 #include "staves/AccompPattern.h"
+#include "staves/AutoAccomp.h"
 #include "staves/StaffEdit.h"
 
 #include <QCheckBox>
@@ -64,8 +65,8 @@ AddStaffForm::AddStaffForm(int proposedChannel, std::function<bool(int)> channel
 
 void AddStaffForm::SetInitValue(int jopyo)
 {
-    Controls->SelectInstrument->setCurrentIndex(24);
-    Controls->VelocityCombo->setEditText(QStringLiteral("54"));
+    Controls->SelectInstrument->setCurrentIndex(staves::kNewStaffProgram);
+    Controls->VelocityCombo->setEditText(QString::number(staves::kNewStaffVelocity));
     Controls->JoCombo->setCurrentIndex(std::clamp(jopyo, 0, 14));
 }
 
@@ -250,15 +251,13 @@ AutoGenForm::AutoGenForm(QWidget *parent) : QDialog(parent)
         this);
     auto *patterns = new QGridLayout(Frame2);
     for (int i = 0; i < staves::kPatternCount; ++i) {
-        POption[std::size_t(i)] = new QRadioButton(QString::number(i) + QStringLiteral(". ") +
-                                                       QString::fromStdString(staves::PatternName(i)),
-                                                   Frame2);
+        POption[std::size_t(i)] = new QRadioButton(QString::fromStdString(staves::PatternCaption(i)), Frame2);
         patterns->addWidget(POption[std::size_t(i)], i / 6, i % 6);
         connect(POption[std::size_t(i)], &QRadioButton::clicked, this, [this, i] { POption_Click(i); });
     }
     Frame2->setEnabled(false);
     auto *spacingCheck = new QCheckBox(QStringLiteral("음표간 간격"), this);
-    AccXText = new QLineEdit(QStringLiteral("1"), this);
+    AccXText = new QLineEdit(QString::number(staves::kDefaultAccompSpacing), this);
     UpDown3 = new UpDown(1, 3, 1, this);
     Command1 = new QPushButton(QStringLiteral("확인 "), this);
     Command2 = new QPushButton(QStringLiteral("취소"), this);

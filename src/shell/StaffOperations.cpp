@@ -40,11 +40,10 @@ void CopyStavesTo(const model::Score &score, std::vector<model::ScoreStaff> &tab
         table[std::size_t(s)] = score.StaffData[std::size_t(s)];
 }
 
-// The add-staff command; returns the first new staff, 0 when none was added.
-int16_t AddStaffCommand(ScoreForm &w)
+// The add-staff command; a cancelled dialog leaves the staff count as it was.
+void AddStaffCommand(ScoreForm &w)
 {
-    int16_t added = 0;
-    w.RunEdit([&w, &added] {
+    w.RunEdit([&w] {
         model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
         model::DialogHandOver &dialogs = model::TheDialogHandOver();
         CopyStavesTo(w.Score, setup.StaffTable, setup.StaffCount);
@@ -62,10 +61,8 @@ int16_t AddStaffCommand(ScoreForm &w)
             w.Score, setup.StaffTable[1], [&w](uint32_t m) { w.SendMidi(m); }, w.View.HeaderClefPos, dialogs);
         r.Message = out.Message;
         r.Changed = out.FirstStaff != 0;
-        added = out.FirstStaff;
         return r;
     });
-    return added;
 }
 
 void ChangeStaffCommand(ScoreForm &w)
@@ -140,13 +137,9 @@ void AutoAccompanimentCommand(ScoreForm &w)
         return;
     const auto measure = int16_t(cursor.Measure);
     model::UnselectAll(w.Score, w.View);
-    int16_t staff = staves::FindAccompStaff(w.Score);
-    if (staff == 0) {
-        if (AddStaffCommand(w) == 0)
-            return;
-        staff = w.Score.StaffDataCount;
-        w.Score.StaffData[std::size_t(staff)].AccompFlag = 1;
-    }
+    const int16_t staff = staves::TakeAccompStaff(w.Score, [&w] { AddStaffCommand(w); });
+    if (staff == 0)
+        return;
     model::DialogHandOver &dialogs = model::TheDialogHandOver();
     dialogs.DialogParam1 = 0;
     {

@@ -235,4 +235,10 @@ std::string PatternName(int pattern)
     return pattern < 0 || pattern >= kPatternCount ? std::string() : std::string(kPatterns[pattern].Name);
 }
 
+std::string PatternCaption(int pattern)
+{
+    const std::string name = PatternName(pattern);
+    return name.empty() ? name : std::to_string(pattern + 1) + ". " + name;
+}
+
 } // namespace tavrino::staves

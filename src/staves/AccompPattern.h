@@ -49,5 +49,8 @@ AccompPattern MakeAccompaniment(int chord, int pattern);
 
 // The pattern's caption in the option dialogs ("슬로우고고" ...); empty outside 0..41.
 std::string PatternName(int pattern);
+// How both option dialogs label a pattern: its number counted from 1, then
+// its name ("1. 슬로우고고"); empty outside 0..41.
+std::string PatternCaption(int pattern);
 
 } // namespace tavrino::staves

@@ -1,11 +1,13 @@
 #include "staves/AutoAccomp.h"
 
+#include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
 #include "model/PitchTables.h"
 #include "model/RecordOps.h"
 #include "model/Rounding.h"
 #include "staves/AccompPattern.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace tavrino::staves {
@@ -38,11 +40,13 @@ StepValue ValueOf(int32_t code, bool triplet)
     }
 }
 
-model::ScoreSymbol *ChordSymbolOf(model::Score &score, const model::ScoreElement &e)
+// The chord symbol of element e, or null (const or not with the score).
+template <typename ScoreT>
+auto ChordSymbolOf(ScoreT &score, const model::ScoreElement &e) -> decltype(&score.SymbolData[0])
 {
     if (e.Kind != 0 || e.SymbolIndex <= 0 || e.SymbolIndex >= static_cast<int32_t>(score.SymbolData.size()))
         return nullptr;
-    model::ScoreSymbol &s = score.SymbolData[static_cast<std::size_t>(e.SymbolIndex)];
+    auto &s = score.SymbolData[static_cast<std::size_t>(e.SymbolIndex)];
     return s.Source == kChordSource ? &s : nullptr;
 }
 
@@ -62,6 +66,31 @@ int16_t FindAccompStaff(const model::Score &score)
         if (score.StaffData[static_cast<std::size_t>(s)].AccompFlag == 1)
             return s;
     return 0;
+}
+
+int16_t TakeAccompStaff(model::Score &score, const std::function<void()> &addStaff)
+{
+    if (const int16_t found = FindAccompStaff(score))
+        return found;
+    const int16_t before = score.StaffDataCount;
+    if (addStaff)
+        addStaff();
+    const int16_t last = score.StaffDataCount;
+    if (last == before || last <= 0 || last >= static_cast<int16_t>(score.StaffData.size()))
+        return 0;
+    score.StaffData[static_cast<std::size_t>(last)].AccompFlag = 1;
+    return last;
+}
+
+std::vector<int16_t> ChordMeasures(const model::Score &score)
+{
+    std::vector<int16_t> measures;
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
+        if (ChordSymbolOf(score, score.ScoreData[i]))
+            measures.push_back(score.ScoreData[i].Measure);
+    std::sort(measures.begin(), measures.end());
+    measures.erase(std::unique(measures.begin(), measures.end()), measures.end());
+    return measures;
 }
 
 float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure)
@@ -103,7 +132,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
         // The grouping works on the selection: leave nothing selected for the next group.
         for (model::ScoreElement &e : score.ScoreData)
             if (e.Kind == 1 && e.Staff == staff && e.Measure == measure)
-                e.Mark = 0;
+                e.Mark = model::kMarkNone;
         currentGroup = nextGroup = 0;
         ++result.GroupsClosed;
         if (hooks.WaitAfterGroup)
@@ -161,7 +190,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
                                        value.Ticks, step.StrumOffsets[static_cast<std::size_t>(j)], 0};
             }
             if (step.BeatGroup != 0) {
-                e.Mark = 1;
+                e.Mark = model::kMarkSelected;
                 currentGroup = step.BeatGroup;
                 nextGroup = k + 1 < pat.StepCount ? pat.Steps[static_cast<std::size_t>(k + 1)].BeatGroup : 30;
             }

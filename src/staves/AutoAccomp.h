@@ -9,12 +9,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace tavrino::staves {
 
 // Source of a chord symbol entered through the chord dialog; also the
 // origin given to the notes the accompaniment makes.
 constexpr uint8_t kChordSource = 7;
+
+// The note spacing the options dialog opens with.
+constexpr int kDefaultAccompSpacing = 1;
 
 struct AccompOptions
 {
@@ -24,7 +28,9 @@ struct AccompOptions
 
 struct AccompHooks
 {
-    // Groups the selected notes: a triplet when true, else a beamed tuplet.
+    // Groups the selected notes (the group just placed, Mark kMarkSelected):
+    // a triplet when true, else a beamed tuplet. The score window passes its
+    // tuplet command 잇단음처리 (1 or 0); unset, the notes stay ungrouped.
     std::function<void(bool triplet)> GroupSelected;
     // The short pause after each group (the grouping takes its id from the
     // millisecond clock); must not run the event loop.
@@ -39,6 +45,14 @@ struct AccompResult
 
 // The first staff whose AccompFlag is 1; 0 when there is none.
 int16_t FindAccompStaff(const model::Score &score);
+
+// The staff the accompaniment goes on: the first one marked AccompFlag;
+// else addStaff() adds one and the last staff, marked now, takes it. 0 when
+// addStaff added none.
+int16_t TakeAccompStaff(model::Score &score, const std::function<void()> &addStaff);
+
+// The measures holding chord symbols, in ascending order.
+std::vector<int16_t> ChordMeasures(const model::Score &score);
 
 // Beats a measure of the staff holds, in quarter notes (numerator x 4 /
 // denominator; 3/4 and 6/8 give 3, 2/2 gives 4), from the staff's grid cell

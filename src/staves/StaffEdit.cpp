@@ -4,6 +4,7 @@
 #include "layout/MeasureWidth.h"
 #include "model/Clefs.h"
 #include "model/ElementOrder.h"
+#include "model/InstrumentNames.h"
 #include "model/RecordOps.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
@@ -84,6 +85,23 @@ bool ChannelInUse(const Score &score, int channel)
         if (score.StaffData[s].Channel == channel)
             return true;
     return false;
+}
+
+ScoreStaff ProposedNewStaff(const Score &score)
+{
+    ScoreStaff e = score.StaffData.size() > 1 ? score.StaffData[1] : ScoreStaff{};
+    e.Program = kNewStaffProgram;
+    e.DisplayName = InstrumentDisplayName(kNewStaffProgram);
+    e.InstrumentName = InstrumentShortNames(kNewStaffProgram);
+    e.StaffKind = 1;
+    e.Clef = -1;
+    e.KeySignature = 0;
+    e.Velocity = kNewStaffVelocity;
+    e.Volume = 96;
+    e.Pan = 64;
+    e.Channel = static_cast<uint8_t>(LowestFreeChannel(score));
+    e.Transposition = 0;
+    return e;
 }
 
 AddStaffOutcome AddStaff(Score &score, const ScoreStaff &entry, const ShortMessageSink &send,

@@ -26,6 +26,16 @@ int LowestFreeChannel(const model::Score &score);
 // True when a staff of the score already plays on the channel.
 bool ChannelInUse(const model::Score &score, int channel);
 
+// What the add-staff dialog proposes when it opens.
+constexpr uint8_t kNewStaffProgram = 24; // nylon-string guitar
+constexpr uint8_t kNewStaffVelocity = 54;
+
+// The staff entry the add-staff dialog hands over when confirmed as it
+// opens: a single treble staff of program 24, velocity 54, volume 96, pan
+// 64, no key and no transposition, on the lowest free channel; the fields
+// the dialog does not set come from staff 1, whose copy the entry held.
+model::ScoreStaff ProposedNewStaff(const model::Score &score);
+
 struct AddStaffOutcome
 {
     int16_t FirstStaff = 0; // the new (upper) staff; 0 when nothing was added

@@ -55,6 +55,29 @@ TEST(PerformBuild, RestsKeepVelocityZeroAfterASuccessfulBuild)
     EXPECT_EQ(b.PerformData[1].Velocity, 0);
 }
 
+// Chords accompanied on staff 3 before any melody is written on staff 1:
+// each measure lasts as long as its fullest staff, so the accompaniment keeps
+// its rhythm instead of sounding (or being cut) at the measure's start.
+TEST(PerformBuild, EmptyTopStaffMeasuresLastAsLongAsTheirFullestStaff)
+{
+    model::Score score = test::MakeScore(3, 2);
+    for (int16_t m = 1; m <= 2; ++m) {
+        for (int k = 0; k < 8; ++k)
+            test::Add(score, 3, m, model::SymNoteEighth, 60, float(k));
+        test::Add(score, 2, m, model::SymNoteHalf, 48); // shorter than staff 3
+    }
+    const model::ScoreView view = test::OnePageView(2);
+    const PerformBuild b = test::Build(score, view, 1, PlayMode::Play);
+    std::vector<int32_t> accompaniment;
+    for (std::size_t i = 1; i < b.PerformData.size(); ++i)
+        if (b.PerformData[i].Staff == 3)
+            accompaniment.push_back(b.PerformData[i].StartTime);
+    ASSERT_EQ(accompaniment.size(), 16u);
+    for (std::size_t k = 0; k < 16; ++k)
+        EXPECT_EQ(accompaniment[k], int32_t(k) * 250) << k;
+    EXPECT_DOUBLE_EQ(b.TotalPlayTime, 4.0);
+}
+
 TEST(PerformBuild, PagePlayStopsAtTheEndOfTheCurrentPage)
 {
     model::Score score = test::QuarterScore(1, 4);

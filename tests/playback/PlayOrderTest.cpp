@@ -126,6 +126,7 @@ TEST(MeasureDurations, CountStaffOneAtItsTempoAndTimeSignature)
     for (int m : {1, 2})
         for (int q = 0; q < 4; ++q)
             test::Add(score, 1, int16_t(m), model::SymNoteQuarter, 60, float(q));
+    test::Add(score, 2, 2, model::SymNoteWhole).Dots = 1; // longer, but staff 1 has notes
     test::Add(score, 1, 3, model::SymNoteQuarter).LengthPercent = 50;
     test::Add(score, 1, 4, model::SymNoteWhole).Dots = 1; // 1.5 x 4 beats
     test::Add(score, 1, 5, model::SymNoteQuarter, 64, 0.0f).SortPriority = 1;
@@ -137,7 +138,7 @@ TEST(MeasureDurations, CountStaffOneAtItsTempoAndTimeSignature)
     EXPECT_DOUBLE_EQ(d[3], 0.75);
     EXPECT_DOUBLE_EQ(d[4], 3.0);
     EXPECT_DOUBLE_EQ(d[5], 0.5);
-    EXPECT_DOUBLE_EQ(d[6], 0.0);
+    EXPECT_DOUBLE_EQ(d[6], 2.0) << "an empty top staff takes the other staff's length";
 
     model::Score waltz = test::MakeScore(1, 1);
     waltz.StaffData[1].TimeNumerator = 3;

@@ -13,6 +13,7 @@
 #include "shell/StaffDialogs.h"
 #include "shell/UpDown.h"
 #include "staves/AutoAccomp.h"
+#include "staves/StaffEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -128,6 +129,23 @@ TEST_F(StaffCommandsTest, AddStaffIsOneUndoableModifyingEdit)
     EXPECT_EQ(w->Score.StaffDataCount, 3) << "a cancelled dialog left the undo step alone";
 }
 
+// scoretool's accompaniment adds, without the dialog, the staff the dialog
+// hands over when confirmed as it opens.
+TEST_F(StaffCommandsTest, AddStaffDialogAsItOpensHandsOverTheProposedStaff)
+{
+    ScoreForm *w = Window(2);
+    w->Score.StaffData[1].OctaveShift = 7; // carried from staff 1's copy
+    const tavrino::model::ScoreStaff proposed = tavrino::staves::ProposedNewStaff(w->Score);
+    EXPECT_EQ(proposed.Channel, 2);
+    driveDialog = [](QDialog &d) {
+        if (auto *f = qobject_cast<AddStaffForm *>(&d))
+            f->Command1_Click();
+    };
+    main->Dispatch(QStringLiteral("보표추가처리"));
+    ASSERT_EQ(w->Score.StaffDataCount, 3);
+    EXPECT_TRUE(tavrino::model::TheScoreInfoHandOver().StaffTable[1] == proposed);
+}
+
 TEST_F(StaffCommandsTest, SettingsAndDeletionActOnTheCursorStaffOnly)
 {
     ScoreForm *w = Window(2);
@@ -198,6 +216,8 @@ TEST_F(StaffCommandsTest, AccompanimentAddsItsStaffAndAsksForTuplets)
         if (auto *f = qobject_cast<AddStaffForm *>(&d))
             f->Command1_Click();
         else if (auto *g = qobject_cast<AutoGenForm *>(&d)) {
+            EXPECT_EQ(g->POption[8]->text(), QStringLiteral("9. 슬로우락"))
+                << "numbered as in the chord dialog";
             g->POption_Click(8);
             g->Command1_Click();
         }

@@ -44,6 +44,10 @@ TEST(AccompPattern, EveryPatternHasItsStepsWithRealPitches)
     EXPECT_EQ(PatternName(0), "슬로우고고");
     EXPECT_EQ(PatternName(37), "트롯트(앞)");
     EXPECT_EQ(PatternName(42), "");
+    // Both option dialogs number the patterns from 1.
+    EXPECT_EQ(PatternCaption(0), "1. 슬로우고고");
+    EXPECT_EQ(PatternCaption(41), "42. 폴카");
+    EXPECT_EQ(PatternCaption(-1), "");
 }
 
 TEST(AccompPattern, SlowGoGoOnCMajor)

@@ -167,3 +167,37 @@ TEST(AutoAccomp, NoChordPlacesNothingAndNoStaffIsRefused)
     f.score.StaffData[1].AccompFlag = 1;
     EXPECT_EQ(FindAccompStaff(f.score), 1);
 }
+
+TEST(AutoAccomp, StaffFromTheMarkElseTheLastAddedStaffGetsIt)
+{
+    Fixture f;
+    int asked = 0;
+    EXPECT_EQ(TakeAccompStaff(f.score, [&] { ++asked; }), 2);
+    EXPECT_EQ(asked, 0);
+
+    f.score.StaffData[2].AccompFlag = 0;
+    EXPECT_EQ(TakeAccompStaff(f.score, [&] { ++asked; }), 0) << "the add-staff dialog cancelled";
+    EXPECT_EQ(asked, 1);
+
+    // A two-part pair was added: the accompaniment goes on its lower staff.
+    const auto addPair = [&f] {
+        for (int k = 0; k < 2; ++k) {
+            f.score.StaffData.push_back(f.score.StaffData[1]);
+            ++f.score.StaffDataCount;
+        }
+    };
+    EXPECT_EQ(TakeAccompStaff(f.score, addPair), 4);
+    EXPECT_EQ(f.score.StaffData[4].AccompFlag, 1);
+    EXPECT_EQ(f.score.StaffData[3].AccompFlag, 0);
+}
+
+TEST(AutoAccomp, ChordMeasuresInOrderOnce)
+{
+    Fixture f;
+    EXPECT_TRUE(ChordMeasures(f.score).empty());
+    AddChord(f.score, 2, 0.5f, 0, 0, 4.0f);
+    AddChord(f.score, 1, 0.5f, 0, 0, 4.0f);
+    AddChord(f.score, 2, 2.5f, 8, 0, 4.0f);
+    test::AppendSymbol(f.score, 1, 3, 0.5f); // not from the chord dialog
+    EXPECT_EQ(ChordMeasures(f.score), (std::vector<int16_t>{1, 2}));
+}
