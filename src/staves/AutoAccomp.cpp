@@ -135,8 +135,6 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
                 e.Mark = model::kMarkNone;
         currentGroup = nextGroup = 0;
         ++result.GroupsClosed;
-        if (hooks.WaitAfterGroup)
-            hooks.WaitAfterGroup();
     };
 
     const std::size_t walkEnd = score.ScoreData.size();

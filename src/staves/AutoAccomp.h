@@ -30,11 +30,8 @@ struct AccompHooks
 {
     // Groups the selected notes (the group just placed, Mark kMarkSelected):
     // a triplet when true, else a beamed tuplet. The score window passes its
-    // tuplet command 잇단음처리 (1 or 0); unset, the notes stay ungrouped.
+    // tuplet grouping (1 or 0); unset, the notes stay ungrouped.
     std::function<void(bool triplet)> GroupSelected;
-    // The short pause after each group (the grouping takes its id from the
-    // millisecond clock); must not run the event loop.
-    std::function<void()> WaitAfterGroup;
 };
 
 struct AccompResult

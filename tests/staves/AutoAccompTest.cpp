@@ -52,8 +52,7 @@ struct Fixture
     Score score = test::MakeScore(2, 2);
     ScoreView view;
     std::vector<bool> groups;
-    int waits = 0;
-    AccompHooks hooks{[this](bool triplet) { groups.push_back(triplet); }, [this] { ++waits; }};
+    AccompHooks hooks{[this](bool triplet) { groups.push_back(triplet); }};
 
     Fixture()
     {
@@ -90,7 +89,6 @@ TEST(AutoAccomp, SlowGoGoFillsAFourFourMeasure)
     // Two beamed groups, each followed by its pause; notes carry the staff's
     // program and velocity and the chord's origin only during the run.
     EXPECT_EQ(f.groups, (std::vector<bool>{false, false}));
-    EXPECT_EQ(f.waits, 2);
     EXPECT_EQ(f.view.NewNoteOrigin, 0);
     for (const ScoreElement &e : f.score.ScoreData)
         EXPECT_EQ(e.Mark, 0);
@@ -150,7 +148,6 @@ TEST(AutoAccomp, OverrideTripletsAndMissingVoicing)
     const AccompResult r = f.Run(1, {2, 8});
     EXPECT_EQ(r.NotesPlaced, 12);
     EXPECT_EQ(f.groups, (std::vector<bool>(4, true)));
-    EXPECT_EQ(f.waits, 4);
     const std::vector<Placed> notes = NotesOn(f.score, 2);
     EXPECT_EQ(notes[0].pitch, 84) << "no root bass";
     EXPECT_EQ(notes[1].pitch, 0) << "reset chord tone";

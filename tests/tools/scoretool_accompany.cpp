@@ -7,6 +7,7 @@
 
 #include "ScoreTool.h"
 #include "ScoreToolGui.h"
+#include "edit/Tuplets.h"
 #include "layout/PageFlow.h"
 #include "model/CopyPaste.h"
 #include "model/InstrumentNames.h"
@@ -58,10 +59,11 @@ int RunAccompany(const scoretool::Args &args)
             staves::AddStaff(score, staves::ProposedNewStaff(score), noDevice, view.HeaderClefPos);
         refusal = out.Message;
     };
-    // The tuplet grouping of the selected notes belongs in GroupSelected; the
-    // pause after a group only spaces the grouping's clock ids, so it goes
-    // with it.
-    const staves::AccompHooks hooks;
+    // Groups as the score window does, inside the one accompaniment pass.
+    staves::AccompHooks hooks;
+    hooks.GroupSelected = [&](bool triplet) {
+        edit::GroupTuplets(score, view, triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
+    };
     const staves::AccompOptions options{staves::kDefaultAccompSpacing, -1};
     for (const int16_t measure : measures) {
         model::UnselectAll(score, view);
