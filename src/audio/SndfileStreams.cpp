@@ -12,9 +12,44 @@ namespace {
 class SndfileSource : public AudioSource
 {
 public:
-    explicit SndfileSource(SNDFILE *f) : f_(f) {}
+    // pairs: the codec decodes two samples a byte and, asked for an odd
+    // count, writes one sample past the end; it is only ever asked for pairs
+    // and the spare sample waits for the next read.
+    SndfileSource(SNDFILE *f, bool pairs) : f_(f), pairs_(pairs) {}
     ~SndfileSource() override { sf_close(f_); }
     long Read(int16_t *dst, long frames) override
+    {
+        if (!pairs_)
+            return ReadFrames(dst, frames);
+        long done = 0;
+        if (held_ && frames > 0) {
+            dst[done++] = *held_;
+            held_.reset();
+        }
+        const long even = (frames - done) & ~1L;
+        if (even > 0) {
+            const long n = ReadFrames(dst + done, even);
+            if (n < 0)
+                return done > 0 ? done : -1;
+            done += n;
+            if (n < even)
+                return done;
+        }
+        if (done < frames) {
+            int16_t pair[2];
+            const long n = ReadFrames(pair, 2);
+            if (n < 0)
+                return done > 0 ? done : -1;
+            if (n >= 1)
+                dst[done++] = pair[0];
+            if (n == 2)
+                held_ = pair[1];
+        }
+        return done;
+    }
+
+private:
+    long ReadFrames(int16_t *dst, long frames)
     {
         const sf_count_t n = sf_readf_short(f_, dst, frames);
         if (n == 0 && sf_error(f_) != SF_ERR_NO_ERROR) {
@@ -24,8 +59,9 @@ public:
         return long(n);
     }
 
-private:
     SNDFILE *f_;
+    bool pairs_;
+    std::optional<int16_t> held_;
 };
 
 class SndfileSink : public AudioSink
@@ -134,7 +170,7 @@ std::unique_ptr<AudioSource> OpenSndfileSource(const std::string &path, const Ra
         error = sf_strerror(nullptr);
         return nullptr;
     }
-    auto s = std::make_unique<SndfileSource>(f);
+    auto s = std::make_unique<SndfileSource>(f, raw && raw->Kind == FormatKind::Vox);
     s->Rate = info.samplerate;
     s->Channels = info.channels;
     s->Frames = info.frames;
