@@ -50,44 +50,49 @@ float SidewaysTarget(model::Score &score, const model::ScoreElement &e, bool rig
     return x;
 }
 
-// Moves one selected element sideways; true when a record changed.
+// The in-measure position of the record behind a symbol, note or text
+// element; nullptr for other kinds or a missing record.
+float *RecordX(model::Score &score, const model::ScoreElement &e)
+{
+    switch (e.Kind) {
+    case model::kKindSymbol: {
+        model::ScoreSymbol *s = model::ItemAt(score.SymbolData, e.SymbolIndex);
+        return s ? &s->X : nullptr;
+    }
+    case model::kKindNote: {
+        model::ScoreNote *n = model::ItemAt(score.NoteData, e.NoteIndex);
+        return n ? &n->X : nullptr;
+    }
+    case model::kKindText: {
+        model::ScoreText *t = model::ItemAt(score.StringData, e.TextIndex);
+        return t ? &t->X : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// Moves one selected element sideways; true when a record changed. Measure
+// markers stay where they are.
 bool MoveSideways(model::Score &score, float xUnit, model::ScoreElement &e, bool right)
 {
-    bool changed = false;
-    switch (e.Kind) {
-    case model::kKindSymbol:
-        if (model::ScoreSymbol *s = model::ItemAt(score.SymbolData, e.SymbolIndex)) {
-            const float x = SidewaysTarget(score, e, right, changed);
-            changed |= Assign(e.X, x);
-            changed |= Assign(s->X, x);
-        }
-        break;
-    case model::kKindNote:
-        if (model::ScoreNote *n = model::ItemAt(score.NoteData, e.NoteIndex)) {
-            const float x = SidewaysTarget(score, e, right, changed);
-            changed |= Assign(e.X, x);
-            changed |= Assign(n->X, x);
-        }
-        break;
-    case model::kKindText:
-        if (model::ScoreText *t = model::ItemAt(score.StringData, e.TextIndex)) {
-            const float x = SidewaysTarget(score, e, right, changed);
-            changed |= Assign(e.X, x);
-            changed |= Assign(t->X, x);
-        }
-        break;
-    case model::kKindGraphic:
+    if (e.Kind == model::kKindGraphic) {
         // Anchors are canvas units from their measure's start; the element stays.
-        if (model::ScoreGraphic *g = model::ItemAt(score.GraphicData, e.GraphicIndex)) {
-            const float dx = (right ? kQuarterColumn : -kQuarterColumn) * xUnit;
-            g->X1 += dx;
-            g->X2 += dx;
-            changed = dx != 0.0f;
-        }
-        break;
-    default:
-        break; // measure markers stay where they are
+        model::ScoreGraphic *g = model::ItemAt(score.GraphicData, e.GraphicIndex);
+        const float dx = (right ? kQuarterColumn : -kQuarterColumn) * xUnit;
+        if (!g || dx == 0.0f)
+            return false;
+        g->X1 += dx;
+        g->X2 += dx;
+        return true;
     }
+    float *recordX = RecordX(score, e);
+    if (!recordX)
+        return false;
+    bool changed = false;
+    const float x = SidewaysTarget(score, e, right, changed);
+    changed |= Assign(e.X, x);
+    changed |= Assign(*recordX, x);
     return changed;
 }
 

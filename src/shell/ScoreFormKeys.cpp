@@ -108,10 +108,11 @@ bool ScoreForm::CanvasKeyEvent(QEvent *event)
     if (t == QEvent::KeyPress) {
         if (!key->isAutoRepeat() && code != 0)
             keyDownShift_[code] = shift;
-        if (key->text().size() == 1)
+        const bool typed = key->text().size() == 1 && key->text().at(0).isPrint();
+        if (typed)
             bgPic_KeyPress(key->text().at(0).unicode());
         // The commands act on the release; their presses go no further.
-        return code != 0 || key->text().size() == 1;
+        return code != 0 || typed;
     }
     // One command per release: holding a key down does not repeat it.
     if (key->isAutoRepeat())
