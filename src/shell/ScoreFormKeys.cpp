@@ -4,10 +4,10 @@
 // is in src/edit/KeyboardEditing; this file turns Qt key events into it.
 #include "edit/KeyboardEditing.h"
 #include "edit/MoveSelection.h"
-#include "model/AppState.h"
 #include "shell/CadrelleMain.h"
 #include "shell/OperationRegistry.h"
 #include "shell/PaletteBar.h"
+#include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
 
 #include <QCursor>
@@ -130,7 +130,7 @@ bool ScoreForm::CanvasKeyEvent(QEvent *event)
 
 void ScoreForm::bgPic_KeyPress(int keyAscii)
 {
-    model::AppState &app = model::TheAppState();
+    PaletteState &app = ThePaletteState();
     const std::optional<edit::KeyChoice> choice =
         edit::ChooseByKey(char32_t(keyAscii), app.CurrentInputSymbol, app.DotMode);
     if (!choice)

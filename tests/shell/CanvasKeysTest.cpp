@@ -8,6 +8,7 @@
 #include "model/CursorTag.h"
 #include "model/ElementOrder.h"
 #include "shell/PaletteBar.h"
+#include "shell/PaletteState.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -39,7 +40,7 @@ protected:
         layout::LayoutPages(form->Score, form->View);
         form->View.CurrentPage = 1;
         form->RedrawScore();
-        TheAppState().CurrentInputSymbol = -1;
+        shell::ThePaletteState().CurrentInputSymbol = -1;
         QApplication::setActiveWindow(main.get());
         form->bgPic->setFocus();
         return form;
@@ -73,19 +74,19 @@ protected:
 TEST_F(CanvasKeysTest, LengthKeyChoosesTheToolWritesTheDottedLengthAndPressesItsButton)
 {
     ScoreForm *form = NewScore();
-    TheAppState().DotMode = 1;
+    shell::ThePaletteState().DotMode = 1;
     QTest::keyClicks(form->bgPic, QStringLiteral("6"));
     EXPECT_EQ(main->DurationText->text(), QStringLiteral("22"));
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, 25);
-    EXPECT_EQ(TheAppState().DotMode, 1);
+    EXPECT_EQ(shell::ThePaletteState().CurrentInputSymbol, 25);
+    EXPECT_EQ(shell::ThePaletteState().DotMode, 1);
     shell::PaletteButton *b = main->SearchButton(main->Toolbar1, QStringLiteral("삼십이분음표"));
     ASSERT_TRUE(b);
     EXPECT_EQ(b->Value(), 1);
 
     // With the text tool the characters are the text's.
-    TheAppState().CurrentInputSymbol = model::SymTextTool;
+    shell::ThePaletteState().CurrentInputSymbol = model::SymTextTool;
     QTest::keyClicks(form->bgPic, QStringLiteral("3"));
-    EXPECT_EQ(TheAppState().CurrentInputSymbol, model::SymTextTool);
+    EXPECT_EQ(shell::ThePaletteState().CurrentInputSymbol, model::SymTextTool);
     EXPECT_EQ(main->DurationText->text(), QStringLiteral("22"));
 }
 
