@@ -54,6 +54,7 @@ const OperationRegistry &Operations()
         RegisterToolOperations(r);
         RegisterStaffOperations(r);
         RegisterSelectionOperations(r);
+        RegisterKeyboardOperations(r);
         return r;
     }();
     return registry;

@@ -67,5 +67,6 @@ void RegisterToolOperations(OperationRegistry &registry);  // ToolChoiceOperatio
 void RegisterStaffOperations(OperationRegistry &registry); // StaffOperations.cpp
 // SelectionOperations.cpp
 void RegisterSelectionOperations(OperationRegistry &registry);
+void RegisterKeyboardOperations(OperationRegistry &registry); // ScoreFormKeys.cpp
 
 } // namespace tavrino::shell

@@ -6,11 +6,7 @@ namespace tavrino::shell {
 
 const QStringList &PendingOperations()
 {
-    static const QStringList names = {
-        // Score editing: tools, marks and selections.
-        QStringLiteral("KeyInput"),
-        QStringLiteral("ShiftNote"),
-    };
+    static const QStringList names;
     return names;
 }
 

@@ -611,6 +611,10 @@ void ScoreForm::IngON()
     if (!busy_) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         busy_ = true;
+        // Disabling the window takes the focus from the canvas; it goes back
+        // afterwards so the keys keep working.
+        QWidget *focus = QApplication::focusWidget();
+        focusBeforeBusy_ = focus && isAncestorOf(focus) ? focus : nullptr;
     }
     setEnabled(false);
 }
@@ -622,6 +626,9 @@ void ScoreForm::IngOff()
         busy_ = false;
     }
     setEnabled(true);
+    if (focusBeforeBusy_ && !QApplication::focusWidget())
+        focusBeforeBusy_->setFocus();
+    focusBeforeBusy_ = nullptr;
     if (closePending_ && loopDepth_ == 0)
         RequestDeferredClose();
 }
@@ -853,19 +860,8 @@ bool ScoreForm::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == bgPic && CanvasMouseEvent(event))
         return true;
-    if (watched == bgPic && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        // PageUp and PageDown move the canvas by a tenth of the vertical range.
-        const int step = model::RoundTo<int32_t>(bgVScroll->maximum() / 10.0);
-        if (key->key() == Qt::Key_PageUp) {
-            bgVScroll->setValue(std::max(bgVScroll->minimum(), bgVScroll->value() - step));
-            return true;
-        }
-        if (key->key() == Qt::Key_PageDown) {
-            bgVScroll->setValue(std::min(bgVScroll->maximum(), bgVScroll->value() + step));
-            return true;
-        }
-    }
+    if (watched == bgPic && CanvasKeyEvent(event))
+        return true;
     return ScoreWindow::eventFilter(watched, event);
 }
 

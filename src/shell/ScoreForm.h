@@ -18,6 +18,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QPointF>
 #include <QPointer>
 #include <QSize>
@@ -220,6 +221,17 @@ public:
     // Appends "hh:mm:ss 오류-N,<description>" for the error being handled to
     // the day's message log.
     void LogEditError(std::exception_ptr error);
+    // ---- Canvas keys (ScoreFormKeys.cpp): a typed character chooses a tool,
+    // the release of a key runs an editing command (shift: 1 Shift, 2 Ctrl,
+    // 4 Alt added together; key codes as edit/KeyboardEditing.h).
+    void bgPic_KeyPress(int keyAscii);
+    void bgPic_KeyUp(int keyCode, int shift);
+    // Puts the input cursor at the pointer position last seen on the canvas.
+    void KeyInput();
+    // Moves the selection a small step: 37 left, 38 up, 39 right, 40 down.
+    void ShiftNote(int16_t keyCode);
+    // Deletes the selection with its records.
+    void DeleteSelectedElements();
 
     // ---- Score operations.
     void ArrowPress();
@@ -334,6 +346,17 @@ private:
     void FinishMouseUp();
     // Turns a mouse event of the canvas into a handler call; false for others.
     bool CanvasMouseEvent(QEvent *event);
+    // Turns a key event of the canvas into a handler call; false for others.
+    bool CanvasKeyEvent(QEvent *event);
+    void MoveInputCursorByKey(int keyCode);
+    // Modifiers held when each key went down, so that a key released after
+    // its modifier still counts as pressed with it.
+    std::map<int, int> keyDownShift_;
+    // Where the pointer stood when the keys took over the pointer tracking:
+    // moves reported there are not the user's and are ignored.
+    std::optional<QPoint> pointerHeldAt_;
+    // The widget that had the focus when the window went busy.
+    QPointer<QWidget> focusBeforeBusy_;
     void SetUpCanvasEditing();
     // The right click's inspection (ScoreFormInspect.cpp).
     void InspectAtPointer(float x, float y);

@@ -151,6 +151,15 @@ bool ScoreForm::CanvasMouseEvent(QEvent *event)
     const auto *m = static_cast<QMouseEvent *>(event);
     const QPointF p = m->position();
     const int shift = Shift(m->modifiers());
+    if (t == QEvent::MouseMove && pointerHeldAt_) {
+        // After the keys moved the input cursor the pointer tracking follows
+        // the cursor until the user's pointer really moves.
+        if (m->globalPosition().toPoint() == *pointerHeldAt_)
+            return true;
+        pointerHeldAt_.reset();
+    }
+    if (t != QEvent::MouseMove)
+        pointerHeldAt_.reset();
     if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
         // The flag only swallows a release that comes without a press on the
         // canvas (the one left over from a file dialog); the user's own

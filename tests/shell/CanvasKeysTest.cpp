@@ -1,0 +1,182 @@
+// The page canvas's keys as the user types them on a real score window:
+// tool choice, the editing commands on release and their undo.
+#include "ShellFixture.h"
+#include "common/ScoreFixtures.h"
+#include "edit/InputCursor.h"
+#include "layout/PageFlow.h"
+#include "model/CopyPaste.h"
+#include "model/CursorTag.h"
+#include "model/ElementOrder.h"
+#include "shell/PaletteBar.h"
+#include "shell/PaletteState.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+
+using namespace shelltest;
+using namespace tavrino;
+using shell::ScoreForm;
+
+namespace {
+
+class CanvasKeysTest : public ShellTest
+{
+protected:
+    // Two treble staves of 12 measures; a quarter note at 1.0 and 2.0 of
+    // measure 2 on staff 1; the canvas has the keyboard.
+    ScoreForm *NewScore()
+    {
+        StartMain();
+        SetNewScoreValues(2, 10);
+        ScoreForm *form = AddNewScoreWindow();
+        form->Score = test::MakeScore(2, 12);
+        test::AppendNote(form->Score, 1, 2, 1.0f);
+        test::AppendNote(form->Score, 1, 2, 2.0f, model::SymNoteQuarter, 64);
+        model::SortMeasureElements(form->Score, 2);
+        layout::LayoutPages(form->Score, form->View);
+        form->View.CurrentPage = 1;
+        form->RedrawScore();
+        shell::ThePaletteState().CurrentInputSymbol = -1;
+        QApplication::setActiveWindow(main.get());
+        form->bgPic->setFocus();
+        return form;
+    }
+    static void Key(ScoreForm &form, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(form.bgPic, key, mods);
+    }
+    static void Release(ScoreForm &form, Qt::Key key, bool autoRepeat)
+    {
+        QKeyEvent e(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(form.bgPic, &e);
+    }
+    static void Press(ScoreForm &form, Qt::Key key, bool autoRepeat)
+    {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(form.bgPic, &e);
+    }
+    static int Elements(const ScoreForm &form) { return model::UpperBound(form.Score.ScoreData); }
+    // The input cursor one column into the measure on staff 1, line 1.
+    static void CursorTo(ScoreForm &form, int16_t measure, float cols)
+    {
+        auto &v = form.View;
+        edit::PlaceInputCursor(form.Score, v, 1, measure, cols, cols, 1);
+        form.ShowInputCursor();
+    }
+};
+
+} // namespace
+
+TEST_F(CanvasKeysTest, LengthKeyChoosesTheToolWritesTheDottedLengthAndPressesItsButton)
+{
+    ScoreForm *form = NewScore();
+    shell::ThePaletteState().DotMode = 1;
+    QTest::keyClicks(form->bgPic, QStringLiteral("6"));
+    EXPECT_EQ(main->DurationText->text(), QStringLiteral("22"));
+    EXPECT_EQ(shell::ThePaletteState().CurrentInputSymbol, 25);
+    EXPECT_EQ(shell::ThePaletteState().DotMode, 1);
+    shell::PaletteButton *b = main->SearchButton(main->Toolbar1, QStringLiteral("삼십이분음표"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->Value(), 1);
+
+    // With the text tool the characters are the text's.
+    shell::ThePaletteState().CurrentInputSymbol = model::SymTextTool;
+    QTest::keyClicks(form->bgPic, QStringLiteral("3"));
+    EXPECT_EQ(shell::ThePaletteState().CurrentInputSymbol, model::SymTextTool);
+    EXPECT_EQ(main->DurationText->text(), QStringLiteral("22"));
+}
+
+TEST_F(CanvasKeysTest, UndoAfterEachCommandRestoresTheScoreExactly)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ScoreForm &)> keys;
+        bool copyFirst = false; // Ctrl+C before the score is kept for comparing
+    };
+    const Case cases[] = {
+        {"delete", [](ScoreForm &f) { Key(f, Qt::Key_Delete); }},
+        {"backspace", [](ScoreForm &f) { Key(f, Qt::Key_Backspace); }},
+        {"shift right", [](ScoreForm &f) { Key(f, Qt::Key_Right, Qt::ShiftModifier); }},
+        {"ctrl left", [](ScoreForm &f) { Key(f, Qt::Key_Left, Qt::ControlModifier); }},
+        {"add measure", [](ScoreForm &f) { QTest::keyClicks(f.bgPic, QStringLiteral("a")); }},
+        {"paste",
+         [](ScoreForm &f) {
+             CursorTo(f, 5, 1.0f);
+             Key(f, Qt::Key_V, Qt::ControlModifier);
+         },
+         true},
+        {"enter with a note",
+         [](ScoreForm &f) {
+             CursorTo(f, 4, 1.0f);
+             QTest::keyClicks(f.bgPic, QStringLiteral("3"));
+             Key(f, Qt::Key_Return);
+         }},
+        {"move command", [this](ScoreForm &) { main->RunCommand(QStringLiteral("mnu_Move_right_Click")); }},
+    };
+    for (const Case &c : cases) {
+        ScoreForm *form = NewScore();
+        form->Score.ScoreData[1].Mark = model::kMarkSelected;
+        if (c.copyFirst)
+            Key(*form, Qt::Key_C, Qt::ControlModifier);
+        const model::Score before = form->Score;
+        c.keys(*form);
+        EXPECT_FALSE(form->Score.ScoreData == before.ScoreData &&
+                     form->Score.MeasureData == before.MeasureData)
+            << c.name;
+        EXPECT_EQ(form->Score.ScoreModified, -1) << c.name;
+        EXPECT_TRUE(form->bgPic->hasFocus()) << c.name;
+        form->Undo();
+        SCOPED_TRACE(c.name);
+        test::ExpectSameRecords(form->Score, before);
+        form->Score.ScoreModified = 0;
+        main->mdiArea()->closeAllSubWindows();
+    }
+}
+
+TEST_F(CanvasKeysTest, CtrlVPastesOnceAlthoughTheMenuHasTheSameShortcut)
+{
+    ScoreForm *form = NewScore();
+    form->Score.ScoreData[1].Mark = model::kMarkSelected;
+    Key(*form, Qt::Key_C, Qt::ControlModifier);
+    CursorTo(*form, 5, 1.0f);
+    const int count = Elements(*form);
+    Key(*form, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Elements(*form), count + 1);
+}
+
+TEST_F(CanvasKeysTest, ArrowsMoveTheCursorOncePerReleaseAndChangeNoRecord)
+{
+    ScoreForm *form = NewScore();
+    CursorTo(*form, 3, 1.0f);
+    const float left = form->View.CursorLeft;
+    Press(*form, Qt::Key_Right, false);
+    Release(*form, Qt::Key_Right, true);
+    Press(*form, Qt::Key_Right, true);
+    Release(*form, Qt::Key_Right, true);
+    Press(*form, Qt::Key_Right, true);
+    EXPECT_EQ(form->View.CursorLeft, left);
+    Release(*form, Qt::Key_Right, false);
+    EXPECT_FLOAT_EQ(form->View.CursorLeft, left + 0.25f * form->View.XUnit);
+    EXPECT_EQ(form->Score.ScoreModified, 0);
+    // The pointer tracking followed the cursor into its measure.
+    EXPECT_EQ(form->View.CurrentMeasure, 3);
+    EXPECT_FLOAT_EQ(form->Drag.LastMouseX, form->View.CursorLeft + 0.25f * form->View.XUnit);
+
+    // A pointer move reported where the user's pointer stood is not the
+    // user's: the tracking keeps following the cursor until it really moves.
+    const QPointF elsewhere(layout::CalcMeasurePos(form->Score, form->View, 6) + 10.0f, form->View.CursorTop);
+    const QPoint held = QCursor::pos();
+    QMouseEvent stale(QEvent::MouseMove, elsewhere, QPointF(held), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form->bgPic, &stale);
+    EXPECT_EQ(form->View.CurrentMeasure, 3);
+    QMouseEvent moved(QEvent::MouseMove, elsewhere, QPointF(held + QPoint(40, 0)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form->bgPic, &moved);
+    EXPECT_EQ(form->View.CurrentMeasure, 6);
+}
