@@ -1,6 +1,6 @@
 #include "shell/PropertyPanels.h"
 
-#include "edit/Inspection.h"
+#include "edit/ElementAtPointer.h"
 #include "edit/ReferenceLists.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"

@@ -358,7 +358,7 @@ private:
     // The widget that had the focus when the window went busy.
     QPointer<QWidget> focusBeforeBusy_;
     void SetUpCanvasEditing();
-    // The right click's inspection (ScoreFormInspect.cpp).
+    // The right click's inspection (ScoreFormRightClick.cpp).
     void InspectAtPointer(float x, float y);
     void EditTextFont(int32_t element);
     QTimer *bandScrollTimer_ = nullptr;

@@ -3,7 +3,7 @@
 // nothing written by the click itself.
 #include "ShellFixture.h"
 #include "common/ScoreFixtures.h"
-#include "edit/Inspection.h"
+#include "edit/ElementAtPointer.h"
 #include "edit/TextObjects.h"
 #include "layout/PageFlow.h"
 #include "model/ElementOrder.h"

@@ -1,4 +1,4 @@
-#include "edit/Inspection.h"
+#include "edit/ElementAtPointer.h"
 
 #include "layout/PageFlow.h"
 #include "model/CopyPaste.h"

@@ -1,7 +1,7 @@
 // The right click on the page canvas: the inspection of what lies under the
 // pointer turned into the panel it opens or the font dialog for a text.
-// What was hit and where the panels stand is decided in edit/Inspection.
-#include "edit/Inspection.h"
+// What was hit and where the panels stand is decided in edit/ElementAtPointer.
+#include "edit/ElementAtPointer.h"
 #include "model/DialogHandOver.h"
 #include "model/Rounding.h"
 #include "shell/PropertyPanels.h"

@@ -1,4 +1,4 @@
-#include "edit/Inspection.h"
+#include "edit/ElementAtPointer.h"
 
 #include "edit/CanvasFixture.h"
 #include "model/CopyPaste.h"
