@@ -500,6 +500,8 @@ void ScoreForm::bgPic_MouseMove(int button, int /*shift*/, float x, float y)
 
         const edit::CanvasArea canvas = Canvas();
         if (!edit::InsideWritingArea(Score, View, canvas, View.CurrentPage, x, y)) {
+            // Leaving the writing area puts the property panels away unwritten.
+            HidePropertyPanels(*this);
             if (tool != -1)
                 bgPic->Refresh();
             return;
