@@ -134,4 +134,26 @@ GhostPlan PlanGhost(const model::Score &score, const model::ScoreView &view, con
     return plan;
 }
 
+EnteredGlyph PlanEnteredGlyph(const model::ScoreView &view, const ToolClick &click, uint8_t stemDown,
+                              uint8_t dotMode)
+{
+    EnteredGlyph out;
+    const int code = click.Tool;
+    const bool stemDownForm = stemDown == 1 && InRange(code, 21, 26);
+    out.Glyph = {GlyphOf(stemDownForm ? code + 10 : code), click.GlyphX, click.GlyphY};
+    // Dots only where the note record keeps them: notes, rests and their grace forms.
+    const int dots = InRange(code, 20, 47) || InRange(code, 100, 127) ? std::min<int>(dotMode, 2) : 0;
+    if (dots == 0)
+        return out;
+    const double unit = view.XUnit;
+    const double stepHeight = view.StepHeight;
+    const double x0 = click.GlyphX;
+    const float dotY = float(click.SnapY - 0.5 * stepHeight);
+    out.DotRadius = float(0.3 * stepHeight);
+    out.Dots.push_back({0, float(x0 + (stemDownForm ? 0.4 : 0.45) * unit), dotY});
+    if (dots == 2)
+        out.Dots.push_back({0, float(x0 + (stemDownForm ? 0.5 : 0.52) * unit + 0.5 * stepHeight), dotY});
+    return out;
+}
+
 } // namespace tavrino::edit

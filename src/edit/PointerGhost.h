@@ -59,4 +59,17 @@ struct GhostPlan
 GhostPlan PlanGhost(const model::Score &score, const model::ScoreView &view, const GhostTools &tools,
                     const DragState &drag, float x, float y);
 
+// A symbol entered by a click, drawn at once where the click put it and in
+// its preview colour: the glyph (the stem-down form of the note values
+// 21..26 with stems down) at (GlyphX, GlyphY) and the dots of the notes and
+// rests.
+struct EnteredGlyph
+{
+    GhostGlyph Glyph;
+    std::vector<GhostGlyph> Dots; // centres; radius DotRadius
+    float DotRadius = 0.0f;
+};
+EnteredGlyph PlanEnteredGlyph(const model::ScoreView &view, const ToolClick &click, uint8_t stemDown,
+                              uint8_t dotMode);
+
 } // namespace tavrino::edit

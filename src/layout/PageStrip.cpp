@@ -24,6 +24,15 @@ void RefreshPageButtons(model::ScoreView &view)
     strip.CountText = "총페이지=" + std::to_string(view.PageCount);
 }
 
+void CheckCurrentPageButton(model::ScoreView &view)
+{
+    for (int i = 1; i <= model::kPageButtons; ++i)
+        if (PageOfButton(view, i) == view.CurrentPage && view.CurrentPage >= 1) {
+            view.PageStrip.CheckedButton = i;
+            return;
+        }
+}
+
 int PageOfButton(const model::ScoreView &view, int button)
 {
     if (button < 1 || button > model::kPageButtons)

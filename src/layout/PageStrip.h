@@ -19,6 +19,10 @@ enum class StripMove { First = 0, PreviousTen = 1, NextTen = 2, Last = 3 };
 // button is left as it is.
 void RefreshPageButtons(model::ScoreView &view);
 
+// Checks the button that shows the current page; when the strip does not
+// show that page the checked button stays.
+void CheckCurrentPageButton(model::ScoreView &view);
+
 // The page a button stands for: the number on it, 0 for an empty button,
 // -1 for an index outside 1..10.
 int PageOfButton(const model::ScoreView &view, int button);

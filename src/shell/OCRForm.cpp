@@ -7,6 +7,7 @@
 #include "scan/ScanNotes.h"
 #include "scan/ScanTransfer.h"
 #include "shell/CadrelleMain.h"
+#include "shell/OpenFileState.h"
 #include "shell/ScanCanvas.h"
 #include "shell/ScoreForm.h"
 #include "shell/TextValue.h"
@@ -15,16 +16,19 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -38,6 +42,20 @@ using namespace model;
 // The window's smallest size in its normal state, in twips (1/1440 inch).
 constexpr int kMinWidthTwips = 14025;
 constexpr int kMinHeightTwips = 7755;
+
+// The largest picture the window opens: scans of large pages at a high
+// resolution fit, and the picture (4 bytes a pixel on the canvas) stays
+// within a few hundred megabytes. Qt's reader refuses far smaller pictures
+// unless told otherwise.
+constexpr qint64 kMaxScanPixels = 10000LL * 10000LL;
+constexpr int kScanReaderLimitMiB = int((kMaxScanPixels * 4 + (1 << 20) - 1) >> 20);
+
+// Where the first image dialog of a session opens.
+QString DocumentsFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
 
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
@@ -326,8 +344,13 @@ bool OCRForm::eventFilter(QObject *watched, QEvent *event)
 
 void OCRForm::OpenImageCommand_Click()
 {
+    // The folder of the last image opened in this session, else the Documents.
+    OpenFileState &files = TheOpenFileState();
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
+    request.folder = QString::fromStdString(files.ScanImageFolder);
+    if (request.folder.isEmpty() || !QFileInfo(request.folder).isDir())
+        request.folder = DocumentsFolder();
     request.filter = QStringLiteral("*.jpg;*.gif;*.bmp (*.jpg *.gif *.bmp)");
     const QString chosen = AskFileDialog(request, this);
     if (chosen.isEmpty())
@@ -336,15 +359,35 @@ void OCRForm::OpenImageCommand_Click()
     CalcCheckY->setChecked(false);
     const QString path = chosen.trimmed();
     const QFileInfo info(path);
+    files.ScanImageFolder = info.absolutePath().toStdString();
     if (info.exists() && info.size() == 0)
         return;
-    const QImage image(path);
-    if (image.isNull()) {
-        // The former image and its drawings stay.
-        Message(this, QStringLiteral("그림 파일을 읽을 수 없습니다.\n%1").arg(path));
+    // The former image and its drawings stay on every refusal.
+    QImage picture;
+    {
+        QImageReader reader(path);
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * size.height() > kMaxScanPixels) {
+            Message(this, QStringLiteral("그림이 너무 큽니다 (%1 x %2 화소).\n"
+                                         "1억 화소(10000 x 10000)까지 열 수 있습니다.\n%3")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(path));
+            return;
+        }
+        reader.setAllocationLimit(kScanReaderLimitMiB);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            Message(this, QStringLiteral("그림 파일을 읽을 수 없습니다.\n%1").arg(path));
+            return;
+        }
+        picture = image.convertToFormat(QImage::Format_RGB32);
+    }
+    if (picture.isNull()) {
+        Message(this, QStringLiteral("그림을 열 메모리가 부족합니다.\n%1").arg(path));
         return;
     }
-    Picture1->SetPicture(image);
+    Picture1->SetPicture(picture);
     Picture1->move(0, 0);
     HScroll1->setValue(0);
     VScroll1->setValue(0);

@@ -1,7 +1,8 @@
 #pragma once
 
 // How the main window hands a score file to the score window it creates,
-// and the recent-file list of the file menu.
+// the recent-file list of the file menu, and the folder the scan window's
+// image dialog opens in.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +17,9 @@ struct OpenFileState
     int16_t OpeningFileFlag = 0;
     std::string OpenPath;
     std::array<std::string, 5> RecentFiles{};
+    // Folder of the last image chosen in the scan window; empty until then.
+    // Kept here because the window is deleted when it closes.
+    std::string ScanImageFolder;
 };
 
 // The one instance of the process.

@@ -44,6 +44,10 @@ class QTimer;
 class QToolButton;
 class QWheelEvent;
 
+namespace tavrino::edit {
+struct EnteredGlyph;
+} // namespace tavrino::edit
+
 namespace tavrino::playback {
 class NoteOffTimer;
 class SoundingNotes;
@@ -342,6 +346,8 @@ private:
     void DrawBand(float x, float y);
     void DrawGhost(float x, float y, int button);
     bool DrawGraphicGhost(render::RenderTarget &target, float x, int step, int button);
+    void DrawEnteredGlyph(const edit::EnteredGlyph &entered, int32_t colour);
+    std::optional<float> MeasureWidth(int16_t measure) const;
     void BandAutoScrollTick();
     void FinishMouseUp();
     // Turns a mouse event of the canvas into a handler call; false for others.

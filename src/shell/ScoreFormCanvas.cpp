@@ -454,8 +454,19 @@ void ScoreForm::DispatchTool(edit::ToolClick &click)
         placed(InsertClefRepeatOrKey(*this, click));
         return;
     }
+    const PaletteState &palette = ThePaletteState();
+    const uint8_t stemDown = palette.StemDirection;
+    const uint8_t dotMode = palette.DotMode;
+    const std::size_t elements = Score.ScoreData.size();
+    const std::optional<float> width = MeasureWidth(click.Measure);
     if (!InsertDefaultElement(*this, click) || !self)
         return;
+    // A new element that moved no measure stands where the click drew it:
+    // with the note-colour view its glyph shows the velocity's colour until
+    // the page is drawn again.
+    if (click.PreviewColour != 0 && Score.ScoreData.size() == elements + 1 &&
+        MeasureWidth(click.Measure) == width)
+        DrawEnteredGlyph(edit::PlanEnteredGlyph(View, click, stemDown, dotMode), click.PreviewColour);
     // The tail of a default insertion.
     ReleaseDotButtons();
     if (RedrawPending == -1) {
@@ -463,6 +474,33 @@ void ScoreForm::DispatchTool(edit::ToolClick &click)
         RedrawPending = 0;
     }
     FinishMouseUp();
+}
+
+std::optional<float> ScoreForm::MeasureWidth(int16_t measure) const
+{
+    if (const model::ScoreMeasure *m = measure >= 1 ? model::ItemAt(Score.MeasureData, measure) : nullptr)
+        return m->Width;
+    return std::nullopt;
+}
+
+// The entered symbol in its colour, into the canvas image: it stays until
+// the page is drawn again.
+void ScoreForm::DrawEnteredGlyph(const edit::EnteredGlyph &entered, int32_t colour)
+{
+    {
+        render::PainterTarget target(bgPic->Image);
+        UseMusicFont(target, View);
+        target.ForeColor = colour;
+        target.CurrentX = entered.Glyph.X;
+        target.CurrentY = entered.Glyph.Y;
+        render::PrintGlyphChar(target, entered.Glyph.Char);
+        for (const edit::GhostGlyph &d : entered.Dots) {
+            target.FillStyle = render::FillStyleSolid;
+            target.FillColor = colour;
+            target.Circle(d.X, d.Y, entered.DotRadius);
+        }
+    }
+    bgPic->update();
 }
 
 // ---------------------------------------------------------------- pointer moves
@@ -500,6 +538,8 @@ void ScoreForm::bgPic_MouseMove(int button, int /*shift*/, float x, float y)
 
         const edit::CanvasArea canvas = Canvas();
         if (!edit::InsideWritingArea(Score, View, canvas, View.CurrentPage, x, y)) {
+            // Leaving the writing area puts the property panels away unwritten.
+            HidePropertyPanels(*this);
             if (tool != -1)
                 bgPic->Refresh();
             return;

@@ -3,6 +3,7 @@
 #include "edit/InputCursor.h"
 #include "edit/PasteCommands.h"
 #include "edit/SelectionCommands.h"
+#include "layout/PageStrip.h"
 #include "model/ScoreInfoHandOver.h"
 #include "model/StaffSetup.h"
 #include "platform/MessageBox.h"
@@ -198,7 +199,11 @@ void ScoreForm::Undo()
     if (View.CurrentPage != page)
         edit::PlaceInputCursorOnPage(Score, View);
     ShowScoreTempo();
-    RefreshPageButtons();
+    // The strip checks the page shown again: the undone edit may have moved
+    // the check to another page.
+    layout::RefreshPageButtons(View);
+    layout::CheckCurrentPageButton(View);
+    MirrorPageStrip();
     RedrawScore();
     ShowInputCursor();
 }

@@ -40,29 +40,33 @@ void CopyStavesTo(const model::Score &score, std::vector<model::ScoreStaff> &tab
         table[std::size_t(s)] = score.StaffData[std::size_t(s)];
 }
 
-// The add-staff command; a cancelled dialog leaves the staff count as it was.
+// The add-staff dialog and the staff it adds, inside the caller's edit
+// scope; a cancelled dialog leaves the staff count as it was.
+edit::EditResult AddStaffEdit(ScoreForm &w)
+{
+    model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    CopyStavesTo(w.Score, setup.StaffTable, setup.StaffCount);
+    const model::Score &score = w.Score;
+    AddStaffForm dialog(
+        staves::LowestFreeChannel(score), [&score](int c) { return staves::ChannelInUse(score, c); }, &w);
+    dialog.setWindowTitle(QString::fromUtf8(kAddStaffCaption));
+    dialog.SetInitValue(0);
+    dialogs.DialogResult = 0;
+    w.ShowModal(dialog);
+    edit::EditResult r;
+    if (dialogs.DialogResult == 0)
+        return r;
+    const staves::AddStaffOutcome out = staves::AddStaff(
+        w.Score, setup.StaffTable[1], [&w](uint32_t m) { w.SendMidi(m); }, w.View.HeaderClefPos, dialogs);
+    r.Message = out.Message;
+    r.Changed = out.FirstStaff != 0;
+    return r;
+}
+
 void AddStaffCommand(ScoreForm &w)
 {
-    w.RunEdit([&w] {
-        model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
-        model::DialogHandOver &dialogs = model::TheDialogHandOver();
-        CopyStavesTo(w.Score, setup.StaffTable, setup.StaffCount);
-        const model::Score &score = w.Score;
-        AddStaffForm dialog(
-            staves::LowestFreeChannel(score), [&score](int c) { return staves::ChannelInUse(score, c); }, &w);
-        dialog.setWindowTitle(QString::fromUtf8(kAddStaffCaption));
-        dialog.SetInitValue(0);
-        dialogs.DialogResult = 0;
-        w.ShowModal(dialog);
-        edit::EditResult r;
-        if (dialogs.DialogResult == 0)
-            return r;
-        const staves::AddStaffOutcome out = staves::AddStaff(
-            w.Score, setup.StaffTable[1], [&w](uint32_t m) { w.SendMidi(m); }, w.View.HeaderClefPos, dialogs);
-        r.Message = out.Message;
-        r.Changed = out.FirstStaff != 0;
-        return r;
-    });
+    w.RunEdit([&w] { return AddStaffEdit(w); });
 }
 
 void ChangeStaffCommand(ScoreForm &w)
@@ -137,30 +141,32 @@ void AutoAccompanimentCommand(ScoreForm &w)
         return;
     const auto measure = int16_t(cursor.Measure);
     model::UnselectAll(w.Score, w.View);
-    const int16_t staff = staves::TakeAccompStaff(w.Score, [&w] { AddStaffCommand(w); });
-    if (staff == 0)
-        return;
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    dialogs.DialogParam1 = 0;
-    {
-        AutoGenForm dialog(&w);
-        w.ShowModal(dialog);
-    }
-    if (dialogs.DialogParam1 == 0)
-        return;
-    const staves::AccompOptions options{dialogs.DialogParam1, dialogs.DialogParam2};
-    staves::AccompHooks hooks;
-    // Called straight, not by name: the accompaniment runs in its own edit
-    // scope already. Group ids do not come from the clock, so no pause.
-    hooks.GroupSelected = [&w](bool triplet) {
-        edit::GroupTuplets(w.Score, w.View, triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
-    };
-    BusyScope busy(&w);
+    // One scope from the staff to the last note: a staff added for the
+    // accompaniment goes with its notes at Undo.
     w.RunEdit([&] {
-        const staves::AccompResult res =
-            staves::GenerateAccompaniment(w.Score, w.View, measure, staff, options, hooks);
-        edit::EditResult r;
-        r.Changed = res.NotesPlaced > 0;
+        edit::EditResult r; // a staff added here is a change already
+        const int16_t staff = staves::TakeAccompStaff(w.Score, [&] { r = AddStaffEdit(w); });
+        if (staff == 0)
+            return r;
+        model::DialogHandOver &dialogs = model::TheDialogHandOver();
+        dialogs.DialogParam1 = 0;
+        {
+            AutoGenForm dialog(&w);
+            w.ShowModal(dialog);
+        }
+        if (dialogs.DialogParam1 == 0)
+            return r;
+        const staves::AccompOptions options{dialogs.DialogParam1, dialogs.DialogParam2};
+        staves::AccompHooks hooks;
+        // Called straight, not by name: the accompaniment runs in this edit
+        // scope already. Group ids do not come from the clock, so no pause.
+        hooks.GroupSelected = [&w](bool triplet) {
+            edit::GroupTuplets(w.Score, w.View,
+                               triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
+        };
+        BusyScope busy(&w);
+        if (staves::GenerateAccompaniment(w.Score, w.View, measure, staff, options, hooks).NotesPlaced > 0)
+            r.Changed = true;
         r.Redraw = true;
         return r;
     });

@@ -321,3 +321,36 @@ TEST_F(CanvasEditingTest, ArrowWithoutItsKeyPressesTheSeventhButton)
     EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, -1);
     EXPECT_EQ(bar->Button(7)->Value(), 1);
 }
+
+TEST_F(CanvasEditingTest, NoteColourViewShowsTheEnteredNoteInItsVelocityColourUntilTheNextRedraw)
+{
+    ScoreForm *form = NewScore();
+    tavrino::shell::PaletteState &palette = tavrino::shell::ThePaletteState();
+    palette.Options.NoteColorChecked = true;
+    palette.CurrentInputSymbol = model::SymNoteQuarter;
+    palette.DotMode = 1;
+    main->VelocityText->setText(QStringLiteral("127"));
+    const QRgb shade = qRgb(0, 64, 0); // velocity 127
+    auto shaded = [&] {
+        int n = 0;
+        for (int y = 0; y < form->bgPic->Image.height(); ++y)
+            for (int x = 0; x < form->bgPic->Image.width(); ++x)
+                n += form->bgPic->Image.pixel(x, y) == shade;
+        return n;
+    };
+    ASSERT_EQ(shaded(), 0);
+    const std::size_t before = form->Score.ScoreData.size();
+    const QPoint p = At(*form, 1, 2, 1.0, -6);
+    Click(*form, p);
+    ASSERT_EQ(form->Score.ScoreData.size(), before + 1);
+    EXPECT_GT(shaded(), 10) << "the glyph in the velocity's colour";
+    // Its dot too, right of the glyph.
+    const auto &v = form->View;
+    const double glyphX = std::nearbyint(p.x() / (0.25 * v.XUnit)) * 0.25 * v.XUnit +
+                          model::SymbolTable(model::SymNoteQuarter).OffsetX - 8;
+    const double snapY = std::nearbyint(p.y() / double(v.StepHeight)) * v.StepHeight;
+    EXPECT_EQ(form->bgPic->Image.pixel(int(glyphX + 0.45 * v.XUnit), int(snapY - 0.5 * v.StepHeight)), shade);
+    // The next page drawing shows the note as the note-colour view draws it.
+    form->RedrawScore();
+    EXPECT_EQ(shaded(), 0);
+}

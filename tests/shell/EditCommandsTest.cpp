@@ -161,3 +161,22 @@ TEST_F(EditCommandsTest, UndoPutsBackTheTempoTheTempoBoxChanged)
     EXPECT_EQ(form->Score.FileInfo.Tempo, 90);
     EXPECT_EQ(form->TempoText->text(), QStringLiteral("90"));
 }
+
+TEST_F(EditCommandsTest, UndoChecksThePageButtonOfThePageItShows)
+{
+    ScoreForm *form = NewScore(60);
+    ASSERT_GE(form->View.PageCount, 3);
+    form->Page[3]->click();
+    ASSERT_EQ(form->View.CurrentPage, 3);
+    // Deleting the measures of the last page until the view falls back to page 2.
+    for (int i = 0; i < 60 && form->View.CurrentPage == 3; ++i)
+        Choose("마디 삭제");
+    ASSERT_EQ(form->View.CurrentPage, 2);
+    ASSERT_TRUE(form->Page[2]->isChecked());
+
+    Choose("실행취소(Undo)");
+    EXPECT_EQ(form->View.CurrentPage, 3);
+    EXPECT_TRUE(form->Page[3]->isChecked());
+    EXPECT_FALSE(form->Page[2]->isChecked());
+    EXPECT_EQ(form->View.PageStrip.CheckedButton, 3);
+}

@@ -6,8 +6,11 @@
 #include "shell/ScanCanvas.h"
 #include "shell/ShellFixture.h"
 
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -301,4 +304,82 @@ TEST_F(OCRFormTest, TransferredNotesEndUpInTheScoreFromTheInputCursor)
     EXPECT_EQ(score->Score.ScoreModified, -1);
     EXPECT_FALSE(score->Busy());
     EXPECT_FALSE(scan::TheScanNotes().HasPosition());
+}
+
+TEST_F(OCRFormTest, ImageDialogStartsInTheDocumentsThenInTheLastFolderUsed)
+{
+    // The documents folder of a home of the test's own.
+    const QString fakeHome = Path(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(fakeHome + QStringLiteral("/Documents")));
+    struct RestoreEnv
+    {
+        QByteArray home = qgetenv("HOME");
+        QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        ~RestoreEnv()
+        {
+            qputenv("HOME", home);
+            hadConfig ? qputenv("XDG_CONFIG_HOME", config) : qunsetenv("XDG_CONFIG_HOME");
+        }
+    } restore;
+    qputenv("HOME", fakeHome.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (fakeHome + QStringLiteral("/.config")).toLocal8Bit());
+    QStringList folders;
+    const QString pictures = Path(QStringLiteral("pictures"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    ASSERT_TRUE(QFile::copy(imagePath, pictures + QStringLiteral("/page.bmp")));
+    tavrino::shell::SetFileDialogHook([&](const tavrino::shell::FileDialogRequest &r) {
+        folders << r.folder;
+        return pictures + QStringLiteral("/page.bmp");
+    });
+
+    OCRForm &f = Form();
+    f.OpenImageCommand_Click();
+    // Closed and opened again within the session, it still knows the folder.
+    delete &f;
+    Form();
+    EXPECT_EQ(folders, QStringList({fakeHome + QStringLiteral("/Documents"), pictures, pictures}));
+}
+
+TEST_F(OCRFormTest, LargeScansOpenAndTooLargeOnesAreRefusedAsSuch)
+{
+    OCRForm &f = Form();
+    // A 7000 x 7000 greyscale scan: beyond Qt's default reader limit.
+    QImage scan(7000, 7000, QImage::Format_Grayscale8);
+    scan.fill(200);
+    imagePath = Path(QStringLiteral("large.jpg"));
+    ASSERT_TRUE(scan.save(imagePath));
+    scan = QImage();
+    f.OpenImageCommand_Click();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'|').toStdString();
+    EXPECT_EQ(f.Picture1->Picture.size(), QSize(7000, 7000));
+
+    // A small JPEG whose header says 20000 x 20000: refused by its size, not
+    // as an unreadable file; the open picture stays.
+    QImage small(16, 16, QImage::Format_Grayscale8);
+    small.fill(0);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(small.save(&buffer, "JPG"));
+    QByteArray bytes = buffer.data();
+    for (int at = 2; at + 9 < bytes.size();) { // walk the markers to the frame header
+        ASSERT_EQ(uchar(bytes[at]), 0xFF);
+        const int marker = uchar(bytes[at + 1]);
+        const int length = uchar(bytes[at + 2]) << 8 | uchar(bytes[at + 3]);
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            for (int k : {5, 7}) { // height, width
+                bytes[at + k] = char(20000 >> 8);
+                bytes[at + k + 1] = char(20000 & 0xFF);
+            }
+            break;
+        }
+        at += 2 + length;
+    }
+    WriteFile(QStringLiteral("huge.jpg"), bytes);
+    imagePath = Path(QStringLiteral("huge.jpg"));
+    f.OpenImageCommand_Click();
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("그림이 너무 큽니다 (20000 x 20000 화소)")))
+        << Messages()[0].toStdString();
+    EXPECT_EQ(f.Picture1->Picture.size(), QSize(7000, 7000));
 }

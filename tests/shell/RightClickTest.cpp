@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 
@@ -92,6 +93,12 @@ protected:
         return QPoint(int(x), On(note).y() - 30);
     }
     void RightClick(QPoint p) { QTest::mouseClick(form->bgPic, Qt::RightButton, {}, p); }
+    void MoveTo(QPoint p)
+    {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), form->bgPic->mapToGlobal(QPointF(p)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->bgPic, &e);
+    }
     template <typename Panel> Panel *Shown()
     {
         Panel *p = Panel::Of(*form, false);
@@ -142,6 +149,29 @@ TEST_F(RightClickTest, OpensThePanelOfWhatLiesUnderThePointerAndWritesNothing)
     EXPECT_EQ(form->Score.ScoreModified, 0);
     EXPECT_EQ(form->View.UndoAvailable, undo);
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(RightClickTest, APanelClosesWhenThePointerLeavesTheWritingArea)
+{
+    const int32_t controller = Find(model::kKindNote, 3);
+    const struct
+    {
+        const char *what;
+        QPoint at;
+    } cases[] = {{"note", On(note)}, {"controller", On(controller)}, {"measure", EmptyIn(4)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RightClick(c.at);
+        auto open = [this] {
+            return Shown<shell::NoteFrame>() || Shown<shell::ControlFrame>() || Shown<shell::MeasureFrame>();
+        };
+        ASSERT_TRUE(open());
+        MoveTo(EmptyIn(6)); // still over the measures
+        EXPECT_TRUE(open());
+        MoveTo(QPoint(int(form->View.LeftMargin * form->View.XUnit) - 3, c.at.y())); // into the margin
+        EXPECT_FALSE(open());
+    }
+    EXPECT_EQ(form->Score.ScoreModified, 0);
 }
 
 TEST_F(RightClickTest, APanelOpenedNearTheFramesEdgeIsNotCutOff)

@@ -242,4 +242,10 @@ TEST_F(StaffCommandsTest, AccompanimentAddsItsStaffAndAsksForTuplets)
     EXPECT_EQ(members, (std::map<int32_t, int>{{1, 3}, {2, 3}, {3, 3}, {4, 3}}));
     EXPECT_EQ(brackets, (std::map<int32_t, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
     EXPECT_TRUE(boxes.boxes().isEmpty());
+
+    // The staff it added and the notes are one edit: one Undo takes both back.
+    main->Dispatch(QStringLiteral("Undo"));
+    EXPECT_EQ(w->Score.StaffDataCount, 1);
+    for (const auto &el : w->Score.ScoreData)
+        EXPECT_FALSE(el.Kind == 1 && el.Staff == 2);
 }
