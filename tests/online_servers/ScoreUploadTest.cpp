@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QSqlDatabase>
@@ -41,6 +42,11 @@ protected:
         set.ftpPassword = servers[QStringLiteral("FTP_PASSWORD")];
         set.ftpCaFile = servers[QStringLiteral("FTP_CA")];
         ASSERT_TRUE(form.Form_Load());
+        // Empty server folders and table, whatever ran against these servers before.
+        QDirIterator stored(servers[QStringLiteral("FTP_HOMES")], QDir::Files, QDirIterator::Subdirectories);
+        while (stored.hasNext())
+            ASSERT_TRUE(QFile::remove(stored.next()));
+        WithTable([](QSqlQuery &q) { EXPECT_TRUE(q.exec(QStringLiteral(R"(DELETE FROM "악보테이블")"))); });
     }
     void TearDown() override { tavrino::online::CloseDbConnection(); }
 
@@ -67,10 +73,9 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
     }
 
-    // Rows whose title is title, as "writer|title|composer|access|file|midi|mp3|counts".
-    QStringList Rows(const QString &title)
+    // Runs work with a query on a connection of the test's own.
+    template <typename F> void WithTable(F work)
     {
-        QStringList rows;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("check"));
             db.setHostName(servers[QStringLiteral("PG_SOCKET_DIR")]);
@@ -79,6 +84,16 @@ protected:
             db.setPassword(servers[QStringLiteral("PG_PASSWORD")]);
             EXPECT_TRUE(db.open());
             QSqlQuery q(db);
+            work(q);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+
+    // Rows whose title is title, as "writer|title|composer|access|file|midi|mp3|counts".
+    QStringList Rows(const QString &title)
+    {
+        QStringList rows;
+        WithTable([&](QSqlQuery &q) {
             q.prepare(QStringLiteral(
                 R"(SELECT "작성자아이디", "타이틀", "작곡자", "접속IP", "파일명", "미디파일명", "MP3파일명", )"
                 R"("다운로드횟수", "악보분류작업", "서브타이틀", "입력일자" FROM "악보테이블" WHERE "타이틀" = ?)"));
@@ -91,8 +106,7 @@ protected:
                 EXPECT_FALSE(q.value(10).toString().isEmpty());
                 rows << cols.join(u'|');
             }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        });
         return rows;
     }
 
