@@ -57,12 +57,18 @@ CREATE TABLE "악보테이블" (
 SQL
 
   # FTPS: one account with the three folders, one whose MIDI folder is missing
-  # (its MIDI transfers are refused).
+  # (its MIDI transfers are refused), and three whose server misbehaves during
+  # uploads (tests/online_servers/ftps_and_site.py): staller, dropper, racer.
   openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost \
     -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" -keyout key.pem -out cert.pem 2>/dev/null
   ftppass=$(openssl rand -hex 16)
-  mkdir -p ftp/member/wwwroot/musicdata/{kvt,midi,mp3} ftp/refuser/wwwroot/musicdata/{kvt,mp3} site
-  printf 'member %s %s\nrefuser %s %s\n' "$ftppass" "$state/ftp/member" "$ftppass" "$state/ftp/refuser" >accounts
+  mkdir -p ftp/refuser/wwwroot/musicdata/{kvt,mp3} site
+  : >accounts
+  for user in member staller dropper racer; do
+    mkdir -p ftp/$user/wwwroot/musicdata/{kvt,midi,mp3}
+    printf '%s %s %s\n' "$user" "$ftppass" "$state/ftp/$user" >>accounts
+  done
+  printf 'refuser %s %s\n' "$ftppass" "$state/ftp/refuser" >>accounts
   chmod 600 accounts key.pem
   cp "$here/tests/online_servers/info.html" "$here/tests/online_servers/welcome.html" site/
   /usr/bin/python3 "$here/tests/online_servers/ftps_and_site.py" "$state" >"$state/ftp.log" 2>&1 &
@@ -88,6 +94,7 @@ SQL
     echo "FTP_PASSWORD=$ftppass"
     echo "FTP_ROOT=$state/ftp/member"
     echo "FTP_REFUSER_ROOT=$state/ftp/refuser"
+    echo "FTP_HOMES=$state/ftp"
     echo "FTP_CA=$state/cert.pem"
     echo "DISPLAY_FOR_TESTS=$display"
   } >"$envfile"

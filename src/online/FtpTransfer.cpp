@@ -87,6 +87,41 @@ FtpResult Refuse(const QString &why)
     return {false, why};
 }
 
+// The server's first reply to a command, watched through libcurl's trace of
+// the control connection (commands out, replies in). Only the verb and the
+// reply code are kept: the trace also carries the password.
+struct CommandReply
+{
+    QByteArray verb; // e.g. "STOR "
+    bool sent = false;
+    int code = 0; // 0 while no reply came
+};
+
+int WatchCommand(CURL *, curl_infotype type, char *data, size_t size, void *watch)
+{
+    auto *w = static_cast<CommandReply *>(watch);
+    if (type == CURLINFO_HEADER_OUT) {
+        if (size >= size_t(w->verb.size()) && qstrnicmp(data, w->verb.constData(), w->verb.size()) == 0) {
+            w->sent = true;
+            w->code = 0;
+        }
+    } else if (type == CURLINFO_HEADER_IN && w->sent && w->code == 0 && size >= 3) {
+        int code = 0;
+        for (size_t i = 0; i < 3 && data[i] >= '0' && data[i] <= '9'; ++i)
+            code = code * 10 + (data[i] - '0');
+        if (code >= 100)
+            w->code = code;
+    }
+    return 0;
+}
+
+void Watch(CURL *c, CommandReply *watch)
+{
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, WatchCommand);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, watch);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+}
+
 size_t ReadFromFile(char *buffer, size_t size, size_t count, void *file)
 {
     const qint64 got = static_cast<QFile *>(file)->read(buffer, qint64(size * count));
@@ -124,8 +159,13 @@ FtpResult FtpUpload(const FtpEndpoint &server, const QString &localPath, const Q
     curl_easy_setopt(c.get(), CURLOPT_READFUNCTION, ReadFromFile);
     curl_easy_setopt(c.get(), CURLOPT_READDATA, &file);
     curl_easy_setopt(c.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    CommandReply store{"STOR ", false, 0};
+    Watch(c.get(), &store);
     const CURLcode code = curl_easy_perform(c.get());
     FtpResult result = Finish(code, errorBuffer);
+    // Once the store command went out, the server may have opened the name
+    // for writing, unless it refused the command outright.
+    result.nameTouched = store.sent && store.code < 400;
     if (result.ok) {
         curl_off_t sent = 0;
         curl_easy_getinfo(c.get(), CURLINFO_SIZE_UPLOAD_T, &sent);
@@ -155,20 +195,67 @@ FtpResult FtpDelete(const FtpEndpoint &server, const QString &folder, const QStr
     return Finish(curl_easy_perform(c.get()), errorBuffer);
 }
 
+FtpNameCheck FtpCheckName(const FtpEndpoint &server, const QString &folder, const QString &name)
+{
+    if (!IsPlainHost(server.host))
+        return {FtpNameState::Unknown, QStringLiteral("서버 주소가 올바르지 않습니다")};
+    if (!SafeName(name) || folder.contains(u'\r') || folder.contains(u'\n'))
+        return {FtpNameState::Unknown, QStringLiteral("파일명이 올바르지 않습니다")};
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    QByteArray user, password, ca;
+    const QByteArray url = FtpFileUrl(server, QString(), QString()).toUtf8();
+    Easy c = Open(server, url, user, password, ca, errorBuffer);
+    if (!c)
+        return {FtpNameState::Unknown, QStringLiteral("전송을 준비할 수 없습니다")};
+    // SIZE answers 213 for a file and 550 for no file; servers refuse it in
+    // ASCII mode with the same 550, hence the binary type first.
+    const QByteArray size = "SIZE " + (folder + name).toUtf8();
+    List commands(curl_slist_append(nullptr, "TYPE I"));
+    curl_slist_append(commands.get(), size.constData());
+    curl_easy_setopt(c.get(), CURLOPT_QUOTE, commands.get());
+    curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
+    CommandReply reply{"SIZE ", false, 0};
+    Watch(c.get(), &reply);
+    const FtpResult r = Finish(curl_easy_perform(c.get()), errorBuffer);
+    if (reply.code == 213)
+        return {FtpNameState::Taken, {}};
+    if (reply.code == 550)
+        return {FtpNameState::Free, {}};
+    return {FtpNameState::Unknown, r.ok ? QStringLiteral("서버가 파일을 확인해 주지 않습니다") : r.error};
+}
+
 FtpBatchResult FtpUploadAll(const FtpEndpoint &server, const std::vector<FtpItem> &items)
 {
+    const auto refuse = [](const FtpItem &item, const FtpNameCheck &check) {
+        return FtpBatchResult{false, check.state == FtpNameState::Taken, item.name, check.error};
+    };
+    // Every name first, so that a taken companion name stops the
+    // registration before anything is sent.
+    for (const FtpItem &item : items) {
+        const FtpNameCheck check = FtpCheckName(server, item.folder, item.name);
+        if (check.state != FtpNameState::Free)
+            return refuse(item, check);
+    }
     std::vector<FtpItem> sent;
     for (const FtpItem &item : items) {
+        // Again right before the store: the earlier files may have taken a while.
+        const FtpNameCheck check = FtpCheckName(server, item.folder, item.name);
+        if (check.state != FtpNameState::Free) {
+            FtpDeleteAll(server, sent);
+            return refuse(item, check);
+        }
         const FtpResult r = FtpUpload(server, item.localPath, item.folder, item.name);
         if (!r.ok) {
-            // The failed name itself is left alone: a refused transfer may
-            // name a file that was there before and is not ours to delete.
+            // The name was free a moment ago, so what it holds now is our
+            // partial copy; a store the server refused left nothing of ours.
+            if (r.nameTouched)
+                sent.push_back(item);
             FtpDeleteAll(server, sent);
-            return {false, item.name, r.error};
+            return {false, false, item.name, r.error};
         }
         sent.push_back(item);
     }
-    return {true, {}, {}};
+    return {true, false, {}, {}};
 }
 
 void FtpDeleteAll(const FtpEndpoint &server, const std::vector<FtpItem> &items)

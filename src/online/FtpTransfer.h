@@ -22,6 +22,9 @@ struct FtpResult
 {
     bool ok = false;
     QString error; // the transfer library's message; holds no password
+    // An upload only: the server accepted the store command (or never
+    // answered it), so the name may hold part of the file.
+    bool nameTouched = false;
 };
 
 // The transfer address of name in folder (a relative path ending in "/"),
@@ -35,6 +38,21 @@ FtpResult FtpUpload(const FtpEndpoint &server, const QString &localPath, const Q
 // Deletes a file on the server (used to take back a partial upload).
 FtpResult FtpDelete(const FtpEndpoint &server, const QString &folder, const QString &name);
 
+enum class FtpNameState {
+    Free,
+    Taken,
+    Unknown, // the server could not be asked or gave no clear answer; error says why
+};
+
+struct FtpNameCheck
+{
+    FtpNameState state = FtpNameState::Unknown;
+    QString error;
+};
+
+// Whether a file of that name is in folder on the server.
+FtpNameCheck FtpCheckName(const FtpEndpoint &server, const QString &folder, const QString &name);
+
 struct FtpItem
 {
     QString localPath;
@@ -45,15 +63,23 @@ struct FtpItem
 struct FtpBatchResult
 {
     bool ok = false;
-    QString failedName; // the file whose transfer failed
+    bool nameTaken = false; // failedName is already on the server (and was left alone)
+    QString failedName;     // the file whose check or transfer failed
     QString error;
 };
 
-// Sends the items in order and stops at the first failure, deleting the
-// items already sent, so the server holds all of them or none.
+// Sends the items in order, never over a file already on the server: every
+// name is checked before anything is sent and again right before its own
+// transfer, and a taken name stops the batch. At the first failure the files
+// this batch stored, a partial copy of the failing one included, are deleted,
+// so the server holds all of them or none, and nothing that was there before.
+// FTP has no store that refuses an existing name, so check and store are two
+// commands: a file another client stores under the name in between is
+// replaced, unless the server itself refuses to overwrite (a refused store is
+// never followed by a delete).
 FtpBatchResult FtpUploadAll(const FtpEndpoint &server, const std::vector<FtpItem> &items);
 
-// Deletes every item, errors ignored.
+// Deletes every item, errors ignored. Only for items this process stored.
 void FtpDeleteAll(const FtpEndpoint &server, const std::vector<FtpItem> &items);
 
 } // namespace tavrino::online

@@ -193,6 +193,7 @@ void UploadForm::Command1_Click()
     ftp.password = Settings.ftpPassword;
     ftp.plain = Settings.ftpPlain;
     ftp.caFile = Settings.ftpCaFile;
+    ftp.timeoutMs = FileTransferLimitMs;
     std::vector<online::FtpItem> items{
         {files.scorePath(), QString::fromLatin1(online::kScoreFolder), files.scoreName}};
     if (MidiCheck->isChecked())
@@ -211,6 +212,9 @@ void UploadForm::Command1_Click()
             return QStringLiteral("오류가 생겨서 등록 할 수 없습니다 \r\n") + error;
         const online::FtpBatchResult sent =
             WhileResponsive([ftp, items] { return online::FtpUploadAll(ftp, items); });
+        if (sent.nameTaken)
+            return sent.failedName + QStringLiteral(" 파일이 서버에 이미 있습니다\r\n"
+                                                    "파일명을 바꾸어 등록 하시기 바랍니다");
         if (!sent.ok)
             return sent.failedName + QStringLiteral(" 파일 전송실패\r\n") + sent.error;
         if (!online::InsertScoreRecord(record, &error)) {

@@ -24,6 +24,8 @@ public:
     online::OnlineSettings Settings;
     // Asks for the score file; returns the chosen path or "". Default: a file dialog.
     std::function<QString()> ChooseFile;
+    // The time one file's transfer may take before it counts as failed.
+    int FileTransferLimitMs = 30000;
 
     // Refuses (message, window closed) without a server greeting or a login.
     bool Form_Load();
@@ -40,8 +42,9 @@ public:
     QPushButton *Command1 = nullptr;
 
     void Command2_Click();
-    // Checks, sends every file, then inserts the row; a failed transfer
-    // takes back the files already sent and inserts nothing.
+    // Checks, sends every file, then inserts the row. A name already on the
+    // server refuses the registration; a failed transfer takes back the
+    // files it stored and inserts nothing.
     void Command1_Click();
 };
 

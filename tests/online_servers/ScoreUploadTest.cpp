@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QSqlDatabase>
@@ -41,24 +42,40 @@ protected:
         set.ftpPassword = servers[QStringLiteral("FTP_PASSWORD")];
         set.ftpCaFile = servers[QStringLiteral("FTP_CA")];
         ASSERT_TRUE(form.Form_Load());
+        // Empty server folders and table, whatever ran against these servers before.
+        QDirIterator stored(servers[QStringLiteral("FTP_HOMES")], QDir::Files, QDirIterator::Subdirectories);
+        while (stored.hasNext())
+            ASSERT_TRUE(QFile::remove(stored.next()));
+        WithTable([](QSqlQuery &q) { EXPECT_TRUE(q.exec(QStringLiteral(R"(DELETE FROM "악보테이블")"))); });
     }
     void TearDown() override { tavrino::online::CloseDbConnection(); }
 
-    // Writes name in the score folder with bytes made from it.
-    QString Put(const QString &name)
+    // Writes name in the score folder with bytes made from it, or with bytes.
+    QString Put(const QString &name, const QByteArray &bytes = {})
     {
         const QString path = dir.filePath(name);
         QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Content(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes.isEmpty() ? Content(name) : bytes);
         return path;
     }
     static QByteArray Content(const QString &name) { return "content of " + name.toUtf8(); }
 
-    // Rows whose title is title, as "writer|title|composer|access|file|midi|mp3|counts".
-    QStringList Rows(const QString &title)
+    // The server's copy of "kvt/x.tavr" (or midi/, mp3/) in the FTP account's home.
+    QString Stored(const QString &account, const QString &file)
     {
-        QStringList rows;
+        return servers[QStringLiteral("FTP_HOMES")] + u'/' + account + QStringLiteral("/wwwroot/musicdata/") +
+               file;
+    }
+    static QByteArray Bytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+
+    // Runs work with a query on a connection of the test's own.
+    template <typename F> void WithTable(F work)
+    {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("check"));
             db.setHostName(servers[QStringLiteral("PG_SOCKET_DIR")]);
@@ -67,6 +84,16 @@ protected:
             db.setPassword(servers[QStringLiteral("PG_PASSWORD")]);
             EXPECT_TRUE(db.open());
             QSqlQuery q(db);
+            work(q);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+
+    // Rows whose title is title, as "writer|title|composer|access|file|midi|mp3|counts".
+    QStringList Rows(const QString &title)
+    {
+        QStringList rows;
+        WithTable([&](QSqlQuery &q) {
             q.prepare(QStringLiteral(
                 R"(SELECT "작성자아이디", "타이틀", "작곡자", "접속IP", "파일명", "미디파일명", "MP3파일명", )"
                 R"("다운로드횟수", "악보분류작업", "서브타이틀", "입력일자" FROM "악보테이블" WHERE "타이틀" = ?)"));
@@ -79,8 +106,7 @@ protected:
                 EXPECT_FALSE(q.value(10).toString().isEmpty());
                 rows << cols.join(u'|');
             }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        });
         return rows;
     }
 
@@ -173,5 +199,102 @@ TEST_F(ScoreUpload, FailedTransferInsertsNoRowLeavesNoFileAndSaysSo)
         EXPECT_TRUE(Rows(title).isEmpty());
         const QString root = servers[c.rootKey] + QStringLiteral("/wwwroot/musicdata/");
         EXPECT_FALSE(QFile::exists(root + QStringLiteral("kvt/거절.tavr")));
+    }
+}
+
+TEST_F(ScoreUpload, ANameAlreadyOnTheServerRefusesTheRegistrationAndKeepsItsFile)
+{
+    const QString ask = QStringLiteral("정보를 등록하시겠습니까?");
+    form.FileNameText->setText(Put(QStringLiteral("같은곡.tavr")));
+    form.TitleText->setText(QStringLiteral("first 같은곡"));
+    {
+        MsgRecorder boxes(MsgAnswer::Yes);
+        form.Command1_Click();
+        ASSERT_EQ(boxes.boxes().size(), 2);
+        ASSERT_EQ(boxes.boxes()[1].text, QStringLiteral("악보를 등록하고 파일을 전송했습니다"));
+    }
+    {
+        QFile other(Stored(QStringLiteral("member"), QStringLiteral("midi/남의곡.mid")));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("stored by someone else");
+    }
+    struct Case
+    {
+        const char *what;
+        const char *login;
+        QString score;
+        bool midi;
+        QString taken;
+    };
+    const Case cases[] = {
+        {"another member's score", "def", QStringLiteral("같은곡.tavr"), false,
+         QStringLiteral("같은곡.tavr")},
+        {"the member's own score again", "abc", QStringLiteral("같은곡.tavr"), false,
+         QStringLiteral("같은곡.tavr")},
+        // The score's own name is free: it must not go before every name was checked.
+        {"a companion's name", "def", QStringLiteral("남의곡.tavr"), true, QStringLiteral("남의곡.mid")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TheOnlineSession().LoginUserId = QString::fromUtf8(c.login);
+        ASSERT_TRUE(form.Form_Load());
+        const QString title = QStringLiteral("second ") + QString::fromUtf8(c.what);
+        form.FileNameText->setText(Put(c.score, "another version"));
+        Put(c.score.section(u'.', 0, 0) + QStringLiteral(".mid"), "another version");
+        form.MidiCheck->setChecked(c.midi);
+        form.TitleText->setText(title);
+        MsgRecorder boxes(MsgAnswer::Yes);
+        form.Command1_Click();
+        ASSERT_EQ(boxes.boxes().size(), 2);
+        EXPECT_EQ(boxes.boxes()[0].text, ask);
+        EXPECT_EQ(boxes.boxes()[1].text,
+                  c.taken +
+                      QStringLiteral(" 파일이 서버에 이미 있습니다\r\n파일명을 바꾸어 등록 하시기 바랍니다"));
+        EXPECT_TRUE(Rows(title).isEmpty());
+    }
+    EXPECT_EQ(Bytes(Stored(QStringLiteral("member"), QStringLiteral("kvt/같은곡.tavr"))),
+              Content(QStringLiteral("같은곡.tavr")));
+    EXPECT_EQ(Bytes(Stored(QStringLiteral("member"), QStringLiteral("midi/남의곡.mid"))),
+              QByteArray("stored by someone else"));
+    EXPECT_FALSE(QFile::exists(Stored(QStringLiteral("member"), QStringLiteral("kvt/남의곡.tavr"))));
+}
+
+TEST_F(ScoreUpload, AFailedTransferTakesBackItsPartialCopyButNothingItDidNotStore)
+{
+    form.FileTransferLimitMs = 2000;
+    struct Case
+    {
+        const char *account;
+        QByteArray mp3Left; // what the server holds under the MP3 name afterwards
+    };
+    const Case cases[] = {
+        // The server stops reading part way through the MP3: the time limit runs out.
+        {"staller", "(missing)"},
+        // The server hangs up part way through the MP3.
+        {"dropper", "(missing)"},
+        // Another client stored the MP3 name between the check and the store,
+        // and the server refused to replace it: that file is not ours to delete.
+        {"racer", "stored by another client"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.account);
+        const QString account = QString::fromUtf8(c.account);
+        const QString title = QStringLiteral("partial ") + account;
+        form.Settings.ftpUser = account;
+        form.FileNameText->setText(Put(QStringLiteral("부분.tavr")));
+        Put(QStringLiteral("부분.mid"));
+        Put(QStringLiteral("부분.mp3"), QByteArray(8 << 20, 'm'));
+        form.MidiCheck->setChecked(true);
+        form.Mp3Check->setChecked(true);
+        form.TitleText->setText(title);
+        MsgRecorder boxes(MsgAnswer::Yes);
+        form.Command1_Click();
+        ASSERT_EQ(boxes.boxes().size(), 2);
+        EXPECT_TRUE(boxes.boxes()[1].text.startsWith(QStringLiteral("부분.mp3 파일 전송실패\r\n")))
+            << boxes.boxes()[1].text.toStdString();
+        EXPECT_TRUE(Rows(title).isEmpty());
+        EXPECT_FALSE(QFile::exists(Stored(account, QStringLiteral("kvt/부분.tavr"))));
+        EXPECT_FALSE(QFile::exists(Stored(account, QStringLiteral("midi/부분.mid"))));
+        EXPECT_EQ(Bytes(Stored(account, QStringLiteral("mp3/부분.mp3"))), c.mp3Left);
     }
 }

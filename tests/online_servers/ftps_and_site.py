@@ -34,8 +34,41 @@ class EarlyTlsDTP(TLS_DTPHandler):
         return super().readable()
 
 
-handler = TLS_FTPHandler
-handler.dtp_handler = EarlyTlsDTP
+# Accounts that misbehave once an upload passes this many bytes: "staller"
+# stops reading (the client's time limit runs out), "dropper" hangs up.
+MISBEHAVE_AFTER = 1 << 20
+
+
+class MisbehavingDTP(EarlyTlsDTP):
+    def _past_limit(self, user):
+        return (self.receive and self.cmd_channel.username == user
+                and self.tot_bytes_received > MISBEHAVE_AFTER)
+
+    def readable(self):
+        if self._past_limit("staller"):
+            return False
+        return super().readable()
+
+    def handle_read_event(self):
+        super().handle_read_event()
+        if self._past_limit("dropper"):
+            self.cmd_channel.close()
+
+
+class Handler(TLS_FTPHandler):
+    def ftp_STOR(self, file, mode="w"):
+        """For "racer", another client stores each MP3 name between the
+        client's check and its store, and the server refuses to overwrite."""
+        if self.username == "racer" and file.endswith(".mp3"):
+            with open(file, "wb") as f:
+                f.write(b"stored by another client")
+            self.respond("550 File exists; overwrite not allowed.")
+            return None
+        return super().ftp_STOR(file, mode)
+
+
+handler = Handler
+handler.dtp_handler = MisbehavingDTP
 handler.certfile = os.path.join(state, "cert.pem")
 handler.keyfile = os.path.join(state, "key.pem")
 handler.tls_control_required = True
