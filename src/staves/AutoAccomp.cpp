@@ -6,9 +6,11 @@
 #include "model/RecordOps.h"
 #include "model/Rounding.h"
 #include "staves/AccompPattern.h"
+#include "staves/AccompSpelling.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <set>
 
 namespace tavrino::staves {
 
@@ -119,10 +121,16 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             s->AccompDone = 0;
 
     view.NewNoteOrigin = kChordSource;
+    const model::StaffMeasureState *cell = score.GridCell(staff, measure);
+    const int keySignature = cell ? cell->KeySignature : 0;
+    // How the notes already there are drawn, which the new ones' accidentals must not change.
+    const DrawnAlterations before = DrawnAlterationsOf(score, staff, measure);
+    std::set<int32_t> written;
+    bool wholePlaced = false;
     const float measureLimit = MeasureBeatLimit(score, staff, measure);
     const float spacing = static_cast<float>(options.Spacing) * 0.5f;
     float x = 0.25f;
-    float lastX = 0.0f;
+    int32_t lastNote = 0;
     int16_t lastMeasure = 0;
     int currentGroup = 0, nextGroup = 0;
 
@@ -167,25 +175,29 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             e.Channel = staffRec.Channel;
             e.Measure = chordElement.Measure;
             e.X = x;
-            const uint8_t pitch = step.Pitches[0];
+            const SpelledPitch pitch = SpellChordTone(step.Pitches[0], chord->ChordType, keySignature);
             uint16_t duration = value.Ticks;
             if (step.NoteCode >= 22 && step.Lengths[0] > 0.0f)
                 duration = static_cast<uint16_t>(model::RoundHalfEven(step.Lengths[0] * 120.0));
             SetArticulation(view, step);
             uint8_t stem = 0, dots = step.Flag;
             const int32_t note = model::AddNoteData(score, view, static_cast<int16_t>(step.NoteCode), x,
-                                                    static_cast<float>(model::PitchToStaffPos(pitch)), pitch,
-                                                    staffRec.Velocity, duration, step.StrumOffsets[0], stem,
-                                                    dots, 0, staffRec.Program);
+                                                    static_cast<float>(model::PitchToStaffPos(pitch.Natural)),
+                                                    pitch.Natural, staffRec.Velocity, duration,
+                                                    step.StrumOffsets[0], stem, dots, 0, staffRec.Program);
             if (note <= 0)
                 break; // the note array is full
             e.NoteIndex = note;
+            written.insert(note);
             model::ScoreNote &rec = score.NoteData[static_cast<std::size_t>(note)];
+            rec.Alter = pitch.Alter;
             for (int j = 1; j < step.NoteCount && j <= model::kChordSlots; ++j) {
                 const auto slot = static_cast<std::size_t>(j - 1);
-                rec.ChordY[slot] = model::PitchToStaffPos(step.Pitches[static_cast<std::size_t>(j)]);
-                rec.ChordNote[slot] = {step.Pitches[static_cast<std::size_t>(j)], staffRec.Velocity,
-                                       value.Ticks, step.StrumOffsets[static_cast<std::size_t>(j)], 0};
+                const SpelledPitch tone =
+                    SpellChordTone(step.Pitches[static_cast<std::size_t>(j)], chord->ChordType, keySignature);
+                rec.ChordY[slot] = model::PitchToStaffPos(tone.Natural);
+                rec.ChordNote[slot] = {tone.Natural, staffRec.Velocity, value.Ticks,
+                                       step.StrumOffsets[static_cast<std::size_t>(j)], tone.Alter};
             }
             if (step.BeatGroup != 0) {
                 e.Mark = model::kMarkSelected;
@@ -196,20 +208,27 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             const auto placed = static_cast<int32_t>(score.ScoreData.size() - 1);
             model::PlaceElementInOrder(score, placed);
             ++result.NotesPlaced;
-            lastX = x;
+            lastNote = note;
             if ((step.BeatGroup != 0 && currentGroup != nextGroup) ||
                 (step.BeatGroup == 0 && currentGroup != 0))
                 closeGroup();
             x += spacing;
         }
         if (whole) {
-            if (measure < static_cast<int16_t>(score.MeasureData.size())) {
-                model::ScoreMeasure &m = score.MeasureData[static_cast<std::size_t>(measure)];
-                if (lastX >= m.Width)
-                    m.Width = lastX + 1.0f;
-            }
+            wholePlaced = true;
             break;
         }
+    }
+    if (!written.empty()) {
+        model::SortMeasureElements(score, measure);
+        PlaceAccidentals(score, view, staff, measure, written, before);
+    }
+    if (wholePlaced && measure < static_cast<int16_t>(score.MeasureData.size())) {
+        // The last note's place once the accidentals have made room.
+        const float lastX = lastNote > 0 ? score.NoteData[static_cast<std::size_t>(lastNote)].X : 0.0f;
+        model::ScoreMeasure &m = score.MeasureData[static_cast<std::size_t>(measure)];
+        if (lastX >= m.Width)
+            m.Width = lastX + 1.0f;
     }
     for (int16_t m = 1; m <= lastMeasure; ++m)
         model::SortMeasureElements(score, m);

@@ -2,8 +2,10 @@
 
 #include "common/ScoreFixtures.h"
 #include "model/PitchTables.h"
+#include "staves/AccompPattern.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 using namespace tavrino;
@@ -197,4 +199,153 @@ TEST(AutoAccomp, ChordMeasuresInOrderOnce)
     AddChord(f.score, 2, 2.5f, 8, 0, 4.0f);
     test::AppendSymbol(f.score, 1, 3, 0.5f); // not from the chord dialog
     EXPECT_EQ(ChordMeasures(f.score), (std::vector<int16_t>{1, 2}));
+}
+
+namespace {
+
+// What the page shows: the natural note of each staff position, raised or
+// lowered by the key signature and, from an accidental on, by that
+// accidental for every later note of its natural note in the measure.
+struct DrawnNote
+{
+    int drawn;    // from the staff position, key signature and accidentals
+    int sounding; // Key + Alter
+    int key;      // the record's Key
+    int natural;  // the natural note of the staff position
+};
+
+int NaturalAt(float y)
+{
+    return StaffIndexToPitch(StaffIndexBaseTreble - int(y));
+}
+
+int KeyAlteration(int keySignature, int pitchClass)
+{
+    const int sharps[] = {5, 0, 7, 2, 9, 4, 11}; // F C G D A E B
+    const int flats[] = {11, 4, 9, 2, 7, 0, 5};  // B E A D G C F
+    for (int k = 0; k < 7; ++k) {
+        if (keySignature >= 1 && keySignature <= 7 && k < keySignature && sharps[k] == pitchClass)
+            return 1;
+        if (keySignature >= 8 && keySignature <= 14 && k < keySignature - 7 && flats[k] == pitchClass)
+            return -1;
+    }
+    return 0;
+}
+
+// Notes and chord notes of (staff, measure) in list order, as drawn; the
+// number of accidentals in `accidentals`.
+std::vector<DrawnNote> DrawnNotes(const Score &score, int16_t staff, int16_t measure,
+                                  int *accidentals = nullptr)
+{
+    const int keySignature = score.StaffMeasureData.Cell(staff, measure)->KeySignature;
+    int force[12];
+    for (int pc = 0; pc < 12; ++pc)
+        force[pc] = KeyAlteration(keySignature, pc);
+    std::vector<DrawnNote> out;
+    int marks = 0;
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
+        const ScoreElement &e = score.ScoreData[i];
+        if (e.Kind != kKindNote || e.Staff != staff || e.Measure != measure)
+            continue;
+        const ScoreNote &n = score.NoteData[std::size_t(e.NoteIndex)];
+        const int natural = NaturalAt(n.Y);
+        const std::pair<int, int> accidentals[] = {{SymSharp, 1}, {SymFlat, -1}, {SymNatural, 0}};
+        bool accidental = false;
+        for (auto [code, alteration] : accidentals)
+            if (n.Code == code) {
+                force[natural % 12] = alteration;
+                accidental = true;
+                ++marks;
+            }
+        if (accidental || !IsNoteCode(n.Code))
+            continue;
+        out.push_back({natural + force[natural % 12], n.Key + n.Alter, n.Key, natural});
+        for (int k = 0; k < kChordSlots && n.ChordY[std::size_t(k)] != kChordSlotEmpty; ++k) {
+            const int y = n.ChordY[std::size_t(k)];
+            const ChordNoteRec &c = n.ChordNote[std::size_t(k)];
+            out.push_back({NaturalAt(float(y)) + force[NaturalAt(float(y)) % 12], c.Key + c.Alter, c.Key,
+                           NaturalAt(float(y))});
+        }
+    }
+    if (accidentals)
+        *accidentals = marks;
+    return out;
+}
+
+} // namespace
+
+// A song in B flat with its chords accompanied on a staff in C, as the
+// add-staff dialog gives it: B flat and E flat get their flats, drawn once
+// in the measure, each in a quarter column of its own before its note.
+TEST(AutoAccomp, FlatsOfTheChordAreDrawnWhereTheStaffsKeyLacksThem)
+{
+    Fixture f;
+    AddChord(f.score, 1, 0.5f, 19, 17, 4.0f); // E flat, root bass and two triads
+    EXPECT_EQ(f.Run(1).NotesPlaced, 3);
+    int accidentals = 0;
+    const std::vector<DrawnNote> notes = DrawnNotes(f.score, 2, 1, &accidentals);
+    const std::vector<int> sounding{63, 75, 79, 82, 75, 79, 82};
+    ASSERT_EQ(notes.size(), sounding.size());
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+        EXPECT_EQ(notes[k].sounding, sounding[k]) << k;
+        EXPECT_EQ(notes[k].drawn, sounding[k]) << k;
+        EXPECT_EQ(notes[k].key, notes[k].natural) << k;
+    }
+    EXPECT_EQ(accidentals, 2) << "a flat on E before the first note, one on B before the first triad";
+    std::vector<std::pair<int, float>> placed; // code and X in list order
+    for (const ScoreElement &e : f.score.ScoreData)
+        if (e.Kind == kKindNote && e.Staff == 2)
+            placed.emplace_back(f.score.NoteData[std::size_t(e.NoteIndex)].Code, e.X);
+    const std::vector<std::pair<int, float>> want{{SymFlat, 0.25f},
+                                                  {SymNoteQuarter, 0.5f},
+                                                  {SymFlat, 1.5f},
+                                                  {SymNoteQuarter, 1.75f},
+                                                  {SymNoteQuarter, 2.75f}};
+    EXPECT_EQ(placed, want);
+
+    // On a staff in B flat the key gives both: no accidental, the old places.
+    Fixture flat;
+    for (int m = 0; m <= 2; ++m)
+        flat.score.StaffMeasureData.At(2, m).KeySignature = 9;
+    AddChord(flat.score, 1, 0.5f, 19, 17, 4.0f);
+    flat.Run(1);
+    DrawnNotes(flat.score, 2, 1, &accidentals);
+    EXPECT_EQ(accidentals, 0);
+    EXPECT_EQ(NotesOn(flat.score, 2)[2].x, 2.25f);
+}
+
+TEST(AutoAccomp, EveryNoteIsDrawnAtThePitchItSoundsInSharpAndFlatKeys)
+{
+    // No key, G, D, B and C sharp major; F, B flat, A flat and C flat major.
+    for (const int keySignature : {0, 1, 2, 5, 7, 8, 9, 11, 14})
+        for (int chord = 0; chord <= 49; ++chord)
+            for (const int pattern : {0, 5, 6, 8, 25}) {
+                const std::string where = "key " + std::to_string(keySignature) + " chord " +
+                                          std::to_string(chord) + " pattern " + std::to_string(pattern);
+                Fixture f;
+                for (int m = 0; m <= 2; ++m)
+                    f.score.StaffMeasureData.At(2, m).KeySignature = uint8_t(keySignature);
+                AddChord(f.score, 1, 0.5f, chord, pattern, 4.0f);
+                const int placed = f.Run(1).NotesPlaced;
+                // The pitches the pattern sounds, step by step, main note first.
+                const AccompPattern steps = MakeAccompaniment(chord, pattern);
+                std::vector<int> want;
+                for (int k = 0; k < placed; ++k)
+                    for (int j = 0; j < steps.Steps[std::size_t(k)].NoteCount; ++j)
+                        want.push_back(steps.Steps[std::size_t(k)].Pitches[std::size_t(j)]);
+                std::vector<int> sounding;
+                for (const DrawnNote &n : DrawnNotes(f.score, 2, 1))
+                    sounding.push_back(n.sounding);
+                EXPECT_EQ(sounding, want) << where;
+
+                // A second run puts its notes among the first ones: all of
+                // them, old and new, are drawn as they sound.
+                f.Run(1);
+                const std::vector<DrawnNote> notes = DrawnNotes(f.score, 2, 1);
+                EXPECT_EQ(notes.size(), 2 * want.size()) << where;
+                for (const DrawnNote &n : notes) {
+                    EXPECT_EQ(n.drawn, n.sounding) << where << " note " << n.sounding;
+                    EXPECT_EQ(n.key, n.natural) << where << " note " << n.sounding;
+                }
+            }
 }
