@@ -1,5 +1,7 @@
 #include "staves/AutoAccomp.h"
 
+#include "model/ClefInForce.h"
+#include "model/Clefs.h"
 #include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
 #include "model/PitchTables.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <set>
 
 namespace tavrino::staves {
@@ -58,6 +61,17 @@ void SetArticulation(model::ScoreView &view, const AccompStep &step)
     view.NewNoteAccent = step.AccentFlag ? 1 : 0;
     view.NewNoteStaccato = step.StaccatoFlag ? 1 : 0;
     view.NewNoteTenuto = step.TenutoFlag ? 1 : 0;
+}
+
+// Pitch-table base of the clef the staff is read in at x: a note stands on
+// the step that clef draws its pitch at. A staff without a known clef is
+// read as treble.
+int ClefBaseAt(const model::Score &score, int16_t staff, int16_t measure, float x)
+{
+    if (const std::optional<int16_t> clef = model::ClefInForce(score, staff, measure, x))
+        if (const std::optional<int> base = model::ClefStaffIndexBase(*clef))
+            return *base;
+    return model::StaffIndexBaseTreble;
 }
 
 } // namespace
@@ -176,15 +190,16 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             e.Measure = chordElement.Measure;
             e.X = x;
             const SpelledPitch pitch = SpellChordTone(step.Pitches[0], chord->ChordType, keySignature);
+            const int clefBase = ClefBaseAt(score, staff, chordElement.Measure, x);
             uint16_t duration = value.Ticks;
             if (step.NoteCode >= 22 && step.Lengths[0] > 0.0f)
                 duration = static_cast<uint16_t>(model::RoundHalfEven(step.Lengths[0] * 120.0));
             SetArticulation(view, step);
             uint8_t stem = 0, dots = step.Flag;
-            const int32_t note = model::AddNoteData(score, view, static_cast<int16_t>(step.NoteCode), x,
-                                                    static_cast<float>(model::PitchToStaffPos(pitch.Natural)),
-                                                    pitch.Natural, staffRec.Velocity, duration,
-                                                    step.StrumOffsets[0], stem, dots, 0, staffRec.Program);
+            const int32_t note = model::AddNoteData(
+                score, view, static_cast<int16_t>(step.NoteCode), x,
+                static_cast<float>(model::PitchToStaffPos(pitch.Natural, clefBase)), pitch.Natural,
+                staffRec.Velocity, duration, step.StrumOffsets[0], stem, dots, 0, staffRec.Program);
             if (note <= 0)
                 break; // the note array is full
             e.NoteIndex = note;
@@ -195,7 +210,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
                 const auto slot = static_cast<std::size_t>(j - 1);
                 const SpelledPitch tone =
                     SpellChordTone(step.Pitches[static_cast<std::size_t>(j)], chord->ChordType, keySignature);
-                rec.ChordY[slot] = model::PitchToStaffPos(tone.Natural);
+                rec.ChordY[slot] = model::PitchToStaffPos(tone.Natural, clefBase);
                 rec.ChordNote[slot] = {tone.Natural, staffRec.Velocity, value.Ticks,
                                        step.StrumOffsets[static_cast<std::size_t>(j)], tone.Alter};
             }

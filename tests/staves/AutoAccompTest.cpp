@@ -1,6 +1,7 @@
 #include "staves/AutoAccomp.h"
 
 #include "common/ScoreFixtures.h"
+#include "model/ElementOrder.h"
 #include "model/PitchTables.h"
 #include "staves/AccompPattern.h"
 
@@ -214,9 +215,57 @@ struct DrawnNote
     int natural;  // the natural note of the staff position
 };
 
-int NaturalAt(float y)
+// The pitch on the bottom line (step -2) of a staff under each clef: E4
+// treble, G2 bass, D3 tenor (C on the fourth line), F3 alto (C on the middle
+// line), C4 soprano (C on the bottom line).
+int BottomLineOfClefValue(int clef)
 {
-    return StaffIndexToPitch(StaffIndexBaseTreble - int(y));
+    switch (clef) {
+    case -2:
+        return 43;
+    case 0:
+        return 50;
+    case 1:
+        return 53;
+    case 2:
+        return 60;
+    default:
+        return 64;
+    }
+}
+
+int BottomLineOfClefSymbol(int code)
+{
+    switch (code) {
+    case SymClefBass:
+        return 43;
+    case SymClefTenor:
+        return 50;
+    case SymClefAlto:
+        return 53;
+    case SymClefSoprano:
+        return 60;
+    default:
+        return 64;
+    }
+}
+
+bool IsClefSymbol(int code)
+{
+    return code == SymClefTreble || code == SymClefBass || code == SymClefTenor || code == SymClefAlto ||
+           code == SymClefSoprano;
+}
+
+// The natural note on step y (growing downward) of a staff whose bottom line
+// carries `bottomLine`, counted in note names from that line.
+int NaturalAt(float y, int bottomLine = 64)
+{
+    const int semitones[] = {0, 2, 4, 5, 7, 9, 11};
+    int name = 0;
+    while (semitones[name] != bottomLine % 12)
+        ++name;
+    const int degree = 7 * (bottomLine / 12) + name + (-2 - int(y));
+    return 12 * (degree / 7) + semitones[degree % 7];
 }
 
 int KeyAlteration(int keySignature, int pitchClass)
@@ -233,22 +282,32 @@ int KeyAlteration(int keySignature, int pitchClass)
 }
 
 // Notes and chord notes of (staff, measure) in list order, as drawn; the
-// number of accidentals in `accidentals`.
+// number of accidentals in `accidentals`. The staff is read in the clef of
+// its attributes in the measure (bass on the lower staff of a pair) until a
+// clef element of the staff, in this measure or an earlier one, changes it.
 std::vector<DrawnNote> DrawnNotes(const Score &score, int16_t staff, int16_t measure,
                                   int *accidentals = nullptr)
 {
-    const int keySignature = score.StaffMeasureData.Cell(staff, measure)->KeySignature;
+    const StaffMeasureState &cell = *score.StaffMeasureData.Cell(staff, measure);
+    int bottomLine = BottomLineOfClefValue(cell.Part == 2 ? -2 : cell.Clef);
     int force[12];
     for (int pc = 0; pc < 12; ++pc)
-        force[pc] = KeyAlteration(keySignature, pc);
+        force[pc] = KeyAlteration(cell.KeySignature, pc);
     std::vector<DrawnNote> out;
     int marks = 0;
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
         const ScoreElement &e = score.ScoreData[i];
-        if (e.Kind != kKindNote || e.Staff != staff || e.Measure != measure)
+        if (e.Kind != kKindNote || e.Staff != staff || e.Measure < 1 || e.Measure > measure)
             continue;
         const ScoreNote &n = score.NoteData[std::size_t(e.NoteIndex)];
-        const int natural = NaturalAt(n.Y);
+        if (IsClefSymbol(n.Code)) {
+            bottomLine = BottomLineOfClefSymbol(n.Code);
+            continue;
+        }
+        if (e.Measure != measure)
+            continue;
+        const auto naturalAt = [bottomLine](float y) { return NaturalAt(y, bottomLine); };
+        const int natural = naturalAt(n.Y);
         const std::pair<int, int> accidentals[] = {{SymSharp, 1}, {SymFlat, -1}, {SymNatural, 0}};
         bool accidental = false;
         for (auto [code, alteration] : accidentals)
@@ -263,8 +322,8 @@ std::vector<DrawnNote> DrawnNotes(const Score &score, int16_t staff, int16_t mea
         for (int k = 0; k < kChordSlots && n.ChordY[std::size_t(k)] != kChordSlotEmpty; ++k) {
             const int y = n.ChordY[std::size_t(k)];
             const ChordNoteRec &c = n.ChordNote[std::size_t(k)];
-            out.push_back({NaturalAt(float(y)) + force[NaturalAt(float(y)) % 12], c.Key + c.Alter, c.Key,
-                           NaturalAt(float(y))});
+            out.push_back({naturalAt(float(y)) + force[naturalAt(float(y)) % 12], c.Key + c.Alter, c.Key,
+                           naturalAt(float(y))});
         }
     }
     if (accidentals)
@@ -346,6 +405,69 @@ TEST(AutoAccomp, EveryNoteIsDrawnAtThePitchItSoundsInSharpAndFlatKeys)
                 for (const DrawnNote &n : notes) {
                     EXPECT_EQ(n.drawn, n.sounding) << where << " note " << n.sounding;
                     EXPECT_EQ(n.key, n.natural) << where << " note " << n.sounding;
+                }
+            }
+}
+
+// Whatever clef the accompaniment staff is read in where a note lands, by
+// its attributes or by a clef element before the note, the note stands on
+// the step that clef gives its pitch; the pitches sounding stay those of
+// the pattern.
+TEST(AutoAccomp, NotesStandWhereTheClefInForceDrawsThem)
+{
+    struct ClefMark
+    {
+        int16_t measure;
+        float x;
+        int code;
+    };
+    struct Case
+    {
+        const char *what;
+        int16_t clef; // of the staff and its attributes
+        uint8_t part;
+        std::vector<ClefMark> marks;
+        int16_t measure; // of the chord
+    };
+    const Case cases[] = {
+        {"bass staff", -2, 1, {}, 1},
+        {"lower staff of a pair", -1, 2, {}, 1}, // read in bass whatever its clef field says
+        {"alto staff", 1, 1, {}, 1},
+        {"tenor staff", 0, 1, {}, 1},
+        {"bass clef mid-measure", -1, 1, {{1, 3.0f, SymClefBass}}, 1},
+        {"alto clef in the measure before", -1, 1, {{1, 2.0f, SymClefAlto}}, 2},
+        {"treble clef back on a bass staff", -2, 1, {{1, 1.0f, SymClefTreble}, {2, 4.5f, SymClefSoprano}}, 2},
+    };
+    for (const Case &c : cases)
+        for (const int keySignature : {0, 2, 9})
+            for (const int chord : {0, 19, 26, 44}) {
+                const std::string where = std::string(c.what) + " key " + std::to_string(keySignature) +
+                                          " chord " + std::to_string(chord);
+                Fixture f;
+                f.score.StaffData[2].Clef = c.clef;
+                f.score.StaffData[2].Part = c.part;
+                for (int m = 0; m <= 2; ++m) {
+                    StaffMeasureState &cell = f.score.StaffMeasureData.At(2, m);
+                    cell.Clef = c.clef;
+                    cell.Part = c.part;
+                    cell.KeySignature = uint8_t(keySignature);
+                }
+                for (const ClefMark &mark : c.marks)
+                    PlaceElementInOrder(f.score,
+                                        test::AppendNote(f.score, 2, mark.measure, mark.x, mark.code, 0));
+                AddChord(f.score, c.measure, 0.5f, chord, 0, 4.0f);
+                const int placed = f.Run(c.measure).NotesPlaced;
+                const AccompPattern steps = MakeAccompaniment(chord, 0);
+                std::vector<int> want;
+                for (int k = 0; k < placed; ++k)
+                    for (int j = 0; j < steps.Steps[std::size_t(k)].NoteCount; ++j)
+                        want.push_back(steps.Steps[std::size_t(k)].Pitches[std::size_t(j)]);
+                const std::vector<DrawnNote> notes = DrawnNotes(f.score, 2, c.measure);
+                ASSERT_EQ(notes.size(), want.size()) << where;
+                for (std::size_t k = 0; k < notes.size(); ++k) {
+                    EXPECT_EQ(notes[k].sounding, want[k]) << where << " note " << k;
+                    EXPECT_EQ(notes[k].drawn, notes[k].sounding) << where << " note " << k;
+                    EXPECT_EQ(notes[k].key, notes[k].natural) << where << " note " << k;
                 }
             }
 }
