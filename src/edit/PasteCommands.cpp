@@ -74,6 +74,7 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
 
     result.Ran = true;
     const uint8_t channel = score.StaffData[static_cast<std::size_t>(targetStaff)].Channel;
+    const uint8_t program = score.StaffData[static_cast<std::size_t>(targetStaff)].Program;
     int32_t sourceMeasure = 0;
     // Staves and measures that received notes: their alterations are set anew.
     std::set<std::pair<int16_t, int16_t>> touched;
@@ -125,6 +126,12 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
                                    static_cast<int16_t>(targetMeasure), x, dx);
                 ScoreNote n = *note;
                 n.X = x;
+                // A note that played its staff's instrument plays the new
+                // staff's; one given an instrument of its own keeps it.
+                if (const ScoreStaff *from =
+                        source.Staves && e.Staff >= 1 ? ItemAt(*source.Staves, e.Staff) : nullptr;
+                    from && n.Program == from->Program)
+                    n.Program = program;
                 const int32_t sourceGroup = n.TupletId;
                 if (sourceGroup != 0) {
                     const auto known = pastedGroups.find(sourceGroup);

@@ -39,8 +39,9 @@ struct PasteResult
 // next target measure (appended when the score has none); notes are placed
 // one after another at the source gaps, moving what stands right of them;
 // tuplet ids are offset by the paste's draw so they never join the source's
-// tuplets. Every target measure is re-sorted and re-measured after each
-// insertion; the edit scope around the paste flows the pages.
+// tuplets; a note playing its source staff's program (source.Staves) takes
+// the target staff's. Every target measure is re-sorted and re-measured
+// after each insertion; the edit scope around the paste flows the pages.
 //
 // Ignored (Ran false) within 1000 ms of the previous paste, with a cursor
 // tag of another form or naming no staff or measure of the score, or with

@@ -1,6 +1,7 @@
 #include "edit/PointerLocation.h"
 
 #include "layout/PageFlow.h"
+#include "model/ClefInForce.h"
 #include "model/Clefs.h"
 #include "model/PitchTables.h"
 #include "model/Rounding.h"
@@ -204,21 +205,8 @@ void FindClefsAtPosition(const model::Score &score, int16_t measure, int16_t sta
     if (staff < 1 || staff >= int(table.size()))
         throw std::out_of_range("staff number out of range");
     std::fill(table.begin() + 1, table.end(), kNoClefFound);
-    const int last = model::UpperBound(score.ScoreData);
-    for (int i = 1; i <= last; ++i) {
-        const model::ScoreElement &e = score.ScoreData[std::size_t(i)];
-        if (e.Measure > measure)
-            break;
-        if (e.Measure == 0 || e.Staff != staff || e.Kind != model::kKindNote)
-            continue;
-        if (e.Measure == measure && e.X > x)
-            break;
-        const model::ScoreNote *n = e.NoteIndex >= 1 ? model::ItemAt(score.NoteData, e.NoteIndex) : nullptr;
-        if (!n)
-            throw std::out_of_range("element names no note record");
-        if (const auto clef = model::ClefOfSymbolCode(n->Code))
-            table[std::size_t(staff)] = *clef;
-    }
+    if (const std::optional<int16_t> clef = model::ClefElementInForce(score, staff, measure, x))
+        table[std::size_t(staff)] = *clef;
 }
 
 int32_t NotePreviewColour(bool noteColourView, int tool, double velocity)
@@ -236,11 +224,10 @@ int ClickKey(const model::Score &score, int16_t staff, int16_t measure, float in
 {
     const model::ScoreStaff &st = StaffOrThrow(score, staff);
     const model::StaffMeasureState &cell = score.StaffMeasureData.At(staff, measure);
-    std::optional<int> offset =
-        cell.Part == 2 ? std::optional<int>(model::StaffIndexBaseBass) : model::ClefStaffIndexBase(cell.Clef);
     FindClefsAtPosition(score, measure, staff, insertX, table);
-    if (const int16_t found = table[std::size_t(staff)]; found != kNoClefFound)
-        offset = model::ClefStaffIndexBase(found);
+    const int16_t found = table[std::size_t(staff)];
+    const std::optional<int> offset =
+        model::ClefStaffIndexBase(found != kNoClefFound ? found : model::AttributeClef(cell));
     if (!offset)
         throw std::out_of_range("unknown clef");
     const int index = *offset - step;

@@ -105,13 +105,14 @@ void CopyFromNote(const Score &score, const ScoreView &view, InterScoreCopyBuffe
 
 PasteRecords RecordsOf(const UndoSnapshot &snapshot)
 {
-    return {snapshot.ScoreDataBackup, snapshot.SymbolDataBackup, snapshot.NoteDataBackup,
-            snapshot.StringDataBackup, snapshot.GraphicDataBackup};
+    return {snapshot.ScoreDataBackup,  snapshot.SymbolDataBackup,  snapshot.NoteDataBackup,
+            snapshot.StringDataBackup, snapshot.GraphicDataBackup, &snapshot.StaffDataBackup};
 }
 
 PasteRecords RecordsOf(const PasteStaging &staging)
 {
-    return {staging.Elements, staging.Symbols, staging.Notes, staging.Texts, staging.Graphics};
+    return {staging.Elements, staging.Symbols,  staging.Notes,
+            staging.Texts,    staging.Graphics, &staging.Staves};
 }
 
 void FetchCopyBuffers(InterScoreCopyBuffers &buffers, PasteStaging &staging)
@@ -122,6 +123,7 @@ void FetchCopyBuffers(InterScoreCopyBuffers &buffers, PasteStaging &staging)
     FetchAll(buffers.CopyNoteBuffer, staging.Notes);
     FetchAll(buffers.CopyTextBuffer, staging.Texts);
     FetchAll(buffers.CopyGraphicBuffer, staging.Graphics);
+    FetchAll(buffers.CopyStaffBuffer, staging.Staves);
 }
 
 float NoteGapAfter(const PasteRecords &source, int32_t i)

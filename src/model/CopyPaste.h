@@ -81,6 +81,10 @@ struct PasteRecords
     const std::vector<ScoreNote> &Notes;
     const std::vector<ScoreText> &Texts;
     const std::vector<ScoreGraphic> &Graphics;
+    // The staves of the source score, under their source numbers: a note that
+    // plays the instrument of the staff it came from takes the instrument of
+    // the staff it lands on. Null: every note keeps its own.
+    const std::vector<ScoreStaff> *Staves = nullptr;
 };
 
 // The records of the undo snapshot: the source of a paste within a score,
@@ -96,6 +100,7 @@ struct PasteStaging
     std::vector<ScoreNote> Notes = std::vector<ScoreNote>(1);
     std::vector<ScoreText> Texts = std::vector<ScoreText>(1);
     std::vector<ScoreGraphic> Graphics = std::vector<ScoreGraphic>(1);
+    std::vector<ScoreStaff> Staves = std::vector<ScoreStaff>(1);
 };
 
 PasteRecords RecordsOf(const PasteStaging &staging);

@@ -43,6 +43,13 @@ std::int16_t PitchToStaffPos(int pitch)
     return gPitchToStaffPos[std::size_t(pitch)];
 }
 
+std::int16_t PitchToStaffPos(int pitch, int staffIndexBase)
+{
+    if (pitch < 0 || pitch >= PitchCount)
+        return 0;
+    return std::int16_t(PitchToStaffPos(pitch) + staffIndexBase - StaffIndexBaseTreble);
+}
+
 std::uint8_t StaffIndexToPitch(int index)
 {
     if (index < 0 || index > StaffIndexLast)

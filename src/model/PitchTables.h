@@ -35,4 +35,10 @@ inline constexpr int StaffIndexBaseTenor = 42;
 inline constexpr int StaffIndexBaseAlto = 44;
 inline constexpr int StaffIndexBaseSoprano = 48;
 
+// Step position of a pitch on a staff read with the pitch-table base of its
+// clef: the step y at which StaffIndexToPitch(staffIndexBase - y) gives the
+// pitch, for a natural; a sharp stands on the step of the natural below it.
+// A pitch outside 0..127 gives 0.
+std::int16_t PitchToStaffPos(int pitch, int staffIndexBase);
+
 } // namespace tavrino::model

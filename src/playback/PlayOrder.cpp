@@ -48,7 +48,18 @@ public:
     }
 
 private:
-    int Bar(int m) const { return score_.MeasureData[std::size_t(m)].BarType; }
+    // The mark the walk acts on. A first ending closing on the measure that
+    // ends the repeat keeps the repeat end in BarType and the ending in
+    // SecondBarType; it is walked as the ending, which already jumps back,
+    // so that its later passes skip it as the bracket shows.
+    int Bar(int m) const
+    {
+        const model::ScoreMeasure &rec = score_.MeasureData[std::size_t(m)];
+        if (rec.BarType == kMarkRepeatEnd && rec.SecondBarType == kMarkFirstEnding &&
+            rec.EndingPosition >= 1 && rec.EndingPosition <= 99)
+            return kMarkFirstEnding;
+        return rec.BarType;
+    }
     uint8_t &Counter(int m) { return counter_[std::size_t(m)]; }
 
     void Fail(PlayOrderError e, int m)
@@ -94,7 +105,7 @@ private:
     int Turn(int m)
     {
         const model::ScoreMeasure &rec = score_.MeasureData[std::size_t(m)];
-        const int bar = rec.BarType;
+        const int bar = Bar(m);
         const int bar2 = rec.SecondBarType;
         if ((bar < 10 && bar2 < 10) || (bar >= 30 && bar2 >= 30)) {
             Append(m);

@@ -2,6 +2,7 @@
 
 #include "edit/ScanReplay.h"
 #include "layout/PageFlow.h"
+#include "model/ClefInForce.h"
 #include "model/Clefs.h"
 #include "model/CursorTag.h"
 #include "model/PitchTables.h"
@@ -78,9 +79,7 @@ int ClefOffset(const model::Score &score, int16_t staff, int16_t measure)
     const model::StaffMeasureState *c = score.GridCell(staff, measure);
     if (!c)
         return model::StaffIndexBaseTreble;
-    if (c->Part == 2)
-        return model::StaffIndexBaseBass;
-    return model::ClefStaffIndexBase(c->Clef).value_or(model::StaffIndexBaseTreble);
+    return model::ClefStaffIndexBase(model::AttributeClef(*c)).value_or(model::StaffIndexBaseTreble);
 }
 
 struct ImportStart

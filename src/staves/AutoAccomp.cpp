@@ -1,14 +1,19 @@
 #include "staves/AutoAccomp.h"
 
+#include "model/ClefInForce.h"
+#include "model/Clefs.h"
 #include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
 #include "model/PitchTables.h"
 #include "model/RecordOps.h"
 #include "model/Rounding.h"
 #include "staves/AccompPattern.h"
+#include "staves/AccompSpelling.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <set>
 
 namespace tavrino::staves {
 
@@ -56,6 +61,17 @@ void SetArticulation(model::ScoreView &view, const AccompStep &step)
     view.NewNoteAccent = step.AccentFlag ? 1 : 0;
     view.NewNoteStaccato = step.StaccatoFlag ? 1 : 0;
     view.NewNoteTenuto = step.TenutoFlag ? 1 : 0;
+}
+
+// Pitch-table base of the clef the staff is read in at x: a note stands on
+// the step that clef draws its pitch at. A staff without a known clef is
+// read as treble.
+int ClefBaseAt(const model::Score &score, int16_t staff, int16_t measure, float x)
+{
+    if (const std::optional<int16_t> clef = model::ClefInForce(score, staff, measure, x))
+        if (const std::optional<int> base = model::ClefStaffIndexBase(*clef))
+            return *base;
+    return model::StaffIndexBaseTreble;
 }
 
 } // namespace
@@ -119,10 +135,16 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             s->AccompDone = 0;
 
     view.NewNoteOrigin = kChordSource;
+    const model::StaffMeasureState *cell = score.GridCell(staff, measure);
+    const int keySignature = cell ? cell->KeySignature : 0;
+    // How the notes already there are drawn, which the new ones' accidentals must not change.
+    const DrawnAlterations before = DrawnAlterationsOf(score, staff, measure);
+    std::set<int32_t> written;
+    bool wholePlaced = false;
     const float measureLimit = MeasureBeatLimit(score, staff, measure);
     const float spacing = static_cast<float>(options.Spacing) * 0.5f;
     float x = 0.25f;
-    float lastX = 0.0f;
+    int32_t lastNote = 0;
     int16_t lastMeasure = 0;
     int currentGroup = 0, nextGroup = 0;
 
@@ -167,25 +189,30 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             e.Channel = staffRec.Channel;
             e.Measure = chordElement.Measure;
             e.X = x;
-            const uint8_t pitch = step.Pitches[0];
+            const SpelledPitch pitch = SpellChordTone(step.Pitches[0], chord->ChordType, keySignature);
+            const int clefBase = ClefBaseAt(score, staff, chordElement.Measure, x);
             uint16_t duration = value.Ticks;
             if (step.NoteCode >= 22 && step.Lengths[0] > 0.0f)
                 duration = static_cast<uint16_t>(model::RoundHalfEven(step.Lengths[0] * 120.0));
             SetArticulation(view, step);
             uint8_t stem = 0, dots = step.Flag;
-            const int32_t note = model::AddNoteData(score, view, static_cast<int16_t>(step.NoteCode), x,
-                                                    static_cast<float>(model::PitchToStaffPos(pitch)), pitch,
-                                                    staffRec.Velocity, duration, step.StrumOffsets[0], stem,
-                                                    dots, 0, staffRec.Program);
+            const int32_t note = model::AddNoteData(
+                score, view, static_cast<int16_t>(step.NoteCode), x,
+                static_cast<float>(model::PitchToStaffPos(pitch.Natural, clefBase)), pitch.Natural,
+                staffRec.Velocity, duration, step.StrumOffsets[0], stem, dots, 0, staffRec.Program);
             if (note <= 0)
                 break; // the note array is full
             e.NoteIndex = note;
+            written.insert(note);
             model::ScoreNote &rec = score.NoteData[static_cast<std::size_t>(note)];
+            rec.Alter = pitch.Alter;
             for (int j = 1; j < step.NoteCount && j <= model::kChordSlots; ++j) {
                 const auto slot = static_cast<std::size_t>(j - 1);
-                rec.ChordY[slot] = model::PitchToStaffPos(step.Pitches[static_cast<std::size_t>(j)]);
-                rec.ChordNote[slot] = {step.Pitches[static_cast<std::size_t>(j)], staffRec.Velocity,
-                                       value.Ticks, step.StrumOffsets[static_cast<std::size_t>(j)], 0};
+                const SpelledPitch tone =
+                    SpellChordTone(step.Pitches[static_cast<std::size_t>(j)], chord->ChordType, keySignature);
+                rec.ChordY[slot] = model::PitchToStaffPos(tone.Natural, clefBase);
+                rec.ChordNote[slot] = {tone.Natural, staffRec.Velocity, value.Ticks,
+                                       step.StrumOffsets[static_cast<std::size_t>(j)], tone.Alter};
             }
             if (step.BeatGroup != 0) {
                 e.Mark = model::kMarkSelected;
@@ -196,20 +223,27 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             const auto placed = static_cast<int32_t>(score.ScoreData.size() - 1);
             model::PlaceElementInOrder(score, placed);
             ++result.NotesPlaced;
-            lastX = x;
+            lastNote = note;
             if ((step.BeatGroup != 0 && currentGroup != nextGroup) ||
                 (step.BeatGroup == 0 && currentGroup != 0))
                 closeGroup();
             x += spacing;
         }
         if (whole) {
-            if (measure < static_cast<int16_t>(score.MeasureData.size())) {
-                model::ScoreMeasure &m = score.MeasureData[static_cast<std::size_t>(measure)];
-                if (lastX >= m.Width)
-                    m.Width = lastX + 1.0f;
-            }
+            wholePlaced = true;
             break;
         }
+    }
+    if (!written.empty()) {
+        model::SortMeasureElements(score, measure);
+        PlaceAccidentals(score, view, staff, measure, written, before);
+    }
+    if (wholePlaced && measure < static_cast<int16_t>(score.MeasureData.size())) {
+        // The last note's place once the accidentals have made room.
+        const float lastX = lastNote > 0 ? score.NoteData[static_cast<std::size_t>(lastNote)].X : 0.0f;
+        model::ScoreMeasure &m = score.MeasureData[static_cast<std::size_t>(measure)];
+        if (lastX >= m.Width)
+            m.Width = lastX + 1.0f;
     }
     for (int16_t m = 1; m <= lastMeasure; ++m)
         model::SortMeasureElements(score, m);

@@ -323,3 +323,52 @@ TEST(Paste, PastedNotesTakeTheAlterationsOfTheirNewMeasure)
     // Measure 2: F sharp, B; measure 3: F, B flat.
     EXPECT_EQ(alters, (std::vector<int>{1, 0, 0, -1}));
 }
+
+// Notes copied from the choir staff (program 52) into the piano staff: a note
+// that played its staff's instrument plays the piano's, one given an
+// instrument of its own keeps it; within a score and between score windows.
+TEST(Paste, PastedNotesPlayTheInstrumentOfTheStaffTheyLandOn)
+{
+    // Choir notes at 1.0 (the staff's program), 2.0 (a violin of its own)
+    // and 3.0 (program 0, which the piano staff happens to play).
+    auto choirScore = [](Window &w) {
+        w.score.StaffData[2].Program = 52;
+        for (auto [x, program] : {std::pair{1.0f, 52}, std::pair{2.0f, 40}, std::pair{3.0f, 0}}) {
+            w.MarkCopy({AppendNote(w.score, 2, 1, x)});
+            w.score.NoteData.back().Program = uint8_t(program);
+        }
+        w.Reorder();
+    };
+    auto programsAt = [](const Window &w, int16_t staff, int16_t measure) {
+        std::vector<std::pair<float, int>> out;
+        for (const ScoreElement &e : w.score.ScoreData)
+            if (e.Kind == kKindNote && e.Staff == staff && e.Measure == measure)
+                out.emplace_back(e.X, w.score.NoteData[std::size_t(e.NoteIndex)].Program);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::pair<float, int>> onPiano{{1.0f, 24}, {2.0f, 40}, {3.0f, 0}};
+
+    Window w(2, 3);
+    w.score.StaffData[1].Program = 24;
+    choirScore(w);
+    w.view.CursorTag = MakeCursorTag(1, 2, 1.0f, 1);
+    ASSERT_EQ(w.Paste().Inserted, 3);
+    EXPECT_EQ(programsAt(w, 1, 2), onPiano);
+    // Back into a choir staff they play the choir again.
+    w.view.CursorTag = MakeCursorTag(2, 3, 1.0f, 1);
+    ASSERT_EQ(w.Paste().Inserted, 3);
+    EXPECT_EQ(programsAt(w, 2, 3), (std::vector<std::pair<float, int>>{{1.0f, 52}, {2.0f, 40}, {3.0f, 0}}));
+
+    InterScoreCopyBuffers buffers;
+    Window a(2, 1);
+    choirScore(a);
+    CopyFromNote(a.score, a.view, buffers);
+    Window b(1, 2);
+    b.score.StaffData[1].Program = 24;
+    b.view.CursorTag = MakeCursorTag(1, 2, 1.0f, 1);
+    PasteStaging staging;
+    BackUPArray(b.score, b.view, b.snapshot);
+    ASSERT_EQ(edit::PasteDataFromNote(b.score, b.view, buffers, staging, b.clock.Clock()).Inserted, 3);
+    EXPECT_EQ(programsAt(b, 1, 2), onPiano);
+}

@@ -77,3 +77,22 @@ TEST_F(PitchTablesTest, ClefBasesPutMiddleCWhereTheClefSays)
     EXPECT_EQ(StaffIndexToPitch(StaffIndexBaseAlto - (-6)), 60);
     EXPECT_EQ(StaffIndexToPitch(StaffIndexBaseSoprano - (-2)), 60);
 }
+
+TEST_F(PitchTablesTest, StaffPositionUnderEachClefReadsBackAsTheNaturalPitch)
+{
+    // Generated notes on a staff of any clef read back, by that clef's click,
+    // as the natural they were written on; a sharp as the natural below it.
+    static const bool kIsNatural[12] = {true,  false, true,  false, true,  true,
+                                        false, true,  false, true,  false, true};
+    for (const int base : {StaffIndexBaseTreble, StaffIndexBaseBass, StaffIndexBaseTenor, StaffIndexBaseAlto,
+                           StaffIndexBaseSoprano}) {
+        for (int p = 0; p < PitchCount; ++p) {
+            const int back = StaffIndexToPitch(base - PitchToStaffPos(p, base));
+            EXPECT_EQ(back, kIsNatural[p % 12] ? p : p - 1) << "base " << base << " pitch " << p;
+        }
+        EXPECT_EQ(PitchToStaffPos(-1, base), 0);
+        EXPECT_EQ(PitchToStaffPos(128, base), 0);
+    }
+    EXPECT_EQ(PitchToStaffPos(43, StaffIndexBaseBass), -2) << "G on the bass staff's bottom line";
+    EXPECT_EQ(PitchToStaffPos(60, StaffIndexBaseAlto), -6) << "middle C on the alto staff's middle line";
+}

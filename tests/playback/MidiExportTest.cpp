@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using namespace tavrino;
 using namespace tavrino::playback;
@@ -19,6 +20,42 @@ std::string ReadAll(const std::string &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll().toHex().toUpper().toStdString();
+}
+
+// Keys of the note-ons (velocity above 0) of the file's one track, in order.
+std::vector<int> NoteOnKeys(const std::string &path)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    auto at = [&](qsizetype i) { return i < bytes.size() ? uint8_t(bytes[i]) : uint8_t(0); };
+    auto skipValue = [&](qsizetype &i) {
+        while (i < bytes.size() && (at(i) & 0x80))
+            ++i;
+        ++i;
+    };
+    std::vector<int> keys;
+    qsizetype i = 22; // header chunk and the track's own header
+    while (i < bytes.size()) {
+        skipValue(i); // delta
+        const uint8_t status = at(i++);
+        if (status == 0xFF) {
+            ++i; // type
+            qsizetype length = 0;
+            while (at(i) & 0x80)
+                length = length * 128 + (at(i++) & 0x7F);
+            length = length * 128 + at(i++);
+            i += length;
+        } else if ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) {
+            ++i;
+        } else {
+            if ((status & 0xF0) == 0x90 && at(i + 1) > 0)
+                keys.push_back(at(i));
+            i += 2;
+        }
+    }
+    return keys;
 }
 
 void WriteText(const std::string &path, const char *text)
@@ -88,6 +125,35 @@ TEST_F(MidiExport, NotesTheOverlapRuleDropsAreLeftOut)
                                              "00903C00"
                                              "3C904000"
                                              "00FF2F00");
+}
+
+// A first ending closing on the measure that ends the repeat: the tool keeps
+// the repeat end in BarType and the ending in SecondBarType.
+TEST_F(MidiExport, AFirstEndingOnTheRepeatEndSoundsOnlyOnTheFirstPass)
+{
+    model::Score score = test::MakeScore(1, 9);
+    for (int16_t m = 1; m <= 9; ++m)
+        test::Add(score, 1, m, model::SymNoteWhole, uint8_t(60 + m));
+    score.MeasureData[5].BarType = 11;
+    score.MeasureData[8].BarType = 10;
+    score.MeasureData[8].SecondBarType = 12;
+    score.MeasureData[8].EndingPosition = 1;
+    score.MeasureData[9].BarType = 13;
+    const model::ScoreView view = test::OnePageView(9);
+    const std::vector<int> expected{61, 62, 63, 64, 65, 66, 67, 68, 65, 66, 67, 69};
+
+    for (PlayMode mode : {PlayMode::Play, PlayMode::PagePlay}) {
+        const PerformBuild b = test::Build(score, view, 1, mode);
+        std::vector<int> keys;
+        for (std::size_t i = 1; i < b.PerformData.size(); ++i)
+            keys.push_back(b.PerformData[i].Key);
+        EXPECT_EQ(keys, expected) << (mode == PlayMode::Play ? "play" : "page play");
+        EXPECT_DOUBLE_EQ(b.TotalPlayTime, 12 * 2.0);
+    }
+
+    const std::string path = Path("ending.mid");
+    ASSERT_TRUE(SaveMidiFile(score, view, path, ThePlaybackState()).Ok());
+    EXPECT_EQ(NoteOnKeys(path), expected);
 }
 
 TEST_F(MidiExport, RefusedWhileAnotherScorePlaysAndFailuresKeepTheOldFile)

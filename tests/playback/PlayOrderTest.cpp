@@ -77,6 +77,45 @@ TEST(MeasurePlayOrder, FollowsRepeatEndingAndJumpMarks)
     }
 }
 
+// The repeat-sign tool keeps the repeat end already on a measure in BarType
+// and stores a first ending closing there in SecondBarType.
+TEST(MeasurePlayOrder, FirstEndingOnTheRepeatEndIsPlayedOnlyOnTheFirstPass)
+{
+    struct Case
+    {
+        const char *Name;
+        std::vector<Mark> Endings; // SecondBarType 12 with this EndingPosition
+        std::vector<int> Expected;
+    };
+    const Case cases[] = {
+        {"one-measure first ending", {{8, 12, 1}}, {1, 2, 3, 4, 5, 6, 7, 8, 5, 6, 7, 9}},
+        {"two-measure first ending", {{7, 12, 0}, {8, 12, 2}}, {1, 2, 3, 4, 5, 6, 7, 8, 5, 6, 9}},
+        // Not the closing measure of an ending: the repeat end as before.
+        {"inner ending measure", {{8, 12, 100}}, {1, 2, 3, 4, 5, 6, 7, 8, 5, 6, 7, 8, 9}},
+        {"ending start", {{8, 12, 0}}, {1, 2, 3, 4, 5, 6, 7, 8, 5, 6, 7, 8, 9}},
+    };
+    for (const Case &c : cases) {
+        model::Score score = MarkedScore(9, {{5, 11}, {8, 10}, {9, 13}});
+        for (const Mark &k : c.Endings) {
+            model::ScoreMeasure &m = score.MeasureData[std::size_t(k.Measure)];
+            (m.BarType >= 10 ? m.SecondBarType : m.BarType) = k.Bar;
+            m.EndingPosition = k.Ending;
+        }
+        MeasurePlayOrder order;
+        ASSERT_TRUE(WalkMeasurePlayOrder(score, 1, order).Ok()) << c.Name;
+        EXPECT_THAT(Measures(order), ElementsAreArray(c.Expected)) << c.Name;
+    }
+
+    // A da capo after it does not re-arm the passed ending, as with BarType 12.
+    model::Score capo = MarkedScore(10, {{5, 11}, {8, 10}, {10, 22}});
+    capo.MeasureData[8].SecondBarType = 12;
+    capo.MeasureData[8].EndingPosition = 1;
+    MeasurePlayOrder order;
+    ASSERT_TRUE(WalkMeasurePlayOrder(capo, 1, order).Ok());
+    EXPECT_THAT(Measures(order),
+                ElementsAreArray({1, 2, 3, 4, 5, 6, 7, 8, 5, 6, 7, 9, 10, 1, 2, 3, 4, 5, 6, 7, 9, 10}));
+}
+
 TEST(MeasurePlayOrder, StartEntryIsTheFirstPassOfTheStartMeasure)
 {
     const model::Score score = MarkedScore(6, {{2, 11}, {4, 10}});

@@ -1,9 +1,12 @@
 #include "staves/AutoAccomp.h"
 
 #include "common/ScoreFixtures.h"
+#include "model/ElementOrder.h"
 #include "model/PitchTables.h"
+#include "staves/AccompPattern.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 using namespace tavrino;
@@ -197,4 +200,274 @@ TEST(AutoAccomp, ChordMeasuresInOrderOnce)
     AddChord(f.score, 2, 2.5f, 8, 0, 4.0f);
     test::AppendSymbol(f.score, 1, 3, 0.5f); // not from the chord dialog
     EXPECT_EQ(ChordMeasures(f.score), (std::vector<int16_t>{1, 2}));
+}
+
+namespace {
+
+// What the page shows: the natural note of each staff position, raised or
+// lowered by the key signature and, from an accidental on, by that
+// accidental for every later note of its natural note in the measure.
+struct DrawnNote
+{
+    int drawn;    // from the staff position, key signature and accidentals
+    int sounding; // Key + Alter
+    int key;      // the record's Key
+    int natural;  // the natural note of the staff position
+};
+
+// The pitch on the bottom line (step -2) of a staff under each clef: E4
+// treble, G2 bass, D3 tenor (C on the fourth line), F3 alto (C on the middle
+// line), C4 soprano (C on the bottom line).
+int BottomLineOfClefValue(int clef)
+{
+    switch (clef) {
+    case -2:
+        return 43;
+    case 0:
+        return 50;
+    case 1:
+        return 53;
+    case 2:
+        return 60;
+    default:
+        return 64;
+    }
+}
+
+int BottomLineOfClefSymbol(int code)
+{
+    switch (code) {
+    case SymClefBass:
+        return 43;
+    case SymClefTenor:
+        return 50;
+    case SymClefAlto:
+        return 53;
+    case SymClefSoprano:
+        return 60;
+    default:
+        return 64;
+    }
+}
+
+bool IsClefSymbol(int code)
+{
+    return code == SymClefTreble || code == SymClefBass || code == SymClefTenor || code == SymClefAlto ||
+           code == SymClefSoprano;
+}
+
+// The natural note on step y (growing downward) of a staff whose bottom line
+// carries `bottomLine`, counted in note names from that line.
+int NaturalAt(float y, int bottomLine = 64)
+{
+    const int semitones[] = {0, 2, 4, 5, 7, 9, 11};
+    int name = 0;
+    while (semitones[name] != bottomLine % 12)
+        ++name;
+    const int degree = 7 * (bottomLine / 12) + name + (-2 - int(y));
+    return 12 * (degree / 7) + semitones[degree % 7];
+}
+
+int KeyAlteration(int keySignature, int pitchClass)
+{
+    const int sharps[] = {5, 0, 7, 2, 9, 4, 11}; // F C G D A E B
+    const int flats[] = {11, 4, 9, 2, 7, 0, 5};  // B E A D G C F
+    for (int k = 0; k < 7; ++k) {
+        if (keySignature >= 1 && keySignature <= 7 && k < keySignature && sharps[k] == pitchClass)
+            return 1;
+        if (keySignature >= 8 && keySignature <= 14 && k < keySignature - 7 && flats[k] == pitchClass)
+            return -1;
+    }
+    return 0;
+}
+
+// Notes and chord notes of (staff, measure) in list order, as drawn; the
+// number of accidentals in `accidentals`. The staff is read in the clef of
+// its attributes in the measure (bass on the lower staff of a pair) until a
+// clef element of the staff, in this measure or an earlier one, changes it.
+std::vector<DrawnNote> DrawnNotes(const Score &score, int16_t staff, int16_t measure,
+                                  int *accidentals = nullptr)
+{
+    const StaffMeasureState &cell = *score.StaffMeasureData.Cell(staff, measure);
+    int bottomLine = BottomLineOfClefValue(cell.Part == 2 ? -2 : cell.Clef);
+    int force[12];
+    for (int pc = 0; pc < 12; ++pc)
+        force[pc] = KeyAlteration(cell.KeySignature, pc);
+    std::vector<DrawnNote> out;
+    int marks = 0;
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
+        const ScoreElement &e = score.ScoreData[i];
+        if (e.Kind != kKindNote || e.Staff != staff || e.Measure < 1 || e.Measure > measure)
+            continue;
+        const ScoreNote &n = score.NoteData[std::size_t(e.NoteIndex)];
+        if (IsClefSymbol(n.Code)) {
+            bottomLine = BottomLineOfClefSymbol(n.Code);
+            continue;
+        }
+        if (e.Measure != measure)
+            continue;
+        const auto naturalAt = [bottomLine](float y) { return NaturalAt(y, bottomLine); };
+        const int natural = naturalAt(n.Y);
+        const std::pair<int, int> accidentals[] = {{SymSharp, 1}, {SymFlat, -1}, {SymNatural, 0}};
+        bool accidental = false;
+        for (auto [code, alteration] : accidentals)
+            if (n.Code == code) {
+                force[natural % 12] = alteration;
+                accidental = true;
+                ++marks;
+            }
+        if (accidental || !IsNoteCode(n.Code))
+            continue;
+        out.push_back({natural + force[natural % 12], n.Key + n.Alter, n.Key, natural});
+        for (int k = 0; k < kChordSlots && n.ChordY[std::size_t(k)] != kChordSlotEmpty; ++k) {
+            const int y = n.ChordY[std::size_t(k)];
+            const ChordNoteRec &c = n.ChordNote[std::size_t(k)];
+            out.push_back({naturalAt(float(y)) + force[naturalAt(float(y)) % 12], c.Key + c.Alter, c.Key,
+                           naturalAt(float(y))});
+        }
+    }
+    if (accidentals)
+        *accidentals = marks;
+    return out;
+}
+
+} // namespace
+
+// A song in B flat with its chords accompanied on a staff in C, as the
+// add-staff dialog gives it: B flat and E flat get their flats, drawn once
+// in the measure, each in a quarter column of its own before its note.
+TEST(AutoAccomp, FlatsOfTheChordAreDrawnWhereTheStaffsKeyLacksThem)
+{
+    Fixture f;
+    AddChord(f.score, 1, 0.5f, 19, 17, 4.0f); // E flat, root bass and two triads
+    EXPECT_EQ(f.Run(1).NotesPlaced, 3);
+    int accidentals = 0;
+    const std::vector<DrawnNote> notes = DrawnNotes(f.score, 2, 1, &accidentals);
+    const std::vector<int> sounding{63, 75, 79, 82, 75, 79, 82};
+    ASSERT_EQ(notes.size(), sounding.size());
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+        EXPECT_EQ(notes[k].sounding, sounding[k]) << k;
+        EXPECT_EQ(notes[k].drawn, sounding[k]) << k;
+        EXPECT_EQ(notes[k].key, notes[k].natural) << k;
+    }
+    EXPECT_EQ(accidentals, 2) << "a flat on E before the first note, one on B before the first triad";
+    std::vector<std::pair<int, float>> placed; // code and X in list order
+    for (const ScoreElement &e : f.score.ScoreData)
+        if (e.Kind == kKindNote && e.Staff == 2)
+            placed.emplace_back(f.score.NoteData[std::size_t(e.NoteIndex)].Code, e.X);
+    const std::vector<std::pair<int, float>> want{{SymFlat, 0.25f},
+                                                  {SymNoteQuarter, 0.5f},
+                                                  {SymFlat, 1.5f},
+                                                  {SymNoteQuarter, 1.75f},
+                                                  {SymNoteQuarter, 2.75f}};
+    EXPECT_EQ(placed, want);
+
+    // On a staff in B flat the key gives both: no accidental, the old places.
+    Fixture flat;
+    for (int m = 0; m <= 2; ++m)
+        flat.score.StaffMeasureData.At(2, m).KeySignature = 9;
+    AddChord(flat.score, 1, 0.5f, 19, 17, 4.0f);
+    flat.Run(1);
+    DrawnNotes(flat.score, 2, 1, &accidentals);
+    EXPECT_EQ(accidentals, 0);
+    EXPECT_EQ(NotesOn(flat.score, 2)[2].x, 2.25f);
+}
+
+TEST(AutoAccomp, EveryNoteIsDrawnAtThePitchItSoundsInSharpAndFlatKeys)
+{
+    // No key, G, D, B and C sharp major; F, B flat, A flat and C flat major.
+    for (const int keySignature : {0, 1, 2, 5, 7, 8, 9, 11, 14})
+        for (int chord = 0; chord <= 49; ++chord)
+            for (const int pattern : {0, 5, 6, 8, 25}) {
+                const std::string where = "key " + std::to_string(keySignature) + " chord " +
+                                          std::to_string(chord) + " pattern " + std::to_string(pattern);
+                Fixture f;
+                for (int m = 0; m <= 2; ++m)
+                    f.score.StaffMeasureData.At(2, m).KeySignature = uint8_t(keySignature);
+                AddChord(f.score, 1, 0.5f, chord, pattern, 4.0f);
+                const int placed = f.Run(1).NotesPlaced;
+                // The pitches the pattern sounds, step by step, main note first.
+                const AccompPattern steps = MakeAccompaniment(chord, pattern);
+                std::vector<int> want;
+                for (int k = 0; k < placed; ++k)
+                    for (int j = 0; j < steps.Steps[std::size_t(k)].NoteCount; ++j)
+                        want.push_back(steps.Steps[std::size_t(k)].Pitches[std::size_t(j)]);
+                std::vector<int> sounding;
+                for (const DrawnNote &n : DrawnNotes(f.score, 2, 1))
+                    sounding.push_back(n.sounding);
+                EXPECT_EQ(sounding, want) << where;
+
+                // A second run puts its notes among the first ones: all of
+                // them, old and new, are drawn as they sound.
+                f.Run(1);
+                const std::vector<DrawnNote> notes = DrawnNotes(f.score, 2, 1);
+                EXPECT_EQ(notes.size(), 2 * want.size()) << where;
+                for (const DrawnNote &n : notes) {
+                    EXPECT_EQ(n.drawn, n.sounding) << where << " note " << n.sounding;
+                    EXPECT_EQ(n.key, n.natural) << where << " note " << n.sounding;
+                }
+            }
+}
+
+// Whatever clef the accompaniment staff is read in where a note lands, by
+// its attributes or by a clef element before the note, the note stands on
+// the step that clef gives its pitch; the pitches sounding stay those of
+// the pattern.
+TEST(AutoAccomp, NotesStandWhereTheClefInForceDrawsThem)
+{
+    struct ClefMark
+    {
+        int16_t measure;
+        float x;
+        int code;
+    };
+    struct Case
+    {
+        const char *what;
+        int16_t clef; // of the staff and its attributes
+        uint8_t part;
+        std::vector<ClefMark> marks;
+        int16_t measure; // of the chord
+    };
+    const Case cases[] = {
+        {"bass staff", -2, 1, {}, 1},
+        {"lower staff of a pair", -1, 2, {}, 1}, // read in bass whatever its clef field says
+        {"alto staff", 1, 1, {}, 1},
+        {"tenor staff", 0, 1, {}, 1},
+        {"bass clef mid-measure", -1, 1, {{1, 3.0f, SymClefBass}}, 1},
+        {"alto clef in the measure before", -1, 1, {{1, 2.0f, SymClefAlto}}, 2},
+        {"treble clef back on a bass staff", -2, 1, {{1, 1.0f, SymClefTreble}, {2, 4.5f, SymClefSoprano}}, 2},
+    };
+    for (const Case &c : cases)
+        for (const int keySignature : {0, 2, 9})
+            for (const int chord : {0, 19, 26, 44}) {
+                const std::string where = std::string(c.what) + " key " + std::to_string(keySignature) +
+                                          " chord " + std::to_string(chord);
+                Fixture f;
+                f.score.StaffData[2].Clef = c.clef;
+                f.score.StaffData[2].Part = c.part;
+                for (int m = 0; m <= 2; ++m) {
+                    StaffMeasureState &cell = f.score.StaffMeasureData.At(2, m);
+                    cell.Clef = c.clef;
+                    cell.Part = c.part;
+                    cell.KeySignature = uint8_t(keySignature);
+                }
+                for (const ClefMark &mark : c.marks)
+                    PlaceElementInOrder(f.score,
+                                        test::AppendNote(f.score, 2, mark.measure, mark.x, mark.code, 0));
+                AddChord(f.score, c.measure, 0.5f, chord, 0, 4.0f);
+                const int placed = f.Run(c.measure).NotesPlaced;
+                const AccompPattern steps = MakeAccompaniment(chord, 0);
+                std::vector<int> want;
+                for (int k = 0; k < placed; ++k)
+                    for (int j = 0; j < steps.Steps[std::size_t(k)].NoteCount; ++j)
+                        want.push_back(steps.Steps[std::size_t(k)].Pitches[std::size_t(j)]);
+                const std::vector<DrawnNote> notes = DrawnNotes(f.score, 2, c.measure);
+                ASSERT_EQ(notes.size(), want.size()) << where;
+                for (std::size_t k = 0; k < notes.size(); ++k) {
+                    EXPECT_EQ(notes[k].sounding, want[k]) << where << " note " << k;
+                    EXPECT_EQ(notes[k].drawn, notes[k].sounding) << where << " note " << k;
+                    EXPECT_EQ(notes[k].key, notes[k].natural) << where << " note " << k;
+                }
+            }
 }

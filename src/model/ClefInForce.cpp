@@ -1,0 +1,45 @@
+#include "model/ClefInForce.h"
+
+#include "model/Clefs.h"
+
+#include <stdexcept>
+
+namespace tavrino::model {
+
+std::optional<int16_t> ClefElementInForce(const Score &score, int16_t staff, int16_t measure, float x)
+{
+    std::optional<int16_t> clef;
+    const int last = UpperBound(score.ScoreData);
+    for (int i = 1; i <= last; ++i) {
+        const ScoreElement &e = score.ScoreData[std::size_t(i)];
+        if (e.Measure > measure)
+            break;
+        if (e.Measure == 0 || e.Staff != staff || e.Kind != kKindNote)
+            continue;
+        if (e.Measure == measure && e.X > x)
+            break;
+        const ScoreNote *n = e.NoteIndex >= 1 ? ItemAt(score.NoteData, e.NoteIndex) : nullptr;
+        if (!n)
+            throw std::out_of_range("element names no note record");
+        if (const auto found = ClefOfSymbolCode(n->Code))
+            clef = *found;
+    }
+    return clef;
+}
+
+int16_t AttributeClef(const StaffMeasureState &cell)
+{
+    constexpr int16_t kBass = -2;
+    return cell.Part == 2 ? kBass : cell.Clef;
+}
+
+std::optional<int16_t> ClefInForce(const Score &score, int16_t staff, int16_t measure, float x)
+{
+    if (const std::optional<int16_t> element = ClefElementInForce(score, staff, measure, x))
+        return element;
+    if (const StaffMeasureState *cell = score.GridCell(staff, measure))
+        return AttributeClef(*cell);
+    return std::nullopt;
+}
+
+} // namespace tavrino::model
