@@ -172,6 +172,35 @@ TEST(GraphicElements, PlacedOnThePageSelectedInRedOnePixelWiderOnThePrinter)
     EXPECT_FLOAT_EQ(lines[1].y2 - lines[1].y1, -float(p.view().StepHeight));
 }
 
+// A page picture drawn smaller (a line taller than its sheet) has fewer
+// pixels than canvas units: a slur's curve, placed in device pixels, must
+// shrink with it and stay over its notes.
+TEST(GraphicElements, CurvesOfAPageDrawnSmallerStayWhereTheirAnchorsAre)
+{
+    symtest::SymbolPage p;
+    p.Layout();
+    ScoreGraphic g;
+    g.Code = SymSlur;
+    g.Staff1 = g.Staff2 = 1;
+    g.Measure1 = g.Measure2 = 1;
+    g.X1 = 10;
+    g.X2 = 100;
+    g.Y1 = g.Y2 = -12;
+    g.Param2 = 1;
+    p.AddGraphic(g);
+    p.Render();
+    const auto atSize = Curves(p.target);
+    ASSERT_FALSE(atSize.empty());
+    p.target.SetDeviceScale(0.5, 0.5);
+    p.Render();
+    const auto smaller = Curves(p.target);
+    ASSERT_EQ(smaller.size(), atSize.size());
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(smaller[0][i].x, atSize[0][i].x * 0.5, 1.0) << i;
+        EXPECT_NEAR(smaller[0][i].y, atSize[0][i].y * 0.5, 1.0) << i;
+    }
+}
+
 TEST(GraphicElements, UnplacedGraphicIsSkippedAndItsMessageShownAfterThePaintOnce)
 {
     symtest::SymbolPage p(1, 2);
