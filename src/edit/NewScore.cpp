@@ -10,6 +10,7 @@
 #include "model/Rounding.h"
 #include "model/StaffSetup.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -131,6 +132,29 @@ TextExtent AddTitleText(Score &score, float x, float y, const std::string &text,
 
 } // namespace
 
+void SetTitleArea(const Score &score, ScoreView &view, const TextMeasurer &measure)
+{
+    double lowest = -1.0;
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
+        const ScoreElement &e = score.ScoreData[i];
+        if (e.Measure > 1)
+            break;
+        if (e.Kind != kKindText || e.TitleRole < 1 || e.TitleRole > 3)
+            continue;
+        const ScoreText *text = ItemAt(score.StringData, e.TextIndex);
+        if (!text || text->Kind != kTitleTextKind)
+            continue;
+        float height = text->Height;
+        if (!(height > 0.0f) && measure)
+            height = measure(text->Text, text->FontName, text->FontSize, text->Bold != 0).Height;
+        lowest = std::max(lowest, double(text->Y) + height);
+    }
+    if (lowest < 0.0 || !(view.StepHeight > 0.0f))
+        return;
+    view.TitleAreaSteps =
+        static_cast<float>(RoundHalfEven(lowest / view.StepHeight + kTitleAreaGapSteps) * view.ZoomFactor);
+}
+
 int16_t NewScoreTempo(const ScoreView &view)
 {
     const int16_t tempo = RoundTo<int16_t>(LeadingNumber(view.TempoText));
@@ -236,12 +260,7 @@ void InitNewScore(Score &score, ScoreView &view, ScoreInfoHandOver &setup, const
                      rightInset);
     }
 
-    // Title area: below the composer line, in steps of the zoomed units.
-    const TextExtent titleAt12 =
-        measure ? measure(info.Title, kTitleFontName, kTitleLineFontSize, false) : TextExtent{};
-    const double t = double(y2) + 4.0 * view.StepHeight + titleAt12.Height;
-    if (view.StepHeight > 0.0f)
-        view.TitleAreaSteps = static_cast<float>(RoundHalfEven(t / view.StepHeight) * view.ZoomFactor);
+    SetTitleArea(score, view, measure);
 
     // Measure 0 holds only the time signature; five or more accidentals of
     // staff 1 would take a column more, which rounding gives back.

@@ -30,6 +30,18 @@ constexpr int16_t kMaxTempo = 360;
 // outside 32..360.
 int16_t NewScoreTempo(const model::ScoreView &view);
 
+// Room kept below the lowest title-block text, in steps.
+constexpr double kTitleAreaGapSteps = 4.0;
+
+// Page 1's title area, one rule for a new score and a score read from a
+// file: down to kTitleAreaGapSteps below the lowest title-block text (a page
+// text with a title role in measure 0 or 1, at its stored place and stored
+// height; a text of no stored height is measured), in steps at the
+// window's zoom, so the first line never runs into the title block. Texts
+// are not moved. A score without title-block texts keeps TitleAreaSteps.
+void SetTitleArea(const model::Score &score, model::ScoreView &view,
+                  const TextMeasurer &measure = MeasureTextOnCanvas);
+
 // Builds the default score in place (see above). Writes the trimmed title
 // back into setup.InfoTitle. The score is left unmodified (ScoreModified 0).
 void InitNewScore(model::Score &score, model::ScoreView &view, model::ScoreInfoHandOver &setup,

@@ -130,15 +130,39 @@ void CalcStaffY(const model::Score &score, model::ScoreView &view)
     }
 }
 
-void CalcLineStaffY(const model::Score &score, model::ScoreView &view, int page)
+int PageLinesDrawn(const model::Score &score, const model::ScoreView &view, int page)
 {
-    float y = PageTopArea(view, page);
     int n = CalcLinesPerPage(score, view, page);
     // Every line the flow put on the page gets its rows, even on a canvas
     // too low for one line, so no page reads the rows of another.
     if (const ScorePage *p = PageAt(view, page))
         n = std::max(n, LinesOf(*p));
-    n = std::min(n, model::kLineStaffYLines - 1);
+    return std::min(n, model::kLineStaffYLines - 1);
+}
+
+double PageFitScale(const model::Score &score, const model::ScoreView &view, int page)
+{
+    const ScorePage *p = PageAt(view, page);
+    if (!p)
+        return 1.0;
+    double lineHeight = 0.0;
+    const int staves = StaffCount(score);
+    for (int s = 1; s <= staves; ++s) {
+        const auto &st = score.StaffData[static_cast<std::size_t>(s)];
+        lineHeight += (double(st.SpaceAbove) + st.SpaceBelow + 8) * view.StepHeight;
+    }
+    // The same strip at the foot as CalcLinesPerPage keeps free.
+    const double needed = double(PageTopArea(view, page)) + LinesOf(*p) * lineHeight + 9.0 * view.StepHeight;
+    const double sheet = OutputPageHeight(view);
+    if (!(needed > sheet) || !(sheet > 0.0))
+        return 1.0;
+    return sheet / needed;
+}
+
+void CalcLineStaffY(const model::Score &score, model::ScoreView &view, int page)
+{
+    float y = PageTopArea(view, page);
+    const int n = PageLinesDrawn(score, view, page);
     const int staves = std::min(StaffCount(score), model::kStaffYSlots - 1);
     for (int k = 1; k <= n; ++k)
         for (int s = 1; s <= staves; ++s) {

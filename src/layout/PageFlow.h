@@ -30,6 +30,17 @@ int16_t HeaderWidthAt(const model::Score &score, int staff, int firstMeasure);
 // when the count does not fit in 16 bits.
 int16_t CalcLinesPerPage(const model::Score &score, const model::ScoreView &view, int page);
 
+// Lines of the page that are drawn: those that fit, and at least every line
+// the flow put on the page (a line taller than the canvas stands alone on
+// its page), within the rows of LineStaffY.
+int PageLinesDrawn(const model::Score &score, const model::ScoreView &view, int page);
+
+// The factor, at most 1, by which a printed or exported page is drawn so
+// that its top area, its lines and the strip the flow keeps free at its
+// foot fit one output page (OutputPageHeight): 1 for every page whose
+// lines fit.
+double PageFitScale(const model::Score &score, const model::ScoreView &view, int page);
+
 // Header width of a staff on the line of the page that holds the measure;
 // the header of measure 1 decides when no line of the page holds it.
 int16_t CalcLineHeaderWidth(const model::Score &score, const model::ScoreView &view, int page, int staff,

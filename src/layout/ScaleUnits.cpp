@@ -65,6 +65,11 @@ float PageTopArea(const model::ScoreView &view, int page)
     return 0.0f;
 }
 
+int32_t OutputPageHeight(const model::ScoreView &view)
+{
+    return std::min(view.CanvasHeight, view.PageHeight);
+}
+
 int32_t OneLineCanvasHeight(const model::Score &score, const model::ScoreView &view)
 {
     int32_t top = RoundTo<int32_t>(PageTopArea(view, view.CurrentPage));
@@ -146,6 +151,7 @@ void InitScoreCanvas(const model::Score &score, model::ScoreView &view, double z
     view.ScrollSlack = 10;
     view.CanvasWidth = MillimetresToPixels(kCanvasWidthMm, logicalDpi);
     view.CanvasHeight = MillimetresToPixels(kCanvasHeightMm, logicalDpi);
+    view.PageHeight = view.CanvasHeight;
     ResizeBgPic(score, view);
     view.TextFontName = "바탕체";
     view.TextFontSize = 10.0f;

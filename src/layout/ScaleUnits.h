@@ -36,6 +36,10 @@ void SetScaleUnits(model::ScoreView &view, double zoom);
 // page), in canvas units.
 float PageTopArea(const model::ScoreView &view, int page);
 
+// Height in canvas units of a printed or exported page: the canvas, or the
+// sheet it was set up as when it has grown to show a tall line.
+int32_t OutputPageHeight(const model::ScoreView &view);
+
 // The top area of the current page plus one line of all staves, rounded to
 // whole pixels after each staff: the least canvas height that shows a line.
 int32_t OneLineCanvasHeight(const model::Score &score, const model::ScoreView &view);

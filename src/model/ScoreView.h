@@ -96,6 +96,9 @@ struct ScoreView
     int16_t CanvasReady = 0; // -1 once the canvas set-up has run
     int32_t CanvasWidth = 916;
     int32_t CanvasHeight = 1311;
+    // The sheet's height as the canvas set-up made it, before any growth:
+    // printed and exported pages keep it.
+    int32_t PageHeight = 1311;
     int32_t CanvasFontSize = 24;
     int16_t ScrollSlack = 10;    // extra scroll range beyond the canvas edge
     int16_t GraphicPenWidth = 1; // pen of graphics placed with the mouse

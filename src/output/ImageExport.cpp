@@ -1,5 +1,7 @@
 #include "output/ImageExport.h"
 
+#include "layout/PageFlow.h"
+#include "layout/ScaleUnits.h"
 #include "model/PathNames.h"
 #include "model/Rounding.h"
 #include "platform/JpegFile.h"
@@ -100,12 +102,18 @@ OutputReport SaveAsImageFile(model::Score &score, model::ScoreView &view, render
         for (int16_t page = 1; page <= pages; ++page) {
             progress.Show("준비중" + std::to_string(page));
             view.CurrentPage = page;
-            if (canvas.size() != QSize(view.CanvasWidth, view.CanvasHeight))
-                canvas = QImage(view.CanvasWidth, view.CanvasHeight, QImage::Format_RGB32);
+            // Every picture is one sheet, also when the canvas has grown to
+            // show a tall line; such a line is drawn smaller to fit it.
+            const int32_t sheetHeight = layout::OutputPageHeight(view);
+            if (canvas.size() != QSize(view.CanvasWidth, sheetHeight))
+                canvas = QImage(view.CanvasWidth, sheetHeight, QImage::Format_RGB32);
             if (canvas.isNull())
                 throw ExportFailure("canvas image could not be made");
             {
                 render::PainterTarget target(canvas);
+                const double fit = layout::PageFitScale(score, view, page);
+                if (fit < 1.0)
+                    target.SetScale(float(view.CanvasWidth / fit), float(sheetHeight / fit));
                 render::DrawScorePage(score, view, render::kRenderScreen, target, page, window);
             }
             const std::string path = PageImagePath(base, page);
@@ -130,6 +138,8 @@ OutputReport SaveAsImageFile(model::Score &score, model::ScoreView &view, render
     if (hooks.RedrawScreen) {
         hooks.RedrawScreen();
     } else if (!canvas.isNull()) {
+        if (canvas.size() != QSize(view.CanvasWidth, view.CanvasHeight))
+            canvas = QImage(view.CanvasWidth, view.CanvasHeight, QImage::Format_RGB32);
         render::PainterTarget target(canvas);
         render::RedrawScore(score, view, target, window);
     }

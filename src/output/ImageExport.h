@@ -53,7 +53,8 @@ std::string ImageBaseName(const std::string &chosenPath);
 std::string PageImagePath(const std::string &base, int page);
 
 // Saves every page (see the file comment) drawing on `canvas`, the score
-// window's canvas image (resized to the canvas when it differs). Asks once
+// window's canvas image (resized to one sheet, OutputPageHeight, when it
+// differs; a page whose lines are taller is drawn smaller). Asks once
 // before replacing any existing page file; never deletes the chosen file.
 // Cancelled: the dialog, a No to the question or an empty name. A failed
 // write ends the export, puts back CurrentPage, the grid check,

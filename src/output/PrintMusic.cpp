@@ -1,5 +1,6 @@
 #include "output/PrintMusic.h"
 
+#include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
 #include "model/Rounding.h"
 #include "model/StaffMeasureGrid.h"
@@ -8,12 +9,19 @@
 #include "render/RecordingTarget.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavrino::output {
 
@@ -36,6 +44,64 @@ struct PrintFailure : std::runtime_error
 {
     using std::runtime_error::runtime_error;
 };
+
+std::string SystemError(int err)
+{
+    return std::string(" (") + std::strerror(err) + ")";
+}
+
+// A new empty file beside `path`, named "<path>.tmp<pid>-<n>", made with
+// O_EXCL so that no other writer shares it and with the permissions a new
+// file gets. Empty, with the reason in `err`, when none can be made.
+QString MakeTemporaryFileBeside(const QString &path, int &err)
+{
+    static std::atomic<unsigned> counter{0};
+    const QByteArray base = QFile::encodeName(path) + ".tmp" + QByteArray::number(qint64(::getpid())) + '-';
+    err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        const QByteArray name = base + QByteArray::number(counter++);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            err = 0;
+            return QFile::decodeName(name);
+        }
+        err = errno;
+    }
+    return {};
+}
+
+// True when the file ends with the end-of-file mark of a PDF ("%%EOF" and
+// perhaps a line break).
+bool EndsAsAPdf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16 || !file.seek(file.size() - 16))
+        return false;
+    return file.read(16).trimmed().endsWith("%%EOF");
+}
+
+// Puts the finished temporary file in the place of `path`, on the disk
+// first and with the permissions of the file it replaces. 0, or the errno.
+int ReplaceWithTemporaryFile(const QString &temporary, const QString &path)
+{
+    const QByteArray from = QFile::encodeName(temporary);
+    const QByteArray to = QFile::encodeName(path);
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat st
+    {
+    };
+    if (::stat(to.constData(), &st) == 0)
+        (void)::fchmod(fd, st.st_mode & 07777);
+    const int synced = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (synced != 0)
+        return err;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
 
 std::unique_ptr<QPrinter> &PrinterSlot()
 {
@@ -97,22 +163,48 @@ QPrinterJob::QPrinterJob(QPrinter &printer) : printer_(printer) {}
 QPrinterJob::~QPrinterJob()
 {
     // A document never ended is given up, not sent half-made.
-    if (target_)
-        Abort();
+    Abort();
+}
+
+QPrinter &QPrinterJob::Printing()
+{
+    return pdf_ ? *pdf_ : printer_;
 }
 
 bool QPrinterJob::Begin(float canvasWidth, float canvasHeight)
 {
     error_.clear();
+    if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty()) {
+        int err = 0;
+        temporaryFile_ = MakeTemporaryFileBeside(printer_.outputFileName(), err);
+        if (temporaryFile_.isEmpty()) {
+            error_ =
+                "PDF 파일을 만들 수 없습니다: " + printer_.outputFileName().toStdString() + SystemError(err);
+            return false;
+        }
+        // A PDF printer whose file once failed writes nothing ever after, so
+        // each document gets a printer of its own with the same page.
+        pdf_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        pdf_->setOutputFormat(QPrinter::PdfFormat);
+        pdf_->setOutputFileName(temporaryFile_);
+        pdf_->setPageLayout(printer_.pageLayout());
+        pdf_->setFullPage(printer_.fullPage());
+        pdf_->setColorMode(printer_.colorMode());
+        pdf_->setPdfVersion(printer_.pdfVersion());
+        pdf_->setDocName(printer_.docName());
+        pdf_->setCreator(printer_.creator());
+    }
+    QPrinter &printer = Printing();
     // A pen of one device pixel is as heavy on paper as on the screen at the
     // canvas' 96 dots per inch; the output stays vector at any resolution.
-    if (printer_.resolution() != kPrintDotsPerInch)
-        printer_.setResolution(kPrintDotsPerInch);
-    auto target = std::make_unique<render::PainterTarget>(printer_);
+    if (printer.resolution() != kPrintDotsPerInch)
+        printer.setResolution(kPrintDotsPerInch);
+    auto target = std::make_unique<render::PainterTarget>(printer);
     if (!target->Painter().isActive()) {
         error_ = printer_.outputFormat() == QPrinter::PdfFormat
                      ? "PDF 파일을 만들 수 없습니다: " + printer_.outputFileName().toStdString()
                      : "프린터를 열 수 없습니다: " + printer_.printerName().toStdString();
+        DropTemporaryFile();
         return false;
     }
     target->SetScale(canvasWidth, canvasHeight);
@@ -132,11 +224,17 @@ render::RenderTarget &QPrinterJob::Target()
     return *target_;
 }
 
+void QPrinterJob::SetPageScale(float scaleWidth, float scaleHeight)
+{
+    if (target_)
+        static_cast<render::PainterTarget &>(*target_).SetScale(scaleWidth, scaleHeight);
+}
+
 bool QPrinterJob::NewPage()
 {
     if (target_)
         static_cast<render::PainterTarget &>(*target_).Flush();
-    if (!printer_.newPage() || printer_.printerState() == QPrinter::Error) {
+    if (!Printing().newPage() || Printing().printerState() == QPrinter::Error) {
         error_ = "새 페이지를 시작할 수 없습니다";
         return false;
     }
@@ -150,22 +248,50 @@ bool QPrinterJob::End()
     auto *painter = static_cast<render::PainterTarget *>(target_.get());
     const bool ended = painter->Painter().end();
     target_.reset();
-    if (!ended || printer_.printerState() == QPrinter::Error) {
+    if (!ended || Printing().printerState() == QPrinter::Error) {
         error_ = "인쇄 문서를 끝낼 수 없습니다";
+        DropTemporaryFile();
         return false;
     }
+    if (!temporaryFile_.isEmpty()) {
+        const QString chosen = printer_.outputFileName();
+        // The PDF writer does not report a file it could not finish (a full
+        // disk takes its last bytes): a whole PDF ends with its end mark.
+        if (!EndsAsAPdf(temporaryFile_)) {
+            error_ = "PDF 파일을 끝까지 쓰지 못했습니다: " + chosen.toStdString();
+            DropTemporaryFile();
+            return false;
+        }
+        if (const int err = ReplaceWithTemporaryFile(temporaryFile_, chosen); err != 0) {
+            error_ = "PDF 파일을 바꿔 넣을 수 없습니다: " + chosen.toStdString() + SystemError(err);
+            DropTemporaryFile();
+            return false;
+        }
+        temporaryFile_.clear();
+    }
+    DropTemporaryFile();
     return true;
 }
 
 void QPrinterJob::Abort()
 {
-    if (!target_)
-        return;
-    printer_.abort();
-    auto *painter = static_cast<render::PainterTarget *>(target_.get());
-    if (painter->Painter().isActive())
-        painter->Painter().end();
-    target_.reset();
+    if (target_) {
+        Printing().abort();
+        auto *painter = static_cast<render::PainterTarget *>(target_.get());
+        if (painter->Painter().isActive())
+            painter->Painter().end();
+        target_.reset();
+    }
+    DropTemporaryFile();
+}
+
+void QPrinterJob::DropTemporaryFile()
+{
+    if (!temporaryFile_.isEmpty()) {
+        QFile::remove(temporaryFile_);
+        temporaryFile_.clear();
+    }
+    pdf_.reset();
 }
 
 QPrinter &CurrentPrinter()
@@ -216,13 +342,11 @@ OutputReport PrintMusic(model::Score &score, model::ScoreView &view, render::Pag
 
     std::string error;
     try {
-        if (!job.Begin(float(view.CanvasWidth), float(view.CanvasHeight)))
+        const float sheetWidth = float(view.CanvasWidth);
+        const float sheetHeight = float(layout::OutputPageHeight(view));
+        if (!job.Begin(sheetWidth, sheetHeight))
             throw PrintFailure(job.Error());
         render::RenderTarget &printer = job.Target();
-        // Curves are placed in device pixels: those of the printer printed
-        // on, whichever printer the canvas set-up read.
-        view.PrintScaleX = float(printer.DeviceScaleX());
-        view.PrintScaleY = float(printer.DeviceScaleY());
         PreparePrinter(printer);
         printer.PrintLine("");
 
@@ -236,10 +360,18 @@ OutputReport PrintMusic(model::Score &score, model::ScoreView &view, render::Pag
             progress.Show("준비중 " + std::to_string(page));
             view.LeftMargin = static_cast<float>(double(keptLeftMargin) + kPrintFrameShift);
             view.CurrentPage = page;
+            // A line taller than the sheet is drawn smaller, never cut off.
+            const double fit = layout::PageFitScale(score, view, page);
+            job.SetPageScale(float(sheetWidth / fit), float(sheetHeight / fit));
+            // Curves are placed in device pixels: those of the printer
+            // printed on, whichever printer the canvas set-up read.
+            view.PrintScaleX = float(printer.DeviceScaleX());
+            view.PrintScaleY = float(printer.DeviceScaleY());
             render::DrawPageFrame(score, view, render::kRenderPrinter, printer, page, 0,
                                   render::kRedrawPersistent, true, window.Options, false);
             view.LeftMargin = static_cast<float>(double(keptLeftMargin) + kPrintSymbolShift);
             render::DrawPageSymbols(render::RenderMode::Printer, printer, page, score, view, window);
+            job.SetPageScale(sheetWidth, sheetHeight);
             PrintPageFooter(printer, view, footer);
             if (page < pages) {
                 if (!job.NewPage())

@@ -28,6 +28,9 @@ public:
     virtual ~PrintJob() = default;
     virtual bool Begin(float canvasWidth, float canvasHeight) = 0;
     virtual render::RenderTarget &Target() = 0;
+    // The canvas units the current page spans from here on; larger than
+    // the canvas, they draw what follows smaller.
+    virtual void SetPageScale(float scaleWidth, float scaleHeight) = 0;
     virtual bool NewPage() = 0;
     virtual bool End() = 0;
     // Gives up an open document without sending it (after a failure).
@@ -37,7 +40,10 @@ public:
 
 // A job on a QPrinter (a system printer or a PDF file): the canvas is
 // scaled onto the printer's paint rectangle and fonts keep their physical
-// size in points.
+// size in points. A PDF is written to a temporary file beside the chosen
+// one, which replaces it only once the document has ended whole: a failed
+// print leaves an existing file as it was. The QPrinter given keeps its
+// settings and its file name.
 class QPrinterJob : public PrintJob
 {
 public:
@@ -46,15 +52,23 @@ public:
 
     bool Begin(float canvasWidth, float canvasHeight) override;
     render::RenderTarget &Target() override;
+    void SetPageScale(float scaleWidth, float scaleHeight) override;
     bool NewPage() override;
     bool End() override;
     void Abort() override;
     std::string Error() const override { return error_; }
 
 private:
+    // The printer drawn on: printer_, or for a PDF one of the document's own.
+    QPrinter &Printing();
+    // Removes the temporary file and the document's own printer.
+    void DropTemporaryFile();
+
     QPrinter &printer_;
+    std::unique_ptr<QPrinter> pdf_; // a PDF's own printer, writing temporaryFile_
     std::unique_ptr<render::RenderTarget> target_;
     std::string error_;
+    QString temporaryFile_; // where a PDF is written until it is whole
 };
 
 // The printer the print command prints to: the system's default printer
@@ -99,7 +113,10 @@ struct OutputReport
 };
 
 // Prints every page of the score through `job` (see the class comment) and
-// shows each page's number in `progress`. With no usable printer
+// shows each page's number in `progress`. A page on a canvas of grown height
+// is printed on a sheet of the page height the canvas was set up with, and
+// a page whose lines are taller than that is drawn smaller to fit it, its
+// footer staying at the foot of the sheet. With no usable printer
 // (PrinterAvailable 0) does nothing and reports kNoPrinterMessage. A failing
 // printer call ends the print, puts back CurrentPage, LeftMargin,
 // TitleAreaSteps, RenderingForOutput and the progress window, and reports

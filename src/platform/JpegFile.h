@@ -2,13 +2,27 @@
 
 #include <QString>
 
+class QFileDevice;
 class QImage;
+class QIODevice;
 
 namespace tavrino::platform {
+
+inline constexpr const char *kDiskFullText = "디스크에 남은 공간이 없습니다";
 
 // Writes an image as a JPEG file at the given quality (0..100). The file is
 // written beside its place and renamed into it, so a failure leaves an old
 // file of that name whole. False on failure, with the reason in *error.
 bool SaveJpegFile(const QImage &image, const QString &path, int quality, QString *error = nullptr);
+
+// Writes an image as a JPEG at the given quality into `device`, open for
+// writing. False on failure, with the reason in *error: the device's own
+// when it would not take the bytes (FileErrorText for a file), otherwise
+// the encoder's.
+bool WriteJpeg(const QImage &image, QIODevice &device, int quality, QString *error = nullptr);
+
+// Why a file could not be written: a full disk in words (kDiskFullText),
+// any other error as the system gives it.
+QString FileErrorText(const QFileDevice &file);
 
 } // namespace tavrino::platform

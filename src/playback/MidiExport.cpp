@@ -66,6 +66,14 @@ std::string SuggestedMidiPath(const std::string &scoreFileName, const std::strin
     return model::InFolderWhenBare(model::WithoutExtension(scoreFileName), programFolder);
 }
 
+std::string LeftOutNotice(int notesLeftOut)
+{
+    if (notesLeftOut <= 0)
+        return {};
+    return "건반 번호가 0~127을 벗어난 음표 " + std::to_string(notesLeftOut) +
+           "개는 미디 파일에 넣지 못했습니다";
+}
+
 MidiExportResult SaveMidiFile(model::Score &score, const model::ScoreView &view, const std::string &path,
                               PlaybackState &play)
 {
@@ -82,10 +90,13 @@ MidiExportResult SaveMidiFile(model::Score &score, const model::ScoreView &view,
             return Fail(MidiExportError::BuildFailed, r.Message);
     }
     RemoveSkipped(build.PerformData);
-    const std::vector<uint8_t> bytes = EncodeMidiFile(score.StaffData, build.PerformData);
+    int leftOut = 0;
+    const std::vector<uint8_t> bytes = EncodeMidiFile(score.StaffData, build.PerformData, &leftOut);
     if (const std::string why = WriteFile(path, bytes); !why.empty())
         return Fail(MidiExportError::CannotWrite, "'" + path + "' " + why);
-    return {};
+    MidiExportResult done;
+    done.NotesLeftOut = leftOut;
+    return done;
 }
 
 } // namespace tavrino::playback

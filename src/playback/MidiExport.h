@@ -29,6 +29,9 @@ struct MidiExportResult
 {
     MidiExportError Error = MidiExportError::None;
     std::string Message; // Korean, for the window to show; empty on success
+    // Notes of a written file that it could not carry: their key lies
+    // outside 0..127. LeftOutNotice says so.
+    int NotesLeftOut = 0;
 
     bool Ok() const { return Error == MidiExportError::None; }
     explicit operator bool() const { return Ok(); }
@@ -39,6 +42,10 @@ struct MidiExportResult
 // has no folder yet ("NewSong") is suggested in `programFolder`. No ".mid" is
 // added: the name is used as the user enters it.
 std::string SuggestedMidiPath(const std::string &scoreFileName, const std::string &programFolder);
+
+// What the window says after a file was written without some notes
+// (NotesLeftOut); "" when none was left out.
+std::string LeftOutNotice(int notesLeftOut);
 
 // Builds the performance and writes the file at `path`. Refused while
 // play.PlayingFlag is 1 (nothing is built); holds the flag during the build

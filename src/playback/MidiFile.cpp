@@ -73,8 +73,10 @@ void Value2Bytes(uint32_t v, std::vector<uint8_t> &out)
         out.push_back(uint8_t(((v >> (7 * g)) & 0x7F) | (g > 0 ? 0x80 : 0)));
 }
 
-std::vector<uint8_t> EncodeMidiFile(const std::vector<model::ScoreStaff> &staves, PerformList &events)
+std::vector<uint8_t> EncodeMidiFile(const std::vector<model::ScoreStaff> &staves, PerformList &events,
+                                    int *notesLeftOut)
 {
+    int leftOut = 0;
     const int32_t built = model::UpperBound(events);
     const std::vector<int32_t> order = SortPerformData(events);
 
@@ -95,8 +97,13 @@ std::vector<uint8_t> EncodeMidiFile(const std::vector<model::ScoreStaff> &staves
         const bool controller = model::IsControllerCode(e.Code);
         // Rests, codes that make no sound and keys no MIDI byte can carry
         // leave the time base where it is.
-        if (!(controller || IsExportNoteCode(e.Code)) || !HasMidiKey(e))
+        if (!(controller || IsExportNoteCode(e.Code)))
             continue;
+        if (!HasMidiKey(e)) {
+            if (!controller && order[k] <= built)
+                ++leftOut;
+            continue;
+        }
         uint32_t ticks = Ticks(e.StartTime > last ? int64_t(e.StartTime) - last : 0);
         last = e.StartTime;
         if (controller) {
@@ -113,6 +120,8 @@ std::vector<uint8_t> EncodeMidiFile(const std::vector<model::ScoreStaff> &staves
         AppendEvent(track, ticks, platform::kNoteOn, e.Channel, SoundingKey(e), e.Velocity);
     }
     Append(track, {0x00, 0xFF, 0x2F, 0x00}); // end of track
+    if (notesLeftOut)
+        *notesLeftOut = leftOut;
 
     std::vector<uint8_t> file{'M', 'T', 'h', 'd'};
     file.reserve(22 + track.size());

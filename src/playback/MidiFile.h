@@ -32,6 +32,9 @@ void Value2Bytes(uint32_t v, std::vector<uint8_t> &out);
 // time base; channels keep their low four bits; velocities, values and
 // programs above 127 are written as 127. A note-on whose staff last had
 // another program comes after a Program Change, which takes its delta.
-std::vector<uint8_t> EncodeMidiFile(const std::vector<model::ScoreStaff> &staves, PerformList &events);
+// `notesLeftOut`, when given, receives how many notes (built events, not
+// their note-offs) were left out for a key outside 0..127.
+std::vector<uint8_t> EncodeMidiFile(const std::vector<model::ScoreStaff> &staves, PerformList &events,
+                                    int *notesLeftOut = nullptr);
 
 } // namespace tavrino::playback

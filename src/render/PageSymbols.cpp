@@ -83,7 +83,9 @@ PageMeasures MeasuresOfPage(const Score &score, const ScoreView &view, int page,
 {
     PageMeasures pm;
     pm.First = pg.LineFirstMeasure[1];
-    const int lines = std::min<int>(layout::CalcLinesPerPage(score, view, page), kPageLineSlots - 1);
+    // The lines the frame draws: a line taller than the canvas, alone on
+    // its page, is walked too.
+    const int lines = std::min<int>(layout::PageLinesDrawn(score, view, page), kPageLineSlots - 1);
     for (int l = 1; l <= lines; ++l) {
         const int first = pg.LineFirstMeasure[std::size_t(l)];
         const int count = pg.LineMeasureCount[std::size_t(l)];
@@ -275,6 +277,11 @@ void DrawPageSymbols(RenderMode mode, RenderTarget &target, int page, Score &sco
     if (mode == RenderMode::Printer) {
         walk.DeviceScaleX = view.PrintScaleX > 0 ? view.PrintScaleX : float(target.DeviceScaleX());
         walk.DeviceScaleY = view.PrintScaleY > 0 ? view.PrintScaleY : float(target.DeviceScaleY());
+    } else {
+        // 1 on the canvas; a page picture drawn smaller to fit its sheet
+        // places its curves in its own pixels.
+        walk.DeviceScaleX = float(target.DeviceScaleX());
+        walk.DeviceScaleY = float(target.DeviceScaleY());
     }
     SetMeasureFirstElements(score);
     walk.LastElement = UpperBound(score.ScoreData);

@@ -121,9 +121,12 @@ void PainterTarget::Line(float x1, float y1, float x2, float y2, std::optional<C
     const QRectF box = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
     switch (shape) {
     case LineShape::Line:
-        // Straight lines fill whole pixel rows and columns so staff and bar
-        // lines stay crisp; antialiasing would smear a 1-pixel line over two.
-        painter_.setRenderHint(QPainter::Antialiasing, false);
+        // Level and upright lines (staff and bar lines) fill whole pixel rows
+        // and columns and stay crisp; antialiasing would smear a 1-pixel
+        // line over two. A slanted line (a hairpin's leg, a drawn line)
+        // would otherwise step from row to row, so it is smoothed, except
+        // under XOR, which must touch each pixel once.
+        painter_.setRenderHint(QPainter::Antialiasing, !Xor() && x1 != x2 && y1 != y2);
         painter_.setPen(CosmeticPen(c));
         painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
         break;

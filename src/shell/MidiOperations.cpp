@@ -52,6 +52,10 @@ void SaveAsMidiFile(ScoreForm &w)
     if (!result)
         platform::MsgBox(QString::fromStdString(result.Message), platform::MsgButtons::Ok,
                          QString::fromUtf8(playback::kMidiSaveTitle), platform::MsgIcon::Warning, &w);
+    else if (result.NotesLeftOut > 0)
+        platform::MsgBox(QString::fromStdString(playback::LeftOutNotice(result.NotesLeftOut)),
+                         platform::MsgButtons::Ok, QString::fromUtf8(playback::kMidiSaveTitle),
+                         platform::MsgIcon::Warning, &w);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Opening and saving a score window's file, and the recent-file list.
 #include "edit/InputCursor.h"
 #include "edit/MeasureCommands.h"
+#include "edit/NewScore.h"
 #include "edit/TextObjects.h"
 #include "layout/PageFlow.h"
 #include "model/ElementOrder.h"
@@ -174,14 +175,9 @@ bool ScoreForm::LoadScoreFile(const QString &path)
     // Where the staves stand.
     layout::CalcStaffY(Score, View);
 
-    // The title area from the title block's fonts.
-    if (Score.FileInfo.ShowTitle > 0 && View.StepHeight > 0.0f) {
-        double h = 10.0 * View.StepHeight +
-                   edit::MeasureTextOnCanvas(Score.FileInfo.Title, "바탕", 18.0f, false).Height;
-        h += 4.0 * View.StepHeight +
-             edit::MeasureTextOnCanvas(Score.FileInfo.Composer, "바탕", 12.0f, false).Height;
-        View.TitleAreaSteps = float(model::RoundHalfEven(h / View.StepHeight) * View.ZoomFactor);
-    }
+    // The title area by the rule of a new score, from the title block as
+    // stored, so a reopened score stands where it stood before saving.
+    edit::SetTitleArea(Score, View);
 
     // The canvas grows when one line of the file's staves would not fit.
     ResizeBgPic();

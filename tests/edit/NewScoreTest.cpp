@@ -187,7 +187,8 @@ TEST(NewScore, TitleBlockPlacesAndTrimsItsLines)
             roles = roles * 10 + e.TitleRole;
         }
     EXPECT_EQ(roles, 1123);
-    EXPECT_FLOAT_EQ(w.view.TitleAreaSteps, std::nearbyint((y2 + 4.0f * step + 12.0f) / step));
+    // The first line begins four steps below the author's line, the lowest.
+    EXPECT_FLOAT_EQ(w.view.TitleAreaSteps, std::nearbyint((y2 + step + 24.0f) / step + 4.0f));
 }
 
 TEST(NewScore, AddTextObjectRefusesAFullTextArray)

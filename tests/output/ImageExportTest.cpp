@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace tavrino;
@@ -251,6 +254,64 @@ TEST(ImageExport, PagesLeaveOutTheScreensLineEndMark)
     EXPECT_GT(differing, 0) << "the exported page shows the line-end mark";
 }
 
+// A line taller than the sheet: each picture is one sheet in size and shows
+// the whole page, notes included, drawn smaller and evenly.
+TEST(ImageExport, ALineTallerThanTheSheetIsDrawnSmallerOnASheetSizedPicture)
+{
+    Export e(1, std::string(TAVRINO_TEST_OUTPUT "/tall/t.jpg"));
+    e.fs = TallLineScore();
+    std::vector<QImage> pictures;
+    e.hooks.WritePage = [&](const QImage &page, const std::string &, std::string *) {
+        pictures.push_back(page.copy());
+        return true;
+    };
+    ASSERT_EQ(e.Run().Result, output::OutputResult::Done);
+    ASSERT_EQ(int(pictures.size()), e.fs.view.PageCount);
+
+    // Page 1 drawn at its size on a picture tall enough for it, then made
+    // smaller to one sheet: where it has ink, the export has ink too.
+    const int needed = 16 + 12 * 28 * 4 + 9 * 4;
+    QImage full(916, needed, QImage::Format_RGB32);
+    {
+        render::PageSymbolsWindow window;
+        window.RenderingForOutput = 1;
+        render::PainterTarget target(full);
+        render::DrawScorePage(e.fs.score, e.fs.view, render::kRenderScreen, target, 1, window);
+    }
+    const QImage expected =
+        full.scaled(QSize(916 * 1311 / needed, 1311), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_Grayscale8);
+    const QImage exported = pictures[0].convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_EQ(exported.size(), QSize(916, 1311));
+    // Blocks of 8 x 8 pixels: inked when any pixel is dark.
+    auto inked = [](const QImage &g, int bx, int by) {
+        for (int y = by * 8; y < std::min(g.height(), by * 8 + 8); ++y)
+            for (int x = bx * 8; x < std::min(g.width(), bx * 8 + 8); ++x)
+                if (qGray(g.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    int inkedBlocks = 0, matched = 0, lowestRow = 0;
+    for (int by = 0; by < 1311 / 8; ++by)
+        for (int bx = 0; bx < expected.width() / 8; ++bx) {
+            if (!inked(expected, bx, by))
+                continue;
+            ++inkedBlocks;
+            lowestRow = by * 8;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = inked(exported, bx + dx, by + dy);
+            matched += near ? 1 : 0;
+        }
+    EXPECT_GT(lowestRow, 1100) << "the last staff is on the picture";
+    EXPECT_GE(matched, inkedBlocks * 95 / 100) << matched << " of " << inkedBlocks;
+    // Nothing right of the page drawn smaller.
+    for (int y = 0; y < exported.height(); ++y)
+        for (int x = expected.width() + 4; x < exported.width(); ++x)
+            ASSERT_GE(qGray(exported.pixel(x, y)), 128) << x << "," << y;
+}
+
 TEST(ImageExport, FailedWriteStopsPutsBackAndReports)
 {
     const QString folder = FreshFolder("export-fail");
@@ -277,6 +338,24 @@ TEST(ImageExport, FailedWriteStopsPutsBackAndReports)
     ASSERT_TRUE(r.Message);
     EXPECT_NE(r.Message->Text.find("disk full"), std::string::npos);
     EXPECT_TRUE(r.Message->Warning);
+}
+
+// A page picture the disk will not take: the message gives the system's
+// reason, never the encoder's "Unknown error", and no file is left.
+TEST(ImageExport, AWriteTheDiskRefusesIsReportedWithItsReason)
+{
+    const QString folder = FreshFolder("export-no-room");
+    Export e(1, (folder + QStringLiteral("/s.jpg")).toStdString());
+    output::OutputReport r;
+    {
+        FileSizeLimit full(2048);
+        r = e.Run();
+    }
+    EXPECT_EQ(r.Result, output::OutputResult::Failed);
+    ASSERT_TRUE(r.Message);
+    EXPECT_EQ(r.Message->Text.find("Unknown error"), std::string::npos) << r.Message->Text;
+    EXPECT_NE(r.Message->Text.find(std::strerror(EFBIG)), std::string::npos) << r.Message->Text;
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
 TEST(ImageExport, UnwritableFolderIsReported)

@@ -7,12 +7,17 @@
 #include "layout/FlowFixture.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
+#include "model/ElementOrder.h"
 #include "output/OutputProgress.h"
 #include "output/PrintMusic.h"
 #include "render/RecordingTarget.h"
 
+#include <algorithm>
+#include <csignal>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
+#include <utility>
 #include <vector>
 
 namespace outputtest {
@@ -32,6 +37,27 @@ inline flowtest::FlowScore PagesScore(int pages)
             return fs;
     }
     throw std::runtime_error("no score of that many pages");
+}
+
+// Twelve staves 10/10 apart: a line taller than the sheet, so every page
+// holds one line. The canvas has grown to show it, as the window's does; a
+// quarter note stands on the first and on the last staff of each measure.
+inline flowtest::FlowScore TallLineScore(int measures = 4)
+{
+    flowtest::FlowScore fs(12, measures, 8.0f, 916, 1311, 10, 10);
+    layout::SetScaleUnits(fs.view, 1.0);
+    fs.view.CanvasWidth = 916;
+    fs.view.CanvasHeight = 1311;
+    fs.view.PageHeight = 1311;
+    layout::ResizeBgPic(fs.score, fs.view);
+    for (int16_t m = 1; m <= measures; ++m)
+        for (int16_t staff : {int16_t(1), int16_t(12)}) {
+            const int32_t e = test::AppendNote(fs.score, staff, m, 1.0f);
+            fs.score.NoteData.back().Y = -6;
+            model::PlaceElementInOrder(fs.score, e);
+        }
+    layout::LayoutPages(fs.score, fs.view);
+    return fs;
 }
 
 struct RecordingProgress : output::OutputProgress
@@ -64,6 +90,14 @@ struct RecordingJob : output::PrintJob
         return !failBegin;
     }
     render::RenderTarget &Target() override { return target; }
+    // Each page's scale as the page's drawing began.
+    std::vector<std::pair<float, float>> pageScales;
+    void SetPageScale(float w, float h) override
+    {
+        if (pageScales.size() < pageStarts.size())
+            pageScales.emplace_back(w, h);
+        target.SetScale(w, h);
+    }
     bool NewPage() override
     {
         ++newPages;
@@ -93,6 +127,33 @@ struct PrinterScope
         layout::ProbePrinter(view);
     }
     ~PrinterScope() { layout::SetPrinterProbe(std::move(previous)); }
+};
+
+// While it lives, no file of the process can grow beyond `bytes`: a write
+// past that fails as on a full disk (the signal it raises is ignored).
+// Needs no special file system and no root, and binds root too.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &kept_);
+        rlimit limit = kept_;
+        limit.rlim_cur = std::min<rlim_t>(bytes, kept_.rlim_max);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        keptHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &kept_);
+        std::signal(SIGXFSZ, keptHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit kept_{};
+    void (*keptHandler_)(int) = SIG_DFL;
 };
 
 } // namespace outputtest

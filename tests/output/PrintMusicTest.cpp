@@ -1,10 +1,14 @@
 #include "output/PrintMusic.h"
 
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
 #include "output/OutputFixtures.h"
 #include "platform/MessageBox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace tavrino;
@@ -160,6 +164,53 @@ TEST(PrintMusic, FailureHalfWayPutsEverythingBackAndReportsIt)
     }
 }
 
+// A line taller than the sheet stands alone on its page. Printed, the page
+// is drawn smaller, evenly, so that the whole line, notes included, is on
+// the paper; the footer stays at the foot of the sheet.
+TEST(PrintMusic, ALineTallerThanTheSheetIsPrintedSmallerWithItsNotes)
+{
+    flowtest::FlowScore fs = TallLineScore();
+    ASSERT_GT(fs.view.CanvasHeight, 1311);
+    ASSERT_GE(fs.view.PageCount, 2);
+    PrinterScope printer(true, fs.view);
+    render::PageSymbolsWindow window;
+    RecordingJob job;
+    RecordingProgress progress;
+    ASSERT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter).Result,
+              output::OutputResult::Done);
+    EXPECT_EQ(job.scaleWidth, 916.0f);
+    EXPECT_EQ(job.scaleHeight, 1311.0f) << "the sheet, not the grown canvas";
+
+    const std::string quarter = render::GlyphString(model::SymbolTable(model::SymNoteQuarter).GlyphChar);
+    const std::vector<render::DrawCall> &calls = job.target.Calls();
+    ASSERT_EQ(job.pageScales.size(), std::size_t(fs.view.PageCount));
+    for (int page = 1; page <= fs.view.PageCount; ++page) {
+        // Top area, twelve staves of 28 steps and the 9-step foot.
+        const float needed = (page == 1 ? 16.0f : 40.0f) + 12 * 28 * 4.0f + 9 * 4.0f;
+        const auto [w, h] = job.pageScales[std::size_t(page - 1)];
+        EXPECT_NEAR(h, needed, 0.5f) << page;
+        EXPECT_NEAR(w / h, 916.0f / 1311.0f, 1e-4f) << "evenly, page " << page;
+
+        const std::size_t from = job.pageStarts[std::size_t(page - 1)];
+        const std::size_t to =
+            std::size_t(page) < job.pageStarts.size() ? job.pageStarts[std::size_t(page)] : calls.size();
+        int notes = 0;
+        float lowest = 0.0f;
+        for (std::size_t i = from; i < to; ++i)
+            if (calls[i].op == render::DrawCall::Op::Print && calls[i].text == quarter) {
+                ++notes;
+                lowest = std::max(lowest, calls[i].state.CurrentY);
+            }
+        EXPECT_EQ(notes, 2 * fs.view.PageData[std::size_t(page)].MeasureCount) << page;
+        EXPECT_GT(lowest, 1311.0f * 0.8f) << page;
+        EXPECT_LT(lowest, h) << page;
+    }
+    const std::vector<render::DrawCall> footers = FooterCalls(job.target);
+    ASSERT_EQ(footers.size(), std::size_t(fs.view.PageCount));
+    for (const render::DrawCall &f : footers)
+        EXPECT_FLOAT_EQ(f.state.CurrentY, 1311.0f - 8 * 4.0f);
+}
+
 TEST(PrintMusic, PrintsIntoAPdfFile)
 {
     flowtest::FlowScore fs = PagesScore(2);
@@ -200,4 +251,60 @@ TEST(PrintMusic, UnwritablePdfIsReportedNotPrinted)
     ASSERT_TRUE(r.Message);
     EXPECT_NE(r.Message->Text.find("/nonexistent-folder/x.pdf"), std::string::npos);
     EXPECT_EQ(window.RenderingForOutput, 0);
+}
+
+// A print that fails half-way (here: the disk fills up) must not cost the
+// user the PDF that was there: it stays byte for byte, no temporary file is
+// left, and the printer keeps the chosen name for the next print.
+TEST(PrintMusic, AFailedPdfPrintLeavesTheOldFileAsItWas)
+{
+    flowtest::FlowScore fs = PagesScore(3);
+    PrinterScope printer(true, fs.view);
+    const QString folder = QStringLiteral(TAVRINO_TEST_OUTPUT "/print-full-disk");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/old.pdf");
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(path);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    render::PageSymbolsWindow window;
+    RecordingProgress progress;
+    {
+        output::QPrinterJob job(pdf);
+        ASSERT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter).Result,
+                  output::OutputResult::Done);
+    }
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
+    ASSERT_GT(before.size(), 8192);
+
+    output::OutputReport r;
+    {
+        FileSizeLimit full(4096);
+        output::QPrinterJob job(pdf);
+        r = output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter);
+    }
+    EXPECT_EQ(r.Result, output::OutputResult::Failed);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), before);
+    old.close();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("old.pdf")});
+    EXPECT_EQ(pdf.outputFileName(), path);
+
+    // With room again the same printer replaces the file.
+    fs.score.MeasureData[1].Width += 1.0f;
+    layout::LayoutPages(fs.score, fs.view);
+    {
+        output::QPrinterJob job(pdf);
+        EXPECT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter).Result,
+                  output::OutputResult::Done);
+    }
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray after = old.readAll();
+    EXPECT_TRUE(after.startsWith("%PDF"));
+    EXPECT_NE(after, before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("old.pdf")});
 }

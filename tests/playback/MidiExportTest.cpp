@@ -188,6 +188,28 @@ TEST_F(MidiExport, RefusedWhileAnotherScorePlaysAndFailuresKeepTheOldFile)
     EXPECT_EQ(ReadAll(path).substr(0, 8), "4D546864");
 }
 
+// Keys no MIDI byte can carry cannot go into the file, but the user hears
+// of it: the result counts them and the notice says how many.
+TEST_F(MidiExport, NotesOutsideTheMidiKeysAreCountedAndNamed)
+{
+    model::Score score = test::MakeScore(1, 1);
+    score.StaffData[1].Transposition = 12;
+    test::Add(score, 1, 1, model::SymNoteQuarter, 60);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 120, 1.0f); // sounds at 132
+    test::Add(score, 1, 1, model::SymNoteQuarter, 127, 2.0f); // sounds at 139
+    const std::string path = Path("high.mid");
+    const MidiExportResult r = SaveMidiFile(score, test::OnePageView(1), path, ThePlaybackState());
+    ASSERT_TRUE(r.Ok()) << r.Message;
+    EXPECT_EQ(r.NotesLeftOut, 2);
+    EXPECT_EQ(LeftOutNotice(r.NotesLeftOut),
+              "건반 번호가 0~127을 벗어난 음표 2개는 미디 파일에 넣지 못했습니다");
+    EXPECT_EQ(LeftOutNotice(0), "");
+    // Only the one note that fits is in the file.
+    EXPECT_EQ(ReadAll(path).substr(88 + 22), "00904864"
+                                             "3C904800"
+                                             "00FF2F00");
+}
+
 TEST(MidiExportName, SuggestionCutsOnlyTheExtensionOfTheFileName)
 {
     const std::pair<const char *, const char *> cases[] = {

@@ -164,6 +164,16 @@ TEST(MidiFile, WhatNoMidiByteCanCarryIsLeftOutOrKeptInRange)
     // note-off.
     EXPECT_EQ(Encoded(List({high, low, loud, channel17, noSound, badNumber, bigValue})),
               Packed("3C903C7F 00913D64 00903C00 00913D00 3CB0077F"));
+
+    // The notes left out are counted, once each (not their note-offs, not
+    // a controller's number).
+    PerformList events = List({high, low, loud, channel17, noSound, badNumber, bigValue});
+    int leftOut = -1;
+    EncodeMidiFile(Staves(1), events, &leftOut);
+    EXPECT_EQ(leftOut, 2);
+    PerformList fine = List({loud});
+    EncodeMidiFile(Staves(1), fine, &leftOut);
+    EXPECT_EQ(leftOut, 0);
 }
 
 TEST(MidiFile, ControllerCodesAreControlChangesWithTheSoundingNumber)

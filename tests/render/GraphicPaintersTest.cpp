@@ -2,7 +2,10 @@
 
 #include "SymbolPageFixture.h"
 #include "platform/MessageBox.h"
+#include "render/PainterTarget.h"
 
+#include <QImage>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tavrino;
@@ -169,6 +172,35 @@ TEST(GraphicElements, PlacedOnThePageSelectedInRedOnePixelWiderOnThePrinter)
     EXPECT_FLOAT_EQ(lines[1].y2 - lines[1].y1, -float(p.view().StepHeight));
 }
 
+// A page picture drawn smaller (a line taller than its sheet) has fewer
+// pixels than canvas units: a slur's curve, placed in device pixels, must
+// shrink with it and stay over its notes.
+TEST(GraphicElements, CurvesOfAPageDrawnSmallerStayWhereTheirAnchorsAre)
+{
+    symtest::SymbolPage p;
+    p.Layout();
+    ScoreGraphic g;
+    g.Code = SymSlur;
+    g.Staff1 = g.Staff2 = 1;
+    g.Measure1 = g.Measure2 = 1;
+    g.X1 = 10;
+    g.X2 = 100;
+    g.Y1 = g.Y2 = -12;
+    g.Param2 = 1;
+    p.AddGraphic(g);
+    p.Render();
+    const auto atSize = Curves(p.target);
+    ASSERT_FALSE(atSize.empty());
+    p.target.SetDeviceScale(0.5, 0.5);
+    p.Render();
+    const auto smaller = Curves(p.target);
+    ASSERT_EQ(smaller.size(), atSize.size());
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(smaller[0][i].x, atSize[0][i].x * 0.5, 1.0) << i;
+        EXPECT_NEAR(smaller[0][i].y, atSize[0][i].y * 0.5, 1.0) << i;
+    }
+}
+
 TEST(GraphicElements, UnplacedGraphicIsSkippedAndItsMessageShownAfterThePaintOnce)
 {
     symtest::SymbolPage p(1, 2);
@@ -196,4 +228,53 @@ TEST(GraphicElements, UnplacedGraphicIsSkippedAndItsMessageShownAfterThePaintOnc
     EXPECT_EQ(p.window.PendingRenderMessages[0].Text,
               "그래픽 데이터에 오류가 있습니다\r\n나중에 점검해보시기 바랍니다");
     EXPECT_EQ(p.window.PendingRenderMessages[0].Title, "확인");
+}
+
+// Slanted and curved strokes are smoothed on page images (the screen canvas
+// and the JPEG pages): along a gently rising wedge leg, slur, tie or line
+// the edge pixels take grey values between paper and ink, where an
+// unsmoothed line only steps from row to row. Level lines stay crisp.
+TEST(GraphicPainters, SlantedAndCurvedStrokesAreSmoothedOnImages)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(render::RenderTarget &)> draw;
+        bool smooth;
+    } cases[] = {
+        {"crescendo", [](render::RenderTarget &t) { render::DrawCrescendo(t, 20, 50, 180, 63, 0, 1, 4); },
+         true},
+        {"decrescendo", [](render::RenderTarget &t) { render::DrawDecrescendo(t, 20, 37, 180, 50, 0, 1, 4); },
+         true},
+        {"slur", [](render::RenderTarget &t) { render::DrawSlur(t, 20, 60, 180, 60, 0, 1, 1, 1); }, true},
+        {"tie", [](render::RenderTarget &t) { render::DrawTie(t, 20, 40, 180, 40, 0, 1, 1, 1); }, true},
+        {"solid line",
+         [](render::RenderTarget &t) { render::DrawLineShape(t, SymSolidLine, 20, 40, 180, 57, 0, 1); },
+         true},
+        {"dotted line",
+         [](render::RenderTarget &t) { render::DrawLineShape(t, SymLine, 20, 40, 180, 57, 0, 1); }, true},
+        {"level line",
+         [](render::RenderTarget &t) { render::DrawLineShape(t, SymSolidLine, 20, 50, 180, 50, 0, 1); },
+         false},
+    };
+    for (const auto &c : cases) {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            render::PainterTarget target(image);
+            c.draw(target);
+        }
+        int ink = 0, grey = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 30; x < 170; ++x) {
+                const int g = qGray(image.pixel(x, y));
+                ink += g < 250 ? 1 : 0;
+                grey += g >= 40 && g < 215 ? 1 : 0;
+            }
+        ASSERT_GT(ink, 40) << c.name;
+        if (c.smooth)
+            EXPECT_GT(grey, ink / 4) << c.name;
+        else
+            EXPECT_EQ(grey, 0) << c.name;
+    }
 }

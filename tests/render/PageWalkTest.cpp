@@ -1,6 +1,7 @@
 #include "SymbolPageFixture.h"
 #include "model/SymbolTable.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace tavrino;
@@ -60,6 +61,43 @@ TEST(PageWalk, DrawsTheMeasuresOfItsPageEachFromItsOwnOrigin)
         }
     }
     EXPECT_EQ(p.view().LastVisibleMeasure, 30);
+}
+
+// Twelve staves 10/10 apart (and 32 at 4/4) make a line taller than the
+// canvas: the flow puts it alone on its page, and the walk draws its notes
+// where the frame draws its staves, on every staff, past the canvas' foot.
+TEST(PageWalk, ALineTallerThanTheCanvasIsDrawnWithItsNotes)
+{
+    struct Case
+    {
+        int staves;
+        int space;
+    };
+    for (const Case c : {Case{12, 10}, Case{32, 4}}) {
+        symtest::SymbolPage p(1, 1);
+        p.fs = flowtest::FlowScore(c.staves, 4, 8.0f, 916, 1311, c.space, c.space);
+        p.Layout();
+        ASSERT_EQ(layout::CalcLinesPerPage(p.score(), p.view(), 1), 0) << c.staves;
+        ASSERT_GE(p.view().PageCount, 2) << c.staves;
+        for (int16_t m = 1; m <= 4; ++m)
+            for (int16_t s : {int16_t(1), int16_t(c.staves)})
+                p.AddNote(s, m, 1.0f, -6);
+        for (int page = 1; page <= p.view().PageCount; ++page) {
+            p.Render(page);
+            const std::vector<float> xs = QuarterXs(p);
+            const ScorePage &pg = p.view().PageData[std::size_t(page)];
+            EXPECT_EQ(int(xs.size()), 2 * pg.MeasureCount) << c.staves << " staves, page " << page;
+            float lowest = 0;
+            for (const DrawCall &call : p.Prints())
+                if (call.text == Row(SymNoteQuarter))
+                    lowest = std::max(lowest, call.state.CurrentY);
+            // On the last staff of the line: later pages begin 40 units
+            // down, page 1 below its title area.
+            const float lastStaffNote = p.NoteY(-6, c.staves) + (page > 1 ? 40.0f - 16.0f : 0.0f);
+            EXPECT_NEAR(lowest, lastStaffNote, 2.0f * 8 * p.view().StepHeight)
+                << c.staves << " staves, page " << page;
+        }
+    }
 }
 
 TEST(PageWalk, PassesOverMarkersKeyChangesUnknownKindsAndDamagedRecords)

@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
+#include "common/ScoreFixtures.h"
 #include "layout/ScaleUnits.h"
 #include "model/DialogHandOver.h"
+#include "model/ElementOrder.h"
 #include "model/ScoreInfoHandOver.h"
 #include "output/PrintMusic.h"
 #include "playback/PlaybackState.h"
@@ -453,6 +455,24 @@ TEST_F(OutputCommandsTest, SaveMidiCommandWritesTheNameAsEnteredAndAsksBeforeRep
     main->RunCommand(QStringLiteral("mnu_savemidi_Click"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), bytes);
+}
+
+TEST_F(OutputCommandsTest, SaveMidiCommandSaysHowManyNotesTheFileCouldNotCarry)
+{
+    StartWithScore();
+    form->Score.StaffData[1].Transposition = 12;
+    for (uint8_t key : {uint8_t(60), uint8_t(120), uint8_t(125)}) {
+        const int32_t e = tavrino::test::AppendNote(form->Score, 1, 1, float(key - 60) / 30.0f,
+                                                    tavrino::model::SymNoteQuarter, key);
+        tavrino::model::PlaceElementInOrder(form->Score, e);
+    }
+    dialogAnswer = Path(QStringLiteral("high.mid"));
+    main->RunCommand(QStringLiteral("mnu_savemidi_Click"));
+    EXPECT_TRUE(QFile::exists(dialogAnswer));
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("미디 파일로 저장"));
+    EXPECT_EQ(boxes.boxes()[0].text,
+              QStringLiteral("건반 번호가 0~127을 벗어난 음표 2개는 미디 파일에 넣지 못했습니다"));
 }
 
 TEST_F(OutputCommandsTest, SaveMidiCommandIsRefusedWhilePlayingAndReportsFailures)

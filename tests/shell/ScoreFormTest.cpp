@@ -235,6 +235,46 @@ TEST_F(ScoreFormTest, ReopeningAListedFileInAnotherLetterCaseLeavesTheListAlone)
               dialogAnswer + "\r\n" + Path(QStringLiteral("a.tavr")) + "\r\n" + listed + "\r\n\r\n\r\n");
 }
 
+// The title block of a new score, saved and opened again, stands where it
+// stood: the title area follows one rule, every text keeps its place, and
+// the first line begins below the lowest text of the block (the author's
+// line included).
+TEST_F(ScoreFormTest, AReopenedScoreKeepsItsTitleAreaAndTheBlockClearOfTheFirstLine)
+{
+    StartMain();
+    SetNewScoreValues(2);
+    auto &setup = tavrino::model::TheScoreInfoHandOver();
+    setup.InfoSubtitle = "Subtitle";
+    setup.InfoComposer = "Composer";
+    setup.InfoAuthor = "Author";
+    ScoreForm *made = AddNewScoreWindow();
+    dialogAnswer = Path(QStringLiteral("titled.tavr"));
+    made->SaveFile();
+    const float areaBefore = made->View.TitleAreaSteps;
+    const std::vector<tavrino::model::ScoreText> textsBefore = made->Score.StringData;
+
+    tavrino::shell::TheOpenFileState().OpenPath = dialogAnswer.toStdString();
+    main->OpenFromPath();
+    ScoreForm *opened = qobject_cast<ScoreForm *>(main->ActiveScoreWindow());
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(opened, made);
+    EXPECT_EQ(opened->View.TitleAreaSteps, areaBefore);
+    EXPECT_EQ(opened->Score.StringData, textsBefore);
+    EXPECT_EQ(opened->View.LineStaffY.Cell(1, 1) ? *opened->View.LineStaffY.Cell(1, 1) : -1.0f,
+              made->View.LineStaffY.Cell(1, 1) ? *made->View.LineStaffY.Cell(1, 1) : -2.0f);
+
+    const float lineTop = opened->View.TitleAreaSteps * opened->View.StepHeight;
+    int blockTexts = 0;
+    for (const tavrino::model::ScoreElement &e : opened->Score.ScoreData)
+        if (e.Kind == tavrino::model::kKindText && e.TitleRole >= 1) {
+            const tavrino::model::ScoreText &t = opened->Score.StringData[std::size_t(e.TextIndex)];
+            ++blockTexts;
+            EXPECT_GT(t.Height, 0.0f) << t.Text;
+            EXPECT_LE(t.Y + t.Height, lineTop) << t.Text;
+        }
+    EXPECT_EQ(blockTexts, 4);
+}
+
 TEST_F(ScoreFormTest, AFileThatCannotBeReadLeavesNoWindow)
 {
     StartMain();

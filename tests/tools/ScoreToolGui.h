@@ -4,6 +4,7 @@
 // program's fonts, and a score opened on the canvas of a new score window.
 
 #include "ScoreTool.h"
+#include "edit/NewScore.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
 #include "model/Score.h"
@@ -46,9 +47,9 @@ private:
     QGuiApplication app_;
 };
 
-// Reads a score and sets it up as a new score window does (canvas at zoom 1,
-// the printer probe, pages flowed). Prints the reason and returns false when
-// the file is refused.
+// Reads a score and sets it up as a score window opening it does (canvas at
+// zoom 1, the printer probe, the title area of its title block, pages
+// flowed). Prints the reason and returns false when the file is refused.
 inline bool OpenScoreWindow(const std::string &path, tavrino::model::Score &score,
                             tavrino::model::ScoreView &view)
 {
@@ -58,6 +59,8 @@ inline bool OpenScoreWindow(const std::string &path, tavrino::model::Score &scor
         return false;
     layout::InitScoreCanvas(score, view, 1.0, kScreenDpi);
     view.CurrentPage = 1;
+    edit::SetTitleArea(score, view);
+    layout::ResizeBgPic(score, view);
     layout::LayoutPages(score, view);
     return true;
 }

@@ -2,8 +2,10 @@
 MIDI parser of its own: one track of format 1 at 60 ticks per quarter note,
 the expected number of sounding note-ons, and no key left sounding at the
 end (a note-on of velocity 0 or a note-off ends the key on its channel).
+LEFTOUT notes whose keys no MIDI byte carries must be named in a notice
+(none when it is 0 or not given).
 
-usage: midi_file_check.py SCORETOOL OUTDIR SCORE.tavr=NOTES ...
+usage: midi_file_check.py SCORETOOL OUTDIR SCORE.tavr=NOTES[,LEFTOUT] ...
 """
 import os
 import subprocess
@@ -12,7 +14,7 @@ import sys
 import mido
 
 
-def check(tool, outdir, score, notes):
+def check(tool, outdir, score, notes, left_out):
     out = os.path.join(outdir, os.path.splitext(os.path.basename(score))[0] + ".mid")
     if os.path.exists(out):
         os.remove(out)
@@ -21,6 +23,11 @@ def check(tool, outdir, score, notes):
         return [f"scoretool midi {score} failed ({run.returncode}): {run.stderr.strip()}"]
     midi = mido.MidiFile(out)
     problems = []
+    notice = f"음표 {left_out}개는 미디 파일에 넣지 못했습니다"
+    if left_out and notice not in run.stderr:
+        problems.append(f"no notice of {left_out} notes left out: {run.stderr.strip()!r}")
+    if not left_out and "음표" in run.stderr:
+        problems.append(f"a notice though no note was left out: {run.stderr.strip()!r}")
     if (midi.type, len(midi.tracks), midi.ticks_per_beat) != (1, 1, 60):
         problems.append(f"type {midi.type}, {len(midi.tracks)} tracks, {midi.ticks_per_beat} ticks per beat")
     sounding = {}
@@ -49,8 +56,9 @@ def main():
     os.makedirs(outdir, exist_ok=True)
     problems = []
     for arg in sys.argv[3:]:
-        score, notes = arg.rsplit("=", 1)
-        problems += check(tool, outdir, score, int(notes))
+        score, counts = arg.rsplit("=", 1)
+        notes, _, left_out = counts.partition(",")
+        problems += check(tool, outdir, score, int(notes), int(left_out or 0))
     for p in problems:
         print(p, file=sys.stderr)
     return 1 if problems else 0

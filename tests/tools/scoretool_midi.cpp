@@ -28,6 +28,9 @@ int RunMidi(const scoretool::Args &args)
         std::cerr << r.Message << '\n';
         return scoretool::kExitFailed;
     }
+    // The file is written; what it could not carry is still news.
+    if (r.NotesLeftOut > 0)
+        std::cerr << "scoretool: " << tavrino::playback::LeftOutNotice(r.NotesLeftOut) << '\n';
     return scoretool::kExitOk;
 }
 
