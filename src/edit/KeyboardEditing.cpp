@@ -85,6 +85,7 @@ std::optional<KeyChoice> ChooseByKey(char32_t ch, int16_t currentTool, uint8_t d
             continue;
         c.Tool = k.Tool;
         c.Length = DottedLengthText(k.Length, dotMode);
+        c.PlainLength = k.Length;
         c.Press = KeyPalette::Main;
         c.PressKey = k.Button;
         c.Release1 = KeyPalette::Accidentals;

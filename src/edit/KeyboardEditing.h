@@ -47,6 +47,7 @@ struct KeyChoice
     enum class Command : uint8_t { None, AddMeasure, CursorToPointer };
     std::optional<int16_t> Tool;       // the new current tool
     std::optional<std::string> Length; // the new text of the length box
+    int PlainLength = 0;               // the value's length without dots (with Length)
     std::optional<uint8_t> StemDown;   // 0 up, 1 down
     KeyPalette Press = KeyPalette::None;
     std::string PressKey; // the button shown pressed on Press
