@@ -55,7 +55,10 @@ constexpr std::array<AccidentalKey, 5> kAccidentalKeys{{
 constexpr double kDotted = 1.5;
 constexpr double kDoubleDotted = 1.75;
 constexpr float kQuarterColumn = 0.25f;
-constexpr float kCursorPointDown = 0.1f;  // steps below the cursor's top
+// The cursor's top stands one step above the staff position it marks; the
+// point lies a tenth of a step below that position, so the click it stands
+// for finds the position's own step.
+constexpr float kCursorPointDown = 1.1f;  // steps below the cursor's top
 constexpr float kKeyInputTagShift = 8.0f; // canvas units left of the half column
 
 char32_t Lower(char32_t c)

@@ -97,7 +97,9 @@ CursorCorner MoveCursorCorner(const model::ScoreView &view, float canvasWidth, f
                               int keyCode);
 
 // The point of the input cursor that stands for a pointer at it (the
-// synthetic pointer move and the click of Enter and Space).
+// synthetic pointer move and the click of Enter and Space): on the staff
+// position the cursor marks, one step below its top, so a note entered
+// there has the pitch a click on that position gives.
 CursorCorner CursorPoint(const model::ScoreView &view);
 
 // Places the input cursor at the pointer position last seen (lastX, lastY,
