@@ -105,6 +105,11 @@ TEST_F(CanvasKeysTest, UndoAfterEachCommandRestoresTheScoreExactly)
         {"shift right", [](ScoreForm &f) { Key(f, Qt::Key_Right, Qt::ShiftModifier); }},
         {"ctrl left", [](ScoreForm &f) { Key(f, Qt::Key_Left, Qt::ControlModifier); }},
         {"add measure", [](ScoreForm &f) { QTest::keyClicks(f.bgPic, QStringLiteral("a")); }},
+        {"add measure button",
+         [this](ScoreForm &) {
+             main->Toolbar5->Click(main->SearchButton(main->Toolbar5, QStringLiteral("마디추가")));
+         }},
+        {"add measure item", [this](ScoreForm &) { main->RunCommand(QStringLiteral("RelayAddMeasure")); }},
         {"paste",
          [](ScoreForm &f) {
              CursorTo(f, 5, 1.0f);
