@@ -55,7 +55,10 @@ constexpr std::array<AccidentalKey, 5> kAccidentalKeys{{
 constexpr double kDotted = 1.5;
 constexpr double kDoubleDotted = 1.75;
 constexpr float kQuarterColumn = 0.25f;
-constexpr float kCursorPointDown = 0.1f;  // steps below the cursor's top
+// The cursor's top stands one step above the staff position it marks; the
+// point lies a tenth of a step below that position, so the click it stands
+// for finds the position's own step.
+constexpr float kCursorPointDown = 1.1f;  // steps below the cursor's top
 constexpr float kKeyInputTagShift = 8.0f; // canvas units left of the half column
 
 char32_t Lower(char32_t c)
@@ -85,6 +88,7 @@ std::optional<KeyChoice> ChooseByKey(char32_t ch, int16_t currentTool, uint8_t d
             continue;
         c.Tool = k.Tool;
         c.Length = DottedLengthText(k.Length, dotMode);
+        c.PlainLength = k.Length;
         c.Press = KeyPalette::Main;
         c.PressKey = k.Button;
         c.Release1 = KeyPalette::Accidentals;

@@ -47,6 +47,7 @@ struct KeyChoice
     enum class Command : uint8_t { None, AddMeasure, CursorToPointer };
     std::optional<int16_t> Tool;       // the new current tool
     std::optional<std::string> Length; // the new text of the length box
+    int PlainLength = 0;               // the value's length without dots (with Length)
     std::optional<uint8_t> StemDown;   // 0 up, 1 down
     KeyPalette Press = KeyPalette::None;
     std::string PressKey; // the button shown pressed on Press
@@ -96,7 +97,9 @@ CursorCorner MoveCursorCorner(const model::ScoreView &view, float canvasWidth, f
                               int keyCode);
 
 // The point of the input cursor that stands for a pointer at it (the
-// synthetic pointer move and the click of Enter and Space).
+// synthetic pointer move and the click of Enter and Space): on the staff
+// position the cursor marks, one step below its top, so a note entered
+// there has the pitch a click on that position gives.
 CursorCorner CursorPoint(const model::ScoreView &view);
 
 // Places the input cursor at the pointer position last seen (lastX, lastY,

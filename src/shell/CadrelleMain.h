@@ -127,6 +127,12 @@ public:
     UpDown *UpDown1 = nullptr;
     UpDown *UpDown2 = nullptr;
     UpDown *UpDown3 = nullptr;
+    // The length box shows `shown` for a note or rest value of `plain` ticks
+    // (its dots applied): the length the dot keys multiply.
+    void ShowNoteLength(double plain, const QString &shown);
+    // An insertion used the dots up: the box goes back to the undotted length
+    // while it still shows the dotted one that the keys wrote.
+    void DotsUsedUp();
     // Range checks of the note-property boxes, run when a box loses the focus.
     void DurationText_LostFocus();
     void VelocityText_LostFocus();

@@ -272,6 +272,22 @@ void CadrelleMain::PressPaletteKey(PaletteBar *t, const QString &key)
         t->ButtonClick(b);
 }
 
+void CadrelleMain::ShowNoteLength(double plain, const QString &shown)
+{
+    DurationText->setText(shown);
+    dotBase_ = plain;
+    dotWritten_ = shown;
+}
+
+void CadrelleMain::DotsUsedUp()
+{
+    // A length the user typed after the dot stays theirs.
+    if (dotWritten_.isEmpty() || DurationText->text() != dotWritten_)
+        return;
+    dotWritten_ = QString::number(dotBase_);
+    DurationText->setText(dotWritten_);
+}
+
 void CadrelleMain::ApplyDots(PaletteButton *button, double factor, uint8_t mode, int partnerIndex, bool &tail)
 {
     PaletteState &palette = ThePaletteState();
@@ -328,10 +344,8 @@ void CadrelleMain::Toolbar1_ButtonClick(PaletteButton *Button)
             text = DottedLength(k->length, 1.5);
         else if (!k->rest && palette.DotMode == 2)
             text = DottedLength(k->length, 1.75);
-        DurationText->setText(text);
         // The dot keys multiply the plain length of this note value.
-        dotBase_ = k->length;
-        dotWritten_ = text;
+        ShowNoteLength(k->length, text);
     } else if (key == QStringLiteral("점")) {
         ApplyDots(Button, 1.5, 1, Button->Index + 1, tail);
     } else if (key == QStringLiteral("두점")) {

@@ -181,6 +181,9 @@ public:
 
     // ---- Files.
     void SaveFile();
+    // Save As: forgets the file name so that SaveFile asks for one; a write
+    // that then fails gives the score its old name back.
+    void ClearFileName();
     // The folder of history.txt (the main window's program folder).
     QString ProgramFolder() const;
     void UpdateRecentFiles(const QString &key);
@@ -322,6 +325,13 @@ private:
     QImage RenderPlayPage(int16_t page);
     void RunPlayLoop();
     void EndPlayback();
+    // The name a Save As cleared, until the save that follows has ended.
+    struct FileName
+    {
+        std::string Path;
+        bool HasFile = false;
+    };
+    std::optional<FileName> nameBeforeSaveAs_;
     void BuildControls();
     void InitScoreCanvas(double zoom);
     void DrawCurrentPage();

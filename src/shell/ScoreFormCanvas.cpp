@@ -210,6 +210,7 @@ int16_t ScoreForm::GetCursorMeasure() const
 
 void ScoreForm::ReleaseDotButtons()
 {
+    const bool dotted = ThePaletteState().DotMode != 0;
     if (main_ && main_->Toolbar1) {
         // The dotted and double-dotted buttons, by position.
         for (int i : {23, 24})
@@ -217,6 +218,10 @@ void ScoreForm::ReleaseDotButtons()
                 main_->Toolbar1->SetValue(b, 0);
     }
     ThePaletteState().DotMode = 0;
+    // The dotted length went with the dot, so the next note is as long as it
+    // looks. The scanned-notes import writes the box for each note itself.
+    if (dotted && main_ && main_->DurationText && View.SuppressInputCursor != -1)
+        main_->DotsUsedUp();
 }
 
 void ScoreForm::SetMoveCursor()

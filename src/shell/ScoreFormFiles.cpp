@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSaveFile>
+#include <utility>
 
 namespace tavrino::shell {
 
@@ -70,10 +71,7 @@ void RegisterFileOperations(OperationRegistry &r)
     r.Add(QStringLiteral("SaveFile"), [](ScoreForm &w, const OperationArgs &) { w.SaveFile(); });
     // Save As forgets the file name (the property 파일명 set to ""), so
     // SaveFile asks for one.
-    r.Add(QStringLiteral("파일명"), [](ScoreForm &w, const OperationArgs &) {
-        w.Score.파일명.clear();
-        w.HasFile = false;
-    });
+    r.Add(QStringLiteral("파일명"), [](ScoreForm &w, const OperationArgs &) { w.ClearFileName(); });
 }
 
 QString ScoreForm::ProgramFolder() const
@@ -220,8 +218,19 @@ bool ScoreForm::LoadScoreFile(const QString &path)
 
 // ---------------------------------------------------------------- saving
 
+void ScoreForm::ClearFileName()
+{
+    if (!nameBeforeSaveAs_)
+        nameBeforeSaveAs_ = FileName{Score.파일명, HasFile};
+    Score.파일명.clear();
+    HasFile = false;
+}
+
 void ScoreForm::SaveFile()
 {
+    // A cancelled dialog leaves the name cleared; only a failed write
+    // brings it back.
+    const std::optional<FileName> before = std::exchange(nameBeforeSaveAs_, std::nullopt);
     QString path = QString::fromStdString(Score.파일명);
     // A score that never had a file (still "NewSong", or a name cleared by
     // Save As) asks for one instead of writing into the current folder.
@@ -250,6 +259,11 @@ void ScoreForm::SaveFile()
             message = QStringLiteral("파일을 저장하지 못했습니다");
         platform::MsgBox(message + QStringLiteral("\r\n") + path, platform::MsgButtons::Ok,
                          QStringLiteral("저장 실패"), platform::MsgIcon::Warning, this);
+        // The score still belongs to the file it was saved to before.
+        if (before) {
+            Score.파일명 = before->Path;
+            HasFile = before->HasFile;
+        }
         return;
     }
     Score.파일명 = path.toStdString();

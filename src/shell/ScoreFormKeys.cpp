@@ -138,7 +138,7 @@ void ScoreForm::bgPic_KeyPress(int keyAscii)
     if (choice->Tool)
         app.CurrentInputSymbol = *choice->Tool;
     if (choice->Length && main_ && main_->DurationText)
-        main_->DurationText->setText(QString::fromStdString(*choice->Length));
+        main_->ShowNoteLength(choice->PlainLength, QString::fromStdString(*choice->Length));
     if (choice->StemDown)
         app.StemDirection = *choice->StemDown;
     // Shown pressed only: the button's own click handling does not run.

@@ -190,8 +190,10 @@ void ScoreForm::EndPlayback()
     const int16_t option = SavedPageOption;
     if (option >= 1 && option <= model::kPageButtons)
         Page[std::size_t(option)]->setChecked(true);
-    Page_Click(option);
+    // On before the page is shown again: showing it hands the canvas the
+    // keys, which a canvas still off would leave to another box.
     bgPic->setEnabled(true);
+    Page_Click(option);
     ShowInputCursor();
 }
 

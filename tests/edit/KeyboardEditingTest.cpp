@@ -125,7 +125,8 @@ TEST(KeyboardEditing, ArrowsMoveTheCursorCornerWithinTheCanvas)
     EXPECT_EQ(up.Left, 100.0f);
     const auto p = edit::CursorPoint(view);
     EXPECT_EQ(p.Left, 108.0f);
-    EXPECT_FLOAT_EQ(p.Top, 2.4f);
+    // On the staff position the cursor marks: one step below its top.
+    EXPECT_FLOAT_EQ(p.Top, 6.4f);
 }
 
 TEST(KeyboardEditing, CursorToPointerSnapsToTheQuarterColumnAndStepLine)

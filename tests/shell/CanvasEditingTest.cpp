@@ -354,3 +354,55 @@ TEST_F(CanvasEditingTest, NoteColourViewShowsTheEnteredNoteInItsVelocityColourUn
     form->RedrawScore();
     EXPECT_EQ(shaded(), 0);
 }
+
+TEST_F(CanvasEditingTest, ADotLastsForOneNoteAndTheLengthBoxForgetsIt)
+{
+    ScoreForm *form = NewScore();
+    auto press = [this](const char *key) {
+        main->Toolbar1->Click(main->SearchButton(main->Toolbar1, QString::fromUtf8(key)));
+    };
+    // The newest note entered: its length and dots.
+    auto last = [form] {
+        const model::ScoreNote &n = form->Score.NoteData.back();
+        return std::pair<int, int>(n.Duration, n.Dots);
+    };
+    const auto length = [this] { return main->DurationText->text().toStdString(); };
+    auto &palette = tavrino::shell::ThePaletteState();
+
+    // Palette: a dotted quarter, then a plain one.
+    press("사분음표");
+    press("점");
+    ASSERT_EQ(length(), "180");
+    Click(*form, At(*form, 1, 2, 1.0, -6));
+    EXPECT_EQ(last(), std::make_pair(180, 1));
+    EXPECT_EQ(palette.DotMode, 0);
+    EXPECT_EQ(main->Toolbar1->Button(23)->Value(), 0);
+    EXPECT_EQ(length(), "120");
+    Click(*form, At(*form, 1, 2, 2.0, -6));
+    EXPECT_EQ(last(), std::make_pair(120, 0));
+
+    // Keys: the dot mode stays for the value key, the insertion uses it up.
+    palette.DotMode = 2;
+    QTest::keyClicks(form->bgPic, QStringLiteral("4"));
+    ASSERT_EQ(length(), "105");
+    Click(*form, At(*form, 1, 3, 1.0, -6));
+    EXPECT_EQ(last(), std::make_pair(105, 2));
+    EXPECT_EQ(length(), "60");
+
+    // A length typed after the dot stays the user's.
+    press("사분음표");
+    press("점");
+    main->DurationText->setText(QStringLiteral("100"));
+    Click(*form, At(*form, 1, 3, 2.0, -6));
+    EXPECT_EQ(last(), std::make_pair(100, 1));
+    EXPECT_EQ(length(), "100");
+
+    // Released by hand the dot leaves the box as it was.
+    press("사분음표");
+    press("점");
+    press("점");
+    EXPECT_EQ(palette.DotMode, 0);
+    Click(*form, At(*form, 1, 4, 1.0, -6));
+    EXPECT_EQ(last(), std::make_pair(180, 0));
+    EXPECT_EQ(length(), "180");
+}

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "common/ScoreFixtures.h"
 #include "edit/InputCursor.h"
+#include "edit/PointerLocation.h"
 #include "layout/PageFlow.h"
 #include "model/CopyPaste.h"
 #include "model/CursorTag.h"
@@ -104,6 +105,11 @@ TEST_F(CanvasKeysTest, UndoAfterEachCommandRestoresTheScoreExactly)
         {"shift right", [](ScoreForm &f) { Key(f, Qt::Key_Right, Qt::ShiftModifier); }},
         {"ctrl left", [](ScoreForm &f) { Key(f, Qt::Key_Left, Qt::ControlModifier); }},
         {"add measure", [](ScoreForm &f) { QTest::keyClicks(f.bgPic, QStringLiteral("a")); }},
+        {"add measure button",
+         [this](ScoreForm &) {
+             main->Toolbar5->Click(main->SearchButton(main->Toolbar5, QStringLiteral("마디추가")));
+         }},
+        {"add measure item", [this](ScoreForm &) { main->RunCommand(QStringLiteral("RelayAddMeasure")); }},
         {"paste",
          [](ScoreForm &f) {
              CursorTo(f, 5, 1.0f);
@@ -179,4 +185,31 @@ TEST_F(CanvasKeysTest, ArrowsMoveTheCursorOncePerReleaseAndChangeNoRecord)
                       Qt::NoModifier);
     QApplication::sendEvent(form->bgPic, &moved);
     EXPECT_EQ(form->View.CurrentMeasure, 6);
+}
+
+TEST_F(CanvasKeysTest, EnterAtTheInputCursorEntersWhatAClickThereEnters)
+{
+    ScoreForm *form = NewScore();
+    const auto &v = form->View;
+    // Pitch and place of the newest note.
+    auto last = [form] {
+        const model::ScoreNote &n = form->Score.NoteData.back();
+        return std::make_pair(int(n.Key), n.X);
+    };
+    QTest::keyClicks(form->bgPic, QStringLiteral("3"));
+    for (int step : {-2, -3, -6, -10, -13, 0, 3}) {
+        SCOPED_TRACE(step);
+        const double y = edit::StaffBandTop(form->Score, v, 1, 1, 1) +
+                         (form->Score.StaffData[1].SpaceAbove + 10 + step) * v.StepHeight;
+        const double x = layout::CalcMeasurePos(form->Score, v, 5) + 1.0 * v.XUnit;
+        const QPoint p(int(std::lround(x)), int(std::lround(y)));
+        QTest::mouseClick(form->bgPic, Qt::LeftButton, {}, p);
+        const auto clicked = last();
+        // Undo takes the note back and leaves the input cursor where the
+        // click put it (the same note twice would be refused).
+        form->Undo();
+        Key(*form, Qt::Key_Return);
+        EXPECT_EQ(last(), clicked);
+        form->Undo();
+    }
 }

@@ -3,18 +3,23 @@
 #include "common/VirtualClock.h"
 #include "model/ElementOrder.h"
 #include "model/ScoreInfoHandOver.h"
+#include "model/SymbolCodes.h"
 #include "platform/Clock.h"
 #include "platform/ShortMessage.h"
 #include "playback/NoteOffTimer.h"
 #include "playback/PlaybackState.h"
 #include "playback/SoundingNotes.h"
 #include "shell/PaletteBar.h"
+#include "shell/PaletteState.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -227,4 +232,27 @@ TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
     EXPECT_LE(form->bgVScroll->value(), 1);
     EXPECT_EQ(form->bgPic->y(), -form->bgVScroll->value());
     EXPECT_EQ(form->View.CurrentPage, 1);
+}
+
+// The keys reach the score again once it has played: a user who picks a note
+// value on the palette while listening types on the canvas afterwards, not
+// into whatever box took the focus while the canvas was off.
+TEST_F(PlayMusicTest, TheCanvasHasTheKeysAgainWhenThePlayEnds)
+{
+    ScoreForm *form = ThreeQuarters();
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    form->bgPic->setFocus();
+    ASSERT_TRUE(form->bgPic->hasFocus());
+    At(300, [&] {
+        // The window is active again once the page pictures are made.
+        QApplication::setActiveWindow(main.get());
+        main->Toolbar1->Click(main->SearchButton(main->Toolbar1, QStringLiteral("사분음표")));
+    });
+    main->RunCommand(QStringLiteral("mnu_play_all_Click"));
+    QApplication::setActiveWindow(main.get());
+    EXPECT_EQ(QApplication::focusWidget(), form->bgPic);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, tavrino::model::SymNoteEighth);
+    EXPECT_EQ(main->DurationText->text(), QStringLiteral("60"));
 }

@@ -170,6 +170,43 @@ TEST_F(ScoreFormTest, AFailedWriteKeepsTheOldFileAndTheUnsavedState)
     EXPECT_EQ(form->Score.ScoreModified, 0);
 }
 
+TEST_F(ScoreFormTest, ASaveAsThatCannotWriteKeepsTheNameTheScoreHad)
+{
+    StartMain();
+    ScoreForm *form = NewScore();
+    const QString saved = Path(QStringLiteral("saved.tavr"));
+    dialogAnswer = saved;
+    main->RunCommand(QStringLiteral("mnu_save_Click"));
+    ASSERT_EQ(dialogs.size(), 1u);
+    form->CallOperation(QStringLiteral("마디추가"), {});
+
+    // A folder that is a plain file: no user, root neither, can write there.
+    WriteFile(QStringLiteral("plain"), "not a folder");
+    dialogAnswer = Path(QStringLiteral("plain/other.tavr"));
+    const int boxesBefore = int(boxes.boxes().size());
+    main->RunCommand(QStringLiteral("mnu_saveAs_Click"));
+    ASSERT_EQ(dialogs.size(), 2u);
+    ASSERT_EQ(int(boxes.boxes().size()), boxesBefore + 1);
+    EXPECT_EQ(boxes.boxes().back().title, QStringLiteral("저장 실패"));
+    EXPECT_EQ(form->Score.ScoreModified, -1);
+    EXPECT_EQ(form->Score.파일명, saved.toStdString());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("saved.tavr"));
+
+    // Save writes to the file the score had, without asking.
+    main->RunCommand(QStringLiteral("mnu_save_Click"));
+    EXPECT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(form->Score.ScoreModified, 0);
+    tavrino::model::Score reread;
+    ASSERT_TRUE(tavrino::model::ReadScoreFile(saved.toStdString(), reread).Ok());
+    EXPECT_EQ(reread.MeasureCount, form->Score.MeasureCount);
+
+    // A cancelled Save As leaves the name cleared: the next Save asks.
+    dialogAnswer.clear();
+    main->RunCommand(QStringLiteral("mnu_saveAs_Click"));
+    main->RunCommand(QStringLiteral("mnu_save_Click"));
+    EXPECT_EQ(dialogs.size(), 4u);
+}
+
 TEST_F(ScoreFormTest, ARecentFileListThatCannotBeWrittenIsReportedAndTheMenuStillFollows)
 {
     StartMain();
