@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <random>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavrino::audio {
@@ -73,6 +74,17 @@ AudioFormat MakeFormat(FormatKind kind, int rate, int channels, int code)
     return f;
 }
 
+std::string StreamShapeRefusal(long rate, long channels)
+{
+    if (rate < kMinReadRate || rate > kMaxReadRate)
+        return "표본 빈도 " + std::to_string(rate) + " Hz의 오디오는 읽을 수 없습니다 (" +
+               std::to_string(kMinReadRate) + "~" + std::to_string(kMaxReadRate) + " Hz만 읽습니다)";
+    if (channels < 1 || channels > kMaxReadChannels)
+        return "채널 " + std::to_string(channels) + "개의 오디오는 읽을 수 없습니다 (" +
+               std::to_string(kMaxReadChannels) + "채널까지 읽습니다)";
+    return {};
+}
+
 long BlockFrames(int rate)
 {
     return long(model::RoundHalfEven(double(rate) / 10.0));
@@ -122,14 +134,21 @@ void AudioFile::OpenRead(const std::string &path)
     } else if (IsMpegName(ext)) {
         source_ = OpenMpegSource(path, why);
     } else {
+        bool refused = false;
         if (IsSndfileName(ext))
-            source_ = OpenSndfileSource(path, nullptr, why);
+            source_ = OpenSndfileSource(path, nullptr, why, &refused);
         // A WAV with a codec libsndfile lacks, and every other container.
-        if (!source_)
+        if (!source_ && !refused)
             source_ = OpenFfmpegSource(path, why);
     }
-    if (!source_ || source_->Rate <= 0 || source_->Channels <= 0) {
-        source_.reset();
+    if (source_) {
+        const std::string refusal = StreamShapeRefusal(source_->Rate, source_->Channels);
+        if (!refusal.empty()) {
+            why = refusal;
+            source_.reset();
+        }
+    }
+    if (!source_) {
         SampleRate = ChannelCount = DecodedRate = DecodedFormat = 0;
         TotalFrames = 0;
         Fail(AudioError::OpenFailed, why.empty() ? "읽을 수 없는 오디오 파일입니다" : why);
@@ -137,7 +156,7 @@ void AudioFile::OpenRead(const std::string &path)
     }
     SampleRate = DecodedRate = source_->Rate;
     ChannelCount = DecodedFormat = source_->Channels;
-    TotalFrames = source_->Frames;
+    TotalFrames = std::max<int64_t>(0, source_->Frames);
     status_ = 1;
 }
 
@@ -202,7 +221,7 @@ void AudioFile::CreateWrite(const std::string &path)
         sink_ = CreateG726Sink(temp, f, why);
         break;
     default:
-        sink_ = CreateSndfileSink(temp, f, why);
+        sink_ = CreateSndfileSink(temp, f, MaxSizedFileBytes, why);
         break;
     }
     if (f.Kind != FormatKind::Mp3) {
@@ -218,6 +237,8 @@ void AudioFile::CreateWrite(const std::string &path)
     finalPath_ = path;
     tempPath_ = temp;
     adapter_.reset();
+    sinkFormat_ = f;
+    framesIn_ = framesOut_ = 0;
     status_ = 2;
 }
 
@@ -226,6 +247,19 @@ void AudioFile::SetInputFormat(int rate, int format)
     inRate_ = rate;
     inChannels_ = format;
     adapter_.reset();
+}
+
+bool AudioFile::CheckRoomFor(int64_t frames)
+{
+    if (!sink_ || frames <= 0)
+        return sink_ != nullptr;
+    const int rate = inRate_ > 0 ? inRate_ : sinkRate_;
+    const double out = std::min(double(frames) * double(sinkRate_) / double(rate), 0x1p40);
+    if (SndfileLeastBytes(sinkFormat_, int64_t(out)) <= MaxSizedFileBytes)
+        return true;
+    Fail(AudioError::WriteFailed, kTooLargeForContainer);
+    DiscardAudioFile();
+    return false;
 }
 
 bool AudioFile::WriteConverted(const std::vector<int16_t> &frames)
@@ -237,6 +271,18 @@ bool AudioFile::WriteConverted(const std::vector<int16_t> &frames)
         DiscardAudioFile();
         return false;
     }
+    framesOut_ += int64_t(frames.size()) / sinkChannels_;
+    return true;
+}
+
+// A resampler that gave up leaves nothing to write: that is a failure, never
+// a shorter file.
+bool AudioFile::AdapterFailed()
+{
+    if (!adapter_->Failed())
+        return false;
+    Fail(AudioError::WriteFailed, "소리를 이 표본 빈도로 바꿀 수 없습니다: " + adapter_->Error());
+    DiscardAudioFile();
     return true;
 }
 
@@ -251,7 +297,11 @@ void AudioFile::WriteBlock(const std::vector<int16_t> &samples)
         inChannels_ = channels;
         inRate_ = rate;
     }
-    WriteConverted(adapter_->Process(samples.data(), long(samples.size()) / inChannels_));
+    const long frames = long(samples.size()) / inChannels_;
+    framesIn_ += frames;
+    const std::vector<int16_t> &converted = adapter_->Process(samples.data(), frames);
+    if (!AdapterFailed())
+        WriteConverted(converted);
 }
 
 void AudioFile::CloseAudioFile()
@@ -262,8 +312,16 @@ void AudioFile::CloseAudioFile()
             status_ = 0;
         return;
     }
-    if (adapter_ && !WriteConverted(adapter_->Flush()))
+    if (adapter_) {
+        const std::vector<int16_t> &tail = adapter_->Flush();
+        if (AdapterFailed() || !WriteConverted(tail))
+            return;
+    }
+    if (framesIn_ > 0 && framesOut_ == 0 && double(framesIn_) * sinkRate_ >= double(inRate_)) {
+        Fail(AudioError::WriteFailed, "변환된 소리가 없어 파일을 만들지 않았습니다");
+        DiscardAudioFile();
         return;
+    }
     if (!sink_->Finish()) {
         Fail(AudioError::FinishFailed, sink_->Error);
         DiscardAudioFile();
@@ -271,6 +329,12 @@ void AudioFile::CloseAudioFile()
     }
     sink_.reset();
     adapter_.reset();
+    // A file written over keeps who may read it.
+    struct stat st
+    {
+    };
+    if (::stat(finalPath_.c_str(), &st) == 0)
+        (void)::chmod(tempPath_.c_str(), st.st_mode & 07777);
     std::error_code ec;
     fs::rename(tempPath_, finalPath_, ec);
     if (ec) {

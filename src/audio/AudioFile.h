@@ -57,7 +57,13 @@ public:
 
     // The writer's input: rate and channel count of the blocks to come.
     void SetInputFormat(int rate, int format);
+    // Refuses, before any of it is written, an input of frames frames (at
+    // the input rate) that would not fit in the output's file: false, with
+    // the writer failed and its file dropped.
+    bool CheckRoomFor(int64_t frames);
     void WriteBlock(const std::vector<int16_t> &samples);
+    // The largest file a WAV (or other 32-bit sized) output may become.
+    int64_t MaxSizedFileBytes = kSizedContainerMaxBytes;
 
     // Each setter makes its format the writer's current one. Given to a
     // reader, the u-law, VOX, G.726 and G.723 setters describe the next
@@ -97,6 +103,7 @@ private:
     void CloseReader();
     void SetFormat(const AudioFormat &f);
     bool WriteConverted(const std::vector<int16_t> &frames);
+    bool AdapterFailed();
 
     int status_ = 0;
     AudioFormat format_;
@@ -110,6 +117,9 @@ private:
     int sinkChannels_ = 0;
     int inRate_ = 0;
     int inChannels_ = 0;
+    AudioFormat sinkFormat_;
+    int64_t framesIn_ = 0;
+    int64_t framesOut_ = 0;
     std::string finalPath_;
     std::string tempPath_;
 };

@@ -42,6 +42,15 @@ public:
     virtual bool Finish() = 0;
 };
 
+// The rates and channel counts the readers take. A file whose header states
+// others is refused before anything the header sizes is allocated: a tenth
+// of a second of 1,024 channels at 2 GHz would not fit in memory.
+inline constexpr int kMinReadRate = 1000;
+inline constexpr int kMaxReadRate = 384000;
+inline constexpr int kMaxReadChannels = 8;
+// Empty when rate and channels are within those limits, else the reason.
+std::string StreamShapeRefusal(long rate, long channels);
+
 // A headerless input: how the next file the reader opens is encoded.
 struct RawInput
 {
@@ -53,14 +62,28 @@ struct RawInput
 
 // Readers: WAV and the other libsndfile containers, MPEG audio through
 // mpg123, everything else through FFmpeg; headerless ADPCM and u-law as raw.
+// refused (when given) tells a file the reader knows but will not take
+// (StreamShapeRefusal) from one it cannot read.
 std::unique_ptr<AudioSource> OpenSndfileSource(const std::string &path, const RawInput *raw,
-                                               std::string &error);
+                                               std::string &error, bool *refused = nullptr);
 std::unique_ptr<AudioSource> OpenMpegSource(const std::string &path, std::string &error);
 std::unique_ptr<AudioSource> OpenFfmpegSource(const std::string &path, std::string &error);
 std::unique_ptr<AudioSource> OpenG726Source(const std::string &path, const RawInput &raw, std::string &error);
 
-// Writers, each creating path (a temporary name the caller renames).
-std::unique_ptr<AudioSink> CreateSndfileSink(const std::string &path, const AudioFormat &f,
+// The largest file a container with 32-bit sizes (WAV, AIFF, AU) can
+// describe: past it the sizes in its header would wrap.
+inline constexpr int64_t kSizedContainerMaxBytes = 0xFFFFFFFFLL;
+inline constexpr const char *kTooLargeForContainer =
+    "결과가 이 형식의 파일이 담을 수 있는 크기(4 GiB)를 넘어 쓸 수 없습니다";
+// The least number of bytes frames frames of format f take when written
+// through libsndfile into a container with 32-bit sizes; 0 when the
+// format's container has no such limit or its codec's size is not known.
+int64_t SndfileLeastBytes(const AudioFormat &f, int64_t frames);
+
+// Writers, each creating path (a temporary name the caller renames). A
+// libsndfile writer refuses a write that would take a sized container past
+// maxBytes.
+std::unique_ptr<AudioSink> CreateSndfileSink(const std::string &path, const AudioFormat &f, int64_t maxBytes,
                                              std::string &error);
 std::unique_ptr<AudioSink> CreateG726Sink(const std::string &path, const AudioFormat &f, std::string &error);
 std::unique_ptr<AudioSink> CreateMp3Sink(const std::string &path, const Mp3Config &s, std::string &error);

@@ -126,6 +126,9 @@ CopyResult ConvertJob::ConvertFile(const std::string &inFile, const std::string 
         FileW.CreateWrite(outFile);
         if (FileW.FileStatus() >= 0) {
             FileW.SetInputFormat(FileR.DecodedRate, FileR.DecodedFormat);
+            FileW.CheckRoomFor(FileR.TotalFrames);
+        }
+        if (FileW.FileStatus() >= 0) {
             const long block = BlockFrames(FileR.DecodedRate);
             const double total = double(FileR.TotalFrames);
             double done = 0;

@@ -38,6 +38,8 @@ public:
     ~FfmpegSource() override
     {
         swr_free(&swr_);
+        av_channel_layout_uninit(&inLayout_);
+        av_channel_layout_uninit(&outLayout_);
         av_frame_free(&frame_);
         av_packet_free(&packet_);
         avcodec_free_context(&codec_);
@@ -65,16 +67,16 @@ public:
             error = AvError(rc);
             return false;
         }
-        Rate = codec_->sample_rate;
-        Channels = std::min(codec_->ch_layout.nb_channels, 2);
-        AVChannelLayout outLayout;
-        av_channel_layout_default(&outLayout, Channels);
-        rc = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, Rate, &codec_->ch_layout,
-                                 codec_->sample_fmt, codec_->sample_rate, 0, nullptr);
-        if (rc < 0 || (rc = swr_init(swr_)) < 0) {
-            error = AvError(rc);
+        const std::string refusal = StreamShapeRefusal(codec_->sample_rate, codec_->ch_layout.nb_channels);
+        if (!refusal.empty()) {
+            error = refusal;
             return false;
         }
+        // What every frame is brought to: the first layout's rate, and mono
+        // or stereo.
+        Rate = codec_->sample_rate;
+        Channels = std::min(codec_->ch_layout.nb_channels, 2);
+        av_channel_layout_default(&outLayout_, Channels);
         if (st->duration > 0)
             Frames = av_rescale_q(st->duration, st->time_base, AVRational{1, Rate});
         else if (format_->duration > 0)
@@ -96,8 +98,54 @@ public:
     }
 
 private:
+    // A resampler for frames of in's layout, format and rate; the one in use
+    // is kept while they stay the same. A stream may change them between
+    // frames (a joined file, a damaged header): what the old resampler still
+    // holds is taken out first.
+    bool Prepare(const AVFrame *in)
+    {
+        if (swr_ && in->sample_rate == inRate_ && in->format == inFormat_ &&
+            av_channel_layout_compare(&in->ch_layout, &inLayout_) == 0)
+            return true;
+        const std::string refusal = StreamShapeRefusal(in->sample_rate, in->ch_layout.nb_channels);
+        if (!refusal.empty()) {
+            Error = refusal;
+            return false;
+        }
+        if (swr_ && !Convert(nullptr))
+            return false;
+        swr_free(&swr_);
+        av_channel_layout_uninit(&inLayout_);
+        int rc = av_channel_layout_copy(&inLayout_, &in->ch_layout);
+        // Channels without named positions are taken in the usual order.
+        AVChannelLayout from{};
+        if (rc >= 0 && inLayout_.order == AV_CHANNEL_ORDER_UNSPEC)
+            av_channel_layout_default(&from, inLayout_.nb_channels);
+        else if (rc >= 0)
+            rc = av_channel_layout_copy(&from, &inLayout_);
+        if (rc >= 0)
+            rc = swr_alloc_set_opts2(&swr_, &outLayout_, AV_SAMPLE_FMT_S16, Rate, &from,
+                                     AVSampleFormat(in->format), in->sample_rate, 0, nullptr);
+        av_channel_layout_uninit(&from);
+        if (rc >= 0)
+            rc = swr_init(swr_);
+        if (rc < 0) {
+            swr_free(&swr_);
+            Error = AvError(rc);
+            return false;
+        }
+        inRate_ = in->sample_rate;
+        inFormat_ = in->format;
+        return true;
+    }
+
+    // Converts one decoded frame; without one, empties the resampler.
     bool Convert(const AVFrame *in)
     {
+        if (in && !Prepare(in))
+            return false;
+        if (!swr_)
+            return true;
         const int room = swr_get_out_samples(swr_, in ? in->nb_samples : 0);
         if (room <= 0)
             return true;
@@ -158,6 +206,10 @@ private:
     AVFormatContext *format_ = nullptr;
     AVCodecContext *codec_ = nullptr;
     SwrContext *swr_ = nullptr;
+    AVChannelLayout inLayout_{};
+    AVChannelLayout outLayout_{};
+    int inRate_ = 0;
+    int inFormat_ = -1;
     AVPacket *packet_ = nullptr;
     AVFrame *frame_ = nullptr;
     int stream_ = -1;

@@ -90,6 +90,10 @@ int G726BitRate(const AudioFormat &f)
 
 std::unique_ptr<AudioSource> OpenG726Source(const std::string &path, const RawInput &raw, std::string &error)
 {
+    if (std::string refusal = StreamShapeRefusal(raw.Rate, 1); !refusal.empty()) {
+        error = std::move(refusal);
+        return nullptr;
+    }
     FilePtr f(std::fopen(path.c_str(), "rb"));
     if (!f) {
         error = "파일을 열 수 없습니다";

@@ -215,6 +215,11 @@ std::unique_ptr<AudioSource> OpenMpegSource(const std::string &path, std::string
         mpg123_delete(h);
         return nullptr;
     }
+    if (std::string refusal = StreamShapeRefusal(rate, channels); !refusal.empty()) {
+        mpg123_delete(h);
+        error = std::move(refusal);
+        return nullptr;
+    }
     mpg123_format_none(h); // the format stays fixed for the whole file
     mpg123_format(h, rate, channels, encoding);
     mpg123_scan(h);

@@ -2,6 +2,7 @@
 
 #include "audio/AudioStreams.h"
 
+#include <filesystem>
 #include <optional>
 #include <sndfile.h>
 
@@ -64,13 +65,51 @@ private:
     std::optional<int16_t> held_;
 };
 
+// Whether the container's header holds its sizes in 32 bits.
+bool HasSizeLimit(int format)
+{
+    switch (format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+    case SF_FORMAT_AIFF:
+    case SF_FORMAT_AU:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The bytes a sample of the codec takes at most (a compressed one no more
+// than 16-bit PCM).
+int MostBytesPerSample(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+        return 1;
+    case SF_FORMAT_PCM_24:
+        return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+        return 4;
+    case SF_FORMAT_DOUBLE:
+        return 8;
+    default:
+        return 2;
+    }
+}
+
 class SndfileSink : public AudioSink
 {
 public:
     // pairs: the codec takes samples two at a time (VOX packs two in a byte);
     // an odd last sample of a write would be padded with a silent one in the
     // middle of the stream, so it waits for the next write.
-    SndfileSink(SNDFILE *f, bool pairs) : f_(f), pairs_(pairs) {}
+    // maxBytes: the file may not grow past it (0: no limit).
+    SndfileSink(SNDFILE *f, bool pairs, std::string path, int64_t maxBytes, int frameBytes)
+        : f_(f), pairs_(pairs), path_(std::move(path)), maxBytes_(maxBytes), frameBytes_(frameBytes)
+    {
+    }
     ~SndfileSink() override
     {
         if (f_)
@@ -78,6 +117,8 @@ public:
     }
     bool Write(const int16_t *src, long frames) override
     {
+        if (maxBytes_ > 0 && !HasRoom(frames))
+            return false;
         if (!pairs_)
             return WriteFrames(src, frames);
         if (frames <= 0)
@@ -126,8 +167,24 @@ private:
         return true;
     }
 
+    // The file as it stands, the frames at their largest and what the header
+    // still adds when it is finished must stay within the container's sizes.
+    bool HasRoom(long frames)
+    {
+        constexpr int64_t kSlack = 65536;
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path_, ec);
+        if (!ec && int64_t(size) + int64_t(frames) * frameBytes_ + kSlack <= maxBytes_)
+            return true;
+        Error = ec ? ec.message() : kTooLargeForContainer;
+        return false;
+    }
+
     SNDFILE *f_;
     bool pairs_;
+    std::string path_;
+    int64_t maxBytes_;
+    int frameBytes_;
     std::optional<int16_t> held_;
 };
 
@@ -157,7 +214,7 @@ int SndfileFormatOf(const AudioFormat &f)
 } // namespace
 
 std::unique_ptr<AudioSource> OpenSndfileSource(const std::string &path, const RawInput *raw,
-                                               std::string &error)
+                                               std::string &error, bool *refused)
 {
     SF_INFO info{};
     if (raw) {
@@ -170,6 +227,13 @@ std::unique_ptr<AudioSource> OpenSndfileSource(const std::string &path, const Ra
         error = sf_strerror(nullptr);
         return nullptr;
     }
+    if (std::string refusal = StreamShapeRefusal(info.samplerate, info.channels); !refusal.empty()) {
+        sf_close(f);
+        error = std::move(refusal);
+        if (refused)
+            *refused = true;
+        return nullptr;
+    }
     auto s = std::make_unique<SndfileSource>(f, raw && raw->Kind == FormatKind::Vox);
     s->Rate = info.samplerate;
     s->Channels = info.channels;
@@ -177,7 +241,35 @@ std::unique_ptr<AudioSource> OpenSndfileSource(const std::string &path, const Ra
     return s;
 }
 
-std::unique_ptr<AudioSink> CreateSndfileSink(const std::string &path, const AudioFormat &f,
+int64_t SndfileLeastBytes(const AudioFormat &f, int64_t frames)
+{
+    const int format = SndfileFormatOf(f);
+    if (!HasSizeLimit(format))
+        return 0;
+    const int64_t samples = frames * TargetChannels(f);
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+        return samples * MostBytesPerSample(format);
+    case SF_FORMAT_IMA_ADPCM:
+    case SF_FORMAT_MS_ADPCM:
+        return samples / 2; // four bits a sample
+    case SF_FORMAT_GSM610:
+        return frames / 320 * 65; // 65 bytes a 320-sample block
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+        return samples;
+    default:
+        return 0;
+    }
+}
+
+std::unique_ptr<AudioSink> CreateSndfileSink(const std::string &path, const AudioFormat &f, int64_t maxBytes,
                                              std::string &error)
 {
     SF_INFO info{};
@@ -193,7 +285,9 @@ std::unique_ptr<AudioSink> CreateSndfileSink(const std::string &path, const Audi
         error = sf_strerror(nullptr);
         return nullptr;
     }
-    return std::make_unique<SndfileSink>(out, f.Kind == FormatKind::Vox);
+    const bool limited = HasSizeLimit(info.format);
+    return std::make_unique<SndfileSink>(out, f.Kind == FormatKind::Vox, path, limited ? maxBytes : 0,
+                                         info.channels * MostBytesPerSample(info.format));
 }
 
 } // namespace tavrino::audio

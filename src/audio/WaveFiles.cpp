@@ -5,8 +5,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace tavrino::audio {
+
+namespace {
+// Samples a byte of a file decodes to at most, for setting memory aside:
+// low-bitrate MP3 and Vorbis stay well within it.
+constexpr int64_t kMaxExpansion = 64;
+} // namespace
 
 bool LoadWave(const std::string &path, WaveData &out, std::string &error)
 {
@@ -19,8 +26,14 @@ bool LoadWave(const std::string &path, WaveData &out, std::string &error)
     WaveData data;
     data.Rate = r.DecodedRate;
     data.Channels = r.DecodedFormat;
-    if (r.TotalFrames > 0)
-        data.Samples.reserve(std::size_t(r.TotalFrames) * std::size_t(data.Channels));
+    // The stated length saves growing the buffer, but a header may claim any
+    // length: no more is set aside than the file could decode to.
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(path, ec);
+    const int64_t plausible = ec ? 0 : int64_t(bytes) * kMaxExpansion / data.Channels;
+    const int64_t reserve = std::min(r.TotalFrames, plausible);
+    if (reserve > 0)
+        data.Samples.reserve(std::size_t(reserve) * std::size_t(data.Channels));
     for (;;) {
         const std::vector<int16_t> b = r.ReadBlock(BlockFrames(data.Rate) * 4);
         if (b.empty())
@@ -192,7 +205,7 @@ bool DecodeWavBytes(const char *bytes, std::size_t size, WaveData &out)
             channels = Get16(body + 2);
             rate = int(Get32(body + 4));
         } else if (std::memcmp(p + at, "data", 4) == 0) {
-            if (!pcm16 || (channels != 1 && channels != 2) || rate <= 0)
+            if (!pcm16 || (channels != 1 && channels != 2) || !StreamShapeRefusal(rate, channels).empty())
                 return false;
             const std::size_t n = std::min<std::size_t>(len, avail) / 2;
             out.Rate = rate;

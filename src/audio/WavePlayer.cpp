@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace tavrino::audio {
@@ -251,9 +252,22 @@ void WavePlayer::DeleteSilence(int threshold, int minMs, int keepMs)
     ReplaceRange(r, std::move(kept), selEnd_ > selStart_);
 }
 
-void WavePlayer::Amplify(double percent)
+namespace {
+bool PercentIn(double percent, double max, std::string &error)
 {
+    if (std::isfinite(percent) && percent > 0 && percent <= max)
+        return true;
+    error = "효과의 값이 올바르지 않습니다";
+    return false;
+}
+} // namespace
+
+bool WavePlayer::Amplify(double percent)
+{
+    if (!PercentIn(percent, 1000, LastError))
+        return false;
     ApplyInPlace([percent](const FrameSpan &s) { audio::Amplify(s, percent); });
+    return true;
 }
 
 void WavePlayer::Fade(double startPercent, double endPercent)
@@ -271,9 +285,12 @@ void WavePlayer::Reverse()
     ApplyInPlace([](const FrameSpan &s) { audio::Reverse(s); });
 }
 
-void WavePlayer::Normalize(double percent)
+bool WavePlayer::Normalize(double percent)
 {
+    if (!PercentIn(percent, 100, LastError))
+        return false;
     ApplyInPlace([percent](const FrameSpan &s) { audio::Normalize(s, percent); });
+    return true;
 }
 
 void WavePlayer::Echo(int delayMs, double decayPercent)

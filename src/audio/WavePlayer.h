@@ -65,11 +65,13 @@ public:
     void DeleteSilence(int threshold, int minMs, int keepMs);
     int DeleteSilenceThreshold = 400; // of 32768
     int DeleteSilenceMinMs = 300;
-    void Amplify(double percent);
+    // Amplify and Normalize take a finite percentage above 0 (Normalize at
+    // most 100); another leaves the wave as it is and answers false.
+    bool Amplify(double percent);
     void Fade(double startPercent, double endPercent);
     void Invert();
     void Reverse();
-    void Normalize(double percent);
+    bool Normalize(double percent);
     void Echo(int delayMs, double decayPercent);
     void Stretch(double percent);
     void SetEditChannel(int channel) { editChannel_ = channel == 0 || channel == 1 ? channel : -1; }

@@ -2,6 +2,8 @@
 
 #include "platform/ShortMessage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fluidsynth.h>
 #include <mutex>
 
@@ -33,6 +35,42 @@ void QuietLibraryLog()
     });
 }
 
+// The synthesizer's gain: one staff of a melody at mezzo-forte peaks near
+// -12 dBFS (the library's own 0.2 left it near -32 dBFS, too quiet beside
+// other programs). Many staves at full velocity add up past full scale; the
+// limiter below keeps them in.
+constexpr double kSynthGain = 2.1;
+
+// A peak limiter on the stereo output: the gain falls at once to what keeps
+// the louder channel at the ceiling and comes back over about 200 ms. Sound
+// below the ceiling passes unchanged.
+class Limiter
+{
+public:
+    void SetRate(double rate) { release_ = 1.0 - std::exp(-1.0 / (0.2 * rate)); }
+    void Process(float *left, float *right, int frames)
+    {
+        constexpr float kCeiling = 0.89f; // -1 dBFS
+        for (int i = 0; i < frames; ++i) {
+            const float peak = std::max(std::abs(left[i]), std::abs(right[i]));
+            gain_ += (1.0f - gain_) * release_;
+            if (peak * gain_ > kCeiling)
+                gain_ = kCeiling / peak;
+            left[i] *= gain_;
+            right[i] *= gain_;
+        }
+    }
+
+private:
+    float gain_ = 1.0f;
+    float release_ = 1.0f;
+};
+
+std::int16_t ToSample(float v)
+{
+    return std::int16_t(std::lrint(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
+}
+
 } // namespace
 
 struct FluidSynthMidiOut::Impl
@@ -45,6 +83,8 @@ struct FluidSynthMidiOut::Impl
     std::unique_ptr<fluid_settings_t, SettingsDeleter> settings;
     std::unique_ptr<fluid_synth_t, SynthDeleter> synth;
     std::unique_ptr<fluid_audio_driver_t, DriverDeleter> driver;
+    // Used by the driver's thread or by the renderer, never both.
+    Limiter limiter;
 
     // The driver's block: the synthesizer's sound, then a copy to the tap.
     static int Process(void *data, int len, int nfx, float *fx[], int nout, float *out[])
@@ -52,6 +92,7 @@ struct FluidSynthMidiOut::Impl
         auto *d = static_cast<Impl *>(data);
         const int r = fluid_synth_process(d->synth.get(), len, nfx, fx, nout, out);
         if (nout >= 2) {
+            d->limiter.Process(out[0], out[1], len);
             std::lock_guard<std::mutex> lock(d->tapLock);
             if (d->tap)
                 d->tap(out[0], out[1], len);
@@ -73,6 +114,8 @@ std::unique_ptr<FluidSynthMidiOut> FluidSynthMidiOut::Create(const FluidSynthOpt
     if (!d.settings)
         return nullptr;
     fluid_settings_setnum(d.settings.get(), "synth.sample-rate", options.sampleRate);
+    fluid_settings_setnum(d.settings.get(), "synth.gain", kSynthGain);
+    d.limiter.SetRate(options.sampleRate);
     d.synth.reset(new_fluid_synth(d.settings.get()));
     if (!d.synth)
         return nullptr;
@@ -145,11 +188,23 @@ void FluidSynthMidiOut::SetOutputTap(OutputTap tap)
 void FluidSynthMidiOut::Render(float *left, float *right, int frames)
 {
     fluid_synth_write_float(impl_->synth.get(), frames, left, 0, 1, right, 0, 1);
+    impl_->limiter.Process(left, right, frames);
 }
 
 void FluidSynthMidiOut::RenderInterleaved(std::int16_t *samples, int frames)
 {
-    fluid_synth_write_s16(impl_->synth.get(), frames, samples, 0, 2, samples, 1, 2);
+    constexpr int kChunk = 1024;
+    float left[kChunk];
+    float right[kChunk];
+    for (int done = 0; done < frames;) {
+        const int n = std::min(kChunk, frames - done);
+        Render(left, right, n);
+        for (int i = 0; i < n; ++i) {
+            samples[2 * (done + i)] = ToSample(left[i]);
+            samples[2 * (done + i) + 1] = ToSample(right[i]);
+        }
+        done += n;
+    }
 }
 
 } // namespace tavrino::platform

@@ -1,6 +1,7 @@
 #include "audio/AudioFile.h"
 
 #include "AudioFixtures.h"
+#include "audio/WaveFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -140,4 +141,34 @@ TEST(AudioFile, FormatStringsDescribeTheCurrentFormat)
     EXPECT_EQ(w.FormatString(), "MP3 44100 Hz, Joint Stereo, 128 kbit/s CBR, quality 5");
     w.SetWmaFormat();
     EXPECT_EQ(w.FormatString(), "Windows Media Audio 128 kbps, 44100 Hz, Stereo");
+}
+
+// A file written over keeps who may read it, as the score files do; a new
+// one gets the usual mode.
+TEST(AudioFile, AFileWrittenOverKeepsItsMode)
+{
+    const fs::path dir = audiotest::FreshDir("mode");
+    audiotest::WriteSine(dir / "in.wav", 8000, 1);
+    for (const char *name : {"private.wav", "private.mp3"}) {
+        SCOPED_TRACE(name);
+        audiotest::WriteSine(dir / name, 8000, 1);
+        fs::permissions(dir / name, fs::perms::owner_read | fs::perms::owner_write);
+        AudioFile w;
+        w.SetPcmFormat(8000, 1);
+        ASSERT_TRUE(Copy(w, dir / "in.wav", dir / name)) << w.LastReason;
+        EXPECT_EQ(fs::status(dir / name).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
+    std::string error; // the wave editor's save
+    WaveData d;
+    d.Rate = 8000;
+    d.Channels = 1;
+    d.Samples.assign(800, 100);
+    ASSERT_TRUE(SaveWave((dir / "private.wav").string(), d, error)) << error;
+    EXPECT_EQ(fs::status(dir / "private.wav").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    AudioFile w;
+    w.SetPcmFormat(8000, 1);
+    ASSERT_TRUE(Copy(w, dir / "in.wav", dir / "new.wav"));
+    EXPECT_NE(fs::status(dir / "new.wav").permissions() & fs::perms::owner_read, fs::perms::none);
 }

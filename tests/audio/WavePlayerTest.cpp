@@ -125,6 +125,29 @@ TEST(WavePlayer, EffectsWithoutSelectionTakeTheWholeWaveAndUndoBitForBit)
     EXPECT_EQ(w.Buffer().Samples(), normalized);
 }
 
+// "nan" made every sample silent: a level that is not a finite percentage
+// within the effect's range changes nothing and says why.
+TEST(WavePlayer, AmplifyAndNormalizeRefuseLevelsThatAreNotFinitePercentages)
+{
+    NullPlayer p;
+    WavePlayer &w = *p.player;
+    ASSERT_TRUE(LoadSine(w, 0.1));
+    const std::vector<int16_t> original = w.Buffer().Samples();
+    for (double v : {std::nan(""), double(INFINITY), -double(INFINITY), 0.0, -50.0, 1e6}) {
+        SCOPED_TRACE(v);
+        w.LastError.clear();
+        w.Amplify(v);
+        EXPECT_EQ(w.Buffer().Samples(), original);
+        EXPECT_FALSE(w.LastError.empty());
+        w.LastError.clear();
+        w.Normalize(v);
+        EXPECT_EQ(w.Buffer().Samples(), original);
+        EXPECT_FALSE(w.LastError.empty());
+    }
+    w.Normalize(101);
+    EXPECT_EQ(w.Buffer().Samples(), original);
+}
+
 TEST(WavePlayer, PasteFromFileBringsItToTheWavesFormat)
 {
     const auto dir = audiotest::FreshDir("wave-pastefile");

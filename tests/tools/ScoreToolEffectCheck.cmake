@@ -1,5 +1,6 @@
 # scoretool effect: reverse twice gives the input back byte for byte, normalize
-# writes a file, and a missing input or an unknown effect fails (TOOL, IN, OUT).
+# writes a file, and a missing input, an unknown effect or a level out of range
+# fails (TOOL, IN, OUT).
 file(MAKE_DIRECTORY ${OUT})
 foreach(step "${IN};${OUT}/once.wav" "${OUT}/once.wav;${OUT}/twice.wav")
   list(GET step 0 from)
@@ -29,3 +30,15 @@ execute_process(COMMAND ${TOOL} effect ${IN} ${OUT}/x.wav wobble RESULT_VARIABLE
 if(rc EQUAL 0)
   message(FATAL_ERROR "an unknown effect was accepted")
 endif()
+# Levels that are not finite percentages in range are refused and write nothing.
+foreach(bad "amplify;nan" "amplify;inf" "amplify;-nan" "amplify;0" "amplify;1e309" "normalize;nan" "normalize;150"
+        "normalize;-inf" "echo;nan" "echo;5000")
+  list(GET bad 0 effect)
+  list(GET bad 1 value)
+  file(REMOVE ${OUT}/refused.wav)
+  execute_process(COMMAND ${TOOL} effect ${IN} ${OUT}/refused.wav ${effect} ${value} RESULT_VARIABLE rc
+                  ERROR_VARIABLE err)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "효과의 값이 올바르지 않습니다" OR EXISTS ${OUT}/refused.wav)
+    message(FATAL_ERROR "effect ${effect} ${value} was not refused: ${rc} ${err}")
+  endif()
+endforeach()

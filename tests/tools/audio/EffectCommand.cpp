@@ -6,11 +6,33 @@
 #include "audio/WavePlayer.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
 namespace {
+
+// The values an effect's argument may take.
+struct Range
+{
+    double Min;
+    bool TakesMin; // Min itself is allowed
+    double Max;
+    const char *Text;
+    bool Holds(double v) const { return v <= Max && (v > Min || (TakesMin && v == Min)); }
+};
+
+Range RangeOf(const std::string &effect)
+{
+    if (effect == "normalize")
+        return {0, false, 100, "0보다 크고 100 이하인 백분율"};
+    if (effect == "amplify")
+        return {0, false, 1000, "0보다 크고 1000 이하인 백분율"};
+    if (effect == "echo")
+        return {10, true, 200, "10~200 밀리초"}; // as the editor's echo dialog
+    return {0, false, 1e9, "0보다 큰 수"};
+}
 
 int RunEffect(const scoretool::Args &args)
 {
@@ -23,10 +45,13 @@ int RunEffect(const scoretool::Args &args)
     double arg = 0;
     const bool hasArg = args.size() == 4;
     if (hasArg) {
+        // A finite number within what the effect can do: "nan" or "inf"
+        // would scale every sample to nothing.
+        const Range range = RangeOf(name);
         char *end = nullptr;
         arg = std::strtod(args[3].c_str(), &end);
-        if (end == args[3].c_str() || *end || arg <= 0) {
-            std::cerr << "효과의 값이 올바르지 않습니다: " << args[3] << '\n';
+        if (end == args[3].c_str() || *end || !std::isfinite(arg) || !range.Holds(arg)) {
+            std::cerr << "효과의 값이 올바르지 않습니다: " << args[3] << " (" << range.Text << ")\n";
             return scoretool::kExitUsage;
         }
     }
