@@ -3,7 +3,6 @@
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
-#include "shell/CadrelleMain.h"
 #include "shell/DialogButtons.h"
 #include "shell/InsertionFields.h"
 #include "shell/MusicPictures.h"
@@ -24,7 +23,7 @@ constexpr QSize kPictureSize(100, 56);
 constexpr int kPerRow = 4;
 } // namespace
 
-KeyChangeForm::KeyChangeForm(CadrelleMain *main, QWidget *parent) : QDialog(parent), main_(main)
+KeyChangeForm::KeyChangeForm(MainWindowLink *main, QWidget *parent) : QDialog(parent), main_(main)
 {
     setObjectName(QStringLiteral("조옮김폼"));
     setWindowTitle(QStringLiteral(" 조 옮김"));
@@ -81,9 +80,9 @@ void KeyChangeForm::Command1_Click()
     palette.CurrentInputSymbol = model::SymTranspose;
     TheChosenToolValues().KeyChangeKey = dialogs.KeyChangeKey;
     if (main_) {
-        main_->ToolBarUNPress(main_->Toolbar1);
-        main_->ToolBarUNPress(main_->Toolbar5);
-        main_->ToolBarUNPress(main_->Toolbar6);
+        main_->ReleasePalette(MainWindowLink::Palette::Main);
+        main_->ReleasePalette(MainWindowLink::Palette::Measures);
+        main_->ReleasePalette(MainWindowLink::Palette::Graphics);
     }
     accept();
 }

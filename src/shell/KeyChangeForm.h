@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uibase/MainWindowLink.h"
+
 #include <QDialog>
 #include <array>
 
@@ -8,8 +10,6 @@ class QPushButton;
 class QToolButton;
 
 namespace tavrino::shell {
-
-class CadrelleMain;
 
 // The key-signature dialog ("조옮김폼"): the key signature the next click on
 // a measure sets from there on. Apply hands it over in KeyChangeKey (0 none,
@@ -23,7 +23,7 @@ public:
     static constexpr int kKeys = 15;
 
     // main: whose palettes Apply releases (none when nullptr).
-    explicit KeyChangeForm(CadrelleMain *main = nullptr, QWidget *parent = nullptr);
+    explicit KeyChangeForm(MainWindowLink *main = nullptr, QWidget *parent = nullptr);
 
     // The clicked key, -1 before any click.
     int ChosenKey() const { return chosen_; }
@@ -39,7 +39,7 @@ public:
     QPushButton *Command2 = nullptr;
 
 private:
-    CadrelleMain *main_ = nullptr;
+    MainWindowRef main_;
     int chosen_ = -1;
 };
 

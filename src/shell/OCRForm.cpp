@@ -6,11 +6,10 @@
 #include "scan/PixelScan.h"
 #include "scan/ScanNotes.h"
 #include "scan/ScanTransfer.h"
-#include "shell/CadrelleMain.h"
 #include "shell/OpenFileState.h"
 #include "shell/ScanCanvas.h"
-#include "shell/ScoreForm.h"
 #include "shell/TextValue.h"
+#include "uibase/FileDialogHook.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -118,7 +117,7 @@ int Whole(double v)
 
 } // namespace
 
-void ScanInputToggle(CadrelleMain *main, QAbstractButton *button)
+void ScanInputToggle(MainWindowLink *main, QAbstractButton *button)
 {
     try {
         OCRForm *form = OCRForm::Instance(main, true);
@@ -141,7 +140,7 @@ void ScanInputToggle(CadrelleMain *main, QAbstractButton *button)
     }
 }
 
-OCRForm *OCRForm::Instance(CadrelleMain *main, bool create)
+OCRForm *OCRForm::Instance(MainWindowLink *main, bool create)
 {
     QPointer<OCRForm> &window = TheWindow();
     if (!window && create) {
@@ -151,7 +150,7 @@ OCRForm *OCRForm::Instance(CadrelleMain *main, bool create)
     return window;
 }
 
-OCRForm::OCRForm(CadrelleMain *main) : QWidget(main, Qt::Window), main_(main)
+OCRForm::OCRForm(MainWindowLink *main) : QWidget(main ? main->Window() : nullptr, Qt::Window), main_(main)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral(" 스피드 음표 입력 도구 (마디 단위 입력)"));
@@ -692,13 +691,8 @@ void OCRForm::Command4_Click()
     scan::FillScanNotes(rows_, options, UnitWidth, list);
 
     showMinimized();
-    if (main_) {
-        // The score window inserts the notes through its own mouse-up path,
-        // which must be armed first.
-        if (auto *form = qobject_cast<ScoreForm *>(main_->ActiveScoreWindow()))
-            form->View.MouseFlag = true;
-        main_->RunCommand(QStringLiteral("ScanNotesTransfer"));
-    }
+    if (main_)
+        main_->TransferScanNotes();
     rows_.clear();
     RefreshList();
     list.Clear();

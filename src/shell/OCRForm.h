@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scan/NoteRows.h"
+#include "uibase/MainWindowLink.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,7 +21,6 @@ class QTreeWidget;
 
 namespace tavrino::shell {
 
-class CadrelleMain;
 class ScanCanvas;
 
 // The main window's scanned-score button ("스캔악보 입력 도우미", with
@@ -28,7 +28,7 @@ class ScanCanvas;
 // first use creates the window, which starts minimised and asks for an
 // image; each call then shows a minimised (or maximised) window restored and
 // minimises a shown one, naming on the button what the next press will do.
-void ScanInputToggle(CadrelleMain *main, QAbstractButton *button = nullptr);
+void ScanInputToggle(MainWindowLink *main, QAbstractButton *button = nullptr);
 
 // Entering the notes of a printed score by clicking them on its scanned
 // image: the user measures the staff-line spacing and the unit on the image,
@@ -39,9 +39,9 @@ class OCRForm : public QWidget
     Q_OBJECT
 public:
     // The one window, created (and loaded) when `create` is set and there is none.
-    static OCRForm *Instance(CadrelleMain *main, bool create);
+    static OCRForm *Instance(MainWindowLink *main, bool create);
 
-    explicit OCRForm(CadrelleMain *main);
+    explicit OCRForm(MainWindowLink *main);
     ~OCRForm() override;
 
     void Form_Load();
@@ -113,7 +113,7 @@ private:
     void ReadTicks();
     bool MeasuringArmed() const;
 
-    QPointer<CadrelleMain> main_;
+    MainWindowRef main_;
     QWidget *clip_ = nullptr;
     Pointer pointer_ = Pointer::Default;
     std::vector<scan::NoteRow> rows_;

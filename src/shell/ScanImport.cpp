@@ -8,14 +8,10 @@
 #include "model/PitchTables.h"
 #include "model/Rounding.h"
 #include "platform/Clock.h"
-#include "shell/CadrelleMain.h"
 #include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
-#include "shell/TextValue.h"
 #include "shell/ToolInsertions.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -44,33 +40,31 @@ NoteBoxes &LooseNoteBoxes()
 
 NoteBoxes ReadNoteBoxes(ScoreForm &form)
 {
-    CadrelleMain *main = form.MainWindow();
-    if (!main || !main->VelocityText)
+    MainWindowLink *main = form.MainWindow();
+    if (!main)
         return LooseNoteBoxes();
     NoteBoxes b;
-    b.Velocity = model::Saturate<uint8_t>(model::RoundTo<int32_t>(NumericValue(main->VelocityText->text())));
-    b.Duration = model::RoundTo<int16_t>(NumericValue(main->DurationText->text()));
-    b.StartTiming = model::RoundTo<int16_t>(NumericValue(main->TimmingText->text()));
+    b.Velocity = model::Saturate<uint8_t>(model::RoundTo<int32_t>(main->NoteVelocity()));
+    b.Duration = model::RoundTo<int16_t>(main->NoteDuration());
+    b.StartTiming = model::RoundTo<int16_t>(main->NoteStartTiming());
     return b;
 }
 
 void WriteNoteBoxes(ScoreForm &form, const NoteBoxes &b)
 {
-    CadrelleMain *main = form.MainWindow();
-    if (!main || !main->VelocityText) {
+    MainWindowLink *main = form.MainWindow();
+    if (!main) {
         LooseNoteBoxes() = b;
         return;
     }
-    main->VelocityText->setText(QString::number(b.Velocity));
-    main->DurationText->setText(QString::number(b.Duration));
-    main->TimmingText->setText(QString::number(b.StartTiming));
+    main->SetNoteBoxes(b.Velocity, b.Duration, b.StartTiming);
 }
 
 void SetAddedNote(ScoreForm &form, bool on)
 {
     ThePaletteState().AddedNoteChecked = on;
-    if (CadrelleMain *main = form.MainWindow(); main && main->Check2)
-        main->Check2->setChecked(on);
+    if (MainWindowLink *main = form.MainWindow())
+        main->ShowAddedNote(on);
 }
 
 // Index offset of the clef in force by the staff's attributes in the measure.

@@ -16,7 +16,6 @@
 #include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
 #include "scan/ScanNotes.h"
-#include "shell/CadrelleMain.h"
 #include "shell/OpenFileState.h"
 #include "shell/OutputMessages.h"
 #include "shell/PaletteState.h"
@@ -142,7 +141,7 @@ BusyScope::~BusyScope()
 
 // ---------------------------------------------------------------- load
 
-ScoreForm::ScoreForm(CadrelleMain *main, QWidget *parent) : ScoreWindow(parent), main_(main)
+ScoreForm::ScoreForm(MainWindowLink *main, QWidget *parent) : ScoreWindow(parent), main_(main)
 {
     setObjectName(QStringLiteral("ScoreForm"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -152,8 +151,7 @@ ScoreForm::ScoreForm(CadrelleMain *main, QWidget *parent) : ScoreWindow(parent),
     WriteScore = [](const model::Score &s, const std::string &path) {
         return model::WriteScoreFile(s, path);
     };
-    QPointer<CadrelleMain> sender = main_;
-    notes_ = std::make_unique<playback::SoundingNotes>([sender](std::uint32_t m) {
+    notes_ = std::make_unique<playback::SoundingNotes>([sender = main_](std::uint32_t m) {
         if (sender)
             sender->SendShortMessage(m);
     });
@@ -285,8 +283,7 @@ void ScoreForm::Form_Load()
 
     // The staves of a new score.
     if (files.OpeningFileFlag == 0) {
-        QPointer<CadrelleMain> main = main_;
-        model::SetStaffInformation(Score, View, model::TheScoreInfoHandOver(), [main](uint32_t msg) {
+        model::SetStaffInformation(Score, View, model::TheScoreInfoHandOver(), [main = main_](uint32_t msg) {
             if (main)
                 main->SendShortMessage(msg);
         });

@@ -15,6 +15,8 @@
 #include "render/PageSymbols.h"
 #include "shell/InsertionFields.h"
 #include "shell/ScoreWindow.h"
+#include "uibase/FileDialogHook.h"
+#include "uibase/MainWindowLink.h"
 
 #include <QImage>
 #include <QList>
@@ -55,25 +57,7 @@ class SoundingNotes;
 
 namespace tavrino::shell {
 
-class CadrelleMain;
 class UpDown;
-
-// The open and save dialogs of a score window. They go through a hook so
-// tests answer them without a modal loop; the answer is the chosen path, ""
-// when cancelled.
-struct FileDialogRequest
-{
-    enum class Kind { Open, Save };
-    Kind kind = Kind::Open;
-    QString folder; // may end in a suggested file name
-    QString filter;
-    QString title;
-};
-using FileDialogHook = std::function<QString(const FileDialogRequest &)>;
-// Sets the hook (an empty one restores the real dialogs); returns the previous one.
-FileDialogHook SetFileDialogHook(FileDialogHook hook);
-// Asks through the hook, or the real dialog when no hook is set.
-QString AskFileDialog(const FileDialogRequest &request, QWidget *parent);
 
 // The page canvas: shows the image the page renderers drew into its backing
 // image, with the insertion cursor over it.
@@ -116,7 +100,7 @@ class ScoreForm : public ScoreWindow, private playback::PlayDisplay
 public:
     // The window runs its load step here; `main` (may be null in tests) is the
     // main window whose tool state, copy buffers and MIDI output it uses.
-    explicit ScoreForm(CadrelleMain *main = nullptr, QWidget *parent = nullptr);
+    explicit ScoreForm(MainWindowLink *main = nullptr, QWidget *parent = nullptr);
     ~ScoreForm() override;
 
     // ---- The main window's interface.
@@ -127,7 +111,7 @@ public:
     bool CallOperation(const QString &name, const QList<int> &args) override;
     bool HasOperation(const QString &name) const;
     // The main window whose tool state the window uses (null in tests).
-    CadrelleMain *MainWindow() const;
+    MainWindowLink *MainWindow() const;
 
     // Runs an edit inside the edit scope: snapshot when the score changes,
     // modified flag, one page flow, then one redraw through ShowEdit.
@@ -390,7 +374,7 @@ private:
     // the user cancelled or would not replace an existing file.
     QString AskPdfPath();
 
-    QPointer<CadrelleMain> main_;
+    MainWindowRef main_;
     bool busy_ = false;
     int loopDepth_ = 0;
     bool inCloseGuard_ = false;

@@ -25,13 +25,10 @@
 #include "render/PageWalk.h"
 #include "render/PainterTarget.h"
 #include "scan/ScanNotes.h"
-#include "shell/CadrelleMain.h"
 #include "shell/OpenFileState.h"
-#include "shell/PaletteBar.h"
 #include "shell/PaletteState.h"
 #include "shell/PropertyPanels.h"
 #include "shell/ScoreForm.h"
-#include "shell/TextValue.h"
 #include "shell/ToolInsertions.h"
 
 #include <QDateTime>
@@ -211,16 +208,12 @@ int16_t ScoreForm::GetCursorMeasure() const
 void ScoreForm::ReleaseDotButtons()
 {
     const bool dotted = ThePaletteState().DotMode != 0;
-    if (main_ && main_->Toolbar1) {
-        // The dotted and double-dotted buttons, by position.
-        for (int i : {23, 24})
-            if (PaletteButton *b = main_->Toolbar1->Button(i))
-                main_->Toolbar1->SetValue(b, 0);
-    }
+    if (main_)
+        main_->ReleaseDotKeys();
     ThePaletteState().DotMode = 0;
     // The dotted length went with the dot, so the next note is as long as it
     // looks. The scanned-notes import writes the box for each note itself.
-    if (dotted && main_ && main_->DurationText && View.SuppressInputCursor != -1)
+    if (dotted && main_ && View.SuppressInputCursor != -1)
         main_->DotsUsedUp();
 }
 
@@ -411,10 +404,10 @@ bool ScoreForm::ToolPath(float x, float y)
 
     // The glyph's colour and the note-property boxes.
     double velocity = 64.0;
-    if (main_ && main_->VelocityText) {
-        velocity = NumericValue(main_->VelocityText->text());
-        click.Duration = model::RoundTo<int16_t>(NumericValue(main_->DurationText->text()));
-        click.StartTiming = model::RoundTo<int16_t>(NumericValue(main_->TimmingText->text()));
+    if (main_) {
+        velocity = main_->NoteVelocity();
+        click.Duration = model::RoundTo<int16_t>(main_->NoteDuration());
+        click.StartTiming = model::RoundTo<int16_t>(main_->NoteStartTiming());
     }
     click.Velocity = uint8_t(std::clamp(model::RoundHalfEven(velocity), 0.0, 127.0));
     click.PreviewColour = edit::NotePreviewColour(palette.Options.NoteColorChecked, click.Tool, velocity);

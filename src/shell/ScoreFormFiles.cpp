@@ -9,18 +9,13 @@
 #include "model/ScoreInfoHandOver.h"
 #include "platform/DataFolder.h"
 #include "platform/MessageBox.h"
-#include "shell/CadrelleMain.h"
 #include "shell/OpenFileState.h"
 #include "shell/OperationRegistry.h"
-#include "shell/PaletteBar.h"
 #include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
 #include "shell/UpDown.h"
 
-#include <QAction>
-#include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSaveFile>
@@ -33,34 +28,11 @@ namespace {
 constexpr int kRecentFiles = 5;
 constexpr uint8_t kLeastStaffSpace = 10;
 
-FileDialogHook &DialogHook()
-{
-    static FileDialogHook hook;
-    return hook;
-}
-
 // The program's file filters as the Qt dialogs write them.
 const QString kOpenFilter = QStringLiteral("Tavrino 파일 (*.tavr)");
 const QString kSaveFilter = QStringLiteral("Tavrino 파일 (*.tavr)");
 
 } // namespace
-
-QString AskFileDialog(const FileDialogRequest &request, QWidget *parent)
-{
-    if (DialogHook())
-        return DialogHook()(request);
-    if (request.kind == FileDialogRequest::Kind::Open)
-        return QFileDialog::getOpenFileName(parent, request.title, request.folder, request.filter);
-    return QFileDialog::getSaveFileName(parent, request.title, request.folder, request.filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
-}
-
-FileDialogHook SetFileDialogHook(FileDialogHook hook)
-{
-    FileDialogHook previous = std::move(DialogHook());
-    DialogHook() = std::move(hook);
-    return previous;
-}
 
 void RegisterFileOperations(OperationRegistry &r)
 {
@@ -76,8 +48,8 @@ void RegisterFileOperations(OperationRegistry &r)
 
 QString ScoreForm::ProgramFolder() const
 {
-    QString folder =
-        main_ && !main_->ProgramFolder.isEmpty() ? main_->ProgramFolder : platform::UserDataFolder();
+    QString folder = main_ && !main_->ProgramFolderPath().isEmpty() ? main_->ProgramFolderPath()
+                                                                    : platform::UserDataFolder();
     if (!folder.endsWith(u'/'))
         folder += u'/';
     return folder;
@@ -187,10 +159,9 @@ bool ScoreForm::LoadScoreFile(const QString &path)
 
     // The arrow tool, grace-note input off.
     if (main_) {
-        main_->ToolBarUNPress(main_->Toolbar1);
-        main_->ToolBarPress(main_->Toolbar1, QStringLiteral("화살표"), 1);
-        if (main_->Check1)
-            main_->Check1->setChecked(false);
+        main_->ReleasePalette(MainWindowLink::Palette::Main);
+        main_->ShowKeyPressed(MainWindowLink::Palette::Main, QStringLiteral("화살표"));
+        main_->ShowGraceNote(false);
     }
     palette.GraceNoteChecked = false;
 
@@ -307,22 +278,8 @@ void ScoreForm::UpdateRecentFiles(const QString &key)
                          platform::MsgButtons::Ok, QStringLiteral("최근 파일 목록"),
                          platform::MsgIcon::Warning, this);
 
-    if (!main_)
-        return;
-    for (int i = 0; i < kRecentFiles; ++i) {
-        QAction *item = main_->mnu_history(i);
-        if (!item)
-            continue;
-        const QString entry = QString::fromStdString(recent[std::size_t(i)]);
-        if (entry.trimmed().isEmpty()) {
-            item->setVisible(false);
-            item->setData(QString());
-        } else {
-            item->setData(entry.trimmed());
-            item->setText(QString(entry).replace(u'&', QStringLiteral("&&")));
-            item->setVisible(true);
-        }
-    }
+    if (main_)
+        main_->ShowRecentFiles();
 }
 
 } // namespace tavrino::shell

@@ -4,9 +4,7 @@
 // is in src/edit/KeyboardEditing; this file turns Qt key events into it.
 #include "edit/KeyboardEditing.h"
 #include "edit/MoveSelection.h"
-#include "shell/CadrelleMain.h"
 #include "shell/OperationRegistry.h"
-#include "shell/PaletteBar.h"
 #include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
 
@@ -67,19 +65,17 @@ bool IsCanvasShortcut(const QKeyEvent &key)
            code == edit::keycode::G;
 }
 
-PaletteBar *PaletteOf(CadrelleMain *main, edit::KeyPalette p)
+std::optional<MainWindowLink::Palette> PaletteOf(edit::KeyPalette p)
 {
-    if (!main)
-        return nullptr;
     switch (p) {
     case edit::KeyPalette::Main:
-        return main->Toolbar1;
+        return MainWindowLink::Palette::Main;
     case edit::KeyPalette::Accidentals:
-        return main->Toolbar3;
+        return MainWindowLink::Palette::Accidentals;
     case edit::KeyPalette::Measures:
-        return main->Toolbar5;
+        return MainWindowLink::Palette::Measures;
     default:
-        return nullptr;
+        return std::nullopt;
     }
 }
 
@@ -137,16 +133,16 @@ void ScoreForm::bgPic_KeyPress(int keyAscii)
         return;
     if (choice->Tool)
         app.CurrentInputSymbol = *choice->Tool;
-    if (choice->Length && main_ && main_->DurationText)
+    if (choice->Length && main_)
         main_->ShowNoteLength(choice->PlainLength, QString::fromStdString(*choice->Length));
     if (choice->StemDown)
         app.StemDirection = *choice->StemDown;
     // Shown pressed only: the button's own click handling does not run.
-    if (PaletteBar *p = PaletteOf(main_, choice->Press))
-        main_->ToolBarPress(p, QString::fromStdString(choice->PressKey), 1);
+    if (const auto p = PaletteOf(choice->Press); p && main_)
+        main_->ShowKeyPressed(*p, QString::fromStdString(choice->PressKey));
     for (edit::KeyPalette r : {choice->Release1, choice->Release2})
-        if (PaletteBar *p = PaletteOf(main_, r))
-            main_->ToolBarUNPress(p);
+        if (const auto p = PaletteOf(r); p && main_)
+            main_->ReleasePalette(*p);
     switch (choice->Run) {
     case edit::KeyChoice::Command::AddMeasure:
         CallOperation(QStringLiteral("마디추가"), {});

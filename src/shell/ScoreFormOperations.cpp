@@ -7,9 +7,7 @@
 #include "model/ScoreInfoHandOver.h"
 #include "model/StaffSetup.h"
 #include "platform/MessageBox.h"
-#include "shell/CadrelleMain.h"
 #include "shell/OperationRegistry.h"
-#include "shell/PaletteBar.h"
 #include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
 #include "shell/UpDown.h"
@@ -27,51 +25,20 @@ model::InterScoreCopyBuffers &LooseCopyBuffers()
     return buffers;
 }
 
-// The main window keeps one vector per record kind; the copy operations work
-// on the buffer record, so the vectors are moved across for each call.
-void TakeBuffers(CadrelleMain &m, model::InterScoreCopyBuffers &b)
-{
-    b.CopyElementBuffer = std::move(m.CopyElements);
-    b.CopySymbolBuffer = std::move(m.CopySymbols);
-    b.CopyNoteBuffer = std::move(m.CopyNotes);
-    b.CopyMeasureBuffer = std::move(m.CopyMeasures);
-    b.CopyStaffBuffer = std::move(m.CopyStaves);
-    b.CopyPageBuffer = std::move(m.CopyPages);
-    b.CopyTextBuffer = std::move(m.CopyTexts);
-    b.CopyGraphicBuffer = std::move(m.CopyGraphics);
-}
-
-void GiveBuffers(model::InterScoreCopyBuffers &b, CadrelleMain &m)
-{
-    auto keep = [](auto &from, auto &to) {
-        to = std::move(from);
-        if (to.empty())
-            to.resize(1);
-    };
-    keep(b.CopyElementBuffer, m.CopyElements);
-    keep(b.CopySymbolBuffer, m.CopySymbols);
-    keep(b.CopyNoteBuffer, m.CopyNotes);
-    keep(b.CopyMeasureBuffer, m.CopyMeasures);
-    keep(b.CopyStaffBuffer, m.CopyStaves);
-    keep(b.CopyPageBuffer, m.CopyPages);
-    keep(b.CopyTextBuffer, m.CopyTexts);
-    keep(b.CopyGraphicBuffer, m.CopyGraphics);
-}
-
 // Lends one call the main window's copy buffers, or the loose ones when the
 // window has no main window, and hands them back afterwards.
 class CopyBufferLoan
 {
 public:
-    explicit CopyBufferLoan(CadrelleMain *main) : main_(main)
+    explicit CopyBufferLoan(const MainWindowRef &main) : main_(main)
     {
         if (main_)
-            TakeBuffers(*main_, buffers_);
+            main_->LendCopyBuffers(buffers_);
     }
     ~CopyBufferLoan()
     {
         if (main_)
-            GiveBuffers(buffers_, *main_);
+            main_->ReturnCopyBuffers(buffers_);
     }
     CopyBufferLoan(const CopyBufferLoan &) = delete;
     CopyBufferLoan &operator=(const CopyBufferLoan &) = delete;
@@ -79,7 +46,7 @@ public:
     model::InterScoreCopyBuffers &Buffers() { return main_ ? buffers_ : LooseCopyBuffers(); }
 
 private:
-    QPointer<CadrelleMain> main_;
+    MainWindowRef main_;
     model::InterScoreCopyBuffers buffers_;
 };
 
@@ -119,9 +86,9 @@ bool ScoreForm::CallOperation(const QString &name, const QList<int> &args)
     return true;
 }
 
-CadrelleMain *ScoreForm::MainWindow() const
+MainWindowLink *ScoreForm::MainWindow() const
 {
-    return main_;
+    return main_.get();
 }
 
 bool ScoreForm::HasOperation(const QString &name) const
@@ -156,9 +123,8 @@ void ScoreForm::ShowEdit(const edit::EditOutcome &outcome)
 
 void ScoreForm::SetStaffInformation()
 {
-    QPointer<CadrelleMain> main = main_;
     const model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
-    model::SetStaffInformation(Score, View, model::TheScoreInfoHandOver(), [main](uint32_t msg) {
+    model::SetStaffInformation(Score, View, model::TheScoreInfoHandOver(), [main = main_](uint32_t msg) {
         if (main)
             main->SendShortMessage(msg);
     });
@@ -175,13 +141,8 @@ void ScoreForm::SetStaffInformation()
 void ScoreForm::ArrowPress()
 {
     ThePaletteState().CurrentInputSymbol = -1;
-    if (!main_ || !main_->Toolbar1)
-        return;
-    // A palette without the arrow key shows its seventh button pressed instead.
-    if (main_->SearchButton(main_->Toolbar1, QStringLiteral("화살표")))
-        main_->ToolBarPress(main_->Toolbar1, QStringLiteral("화살표"), 1);
-    else if (PaletteButton *seventh = main_->Toolbar1->Button(7))
-        main_->Toolbar1->SetValue(seventh, 1);
+    if (main_)
+        main_->ShowArrowPressed();
 }
 
 // ---------------------------------------------------------------- undo, copy, paste

@@ -7,7 +7,6 @@
 #include "output/ImageExport.h"
 #include "output/PrintMusic.h"
 #include "platform/MessageBox.h"
-#include "shell/CadrelleMain.h"
 #include "shell/FileInfoForm.h"
 #include "shell/FontForm.h"
 #include "shell/MsgForm.h"
@@ -108,10 +107,8 @@ void ScoreForm::SetFileInfoRestore()
 
 void ScoreForm::SetDefaultFont(int16_t &index)
 {
-    std::function<int(QDialog &)> run = RunModal;
-    if (!run && main_)
-        run = main_->RunModal;
-    RunSetDefaultFont(View, index, run, this);
+    RunSetDefaultFont(
+        View, index, [this](QDialog &dialog) { return ShowModal(dialog); }, this);
 }
 
 void ScoreForm::SetFileInfoData()

@@ -14,10 +14,8 @@
 #include "playback/SoundingNotes.h"
 #include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
-#include "shell/CadrelleMain.h"
 #include "shell/MsgForm.h"
 #include "shell/OperationRegistry.h"
-#include "shell/PaletteBar.h"
 #include "shell/ScoreForm.h"
 
 #include <QLabel>
@@ -177,11 +175,8 @@ void ScoreForm::RunPlayLoop()
 void ScoreForm::EndPlayback()
 {
     View.CurrentPage = SavedPage;
-    if (main_ && main_->Toolbar2) {
-        for (int i : {1, 2})
-            if (PaletteButton *b = main_->Toolbar2->Button(i))
-                main_->Toolbar2->SetValue(b, 0);
-    }
+    if (main_)
+        main_->ReleasePlayKeys();
     CoolBar1->show();
     bgPic->PlayBox.reset();
     PageImages.clear();

@@ -10,7 +10,6 @@
 #include "model/ScoreInfoHandOver.h"
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
-#include "shell/CadrelleMain.h"
 #include "shell/KeyChangeForm.h"
 #include "shell/OperationRegistry.h"
 #include "shell/ScoreForm.h"
@@ -178,8 +177,8 @@ int ScoreForm::ShowModal(QDialog &dialog)
 {
     if (RunModal)
         return RunModal(dialog);
-    if (main_ && main_->RunModal)
-        return main_->RunModal(dialog);
+    if (main_)
+        return main_->RunDialog(dialog);
     return dialog.exec();
 }
 

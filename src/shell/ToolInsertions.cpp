@@ -11,13 +11,9 @@
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
-#include "shell/CadrelleMain.h"
 #include "shell/ChordForm.h"
-#include "shell/PaletteBar.h"
 #include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
-
-#include <QCheckBox>
 
 namespace tavrino::shell {
 
@@ -39,15 +35,15 @@ template <typename Op> bool RunToolEdit(ScoreForm &form, Op &&op)
 void ClearAddedNote(ScoreForm &form)
 {
     ThePaletteState().AddedNoteChecked = false;
-    if (CadrelleMain *main = form.MainWindow(); main && main->Check2)
-        main->Check2->setChecked(false);
+    if (MainWindowLink *main = form.MainWindow())
+        main->ShowAddedNote(false);
 }
 
 // After a placement that ends the tool's use: the arrow, shown pressed.
 void BackToArrow(ScoreForm &form, bool releaseSymbols)
 {
-    if (CadrelleMain *main = form.MainWindow(); main && releaseSymbols)
-        main->ToolBarUNPress(main->SymbolToolbar);
+    if (MainWindowLink *main = form.MainWindow(); main && releaseSymbols)
+        main->ReleasePalette(MainWindowLink::Palette::Symbols);
     form.ArrowPress();
 }
 
@@ -94,10 +90,7 @@ bool InsertWithTool(ScoreForm &form, const edit::ToolClick &click)
 
 int RunWindowDialog(ScoreForm &form, QDialog &dialog)
 {
-    std::function<int(QDialog &)> run = form.RunModal;
-    if (!run && form.MainWindow())
-        run = form.MainWindow()->RunModal;
-    return run ? run(dialog) : dialog.exec();
+    return form.ShowModal(dialog);
 }
 
 ChosenToolValues &TheChosenToolValues()

@@ -16,7 +16,8 @@ set(allowed_staves render layout model platform)
 set(allowed_scan render layout model platform)
 set(allowed_audio render layout model platform)
 set(allowed_online render layout model platform)
-set(allowed_shell edit playback staves scan audio online output render layout model platform)
+set(allowed_uibase render layout model platform)
+set(allowed_shell uibase edit playback staves scan audio online output render layout model platform)
 
 # Headers only the shell (and their own folder) may include: lower layers
 # return what went wrong and the shell shows it.
