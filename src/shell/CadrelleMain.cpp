@@ -12,15 +12,15 @@
 #include "platform/MessageBox.h"
 #include "shell/DataBaseForm.h"
 #include "shell/FileInformationForm.h"
-#include "shell/OpenFileState.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
 #include "shell/ScoreWindow.h"
 #include "shell/SelectInstrumentForm.h"
-#include "shell/ServerState.h"
 #include "shell/ServerText.h"
 #include "shell/ToolWindows.h"
+#include "uibase/OpenFileState.h"
+#include "uibase/PaletteState.h"
+#include "uibase/ServerState.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -133,7 +133,7 @@ CadrelleMain::~CadrelleMain()
 
 int CadrelleMain::Modal(QDialog &dialog)
 {
-    return RunModal ? RunModal(dialog) : dialog.exec();
+    return RunModalDialog(RunModal, dialog);
 }
 
 void CadrelleMain::Delay(int ms)

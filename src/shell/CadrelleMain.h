@@ -3,6 +3,7 @@
 #include "model/Records.h"
 #include "platform/MidiOut.h"
 #include "uibase/MainWindowLink.h"
+#include "uibase/ModalRunner.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -56,7 +57,7 @@ public:
     // address in the settings with a timeout; no address, no fetch.
     std::function<QString()> FetchServerText;
     // Shows a dialog modal and returns when it has closed. Default: exec().
-    std::function<int(QDialog &)> RunModal;
+    ModalRunner RunModal;
     // Loads and shows the login window (modeless). Default: nothing.
     std::function<void()> ShowLoginWindow;
     // Closes the database connection, errors ignored. Default: nothing.

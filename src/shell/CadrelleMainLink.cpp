@@ -4,11 +4,11 @@
 #include "model/CopyPaste.h"
 #include "platform/DataFolder.h"
 #include "shell/CadrelleMain.h"
-#include "shell/OpenFileState.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
-#include "shell/TextValue.h"
+#include "uibase/OpenFileState.h"
+#include "uibase/PaletteState.h"
+#include "uibase/TextValue.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 #include "shell/ConvertForm.h"
 #include "shell/PaletteBar.h"
 #include "shell/PaletteIcons.h"
-#include "shell/PaletteState.h"
 #include "shell/ToolWindows.h"
+#include "uibase/PaletteState.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -11,10 +11,10 @@
 #include "shell/DataBaseForm.h"
 #include "shell/OCRForm.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
-#include "shell/ServerState.h"
-#include "shell/TextValue.h"
 #include "shell/ToolWindows.h"
+#include "uibase/PaletteState.h"
+#include "uibase/ServerState.h"
+#include "uibase/TextValue.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "shell/ChordForm.h"
 
 #include "model/DialogHandOver.h"
-#include "shell/DialogButtons.h"
-#include "shell/TextValue.h"
 #include "staves/AccompPattern.h"
+#include "uibase/DialogButtons.h"
+#include "uibase/TextValue.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

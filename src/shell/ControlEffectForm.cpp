@@ -3,11 +3,11 @@
 #include "model/DialogHandOver.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
-#include "shell/DialogButtons.h"
-#include "shell/FocusWatch.h"
-#include "shell/InsertionFields.h"
-#include "shell/PaletteState.h"
-#include "shell/TextValue.h"
+#include "uibase/ChosenToolValues.h"
+#include "uibase/DialogButtons.h"
+#include "uibase/FocusWatch.h"
+#include "uibase/PaletteState.h"
+#include "uibase/TextValue.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "shell/ConvertForm.h"
 
-#include "shell/UpDown.h"
+#include "uibase/UpDown.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/ConvertJob.h"
+#include "uibase/ModalRunner.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -56,7 +57,7 @@ public:
 
     // How the option dialogs and the file dialog are shown (tests answer
     // them); by default exec() and the system's file dialog.
-    std::function<int(QDialog &)> RunModal;
+    ModalRunner RunModal;
     std::function<QString(const QString &title, const QString &filter)> OpenFileDialog;
 
     QLineEdit *txtInputFile = nullptr;

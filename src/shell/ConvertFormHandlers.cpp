@@ -4,7 +4,7 @@
 #include "shell/ConvertForm.h"
 #include "shell/ConvertMP3.h"
 #include "shell/ConvertOgg.h"
-#include "shell/UpDown.h"
+#include "uibase/UpDown.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -143,7 +143,7 @@ int ConvertForm::RunDialog(QDialog &dialog)
 {
     // The dialog comes in front of this window while it is open.
     KeepOnTop(false);
-    const int result = RunModal ? RunModal(dialog) : dialog.exec();
+    const int result = RunModalDialog(RunModal, dialog);
     KeepOnTop(true);
     return result;
 }

@@ -3,8 +3,8 @@
 #include "audio/ConvertOptions.h"
 #include "platform/MessageBox.h"
 #include "shell/ConvertForm.h"
-#include "shell/DialogButtons.h"
 #include "shell/SliderTip.h"
+#include "uibase/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>

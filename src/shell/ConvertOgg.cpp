@@ -2,8 +2,8 @@
 
 #include "audio/ConvertOptions.h"
 #include "shell/ConvertForm.h"
-#include "shell/DialogButtons.h"
 #include "shell/SliderTip.h"
+#include "uibase/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

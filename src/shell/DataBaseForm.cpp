@@ -3,7 +3,7 @@
 #include "online/LoginAddress.h"
 #include "online/MemberFile.h"
 #include "online/OnlineSession.h"
-#include "shell/ServerState.h"
+#include "uibase/ServerState.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

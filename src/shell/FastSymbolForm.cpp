@@ -1,8 +1,8 @@
 #include "shell/FastSymbolForm.h"
 
 #include "model/DialogHandOver.h"
-#include "shell/DialogButtons.h"
-#include "shell/MusicPictures.h"
+#include "uibase/DialogButtons.h"
+#include "uibase/MusicPictures.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -2,8 +2,8 @@
 
 #include "model/DialogHandOver.h"
 #include "model/ScoreInfoHandOver.h"
-#include "shell/DialogButtons.h"
-#include "shell/UpDown.h"
+#include "uibase/DialogButtons.h"
+#include "uibase/UpDown.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -3,8 +3,8 @@
 #include "model/DialogHandOver.h"
 #include "model/Rounding.h"
 #include "model/ScoreInfoHandOver.h"
-#include "shell/TextValue.h"
-#include "shell/UpDown.h"
+#include "uibase/TextValue.h"
+#include "uibase/UpDown.h"
 
 #include <QButtonGroup>
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "edit/ScoreInfo.h"
 #include "model/DialogHandOver.h"
 #include "render/RenderTarget.h"
-#include "shell/TextValue.h"
+#include "uibase/TextValue.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -217,8 +217,7 @@ void FontForm::Command3_Click()
     reject();
 }
 
-bool RunSetDefaultFont(model::ScoreView &view, int16_t index, const std::function<int(QDialog &)> &runModal,
-                       QWidget *parent)
+bool RunSetDefaultFont(model::ScoreView &view, int16_t index, const ModalRunner &runModal, QWidget *parent)
 {
     model::DialogHandOver &dialogs = model::TheDialogHandOver();
     const std::string keptName = dialogs.FontResultName;
@@ -237,10 +236,7 @@ bool RunSetDefaultFont(model::ScoreView &view, int16_t index, const std::functio
     form.defaultFontItalic = preset.FontItalic;
     form.ResetFont();
     dialogs.FontResultText.clear();
-    if (runModal)
-        runModal(form);
-    else
-        form.exec();
+    RunModalDialog(runModal, form);
     return edit::ApplyFontResult(view, dialogs);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ScoreView.h"
+#include "uibase/ModalRunner.h"
 
 #include <QDialog>
 #include <array>
@@ -73,7 +74,7 @@ private:
 // (index not 0). Shown through runModal (exec() when empty). A confirmed
 // dialog makes its font the window's default text font, for both kinds of
 // call; returns true then.
-bool RunSetDefaultFont(model::ScoreView &view, int16_t index, const std::function<int(QDialog &)> &runModal,
+bool RunSetDefaultFont(model::ScoreView &view, int16_t index, const ModalRunner &runModal,
                        QWidget *parent = nullptr);
 
 } // namespace tavrino::shell

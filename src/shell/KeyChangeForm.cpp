@@ -3,10 +3,10 @@
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
-#include "shell/DialogButtons.h"
-#include "shell/InsertionFields.h"
-#include "shell/MusicPictures.h"
-#include "shell/PaletteState.h"
+#include "uibase/ChosenToolValues.h"
+#include "uibase/DialogButtons.h"
+#include "uibase/MusicPictures.h"
+#include "uibase/PaletteState.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

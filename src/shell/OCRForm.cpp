@@ -6,10 +6,10 @@
 #include "scan/PixelScan.h"
 #include "scan/ScanNotes.h"
 #include "scan/ScanTransfer.h"
-#include "shell/OpenFileState.h"
 #include "shell/ScanCanvas.h"
-#include "shell/TextValue.h"
 #include "uibase/FileDialogHook.h"
+#include "uibase/OpenFileState.h"
+#include "uibase/TextValue.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

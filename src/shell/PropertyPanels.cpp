@@ -5,9 +5,9 @@
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "shell/InstrumentList.h"
-#include "shell/MusicPictures.h"
 #include "shell/ScoreForm.h"
-#include "shell/UpDown.h"
+#include "uibase/MusicPictures.h"
+#include "uibase/UpDown.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

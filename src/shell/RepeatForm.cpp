@@ -3,11 +3,11 @@
 #include "model/DialogHandOver.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
-#include "shell/DialogButtons.h"
-#include "shell/FocusWatch.h"
-#include "shell/MusicPictures.h"
-#include "shell/PaletteState.h"
-#include "shell/TextValue.h"
+#include "uibase/DialogButtons.h"
+#include "uibase/FocusWatch.h"
+#include "uibase/MusicPictures.h"
+#include "uibase/PaletteState.h"
+#include "uibase/TextValue.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -8,9 +8,9 @@
 #include "model/PitchTables.h"
 #include "model/Rounding.h"
 #include "platform/Clock.h"
-#include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
 #include "shell/ToolInsertions.h"
+#include "uibase/PaletteState.h"
 
 #include <QScrollBar>
 #include <algorithm>

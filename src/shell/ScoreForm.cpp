@@ -16,11 +16,11 @@
 #include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
 #include "scan/ScanNotes.h"
-#include "shell/OpenFileState.h"
 #include "shell/OutputMessages.h"
-#include "shell/PaletteState.h"
-#include "shell/TextValue.h"
-#include "shell/UpDown.h"
+#include "uibase/OpenFileState.h"
+#include "uibase/PaletteState.h"
+#include "uibase/TextValue.h"
+#include "uibase/UpDown.h"
 
 #include <QApplication>
 #include <QButtonGroup>

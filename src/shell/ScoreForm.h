@@ -17,6 +17,7 @@
 #include "shell/ScoreWindow.h"
 #include "uibase/FileDialogHook.h"
 #include "uibase/MainWindowLink.h"
+#include "uibase/ModalRunner.h"
 
 #include <QImage>
 #include <QList>
@@ -251,7 +252,7 @@ public:
     void PrintMusic();
     void SaveAsImageFile();
     // Shows the window's modal dialogs; empty: the main window's, else exec().
-    std::function<int(QDialog &)> RunModal;
+    ModalRunner RunModal;
     int ShowModal(QDialog &dialog);
     // Sends through the main window's MIDI output (none in tests without one).
     void SendMidi(uint32_t message);

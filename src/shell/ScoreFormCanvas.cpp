@@ -25,11 +25,11 @@
 #include "render/PageWalk.h"
 #include "render/PainterTarget.h"
 #include "scan/ScanNotes.h"
-#include "shell/OpenFileState.h"
-#include "shell/PaletteState.h"
 #include "shell/PropertyPanels.h"
 #include "shell/ScoreForm.h"
 #include "shell/ToolInsertions.h"
+#include "uibase/OpenFileState.h"
+#include "uibase/PaletteState.h"
 
 #include <QDateTime>
 #include <QGuiApplication>

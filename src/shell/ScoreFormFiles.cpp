@@ -9,11 +9,11 @@
 #include "model/ScoreInfoHandOver.h"
 #include "platform/DataFolder.h"
 #include "platform/MessageBox.h"
-#include "shell/OpenFileState.h"
 #include "shell/OperationRegistry.h"
-#include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
-#include "shell/UpDown.h"
+#include "uibase/OpenFileState.h"
+#include "uibase/PaletteState.h"
+#include "uibase/UpDown.h"
 
 #include <QDir>
 #include <QFileInfo>

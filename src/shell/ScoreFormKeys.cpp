@@ -5,8 +5,8 @@
 #include "edit/KeyboardEditing.h"
 #include "edit/MoveSelection.h"
 #include "shell/OperationRegistry.h"
-#include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
+#include "uibase/PaletteState.h"
 
 #include <QCursor>
 #include <QKeyEvent>

@@ -8,9 +8,9 @@
 #include "model/StaffSetup.h"
 #include "platform/MessageBox.h"
 #include "shell/OperationRegistry.h"
-#include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
-#include "shell/UpDown.h"
+#include "uibase/PaletteState.h"
+#include "uibase/UpDown.h"
 
 #include <QLineEdit>
 

@@ -2,10 +2,10 @@
 
 #include "model/Rounding.h"
 #include "model/ScoreInfoHandOver.h"
-#include "shell/TextValue.h"
-#include "shell/UpDown.h"
+#include "uibase/FocusWatch.h"
+#include "uibase/TextValue.h"
+#include "uibase/UpDown.h"
 
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -88,10 +88,7 @@ bool ScoreInfoBoxes::CheckLeftBox(const QObject *widget) const
 
 bool ScoreInfoBoxes::LeavesTheBox(const QEvent *event)
 {
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    return shell::LeavesTheBox(event);
 }
 
 void ScoreInfoBoxes::TempoArrowsChanged() const

@@ -2,7 +2,7 @@
 
 #include "model/CursorTag.h"
 #include "model/InstrumentNames.h"
-#include "shell/UpDown.h"
+#include "uibase/UpDown.h"
 
 #include <QCheckBox>
 #include <QComboBox>

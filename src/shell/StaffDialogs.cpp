@@ -6,10 +6,10 @@
 #include "model/ScoreInfoHandOver.h"
 #include "platform/MessageBox.h"
 #include "shell/StaffControls.h"
-#include "shell/UpDown.h"
 #include "staves/AccompPattern.h"
 #include "staves/AutoAccomp.h"
 #include "staves/StaffEdit.h"
+#include "uibase/UpDown.h"
 
 #include <QCheckBox>
 #include <QComboBox>

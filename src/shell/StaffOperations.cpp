@@ -175,11 +175,9 @@ void AutoAccompanimentCommand(ScoreForm &w)
 
 int ScoreForm::ShowModal(QDialog &dialog)
 {
-    if (RunModal)
-        return RunModal(dialog);
-    if (main_)
-        return main_->RunDialog(dialog);
-    return dialog.exec();
+    if (RunModal || !main_)
+        return RunModalDialog(RunModal, dialog);
+    return main_->RunDialog(dialog);
 }
 
 void ScoreForm::SendMidi(uint32_t message)

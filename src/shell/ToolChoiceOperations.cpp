@@ -5,11 +5,11 @@
 #include "shell/ControlEffectForm.h"
 #include "shell/FastSymbolForm.h"
 #include "shell/OperationRegistry.h"
-#include "shell/PaletteState.h"
 #include "shell/RepeatForm.h"
 #include "shell/ScanImport.h"
 #include "shell/ScoreForm.h"
 #include "shell/ToolInsertions.h"
+#include "uibase/PaletteState.h"
 
 namespace tavrino::shell {
 

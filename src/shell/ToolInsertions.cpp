@@ -12,8 +12,9 @@
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
 #include "shell/ChordForm.h"
-#include "shell/PaletteState.h"
 #include "shell/ScoreForm.h"
+#include "uibase/ChosenToolValues.h"
+#include "uibase/PaletteState.h"
 
 namespace tavrino::shell {
 
@@ -91,12 +92,6 @@ bool InsertWithTool(ScoreForm &form, const edit::ToolClick &click)
 int RunWindowDialog(ScoreForm &form, QDialog &dialog)
 {
     return form.ShowModal(dialog);
-}
-
-ChosenToolValues &TheChosenToolValues()
-{
-    static ChosenToolValues values;
-    return values;
 }
 
 bool InsertTwoAnchorGraphic(ScoreForm &form, const edit::ToolClick &click)

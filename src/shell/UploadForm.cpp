@@ -6,7 +6,7 @@
 #include "online/ScoreDatabase.h"
 #include "online/ScoreUploadFiles.h"
 #include "platform/MessageBox.h"
-#include "shell/ServerState.h"
+#include "uibase/ServerState.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // went on would end in a connection error instead).
 #include "online/OnlineSession.h"
 #include "platform/MessageBox.h"
-#include "shell/ServerState.h"
 #include "shell/UploadForm.h"
+#include "uibase/ServerState.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "online/ScoreDatabase.h"
 #include "online_servers/LocalServers.h"
 #include "platform/MessageBox.h"
-#include "shell/ServerState.h"
 #include "shell/UploadForm.h"
+#include "uibase/ServerState.h"
 
 #include <QCheckBox>
 #include <QDir>

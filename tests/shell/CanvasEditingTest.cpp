@@ -10,7 +10,7 @@
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
+#include "uibase/PaletteState.h"
 
 #include <QDate>
 #include <QDir>

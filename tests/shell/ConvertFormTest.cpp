@@ -4,7 +4,7 @@
 #include "platform/MessageBox.h"
 #include "shell/ConvertMP3.h"
 #include "shell/ConvertOgg.h"
-#include "shell/UpDown.h"
+#include "uibase/UpDown.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,10 +4,10 @@
 #include "shell/ControlEffectForm.h"
 #include "shell/FastSymbolForm.h"
 #include "shell/KeyChangeForm.h"
-#include "shell/MusicPictures.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
 #include "shell/RepeatForm.h"
+#include "uibase/MusicPictures.h"
+#include "uibase/PaletteState.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 #include "playback/PlaybackState.h"
 #include "shell/ControlEffectForm.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
-#include "shell/ServerState.h"
 #include "shell/ToolWindows.h"
+#include "uibase/PaletteState.h"
+#include "uibase/ServerState.h"
 
 #include <QAction>
 #include <QCheckBox>

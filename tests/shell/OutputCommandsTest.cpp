@@ -11,7 +11,7 @@
 #include "shell/MsgForm.h"
 #include "shell/OutputMessages.h"
 #include "shell/ScoreForm.h"
-#include "shell/UpDown.h"
+#include "uibase/UpDown.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "ShellFixture.h"
 #include "common/ScoreFixtures.h"
 #include "shell/InstrumentList.h"
-#include "shell/UpDown.h"
+#include "uibase/UpDown.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

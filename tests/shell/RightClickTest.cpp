@@ -9,8 +9,8 @@
 #include "model/ElementOrder.h"
 #include "model/SymbolCodes.h"
 #include "shell/FontForm.h"
-#include "shell/PaletteState.h"
 #include "shell/PropertyPanels.h"
+#include "uibase/PaletteState.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,9 +9,9 @@
 #include "platform/MessageBox.h"
 #include "platform/MidiOut.h"
 #include "shell/CadrelleMain.h"
-#include "shell/OpenFileState.h"
 #include "shell/ScoreForm.h"
 #include "shell/ScoreWindow.h"
+#include "uibase/OpenFileState.h"
 
 #include <QCloseEvent>
 #include <QDialog>

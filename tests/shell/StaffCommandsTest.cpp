@@ -11,9 +11,9 @@
 #include "shell/SelectInstrumentForm.h"
 #include "shell/StaffControls.h"
 #include "shell/StaffDialogs.h"
-#include "shell/UpDown.h"
 #include "staves/AutoAccomp.h"
 #include "staves/StaffEdit.h"
+#include "uibase/UpDown.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -15,10 +15,10 @@
 #include "shell/ControlEffectForm.h"
 #include "shell/FastSymbolForm.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
 #include "shell/RepeatForm.h"
 #include "shell/ScanImport.h"
 #include "shell/TextEntryBox.h"
+#include "uibase/PaletteState.h"
 
 #include <QApplication>
 #include <QCheckBox>

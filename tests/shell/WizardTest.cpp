@@ -5,7 +5,7 @@
 #include "shell/FileInformationForm.h"
 #include "shell/SelectInstrumentForm.h"
 #include "shell/StaffControls.h"
-#include "shell/UpDown.h"
+#include "uibase/UpDown.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -8,8 +8,8 @@
 #include "shell/ControlEffectForm.h"
 #include "shell/FastSymbolForm.h"
 #include "shell/KeyChangeForm.h"
-#include "shell/PaletteState.h"
 #include "shell/RepeatForm.h"
+#include "uibase/PaletteState.h"
 
 #include <QApplication>
 #include <iostream>

@@ -1,6 +1,4 @@
-#include "shell/FocusWatch.h"
-
-#include "shell/ScoreInfoBoxes.h"
+#include "uibase/FocusWatch.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -25,7 +23,7 @@ protected:
         if (event->type() == type_ && handler_) {
             const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
             const bool moved = type_ == QEvent::FocusOut
-                                   ? ScoreInfoBoxes::LeavesTheBox(event)
+                                   ? LeavesTheBox(event)
                                    : reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
             if (moved)
                 handler_();
@@ -39,6 +37,14 @@ private:
 };
 
 } // namespace
+
+bool LeavesTheBox(const QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
 
 void OnLostFocus(QWidget *box, std::function<void()> handler)
 {

@@ -1,4 +1,4 @@
-#include "shell/MusicPictures.h"
+#include "uibase/MusicPictures.h"
 
 #include "layout/LineHeaders.h"
 #include "render/MusicGlyphs.h"

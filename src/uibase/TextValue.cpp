@@ -1,4 +1,4 @@
-#include "shell/TextValue.h"
+#include "uibase/TextValue.h"
 
 namespace tavrino::shell {
 

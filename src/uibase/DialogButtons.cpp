@@ -1,4 +1,4 @@
-#include "shell/DialogButtons.h"
+#include "uibase/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

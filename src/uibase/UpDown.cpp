@@ -1,4 +1,4 @@
-#include "shell/UpDown.h"
+#include "uibase/UpDown.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
