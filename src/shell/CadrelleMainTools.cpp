@@ -1,12 +1,12 @@
 // Options mirrored between menu and check box, help boxes, the controller
 // items and the tool windows of the main window.
+#include "dialogs/ControlEffectForm.h"
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "output/PrintMusic.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemMidiDevices.h"
 #include "shell/CadrelleMain.h"
-#include "shell/ControlEffectForm.h"
 #include "shell/ConvertForm.h"
 #include "shell/DataBaseForm.h"
 #include "shell/OCRForm.h"

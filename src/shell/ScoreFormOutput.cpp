@@ -1,5 +1,8 @@
 // The score window's score information, text font, printing and page
 // picture operations.
+#include "dialogs/FileInfoForm.h"
+#include "dialogs/FontForm.h"
+#include "dialogs/MsgForm.h"
 #include "edit/ScoreInfo.h"
 #include "layout/ScaleUnits.h"
 #include "model/DialogHandOver.h"
@@ -7,9 +10,6 @@
 #include "output/ImageExport.h"
 #include "output/PrintMusic.h"
 #include "platform/MessageBox.h"
-#include "shell/FileInfoForm.h"
-#include "shell/FontForm.h"
-#include "shell/MsgForm.h"
 #include "shell/OperationRegistry.h"
 #include "shell/OutputMessages.h"
 #include "shell/ScoreForm.h"

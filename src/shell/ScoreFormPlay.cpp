@@ -1,6 +1,7 @@
 // The score window's playback: the play command with its page pictures, the
 // window side of the play loop (page following, scrolling, the play box) and
 // the stop command.
+#include "dialogs/MsgForm.h"
 #include "edit/MeasureCommands.h"
 #include "layout/PageFlow.h"
 #include "model/CursorTag.h"
@@ -14,7 +15,6 @@
 #include "playback/SoundingNotes.h"
 #include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
-#include "shell/MsgForm.h"
 #include "shell/OperationRegistry.h"
 #include "shell/ScoreForm.h"
 

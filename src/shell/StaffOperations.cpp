@@ -3,6 +3,8 @@
 // accompaniment. Each score change runs in the window's edit scope, so the
 // undo snapshot is the score before the dialog and the score counts as
 // modified; a cancelled dialog changes nothing.
+#include "dialogs/KeyChangeForm.h"
+#include "dialogs/StaffDialogs.h"
 #include "edit/Tuplets.h"
 #include "model/CopyPaste.h"
 #include "model/CursorTag.h"
@@ -10,10 +12,8 @@
 #include "model/ScoreInfoHandOver.h"
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
-#include "shell/KeyChangeForm.h"
 #include "shell/OperationRegistry.h"
 #include "shell/ScoreForm.h"
-#include "shell/StaffDialogs.h"
 #include "staves/AutoAccomp.h"
 #include "staves/StaffEdit.h"
 

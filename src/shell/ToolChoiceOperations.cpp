@@ -1,11 +1,11 @@
 // The score window's tool-choosing operations, called by name from the main
 // window's palettes and menus, and the scanned-notes import.
+#include "dialogs/ControlEffectForm.h"
+#include "dialogs/FastSymbolForm.h"
+#include "dialogs/RepeatForm.h"
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
-#include "shell/ControlEffectForm.h"
-#include "shell/FastSymbolForm.h"
 #include "shell/OperationRegistry.h"
-#include "shell/RepeatForm.h"
 #include "shell/ScanImport.h"
 #include "shell/ScoreForm.h"
 #include "shell/ToolInsertions.h"

@@ -4,6 +4,7 @@
 // the main window's tool state into one edit of src/edit, run inside the
 // window's edit scope (one undo snapshot, one page flow, one redraw).
 
+#include "dialogs/ChordForm.h"
 #include "edit/GraphicPlacement.h"
 #include "edit/NoteEntry.h"
 #include "edit/StaffMarks.h"
@@ -11,7 +12,6 @@
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
-#include "shell/ChordForm.h"
 #include "shell/ScoreForm.h"
 #include "uibase/ChosenToolValues.h"
 #include "uibase/PaletteState.h"

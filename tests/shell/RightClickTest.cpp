@@ -3,12 +3,12 @@
 // nothing written by the click itself.
 #include "ShellFixture.h"
 #include "common/ScoreFixtures.h"
+#include "dialogs/FontForm.h"
 #include "edit/ElementAtPointer.h"
 #include "edit/TextObjects.h"
 #include "layout/PageFlow.h"
 #include "model/ElementOrder.h"
 #include "model/SymbolCodes.h"
-#include "shell/FontForm.h"
 #include "shell/PropertyPanels.h"
 #include "uibase/PaletteState.h"
 

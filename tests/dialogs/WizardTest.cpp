@@ -1,10 +1,10 @@
-#include "ShellFixture.h"
+#include "dialogs/FileInfoForm.h"
+#include "dialogs/FileInformationForm.h"
+#include "dialogs/SelectInstrumentForm.h"
+#include "dialogs/StaffControls.h"
 #include "model/DialogHandOver.h"
 #include "model/ScoreInfoHandOver.h"
-#include "shell/FileInfoForm.h"
-#include "shell/FileInformationForm.h"
-#include "shell/SelectInstrumentForm.h"
-#include "shell/StaffControls.h"
+#include "platform/MessageBox.h"
 #include "uibase/UpDown.h"
 
 #include <QComboBox>
@@ -12,23 +12,19 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QRadioButton>
+#include <gtest/gtest.h>
 
-using namespace shelltest;
 using tavrino::shell::FileInformationForm;
 using tavrino::shell::SelectInstrumentForm;
 
 namespace {
 
-class WizardTest : public ShellTest
+class WizardTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        tavrino::model::TheDialogHandOver().DialogResult = 0;
-    }
+    void SetUp() override { tavrino::model::TheDialogHandOver().DialogResult = 0; }
+    tavrino::platform::MsgRecorder boxes;
     FileInformationForm page;
 };
 
@@ -173,54 +169,4 @@ TEST_F(WizardTest, StaffPageHandsOverOneStaff)
     EXPECT_EQ(setup.StaffTable[1].Clef, -1);
     EXPECT_EQ(setup.StaffTable[1].Channel, 3);
     EXPECT_EQ(setup.StaffTable[1].KeySignature, 1) << "the key list opens on one sharp";
-}
-
-TEST_F(WizardTest, NewScoreRunsBothPagesThenMakesTheWindow)
-{
-    Start();
-    int pages = 0;
-    driveDialog = [&pages](QDialog &d) {
-        ++pages;
-        if (auto *p1 = qobject_cast<FileInformationForm *>(&d))
-            p1->Command1_Click();
-        else if (auto *p2 = qobject_cast<SelectInstrumentForm *>(&d)) {
-            p2->AddInstrument_Click();
-            p2->NextCMD_Click();
-        }
-    };
-    main->mnu_new_Click();
-    EXPECT_EQ(pages, 2);
-    ASSERT_EQ(windows.size(), 1u);
-    EXPECT_TRUE(windows[0]->staffInformationSet);
-    EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoTempo, 120);
-    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
-}
-
-TEST_F(WizardTest, CancellingEitherPageMakesNoWindow)
-{
-    Start();
-    int pages = 0;
-    driveDialog = [&pages](QDialog &d) {
-        ++pages;
-        if (auto *p1 = qobject_cast<FileInformationForm *>(&d))
-            p1->Command2_Click();
-    };
-    main->mnu_new_Click();
-    EXPECT_EQ(pages, 1);
-
-    pages = 0;
-    driveDialog = [&pages](QDialog &d) {
-        ++pages;
-        if (auto *p1 = qobject_cast<FileInformationForm *>(&d))
-            p1->Command1_Click();
-        else if (auto *p2 = qobject_cast<SelectInstrumentForm *>(&d))
-            p2->CancelCMD_Click();
-    };
-    main->mnu_new_Click();
-    EXPECT_EQ(pages, 2);
-
-    driveDialog = nullptr; // closed with the close box: the preset 0 stands
-    main->mnu_new_Click();
-    EXPECT_TRUE(windows.empty());
-    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 }

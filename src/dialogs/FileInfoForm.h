@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dialogs/ScoreInfoBoxes.h"
 #include "edit/ScoreInfo.h"
-#include "shell/ScoreInfoBoxes.h"
 
 #include <QDialog>
 

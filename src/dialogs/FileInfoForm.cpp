@@ -1,4 +1,4 @@
-#include "shell/FileInfoForm.h"
+#include "dialogs/FileInfoForm.h"
 
 #include "model/DialogHandOver.h"
 #include "model/ScoreInfoHandOver.h"

@@ -1,4 +1,4 @@
-#include "shell/FileInformationForm.h"
+#include "dialogs/FileInformationForm.h"
 
 #include "model/DialogHandOver.h"
 #include "model/Rounding.h"

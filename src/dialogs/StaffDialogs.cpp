@@ -1,11 +1,11 @@
-#include "shell/StaffDialogs.h"
+#include "dialogs/StaffDialogs.h"
 
+#include "dialogs/StaffControls.h"
 #include "model/CursorTag.h"
 #include "model/DialogHandOver.h"
 #include "model/InstrumentNames.h"
 #include "model/ScoreInfoHandOver.h"
 #include "platform/MessageBox.h"
-#include "shell/StaffControls.h"
 #include "staves/AccompPattern.h"
 #include "staves/AutoAccomp.h"
 #include "staves/StaffEdit.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ScoreInfoBoxes.h"
+#include "dialogs/ScoreInfoBoxes.h"
 
 #include <QDialog>
 #include <array>

@@ -1,4 +1,4 @@
-#include "shell/ChordForm.h"
+#include "dialogs/ChordForm.h"
 
 #include "model/DialogHandOver.h"
 #include "staves/AccompPattern.h"

@@ -1,4 +1,4 @@
-#include "shell/RepeatForm.h"
+#include "dialogs/RepeatForm.h"
 
 #include "model/DialogHandOver.h"
 #include "model/Rounding.h"

@@ -1,4 +1,4 @@
-#include "shell/MsgForm.h"
+#include "dialogs/MsgForm.h"
 
 #include <QApplication>
 #include <QEvent>

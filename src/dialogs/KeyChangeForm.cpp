@@ -1,4 +1,4 @@
-#include "shell/KeyChangeForm.h"
+#include "dialogs/KeyChangeForm.h"
 
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"

@@ -1,4 +1,4 @@
-#include "shell/FontForm.h"
+#include "dialogs/FontForm.h"
 
 #include "edit/ScoreInfo.h"
 #include "model/DialogHandOver.h"

@@ -1,4 +1,4 @@
-#include "shell/ControlEffectForm.h"
+#include "dialogs/ControlEffectForm.h"
 
 #include "model/DialogHandOver.h"
 #include "model/Rounding.h"

@@ -1,11 +1,11 @@
-#include "ShellFixture.h"
+#include "common/FakeMainWindow.h"
+#include "dialogs/ControlEffectForm.h"
+#include "dialogs/FastSymbolForm.h"
+#include "dialogs/KeyChangeForm.h"
+#include "dialogs/RepeatForm.h"
 #include "model/DialogHandOver.h"
+#include "platform/MessageBox.h"
 #include "render/MusicGlyphs.h"
-#include "shell/ControlEffectForm.h"
-#include "shell/FastSymbolForm.h"
-#include "shell/KeyChangeForm.h"
-#include "shell/PaletteBar.h"
-#include "shell/RepeatForm.h"
 #include "uibase/MusicPictures.h"
 #include "uibase/PaletteState.h"
 
@@ -18,9 +18,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <gtest/gtest.h>
 #include <memory>
 
-using namespace shelltest;
 using tavrino::shell::ControlEffectForm;
 using tavrino::shell::FastSymbolForm;
 using tavrino::shell::KeyChangeForm;
@@ -28,14 +28,11 @@ using tavrino::shell::RepeatForm;
 
 namespace {
 
-class DialogsTest : public ShellTest
+class DialogsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        tavrino::shell::ThePaletteState().CurrentInputSymbol = 22;
-    }
+    void SetUp() override { tavrino::shell::ThePaletteState().CurrentInputSymbol = 22; }
+    tavrino::platform::MsgRecorder boxes;
     static void Leave(QWidget *box)
     {
         QFocusEvent away(QEvent::FocusOut, Qt::MouseFocusReason);
@@ -300,30 +297,21 @@ TEST_F(DialogsTest, KeySignatureDialogAppliesOnlyAChosenKey)
     }
 }
 
-TEST_F(DialogsTest, ApplyingAKeyReleasesTheNoteMeasureAndGraphicPalettes)
+TEST_F(DialogsTest, ApplyingAKeyReleasesTheNoteMeasureAndGraphicPalettesOnly)
 {
-    using tavrino::shell::ButtonStyle;
-    Start();
-    main->Toolbar1->Click(main->SearchButton(main->Toolbar1, QStringLiteral("사분음표")));
-    main->Toolbar1->Click(main->SearchButton(main->Toolbar1, QStringLiteral("점")));
-    auto pressed = [](tavrino::shell::PaletteBar *bar, const char *key) {
-        tavrino::shell::PaletteButton *b = bar->AddButton(QString::fromUtf8(key), {}, ButtonStyle::Check);
-        bar->SetValue(b, 1);
-        return b;
-    };
-    auto *clef = pressed(main->Toolbar3, "높은음자리표");
-    auto *measure = pressed(main->Toolbar5, "마디");
-    auto *slur = pressed(main->Toolbar6, "이음줄");
-    KeyChangeForm form(main.get());
+    using Palette = tavrino::shell::MainWindowLink::Palette;
+    tavrino::test::FakeMainWindow main;
+    {
+        KeyChangeForm form(&main);
+        form.Image1_Click(1);
+        form.Command2_Click();
+        EXPECT_TRUE(main.released.empty()) << "cancel releases nothing";
+    }
+    KeyChangeForm form(&main);
     form.Image1_Click(1);
     form.Command1_Click();
-    for (int i = 1; i <= main->Toolbar1->Count(); ++i) {
-        tavrino::shell::PaletteButton *b = main->Toolbar1->Button(i);
-        EXPECT_EQ(b->Value(), b->Key == QStringLiteral("스템업") ? 1 : 0) << b->Key.toStdString();
-    }
-    EXPECT_EQ(measure->Value(), 0);
-    EXPECT_EQ(slur->Value(), 0);
-    EXPECT_EQ(clef->Value(), 1) << "the accidental and clef palette keeps its button";
+    EXPECT_EQ(main.released, (std::vector<Palette>{Palette::Main, Palette::Measures, Palette::Graphics}));
+    EXPECT_TRUE(main.pressed.empty());
 }
 
 TEST_F(DialogsTest, PicturesShowTheirMusicGlyphs)

@@ -1,4 +1,4 @@
-#include "shell/FastSymbolForm.h"
+#include "dialogs/FastSymbolForm.h"
 
 #include "model/DialogHandOver.h"
 #include "uibase/DialogButtons.h"

@@ -1,4 +1,4 @@
-#include "shell/StaffControls.h"
+#include "dialogs/StaffControls.h"
 
 #include "model/CursorTag.h"
 #include "model/InstrumentNames.h"

@@ -1,4 +1,4 @@
-#include "shell/ScoreInfoBoxes.h"
+#include "dialogs/ScoreInfoBoxes.h"
 
 #include "model/Rounding.h"
 #include "model/ScoreInfoHandOver.h"

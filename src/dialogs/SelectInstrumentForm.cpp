@@ -1,11 +1,11 @@
-#include "shell/SelectInstrumentForm.h"
+#include "dialogs/SelectInstrumentForm.h"
 
+#include "dialogs/StaffControls.h"
 #include "model/CursorTag.h"
 #include "model/DialogHandOver.h"
 #include "model/InstrumentNames.h"
 #include "model/ScoreInfoHandOver.h"
 #include "platform/MessageBox.h"
-#include "shell/StaffControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
