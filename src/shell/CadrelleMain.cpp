@@ -1,5 +1,6 @@
 #include "shell/CadrelleMain.h"
 
+#include "audioui/ToolWindows.h"
 #include "dialogs/FileInformationForm.h"
 #include "dialogs/SelectInstrumentForm.h"
 #include "model/DialogHandOver.h"
@@ -17,7 +18,6 @@
 #include "shell/ScoreForm.h"
 #include "shell/ScoreWindow.h"
 #include "shell/ServerText.h"
-#include "shell/ToolWindows.h"
 #include "uibase/OpenFileState.h"
 #include "uibase/PaletteState.h"
 #include "uibase/ServerState.h"

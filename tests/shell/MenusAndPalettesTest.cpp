@@ -1,10 +1,10 @@
 #include "ShellFixture.h"
+#include "audioui/ToolWindows.h"
 #include "dialogs/ControlEffectForm.h"
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "playback/PlaybackState.h"
 #include "shell/PaletteBar.h"
-#include "shell/ToolWindows.h"
 #include "uibase/PaletteState.h"
 #include "uibase/ServerState.h"
 

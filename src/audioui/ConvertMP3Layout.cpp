@@ -1,6 +1,6 @@
 // The MP3 options dialog's tabs.
 
-#include "shell/ConvertMP3.h"
+#include "audioui/ConvertMP3.h"
 
 #include <QCheckBox>
 #include <QComboBox>

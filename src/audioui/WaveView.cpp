@@ -1,4 +1,4 @@
-#include "shell/WaveView.h"
+#include "audioui/WaveView.h"
 
 #include "audio/WavePlayer.h"
 

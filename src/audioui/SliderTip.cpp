@@ -1,4 +1,4 @@
-#include "shell/SliderTip.h"
+#include "audioui/SliderTip.h"
 
 #include <QCursor>
 #include <QSlider>

@@ -1,8 +1,8 @@
-#include "shell/RecordForm.h"
+#include "audioui/RecordForm.h"
 
 #include "audio/WavePlayer.h"
+#include "audioui/WaveEditorForm.h"
 #include "platform/MessageBox.h"
-#include "shell/WaveEditorForm.h"
 
 #include <QAction>
 #include <QCheckBox>

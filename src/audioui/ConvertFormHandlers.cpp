@@ -1,9 +1,9 @@
 // The conversion window's option handlers and its run.
 
+#include "audioui/ConvertForm.h"
+#include "audioui/ConvertMP3.h"
+#include "audioui/ConvertOgg.h"
 #include "platform/MessageBox.h"
-#include "shell/ConvertForm.h"
-#include "shell/ConvertMP3.h"
-#include "shell/ConvertOgg.h"
 #include "uibase/UpDown.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "shell/WaveEditorForm.h"
+#include "audioui/WaveEditorForm.h"
 
 #include "audio/WavePlayer.h"
+#include "audioui/WaveView.h"
 #include "platform/FluidSynthMidiOut.h"
 #include "platform/MidiOut.h"
 #include "playback/PlaybackState.h"
-#include "shell/WaveView.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
-#include "shell/ConvertMP3.h"
+#include "audioui/ConvertMP3.h"
 
 #include "audio/ConvertOptions.h"
+#include "audioui/ConvertForm.h"
+#include "audioui/SliderTip.h"
 #include "platform/MessageBox.h"
-#include "shell/ConvertForm.h"
-#include "shell/SliderTip.h"
 #include "uibase/DialogButtons.h"
 
 #include <QCheckBox>

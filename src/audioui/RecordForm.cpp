@@ -1,8 +1,8 @@
-#include "shell/RecordForm.h"
+#include "audioui/RecordForm.h"
 
 #include "audio/RecordSources.h"
+#include "audioui/WaveEditorForm.h"
 #include "platform/MessageBox.h"
-#include "shell/WaveEditorForm.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "shell/ConvertOgg.h"
+#include "audioui/ConvertOgg.h"
 
 #include "audio/ConvertOptions.h"
-#include "shell/ConvertForm.h"
-#include "shell/SliderTip.h"
+#include "audioui/ConvertForm.h"
+#include "audioui/SliderTip.h"
 #include "uibase/DialogButtons.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "shell/ConvertForm.h"
+#include "audioui/ConvertForm.h"
 
 #include "uibase/UpDown.h"
 

@@ -1,9 +1,9 @@
-#include "shell/ConvertForm.h"
+#include "audioui/ConvertForm.h"
 
 #include "audio/ConvertJob.h"
+#include "audioui/ConvertMP3.h"
+#include "audioui/ConvertOgg.h"
 #include "platform/MessageBox.h"
-#include "shell/ConvertMP3.h"
-#include "shell/ConvertOgg.h"
 #include "uibase/UpDown.h"
 
 #include <QCheckBox>

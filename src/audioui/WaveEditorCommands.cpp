@@ -2,13 +2,13 @@
 // after a file dialog where one is needed, then the status refresh.
 #include "audio/RecordSources.h"
 #include "audio/WavePlayer.h"
+#include "audioui/WaveEditorForm.h"
+#include "audioui/WaveView.h"
 #include "model/Rounding.h"
 #include "platform/FluidSynthMidiOut.h"
 #include "platform/MessageBox.h"
 #include "platform/MidiOut.h"
 #include "playback/PlaybackState.h"
-#include "shell/WaveEditorForm.h"
-#include "shell/WaveView.h"
 
 #include <QAction>
 #include <QApplication>

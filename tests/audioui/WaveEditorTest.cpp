@@ -1,8 +1,8 @@
 #include "audio/WavePlayer.h"
+#include "audioui/WaveEditorForm.h"
+#include "audioui/WaveView.h"
 #include "platform/MessageBox.h"
 #include "playback/PlaybackState.h"
-#include "shell/WaveEditorForm.h"
-#include "shell/WaveView.h"
 
 #include <QAction>
 #include <QCheckBox>
