@@ -1,4 +1,4 @@
-#include "shell/ScanCanvas.h"
+#include "scanui/ScanCanvas.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "shell/OCRForm.h"
+#include "scanui/OCRForm.h"
 
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
@@ -6,7 +6,7 @@
 #include "scan/PixelScan.h"
 #include "scan/ScanNotes.h"
 #include "scan/ScanTransfer.h"
-#include "shell/ScanCanvas.h"
+#include "scanui/ScanCanvas.h"
 #include "uibase/FileDialogHook.h"
 #include "uibase/OpenFileState.h"
 #include "uibase/TextValue.h"

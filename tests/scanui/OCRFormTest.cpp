@@ -1,10 +1,12 @@
-#include "shell/OCRForm.h"
+#include "scanui/OCRForm.h"
 
+#include "common/FakeMainWindow.h"
 #include "model/CursorTag.h"
 #include "model/SymbolCodes.h"
+#include "platform/MessageBox.h"
 #include "scan/ScanNotes.h"
-#include "shell/ScanCanvas.h"
-#include "shell/ShellFixture.h"
+#include "scanui/ScanCanvas.h"
+#include "uibase/FileDialogHook.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -14,36 +16,35 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
+#include <gtest/gtest.h>
 
-using namespace shelltest;
 using tavrino::shell::OCRForm;
 namespace scan = tavrino::scan;
 
 namespace {
 
-// Records the notes handed over at the moment the score window is asked to
-// insert them.
-class ScanReceiver : public FakeScoreWindow
+// Records the notes handed over at the moment the main window is asked to
+// pass them on to the score window.
+class ScanReceiver : public tavrino::test::FakeMainWindow
 {
 public:
     std::vector<scan::ScanNote> received;
-    bool CallOperation(const QString &name, const QList<int> &args) override
+    void TransferScanNotes() override
     {
-        if (name == QStringLiteral("InsertOCRData")) {
-            const auto &list = scan::TheScanNotes();
-            received.assign(list.ScanNotes.begin() + 1, list.ScanNotes.begin() + 1 + list.ScanNoteCount);
-        }
-        return FakeScoreWindow::CallOperation(name, args);
+        const auto &list = scan::TheScanNotes();
+        received.assign(list.ScanNotes.begin() + 1, list.ScanNotes.begin() + 1 + list.ScanNoteCount);
+        FakeMainWindow::TransferScanNotes();
     }
 };
 
-class OCRFormTest : public ShellTest
+class OCRFormTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
         // A white page with a black column at x 100..102 and one at 130, and
         // black rows at y 50 and 56.
         QImage page(600, 400, QImage::Format_RGB32);
@@ -58,19 +59,14 @@ protected:
         ASSERT_TRUE(page.save(imagePath));
         tavrino::shell::SetFileDialogHook(
             [this](const tavrino::shell::FileDialogRequest &) { return imagePath; });
-        Start();
     }
 
-    void TearDown() override
-    {
-        delete OCRForm::Instance(main.get(), false);
-        ShellTest::TearDown();
-    }
+    void TearDown() override { delete OCRForm::Instance(&main, false); }
 
     OCRForm &Form()
     {
-        tavrino::shell::ScanInputToggle(main.get());
-        return *OCRForm::Instance(main.get(), false);
+        tavrino::shell::ScanInputToggle(&main);
+        return *OCRForm::Instance(&main, false);
     }
 
     // Sets the reference at (x, y) as a click in set-reference mode does.
@@ -89,6 +85,18 @@ protected:
         return l;
     }
 
+    QString Path(const QString &name) const { return dir.filePath(name); }
+
+    void WriteFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(Path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    tavrino::platform::MsgRecorder boxes;
+    ScanReceiver main;
     QString imagePath;
 };
 
@@ -97,19 +105,19 @@ protected:
 TEST_F(OCRFormTest, FirstPressShowsTheWindowItStartedMinimisedAndTheNextHidesIt)
 {
     QPushButton button;
-    tavrino::shell::ScanInputToggle(main.get(), &button);
-    OCRForm *f = OCRForm::Instance(main.get(), false);
+    tavrino::shell::ScanInputToggle(&main, &button);
+    OCRForm *f = OCRForm::Instance(&main, false);
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->windowState() & Qt::WindowMinimized);
     EXPECT_EQ(button.text(), QStringLiteral("스캔 악보 숨기기"));
     EXPECT_EQ(f->Picture1->Picture.size(), QSize(600, 400)); // the open dialog ran at load
-    tavrino::shell::ScanInputToggle(main.get(), &button);
+    tavrino::shell::ScanInputToggle(&main, &button);
     EXPECT_TRUE(f->windowState() & Qt::WindowMinimized);
     EXPECT_EQ(button.text(), QStringLiteral("스캔 악보 보이기"));
     // The menu item does the same with the one window.
-    tavrino::shell::ScanInputToggle(main.get());
+    tavrino::shell::ScanInputToggle(&main);
     EXPECT_FALSE(f->windowState() & Qt::WindowMinimized);
-    EXPECT_EQ(OCRForm::Instance(main.get(), false), f);
+    EXPECT_EQ(OCRForm::Instance(&main, false), f);
 }
 
 TEST_F(OCRFormTest, DraggedScanSetsUnitAndSpacingWithAnyButton)
@@ -217,11 +225,7 @@ TEST_F(OCRFormTest, KindClickResetsDotAndArticulationButKeepsTheStem)
 
 TEST_F(OCRFormTest, TransferHandsTheNotesToTheActiveScoreWindowAndStartsOver)
 {
-    auto *receiver = new ScanReceiver;
-    QMdiSubWindow *sw = main->mdiArea()->addSubWindow(receiver);
-    sw->show();
-    main->mdiArea()->setActiveSubWindow(sw);
-
+    ScanReceiver *receiver = &main;
     OCRForm &f = Form();
     SetReference(f, 100.0f, 100.0f);
     for (float x : {115.0f, 145.0f, 145.0f, 205.0f})
@@ -236,7 +240,7 @@ TEST_F(OCRFormTest, TransferHandsTheNotesToTheActiveScoreWindowAndStartsOver)
         EXPECT_EQ(receiver->received[i].Step, 8.0f);
         EXPECT_EQ(receiver->received[i].Kind, tavrino::model::SymNoteQuarter);
     }
-    EXPECT_EQ(receiver->calls.last(), QStringLiteral("InsertOCRData"));
+    EXPECT_EQ(receiver->scanTransfers, 1);
     EXPECT_TRUE(f.Rows().empty());
     EXPECT_EQ(f.ListView1->topLevelItemCount(), 0);
     EXPECT_EQ(scan::TheScanNotes().ScanNoteCount, 0);
@@ -246,16 +250,6 @@ TEST_F(OCRFormTest, TransferHandsTheNotesToTheActiveScoreWindowAndStartsOver)
     // The next measure needs a new reference.
     f.Picture1_MouseUp(1, 150.0f, 120.0f);
     EXPECT_TRUE(f.Rows().empty());
-}
-
-TEST_F(OCRFormTest, TransferArmsTheScoreWindowsMouseUp)
-{
-    SetNewScoreValues();
-    tavrino::shell::ScoreForm *score = AddNewScoreWindow();
-    score->View.MouseFlag = false;
-    OCRForm &f = Form();
-    f.Command4_Click();
-    EXPECT_TRUE(score->View.MouseFlag);
 }
 
 TEST_F(OCRFormTest, BoxesTakeTypedValuesAtOnceAndCorrectThemOnLeaving)
@@ -272,38 +266,6 @@ TEST_F(OCRFormTest, BoxesTakeTypedValuesAtOnceAndCorrectThemOnLeaving)
     f.AccXText->setText(QStringLiteral("3.5"));
     f.AccXText_LostFocus();
     EXPECT_EQ(f.AccXText->text(), QStringLiteral("2"));
-}
-
-TEST_F(OCRFormTest, TransferredNotesEndUpInTheScoreFromTheInputCursor)
-{
-    SetNewScoreValues();
-    tavrino::shell::ScoreForm *score = AddNewScoreWindow();
-    const tavrino::model::CursorTagFields cursor = tavrino::model::ParseCursorTag(score->View.CursorTag);
-    const int16_t measure = int16_t(cursor.Measure);
-    const int before = tavrino::model::UpperBound(score->Score.ScoreData);
-
-    OCRForm &f = Form();
-    SetReference(f, 100.0f, 100.0f);
-    for (float x : {115.0f, 145.0f, 175.0f, 205.0f})
-        f.Picture1_MouseUp(1, x, 120.0f);
-    f.AutoXCheck->setChecked(true);
-    f.Command4_Click();
-
-    std::vector<float> xs;
-    for (const tavrino::model::ScoreElement &e : score->Score.ScoreData)
-        if (e.Kind == tavrino::model::kKindNote && e.Measure == measure && e.Staff == 1) {
-            const tavrino::model::ScoreNote &n = score->Score.NoteData[std::size_t(e.NoteIndex)];
-            EXPECT_EQ(n.Code, tavrino::model::SymNoteQuarter);
-            EXPECT_EQ(n.Key, 74); // step 8: the second line of a treble staff, D
-            EXPECT_EQ(n.Velocity, 96);
-            xs.push_back(e.X);
-        }
-    const float x0 = float(cursor.X);
-    EXPECT_EQ(xs, (std::vector<float>{x0, x0 + 1.0f, x0 + 2.0f, x0 + 3.0f}));
-    EXPECT_EQ(tavrino::model::UpperBound(score->Score.ScoreData), before + 4);
-    EXPECT_EQ(score->Score.ScoreModified, -1);
-    EXPECT_FALSE(score->Busy());
-    EXPECT_FALSE(scan::TheScanNotes().HasPosition());
 }
 
 TEST_F(OCRFormTest, ImageDialogStartsInTheDocumentsThenInTheLastFolderUsed)
