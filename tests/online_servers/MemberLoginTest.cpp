@@ -1,6 +1,6 @@
 #include "online/OnlineSession.h"
 #include "online_servers/LocalServers.h"
-#include "shell/DataBaseForm.h"
+#include "onlineui/DataBaseForm.h"
 #include "uibase/ServerState.h"
 
 #include <QCoreApplication>

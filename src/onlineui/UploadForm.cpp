@@ -1,4 +1,4 @@
-#include "shell/UploadForm.h"
+#include "onlineui/UploadForm.h"
 
 #include "online/FtpTransfer.h"
 #include "online/OnlineSession.h"

@@ -2,8 +2,8 @@
 // anything is inserted or sent (no server is reachable here, so a click that
 // went on would end in a connection error instead).
 #include "online/OnlineSession.h"
+#include "onlineui/UploadForm.h"
 #include "platform/MessageBox.h"
-#include "shell/UploadForm.h"
 #include "uibase/ServerState.h"
 
 #include <QCheckBox>

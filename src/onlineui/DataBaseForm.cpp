@@ -1,4 +1,4 @@
-#include "shell/DataBaseForm.h"
+#include "onlineui/DataBaseForm.h"
 
 #include "online/LoginAddress.h"
 #include "online/MemberFile.h"

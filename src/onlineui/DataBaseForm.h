@@ -1,7 +1,7 @@
 #pragma once
 
 #include "online/OnlineSettings.h"
-#include "shell/UploadForm.h"
+#include "onlineui/UploadForm.h"
 
 #include <QPointer>
 #include <QUrl>
