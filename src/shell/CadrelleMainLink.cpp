@@ -3,9 +3,9 @@
 // than by widget.
 #include "model/CopyPaste.h"
 #include "platform/DataFolder.h"
+#include "scorewin/ScoreForm.h"
 #include "shell/CadrelleMain.h"
 #include "shell/PaletteBar.h"
-#include "shell/ScoreForm.h"
 #include "uibase/OpenFileState.h"
 #include "uibase/PaletteState.h"
 #include "uibase/TextValue.h"

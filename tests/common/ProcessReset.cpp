@@ -32,8 +32,8 @@
 #ifdef TAVRINO_TEST_LINKS_UIBASE
 #include "uibase/FileDialogHook.h"
 #endif
-#ifdef TAVRINO_TEST_LINKS_SHELL
-#include "shell/ScanImport.h"
+#ifdef TAVRINO_TEST_LINKS_SCOREWIN
+#include "scorewin/ScanImport.h"
 #endif
 
 namespace tavrino::test {
@@ -70,7 +70,7 @@ void ResetProcessState()
 #ifdef TAVRINO_TEST_LINKS_UIBASE
     shell::SetFileDialogHook(nullptr);
 #endif
-#ifdef TAVRINO_TEST_LINKS_SHELL
+#ifdef TAVRINO_TEST_LINKS_SCOREWIN
     shell::ResetLooseNoteBoxes();
 #endif
 }

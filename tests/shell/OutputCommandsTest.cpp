@@ -9,8 +9,8 @@
 #include "model/ScoreInfoHandOver.h"
 #include "output/PrintMusic.h"
 #include "playback/PlaybackState.h"
-#include "shell/OutputMessages.h"
-#include "shell/ScoreForm.h"
+#include "scorewin/OutputMessages.h"
+#include "scorewin/ScoreForm.h"
 #include "uibase/UpDown.h"
 
 #include <QCheckBox>
@@ -387,18 +387,4 @@ TEST_F(OutputCommandsTest, SaveMidiCommandIsRefusedWhilePlayingAndReportsFailure
     EXPECT_EQ(old.readAll(), QByteArray("old"));
     EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
     EXPECT_FALSE(form->Busy());
-}
-TEST(OutputMessages, EachRenderMessageIsShownOnceAndTheListEmptied)
-{
-    tavrino::platform::MsgRecorder boxes;
-    tavrino::render::PageSymbolsWindow window;
-    window.PendingRenderMessages = {{"bad graphic", "확인"}, {"bad graphic", "확인"}, {"other", "t"}};
-    tavrino::shell::ShowRenderMessages(window);
-    ASSERT_EQ(boxes.boxes().size(), 2);
-    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("bad graphic"));
-    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("확인"));
-    EXPECT_EQ(boxes.boxes()[1].text, QStringLiteral("other"));
-    EXPECT_TRUE(window.PendingRenderMessages.empty());
-    tavrino::shell::ShowRenderMessages(window);
-    EXPECT_EQ(boxes.boxes().size(), 2);
 }

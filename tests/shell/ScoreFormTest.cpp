@@ -1,4 +1,4 @@
-#include "shell/ScoreForm.h"
+#include "scorewin/ScoreForm.h"
 
 #include "ShellFixture.h"
 #include "layout/PageFlow.h"
