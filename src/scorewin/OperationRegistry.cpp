@@ -40,8 +40,9 @@ QStringList OperationRegistry::Names() const
 
 const OperationRegistry &Operations()
 {
-    // Registration functions rather than static registrars: the shell is a
-    // static library, and the linker drops an object file nobody refers to.
+    // Registration functions rather than static registrars: the score window
+    // is a static library, and the linker drops an object file nobody refers
+    // to.
     static const OperationRegistry registry = [] {
         OperationRegistry r;
         RegisterScoreOperations(r);

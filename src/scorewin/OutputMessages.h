@@ -1,7 +1,7 @@
 #pragma once
 
 // The boxes of what lower layers report: the renderer collects its messages
-// in the window and printing and export return theirs; the shell shows them.
+// in the window and printing and export return theirs; the score window shows them.
 
 #include "output/PrintMusic.h"
 #include "render/PageSymbols.h"
