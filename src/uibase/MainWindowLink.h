@@ -89,7 +89,7 @@ protected:
 class MainWindowRef
 {
 public:
-    MainWindowRef(MainWindowLink *link = nullptr) // NOLINT(google-explicit-constructor)
+    explicit MainWindowRef(MainWindowLink *link = nullptr)
         : link_(link), window_(link ? link->Window() : nullptr), tracked_(!window_.isNull())
     {
     }
