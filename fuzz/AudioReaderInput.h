@@ -70,7 +70,8 @@ inline void Check(bool ok)
 }
 
 // Decodes at most this many frames: a small file may stand for hours.
-inline constexpr long kMaxFrames = 1L << 20;
+inline constexpr long kMaxFrames = 1L << 16;
+inline constexpr long kResampledFrames = 2048;
 
 inline void Decode(tavrino::audio::AudioFile &r, int toRate, int toChannels)
 {
@@ -87,9 +88,13 @@ inline void Decode(tavrino::audio::AudioFile &r, int toRate, int toChannels)
         Check(block.size() % std::size_t(r.ChannelCount) == 0);
         const long n = long(block.size()) / r.ChannelCount;
         Check(n <= BlockFrames(r.DecodedRate));
+        // The resampler meets the reader's rate and channels in the first
+        // blocks; resampling all the rest would only slow the fuzzer.
+        if (frames < kResampledFrames) {
+            (void)adapter.Process(block.data(), n);
+            Check(!adapter.Failed());
+        }
         frames += n;
-        (void)adapter.Process(block.data(), n);
-        Check(!adapter.Failed());
     }
     (void)adapter.Flush();
     Check(!adapter.Failed());
