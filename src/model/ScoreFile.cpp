@@ -221,11 +221,124 @@ std::string_view TrimSpaces(std::string_view s)
     return s.substr(b, e - b + 1);
 }
 
+// ---------------------------------------------------------------------------
+// Record writer and reader. The bytes of a whole record are claimed at once,
+// so the fields, laid out by model/RecordFields.h (RecordIo), go through a
+// cursor that needs no bounds check of its own.
+
 template <typename Io, typename R> void RecordIo(Io &io, R &record);
 
-// ---------------------------------------------------------------------------
-// Field writer and reader. Both go through the record layouts of
-// model/RecordFields.h (RecordIo).
+// Writes the fields of one record into bytes that hold it whole.
+class FieldWriter
+{
+public:
+    explicit FieldWriter(std::uint8_t *at) : at_(at) {}
+
+    template <typename T> void operator()(const T &v)
+    {
+        if constexpr (std::is_same_v<T, float>) {
+            PutLE<4>(std::bit_cast<std::uint32_t>(v));
+        } else if constexpr (std::is_integral_v<T>) {
+            PutLE<sizeof(T)>(static_cast<std::make_unsigned_t<T>>(v));
+        } else if constexpr (kHasLayout<T>) {
+            RecordIo(*this, v);
+        } else if constexpr (requires { T::kLength; }) {
+            Text(v.str(), T::kLength, false);
+        } else if constexpr (std::is_same_v<typename T::value_type, std::uint8_t>) {
+            std::memcpy(at_, v.data(), v.size());
+            at_ += v.size();
+        } else {
+            for (const auto &x : v)
+                (*this)(x);
+        }
+    }
+    // A text field: CP949, cut to whole characters, space padded.
+    void Text(std::string_view utf8, std::size_t width, bool trim)
+    {
+        const std::string enc = EncodeCp949Field(trim ? TrimSpaces(utf8) : utf8, width);
+        if (enc.size() != width)
+            throw std::logic_error("score file text field of the wrong width");
+        std::memcpy(at_, enc.data(), width);
+        at_ += width;
+    }
+    void Gap(const Unmapped &u)
+    {
+        if (u.What == Unmapped::Zeros)
+            std::memset(at_, 0, u.Width);
+        at_ += u.Width; // carried bytes were put in place before the fields
+    }
+
+private:
+    template <std::size_t N> void PutLE(std::uint64_t v)
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            at_[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        at_ += N;
+    }
+
+    std::uint8_t *at_;
+};
+
+// Reads the fields of one record from bytes that hold it whole.
+class FieldReader
+{
+public:
+    explicit FieldReader(const std::uint8_t *at) : at_(at) {}
+
+    template <typename T> void operator()(T &v)
+    {
+        if constexpr (std::is_same_v<T, float>) {
+            v = std::bit_cast<float>(static_cast<std::uint32_t>(GetLE<4>()));
+        } else if constexpr (std::is_integral_v<T>) {
+            v = static_cast<T>(static_cast<std::make_unsigned_t<T>>(GetLE<sizeof(T)>()));
+        } else if constexpr (kHasLayout<T>) {
+            RecordIo(*this, v);
+        } else if constexpr (requires { T::kLength; }) {
+            std::string text;
+            Text(text, T::kLength, false);
+            v = text;
+        } else if constexpr (std::is_same_v<typename T::value_type, std::uint8_t>) {
+            std::memcpy(v.data(), at_, v.size());
+            at_ += v.size();
+        } else {
+            for (auto &x : v)
+                (*this)(x);
+        }
+    }
+    void Text(std::string &utf8, std::size_t width, bool trim)
+    {
+        std::string s = DecodeCp949Field(std::span<const std::uint8_t>(at_, width));
+        at_ += width;
+        utf8 = trim ? std::string(TrimSpaces(s)) : std::move(s);
+    }
+    void Gap(const Unmapped &u) { at_ += u.Width; }
+
+private:
+    template <std::size_t N> std::uint64_t GetLE()
+    {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < N; ++i)
+            v |= std::uint64_t(at_[i]) << (8 * i);
+        at_ += N;
+        return v;
+    }
+
+    const std::uint8_t *at_;
+};
+
+// A record, field by field in stored order; R is const for writing.
+template <typename Io, typename R> void RecordIo(Io &io, R &record)
+{
+    ForEachField<std::remove_const_t<R>>([&](const auto &entry) {
+        using E = std::remove_cvref_t<decltype(entry)>;
+        if constexpr (std::is_same_v<E, Unmapped>)
+            io.Gap(entry);
+        else if constexpr (std::is_same_v<E, TextField<std::remove_const_t<R>>>)
+            io.Text(record.*entry.Member, entry.Width, true);
+        else
+            io(record.*entry.Member);
+    });
+}
 
 class ByteWriter
 {
@@ -240,35 +353,18 @@ public:
         pos_ = pos;
     }
 
-    template <typename T> void operator()(const T &v)
+    void Int32(std::int32_t v)
     {
-        if constexpr (std::is_same_v<T, float>) {
-            PutLE(std::bit_cast<std::uint32_t>(v), 4);
-        } else if constexpr (std::is_integral_v<T>) {
-            PutLE(static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(v)), sizeof(T));
-        } else if constexpr (kHasLayout<T>) {
-            RecordIo(*this, v);
-        } else if constexpr (requires { T::kLength; }) {
-            Text(v.str(), T::kLength, false);
-        } else if constexpr (std::is_same_v<typename T::value_type, std::uint8_t>) {
-            Put(v.data(), v.size());
-        } else {
-            for (const auto &x : v)
-                (*this)(x);
-        }
+        Check(4);
+        FieldWriter(data_ + pos_)(v);
+        pos_ += 4;
     }
-    // A text field: CP949, cut to whole characters, space padded.
-    void Text(std::string_view utf8, std::size_t width, bool trim)
+    template <typename R> void Record(const R &record)
     {
-        const std::string enc = EncodeCp949Field(trim ? TrimSpaces(utf8) : utf8, width);
-        Put(reinterpret_cast<const std::uint8_t *>(enc.data()), enc.size());
-    }
-    void Gap(const Unmapped &u)
-    {
-        Check(u.Width);
-        if (u.What == Unmapped::Zeros)
-            std::memset(data_ + pos_, 0, u.Width);
-        pos_ += u.Width; // carried bytes were put in place before the fields
+        Check(kRecordSize<R>);
+        FieldWriter fields(data_ + pos_);
+        RecordIo(fields, record);
+        pos_ += kRecordSize<R>;
     }
     void Put(const std::uint8_t *p, std::size_t n)
     {
@@ -282,13 +378,6 @@ private:
     {
         if (n > size_ - pos_)
             throw std::logic_error("score file writer ran past its buffer");
-    }
-    void PutLE(std::uint64_t v, std::size_t n)
-    {
-        Check(n);
-        for (std::size_t i = 0; i < n; ++i)
-            data_[pos_ + i] = static_cast<std::uint8_t>(v >> (8 * i));
-        pos_ += n;
     }
 
     std::uint8_t *data_;
@@ -314,34 +403,23 @@ public:
     // impossible, so this only guards against a mistake here.
     bool Overrun() const { return overrun_; }
 
-    template <typename T> void operator()(T &v)
+    std::int32_t Int32()
     {
-        if constexpr (std::is_same_v<T, float>) {
-            v = std::bit_cast<float>(static_cast<std::uint32_t>(GetLE(4)));
-        } else if constexpr (std::is_integral_v<T>) {
-            v = static_cast<T>(static_cast<std::make_unsigned_t<T>>(GetLE(sizeof(T))));
-        } else if constexpr (kHasLayout<T>) {
-            RecordIo(*this, v);
-        } else if constexpr (requires { T::kLength; }) {
-            std::string text;
-            Text(text, T::kLength, false);
-            v = text;
-        } else if constexpr (std::is_same_v<typename T::value_type, std::uint8_t>) {
-            const auto src = Take(v.size());
-            if (!src.empty())
-                std::memcpy(v.data(), src.data(), v.size());
-        } else {
-            for (auto &x : v)
-                (*this)(x);
+        std::int32_t v = 0;
+        if (const auto bytes = Take(4); !bytes.empty())
+            FieldReader(bytes.data())(v);
+        return v;
+    }
+    // A record past the end is left as it was.
+    template <typename R> void Record(R &record)
+    {
+        if (const auto bytes = Take(kRecordSize<R>); !bytes.empty()) {
+            FieldReader fields(bytes.data());
+            RecordIo(fields, record);
         }
     }
-    void Text(std::string &utf8, std::size_t width, bool trim)
-    {
-        const std::span<const std::uint8_t> field = Take(width);
-        std::string s = DecodeCp949Field(field);
-        utf8 = trim ? std::string(TrimSpaces(s)) : std::move(s);
-    }
-    void Gap(const Unmapped &u) { Take(u.Width); }
+
+private:
     std::span<const std::uint8_t> Take(std::size_t n)
     {
         if (n > data_.size() - pos_) {
@@ -354,34 +432,10 @@ public:
         return s;
     }
 
-private:
-    std::uint64_t GetLE(std::size_t n)
-    {
-        const std::span<const std::uint8_t> src = Take(n); // empty past the end: 0
-        std::uint64_t v = 0;
-        for (std::size_t i = 0; i < src.size(); ++i)
-            v |= std::uint64_t(src[i]) << (8 * i);
-        return v;
-    }
-
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
     bool overrun_ = false;
 };
-
-// A record, field by field in stored order; R is const for writing.
-template <typename Io, typename R> void RecordIo(Io &io, R &record)
-{
-    ForEachField<std::remove_const_t<R>>([&](const auto &entry) {
-        using E = std::remove_cvref_t<decltype(entry)>;
-        if constexpr (std::is_same_v<E, Unmapped>)
-            io.Gap(entry);
-        else if constexpr (std::is_same_v<E, TextField<std::remove_const_t<R>>>)
-            io.Text(record.*entry.Member, entry.Width, true);
-        else
-            io(record.*entry.Member);
-    });
-}
 
 // ---------------------------------------------------------------------------
 // Messages
@@ -557,7 +611,7 @@ namespace {
 template <typename R> void WriteSection(ByteWriter &w, const std::vector<R> &records)
 {
     for (std::size_t i = 1; i < records.size(); ++i)
-        RecordIo(w, records[i]);
+        w.Record(records[i]);
 }
 
 } // namespace
@@ -601,7 +655,7 @@ ScoreFileResult EncodeScoreFile(const Score &s, std::vector<std::uint8_t> &out)
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pos - 1), 0);
     ByteWriter w(bytes.data(), bytes.size());
     for (std::int32_t d : dir)
-        w(d);
+        w.Int32(d);
 
     // Information record: start from the bytes last read, so the bytes no
     // field maps to go back unchanged, then lay the fields over them.
@@ -613,7 +667,7 @@ ScoreFileResult EncodeScoreFile(const Score &s, std::vector<std::uint8_t> &out)
         ScoreFileInfo info = s.FileInfo;
         if (info.Tempo == 0)
             info.Tempo = kDefaultTempo;
-        RecordIo(w, std::as_const(info));
+        w.Record(info);
     }
 
     w.Seek(kStaffOffset);
@@ -624,13 +678,13 @@ ScoreFileResult EncodeScoreFile(const Score &s, std::vector<std::uint8_t> &out)
     for (std::int64_t i = 0; i <= M; ++i) {
         ScoreMeasure m = s.MeasureData[std::size_t(i)];
         m.FirstElement = SoundFirstElement(m.FirstElement, int(E));
-        RecordIo(w, std::as_const(m));
+        w.Record(m);
     }
     WriteSection(w, s.StringData);
     WriteSection(w, s.GraphicData);
     for (std::int64_t st = 1; st <= S; ++st)
         for (std::int64_t m = 1; m <= M; ++m)
-            RecordIo(w, *std::as_const(s).StaffMeasureData.Cell(st, m));
+            w.Record(*s.StaffMeasureData.Cell(st, m));
     if (w.Pos() != bytes.size())
         throw std::logic_error("score file writer left a gap");
 
@@ -648,7 +702,7 @@ void ReadSection(ByteReader &r, std::vector<R> &records, std::int64_t count, std
     records.assign(std::size_t(count + 1), R{});
     r.Seek(std::size_t(start - 1));
     for (std::size_t i = 1; i < records.size(); ++i)
-        RecordIo(r, records[i]);
+        r.Record(records[i]);
 }
 
 ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
@@ -664,7 +718,7 @@ ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
     ByteReader r(bytes);
     std::int32_t dir[kDirectoryEntries];
     for (std::int32_t &d : dir)
-        r(d);
+        d = r.Int32();
 
     // d3..d10, each at or after the one before and the first after the staff
     // records' start.
@@ -736,7 +790,7 @@ ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
     // Information record: all 505 bytes are kept for the next save.
     std::memcpy(s.FileInfoFixedBuffer.data(), bytes.data() + kInfoOffset, s.FileInfoFixedBuffer.size());
     r.Seek(kInfoOffset);
-    RecordIo(r, s.FileInfo);
+    r.Record(s.FileInfo);
     if (s.FileInfo.Tempo == 0)
         s.FileInfo.Tempo = kDefaultTempo;
 
@@ -744,7 +798,7 @@ ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
     s.StaffData.assign(std::size_t(S + 1), ScoreStaff{});
     r.Seek(kStaffOffset);
     for (std::int64_t i = 1; i <= S; ++i)
-        RecordIo(r, s.StaffData[std::size_t(i)]);
+        r.Record(s.StaffData[std::size_t(i)]);
 
     ReadSection(r, s.ScoreData, sec[1].count, dir[3]);
     ReadSection(r, s.SymbolData, sec[2].count, dir[4]);
@@ -755,7 +809,7 @@ ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
     r.Seek(std::size_t(dir[6] - 1));
     const int elementUpper = UpperBound(s.ScoreData);
     for (ScoreMeasure &m : s.MeasureData) {
-        RecordIo(r, m);
+        r.Record(m);
         m.FirstElement = SoundFirstElement(m.FirstElement, elementUpper);
     }
 
@@ -768,7 +822,7 @@ ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
     r.Seek(std::size_t(dir[9] - 1));
     for (std::int64_t st = 1; st <= S; ++st)
         for (std::int64_t m = 1; m <= M; ++m)
-            RecordIo(r, *s.StaffMeasureData.Cell(st, m));
+            r.Record(*s.StaffMeasureData.Cell(st, m));
 
     if (r.Overrun())
         return Fail(ScoreFileError::PartialRecord, "파일이 목차보다 짧습니다");
