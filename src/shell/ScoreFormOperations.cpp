@@ -27,35 +27,20 @@ model::InterScoreCopyBuffers &LooseCopyBuffers()
     return buffers;
 }
 
-// The main window keeps one vector per record kind; the copy operations work
-// on the buffer record, so the vectors are moved across for each call.
+// The copy operations work on a buffer record of their own, so the main
+// window's buffers are moved across for each call and back afterwards.
 void TakeBuffers(CadrelleMain &m, model::InterScoreCopyBuffers &b)
 {
-    b.CopyElementBuffer = std::move(m.CopyElements);
-    b.CopySymbolBuffer = std::move(m.CopySymbols);
-    b.CopyNoteBuffer = std::move(m.CopyNotes);
-    b.CopyMeasureBuffer = std::move(m.CopyMeasures);
-    b.CopyStaffBuffer = std::move(m.CopyStaves);
-    b.CopyPageBuffer = std::move(m.CopyPages);
-    b.CopyTextBuffer = std::move(m.CopyTexts);
-    b.CopyGraphicBuffer = std::move(m.CopyGraphics);
+    b = std::move(m.CopyBuffers);
 }
 
 void GiveBuffers(model::InterScoreCopyBuffers &b, CadrelleMain &m)
 {
-    auto keep = [](auto &from, auto &to) {
-        to = std::move(from);
-        if (to.empty())
-            to.resize(1);
-    };
-    keep(b.CopyElementBuffer, m.CopyElements);
-    keep(b.CopySymbolBuffer, m.CopySymbols);
-    keep(b.CopyNoteBuffer, m.CopyNotes);
-    keep(b.CopyMeasureBuffer, m.CopyMeasures);
-    keep(b.CopyStaffBuffer, m.CopyStaves);
-    keep(b.CopyPageBuffer, m.CopyPages);
-    keep(b.CopyTextBuffer, m.CopyTexts);
-    keep(b.CopyGraphicBuffer, m.CopyGraphics);
+    m.CopyBuffers = std::move(b);
+    m.CopyBuffers.Copy.ForEachArray([](auto &buffer) {
+        if (buffer.empty())
+            buffer.resize(1);
+    });
 }
 
 // Lends one call the main window's copy buffers, or the loose ones when the
