@@ -3,7 +3,8 @@
 # formatting, builds everything with warnings as errors and runs every test
 # (with a quick pass over the benchmarks), then the same under AddressSanitizer,
 # LeakSanitizer and UndefinedBehaviorSanitizer (TAVRINO_SANITIZE=0 skips that),
-# then fuzzes the score-file reader for a minute (TAVRINO_FUZZ_SECONDS, 0 skips).
+# then fuzzes the score-file reader and the audio readers for half a minute
+# each (TAVRINO_FUZZ_SECONDS in all, 0 skips).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/setup.sh"

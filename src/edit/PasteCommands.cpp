@@ -69,7 +69,7 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
     if (targetStaff < 1 || targetStaff > std::min<int>(score.StaffDataCount, UpperBound(score.StaffData)) ||
         targetMeasure < 1 || targetMeasure > UpperBound(score.MeasureData))
         return result;
-    if (UpperBound(source.Elements) < 1)
+    if (UpperBound(source.ScoreData) < 1)
         return result;
 
     result.Ran = true;
@@ -78,8 +78,8 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
     int32_t sourceMeasure = 0;
     // Staves and measures that received notes: their alterations are set anew.
     std::set<std::pair<int16_t, int16_t>> touched;
-    for (std::size_t i = 1; i < source.Elements.size(); ++i) {
-        const ScoreElement &e = source.Elements[i];
+    for (std::size_t i = 1; i < source.ScoreData.size(); ++i) {
+        const ScoreElement &e = source.ScoreData[i];
         if (e.Mark != kMarkCopy)
             continue;
         if (sourceMeasure == 0)
@@ -110,7 +110,8 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
         bool full = false;
         switch (e.Kind) {
         case kKindSymbol:
-            if (const ScoreSymbol *sym = ItemAt(source.Symbols, e.SymbolIndex); sym && e.SymbolIndex >= 1) {
+            if (const ScoreSymbol *sym = ItemAt(source.SymbolData, e.SymbolIndex);
+                sym && e.SymbolIndex >= 1) {
                 if ((full = IsFull(score.SymbolData)))
                     break;
                 copy.SymbolIndex = AppendRecord(score.SymbolData, *sym);
@@ -118,7 +119,7 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
             }
             break;
         case kKindNote:
-            if (const ScoreNote *note = ItemAt(source.Notes, e.NoteIndex); note && e.NoteIndex >= 1) {
+            if (const ScoreNote *note = ItemAt(source.NoteData, e.NoteIndex); note && e.NoteIndex >= 1) {
                 if ((full = IsFull(score.NoteData)))
                     break;
                 const float dx = NoteGapAfter(source, static_cast<int32_t>(i));
@@ -128,8 +129,7 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
                 n.X = x;
                 // A note that played its staff's instrument plays the new
                 // staff's; one given an instrument of its own keeps it.
-                if (const ScoreStaff *from =
-                        source.Staves && e.Staff >= 1 ? ItemAt(*source.Staves, e.Staff) : nullptr;
+                if (const ScoreStaff *from = e.Staff >= 1 ? ItemAt(source.StaffData, e.Staff) : nullptr;
                     from && n.Program == from->Program)
                     n.Program = program;
                 const int32_t sourceGroup = n.TupletId;
@@ -146,7 +146,7 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
             }
             break;
         case kKindText:
-            if (const ScoreText *text = ItemAt(source.Texts, e.TextIndex); text && e.TextIndex >= 1) {
+            if (const ScoreText *text = ItemAt(source.StringData, e.TextIndex); text && e.TextIndex >= 1) {
                 if ((full = IsFull(score.StringData)))
                     break;
                 copy.TextIndex = AppendRecord(score.StringData, *text);
@@ -154,7 +154,7 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
             }
             break;
         case kKindGraphic:
-            if (const ScoreGraphic *graphic = ItemAt(source.Graphics, e.GraphicIndex);
+            if (const ScoreGraphic *graphic = ItemAt(source.GraphicData, e.GraphicIndex);
                 graphic && e.GraphicIndex >= 1) {
                 if ((full = IsFull(score.GraphicData)))
                     break;
@@ -190,7 +190,7 @@ PasteResult PasteDataFromNote(Score &score, ScoreView &view, InterScoreCopyBuffe
                               PasteStaging &staging, const PasteClock &clock)
 {
     FetchCopyBuffers(buffers, staging);
-    return PasteData(score, view, RecordsOf(staging), clock);
+    return PasteData(score, view, staging, clock);
 }
 
 } // namespace tavrino::edit

@@ -33,6 +33,8 @@ struct ImageExportHooks
     std::function<bool()> ConfirmReplace;
     // Writes one page picture; the default writes a JPEG of quality 100
     // through a temporary file. False on failure, with the reason in *error.
+    // Called on a worker thread, one page at a time in page order, and
+    // never again after a page that failed.
     std::function<bool(const QImage &page, const std::string &path, std::string *error)> WritePage;
     // Shows the current page on the screen again after the export; the
     // default draws it into the canvas image.
@@ -53,13 +55,16 @@ std::string ImageBaseName(const std::string &chosenPath);
 std::string PageImagePath(const std::string &base, int page);
 
 // Saves every page (see the file comment) drawing on `canvas`, the score
-// window's canvas image (resized to one sheet, OutputPageHeight, when it
-// differs; a page whose lines are taller is drawn smaller). Asks once
-// before replacing any existing page file; never deletes the chosen file.
-// Cancelled: the dialog, a No to the question or an empty name. A failed
-// write ends the export, puts back CurrentPage, the grid check,
-// RenderingForOutput and the progress window, redraws the screen and
-// reports the error. On success the message tells where the files went.
+// window's canvas image (given a picture of one sheet, OutputPageHeight,
+// for each page; a page whose lines are taller is drawn smaller). Pages are
+// drawn here in page order; their pictures are encoded on the machine's
+// other cores meanwhile, a few pages at a time, and the files written in
+// page order. Asks once before replacing any existing page file; never
+// deletes the chosen file. Cancelled: the dialog, a No to the question or
+// an empty name. A failed write ends the export with no file written for
+// any later page, puts back CurrentPage, the grid check, RenderingForOutput
+// and the progress window, redraws the screen and reports the error. On
+// success the message tells where the files went.
 OutputReport SaveAsImageFile(model::Score &score, model::ScoreView &view, render::PageSymbolsWindow &window,
                              QImage &canvas, OutputProgress &progress, const std::string &programFolder,
                              const ImageExportHooks &hooks);

@@ -1,5 +1,7 @@
 #include "platform/JpegFile.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFileDevice>
 #include <QImage>
 #include <QImageWriter>
@@ -30,24 +32,41 @@ bool WriteJpeg(const QImage &image, QIODevice &device, int quality, QString *err
     return false;
 }
 
-bool SaveJpegFile(const QImage &image, const QString &path, int quality, QString *error)
+bool EncodeJpeg(const QImage &image, int quality, QByteArray *jpeg, QString *error)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!WriteJpeg(image, buffer, quality, error))
+        return false;
+    buffer.close();
+    *jpeg = std::move(bytes);
+    return true;
+}
+
+bool SaveBytesAsFile(const QByteArray &bytes, const QString &path, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a write the disk refuses fails here, never unseen in a
+    // last flush before the rename.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = FileErrorText(file);
         return false;
     }
-    if (!WriteJpeg(image, file, quality, error)) {
-        if (file.error() == QFileDevice::NoError) {
-            file.cancelWriting();
-            return false;
-        }
-        // A write the disk refused: the file discards its temporary copy
-        // on commit and then holds the reason.
-        file.commit();
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (written < bytes.size()) {
+        // The reason first: discarding the temporary copy clears it.
         if (error)
             *error = FileErrorText(file);
+        file.cancelWriting();
+        file.commit();
         return false;
     }
     if (!file.commit()) {
@@ -56,6 +75,12 @@ bool SaveJpegFile(const QImage &image, const QString &path, int quality, QString
         return false;
     }
     return true;
+}
+
+bool SaveJpegFile(const QImage &image, const QString &path, int quality, QString *error)
+{
+    QByteArray jpeg;
+    return EncodeJpeg(image, quality, &jpeg, error) && SaveBytesAsFile(jpeg, path, error);
 }
 
 } // namespace tavrino::platform

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QByteArray;
 class QFileDevice;
 class QImage;
 class QIODevice;
@@ -14,6 +15,14 @@ inline constexpr const char *kDiskFullText = "디스크에 남은 공간이 없�
 // written beside its place and renamed into it, so a failure leaves an old
 // file of that name whole. False on failure, with the reason in *error.
 bool SaveJpegFile(const QImage &image, const QString &path, int quality, QString *error = nullptr);
+
+// The JPEG of an image at the given quality, in memory: the same bytes
+// SaveJpegFile writes. False on failure, with the encoder's reason in *error.
+bool EncodeJpeg(const QImage &image, int quality, QByteArray *jpeg, QString *error = nullptr);
+
+// Writes `bytes` as the file at `path`, beside its place and renamed into
+// it as SaveJpegFile does. False on failure, with the reason in *error.
+bool SaveBytesAsFile(const QByteArray &bytes, const QString &path, QString *error = nullptr);
 
 // Writes an image as a JPEG at the given quality into `device`, open for
 // writing. False on failure, with the reason in *error: the device's own

@@ -235,14 +235,7 @@ void CadrelleMain::MDIForm_Load()
     }
 
     // Empty copy buffers.
-    model::ResetToSpare(CopyElements);
-    model::ResetToSpare(CopySymbols);
-    model::ResetToSpare(CopyNotes);
-    model::ResetToSpare(CopyMeasures);
-    model::ResetToSpare(CopyStaves);
-    model::ResetToSpare(CopyPages);
-    model::ResetToSpare(CopyTexts);
-    model::ResetToSpare(CopyGraphics);
+    CopyBuffers.ResetCopyData();
 
     // Tables, arrow tool, MIDI output.
     model::InitSymbolTable();

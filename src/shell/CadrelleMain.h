@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CopyPaste.h"
 #include "model/Records.h"
 #include "platform/MidiOut.h"
 #include "uibase/MainWindowLink.h"
@@ -199,14 +200,7 @@ public:
     int16_t baseNote = 60;
 
     // ---- Inter-window copy buffers (entry 0 of each is a spare).
-    std::vector<model::ScoreElement> CopyElements;
-    std::vector<model::ScoreSymbol> CopySymbols;
-    std::vector<model::ScoreNote> CopyNotes;
-    std::vector<model::ScoreMeasure> CopyMeasures;
-    std::vector<model::ScoreStaff> CopyStaves;
-    std::vector<model::ScorePage> CopyPages;
-    std::vector<model::ScoreText> CopyTexts;
-    std::vector<model::ScoreGraphic> CopyGraphics;
+    model::InterScoreCopyBuffers CopyBuffers;
 
     // ---- MainWindowLink (CadrelleMainLink.cpp): what the score windows, the
     // key dialog and the scan window use of the main window.

@@ -114,35 +114,20 @@ int CadrelleMain::RunDialog(QDialog &dialog)
     return Modal(dialog);
 }
 
-// The main window keeps one vector per record kind; the copy operations work
-// on the buffer record, so the vectors are moved across for each call.
+// The copy operations work on a buffer record of their own, so the main
+// window's buffers are moved across for each call and back afterwards.
 void CadrelleMain::LendCopyBuffers(model::InterScoreCopyBuffers &b)
 {
-    b.CopyElementBuffer = std::move(CopyElements);
-    b.CopySymbolBuffer = std::move(CopySymbols);
-    b.CopyNoteBuffer = std::move(CopyNotes);
-    b.CopyMeasureBuffer = std::move(CopyMeasures);
-    b.CopyStaffBuffer = std::move(CopyStaves);
-    b.CopyPageBuffer = std::move(CopyPages);
-    b.CopyTextBuffer = std::move(CopyTexts);
-    b.CopyGraphicBuffer = std::move(CopyGraphics);
+    b = std::move(CopyBuffers);
 }
 
 void CadrelleMain::ReturnCopyBuffers(model::InterScoreCopyBuffers &b)
 {
-    auto keep = [](auto &from, auto &to) {
-        to = std::move(from);
-        if (to.empty())
-            to.resize(1);
-    };
-    keep(b.CopyElementBuffer, CopyElements);
-    keep(b.CopySymbolBuffer, CopySymbols);
-    keep(b.CopyNoteBuffer, CopyNotes);
-    keep(b.CopyMeasureBuffer, CopyMeasures);
-    keep(b.CopyStaffBuffer, CopyStaves);
-    keep(b.CopyPageBuffer, CopyPages);
-    keep(b.CopyTextBuffer, CopyTexts);
-    keep(b.CopyGraphicBuffer, CopyGraphics);
+    CopyBuffers = std::move(b);
+    CopyBuffers.Copy.ForEachArray([](auto &buffer) {
+        if (buffer.empty())
+            buffer.resize(1);
+    });
 }
 
 void CadrelleMain::ShowRecentFiles()

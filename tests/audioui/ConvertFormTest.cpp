@@ -307,3 +307,23 @@ TEST_F(ConvertWindow, OggDialogPassesOnlyTheChosenModesValues)
     reopened.cmdCancel->click();
     EXPECT_EQ(ogg.Quality, 255); // Cancel keeps what was applied
 }
+
+// The bar follows the copy block by block while the window is on screen, and
+// goes back to empty once the run is over.
+TEST_F(ConvertWindow, TheProgressBarFollowsTheConversion)
+{
+    form->show();
+    form->txtInputFile->setText(Input("b.wav", 44100));
+    form->chOGG->setChecked(true);
+    std::vector<int> shown;
+    QObject::connect(form->ProgressConvert, &QProgressBar::valueChanged, form.get(), [&](int v) {
+        if (form->Job().flgConvert)
+            shown.push_back(v);
+    });
+    form->cmdConvert_Click();
+    // Two outputs of one second each, ten blocks apiece.
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](int v) { return v > 0 && v < 100; }), 18);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.begin() + 10));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 100), 2);
+    EXPECT_EQ(form->ProgressConvert->value(), 0);
+}

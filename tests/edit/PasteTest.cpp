@@ -143,8 +143,7 @@ TEST(Paste, EachNewSourceMeasureGoesToTheNextTargetMeasure)
         // Pasted into the last measure of a score of 7 measures.
         Window target(1, 7);
         target.view.CursorTag = MakeCursorTag(1, 7, 2.0f, 1);
-        const PasteRecords src{w.score.ScoreData, w.score.SymbolData, w.score.NoteData, w.score.StringData,
-                               w.score.GraphicData};
+        const PasteRecords &src = w.score;
         const auto r = edit::PasteData(target.score, target.view, src, target.clock.Clock());
         ASSERT_TRUE(r.Ran);
         EXPECT_EQ(target.score.MeasureCount, 8) << c.second;
@@ -286,7 +285,7 @@ TEST(Paste, BetweenScoreWindowsGoesThroughTheBuffersAndUndoKeepsTheTarget)
         }
     ExpectSameRecords(a.score, aAfterCopy);
     // The snapshot still holds this score, not the other one.
-    EXPECT_EQ(b.snapshot.StringDataBackup, bBefore.StringData);
+    EXPECT_EQ(b.snapshot.Backup.StringData, bBefore.StringData);
 
     ASSERT_TRUE(Undo(b.score, b.view, b.snapshot));
     ExpectSameRecords(b.score, bBefore);

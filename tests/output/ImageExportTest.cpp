@@ -3,6 +3,7 @@
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "output/OutputFixtures.h"
+#include "platform/JpegFile.h"
 #include "platform/MessageBox.h"
 #include "render/PageFrame.h"
 #include "render/PageRedraw.h"
@@ -310,6 +311,62 @@ TEST(ImageExport, ALineTallerThanTheSheetIsDrawnSmallerOnASheetSizedPicture)
     for (int y = 0; y < exported.height(); ++y)
         for (int x = expected.width() + 4; x < exported.width(); ++x)
             ASSERT_GE(qGray(exported.pixel(x, y)), 128) << x << "," << y;
+}
+
+// Pages are encoded several at a time while the next is drawn: each file
+// holds exactly the JPEG of its own page drawn alone on a fresh picture.
+TEST(ImageExport, EachFileIsItsPageDrawnAndEncodedAlone)
+{
+    const QString folder = FreshFolder("export-alone");
+    Export e(12, (folder + QStringLiteral("/s.jpg")).toStdString());
+    ASSERT_EQ(e.Run().Result, output::OutputResult::Done);
+
+    std::vector<std::string> shown{"<open>"};
+    for (int page = 1; page <= 12; ++page)
+        shown.push_back("준비중" + std::to_string(page));
+    shown.push_back("<close>");
+    EXPECT_EQ(e.progress.log, shown);
+
+    render::PageSymbolsWindow window;
+    window.RenderingForOutput = 1;
+    for (int16_t page = 1; page <= 12; ++page) {
+        e.fs.view.CurrentPage = page;
+        QImage picture(916, 1311, QImage::Format_RGB32);
+        {
+            render::PainterTarget target(picture);
+            render::DrawScorePage(e.fs.score, e.fs.view, render::kRenderScreen, target, page, window);
+        }
+        QByteArray alone;
+        ASSERT_TRUE(platform::EncodeJpeg(picture, output::kPageJpegQuality, &alone));
+        const QString name = QString::fromStdString(output::PageImagePath("/s", page));
+        EXPECT_TRUE(Contents(folder + name) == alone) << name.toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 12) << "no temporary file is left";
+}
+
+// Page 3 cannot be written (its name is a folder's) while later pages are
+// being encoded: the pages before it are written, none after it.
+TEST(ImageExport, AFailedPageLeavesNoFileOfALaterPage)
+{
+    const QString folder = FreshFolder("export-gap");
+    QDir().mkpath(folder + QStringLiteral("/s003.jpg"));
+    Export e(12, (folder + QStringLiteral("/s.jpg")).toStdString());
+    e.replace = true;
+    const output::OutputReport r = e.Run();
+    EXPECT_EQ(r.Result, output::OutputResult::Failed);
+    ASSERT_TRUE(r.Message);
+    EXPECT_NE(r.Message->Text.find("s003.jpg"), std::string::npos) << r.Message->Text;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"s001.jpg", "s002.jpg"}));
+    EXPECT_EQ(QImageReader(folder + QStringLiteral("/s002.jpg")).format(), QByteArray("jpeg"));
+
+    // Progress names pages in order from 1, at least up to the failed one.
+    ASSERT_GE(e.progress.log.size(), 5u);
+    EXPECT_EQ(e.progress.log.front(), "<open>");
+    EXPECT_EQ(e.progress.log.back(), "<close>");
+    for (std::size_t i = 1; i + 1 < e.progress.log.size(); ++i)
+        EXPECT_EQ(e.progress.log[i], "준비중" + std::to_string(i));
+    EXPECT_EQ(e.window.RenderingForOutput, 0);
+    EXPECT_EQ(e.redraws, 1);
 }
 
 TEST(ImageExport, FailedWriteStopsPutsBackAndReports)

@@ -126,11 +126,11 @@ TEST_F(MainWindowLinkTest, DialogsMidiMenusAndBuffersGoThroughTheMainWindow)
 
     tavrino::model::InterScoreCopyBuffers lent;
     link.LendCopyBuffers(lent);
-    lent.CopyNoteBuffer.resize(3);
-    lent.CopyTextBuffer.clear();
+    lent.Copy.NoteData.resize(3);
+    lent.Copy.StringData.clear();
     link.ReturnCopyBuffers(lent);
-    EXPECT_EQ(main->CopyNotes.size(), 3u);
-    EXPECT_EQ(main->CopyTexts.size(), 1u) << "an emptied buffer keeps its spare entry";
+    EXPECT_EQ(main->CopyBuffers.Copy.NoteData.size(), 3u);
+    EXPECT_EQ(main->CopyBuffers.Copy.StringData.size(), 1u) << "an emptied buffer keeps its spare entry";
 }
 
 TEST_F(MainWindowLinkTest, ApplyingAKeyReleasesTheNoteMeasureAndGraphicPalettes)
