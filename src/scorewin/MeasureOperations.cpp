@@ -1,7 +1,6 @@
 // The measure commands of a score window: each one is an edit of
 // src/edit/MeasureCommands run in the window's edit scope.
 #include "edit/MeasureCommands.h"
-#include "layout/MeasureWidth.h"
 #include "model/StaffMeasureGrid.h"
 #include "scorewin/OperationRegistry.h"
 #include "scorewin/ScoreForm.h"
@@ -31,17 +30,6 @@ void RegisterMeasureOperations(OperationRegistry &r)
         edit::EditResult result;
         edit::ReCalcMeasureWidth(w.Score, w.View, index, &result.Changed);
         return result;
-    });
-    r.AddEdit(QStringLiteral("CalcMeasureWidth"), [](ScoreForm &w, const OperationArgs &a) {
-        int16_t m = Arg(a, 0);
-        const std::vector<model::ScoreMeasure> before = w.Score.MeasureData;
-        layout::CalcMeasureWidth(w.Score, w.View, m);
-        edit::EditResult result;
-        result.Changed = w.Score.MeasureData != before;
-        return result;
-    });
-    r.Add(QStringLiteral("ResetMeasureInfo"), [](ScoreForm &w, const OperationArgs &) {
-        w.ApplyMeasureScroll(edit::ResetMeasureInfo(w.Score, w.View));
     });
 }
 

@@ -46,11 +46,6 @@ private:
 // Every feature's operations, registered on first use.
 const OperationRegistry &Operations();
 
-// Names the main window dispatches that no feature serves yet. A dispatch
-// of one of them does nothing. The list only shrinks: a test fails for a
-// name here that is registered or that nobody dispatches any more.
-const QStringList &PendingOperations();
-
 // Argument i of a call, or fallback when the caller passed fewer.
 int16_t Arg(const OperationArgs &args, int i, int16_t fallback = 0);
 

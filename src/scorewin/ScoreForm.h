@@ -220,7 +220,7 @@ public:
     void bgPic_KeyUp(int keyCode, int shift);
     // Puts the input cursor at the pointer position last seen on the canvas.
     void KeyInput();
-    // Moves the selection a small step: 37 left, 38 up, 39 right, 40 down.
+    // Moves the selection a small step in the direction of an edit::MoveKey.
     void ShiftNote(int16_t keyCode);
     // Deletes the selection with its records.
     void DeleteSelectedElements();
@@ -248,7 +248,6 @@ public:
     void SetFileInfo();
     void SetFileInfoRestore();
     void SetDefaultFont(int16_t &index);
-    void SetFileInfoData();
     void PrintMusic();
     void SaveAsImageFile();
     // Shows the window's modal dialogs; empty: the main window's, else exec().
@@ -258,9 +257,10 @@ public:
     void SendMidi(uint32_t message);
 
     // ---- Playback.
-    // Plays from the measure `cMeasure` (-1 or less: the insertion cursor's,
-    // written back) to the end (`gubun` -1) or to the end of the current
-    // page (-2), following the pages; returns when the playback has ended.
+    // Plays from the measure `cMeasure` (kPlayFromCursor or less: the
+    // insertion cursor's, written back) to the end (`gubun` kPlayToEnd) or to
+    // the end of the current page (kPlayToPageEnd), following the pages;
+    // returns when the playback has ended.
     void PlayMusic(int16_t &gubun, int16_t &cMeasure);
     // Asks the playback to stop after the event it waits for: this
     // window's, or the one another window runs.

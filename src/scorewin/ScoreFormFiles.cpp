@@ -36,10 +36,6 @@ const QString kSaveFilter = QStringLiteral("Tavrino 파일 (*.tavr)");
 
 void RegisterFileOperations(OperationRegistry &r)
 {
-    r.Add(QStringLiteral("OpenFile"), [](ScoreForm &w, const OperationArgs &a) {
-        int16_t index = Arg(a, 0);
-        w.OpenFile(index);
-    });
     r.Add(QStringLiteral("SaveFile"), [](ScoreForm &w, const OperationArgs &) { w.SaveFile(); });
     // Save As forgets the file name (the property 파일명 set to ""), so
     // SaveFile asks for one.

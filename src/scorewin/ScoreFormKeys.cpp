@@ -79,6 +79,12 @@ std::optional<MainWindowLink::Palette> PaletteOf(edit::KeyPalette p)
     }
 }
 
+// The arrow keys move the selection by their own codes.
+static_assert(int(edit::MoveKey::Left) == edit::keycode::Left &&
+              int(edit::MoveKey::Up) == edit::keycode::Up &&
+              int(edit::MoveKey::Right) == edit::keycode::Right &&
+              int(edit::MoveKey::Down) == edit::keycode::Down);
+
 } // namespace
 
 void RegisterKeyboardOperations(OperationRegistry &r)

@@ -59,11 +59,8 @@ void RegisterScoreOperations(OperationRegistry &r)
     r.AddCall(QStringLiteral("ArrowPress"), &ScoreForm::ArrowPress);
     r.AddCall(QStringLiteral("SetMoveCursor"), &ScoreForm::SetMoveCursor);
     r.AddCall(QStringLiteral("ReleaseMoveCursor"), &ScoreForm::ReleaseMoveCursor);
-    r.AddCall(QStringLiteral("SetStaffInformation"), &ScoreForm::SetStaffInformation);
     r.AddCall(QStringLiteral("RedrawScore"), &ScoreForm::RedrawScore);
     r.AddCall(QStringLiteral("SetGridline"), &ScoreForm::SetGridline);
-    r.AddCall(QStringLiteral("ResizeBgPic"), &ScoreForm::ResizeBgPic);
-    r.AddCall(QStringLiteral("ResizeBgFrame"), &ScoreForm::ResizeBgFrame);
     r.Add(QStringLiteral("bgPic.SetFocus"), [](ScoreForm &w, const OperationArgs &) { w.bgPic->setFocus(); });
     r.AddCall(QStringLiteral("BackUPArray"), &ScoreForm::BackUPArray);
     r.AddCall(QStringLiteral("Undo"), &ScoreForm::Undo);

@@ -76,8 +76,6 @@ void RegisterOutputOperations(OperationRegistry &r)
 {
     r.AddCall(QStringLiteral("SetFileInfo"), &ScoreForm::SetFileInfo);
     r.AddCall(QStringLiteral("SetFileInfoRestore"), &ScoreForm::SetFileInfoRestore);
-    r.AddCall(QStringLiteral("SetFileInfoData"), &ScoreForm::SetFileInfoData);
-    r.Add(QStringLiteral("SetMusicData"), [](ScoreForm &, const OperationArgs &) {});
     r.AddCall(QStringLiteral("PrintMusic"), &ScoreForm::PrintMusic);
     // A blank-score print has no effect.
     r.Add(QStringLiteral("PrintVoidScore"), [](ScoreForm &, const OperationArgs &) {});
@@ -109,11 +107,6 @@ void ScoreForm::SetDefaultFont(int16_t &index)
 {
     RunSetDefaultFont(
         View, index, [this](QDialog &dialog) { return ShowModal(dialog); }, this);
-}
-
-void ScoreForm::SetFileInfoData()
-{
-    edit::SetFileInfoData(Score);
 }
 
 QString ScoreForm::AskPdfPath()

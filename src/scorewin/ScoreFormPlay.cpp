@@ -53,8 +53,8 @@ ScoreForm *ScoreForm::PlayingWindow()
 void RegisterPlayOperations(OperationRegistry &r)
 {
     r.Add(QStringLiteral("PlayMusic"), [](ScoreForm &w, const OperationArgs &a) {
-        int16_t gubun = Arg(a, 0, -1);
-        int16_t measure = Arg(a, 1, -1);
+        int16_t gubun = Arg(a, 0, playback::kPlayToEnd);
+        int16_t measure = Arg(a, 1, playback::kPlayFromCursor);
         w.PlayMusic(gubun, measure);
     });
     r.AddCall(QStringLiteral("StopPlay"), &ScoreForm::StopPlay);
@@ -103,7 +103,7 @@ void ScoreForm::PlayMusic(int16_t &gubun, int16_t &cMeasure)
 
     SavedPageOption = int16_t(View.PageStrip.CheckedButton);
     SavedPage = View.CurrentPage;
-    if (cMeasure <= -1)
+    if (cMeasure <= playback::kPlayFromCursor)
         cMeasure = PlayStartMeasure(cMeasure);
     const int16_t lastPage = mode == playback::PlayMode::PagePlay ? View.CurrentPage : View.PageCount;
 
