@@ -42,39 +42,39 @@ protected:
 TEST_F(ScoreInformationTest, ConfirmedRestoreModifiesAndReflowsButTakesNoUndoStep)
 {
     ScoreForm *w = Window();
-    const int16_t measures = w->Score.MeasureCount;
-    const int16_t pagesBefore = w->View.PageCount;
-    const auto snapshotMeasures = w->Snapshot.Backup.MeasureData;
-    const std::string snapshotTitle = w->Snapshot.FileInfoBackup.Title;
-    w->Score.ScoreModified = 0;
+    const int16_t measures = w->Score().MeasureCount;
+    const int16_t pagesBefore = w->View().PageCount;
+    const auto snapshotMeasures = w->Document().Snapshot().Backup.MeasureData;
+    const std::string snapshotTitle = w->Document().Snapshot().FileInfoBackup.Title;
+    w->Score().ScoreModified = 0;
 
     Answer(1);
     ASSERT_TRUE(w->CallOperation(QStringLiteral("SetFileInfoRestore"), {}));
-    EXPECT_EQ(w->Score.FileInfo.Title, "Another title");
-    EXPECT_EQ(w->Score.ScoreModified, -1);
-    EXPECT_EQ(w->View.UndoAvailable, -1);
+    EXPECT_EQ(w->Score().FileInfo.Title, "Another title");
+    EXPECT_EQ(w->Score().ScoreModified, -1);
+    EXPECT_EQ(w->View().UndoAvailable, -1);
     // The snapshot is still the one of the last measure added.
-    EXPECT_EQ(w->Snapshot.Backup.MeasureData, snapshotMeasures);
-    EXPECT_EQ(w->Snapshot.FileInfoBackup.Title, snapshotTitle);
+    EXPECT_EQ(w->Document().Snapshot().Backup.MeasureData, snapshotMeasures);
+    EXPECT_EQ(w->Document().Snapshot().FileInfoBackup.Title, snapshotTitle);
     // The pages were flowed again and the page strip shows their count.
-    EXPECT_GT(w->View.PageCount, pagesBefore);
-    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("총페이지=%1").arg(w->View.PageCount));
+    EXPECT_GT(w->View().PageCount, pagesBefore);
+    EXPECT_EQ(w->Text1(0)->text(), QStringLiteral("총페이지=%1").arg(w->View().PageCount));
 
     // Undo takes back the last measure and, with it, the information.
     w->Undo();
-    EXPECT_EQ(w->Score.MeasureCount, measures - 1);
-    EXPECT_EQ(w->Score.FileInfo.Title, snapshotTitle);
+    EXPECT_EQ(w->Score().MeasureCount, measures - 1);
+    EXPECT_EQ(w->Score().FileInfo.Title, snapshotTitle);
 }
 
 TEST_F(ScoreInformationTest, UnconfirmedRestoreChangesNothing)
 {
     ScoreForm *w = Window();
-    const int16_t pages = w->View.PageCount;
-    const tavrino::model::ScoreFileInfo info = w->Score.FileInfo;
-    w->Score.ScoreModified = 0;
+    const int16_t pages = w->View().PageCount;
+    const tavrino::model::ScoreFileInfo info = w->Score().FileInfo;
+    w->Score().ScoreModified = 0;
     Answer(0);
     ASSERT_TRUE(w->CallOperation(QStringLiteral("SetFileInfoRestore"), {}));
-    EXPECT_EQ(w->Score.FileInfo, info);
-    EXPECT_EQ(w->Score.ScoreModified, 0);
-    EXPECT_EQ(w->View.PageCount, pages);
+    EXPECT_EQ(w->Score().FileInfo, info);
+    EXPECT_EQ(w->Score().ScoreModified, 0);
+    EXPECT_EQ(w->View().PageCount, pages);
 }

@@ -60,12 +60,12 @@ protected:
         StartMain();
         ScoreForm *form = AddNewScoreWindow();
         for (int q = 0; q < 3; ++q) {
-            const int32_t e = test::AppendNote(form->Score, 1, 1, float(q));
-            form->Score.NoteData.back().Program = 40; // as the staff's notes are entered
-            model::PlaceElementInOrder(form->Score, e);
+            const int32_t e = test::AppendNote(form->Score(), 1, 1, float(q));
+            form->Score().NoteData.back().Program = 40; // as the staff's notes are entered
+            model::PlaceElementInOrder(form->Score(), e);
         }
-        model::SetMeasureFirstElements(form->Score);
-        form->View.CursorTag = "1,1,0,1";
+        model::SetMeasureFirstElements(form->Score());
+        form->View().CursorTag = "1,1,0,1";
         timed->messages.clear();
         clock.StartTimer(playback::NoteOffTimer::kIntervalMs, [form] {
             if (form)
@@ -122,9 +122,9 @@ TEST_F(PlayMusicTest, PlaySendsTheStaffSetUpThenEachQuarterOnItsHalfSecond)
     EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
     EXPECT_EQ(tavrino::playback::ThePlaybackState().ScorePlayStarted, 1);
     // The window is back: its canvas enabled and at the top, the play key up.
-    EXPECT_TRUE(form->bgPic->isEnabled());
-    EXPECT_FALSE(form->bgPic->PlayBox);
-    EXPECT_TRUE(form->PageImages.empty());
+    EXPECT_TRUE(form->bgPic()->isEnabled());
+    EXPECT_FALSE(form->bgPic()->PlayBox);
+    EXPECT_TRUE(form->PageImages().empty());
     EXPECT_EQ(main->Toolbar2->Button(1)->Value(), 0);
 }
 
@@ -134,7 +134,7 @@ TEST_F(PlayMusicTest, APlayWhileOneRunsOrStopsIsRefusedAndAStopLeavesNoNoteSound
     bool boxedWhilePlaying = false;
     At(300, [&] {
         EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 1);
-        EXPECT_TRUE(form->bgPic->PlayBox);
+        EXPECT_TRUE(form->bgPic()->PlayBox);
         main->RunCommand(QStringLiteral("mnu_play_all_Click"));
         boxedWhilePlaying = !boxes.boxes().empty() &&
                             boxes.boxes().back().text == QStringLiteral("현재 다른 악보 연주 중입니다");
@@ -183,8 +183,8 @@ TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
     StartMain(score);
     auto *form = qobject_cast<ScoreForm *>(main->mdiArea()->activeSubWindow()->widget());
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->View.PageCount, 2);
-    form->View.CursorTag = "1,1,0,1";
+    ASSERT_EQ(form->View().PageCount, 2);
+    form->View().CursorTag = "1,1,0,1";
     clock.StartTimer(playback::NoteOffTimer::kIntervalMs,
                      [form] { form->Notes().Tick(platform::TimeGetTime()); });
 
@@ -193,13 +193,13 @@ TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
     bool sawPage2 = false;
     bool stopped = false;
     clock.StartTimer(1, [&] {
-        if (form->bgPic->PlayBox)
-            boxes.insert({int(form->bgPic->PlayBox->left()), int(form->bgPic->PlayBox->top())});
-        canvasTops.insert(form->bgPic->y());
-        if (!stopped && form->DisplayLabel->text() == QStringLiteral("연주중..페이지=2")) {
+        if (form->bgPic()->PlayBox)
+            boxes.insert({int(form->bgPic()->PlayBox->left()), int(form->bgPic()->PlayBox->top())});
+        canvasTops.insert(form->bgPic()->y());
+        if (!stopped && form->DisplayLabel()->text() == QStringLiteral("연주중..페이지=2")) {
             sawPage2 = true;
             // The picture shown is page 2's, not the page the window had.
-            EXPECT_EQ(form->bgPic->Image, form->PageImages.at(2));
+            EXPECT_EQ(form->bgPic()->Image, form->PageImages().at(2));
             if (boxes.size() > 22) {
                 stopped = true;
                 main->Toolbar2->Button(3)->action()->trigger();
@@ -228,10 +228,10 @@ TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
     }
     // Back on the page the window showed, at the top as a page click puts
     // it, with no box.
-    EXPECT_FALSE(form->bgPic->PlayBox);
-    EXPECT_LE(form->bgVScroll->value(), 1);
-    EXPECT_EQ(form->bgPic->y(), -form->bgVScroll->value());
-    EXPECT_EQ(form->View.CurrentPage, 1);
+    EXPECT_FALSE(form->bgPic()->PlayBox);
+    EXPECT_LE(form->bgVScroll()->value(), 1);
+    EXPECT_EQ(form->bgPic()->y(), -form->bgVScroll()->value());
+    EXPECT_EQ(form->View().CurrentPage, 1);
 }
 
 // The keys reach the score again once it has played: a user who picks a note
@@ -242,8 +242,8 @@ TEST_F(PlayMusicTest, TheCanvasHasTheKeysAgainWhenThePlayEnds)
     ScoreForm *form = ThreeQuarters();
     main->show();
     QApplication::setActiveWindow(main.get());
-    form->bgPic->setFocus();
-    ASSERT_TRUE(form->bgPic->hasFocus());
+    form->bgPic()->setFocus();
+    ASSERT_TRUE(form->bgPic()->hasFocus());
     At(300, [&] {
         // The window is active again once the page pictures are made.
         QApplication::setActiveWindow(main.get());
@@ -251,7 +251,7 @@ TEST_F(PlayMusicTest, TheCanvasHasTheKeysAgainWhenThePlayEnds)
     });
     main->RunCommand(QStringLiteral("mnu_play_all_Click"));
     QApplication::setActiveWindow(main.get());
-    EXPECT_EQ(QApplication::focusWidget(), form->bgPic);
+    EXPECT_EQ(QApplication::focusWidget(), form->bgPic());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
     EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, tavrino::model::SymNoteEighth);
     EXPECT_EQ(main->DurationText->text(), QStringLiteral("60"));
