@@ -18,7 +18,6 @@
 #include "scorewin/ScoreWindow.h"
 #include "uibase/FileDialogHook.h"
 #include "uibase/MainWindowLink.h"
-#include "uibase/ModalRunner.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -217,9 +216,7 @@ public:
     void SetDefaultFont(int16_t &index);
     void PrintMusic() override;
     void SaveAsImageFile() override;
-    // Shows the window's modal dialogs through `run`; empty: the main
-    // window's, else exec().
-    void SetModalRunner(ModalRunner run) { runModal_ = std::move(run); }
+    // Shows the window's modal dialogs: the main window's, else exec().
     int ShowModal(QDialog &dialog) override;
     QWidget *DialogParent() override { return this; }
     platform::MsgAnswer Say(const platform::MsgRequest &message) override;
@@ -243,9 +240,6 @@ public:
     // -1 while this window's play loop runs; the loop ends when it is 0.
     int16_t PlayActive() const { return playActive_; }
     void SetPlayActive(int16_t active) { playActive_ = active; }
-    // The events of the last playback and their length in seconds.
-    const playback::PerformList &PerformData() const { return performData_; }
-    double TotalPlayTime() const { return totalPlayTime_; }
     // The page pictures of a playback, made before it starts.
     const std::map<int16_t, QImage> &PageImages() const { return pageImages_; }
 
@@ -348,7 +342,6 @@ private:
     ScoreDocument doc_;
     render::PageSymbolsWindow symbolsWindow_;
     MainWindowRef main_;
-    ModalRunner runModal_;
     QString messageLogFolder_;
     QPointer<QLineEdit> textBox_;
     bool busy_ = false;

@@ -176,9 +176,7 @@ void AutoAccompanimentCommand(ScoreDocument &d, DocumentWindow &w)
 
 int ScoreForm::ShowModal(QDialog &dialog)
 {
-    if (runModal_ || !main_)
-        return RunModalDialog(runModal_, dialog);
-    return main_->RunDialog(dialog);
+    return main_ ? main_->RunDialog(dialog) : dialog.exec();
 }
 
 void ScoreForm::ShowKeyChangeHint()

@@ -39,8 +39,8 @@ bool InsertDefaultElement(ScoreForm &form, const edit::ToolClick &click);
 // default insertion). For callers that replay clicks without the canvas.
 bool InsertWithTool(ScoreForm &form, const edit::ToolClick &click);
 
-// Shows one of the window's modal dialogs: through the window's RunModal,
-// else the main window's, else exec().
+// Shows one of the window's modal dialogs: through the main window, else
+// exec().
 int RunWindowDialog(ScoreForm &form, QDialog &dialog);
 
 } // namespace tavrino::shell
