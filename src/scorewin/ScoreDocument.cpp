@@ -65,11 +65,11 @@ std::optional<edit::EditOutcome> ScoreDocument::SetFileInfoRestore(const model::
 {
     if (!edit::SetFileInfoRestore(score_, view_, dialogs, setup))
         return std::nullopt;
-    edit::EditOutcome shown;
-    shown.Changed = true;
-    shown.Redraw = true;
-    shown.PageMoved = true; // the relayout rewrote the page strip
-    return shown;
+    // Flowed and shown as after an edit, but the snapshot stays the one of
+    // the edit before.
+    edit::EditResult changed;
+    changed.Changed = true;
+    return edit::SettleChange(score_, view_, changed);
 }
 
 // ---------------------------------------------------------------- the file
