@@ -102,6 +102,24 @@ void BM_WavePlayerFirstNormalizeTenMinutes(benchmark::State &state)
 }
 BENCHMARK(BM_WavePlayerFirstNormalizeTenMinutes)->Unit(benchmark::kMillisecond);
 
+// Edits one after another, none undone: each needs room for its undo data
+// while the history limit drops the step before it.
+void BM_WavePlayerNormalizeAgainTenMinutes(benchmark::State &state)
+{
+    WavePlayer player;
+    player.NewWave(44100, 2);
+    const std::vector<char> bytes = EncodeWavBytes(WaveData{44100, 2, Wave()});
+    player.PasteWav(bytes.data(), bytes.size());
+    player.SetSelection(0, 0);
+    player.Normalize(75);
+    double percent = 75;
+    for (auto _ : state) {
+        percent = percent == 75 ? 50 : 75; // each edit changes every sample
+        player.Normalize(percent);
+    }
+}
+BENCHMARK(BM_WavePlayerNormalizeAgainTenMinutes)->Unit(benchmark::kMillisecond);
+
 // The first edit after the editor opened the wave from a file: the wave is
 // the only copy of the samples in memory when the edit begins.
 void BM_WavePlayerFirstNormalizeAfterOpenTenMinutes(benchmark::State &state)
