@@ -1,8 +1,12 @@
 #pragma once
 
+#include "uibase/ModalRunner.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -23,6 +27,22 @@ class ControlEffectForm : public QDialog
     Q_OBJECT
 public:
     explicit ControlEffectForm(QWidget *parent = nullptr);
+
+    // What OK hands over.
+    struct Choice
+    {
+        int16_t Entry = 0;  // the list entry's number, kDirectEntry for direct entry
+        int16_t Number = 0; // controller 1..127
+        int16_t Value = 0;  // first data value 0..127
+        bool operator==(const Choice &) const = default;
+    };
+
+    // Shows the dialog through `run` with the entry of `controller` selected
+    // (none: the load step's first entry) and returns its choice; nullopt
+    // when cancelled or closed unconfirmed. The hand-over values keep the
+    // result as the dialog left it.
+    static std::optional<Choice> Ask(const ModalRunner &run, QWidget *parent = nullptr,
+                                     std::optional<int16_t> controller = std::nullopt);
 
     // The list entries, "1.Modulation wheel (data=0~127)" .. "128.콘트롤직접입력 (data=0~127)".
     static const QStringList &Entries();

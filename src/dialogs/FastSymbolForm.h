@@ -1,9 +1,12 @@
 #pragma once
 
+#include "uibase/ModalRunner.h"
+
 #include <QDialog>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -23,6 +26,11 @@ public:
     static constexpr int kMarks = 14;
 
     explicit FastSymbolForm(QWidget *parent = nullptr);
+
+    // Shows the picker through `run` and returns the chosen mark's character
+    // as a signed 16-bit number; nullopt when cancelled. DynamicsResult keeps
+    // the result as the picker left it.
+    static std::optional<int32_t> Ask(const ModalRunner &run, QWidget *parent = nullptr);
 
     // Tag of picture button 1..14 ("&HACB0" ...); "" outside.
     static QString Tag(int index);

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "dialogs/ScoreInfoBoxes.h"
+#include "uibase/ModalRunner.h"
 
 #include <QDialog>
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 class QButtonGroup;
 class QLabel;
@@ -24,6 +28,23 @@ class FileInformationForm : public QDialog
     Q_OBJECT
 public:
     explicit FileInformationForm(QWidget *parent = nullptr);
+
+    // What "다음 >>" hands over in the Info* values.
+    struct Choice
+    {
+        std::string Title, Author, Composer, Subtitle, Comment;
+        int16_t ShowTitle = 0;
+        int16_t Tempo = 0;
+        uint8_t TimeNumerator = 0, TimeDenominator = 0;
+        uint8_t SpaceAbove = 0, SpaceBelow = 0;
+        bool operator==(const Choice &) const = default;
+        // Writes the values into the Info* values of `setup`.
+        void WriteTo(model::ScoreInfoHandOver &setup) const;
+    };
+
+    // Shows the page through `run` and returns its values; nullopt when
+    // cancelled. The hand-over values keep the result as the page left it.
+    static std::optional<Choice> Ask(const ModalRunner &run, QWidget *parent = nullptr);
 
     static QString HelpText();
 
