@@ -16,10 +16,9 @@ class QPushButton;
 namespace tavrino::shell {
 
 // The controller-event dialog: a MIDI control-change controller and its first
-// data value for the next controller event placed on the score. The caller
-// presets DialogResult with a controller number and calls SetData before
-// showing it. OK selects the controller tool and hands over the list entry's
-// number (128 for direct entry), the number box and the data value in
+// data value for the next controller event placed on the score. Ask presets
+// DialogResult with a controller number and calls SetData before showing it. OK selects the controller tool
+// and hands over the list entry's number (128 for direct entry), the number box and the data value in
 // DialogResult, DialogParam1 and DialogParam2; cancel, Escape and the close
 // box leave -1 in all three.
 class ControlEffectForm : public QDialog

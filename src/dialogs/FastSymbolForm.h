@@ -18,7 +18,7 @@ namespace tavrino::shell {
 // Each picture button's tag is the mark's music-font character as a 16-bit
 // hexadecimal literal; OK hands the preview's tag over in DynamicsResult as
 // a signed number ("&HACB0" -> -21328). Cancel and the close box write
-// nothing, so the caller's preset 0 reads as cancelled.
+// nothing, so Ask's preset 0 reads as cancelled.
 class FastSymbolForm : public QDialog
 {
     Q_OBJECT

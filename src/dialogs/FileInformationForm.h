@@ -21,7 +21,7 @@ class UpDown;
 
 // New-score wizard, page 1: title, author, composer, subtitle, start tempo,
 // staff spacing and time signature. Hands its values over in the process-wide
-// Info* values and DialogResult (1 next, 0 cancel); the caller presets
+// Info* values and DialogResult (1 next, 0 cancel); Ask presets
 // DialogResult to 0, so closing the window with its close box reads as cancel.
 class FileInformationForm : public QDialog
 {
