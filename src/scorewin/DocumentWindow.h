@@ -10,6 +10,7 @@
 #include "edit/EditScope.h"
 #include "platform/MessageBox.h"
 #include "uibase/FileDialogHook.h"
+#include "uibase/ModalRunner.h"
 
 #include <QString>
 #include <cstdint>
@@ -90,5 +91,11 @@ public:
 protected:
     ~DocumentWindow() = default;
 };
+
+// How the window shows its modal dialogs, for the dialogs' Ask.
+inline ModalRunner DialogRunner(DocumentWindow &window)
+{
+    return [&window](QDialog &dialog) { return window.ShowModal(dialog); };
+}
 
 } // namespace tavrino::shell

@@ -3,6 +3,7 @@
 #include "edit/InputCursor.h"
 #include "edit/PasteCommands.h"
 #include "edit/SelectionCommands.h"
+#include "edit/TypedText.h"
 #include "layout/PageStrip.h"
 #include "model/ScoreInfoHandOver.h"
 #include "model/StaffSetup.h"
@@ -132,10 +133,13 @@ QString ScoreForm::AskFile(const FileDialogRequest &request)
 
 // ---------------------------------------------------------------- new score
 
-void ScoreForm::SetStaffInformation()
+void ScoreForm::SetStaffInformation(const model::ScoreInfoHandOver &values)
 {
-    const model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
-    model::SetStaffInformation(Score(), View(), model::TheScoreInfoHandOver(), [main = main_](uint32_t msg) {
+    model::ScoreInfoHandOver setup = values;
+    // The title as the new score's title block shows it: the load step
+    // trimmed the score's title already.
+    setup.InfoTitle = edit::TrimBlanks(setup.InfoTitle);
+    model::SetStaffInformation(Score(), View(), setup, [main = main_](uint32_t msg) {
         if (main)
             main->SendShortMessage(msg);
     });

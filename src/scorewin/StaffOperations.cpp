@@ -8,8 +8,6 @@
 #include "edit/Tuplets.h"
 #include "model/CopyPaste.h"
 #include "model/CursorTag.h"
-#include "model/DialogHandOver.h"
-#include "model/ScoreInfoHandOver.h"
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
 #include "scorewin/DocumentWindow.h"
@@ -41,34 +39,17 @@ int16_t CursorStaff(const ScoreDocument &d)
     return int16_t(model::ParseCursorTag(d.View().CursorTag).Staff);
 }
 
-void CopyStavesTo(const model::Score &score, std::vector<model::ScoreStaff> &table, int16_t &count)
-{
-    count = score.StaffDataCount;
-    for (int s = 1; s <= count && s < int(table.size()) && s < int(score.StaffData.size()); ++s)
-        table[std::size_t(s)] = score.StaffData[std::size_t(s)];
-}
-
 // The add-staff dialog and the staff it adds, inside the caller's edit
 // scope; a cancelled dialog leaves the staff count as it was.
 edit::EditResult AddStaffEdit(ScoreDocument &d, DocumentWindow &w)
 {
-    model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    CopyStavesTo(d.Score(), setup.StaffTable, setup.StaffCount);
-    const model::Score &score = d.Score();
-    AddStaffForm dialog(
-        staves::LowestFreeChannel(score), [&score](int c) { return staves::ChannelInUse(score, c); },
-        w.DialogParent());
-    dialog.setWindowTitle(QString::fromUtf8(kAddStaffCaption));
-    dialog.SetInitValue(0);
-    dialogs.DialogResult = 0;
-    w.ShowModal(dialog);
+    const std::optional<model::ScoreStaff> entry =
+        AddStaffForm::Ask(DialogRunner(w), d.Score(), QString::fromUtf8(kAddStaffCaption), w.DialogParent());
     edit::EditResult r;
-    if (dialogs.DialogResult == 0)
+    if (!entry)
         return r;
     const staves::AddStaffOutcome out = staves::AddStaff(
-        d.Score(), setup.StaffTable[1], [&w](uint32_t m) { SendMidi(w, m); }, d.View().HeaderClefPos,
-        dialogs);
+        d.Score(), *entry, [&w](uint32_t m) { SendMidi(w, m); }, d.View().HeaderClefPos);
     r.Message = out.Message;
     r.Changed = out.FirstStaff != 0;
     return r;
@@ -82,20 +63,16 @@ void AddStaffCommand(ScoreDocument &d, DocumentWindow &w)
 void ChangeStaffCommand(ScoreDocument &d, DocumentWindow &w)
 {
     RunEdit(d, w, [&] {
-        model::DialogHandOver &dialogs = model::TheDialogHandOver();
-        std::vector<model::ScoreStaff> table(model::ScoreInfoHandOver::kStaffTableLast + 1);
-        int16_t count = 0;
-        CopyStavesTo(d.Score(), table, count);
-        InstrumentForm dialog(table, count, CursorStaff(d), w.DialogParent());
-        dialog.ResetStaffVelocity = [&d, &w](int staff, int velocity) {
-            CallOperation(d, w, QStringLiteral("재설정_스태프_벨로서티"), {1, staff, velocity});
-        };
-        dialogs.DialogResult = 0;
-        w.ShowModal(dialog);
+        const std::optional<InstrumentForm::Settings> settings = InstrumentForm::Ask(
+            DialogRunner(w), d.Score(), CursorStaff(d),
+            [&d, &w](int staff, int velocity) {
+                CallOperation(d, w, QStringLiteral("재설정_스태프_벨로서티"), {1, staff, velocity});
+            },
+            w.DialogParent());
         edit::EditResult r;
-        if (dialogs.DialogResult == 0 || dialog.ConfirmedStaff < 1)
+        if (!settings)
             return r;
-        r.Changed = staves::ApplyStaffTable(d.Score(), table);
+        r.Changed = staves::ApplyStaffTable(d.Score(), settings->Table);
         r.Redraw = true;
         return r;
     });
@@ -109,26 +86,19 @@ void DeleteStaffCommand(ScoreDocument &d, DocumentWindow &w)
         return;
     }
     RunEdit(d, w, [&] {
-        std::vector<model::ScoreStaff> table(model::ScoreInfoHandOver::kStaffTableLast + 1);
-        int16_t count = 0;
-        CopyStavesTo(d.Score(), table, count);
-        InstrumentForm dialog(table, count, CursorStaff(d), w.DialogParent());
-        dialog.SetAction(true);
-        w.ShowModal(dialog);
+        const std::optional<int16_t> staff =
+            InstrumentForm::AskDeletion(DialogRunner(w), d.Score(), CursorStaff(d), w.DialogParent());
         edit::EditResult r;
-        if (dialog.DeletedStaff < 1)
+        if (!staff)
             return r;
-        r.Changed = staves::DeleteStaff(d.Score(), int16_t(dialog.DeletedStaff)) > 0;
+        r.Changed = staves::DeleteStaff(d.Score(), *staff) > 0;
         return r;
     });
 }
 
 void KeyChangeCommand(DocumentWindow &w)
 {
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    KeyChangeForm dialog(w.MainWindow(), w.DialogParent());
-    w.ShowModal(dialog);
-    if (dialogs.KeyChangeKey == -1)
+    if (!KeyChangeForm::Ask(DialogRunner(w), w.MainWindow(), w.DialogParent()))
         return;
     w.ShowKeyChangeHint();
 }
@@ -147,15 +117,10 @@ void AutoAccompanimentCommand(ScoreDocument &d, DocumentWindow &w)
         const int16_t staff = staves::TakeAccompStaff(d.Score(), [&] { r = AddStaffEdit(d, w); });
         if (staff == 0)
             return r;
-        model::DialogHandOver &dialogs = model::TheDialogHandOver();
-        dialogs.DialogParam1 = 0;
-        {
-            AutoGenForm dialog(w.DialogParent());
-            w.ShowModal(dialog);
-        }
-        if (dialogs.DialogParam1 == 0)
+        const std::optional<staves::AccompOptions> options =
+            AutoGenForm::Ask(DialogRunner(w), w.DialogParent());
+        if (!options)
             return r;
-        const staves::AccompOptions options{dialogs.DialogParam1, dialogs.DialogParam2};
         staves::AccompHooks hooks;
         // Called straight, not by name: the accompaniment runs in this edit
         // scope already. Group ids do not come from the clock, so no pause.
@@ -164,7 +129,7 @@ void AutoAccompanimentCommand(ScoreDocument &d, DocumentWindow &w)
                                triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
         };
         const auto busy = w.HoldBusy();
-        if (staves::GenerateAccompaniment(d.Score(), d.View(), measure, staff, options, hooks).NotesPlaced >
+        if (staves::GenerateAccompaniment(d.Score(), d.View(), measure, staff, *options, hooks).NotesPlaced >
             0)
             r.Changed = true;
         r.Redraw = true;

@@ -3,7 +3,6 @@
 #include "dialogs/ControlEffectForm.h"
 #include "dialogs/FastSymbolForm.h"
 #include "dialogs/RepeatForm.h"
-#include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "scorewin/DocumentWindow.h"
 #include "scorewin/OperationRegistry.h"
@@ -22,41 +21,30 @@ void ChooseTool(int16_t code)
 // The dynamics picker; a choice selects the dynamics tool with its glyph.
 void ChooseDynamics(ScoreDocument &d, DocumentWindow &w)
 {
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    PaletteState &palette = ThePaletteState();
-    dialogs.DynamicsResult = 0;
-    FastSymbolForm dialog(w.DialogParent());
-    w.ShowModal(dialog);
-    if (dialogs.DynamicsResult == 0)
+    const std::optional<int32_t> glyph = FastSymbolForm::Ask(DialogRunner(w), w.DialogParent());
+    if (!glyph)
         return;
-    palette.CurrentInputSymbol = model::SymDynamics;
-    d.SetDynamicsGlyph(dialogs.DynamicsResult);
+    ThePaletteState().CurrentInputSymbol = model::SymDynamics;
+    d.SetDynamicsGlyph(*glyph);
 }
 
 // The controller dialog; its OK selects the controller tool and keeps the
 // number and value with it.
 void ChooseController(ScoreDocument &, DocumentWindow &w)
 {
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    PaletteState &palette = ThePaletteState();
-    dialogs.DialogResult = -1;
-    ControlEffectForm dialog(w.DialogParent());
-    w.ShowModal(dialog);
-    if (dialogs.DialogResult != -1)
-        palette.CurrentInputSymbol = model::SymController;
+    if (ControlEffectForm::Ask(DialogRunner(w), w.DialogParent()))
+        ThePaletteState().CurrentInputSymbol = model::SymController;
 }
 
 // The repeat-sign dialog; its OK selects the repeat tool with the option and
 // the first ending's length.
 void ChooseRepeat(ScoreDocument &d, DocumentWindow &w)
 {
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    RepeatForm dialog(w.DialogParent());
-    w.ShowModal(dialog);
-    if (dialogs.DialogResult == -1)
+    const std::optional<RepeatForm::Choice> choice = RepeatForm::Ask(DialogRunner(w), w.DialogParent());
+    if (!choice)
         return;
-    d.SetRepeatChoice(dialogs.DialogResult);
-    d.SetFirstEndingLength(dialogs.DialogParam1);
+    d.SetRepeatChoice(choice->Option);
+    d.SetFirstEndingLength(choice->FirstEndingMeasures);
 }
 
 } // namespace

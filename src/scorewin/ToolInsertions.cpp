@@ -53,19 +53,6 @@ bool IsDuplicateCheckedTool(int code)
     return code == model::SymRepeatTool || edit::IsClefTool(code) || code == model::SymController;
 }
 
-// The chord dialog for the palette's chord; nullopt when cancelled.
-std::optional<edit::ChordChoice> AskChord(ScoreForm &form)
-{
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    ChordForm dialog(&form);
-    dialog.SetChordName(dialogs.CurrentSymbolVariant);
-    RunWindowDialog(form, dialog);
-    if (dialogs.DialogResult != 7)
-        return std::nullopt;
-    return edit::ChordChoice{dialogs.CurrentSymbolVariant, dialogs.NewChordPattern, dialogs.NewChordStart,
-                             dialogs.NewChordBeats};
-}
-
 } // namespace
 
 bool InsertWithTool(ScoreForm &form, const edit::ToolClick &click)
@@ -89,11 +76,6 @@ bool InsertWithTool(ScoreForm &form, const edit::ToolClick &click)
     return InsertDefaultElement(form, click);
 }
 
-int RunWindowDialog(ScoreForm &form, QDialog &dialog)
-{
-    return form.ShowModal(dialog);
-}
-
 bool InsertTwoAnchorGraphic(ScoreForm &form, const edit::ToolClick &click)
 {
     return RunToolEdit(form, [&] { return edit::PlaceGraphic(form.Score(), form.View(), click); });
@@ -108,7 +90,8 @@ bool InsertMark(ScoreForm &form, const edit::ToolClick &click)
         return changed;
     }
     if (click.Tool == model::SymChord) {
-        const std::optional<edit::ChordChoice> chord = AskChord(form);
+        const std::optional<edit::ChordChoice> chord =
+            ChordForm::Ask(DialogRunner(form), model::TheDialogHandOver().CurrentSymbolVariant, &form);
         if (!chord)
             return false;
         const bool changed =

@@ -8,8 +8,6 @@
 
 #include "edit/ToolClick.h"
 
-class QDialog;
-
 namespace tavrino::shell {
 
 class ScoreForm;
@@ -38,9 +36,5 @@ bool InsertDefaultElement(ScoreForm &form, const edit::ToolClick &click);
 // a refused duplicate, clefs, repeat signs and key changes, then the
 // default insertion). For callers that replay clicks without the canvas.
 bool InsertWithTool(ScoreForm &form, const edit::ToolClick &click);
-
-// Shows one of the window's modal dialogs: through the main window, else
-// exec().
-int RunWindowDialog(ScoreForm &form, QDialog &dialog);
 
 } // namespace tavrino::shell
