@@ -180,8 +180,6 @@ public:
     void ClearCopyMarks();
     int16_t GetCursorMeasure() const;
     void ReleaseDotButtons();
-    void SetMoveCursor();
-    void ReleaseMoveCursor();
     // Appends "hh:mm:ss 오류-N,<description>" for the error being handled to
     // the day's message log.
     void LogEditError(std::exception_ptr error);
@@ -203,7 +201,6 @@ public:
     void ArrowPress();
     void BackUPArray();
     void Undo();
-    void CopyReady();
     void CopyData();
     void CopyFromNote();
     void PasteData();
@@ -213,7 +210,6 @@ public:
 
     // ---- Score information, fonts, printing and page pictures.
     void SetFileInfoRestore();
-    void SetDefaultFont(int16_t &index);
     void PrintMusic() override;
     void SaveAsImageFile() override;
     // Shows the window's modal dialogs: the main window's, else exec().

@@ -212,18 +212,6 @@ void ScoreForm::ReleaseDotButtons()
         main_->DotsUsedUp();
 }
 
-void ScoreForm::SetMoveCursor()
-{
-    doc_.CanvasPointer().MousePointer = edit::kMovePointer;
-    ApplyCanvasPointer();
-}
-
-void ScoreForm::ReleaseMoveCursor()
-{
-    doc_.CanvasPointer().MousePointer = edit::kDefaultPointer;
-    ApplyCanvasPointer();
-}
-
 void ScoreForm::LogEditError(std::exception_ptr error)
 {
     const edit::LogStamp when = Now();

@@ -192,11 +192,6 @@ void ops::CopyReady(ScoreDocument &doc, DocumentWindow &window)
     window.RedrawScore();
 }
 
-void ScoreForm::CopyReady()
-{
-    ops::CopyReady(doc_, *this);
-}
-
 void ops::CopyData(ScoreDocument &doc, DocumentWindow &window)
 {
     const auto busy = window.HoldBusy();

@@ -86,8 +86,7 @@ void RegisterOutputOperations(OperationRegistry &r)
     r.Add(QStringLiteral("PrintVoidScore"), [](ScoreDocument &, DocumentWindow &, const OperationArgs &) {});
     r.AddCall(QStringLiteral("SaveAsImageFile"), &DocumentWindow::SaveAsImageFile);
     r.Add(QStringLiteral("SetDefaultFont"), [](ScoreDocument &d, DocumentWindow &w, const OperationArgs &a) {
-        int16_t index = Arg(a, 0);
-        ops::SetDefaultFont(d, w, index);
+        RunSetDefaultFont(d.View(), Arg(a, 0), DialogRunner(w), w.DialogParent());
     });
 }
 
@@ -106,18 +105,6 @@ void ops::SetFileInfoRestore(ScoreDocument &doc, DocumentWindow &window)
 void ScoreForm::SetFileInfoRestore()
 {
     ops::SetFileInfoRestore(doc_, *this);
-}
-
-void ops::SetDefaultFont(ScoreDocument &doc, DocumentWindow &window, int16_t &index)
-{
-    RunSetDefaultFont(
-        doc.View(), index, [&window](QDialog &dialog) { return window.ShowModal(dialog); },
-        window.DialogParent());
-}
-
-void ScoreForm::SetDefaultFont(int16_t &index)
-{
-    ops::SetDefaultFont(doc_, *this, index);
 }
 
 QString ScoreForm::AskPdfPath()

@@ -28,8 +28,6 @@ void ShiftNote(ScoreDocument &doc, DocumentWindow &window, int16_t keyCode);
 void KeyInput(ScoreDocument &doc, DocumentWindow &window);
 // Writes the score to its file, asking for a name when it has none.
 void SaveFile(ScoreDocument &doc, DocumentWindow &window);
-// The font dialog for the default text font (index 0) or a text object.
-void SetDefaultFont(ScoreDocument &doc, DocumentWindow &window, int16_t &index);
 // A confirmed score-information dialog into the score.
 void SetFileInfoRestore(ScoreDocument &doc, DocumentWindow &window);
 
