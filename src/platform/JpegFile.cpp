@@ -34,13 +34,15 @@ bool WriteJpeg(const QImage &image, QIODevice &device, int quality, QString *err
 
 bool EncodeJpeg(const QImage &image, int quality, QByteArray *jpeg, QString *error)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
+    // Emptied, not freed: its room is written over.
+    jpeg->resize(0);
+    QBuffer buffer(jpeg);
     buffer.open(QIODevice::WriteOnly);
-    if (!WriteJpeg(image, buffer, quality, error))
+    if (!WriteJpeg(image, buffer, quality, error)) {
+        jpeg->clear();
         return false;
+    }
     buffer.close();
-    *jpeg = std::move(bytes);
     return true;
 }
 

@@ -17,7 +17,9 @@ inline constexpr const char *kDiskFullText = "디스크에 남은 공간이 없�
 bool SaveJpegFile(const QImage &image, const QString &path, int quality, QString *error = nullptr);
 
 // The JPEG of an image at the given quality, in memory: the same bytes
-// SaveJpegFile writes. False on failure, with the encoder's reason in *error.
+// SaveJpegFile writes. They replace what *jpeg held, in its memory where it
+// has room (so a buffer used again takes no fresh memory). False on failure,
+// with the encoder's reason in *error, and *jpeg empty.
 bool EncodeJpeg(const QImage &image, int quality, QByteArray *jpeg, QString *error = nullptr);
 
 // Writes `bytes` as the file at `path`, beside its place and renamed into

@@ -31,3 +31,19 @@ TEST(JpegFile, AFullDiskIsNamedAsSuch)
     EXPECT_FALSE(platform::WriteJpeg(BusyPicture(), full, 100, &why));
     EXPECT_EQ(why, QString::fromUtf8(platform::kDiskFullText));
 }
+
+// A buffer used again for a smaller page holds that page's JPEG alone, with
+// nothing of the larger one after it.
+TEST(JpegFile, ABufferUsedAgainHoldsOnlyTheNewJpeg)
+{
+    QImage small(200, 100, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    QByteArray alone;
+    ASSERT_TRUE(platform::EncodeJpeg(small, 100, &alone));
+
+    QByteArray buffer;
+    ASSERT_TRUE(platform::EncodeJpeg(BusyPicture(), 100, &buffer));
+    ASSERT_GT(buffer.size(), alone.size());
+    ASSERT_TRUE(platform::EncodeJpeg(small, 100, &buffer));
+    EXPECT_TRUE(buffer == alone);
+}
