@@ -55,9 +55,11 @@ std::string Trimmed(const std::string &s)
 // out in batches: while a batch is being drawn the calling thread waits, and
 // between batches, when nothing is drawn, it shows the progress of the next
 // batch's pages (the user interface may then change the score) and makes the
-// score ready for them. Files are written strictly in page order, and once a
-// page has failed no later one is drawn or written (pages already drawn are
-// dropped). A picture is used again as soon as its page is encoded (with a
+// score ready for them. The thread that drew a page encodes it and writes
+// its file under a temporary name; the files are put in place (renamed)
+// strictly in page order, and once a page has failed no later one is drawn
+// or put in place (pages already drawn are dropped, their temporary files
+// removed). A picture is used again as soon as its page is encoded (with a
 // write hook: written), so only about one picture per thread is in memory.
 class PageExport
 {
@@ -172,20 +174,21 @@ public:
 private:
     static constexpr int kMaxDrawers = 8;
 
-    // What a drawing thread changes while it draws a page, besides the
-    // picture.
+    // What a drawing thread changes while it draws and encodes a page,
+    // besides the picture.
     struct Drawer
     {
         model::ScoreView view;
         render::PageSymbolsWindow window;
         render::DrawnFlags flags;
+        QByteArray jpeg; // the encoder's output, its memory used again for every page
     };
 
     struct Page
     {
         int number = 0;
-        QImage picture; // kept until written for the hook and the last page
-        QByteArray jpeg;
+        QImage picture;           // kept until written for the hook and the last page
+        platform::StagedFile file; // written and flushed, waiting to be put in place
         std::vector<render::RenderMessage> messages;
         bool copyReady = false;
         bool ok = true;
@@ -234,7 +237,7 @@ private:
         }
         settled_.notify_all();
         if (!skip && page.ok && !hook_)
-            Encode(page);
+            EncodeAndStage(page, *drawer);
         {
             const std::lock_guard lock(mutex_);
             ready_.emplace(page.number, std::move(page));
@@ -306,27 +309,24 @@ private:
         picture = QImage();
     }
 
-    void Encode(Page &page)
+    // Encodes the page and writes its file under a temporary name; Write
+    // puts it in place when the page's turn comes. The disk's slow part, the
+    // flush, so happens on every drawing thread at once.
+    void EncodeAndStage(Page &page, Drawer &drawer)
     {
-        {
-            // A buffer used before: its memory is there already.
-            const std::lock_guard lock(mutex_);
-            if (!freeBytes_.empty()) {
-                page.jpeg = std::move(freeBytes_.back());
-                freeBytes_.pop_back();
-            }
-        }
+        const std::string path = PageImagePath(base_, page.number);
         try {
             QString why;
-            page.ok = platform::EncodeJpeg(page.picture, kPageJpegQuality, &page.jpeg, &why);
+            page.ok = platform::EncodeJpeg(page.picture, kPageJpegQuality, &drawer.jpeg, &why) &&
+                      page.file.Write(drawer.jpeg, QString::fromStdString(path), &why);
             if (!page.ok)
-                page.error = PageImagePath(base_, page.number) + ": " + why.toStdString();
+                page.error = path + ": " + why.toStdString();
         } catch (const std::exception &e) {
             page.ok = false;
-            page.error = PageImagePath(base_, page.number) + ": " + e.what();
+            page.error = path + ": " + e.what();
         } catch (...) {
             page.ok = false;
-            page.error = PageImagePath(base_, page.number) + ": ?";
+            page.error = path + ": ?";
         }
         // Encoded, the picture can take the next page; the last one stays
         // for the canvas.
@@ -334,6 +334,7 @@ private:
             Recycle(page.picture);
     }
 
+    // Puts the page's file in place, or hands the picture to the hook.
     bool Write(Page &page)
     {
         const std::string path = PageImagePath(base_, page.number);
@@ -344,7 +345,7 @@ private:
                 ok = hook_(page.picture, path, &why);
             } else {
                 QString reason;
-                ok = platform::SaveBytesAsFile(page.jpeg, QString::fromStdString(path), &reason);
+                ok = page.file.Commit(&reason);
                 why = reason.toStdString();
             }
         } catch (const std::exception &e) {
@@ -388,8 +389,6 @@ private:
             }
             if (!page.picture.isNull() && page.number != lastPage_)
                 free_.push_back(std::move(page.picture));
-            if (page.jpeg.capacity() > 0)
-                freeBytes_.push_back(std::move(page.jpeg));
             --inFlight_;
             settled_.notify_all();
         }
@@ -415,7 +414,6 @@ private:
     std::deque<int> queue_;
     std::map<int, Page> ready_; // drawn (or dropped), by number, waiting for their turn
     std::vector<QImage> free_;
-    std::vector<QByteArray> freeBytes_; // encoded pages' buffers, written
     QImage lastPicture_;
     int inFlight_ = 0;    // handed over, not yet written or dropped
     int undrawn_ = 0;     // handed over, not yet drawn or dropped

@@ -2,10 +2,13 @@
 
 #include <QString>
 
+#include <memory>
+
 class QByteArray;
 class QFileDevice;
 class QImage;
 class QIODevice;
+class QSaveFile;
 
 namespace tavrino::platform {
 
@@ -25,6 +28,29 @@ bool EncodeJpeg(const QImage &image, int quality, QByteArray *jpeg, QString *err
 // Writes `bytes` as the file at `path`, beside its place and renamed into
 // it as SaveJpegFile does. False on failure, with the reason in *error.
 bool SaveBytesAsFile(const QByteArray &bytes, const QString &path, QString *error = nullptr);
+
+// SaveBytesAsFile in two steps, so that files written at once on several
+// threads can be put in place in an order of their own: Write puts the bytes
+// in a temporary file beside `path` and flushes them to the disk (the slow
+// part), Commit renames that file into `path`. Until then a file of that
+// name stays as it was; a staged file dropped uncommitted leaves nothing
+// behind. Write and Commit may run on different threads, one at a time.
+class StagedFile
+{
+public:
+    StagedFile();
+    ~StagedFile();
+    StagedFile(StagedFile &&) noexcept;
+    StagedFile &operator=(StagedFile &&) noexcept;
+
+    // False on failure, with the reason in *error; nothing is then staged.
+    bool Write(const QByteArray &bytes, const QString &path, QString *error = nullptr);
+    // False on failure, with the reason in *error, or when nothing is staged.
+    bool Commit(QString *error = nullptr);
+
+private:
+    std::unique_ptr<QSaveFile> file_;
+};
 
 // Writes an image as a JPEG at the given quality into `device`, open for
 // writing. False on failure, with the reason in *error: the device's own
