@@ -4,7 +4,7 @@
 
 #include "audio/WaveEffects.h"
 #include "audio/WavePlayer.h"
-#include "shell/WaveView.h"
+#include "audioui/WaveView.h"
 
 #include <QImage>
 #include <QPainter>

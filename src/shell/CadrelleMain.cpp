@@ -1,5 +1,8 @@
 #include "shell/CadrelleMain.h"
 
+#include "audioui/ToolWindows.h"
+#include "dialogs/FileInformationForm.h"
+#include "dialogs/SelectInstrumentForm.h"
 #include "model/DialogHandOver.h"
 #include "model/InstrumentNames.h"
 #include "model/PitchTables.h"
@@ -8,19 +11,16 @@
 #include "online/OnlineSession.h"
 #include "online/OnlineSettings.h"
 #include "online/ScoreDatabase.h"
+#include "onlineui/DataBaseForm.h"
 #include "platform/DataFolder.h"
 #include "platform/MessageBox.h"
-#include "shell/DataBaseForm.h"
-#include "shell/FileInformationForm.h"
-#include "shell/OpenFileState.h"
+#include "scorewin/ScoreForm.h"
+#include "scorewin/ScoreWindow.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
-#include "shell/ScoreForm.h"
-#include "shell/ScoreWindow.h"
-#include "shell/SelectInstrumentForm.h"
-#include "shell/ServerState.h"
 #include "shell/ServerText.h"
-#include "shell/ToolWindows.h"
+#include "uibase/OpenFileState.h"
+#include "uibase/PaletteState.h"
+#include "uibase/ServerState.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -133,7 +133,7 @@ CadrelleMain::~CadrelleMain()
 
 int CadrelleMain::Modal(QDialog &dialog)
 {
-    return RunModal ? RunModal(dialog) : dialog.exec();
+    return RunModalDialog(RunModal, dialog);
 }
 
 void CadrelleMain::Delay(int ms)

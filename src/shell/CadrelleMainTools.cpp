@@ -1,20 +1,20 @@
 // Options mirrored between menu and check box, help boxes, the controller
 // items and the tool windows of the main window.
+#include "audioui/ConvertForm.h"
+#include "audioui/ToolWindows.h"
+#include "dialogs/ControlEffectForm.h"
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
+#include "onlineui/DataBaseForm.h"
 #include "output/PrintMusic.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemMidiDevices.h"
+#include "scanui/OCRForm.h"
 #include "shell/CadrelleMain.h"
-#include "shell/ControlEffectForm.h"
-#include "shell/ConvertForm.h"
-#include "shell/DataBaseForm.h"
-#include "shell/OCRForm.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
-#include "shell/ServerState.h"
-#include "shell/TextValue.h"
-#include "shell/ToolWindows.h"
+#include "uibase/PaletteState.h"
+#include "uibase/ServerState.h"
+#include "uibase/TextValue.h"
 
 #include <QAction>
 #include <QCheckBox>

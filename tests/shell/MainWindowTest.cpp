@@ -1,9 +1,9 @@
 #include "ShellFixture.h"
-#include "shell/OpenFileState.h"
-#include "shell/PaletteState.h"
-#include "shell/ServerState.h"
 #include "shell/ServerText.h"
 #include "shell/StartupChecks.h"
+#include "uibase/OpenFileState.h"
+#include "uibase/PaletteState.h"
+#include "uibase/ServerState.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include "playback/PlaybackState.h"
 #include "playback/SoundingNotes.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
+#include "uibase/PaletteState.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "shell/ScoreForm.h"
+#include "scorewin/ScoreForm.h"
 
 #include "ShellFixture.h"
 #include "common/ScoreFixtures.h"
@@ -8,9 +8,9 @@
 #include "model/ScoreFile.h"
 #include "model/ScoreInfoHandOver.h"
 #include "playback/PlaybackState.h"
-#include "shell/OpenFileState.h"
-#include "shell/PaletteState.h"
-#include "shell/UpDown.h"
+#include "uibase/OpenFileState.h"
+#include "uibase/PaletteState.h"
+#include "uibase/UpDown.h"
 
 #include <QAction>
 #include <QCoreApplication>
