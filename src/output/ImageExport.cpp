@@ -187,7 +187,7 @@ private:
     struct Page
     {
         int number = 0;
-        QImage picture;           // kept until written for the hook and the last page
+        QImage picture;            // kept until written for the hook and the last page
         platform::StagedFile file; // written and flushed, waiting to be put in place
         std::vector<render::RenderMessage> messages;
         bool copyReady = false;

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QSaveFile>
-
 #include <unistd.h>
 
 namespace tavrino::platform {
