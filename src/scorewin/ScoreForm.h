@@ -13,6 +13,7 @@
 #include "playback/PerformEvent.h"
 #include "playback/PlayLoop.h"
 #include "render/PageSymbols.h"
+#include "render/PlayPagePictures.h"
 #include "scorewin/DocumentWindow.h"
 #include "scorewin/ScoreDocument.h"
 #include "scorewin/ScoreWindow.h"
@@ -237,7 +238,7 @@ public:
     int16_t PlayActive() const { return playActive_; }
     void SetPlayActive(int16_t active) { playActive_ = active; }
     // The page pictures of a playback, made before it starts.
-    const std::map<int16_t, QImage> &PageImages() const { return pageImages_; }
+    const render::PlayPagePictures &PageImages() const { return pageImages_; }
 
     // ---- The window's other features the operations start.
     void OpenVelocityEditor() override;
@@ -360,7 +361,7 @@ private:
     std::array<uint8_t, 257> staffProgram_{}; // program last sent per staff
     int16_t savedPage_ = 1;
     int16_t savedPageOption_ = 1;
-    std::map<int16_t, QImage> pageImages_;
+    render::PlayPagePictures pageImages_;
 
     // ---- Controls.
     QWidget *coolBar1_ = nullptr;

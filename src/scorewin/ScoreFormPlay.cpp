@@ -107,7 +107,7 @@ void ScoreForm::PlayMusic(int16_t &gubun, int16_t &cMeasure)
         cMeasure = PlayStartMeasure(cMeasure);
     const int16_t lastPage = mode == playback::PlayMode::PagePlay ? View().CurrentPage : View().PageCount;
 
-    pageImages_.clear();
+    pageImages_.Clear();
     {
         MsgFormProgress progress(this);
         progress.Open();
@@ -119,12 +119,12 @@ void ScoreForm::PlayMusic(int16_t &gubun, int16_t &cMeasure)
             if (playActive_ == 0)
                 break;
             View().CurrentPage = p;
-            pageImages_[p] = RenderPlayPage(p);
+            pageImages_.Put(p, RenderPlayPage(p));
         }
         progress.Close();
     }
     if (playActive_ == 0) {
-        pageImages_.clear();
+        pageImages_.Clear();
         View().CurrentPage = savedPage_;
         return;
     }
@@ -143,7 +143,7 @@ void ScoreForm::PlayMusic(int16_t &gubun, int16_t &cMeasure)
         playback::BuildPerformance(Score(), View(), mode, cMeasure, build);
     if (!built) {
         // Nothing plays: leave no page or picture of the attempt behind.
-        pageImages_.clear();
+        pageImages_.Clear();
         View().CurrentPage = savedPage_;
         platform::MsgBox(QString::fromStdString(built.Message), platform::MsgButtons::Ok, QString(),
                          platform::MsgIcon::None, this);
@@ -181,7 +181,7 @@ void ScoreForm::EndPlayback()
         main_->ReleasePlayKeys();
     coolBar1_->show();
     bgPic_->PlayBox.reset();
-    pageImages_.clear();
+    pageImages_.Clear();
     bgVScroll_->setValue(std::max(1, bgVScroll_->minimum()));
     bgPic_->move(bgPic_->x(), 0);
     const int16_t option = savedPageOption_;
@@ -204,15 +204,14 @@ void ScoreForm::StopPlay()
 
 void ScoreForm::ShowPlayPage(int16_t page, int16_t row, int16_t)
 {
-    auto it = pageImages_.find(page);
-    if (it == pageImages_.end()) {
+    if (!pageImages_.Contains(page)) {
         // A repeat back before the first pictured page: picture it now.
         const int16_t current = View().CurrentPage;
         View().CurrentPage = page;
-        it = pageImages_.emplace(page, RenderPlayPage(page)).first;
+        pageImages_.Put(page, RenderPlayPage(page));
         View().CurrentPage = current;
     }
-    bgPic_->Image = it->second;
+    pageImages_.Show(page, bgPic_->Image);
     displayLabel_->setText(QStringLiteral("연주중..페이지=%1").arg(page));
     layout::CalcLineStaffY(Score(), View(), page);
     if (const std::optional<float> top = playback::RowCanvasTop(View(), row))
