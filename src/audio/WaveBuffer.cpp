@@ -14,6 +14,24 @@ void WaveBuffer::Reset(int rate, int channels, std::vector<int16_t> samples)
     redo_.clear();
     appendStart_ = -1;
     dirtyFrom_ = 0;
+    PrepareSpare();
+}
+
+void WaveBuffer::PrepareSpare()
+{
+    if (spareWork_.valid())
+        spareWork_.wait(); // the block of the wave before is dropped with it
+    spareWork_ = {};
+    spare_ = {};
+    const std::size_t samples = samples_.size();
+    if (samples < kSpareFromSamples)
+        return;
+    spareWork_ = std::async(std::launch::async, [samples] {
+        SampleBlock block;
+        block.resize(samples); // touches every page
+        block.clear();         // keeps them
+        return block;
+    });
 }
 
 void WaveBuffer::Clamp(int64_t &start, int64_t &count) const
@@ -67,6 +85,14 @@ SampleBlock WaveBuffer::Storage(std::size_t samples)
         }
         kept -= undo_[i].Removed.size();
     }
+    // Waits for the worker if the edit comes early: no slower than touching
+    // the memory here. Smaller edits touch little fresh memory, so the spare
+    // is kept for a later edit of the whole wave.
+    if (spareWork_.valid())
+        spare_ = spareWork_.get();
+    const std::size_t have = spare_.capacity();
+    if (have >= samples && have - samples <= samples / 4)
+        return std::exchange(spare_, SampleBlock());
     return {};
 }
 

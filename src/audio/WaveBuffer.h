@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,12 @@ public:
     // The history keeps at most this many samples of replaced data; the oldest
     // steps go first.
     static constexpr std::size_t kHistorySamples = std::size_t(96) << 20;
+    // A wave of at least this many samples gets a spare block for its first
+    // edit's undo data, made ready on a worker thread while it is shown.
+    static constexpr std::size_t kSpareFromSamples = std::size_t(4) << 20;
     explicit WaveBuffer(std::size_t historySamples = kHistorySamples) : historySamples_(historySamples) {}
+    WaveBuffer(const WaveBuffer &) = delete;
+    WaveBuffer &operator=(const WaveBuffer &) = delete;
 
     // A new wave; the history is dropped.
     void Reset(int rate, int channels, std::vector<int16_t> samples = {});
@@ -75,6 +81,13 @@ private:
     std::vector<int16_t> samples_;
     std::vector<Step> undo_;
     std::vector<Step> redo_;
+    // Room for the undo data of the first edit of a long wave: fresh memory
+    // costs a page fault per page on first touch, which for a 10-minute wave
+    // takes far longer than the edit itself, so a worker touches it while the
+    // wave is only being looked at. Taken by the first edit it fits.
+    std::future<SampleBlock> spareWork_;
+    SampleBlock spare_;
+    void PrepareSpare();
     int64_t appendStart_ = -1;
     static constexpr int64_t kClean = INT64_MAX;
     mutable int64_t dirtyFrom_ = 0;
