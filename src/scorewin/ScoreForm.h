@@ -174,6 +174,18 @@ public:
     void bgPic_MouseDown(int button, int shift, float x, float y);
     void bgPic_MouseMove(int button, int shift, float x, float y);
     void bgPic_MouseUp(int button, int shift, float x, float y);
+    // A left click with the current tool at a canvas point, as the mouse-up,
+    // the key at the input cursor and the scanned-notes import make it:
+    // locates it (the staff, measure and line become current), selects with
+    // the arrow, builds the click value, moves the input cursor on a click
+    // (not a drag), inserts with the tool (InsertWithTool) and does what the
+    // insertion asks afterwards. An error is logged, never thrown.
+    void ToolClickAt(float x, float y);
+    // The click value of a located left click with the current tool: the
+    // pointer values, the note boxes, the glyph's colour, the pitch and the
+    // drag fields. Nothing when the point lies outside the insertion area
+    // (said) or too far from the staff.
+    std::optional<edit::ToolClick> MakeToolClick(float x, float y);
     // The 500 ms blink of the staff marker.
     void Timer1_Timer();
     // Selection and cursor helpers of the editing.
@@ -200,12 +212,9 @@ public:
 
     // ---- Score operations.
     void ArrowPress();
-    void BackUPArray();
     void Undo();
     void CopyData();
     void CopyFromNote();
-    void PasteData();
-    void PasteDataFromNote();
     // The horizontal bar after a measure count change.
     void ApplyMeasureScroll(const edit::HScrollRange &range);
 
@@ -298,13 +307,14 @@ private:
     edit::CanvasArea Canvas() const;
     void ApplyCanvasPointer() override;
     void MouseUpBody(int button, float x, float y);
-    bool ToolPath(float x, float y);
-    void DispatchTool(edit::ToolClick &click);
+    enum class Located { Outside, NoMeasure, Found };
+    // Outside the writing area is said; NoMeasure is left to the caller.
+    Located LocateRelease(float x, float y);
+    void SelectWithArrow(float x, float y);
     void DrawBand(float x, float y);
     void DrawGhost(float x, float y, int button);
     bool DrawGraphicGhost(render::RenderTarget &target, float x, int step, int button);
     void DrawEnteredGlyph(const edit::EnteredGlyph &entered, int32_t colour);
-    std::optional<float> MeasureWidth(int16_t measure) const;
     void BandAutoScrollTick();
     void FinishMouseUp();
     // Turns a mouse event of the canvas into a handler call; false for others.

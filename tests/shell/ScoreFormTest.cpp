@@ -584,14 +584,13 @@ TEST_F(ScoreFormTest, EachCallOfACommandFailsOnItsOwnAndIsReported)
     EXPECT_FALSE(main->Dispatch(QStringLiteral("Undo")));
     main->RunCommand(QStringLiteral("mnu_Paste_Click"));
     main->RunCommand(QStringLiteral("RelayTuplet"));
-    EXPECT_EQ(w->calls,
-              (QStringList{QStringLiteral("Undo"), QStringLiteral("BackUPArray"), QStringLiteral("PasteData"),
-                           QStringLiteral("잇단음처리 0"), QStringLiteral("RedrawScore")}));
+    EXPECT_EQ(w->calls, (QStringList{QStringLiteral("Undo"), QStringLiteral("PasteData"),
+                                     QStringLiteral("잇단음처리 0"), QStringLiteral("RedrawScore")}));
     // Each failure is told, with the operation and the error.
-    ASSERT_EQ(boxes.boxes().size(), 5);
+    ASSERT_EQ(boxes.boxes().size(), 4);
     EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("Undo")));
     EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("operation failed")));
-    EXPECT_TRUE(boxes.boxes()[3].text.contains(QStringLiteral("잇단음처리")));
+    EXPECT_TRUE(boxes.boxes()[2].text.contains(QStringLiteral("잇단음처리")));
     // The hairpin relays stop at the first failure.
     w->calls.clear();
     main->RunCommand(QStringLiteral("RelayCrescendo"));
@@ -605,7 +604,6 @@ TEST_F(ScoreFormTest, ScoreWindowServesTheMainWindowsScoreOperations)
     for (const char *op : {"SaveFile",
                            "파일명",
                            "Undo",
-                           "BackUPArray",
                            "CopyData",
                            "PasteData",
                            "CopyFromNote",
