@@ -359,8 +359,8 @@ void ScoreForm::ToolClickAt(float x, float y)
         if (TakesLedgerPreview(click->Tool)) {
             render::PainterTarget target(bgPic_->Image);
             UseMusicFont(target, View());
-            render::DrawLedgerLines(target, Score(), View(), click->Page, click->Line, click->Staff, click->GlyphX,
-                                    y);
+            render::DrawLedgerLines(target, Score(), View(), click->Page, click->Line, click->Staff,
+                                    click->GlyphX, y);
             bgPic_->update();
         }
         const ToolOutcome done = InsertWithTool(*this, *click);
@@ -426,8 +426,8 @@ std::optional<edit::ToolClick> ScoreForm::MakeToolClick(float x, float y)
     }
     click.Velocity = uint8_t(std::clamp(model::RoundHalfEven(velocity), 0.0, 127.0));
     click.PreviewColour = edit::NotePreviewColour(palette.Options.NoteColorChecked, click.Tool, velocity);
-    click.Key = edit::ClickKey(Score(), click.Staff, click.Measure, click.InsertX, click.Step,
-                               doc_.StaffClefState());
+    click.Key =
+        edit::ClickKey(Score(), click.Staff, click.Measure, click.InsertX, click.Step, doc_.StaffClefState());
     click.Drag = doc_.Drag();
     return click;
 }

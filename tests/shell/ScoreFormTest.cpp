@@ -601,26 +601,13 @@ TEST_F(ScoreFormTest, ScoreWindowServesTheMainWindowsScoreOperations)
 {
     StartMain();
     ScoreForm *form = NewScore();
-    for (const char *op : {"SaveFile",
-                           "파일명",
-                           "Undo",
-                           "CopyData",
-                           "PasteData",
-                           "CopyFromNote",
-                           "PasteDataFromNote",
-                           "CopyReady",
-                           "마디추가",
-                           "InsertMeasure",
-                           "DeleteMeasure",
-                           "ControlMeasureWidth",
-                           "ReCalcMeasureWidth",
-                           "RedrawScore",
-                           "SetGridline",
-                           "PrintVoidScore",
-                           "IngON",
-                           "IngOff",
-                           "ArrowPress",
-                           "bgPic.SetFocus"})
+    for (const char *op : {"SaveFile",           "파일명",        "Undo",
+                           "CopyData",           "PasteData",     "CopyFromNote",
+                           "PasteDataFromNote",  "CopyReady",     "마디추가",
+                           "InsertMeasure",      "DeleteMeasure", "ControlMeasureWidth",
+                           "ReCalcMeasureWidth", "RedrawScore",   "SetGridline",
+                           "PrintVoidScore",     "IngON",         "IngOff",
+                           "ArrowPress",         "bgPic.SetFocus"})
         EXPECT_TRUE(form->HasOperation(QString::fromUtf8(op))) << op;
 
     // Undo after a measure was added puts the score back.
