@@ -70,26 +70,45 @@ class ScoreCanvas : public QWidget
 public:
     explicit ScoreCanvas(QWidget *parent = nullptr);
 
-    QImage Image;      // the drawn page, one pixel per canvas unit
-    QRectF CursorRect; // the insertion cursor, canvas units
-    bool CursorVisible = false;
-    // The blinking marker beside the current staff and the frame around
-    // the current staff's band; the marker shows while StaffPosShown.
-    QRectF StaffPosRect;
-    QRectF StaffShapeRect;
-    bool StaffPosShown = true;
+    // The drawn page, one pixel per canvas unit: the page renderers and the
+    // click's previews draw into it.
+    QImage &Image() { return image_; }
+    const QImage &Image() const { return image_; }
+    // The insertion cursor (canvas units), the blinking marker beside the
+    // current staff and the frame around the current staff's band, shown
+    // while the cursor is visible; the marker while StaffPosShown.
+    void SetCursor(const QRectF &cursor, const QRectF &staffPos, const QRectF &staffShape);
+    void SetCursorVisible(bool visible);
+    bool CursorVisible() const { return cursorVisible_; }
+    const QRectF &CursorRect() const { return cursorRect_; }
+    // One blink of the staff marker: shown or hidden, its place repainted.
+    void BlinkStaffPos();
+    bool StaffPosShown() const { return staffPosShown_; }
     // The box over the measure being played, inverted over the page.
-    std::optional<QRectF> PlayBox;
+    void SetPlayBox(const std::optional<QRectF> &box);
+    const std::optional<QRectF> &PlayBox() const { return playBox_; }
     // Drawn on the screen only, gone at the next Refresh: the rubber band
-    // (inverted) and the ghosts of the tools (Overlay, transparent where
-    // nothing is drawn).
-    std::optional<QRectF> Band;
-    QImage Overlay;
+    // (inverted) and the ghosts of the tools (transparent where nothing is
+    // drawn).
+    void SetBand(const std::optional<QRectF> &band);
+    const std::optional<QRectF> &Band() const { return band_; }
+    void SetOverlay(QImage overlay);
     // Erases what was drawn on the screen only and repaints from Image.
     void Refresh();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage image_;
+    QRectF cursorRect_;
+    bool cursorVisible_ = false;
+    QRectF staffPosRect_;
+    QRectF staffShapeRect_;
+    bool staffPosShown_ = true;
+    std::optional<QRectF> playBox_;
+    std::optional<QRectF> band_;
+    QImage overlay_;
 };
 
 // One score window: shows a document (ScoreDocument.h: the score, its view

@@ -125,8 +125,7 @@ void ScoreForm::SetUpCanvasEditing()
 
 void ScoreForm::Timer1_Timer()
 {
-    bgPic_->StaffPosShown = !bgPic_->StaffPosShown;
-    bgPic_->update(bgPic_->StaffPosRect.toAlignedRect().adjusted(-1, -1, 1, 1));
+    bgPic_->BlinkStaffPos();
 }
 
 bool ScoreForm::CanvasMouseEvent(QEvent *event)
@@ -357,7 +356,7 @@ void ScoreForm::ToolClickAt(float x, float y)
             return;
         }
         if (TakesLedgerPreview(click->Tool)) {
-            render::PainterTarget target(bgPic_->Image);
+            render::PainterTarget target(bgPic_->Image());
             UseMusicFont(target, View());
             render::DrawLedgerLines(target, Score(), View(), click->Page, click->Line, click->Staff,
                                     click->GlyphX, y);
@@ -437,7 +436,7 @@ std::optional<edit::ToolClick> ScoreForm::MakeToolClick(float x, float y)
 void ScoreForm::DrawEnteredGlyph(const edit::EnteredGlyph &entered, int32_t colour)
 {
     {
-        render::PainterTarget target(bgPic_->Image);
+        render::PainterTarget target(bgPic_->Image());
         UseMusicFont(target, View());
         target.ForeColor = colour;
         target.CurrentX = entered.Glyph.X;
@@ -472,12 +471,10 @@ void ScoreForm::bgPic_MouseMove(int button, int /*shift*/, float x, float y)
                                tool == model::SymClefTreble || tool == model::SymClefBass;
         if (!ownMarker && tool != model::SymTranspose && !timer1_->isActive()) {
             timer1_->start();
-            bgPic_->CursorVisible = !View().CursorTag.empty();
-            bgPic_->update();
+            bgPic_->SetCursorVisible(!View().CursorTag.empty());
         } else if (ownMarker && timer1_->isActive()) {
             timer1_->stop();
-            bgPic_->CursorVisible = false;
-            bgPic_->update();
+            bgPic_->SetCursorVisible(false);
         }
 
         if (button == 1 && tool == -1) {
@@ -531,14 +528,13 @@ void ScoreForm::DrawBand(float x, float y)
         bandScrollTimer_->stop();
     }
     const float width = float(View().CanvasWidth);
-    bgPic_->Band.reset();
     if (x > 0 && x < width) {
         const float left = std::max(doc_.Drag().DownX, 0.0f);
-        bgPic_->Band =
-            QRectF(QPointF(left, doc_.Drag().BandOriginY), QPointF(std::min(x, width), y)).normalized();
+        bgPic_->SetBand(
+            QRectF(QPointF(left, doc_.Drag().BandOriginY), QPointF(std::min(x, width), y)).normalized());
     } else {
-        bgPic_->Band =
-            QRectF(QPointF(doc_.Drag().BandOriginX, doc_.Drag().BandOriginY), QPointF(x, y)).normalized();
+        bgPic_->SetBand(
+            QRectF(QPointF(doc_.Drag().BandOriginX, doc_.Drag().BandOriginY), QPointF(x, y)).normalized());
     }
     bgPic_->update();
 }
@@ -561,7 +557,7 @@ void ScoreForm::DrawGhost(float x, float y, int button)
     bgPic_->Refresh();
     if (plan.What == edit::GhostPlan::Kind::Erase)
         return;
-    QImage overlay(bgPic_->Image.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage overlay(bgPic_->Image().size(), QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
     bool drawn = false;
     {
@@ -599,7 +595,7 @@ void ScoreForm::DrawGhost(float x, float y, int button)
         doc_.Drag().DownY = plan.GlyphY;
     }
     if (drawn) {
-        bgPic_->Overlay = std::move(overlay);
+        bgPic_->SetOverlay(std::move(overlay));
         bgPic_->update();
     }
 }

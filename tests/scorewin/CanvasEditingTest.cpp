@@ -170,7 +170,7 @@ TEST_F(CanvasEditingTest, RubberBandSelectsTheNotesOfOneStaff)
     EXPECT_EQ(selected, 2);
     // A drag is not a click: the cursor stays; the band is gone.
     EXPECT_EQ(form->View().CursorTag, tag);
-    EXPECT_FALSE(form->bgPic()->Band);
+    EXPECT_FALSE(form->bgPic()->Band());
     // A plain click keeps the selection; a band over empty space clears it.
     Click(*form, At(*form, 1, 5, 1.0, -6));
     int kept = 0;
@@ -189,12 +189,12 @@ TEST_F(CanvasEditingTest, BandFollowsThePointerWhileTheButtonIsHeld)
     const QPoint to = At(*form, 1, 3, 2.0, -3);
     QTest::mousePress(form->bgPic(), Qt::LeftButton, {}, from);
     Move(*form, to, Qt::LeftButton);
-    ASSERT_TRUE(form->bgPic()->Band);
-    EXPECT_EQ(form->bgPic()->Band->toRect(), QRect(from, to).normalized().adjusted(0, 0, -1, -1));
+    ASSERT_TRUE(form->bgPic()->Band());
+    EXPECT_EQ(form->bgPic()->Band()->toRect(), QRect(from, to).normalized().adjusted(0, 0, -1, -1));
     QTest::mouseRelease(form->bgPic(), Qt::LeftButton, {}, to);
     // After the mouse-up the drag start is gone: no band.
     Move(*form, from, Qt::LeftButton);
-    EXPECT_FALSE(form->bgPic()->Band);
+    EXPECT_FALSE(form->bgPic()->Band());
 }
 
 TEST_F(CanvasEditingTest, BoundaryDragWidensTheMeasureMarksTheScoreAndUndoes)
@@ -274,18 +274,18 @@ TEST_F(CanvasEditingTest, StaffMarkerBlinksEveryHalfSecond)
     ScoreForm *form = NewScore();
     EXPECT_EQ(form->Timer1()->interval(), 500);
     EXPECT_TRUE(form->Timer1()->isActive());
-    const bool shown = form->bgPic()->StaffPosShown;
+    const bool shown = form->bgPic()->StaffPosShown();
     form->Timer1_Timer();
-    EXPECT_NE(form->bgPic()->StaffPosShown, shown);
+    EXPECT_NE(form->bgPic()->StaffPosShown(), shown);
     form->Timer1_Timer();
-    EXPECT_EQ(form->bgPic()->StaffPosShown, shown);
+    EXPECT_EQ(form->bgPic()->StaffPosShown(), shown);
     // The text tool hides the cursor and stops the blink; the arrow brings both back.
     tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymTextTool;
     Move(*form, At(*form, 1, 2, 1.0, -6), Qt::NoButton);
     EXPECT_FALSE(form->Timer1()->isActive());
-    EXPECT_FALSE(form->bgPic()->CursorVisible);
+    EXPECT_FALSE(form->bgPic()->CursorVisible());
     tavrino::shell::ThePaletteState().CurrentInputSymbol = -1;
     Move(*form, At(*form, 1, 2, 1.0, -6), Qt::NoButton);
     EXPECT_TRUE(form->Timer1()->isActive());
-    EXPECT_TRUE(form->bgPic()->CursorVisible);
+    EXPECT_TRUE(form->bgPic()->CursorVisible());
 }

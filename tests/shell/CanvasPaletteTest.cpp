@@ -140,9 +140,9 @@ TEST_F(CanvasEditingTest, NoteColourViewShowsTheEnteredNoteInItsVelocityColourUn
     const QRgb shade = qRgb(0, 64, 0); // velocity 127
     auto shaded = [&] {
         int n = 0;
-        for (int y = 0; y < form->bgPic()->Image.height(); ++y)
-            for (int x = 0; x < form->bgPic()->Image.width(); ++x)
-                n += form->bgPic()->Image.pixel(x, y) == shade;
+        for (int y = 0; y < form->bgPic()->Image().height(); ++y)
+            for (int x = 0; x < form->bgPic()->Image().width(); ++x)
+                n += form->bgPic()->Image().pixel(x, y) == shade;
         return n;
     };
     ASSERT_EQ(shaded(), 0);
@@ -156,7 +156,7 @@ TEST_F(CanvasEditingTest, NoteColourViewShowsTheEnteredNoteInItsVelocityColourUn
     const double glyphX = std::nearbyint(p.x() / (0.25 * v.XUnit)) * 0.25 * v.XUnit +
                           model::SymbolTable(model::SymNoteQuarter).OffsetX - 8;
     const double snapY = std::nearbyint(p.y() / double(v.StepHeight)) * v.StepHeight;
-    EXPECT_EQ(form->bgPic()->Image.pixel(int(glyphX + 0.45 * v.XUnit), int(snapY - 0.5 * v.StepHeight)),
+    EXPECT_EQ(form->bgPic()->Image().pixel(int(glyphX + 0.45 * v.XUnit), int(snapY - 0.5 * v.StepHeight)),
               shade);
     // The next page drawing shows the note as the note-colour view draws it.
     form->RedrawScore();

@@ -444,7 +444,7 @@ TEST_F(ScoreFormTest, NewScoreWindowDrawsItsFirstPage)
 {
     StartMain();
     ScoreForm *form = NewScore();
-    const QImage &image = form->bgPic()->Image;
+    const QImage &image = form->bgPic()->Image();
     ASSERT_EQ(image.size(), QSize(form->View().CanvasWidth, form->View().CanvasHeight));
     EXPECT_EQ(form->bgPic()->size(), image.size());
     // Dark pixels: the title block at the top and the staff below it.
