@@ -8,8 +8,8 @@
 
 int main(int argc, char *argv[])
 {
-    // The embedded web pages of the login window share the GL context.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No GL context is shared (nor made at start-up): the login window's
+    // browser runs in a program of its own, tavrino-login.
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tavrino"));
     QApplication::setApplicationName(QStringLiteral("Tavrino"));

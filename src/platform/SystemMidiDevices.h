@@ -15,7 +15,8 @@ inline constexpr const char *kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb
 // window lists them: the synthesizer as the MIDI Mapper and the sequencer's
 // output ports as devices 0..n-1. What is missing (sound font, sound card,
 // sequencer) is left out without a message: a mapper without its sound font
-// is the silent null device.
+// is the silent null device. The synthesizer loads its sound font on a worker
+// thread; a message sent before then waits for it.
 void InstallSystemMidiDevices();
 // The same with the synthesizer's options given (tests leave out the audio).
 void InstallMidiDevices(const FluidSynthOptions &synth);

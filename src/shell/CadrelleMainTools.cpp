@@ -5,7 +5,7 @@
 #include "dialogs/ControlEffectForm.h"
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
-#include "onlineui/DataBaseForm.h"
+#include "onlineui/LoginWindowProcess.h"
 #include "output/PrintMusic.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemMidiDevices.h"
@@ -86,10 +86,10 @@ void CadrelleMain::mnu_note_Property_Click()
         platform::MsgButtons::Ok, QStringLiteral("도움말"), platform::MsgIcon::Information, this);
 }
 
-DataBaseForm *CadrelleMain::TheDataBaseForm()
+LoginWindowProcess *CadrelleMain::TheDataBaseForm()
 {
     if (!dataBaseForm_)
-        dataBaseForm_ = new DataBaseForm(this);
+        dataBaseForm_ = new LoginWindowProcess(this);
     return dataBaseForm_;
 }
 

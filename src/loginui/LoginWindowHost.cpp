@@ -1,0 +1,59 @@
+#include "loginui/LoginWindowHost.h"
+
+#include "online/LoginChannel.h"
+#include "online/OnlineSession.h"
+#include "online/OnlineSettings.h"
+#include "uibase/ServerState.h"
+
+namespace tavrino::shell {
+
+LoginWindowHost::LoginWindowHost(std::function<void(const QByteArray &)> send) : send_(std::move(send))
+{
+    form_.LoggedIn = [this](const online::LoginResult &login) {
+        send_(online::EncodeLoginReport({login.userId, login.accessAddress}));
+    };
+}
+
+LoginWindowHost::~LoginWindowHost()
+{
+    delete owner_;
+}
+
+void LoginWindowHost::Receive(const QByteArray &line)
+{
+    const auto request = online::DecodeShowRequest(line);
+    if (!request)
+        return;
+    ServerState &server = TheServerState();
+    server.ServerHelloOk = request->serverHelloOk ? 1 : 0;
+    server.DbServerOk = request->dbServerOk ? 1 : 0;
+    server.DbServerAddress = request->dbServerAddress.toStdString();
+    server.WebServerAddress = request->webServerAddress.toStdString();
+    server.MemberConfigPath = request->memberFile.toStdString();
+    online::TheOnlineSession().StartupWebServer = request->startupWebServer;
+    // Read at each showing, as the editor did, so that a changed file counts.
+    form_.Settings = online::LoadOnlineSettings(request->settingsFile);
+    form_.OwnerFrame = request->ownerFrame;
+    if (!form_.Form_Load())
+        return;
+    BelongTo(request->ownerWindow);
+    form_.show();
+    form_.raise();
+    form_.activateWindow();
+}
+
+void LoginWindowHost::BelongTo(quint64 ownerWindow)
+{
+    if (ownerWindow == 0 || ownerWindow == ownerId_)
+        return;
+    delete owner_;
+    ownerId_ = ownerWindow;
+    // Only a windowing system with foreign windows (X11) knows the editor's
+    // window; elsewhere the login window stands alone.
+    owner_ = QWindow::fromWinId(WId(ownerWindow));
+    form_.winId();
+    if (owner_ && form_.windowHandle())
+        form_.windowHandle()->setTransientParent(owner_);
+}
+
+} // namespace tavrino::shell
