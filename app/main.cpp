@@ -29,6 +29,8 @@ int main(int argc, char *argv[])
     {
         tavrino::shell::CadrelleMain main(openPath);
         main.MDIForm_Load();
+        // The window is up: the synthesizer loads while it is drawn.
+        tavrino::platform::StartMidiMapperLoading();
         result = app.exec();
     }
     tavrino::platform::RemoveSystemMidiDevices();

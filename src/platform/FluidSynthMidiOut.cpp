@@ -140,13 +140,22 @@ struct FluidSynthMidiOut::Impl
     std::unique_ptr<fluid_audio_driver_t, DriverDeleter> driver;
     // Used by the driver's thread or by the renderer, never both.
     Limiter limiter;
-    // The making of the above when it runs on a worker thread; until it is
-    // over nothing else touches them. Last, so that it is waited for first.
+    // The making of the above on a worker thread (CreateInBackground): load
+    // runs there once started, and until it is over nothing else touches
+    // them. Last, so that it is waited for first.
+    std::function<bool()> load;
+    std::once_flag started;
     std::shared_future<bool> loading;
 
-    // The synthesizer once it is made; nullptr when that failed.
-    fluid_synth_t *Synth() const
+    void Start()
     {
+        if (load)
+            std::call_once(started, [this] { loading = std::async(std::launch::async, load); });
+    }
+    // The synthesizer once it is made; nullptr when that failed.
+    fluid_synth_t *Synth()
+    {
+        Start();
         if (loading.valid())
             loading.wait();
         return synth.get();
@@ -171,7 +180,8 @@ FluidSynthMidiOut::FluidSynthMidiOut() : impl_(std::make_unique<Impl>()) {}
 
 FluidSynthMidiOut::~FluidSynthMidiOut()
 {
-    impl_->Synth();
+    if (impl_->loading.valid())
+        impl_->loading.wait();
 }
 
 bool FluidSynthMidiOut::Load(const FluidSynthOptions &options)
@@ -219,15 +229,20 @@ std::unique_ptr<FluidSynthMidiOut> FluidSynthMidiOut::Create(const FluidSynthOpt
 std::unique_ptr<FluidSynthMidiOut> FluidSynthMidiOut::CreateInBackground(const FluidSynthOptions &options)
 {
     std::unique_ptr<FluidSynthMidiOut> out(new FluidSynthMidiOut());
-    out->impl_->loading = std::async(std::launch::async, [self = out.get(), options] {
+    out->impl_->load = [self = out.get(), options] {
         // The library may spread a sound font's samples over a thread per
-        // core that then spins; the program's start needs those cores more
-        // than the font, which one thread reads as fast on a busy machine.
+        // core that then spins; the program needs those cores more than the
+        // font, which one thread reads as fast on a busy machine.
         if (const FluidLibrary *f = Fluid(); f && f->omp_set_num_threads)
             f->omp_set_num_threads(1);
         return self->Load(options);
-    });
+    };
     return out;
+}
+
+void FluidSynthMidiOut::StartLoading()
+{
+    impl_->Start();
 }
 
 const std::string &FluidSynthMidiOut::AudioDriver() const

@@ -27,12 +27,14 @@ public:
     // nullptr when the synthesizer cannot be made or the sound font does not
     // load. An audio output that does not open is no failure.
     static std::unique_ptr<FluidSynthMidiOut> Create(const FluidSynthOptions &options);
-    // Returns at once and makes the synthesizer, loads its sound font and
-    // opens the audio output on a worker thread: the program's start does not
-    // wait for them. Every call below waits until that work is done, so a
-    // note sent early sounds once the font is in; when it fails the device
+    // Returns at once; the synthesizer is made, its sound font loaded and the
+    // audio output opened on a worker thread, started by StartLoading or by
+    // the first call below, whichever comes first: the program's start does
+    // not wait for them. Every call below waits until that work is done, so
+    // a note sent early sounds once the font is in; when it fails the device
     // stays silent.
     static std::unique_ptr<FluidSynthMidiOut> CreateInBackground(const FluidSynthOptions &options);
+    void StartLoading();
     ~FluidSynthMidiOut() override;
 
     std::string Name() const override { return "MIDI Mapper"; }

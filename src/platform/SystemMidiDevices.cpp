@@ -24,8 +24,8 @@ void InstallSystemMidiDevices()
 
 void InstallMidiDevices(const FluidSynthOptions &synth)
 {
-    // The synthesizer is made and its font read while the program goes on
-    // starting; only a font that is not there at all is known at once.
+    // The synthesizer is made and its font read on a worker thread; only a
+    // font that is not there at all is known at once.
     std::error_code error;
     if (!synth.soundFont.empty() && std::filesystem::is_regular_file(synth.soundFont, error))
         SetMidiMapperDevice(FluidSynthMidiOut::CreateInBackground(synth));
@@ -34,6 +34,12 @@ void InstallMidiDevices(const FluidSynthOptions &synth)
     ClearMidiOutDevices();
     for (auto &port : RtMidiPortOut::ListPorts())
         AddMidiOutDevice(std::move(port));
+}
+
+void StartMidiMapperLoading()
+{
+    if (auto *synth = dynamic_cast<FluidSynthMidiOut *>(MidiMapperDevice().get()))
+        synth->StartLoading();
 }
 
 void RemoveSystemMidiDevices()

@@ -88,6 +88,7 @@ TEST(Synthesizer, NotesSentWhileTheFontLoadsSoundAsOnceItIsIn)
     // Messages sent right away wait for the font; none is lost and the sound
     // is the one a synthesizer made with its font loaded makes.
     const auto early = FluidSynthMidiOut::CreateInBackground(RenderOnly());
+    early->StartLoading();
     const auto loaded = FluidSynthMidiOut::Create(RenderOnly());
     ASSERT_NE(loaded, nullptr);
     for (FluidSynthMidiOut *synth : {early.get(), loaded.get()}) {
