@@ -105,6 +105,17 @@ ChordForm::ChordForm(QWidget *parent) : QDialog(parent)
     Form_Load();
 }
 
+std::optional<edit::ChordChoice> ChordForm::Ask(const ModalRunner &run, int16_t index, QWidget *parent)
+{
+    const model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    ChordForm form(parent);
+    form.SetChordName(index);
+    RunModalDialog(run, form);
+    if (dialogs.DialogResult != kConfirmed)
+        return std::nullopt;
+    return edit::ChordChoice{index, dialogs.NewChordPattern, dialogs.NewChordStart, dialogs.NewChordBeats};
+}
+
 void ChordForm::Form_Load()
 {
     model::DialogHandOver &dialogs = model::TheDialogHandOver();

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "edit/SymbolPlacement.h"
+#include "uibase/ModalRunner.h"
+
 #include <QDialog>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -24,6 +28,13 @@ public:
     static constexpr int kPatterns = 42;
 
     explicit ChordForm(QWidget *parent = nullptr);
+
+    // Shows the dialog through `run` for chord `index` (the palette's
+    // variant) and returns the chord with its pattern, start and beats;
+    // nullopt when cancelled. The hand-over values keep the result as the
+    // dialog left it.
+    static std::optional<edit::ChordChoice> Ask(const ModalRunner &run, int16_t index,
+                                                QWidget *parent = nullptr);
 
     // The chord name shown for a chord index 0..49 ("" for one without a name).
     static QString ChordName(int index);

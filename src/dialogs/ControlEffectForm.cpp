@@ -160,6 +160,21 @@ ControlEffectForm::ControlEffectForm(QWidget *parent) : QDialog(parent)
     dialogs.DialogParam2 = -1;
 }
 
+std::optional<ControlEffectForm::Choice> ControlEffectForm::Ask(const ModalRunner &run, QWidget *parent,
+                                                                std::optional<int16_t> controller)
+{
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    dialogs.DialogResult = controller.value_or(int16_t(-1));
+    ControlEffectForm form(parent);
+    if (controller)
+        form.SetData();
+    RunModalDialog(run, form);
+    // The load step leaves DialogParam1 -1 and only OK replaces it.
+    if (dialogs.DialogResult == -1 || dialogs.DialogParam1 == -1)
+        return std::nullopt;
+    return Choice{dialogs.DialogResult, dialogs.DialogParam1, dialogs.DialogParam2};
+}
+
 void ControlEffectForm::SetData()
 {
     model::DialogHandOver &dialogs = model::TheDialogHandOver();

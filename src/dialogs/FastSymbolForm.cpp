@@ -94,6 +94,17 @@ FastSymbolForm::FastSymbolForm(QWidget *parent) : QDialog(parent)
     Image1_Click(1);
 }
 
+std::optional<int32_t> FastSymbolForm::Ask(const ModalRunner &run, QWidget *parent)
+{
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    dialogs.DynamicsResult = 0;
+    FastSymbolForm form(parent);
+    RunModalDialog(run, form);
+    if (dialogs.DynamicsResult == 0)
+        return std::nullopt;
+    return dialogs.DynamicsResult;
+}
+
 void FastSymbolForm::Image1_Click(int index)
 {
     if (index < 1 || index > kMarks)

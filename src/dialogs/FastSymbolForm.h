@@ -1,9 +1,12 @@
 #pragma once
 
+#include "uibase/ModalRunner.h"
+
 #include <QDialog>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -15,7 +18,7 @@ namespace tavrino::shell {
 // Each picture button's tag is the mark's music-font character as a 16-bit
 // hexadecimal literal; OK hands the preview's tag over in DynamicsResult as
 // a signed number ("&HACB0" -> -21328). Cancel and the close box write
-// nothing, so the caller's preset 0 reads as cancelled.
+// nothing, so Ask's preset 0 reads as cancelled.
 class FastSymbolForm : public QDialog
 {
     Q_OBJECT
@@ -23,6 +26,11 @@ public:
     static constexpr int kMarks = 14;
 
     explicit FastSymbolForm(QWidget *parent = nullptr);
+
+    // Shows the picker through `run` and returns the chosen mark's character
+    // as a signed 16-bit number; nullopt when cancelled. DynamicsResult keeps
+    // the result as the picker left it.
+    static std::optional<int32_t> Ask(const ModalRunner &run, QWidget *parent = nullptr);
 
     // Tag of picture button 1..14 ("&HACB0" ...); "" outside.
     static QString Tag(int index);

@@ -116,6 +116,39 @@ FileInformationForm::FileInformationForm(QWidget *parent) : QDialog(parent)
     HelpLabel->setText(HelpText());
 }
 
+std::optional<FileInformationForm::Choice> FileInformationForm::Ask(const ModalRunner &run, QWidget *parent)
+{
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    const model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
+    // Preset, so that closing the window with its close box reads as cancel.
+    dialogs.DialogResult = 0;
+    {
+        FileInformationForm page(parent);
+        RunModalDialog(run, page);
+    }
+    if (dialogs.DialogResult == 0)
+        return std::nullopt;
+    return Choice{setup.InfoTitle,      setup.InfoAuthor,        setup.InfoComposer,
+                  setup.InfoSubtitle,   setup.InfoComment,       setup.InfoShowTitle,
+                  setup.InfoTempo,      setup.InfoTimeNumerator, setup.InfoTimeDenominator,
+                  setup.InfoSpaceAbove, setup.InfoSpaceBelow};
+}
+
+void FileInformationForm::Choice::WriteTo(model::ScoreInfoHandOver &setup) const
+{
+    setup.InfoTitle = Title;
+    setup.InfoAuthor = Author;
+    setup.InfoComposer = Composer;
+    setup.InfoSubtitle = Subtitle;
+    setup.InfoComment = Comment;
+    setup.InfoShowTitle = ShowTitle;
+    setup.InfoTempo = Tempo;
+    setup.InfoTimeNumerator = TimeNumerator;
+    setup.InfoTimeDenominator = TimeDenominator;
+    setup.InfoSpaceAbove = SpaceAbove;
+    setup.InfoSpaceBelow = SpaceBelow;
+}
+
 bool FileInformationForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (ScoreInfoBoxes::LeavesTheBox(event)) {

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "dialogs/ScoreInfoBoxes.h"
+#include "uibase/ModalRunner.h"
 
 #include <QDialog>
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 class QButtonGroup;
 class QLabel;
@@ -17,13 +21,30 @@ class UpDown;
 
 // New-score wizard, page 1: title, author, composer, subtitle, start tempo,
 // staff spacing and time signature. Hands its values over in the process-wide
-// Info* values and DialogResult (1 next, 0 cancel); the caller presets
+// Info* values and DialogResult (1 next, 0 cancel); Ask presets
 // DialogResult to 0, so closing the window with its close box reads as cancel.
 class FileInformationForm : public QDialog
 {
     Q_OBJECT
 public:
     explicit FileInformationForm(QWidget *parent = nullptr);
+
+    // What "다음 >>" hands over in the Info* values.
+    struct Choice
+    {
+        std::string Title, Author, Composer, Subtitle, Comment;
+        int16_t ShowTitle = 0;
+        int16_t Tempo = 0;
+        uint8_t TimeNumerator = 0, TimeDenominator = 0;
+        uint8_t SpaceAbove = 0, SpaceBelow = 0;
+        bool operator==(const Choice &) const = default;
+        // Writes the values into the Info* values of `setup`.
+        void WriteTo(model::ScoreInfoHandOver &setup) const;
+    };
+
+    // Shows the page through `run` and returns its values; nullopt when
+    // cancelled. The hand-over values keep the result as the page left it.
+    static std::optional<Choice> Ask(const ModalRunner &run, QWidget *parent = nullptr);
 
     static QString HelpText();
 

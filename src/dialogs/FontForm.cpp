@@ -217,16 +217,14 @@ void FontForm::Command3_Click()
     reject();
 }
 
-bool RunSetDefaultFont(model::ScoreView &view, int16_t index, const ModalRunner &runModal, QWidget *parent)
+FontForm::Choice FontForm::Ask(const ModalRunner &run, const edit::FontPreset &preset, QWidget *parent)
 {
     model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    const std::string keptName = dialogs.FontResultName;
     FontForm form(parent);
-    const edit::FontPreset preset = edit::DefaultFontPreset(view, dialogs, index, keptName);
     form.StringText->setText(QString::fromStdString(preset.Text));
     form.StringText->setEnabled(preset.TextEnabled);
     if (!preset.TextEnabled) {
-        const int32_t grey = FontForm::PaletteColours()[kDisabledBoxColour];
+        const int32_t grey = PaletteColours()[kDisabledBoxColour];
         form.StringText->setStyleSheet(QStringLiteral("background-color: %1;").arg(ToColor(grey).name()));
     }
     form.defaultFontName = preset.FontName;
@@ -236,8 +234,48 @@ bool RunSetDefaultFont(model::ScoreView &view, int16_t index, const ModalRunner 
     form.defaultFontItalic = preset.FontItalic;
     form.ResetFont();
     dialogs.FontResultText.clear();
-    RunModalDialog(runModal, form);
-    return edit::ApplyFontResult(view, dialogs);
+    RunModalDialog(run, form);
+    Choice c;
+    c.Font = {dialogs.FontResultText,  dialogs.FontResultName, dialogs.FontResultSize,
+              dialogs.FontResultColor, dialogs.FontResultBold, dialogs.FontResultItalic};
+    c.Deleted = dialogs.FontResultDelete;
+    return c;
+}
+
+namespace {
+
+// The dialog, and a confirmed font made the window's default text font.
+FontForm::Choice AskAndSetDefault(model::ScoreView &view, const edit::FontPreset &preset,
+                                  const ModalRunner &runModal, QWidget *parent)
+{
+    const FontForm::Choice c = FontForm::Ask(runModal, preset, parent);
+    edit::ApplyFontChoice(view, c.Font, c.Deleted);
+    return c;
+}
+
+} // namespace
+
+bool RunSetDefaultFont(model::ScoreView &view, int16_t index, const ModalRunner &runModal, QWidget *parent)
+{
+    const model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    // Read before the dialog's load step empties the name.
+    const edit::FontPreset preset = edit::DefaultFontPreset(view, dialogs, index, dialogs.FontResultName);
+    return AskAndSetDefault(view, preset, runModal, parent).Confirmed();
+}
+
+FontForm::Choice AskTextFont(model::ScoreView &view, const edit::TextFontValues &text,
+                             const ModalRunner &runModal, QWidget *parent)
+{
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    dialogs.FontResultText = text.Text;
+    dialogs.FontResultName = text.FontName;
+    dialogs.FontResultSize = text.FontSize;
+    dialogs.FontResultColor = text.Color;
+    dialogs.FontResultBold = text.Bold;
+    dialogs.FontResultItalic = text.Italic;
+    dialogs.FontResultDelete = false;
+    const edit::FontPreset preset = edit::DefaultFontPreset(view, dialogs, 1, text.FontName);
+    return AskAndSetDefault(view, preset, runModal, parent);
 }
 
 } // namespace tavrino::shell

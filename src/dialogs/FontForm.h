@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edit/ElementAtPointer.h"
+#include "edit/ScoreInfo.h"
 #include "model/ScoreView.h"
 #include "uibase/ModalRunner.h"
 
@@ -28,6 +30,20 @@ class FontForm : public QDialog
     Q_OBJECT
 public:
     explicit FontForm(QWidget *parent = nullptr);
+
+    // What the dialog hands back: after OK the text and font; after the
+    // delete button Deleted; after cancel neither (an empty font name).
+    struct Choice
+    {
+        edit::TextFontValues Font;
+        bool Deleted = false;
+        bool Confirmed() const { return !Font.FontName.empty() && !Deleted; }
+    };
+
+    // Shows the dialog through `run` with the text box and font of `preset`
+    // and returns what it handed back. The FontResult* values keep the
+    // result as the dialog left it.
+    static Choice Ask(const ModalRunner &run, const edit::FontPreset &preset, QWidget *parent = nullptr);
 
     // The 16 swatch colours (0x00BBGGRR), classic palette order.
     static const std::array<int32_t, 16> &PaletteColours();
@@ -76,5 +92,12 @@ private:
 // call; returns true then.
 bool RunSetDefaultFont(model::ScoreView &view, int16_t index, const ModalRunner &runModal,
                        QWidget *parent = nullptr);
+
+// SetDefaultFont for a text object: the font dialog preset with the text's
+// wording and font (also left in the FontResult* values, as the by-name
+// call reads them). A confirmed dialog makes its font the window's default
+// text font too. Returns the dialog's choice for the text.
+FontForm::Choice AskTextFont(model::ScoreView &view, const edit::TextFontValues &text,
+                             const ModalRunner &runModal, QWidget *parent = nullptr);
 
 } // namespace tavrino::shell

@@ -59,6 +59,16 @@ KeyChangeForm::KeyChangeForm(MainWindowLink *main, QWidget *parent) : QDialog(pa
     model::TheDialogHandOver().KeyChangeKey = -1;
 }
 
+std::optional<int16_t> KeyChangeForm::Ask(const ModalRunner &run, MainWindowLink *main, QWidget *parent)
+{
+    const model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    KeyChangeForm form(main, parent);
+    RunModalDialog(run, form);
+    if (dialogs.KeyChangeKey == -1)
+        return std::nullopt;
+    return dialogs.KeyChangeKey;
+}
+
 void KeyChangeForm::Image1_Click(int index)
 {
     if (index < 0 || index >= kKeys)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "uibase/MainWindowLink.h"
+#include "uibase/ModalRunner.h"
 
 #include <QDialog>
 #include <array>
+#include <cstdint>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -24,6 +27,12 @@ public:
 
     // main: whose palettes Apply releases (none when nullptr).
     explicit KeyChangeForm(MainWindowLink *main = nullptr, QWidget *parent = nullptr);
+
+    // Shows the dialog through `run` and returns the applied key 0..14;
+    // nullopt when cancelled. KeyChangeKey keeps the result as the dialog
+    // left it.
+    static std::optional<int16_t> Ask(const ModalRunner &run, MainWindowLink *main = nullptr,
+                                      QWidget *parent = nullptr);
 
     // The clicked key, -1 before any click.
     int ChosenKey() const { return chosen_; }

@@ -93,6 +93,16 @@ RepeatForm::RepeatForm(QWidget *parent) : QDialog(parent)
     model::TheDialogHandOver().DialogResult = -1;
 }
 
+std::optional<RepeatForm::Choice> RepeatForm::Ask(const ModalRunner &run, QWidget *parent)
+{
+    const model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    RepeatForm form(parent);
+    RunModalDialog(run, form);
+    if (dialogs.DialogResult == -1)
+        return std::nullopt;
+    return Choice{dialogs.DialogResult, dialogs.DialogParam1};
+}
+
 void RepeatForm::RepeatOption_Click(int index)
 {
     if (!IsOption(index))

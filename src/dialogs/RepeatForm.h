@@ -1,7 +1,11 @@
 #pragma once
 
+#include "uibase/ModalRunner.h"
+
 #include <QDialog>
 #include <array>
+#include <cstdint>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -17,6 +21,18 @@ class RepeatForm : public QDialog
 {
     Q_OBJECT
 public:
+    // What OK hands over.
+    struct Choice
+    {
+        int16_t Option = 0;              // 0..3, 8..14
+        int16_t FirstEndingMeasures = 1; // measures under the first ending
+        bool operator==(const Choice &) const = default;
+    };
+
+    // Shows the dialog through `run` and returns its choice; nullopt when
+    // cancelled. The hand-over values keep the result as the dialog left it.
+    static std::optional<Choice> Ask(const ModalRunner &run, QWidget *parent = nullptr);
+
     // Options 0..3 (repeat bars, endings) and 8..14 (signs and words).
     static constexpr int kOptions = 15;
     static bool IsOption(int index) { return (index >= 0 && index <= 3) || (index >= 8 && index < kOptions); }

@@ -106,6 +106,23 @@ SelectInstrumentForm::SelectInstrumentForm(QWidget *parent) : QDialog(parent)
     connect(Controls->ChannelCombo, &QComboBox::activated, this, &SelectInstrumentForm::ChannelCombo_Click);
 }
 
+std::optional<std::vector<model::ScoreStaff>> SelectInstrumentForm::Ask(const ModalRunner &run,
+                                                                        QWidget *parent)
+{
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    const model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
+    dialogs.DialogResult = 0;
+    {
+        SelectInstrumentForm page(parent);
+        RunModalDialog(run, page);
+    }
+    if (dialogs.DialogResult == 0)
+        return std::nullopt;
+    const auto first = setup.StaffTable.begin() + 1;
+    return std::vector<model::ScoreStaff>(
+        first, first + std::min<int>(setup.StaffCount, int(setup.StaffTable.size()) - 1));
+}
+
 void SelectInstrumentForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

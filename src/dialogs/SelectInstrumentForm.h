@@ -1,6 +1,11 @@
 #pragma once
 
+#include "model/Records.h"
+#include "uibase/ModalRunner.h"
+
 #include <QDialog>
+#include <optional>
+#include <vector>
 
 class QPushButton;
 class QTreeWidget;
@@ -19,6 +24,14 @@ class SelectInstrumentForm : public QDialog
     Q_OBJECT
 public:
     explicit SelectInstrumentForm(QWidget *parent = nullptr);
+
+    // Shows the page through `run` and returns the staff entries it handed
+    // over (the first is entry 1), each as the staff table holds it after
+    // the page: the fields the page has no column for carry over from the
+    // table's earlier contents. nullopt when cancelled. The hand-over values
+    // keep the result as the page left it.
+    static std::optional<std::vector<model::ScoreStaff>> Ask(const ModalRunner &run,
+                                                             QWidget *parent = nullptr);
 
     void AddInstrument_Click();
     void DeleteCMD_Click();

@@ -37,6 +37,14 @@ QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons)
     return row;
 }
 
+// The score's staves 1..StaffDataCount into table, their count into count.
+void CopyStavesTo(const model::Score &score, std::vector<model::ScoreStaff> &table, int16_t &count)
+{
+    count = score.StaffDataCount;
+    for (int s = 1; s <= count && s < int(table.size()) && s < int(score.StaffData.size()); ++s)
+        table[std::size_t(s)] = score.StaffData[std::size_t(s)];
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- add staff
@@ -61,6 +69,23 @@ AddStaffForm::AddStaffForm(int proposedChannel, std::function<bool(int)> channel
     Controls->ChannelCombo->setCurrentIndex(std::clamp(proposedChannel, 0, 15));
     ChannelCombo_Click();
     connect(Controls->ChannelCombo, &QComboBox::activated, this, &AddStaffForm::ChannelCombo_Click);
+}
+
+std::optional<model::ScoreStaff> AddStaffForm::Ask(const ModalRunner &run, const model::Score &score,
+                                                   const QString &caption, QWidget *parent)
+{
+    model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    CopyStavesTo(score, setup.StaffTable, setup.StaffCount);
+    AddStaffForm form(
+        staves::LowestFreeChannel(score), [&score](int c) { return staves::ChannelInUse(score, c); }, parent);
+    form.setWindowTitle(caption);
+    form.SetInitValue(0);
+    dialogs.DialogResult = 0;
+    RunModalDialog(run, form);
+    if (dialogs.DialogResult == 0)
+        return std::nullopt;
+    return setup.StaffTable[1];
 }
 
 void AddStaffForm::SetInitValue(int jopyo)
@@ -147,6 +172,40 @@ InstrumentForm::InstrumentForm(std::vector<model::ScoreStaff> &table, int count,
     connect(DeleteCommand, &QPushButton::clicked, this, &InstrumentForm::DeleteCommand_Click);
     connect(Command3, &QPushButton::clicked, this, &InstrumentForm::Command3_Click);
     ShowStaffSettings(current);
+}
+
+std::optional<InstrumentForm::Settings> InstrumentForm::Ask(const ModalRunner &run, const model::Score &score,
+                                                            int current,
+                                                            std::function<void(int, int)> resetVelocity,
+                                                            QWidget *parent)
+{
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    Settings settings;
+    settings.Table.resize(model::ScoreInfoHandOver::kStaffTableLast + 1);
+    int16_t count = 0;
+    CopyStavesTo(score, settings.Table, count);
+    InstrumentForm form(settings.Table, count, current, parent);
+    form.ResetStaffVelocity = std::move(resetVelocity);
+    dialogs.DialogResult = 0;
+    RunModalDialog(run, form);
+    if (dialogs.DialogResult == 0 || form.ConfirmedStaff < 1)
+        return std::nullopt;
+    settings.Staff = form.ConfirmedStaff;
+    return settings;
+}
+
+std::optional<int16_t> InstrumentForm::AskDeletion(const ModalRunner &run, const model::Score &score,
+                                                   int current, QWidget *parent)
+{
+    std::vector<model::ScoreStaff> table(model::ScoreInfoHandOver::kStaffTableLast + 1);
+    int16_t count = 0;
+    CopyStavesTo(score, table, count);
+    InstrumentForm form(table, count, current, parent);
+    form.SetAction(true);
+    RunModalDialog(run, form);
+    if (form.DeletedStaff < 1)
+        return std::nullopt;
+    return int16_t(form.DeletedStaff);
 }
 
 void InstrumentForm::SetAction(bool deleting)
@@ -280,6 +339,19 @@ AutoGenForm::AutoGenForm(QWidget *parent) : QDialog(parent)
     connect(UpDown3, &UpDown::valueChanged, this, [this](int v) { AccXText->setText(QString::number(v)); });
     connect(Command1, &QPushButton::clicked, this, &AutoGenForm::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &AutoGenForm::Command2_Click);
+}
+
+std::optional<staves::AccompOptions> AutoGenForm::Ask(const ModalRunner &run, QWidget *parent)
+{
+    model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    dialogs.DialogParam1 = 0;
+    {
+        AutoGenForm form(parent);
+        RunModalDialog(run, form);
+    }
+    if (dialogs.DialogParam1 == 0)
+        return std::nullopt;
+    return staves::AccompOptions{dialogs.DialogParam1, dialogs.DialogParam2};
 }
 
 void AutoGenForm::Check1_Click()

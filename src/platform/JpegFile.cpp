@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <unistd.h>
 
 namespace tavrino::platform {
 
@@ -34,24 +35,34 @@ bool WriteJpeg(const QImage &image, QIODevice &device, int quality, QString *err
 
 bool EncodeJpeg(const QImage &image, int quality, QByteArray *jpeg, QString *error)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
+    // Emptied, not freed: its room is written over.
+    jpeg->resize(0);
+    QBuffer buffer(jpeg);
     buffer.open(QIODevice::WriteOnly);
-    if (!WriteJpeg(image, buffer, quality, error))
+    if (!WriteJpeg(image, buffer, quality, error)) {
+        jpeg->clear();
         return false;
+    }
     buffer.close();
-    *jpeg = std::move(bytes);
     return true;
 }
 
-bool SaveBytesAsFile(const QByteArray &bytes, const QString &path, QString *error)
+StagedFile::StagedFile() = default;
+// Dropping the file uncommitted removes its temporary copy.
+StagedFile::~StagedFile() = default;
+StagedFile::StagedFile(StagedFile &&) noexcept = default;
+StagedFile &StagedFile::operator=(StagedFile &&) noexcept = default;
+
+bool StagedFile::Write(const QByteArray &bytes, const QString &path, QString *error)
 {
-    QSaveFile file(path);
+    file_ = std::make_unique<QSaveFile>(path);
+    QSaveFile &file = *file_;
     // Unbuffered: a write the disk refuses fails here, never unseen in a
     // last flush before the rename.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = FileErrorText(file);
+        file_.reset();
         return false;
     }
     qint64 written = 0;
@@ -62,19 +73,37 @@ bool SaveBytesAsFile(const QByteArray &bytes, const QString &path, QString *erro
         written += n;
     }
     if (written < bytes.size()) {
-        // The reason first: discarding the temporary copy clears it.
         if (error)
             *error = FileErrorText(file);
-        file.cancelWriting();
-        file.commit();
+        file_.reset();
         return false;
     }
-    if (!file.commit()) {
-        if (error)
-            *error = FileErrorText(file);
-        return false;
-    }
+    // Committing flushes the file too, but one file at a time: flushed here,
+    // files staged on several threads reach the disk together and Commit
+    // finds nothing left to flush. As in Commit, a flush the system cannot
+    // do is no failure.
+    (void)::fdatasync(file.handle());
     return true;
+}
+
+bool StagedFile::Commit(QString *error)
+{
+    if (!file_) {
+        if (error)
+            *error = QStringLiteral("nothing staged");
+        return false;
+    }
+    const bool ok = file_->commit();
+    if (!ok && error)
+        *error = FileErrorText(*file_);
+    file_.reset();
+    return ok;
+}
+
+bool SaveBytesAsFile(const QByteArray &bytes, const QString &path, QString *error)
+{
+    StagedFile file;
+    return file.Write(bytes, path, error) && file.Commit(error);
 }
 
 bool SaveJpegFile(const QImage &image, const QString &path, int quality, QString *error)

@@ -13,6 +13,7 @@
 #include "playback/PerformEvent.h"
 #include "playback/PlayLoop.h"
 #include "render/PageSymbols.h"
+#include "render/PlayPagePictures.h"
 #include "scorewin/InsertionFields.h"
 #include "scorewin/ScoreWindow.h"
 #include "uibase/FileDialogHook.h"
@@ -106,7 +107,7 @@ public:
 
     // ---- The main window's interface.
     bool OpenFile(int16_t &index) override;
-    void SetStaffInformation() override;
+    void SetStaffInformation(const model::ScoreInfoHandOver &setup) override;
     // Runs a registered operation. False when none has that name; an error
     // of the operation itself reaches the caller.
     bool CallOperation(const QString &name, const QList<int> &args) override;
@@ -276,7 +277,7 @@ public:
     int16_t SavedPage = 1;
     int16_t SavedPageOption = 1;
     // The page pictures of a playback, made before it starts.
-    std::map<int16_t, QImage> PageImages;
+    render::PlayPagePictures PageImages;
 
     // ---- Controls.
     QWidget *CoolBar1 = nullptr;

@@ -3,6 +3,7 @@
 #include "edit/InputCursor.h"
 #include "edit/PasteCommands.h"
 #include "edit/SelectionCommands.h"
+#include "edit/TypedText.h"
 #include "layout/PageStrip.h"
 #include "model/ScoreInfoHandOver.h"
 #include "model/StaffSetup.h"
@@ -59,7 +60,9 @@ void RegisterScoreOperations(OperationRegistry &r)
     r.AddCall(QStringLiteral("ArrowPress"), &ScoreForm::ArrowPress);
     r.AddCall(QStringLiteral("SetMoveCursor"), &ScoreForm::SetMoveCursor);
     r.AddCall(QStringLiteral("ReleaseMoveCursor"), &ScoreForm::ReleaseMoveCursor);
-    r.AddCall(QStringLiteral("SetStaffInformation"), &ScoreForm::SetStaffInformation);
+    // By name it takes the last values the wizard handed over.
+    r.Add(QStringLiteral("SetStaffInformation"),
+          [](ScoreForm &w, const OperationArgs &) { w.SetStaffInformation(model::TheScoreInfoHandOver()); });
     r.AddCall(QStringLiteral("RedrawScore"), &ScoreForm::RedrawScore);
     r.AddCall(QStringLiteral("SetGridline"), &ScoreForm::SetGridline);
     r.AddCall(QStringLiteral("ResizeBgPic"), &ScoreForm::ResizeBgPic);
@@ -121,10 +124,13 @@ void ScoreForm::ShowEdit(const edit::EditOutcome &outcome)
 
 // ---------------------------------------------------------------- new score
 
-void ScoreForm::SetStaffInformation()
+void ScoreForm::SetStaffInformation(const model::ScoreInfoHandOver &values)
 {
-    const model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
-    model::SetStaffInformation(Score, View, model::TheScoreInfoHandOver(), [main = main_](uint32_t msg) {
+    model::ScoreInfoHandOver setup = values;
+    // The title as the new score's title block shows it: the load step
+    // trimmed the score's title already.
+    setup.InfoTitle = edit::TrimBlanks(setup.InfoTitle);
+    model::SetStaffInformation(Score, View, setup, [main = main_](uint32_t msg) {
         if (main)
             main->SendShortMessage(msg);
     });

@@ -107,7 +107,7 @@ void ScoreForm::PlayMusic(int16_t &gubun, int16_t &cMeasure)
         cMeasure = PlayStartMeasure(cMeasure);
     const int16_t lastPage = mode == playback::PlayMode::PagePlay ? View.CurrentPage : View.PageCount;
 
-    PageImages.clear();
+    PageImages.Clear();
     {
         MsgFormProgress progress(this);
         progress.Open();
@@ -118,12 +118,12 @@ void ScoreForm::PlayMusic(int16_t &gubun, int16_t &cMeasure)
             if (PlayActive == 0)
                 break;
             View.CurrentPage = p;
-            PageImages[p] = RenderPlayPage(p);
+            PageImages.Put(p, RenderPlayPage(p));
         }
         progress.Close();
     }
     if (PlayActive == 0) {
-        PageImages.clear();
+        PageImages.Clear();
         View.CurrentPage = SavedPage;
         return;
     }
@@ -141,7 +141,7 @@ void ScoreForm::PlayMusic(int16_t &gubun, int16_t &cMeasure)
     const playback::PerformBuildResult built = playback::BuildPerformance(Score, View, mode, cMeasure, build);
     if (!built) {
         // Nothing plays: leave no page or picture of the attempt behind.
-        PageImages.clear();
+        PageImages.Clear();
         View.CurrentPage = SavedPage;
         platform::MsgBox(QString::fromStdString(built.Message), platform::MsgButtons::Ok, QString(),
                          platform::MsgIcon::None, this);
@@ -179,7 +179,7 @@ void ScoreForm::EndPlayback()
         main_->ReleasePlayKeys();
     CoolBar1->show();
     bgPic->PlayBox.reset();
-    PageImages.clear();
+    PageImages.Clear();
     bgVScroll->setValue(std::max(1, bgVScroll->minimum()));
     bgPic->move(bgPic->x(), 0);
     const int16_t option = SavedPageOption;
@@ -202,15 +202,14 @@ void ScoreForm::StopPlay()
 
 void ScoreForm::ShowPlayPage(int16_t page, int16_t row, int16_t)
 {
-    auto it = PageImages.find(page);
-    if (it == PageImages.end()) {
+    if (!PageImages.Contains(page)) {
         // A repeat back before the first pictured page: picture it now.
         const int16_t current = View.CurrentPage;
         View.CurrentPage = page;
-        it = PageImages.emplace(page, RenderPlayPage(page)).first;
+        PageImages.Put(page, RenderPlayPage(page));
         View.CurrentPage = current;
     }
-    bgPic->Image = it->second;
+    PageImages.Show(page, bgPic->Image);
     DisplayLabel->setText(QStringLiteral("연주중..페이지=%1").arg(page));
     layout::CalcLineStaffY(Score, View, page);
     if (const std::optional<float> top = playback::RowCanvasTop(View, row))

@@ -1,8 +1,8 @@
 // The right click on the page canvas: the inspection of what lies under the
 // pointer turned into the panel it opens or the font dialog for a text.
 // What was hit and where the panels stand is decided in edit/ElementAtPointer.
+#include "dialogs/FontForm.h"
 #include "edit/ElementAtPointer.h"
-#include "model/DialogHandOver.h"
 #include "model/Rounding.h"
 #include "scorewin/PropertyPanels.h"
 #include "scorewin/ScoreForm.h"
@@ -74,25 +74,12 @@ void ScoreForm::EditTextFont(int32_t element)
     if (text == nullptr)
         return;
     const edit::TextTarget target{element, *e};
-    const edit::TextFontValues given = edit::TextFontHandOver(*text);
-    model::DialogHandOver &app = model::TheDialogHandOver();
-    app.FontResultText = given.Text;
-    app.FontResultName = given.FontName;
-    app.FontResultSize = given.FontSize;
-    app.FontResultColor = given.Color;
-    app.FontResultBold = given.Bold;
-    app.FontResultItalic = given.Italic;
-    app.FontResultDelete = false;
-
     QPointer<ScoreForm> self(this);
-    int16_t index = 1;
-    SetDefaultFont(index);
+    const FontForm::Choice chosen = AskTextFont(
+        View, edit::TextFontHandOver(*text), [this](QDialog &dialog) { return ShowModal(dialog); }, this);
     if (!self)
         return;
-    const edit::TextFontValues chosen{app.FontResultText,  app.FontResultName, app.FontResultSize,
-                                      app.FontResultColor, app.FontResultBold, app.FontResultItalic};
-    const bool remove = app.FontResultDelete;
-    RunEdit([&] { return edit::ApplyTextFontChoice(Score, View, target, remove, chosen); });
+    RunEdit([&] { return edit::ApplyTextFontChoice(Score, View, target, chosen.Deleted, chosen.Font); });
 }
 
 } // namespace tavrino::shell

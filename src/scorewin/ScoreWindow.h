@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ScoreInfoHandOver.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -22,9 +24,9 @@ public:
     // closes the window again.
     virtual bool OpenFile(int16_t &index) = 0;
 
-    // Builds the staves and information of a new score from the hand-over
-    // values of the new-score wizard.
-    virtual void SetStaffInformation() = 0;
+    // Builds the staves and information of a new score from the new-score
+    // wizard's values.
+    virtual void SetStaffInformation(const model::ScoreInfoHandOver &setup) = 0;
 
     // Runs a public operation by name ("PlayMusic", "Undo", "악기변경" ...)
     // with integer arguments. Returns false when the window has no operation of

@@ -8,12 +8,11 @@
 #include "edit/Tuplets.h"
 #include "model/CopyPaste.h"
 #include "model/CursorTag.h"
-#include "model/DialogHandOver.h"
-#include "model/ScoreInfoHandOver.h"
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
 #include "scorewin/OperationRegistry.h"
 #include "scorewin/ScoreForm.h"
+#include "scorewin/ToolInsertions.h"
 #include "staves/AutoAccomp.h"
 #include "staves/StaffEdit.h"
 
@@ -32,32 +31,17 @@ int16_t CursorStaff(const ScoreForm &w)
     return int16_t(model::ParseCursorTag(w.View.CursorTag).Staff);
 }
 
-void CopyStavesTo(const model::Score &score, std::vector<model::ScoreStaff> &table, int16_t &count)
-{
-    count = score.StaffDataCount;
-    for (int s = 1; s <= count && s < int(table.size()) && s < int(score.StaffData.size()); ++s)
-        table[std::size_t(s)] = score.StaffData[std::size_t(s)];
-}
-
 // The add-staff dialog and the staff it adds, inside the caller's edit
 // scope; a cancelled dialog leaves the staff count as it was.
 edit::EditResult AddStaffEdit(ScoreForm &w)
 {
-    model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    CopyStavesTo(w.Score, setup.StaffTable, setup.StaffCount);
-    const model::Score &score = w.Score;
-    AddStaffForm dialog(
-        staves::LowestFreeChannel(score), [&score](int c) { return staves::ChannelInUse(score, c); }, &w);
-    dialog.setWindowTitle(QString::fromUtf8(kAddStaffCaption));
-    dialog.SetInitValue(0);
-    dialogs.DialogResult = 0;
-    w.ShowModal(dialog);
+    const std::optional<model::ScoreStaff> entry =
+        AddStaffForm::Ask(WindowDialogRunner(w), w.Score, QString::fromUtf8(kAddStaffCaption), &w);
     edit::EditResult r;
-    if (dialogs.DialogResult == 0)
+    if (!entry)
         return r;
     const staves::AddStaffOutcome out = staves::AddStaff(
-        w.Score, setup.StaffTable[1], [&w](uint32_t m) { w.SendMidi(m); }, w.View.HeaderClefPos, dialogs);
+        w.Score, *entry, [&w](uint32_t m) { w.SendMidi(m); }, w.View.HeaderClefPos);
     r.Message = out.Message;
     r.Changed = out.FirstStaff != 0;
     return r;
@@ -71,20 +55,16 @@ void AddStaffCommand(ScoreForm &w)
 void ChangeStaffCommand(ScoreForm &w)
 {
     w.RunEdit([&w] {
-        model::DialogHandOver &dialogs = model::TheDialogHandOver();
-        std::vector<model::ScoreStaff> table(model::ScoreInfoHandOver::kStaffTableLast + 1);
-        int16_t count = 0;
-        CopyStavesTo(w.Score, table, count);
-        InstrumentForm dialog(table, count, CursorStaff(w), &w);
-        dialog.ResetStaffVelocity = [&w](int staff, int velocity) {
-            w.CallOperation(QStringLiteral("재설정_스태프_벨로서티"), {1, staff, velocity});
-        };
-        dialogs.DialogResult = 0;
-        w.ShowModal(dialog);
+        const std::optional<InstrumentForm::Settings> settings = InstrumentForm::Ask(
+            WindowDialogRunner(w), w.Score, CursorStaff(w),
+            [&w](int staff, int velocity) {
+                w.CallOperation(QStringLiteral("재설정_스태프_벨로서티"), {1, staff, velocity});
+            },
+            &w);
         edit::EditResult r;
-        if (dialogs.DialogResult == 0 || dialog.ConfirmedStaff < 1)
+        if (!settings)
             return r;
-        r.Changed = staves::ApplyStaffTable(w.Score, table);
+        r.Changed = staves::ApplyStaffTable(w.Score, settings->Table);
         r.Redraw = true;
         return r;
     });
@@ -98,26 +78,19 @@ void DeleteStaffCommand(ScoreForm &w)
         return;
     }
     w.RunEdit([&w] {
-        std::vector<model::ScoreStaff> table(model::ScoreInfoHandOver::kStaffTableLast + 1);
-        int16_t count = 0;
-        CopyStavesTo(w.Score, table, count);
-        InstrumentForm dialog(table, count, CursorStaff(w), &w);
-        dialog.SetAction(true);
-        w.ShowModal(dialog);
+        const std::optional<int16_t> staff =
+            InstrumentForm::AskDeletion(WindowDialogRunner(w), w.Score, CursorStaff(w), &w);
         edit::EditResult r;
-        if (dialog.DeletedStaff < 1)
+        if (!staff)
             return r;
-        r.Changed = staves::DeleteStaff(w.Score, int16_t(dialog.DeletedStaff)) > 0;
+        r.Changed = staves::DeleteStaff(w.Score, *staff) > 0;
         return r;
     });
 }
 
 void KeyChangeCommand(ScoreForm &w)
 {
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    KeyChangeForm dialog(w.MainWindow(), &w);
-    w.ShowModal(dialog);
-    if (dialogs.KeyChangeKey == -1)
+    if (!KeyChangeForm::Ask(WindowDialogRunner(w), w.MainWindow(), &w))
         return;
     auto *label = w.findChild<QLabel *>(QStringLiteral("조옮김Label"));
     if (!label) {
@@ -147,15 +120,9 @@ void AutoAccompanimentCommand(ScoreForm &w)
         const int16_t staff = staves::TakeAccompStaff(w.Score, [&] { r = AddStaffEdit(w); });
         if (staff == 0)
             return r;
-        model::DialogHandOver &dialogs = model::TheDialogHandOver();
-        dialogs.DialogParam1 = 0;
-        {
-            AutoGenForm dialog(&w);
-            w.ShowModal(dialog);
-        }
-        if (dialogs.DialogParam1 == 0)
+        const std::optional<staves::AccompOptions> options = AutoGenForm::Ask(WindowDialogRunner(w), &w);
+        if (!options)
             return r;
-        const staves::AccompOptions options{dialogs.DialogParam1, dialogs.DialogParam2};
         staves::AccompHooks hooks;
         // Called straight, not by name: the accompaniment runs in this edit
         // scope already. Group ids do not come from the clock, so no pause.
@@ -164,7 +131,7 @@ void AutoAccompanimentCommand(ScoreForm &w)
                                triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
         };
         BusyScope busy(&w);
-        if (staves::GenerateAccompaniment(w.Score, w.View, measure, staff, options, hooks).NotesPlaced > 0)
+        if (staves::GenerateAccompaniment(w.Score, w.View, measure, staff, *options, hooks).NotesPlaced > 0)
             r.Changed = true;
         r.Redraw = true;
         return r;

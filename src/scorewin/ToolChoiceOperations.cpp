@@ -3,7 +3,6 @@
 #include "dialogs/ControlEffectForm.h"
 #include "dialogs/FastSymbolForm.h"
 #include "dialogs/RepeatForm.h"
-#include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "scorewin/OperationRegistry.h"
 #include "scorewin/ScanImport.h"
@@ -23,41 +22,30 @@ void ChooseTool(int16_t code)
 // The dynamics picker; a choice selects the dynamics tool with its glyph.
 void ChooseDynamics(ScoreForm &form)
 {
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    PaletteState &palette = ThePaletteState();
-    dialogs.DynamicsResult = 0;
-    FastSymbolForm dialog(&form);
-    RunWindowDialog(form, dialog);
-    if (dialogs.DynamicsResult == 0)
+    const std::optional<int32_t> glyph = FastSymbolForm::Ask(WindowDialogRunner(form), &form);
+    if (!glyph)
         return;
-    palette.CurrentInputSymbol = model::SymDynamics;
-    form.DynamicsGlyph = dialogs.DynamicsResult;
+    ThePaletteState().CurrentInputSymbol = model::SymDynamics;
+    form.DynamicsGlyph = *glyph;
 }
 
 // The controller dialog; its OK selects the controller tool and keeps the
 // number and value with it.
 void ChooseController(ScoreForm &form)
 {
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    PaletteState &palette = ThePaletteState();
-    dialogs.DialogResult = -1;
-    ControlEffectForm dialog(&form);
-    RunWindowDialog(form, dialog);
-    if (dialogs.DialogResult != -1)
-        palette.CurrentInputSymbol = model::SymController;
+    if (ControlEffectForm::Ask(WindowDialogRunner(form), &form))
+        ThePaletteState().CurrentInputSymbol = model::SymController;
 }
 
 // The repeat-sign dialog; its OK selects the repeat tool with the option and
 // the first ending's length.
 void ChooseRepeat(ScoreForm &form)
 {
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    RepeatForm dialog(&form);
-    RunWindowDialog(form, dialog);
-    if (dialogs.DialogResult == -1)
+    const std::optional<RepeatForm::Choice> choice = RepeatForm::Ask(WindowDialogRunner(form), &form);
+    if (!choice)
         return;
-    form.RepeatChoice = dialogs.DialogResult;
-    form.Insertion.FirstEndingLength = dialogs.DialogParam1;
+    form.RepeatChoice = choice->Option;
+    form.Insertion.FirstEndingLength = choice->FirstEndingMeasures;
 }
 
 } // namespace

@@ -53,19 +53,6 @@ bool IsDuplicateCheckedTool(int code)
     return code == model::SymRepeatTool || edit::IsClefTool(code) || code == model::SymController;
 }
 
-// The chord dialog for the palette's chord; nullopt when cancelled.
-std::optional<edit::ChordChoice> AskChord(ScoreForm &form)
-{
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    ChordForm dialog(&form);
-    dialog.SetChordName(dialogs.CurrentSymbolVariant);
-    RunWindowDialog(form, dialog);
-    if (dialogs.DialogResult != 7)
-        return std::nullopt;
-    return edit::ChordChoice{dialogs.CurrentSymbolVariant, dialogs.NewChordPattern, dialogs.NewChordStart,
-                             dialogs.NewChordBeats};
-}
-
 } // namespace
 
 bool InsertWithTool(ScoreForm &form, const edit::ToolClick &click)
@@ -89,9 +76,9 @@ bool InsertWithTool(ScoreForm &form, const edit::ToolClick &click)
     return InsertDefaultElement(form, click);
 }
 
-int RunWindowDialog(ScoreForm &form, QDialog &dialog)
+ModalRunner WindowDialogRunner(ScoreForm &form)
 {
-    return form.ShowModal(dialog);
+    return [&form](QDialog &dialog) { return form.ShowModal(dialog); };
 }
 
 bool InsertTwoAnchorGraphic(ScoreForm &form, const edit::ToolClick &click)
@@ -108,7 +95,8 @@ bool InsertMark(ScoreForm &form, const edit::ToolClick &click)
         return changed;
     }
     if (click.Tool == model::SymChord) {
-        const std::optional<edit::ChordChoice> chord = AskChord(form);
+        const std::optional<edit::ChordChoice> chord =
+            ChordForm::Ask(WindowDialogRunner(form), model::TheDialogHandOver().CurrentSymbolVariant, &form);
         if (!chord)
             return false;
         const bool changed =

@@ -7,8 +7,7 @@
 // ask for it).
 
 #include "edit/ToolClick.h"
-
-class QDialog;
+#include "uibase/ModalRunner.h"
 
 namespace tavrino::shell {
 
@@ -39,8 +38,8 @@ bool InsertDefaultElement(ScoreForm &form, const edit::ToolClick &click);
 // default insertion). For callers that replay clicks without the canvas.
 bool InsertWithTool(ScoreForm &form, const edit::ToolClick &click);
 
-// Shows one of the window's modal dialogs: through the window's RunModal,
-// else the main window's, else exec().
-int RunWindowDialog(ScoreForm &form, QDialog &dialog);
+// How the window's modal dialogs are shown, for the dialogs' Ask: through
+// the window's RunModal, else the main window's, else exec().
+ModalRunner WindowDialogRunner(ScoreForm &form);
 
 } // namespace tavrino::shell

@@ -1,9 +1,7 @@
 #include "shell/CadrelleMain.h"
 
 #include "audioui/ToolWindows.h"
-#include "dialogs/FileInformationForm.h"
-#include "dialogs/SelectInstrumentForm.h"
-#include "model/DialogHandOver.h"
+#include "dialogs/NewScoreWizard.h"
 #include "model/InstrumentNames.h"
 #include "model/PitchTables.h"
 #include "model/Score.h"
@@ -375,27 +373,15 @@ void CadrelleMain::OpenInNewWindow(int16_t index)
 
 void CadrelleMain::mnu_new_Click()
 {
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    dialogs.DialogResult = 0;
-    {
-        FileInformationForm page1(this);
-        Modal(page1);
-    }
-    if (dialogs.DialogResult == 0)
-        return;
-    dialogs.DialogResult = 0;
-    {
-        SelectInstrumentForm page2(this);
-        Modal(page2);
-    }
-    if (dialogs.DialogResult == 0)
+    const std::optional<model::ScoreInfoHandOver> setup = NewScoreWizard::Ask(RunModal, this);
+    if (!setup)
         return;
     ScoreWindow *w = NewScoreWindow();
     if (!w)
         return;
     if (auto *sw = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
         sw->show();
-    w->SetStaffInformation();
+    w->SetStaffInformation(*setup);
 }
 
 void CadrelleMain::mnu_Open_Click()

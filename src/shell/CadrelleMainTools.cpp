@@ -3,7 +3,6 @@
 #include "audioui/ConvertForm.h"
 #include "audioui/ToolWindows.h"
 #include "dialogs/ControlEffectForm.h"
-#include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "onlineui/LoginWindowProcess.h"
 #include "output/PrintMusic.h"
@@ -28,7 +27,6 @@ void CadrelleMain::mnu_control_Click(int Index)
 {
     if (Index < 0 || Index >= int(mnu_control.size()))
         return;
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
     PaletteState &palette = ThePaletteState();
     // The caption's leading number is the controller ("10.Pan" gives 10).
     const QString caption = mnu_control[std::size_t(Index)]->text();
@@ -38,10 +36,8 @@ void CadrelleMain::mnu_control_Click(int Index)
             break;
         number = number * 10 + c.digitValue();
     }
-    dialogs.DialogResult = int16_t(number);
-    ControlEffectForm form(this);
-    form.SetData();
-    Modal(form);
+    // OK selects the controller tool itself, with the number and value.
+    ControlEffectForm::Ask(RunModal, this, int16_t(number));
     if (palette.CurrentInputSymbol == model::SymController) {
         ToolBarUNPress(Toolbar1);
         ToolBarUNPress(Toolbar3);

@@ -57,7 +57,7 @@ protected:
         sw->setAttribute(Qt::WA_DeleteOnClose);
         sw->show();
         area.setActiveSubWindow(sw);
-        form->SetStaffInformation();
+        form->SetStaffInformation(tavrino::model::TheScoreInfoHandOver());
         return form;
     }
 

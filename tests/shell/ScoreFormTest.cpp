@@ -393,14 +393,14 @@ TEST_F(ScoreFormTest, StaffSetUpAgainShowsTheWizardTempoInTheTempoBox)
     StartMain();
     ScoreForm *form = NewScore();
     tavrino::model::TheScoreInfoHandOver().InfoTempo = 96;
-    form->SetStaffInformation();
+    form->SetStaffInformation(tavrino::model::TheScoreInfoHandOver());
     EXPECT_EQ(form->TempoText->text(), QStringLiteral("96"));
     EXPECT_EQ(form->UpDown1->value(), 96);
     EXPECT_EQ(form->Score.FileInfo.Tempo, 96);
 
     // No wizard tempo: the box keeps what it shows.
     tavrino::model::TheScoreInfoHandOver().InfoTempo = 0;
-    form->SetStaffInformation();
+    form->SetStaffInformation(tavrino::model::TheScoreInfoHandOver());
     EXPECT_EQ(form->TempoText->text(), QStringLiteral("96"));
 }
 

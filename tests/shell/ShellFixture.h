@@ -41,6 +41,7 @@ public:
     std::string openPathSeen;
     int16_t openingFlagSeen = 0;
     bool staffInformationSet = false;
+    tavrino::model::ScoreInfoHandOver staffInformation; // as handed to SetStaffInformation
     QStringList calls;
 
     bool OpenFile(int16_t &index) override
@@ -50,7 +51,11 @@ public:
         openingFlagSeen = tavrino::shell::TheOpenFileState().OpeningFileFlag;
         return loads;
     }
-    void SetStaffInformation() override { staffInformationSet = true; }
+    void SetStaffInformation(const tavrino::model::ScoreInfoHandOver &setup) override
+    {
+        staffInformationSet = true;
+        staffInformation = setup;
+    }
     bool CallOperation(const QString &name, const QList<int> &args) override
     {
         QString call = name;
@@ -134,7 +139,7 @@ protected:
         sw->setAttribute(Qt::WA_DeleteOnClose);
         sw->show();
         main->mdiArea()->setActiveSubWindow(sw);
-        form->SetStaffInformation();
+        form->SetStaffInformation(tavrino::model::TheScoreInfoHandOver());
         return form;
     }
 
