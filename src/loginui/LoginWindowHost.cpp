@@ -14,11 +14,6 @@ LoginWindowHost::LoginWindowHost(std::function<void(const QByteArray &)> send) :
     };
 }
 
-LoginWindowHost::~LoginWindowHost()
-{
-    delete owner_;
-}
-
 void LoginWindowHost::Receive(const QByteArray &line)
 {
     const auto request = online::DecodeShowRequest(line);
@@ -36,24 +31,9 @@ void LoginWindowHost::Receive(const QByteArray &line)
     form_.OwnerFrame = request->ownerFrame;
     if (!form_.Form_Load())
         return;
-    BelongTo(request->ownerWindow);
     form_.show();
     form_.raise();
     form_.activateWindow();
-}
-
-void LoginWindowHost::BelongTo(quint64 ownerWindow)
-{
-    if (ownerWindow == 0 || ownerWindow == ownerId_)
-        return;
-    delete owner_;
-    ownerId_ = ownerWindow;
-    // Only a windowing system with foreign windows (X11) knows the editor's
-    // window; elsewhere the login window stands alone.
-    owner_ = QWindow::fromWinId(WId(ownerWindow));
-    form_.winId();
-    if (owner_ && form_.windowHandle())
-        form_.windowHandle()->setTransientParent(owner_);
 }
 
 } // namespace tavrino::shell

@@ -3,8 +3,6 @@
 #include "loginui/DataBaseForm.h"
 
 #include <QByteArray>
-#include <QPointer>
-#include <QWindow>
 #include <functional>
 
 namespace tavrino::shell {
@@ -18,7 +16,6 @@ class LoginWindowHost
 public:
     // send gets each line for the editor, line feed included.
     explicit LoginWindowHost(std::function<void(const QByteArray &)> send);
-    ~LoginWindowHost();
     LoginWindowHost(const LoginWindowHost &) = delete;
     LoginWindowHost &operator=(const LoginWindowHost &) = delete;
 
@@ -28,14 +25,8 @@ public:
     DataBaseForm &Form() { return form_; }
 
 private:
-    void BelongTo(quint64 ownerWindow);
-
     std::function<void(const QByteArray &)> send_;
     DataBaseForm form_;
-    // The editor's main window as a foreign window: the login window's
-    // transient parent, kept while it is.
-    QPointer<QWindow> owner_;
-    quint64 ownerId_ = 0;
 };
 
 } // namespace tavrino::shell

@@ -30,9 +30,8 @@ struct LoginShowRequest
     QString dbServerAddress;
     QString webServerAddress;
     QString startupWebServer;
-    // The main window, which the login window belongs to and is centred over
-    // (0 and an empty frame: none).
-    quint64 ownerWindow = 0;
+    // The main window's frame, which the login window is centred over (empty:
+    // none).
     QRect ownerFrame;
 
     bool operator==(const LoginShowRequest &) const = default;

@@ -65,10 +65,8 @@ bool LoginWindowProcess::Show()
     request.dbServerAddress = QString::fromStdString(server.DbServerAddress);
     request.webServerAddress = QString::fromStdString(server.WebServerAddress);
     request.startupWebServer = online::TheOnlineSession().StartupWebServer;
-    if (owner_) {
-        request.ownerWindow = quint64(owner_->window()->winId());
+    if (owner_)
         request.ownerFrame = owner_->window()->geometry();
-    }
     process_->write(online::EncodeShowRequest(request));
     return true;
 }

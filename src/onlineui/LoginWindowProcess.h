@@ -22,8 +22,7 @@ class LoginWindowProcess : public QObject
 {
     Q_OBJECT
 public:
-    // owner: the main window, which the login window is centred over and
-    // belongs to.
+    // owner: the main window, which the login window is centred over.
     explicit LoginWindowProcess(QWidget *owner = nullptr);
     // Ends the program (Close).
     ~LoginWindowProcess() override;
