@@ -1,6 +1,6 @@
 // The insertion tools on a real score window, driven with hand-made clicks
-// as the canvas dispatcher computes them, and the tool-choosing operations
-// of the palettes with their dialogs.
+// as the window builds them, and the tool-choosing operations of the
+// palettes with their dialogs.
 #include "scorewin/ToolInsertions.h"
 
 #include "common/VirtualClock.h"
