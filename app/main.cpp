@@ -8,8 +8,8 @@
 
 int main(int argc, char *argv[])
 {
-    // The embedded web pages of the login window share the GL context.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No GL context is shared (nor made at start-up): the login window's
+    // browser runs in a program of its own, tavrino-login.
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tavrino"));
     QApplication::setApplicationName(QStringLiteral("Tavrino"));
@@ -29,6 +29,8 @@ int main(int argc, char *argv[])
     {
         tavrino::shell::CadrelleMain main(openPath);
         main.MDIForm_Load();
+        // The window is up: the synthesizer loads while it is drawn.
+        tavrino::platform::StartMidiMapperLoading();
         result = app.exec();
     }
     tavrino::platform::RemoveSystemMidiDevices();

@@ -1,10 +1,14 @@
 # A layer is a static library made of every source in its folder, so adding a
-# file needs no edit here. Layers that have no sources yet are skipped.
+# file needs no edit here; EXCLUDE names files (in the folder) built elsewhere.
+# Layers that have no sources yet are skipped.
 function(tavrino_layer name)
-  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(L "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
   list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  foreach(file IN LISTS L_EXCLUDE)
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${name}/${file})
+  endforeach()
   if(NOT srcs)
     return()
   endif()

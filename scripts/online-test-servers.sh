@@ -70,7 +70,7 @@ SQL
   done
   printf 'refuser %s %s\n' "$ftppass" "$state/ftp/refuser" >>accounts
   chmod 600 accounts key.pem
-  cp "$here/tests/online_servers/info.html" "$here/tests/online_servers/welcome.html" site/
+  cp "$here"/tests/online_servers/*.html site/
   /usr/bin/python3 "$here/tests/online_servers/ftps_and_site.py" "$state" >"$state/ftp.log" 2>&1 &
   echo $! >ftp.pid
   for _ in $(seq 100); do [ -f ports ] && break; sleep 0.1; done

@@ -19,7 +19,7 @@ DEB_PACKAGES=(
   libcurl4-openssl-dev
   python3-pyftpdlib
   python3-openssl
-  xvfb
+  xvfb x11-utils
   portaudio19-dev
   libasound2-dev
 )

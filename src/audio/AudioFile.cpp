@@ -74,17 +74,6 @@ AudioFormat MakeFormat(FormatKind kind, int rate, int channels, int code)
     return f;
 }
 
-std::string StreamShapeRefusal(long rate, long channels)
-{
-    if (rate < kMinReadRate || rate > kMaxReadRate)
-        return "표본 빈도 " + std::to_string(rate) + " Hz의 오디오는 읽을 수 없습니다 (" +
-               std::to_string(kMinReadRate) + "~" + std::to_string(kMaxReadRate) + " Hz만 읽습니다)";
-    if (channels < 1 || channels > kMaxReadChannels)
-        return "채널 " + std::to_string(channels) + "개의 오디오는 읽을 수 없습니다 (" +
-               std::to_string(kMaxReadChannels) + "채널까지 읽습니다)";
-    return {};
-}
-
 long BlockFrames(int rate)
 {
     return long(model::RoundHalfEven(double(rate) / 10.0));

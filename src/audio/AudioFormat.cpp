@@ -1,5 +1,7 @@
 #include "audio/AudioFormat.h"
 
+#include "audio/AudioStreams.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -147,6 +149,17 @@ std::string Describe(const AudioFormat &f)
         break; // described from the MP3 settings
     }
     return out.str();
+}
+
+std::string StreamShapeRefusal(long rate, long channels)
+{
+    if (rate < kMinReadRate || rate > kMaxReadRate)
+        return "표본 빈도 " + std::to_string(rate) + " Hz의 오디오는 읽을 수 없습니다 (" +
+               std::to_string(kMinReadRate) + "~" + std::to_string(kMaxReadRate) + " Hz만 읽습니다)";
+    if (channels < 1 || channels > kMaxReadChannels)
+        return "채널 " + std::to_string(channels) + "개의 오디오는 읽을 수 없습니다 (" +
+               std::to_string(kMaxReadChannels) + "채널까지 읽습니다)";
+    return {};
 }
 
 } // namespace tavrino::audio

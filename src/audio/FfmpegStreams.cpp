@@ -1,7 +1,9 @@
 // Other containers through FFmpeg: decoding anything it knows, and writing
-// Windows Media Audio 2 in ASF.
+// Windows Media Audio 2 in ASF. Built into the module tavrino_ffmpeg.so
+// (audio/FfmpegModule.h), not into the layer.
 
 #include "audio/AudioStreams.h"
+#include "audio/FfmpegModule.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -383,3 +385,11 @@ std::unique_ptr<AudioSink> CreateWmaSink(const std::string &path, const AudioFor
 }
 
 } // namespace tavrino::audio
+
+extern "C" __attribute__((visibility("default"))) const tavrino::audio::FfmpegEntries *
+tavrino_ffmpeg_entries()
+{
+    static const tavrino::audio::FfmpegEntries entries{&tavrino::audio::OpenFfmpegSource,
+                                                       &tavrino::audio::CreateWmaSink};
+    return &entries;
+}

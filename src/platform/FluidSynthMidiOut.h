@@ -27,6 +27,14 @@ public:
     // nullptr when the synthesizer cannot be made or the sound font does not
     // load. An audio output that does not open is no failure.
     static std::unique_ptr<FluidSynthMidiOut> Create(const FluidSynthOptions &options);
+    // Returns at once; the synthesizer is made, its sound font loaded and the
+    // audio output opened on a worker thread, started by StartLoading or by
+    // the first call below, whichever comes first: the program's start does
+    // not wait for them. Every call below waits until that work is done, so
+    // a note sent early sounds once the font is in; when it fails the device
+    // stays silent.
+    static std::unique_ptr<FluidSynthMidiOut> CreateInBackground(const FluidSynthOptions &options);
+    void StartLoading();
     ~FluidSynthMidiOut() override;
 
     std::string Name() const override { return "MIDI Mapper"; }
@@ -36,7 +44,9 @@ public:
     void Close() override;
 
     // The audio driver that opened ("pulseaudio", "alsa"), empty when none did.
-    const std::string &AudioDriver() const { return audioDriver_; }
+    const std::string &AudioDriver() const;
+    // False when the synthesizer or its sound font failed (waits for them).
+    bool Ready() const;
     // Renders frames of the synthesizer's stereo output; for use without an
     // audio driver (with one, the driver pulls the same output).
     void Render(float *left, float *right, int frames);
@@ -50,6 +60,9 @@ public:
 private:
     struct Impl;
     FluidSynthMidiOut();
+    // Makes the synthesizer; false when it or the sound font fails.
+    bool Load(const FluidSynthOptions &options);
+
     std::unique_ptr<Impl> impl_;
     std::string audioDriver_;
 };

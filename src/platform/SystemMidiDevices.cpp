@@ -4,6 +4,7 @@
 #include "platform/RtMidiPortOut.h"
 
 #include <QSettings>
+#include <filesystem>
 
 namespace tavrino::platform {
 
@@ -23,10 +24,22 @@ void InstallSystemMidiDevices()
 
 void InstallMidiDevices(const FluidSynthOptions &synth)
 {
-    SetMidiMapperDevice(FluidSynthMidiOut::Create(synth));
+    // The synthesizer is made and its font read on a worker thread; only a
+    // font that is not there at all is known at once.
+    std::error_code error;
+    if (!synth.soundFont.empty() && std::filesystem::is_regular_file(synth.soundFont, error))
+        SetMidiMapperDevice(FluidSynthMidiOut::CreateInBackground(synth));
+    else
+        SetMidiMapperDevice(nullptr);
     ClearMidiOutDevices();
     for (auto &port : RtMidiPortOut::ListPorts())
         AddMidiOutDevice(std::move(port));
+}
+
+void StartMidiMapperLoading()
+{
+    if (auto *synth = dynamic_cast<FluidSynthMidiOut *>(MidiMapperDevice().get()))
+        synth->StartLoading();
 }
 
 void RemoveSystemMidiDevices()

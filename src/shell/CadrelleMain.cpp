@@ -8,8 +8,7 @@
 #include "model/SymbolTable.h"
 #include "online/OnlineSession.h"
 #include "online/OnlineSettings.h"
-#include "online/ScoreDatabase.h"
-#include "onlineui/DataBaseForm.h"
+#include "onlineui/LoginWindowProcess.h"
 #include "platform/DataFolder.h"
 #include "platform/MessageBox.h"
 #include "scorewin/ScoreForm.h"
@@ -106,14 +105,16 @@ CadrelleMain::CadrelleMain(const QString &openPath, QWidget *parent)
     if (!ServerTextAddress().isEmpty())
         FetchServerText = [] { return FetchTextOverHttp(ServerTextAddress(), kServerFetchTimeoutMs); };
     ShowLoginWindow = [this] {
-        DataBaseForm *form = TheDataBaseForm();
-        form->Settings = online::LoadOnlineSettings(online::OnlineSettingsPath(ProgramFolder));
-        if (!form->Form_Load())
-            return;
-        form->show();
-        form->raise();
+        LoginWindowProcess *form = TheDataBaseForm();
+        form->SettingsFile = online::OnlineSettingsPath(ProgramFolder);
+        form->Show();
     };
-    CloseDbConnection = [] { online::CloseDbConnection(); };
+    // The connection belongs to the registration window in the login
+    // program, which closes it as it ends.
+    CloseDbConnection = [this] {
+        if (dataBaseForm_)
+            dataBaseForm_->Close();
+    };
     CreateScoreWindow = [this] { return new ScoreForm(this); };
     RunModal = [](QDialog &d) { return d.exec(); };
 

@@ -26,8 +26,8 @@ class QPushButton;
 
 namespace tavrino::shell {
 
-class DataBaseForm;
 class DUVUruvIzezov;
+class LoginWindowProcess;
 class PaletteBar;
 class RecordForm;
 class PaletteButton;
@@ -59,9 +59,10 @@ public:
     std::function<QString()> FetchServerText;
     // Shows a dialog modal and returns when it has closed. Default: exec().
     ModalRunner RunModal;
-    // Loads and shows the login window (modeless). Default: nothing.
+    // Loads and shows the login window (modeless, in the login program).
     std::function<void()> ShowLoginWindow;
-    // Closes the database connection, errors ignored. Default: nothing.
+    // Closes the database connection, errors ignored. Default: ends the login
+    // program, whose registration window holds it.
     std::function<void()> CloseDbConnection;
     // Loads and shows the audio conversion window (modeless). Default: the
     // conversion window of this program.
@@ -167,7 +168,7 @@ public:
     // The single instances of the tool windows, loaded on first use.
     DUVUruvIzezov *WaveEditor();
     RecordForm *TheRecordForm();
-    DataBaseForm *TheDataBaseForm();
+    LoginWindowProcess *TheDataBaseForm();
 
     // ---- Menus.
     QAction *mnu_exit = nullptr;
@@ -260,7 +261,7 @@ private:
     QString dotWritten_;
     QPointer<DUVUruvIzezov> waveEditor_;
     QPointer<RecordForm> recordForm_;
-    QPointer<DataBaseForm> dataBaseForm_;
+    QPointer<LoginWindowProcess> dataBaseForm_;
 };
 
 // The property a menu item carries when it has a click handler.

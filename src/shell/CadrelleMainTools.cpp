@@ -4,7 +4,7 @@
 #include "audioui/ToolWindows.h"
 #include "dialogs/ControlEffectForm.h"
 #include "model/SymbolCodes.h"
-#include "onlineui/DataBaseForm.h"
+#include "onlineui/LoginWindowProcess.h"
 #include "output/PrintMusic.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemMidiDevices.h"
@@ -82,10 +82,10 @@ void CadrelleMain::mnu_note_Property_Click()
         platform::MsgButtons::Ok, QStringLiteral("도움말"), platform::MsgIcon::Information, this);
 }
 
-DataBaseForm *CadrelleMain::TheDataBaseForm()
+LoginWindowProcess *CadrelleMain::TheDataBaseForm()
 {
     if (!dataBaseForm_)
-        dataBaseForm_ = new DataBaseForm(this);
+        dataBaseForm_ = new LoginWindowProcess(this);
     return dataBaseForm_;
 }
 

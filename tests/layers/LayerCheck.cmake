@@ -23,6 +23,7 @@ set(allowed_dialogs uibase edit staves output render layout model platform)
 set(allowed_audioui uibase audio playback render layout model platform)
 set(allowed_scanui uibase scan render layout model platform)
 set(allowed_onlineui uibase online render layout model platform)
+set(allowed_loginui uibase online render layout model platform)
 set(allowed_scorewin dialogs uibase edit playback staves scan output render layout model platform)
 set(allowed_shell scorewin dialogs audioui scanui onlineui uibase edit playback staves scan audio online output
     render layout model platform)
@@ -30,7 +31,7 @@ set(allowed_shell scorewin dialogs audioui scanui onlineui uibase edit playback 
 # Headers only the window rooms (and their own folder) may include: lower
 # layers return what went wrong and a window shows it.
 set(window_only platform/MessageBox.h)
-set(window_rooms shell scorewin dialogs audioui scanui onlineui)
+set(window_rooms shell scorewin dialogs audioui scanui onlineui loginui)
 
 # The score document is the score window's part without widgets: it may use
 # the model, layout and edit layers and its own header, and no Qt header at all.

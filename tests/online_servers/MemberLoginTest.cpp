@@ -1,6 +1,6 @@
+#include "loginui/DataBaseForm.h"
 #include "online/OnlineSession.h"
 #include "online_servers/LocalServers.h"
-#include "onlineui/DataBaseForm.h"
 #include "uibase/ServerState.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
+#include "loginui/UploadForm.h"
 #include "online/OnlineSession.h"
 #include "online/ScoreDatabase.h"
 #include "online_servers/LocalServers.h"
-#include "onlineui/UploadForm.h"
 #include "platform/MessageBox.h"
 #include "uibase/ServerState.h"
 

@@ -3,7 +3,9 @@
 #include "platform/ShortMessage.h"
 #include "platform/SystemMidiDevices.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -78,6 +80,48 @@ TEST(Synthesizer, NoteOnWithVelocityZeroEndsTheNote)
     synth->ShortMessage(PackShortMessage(kNoteOn, 0, 60, 0));
     RenderRms(*synth, 3000);
     EXPECT_LT(RenderRms(*synth, 100), sounding / 100);
+}
+
+TEST(Synthesizer, NotesSentWhileTheFontLoadsSoundAsOnceItIsIn)
+{
+    // The start-up's mapper: made at once, its font read on a worker thread.
+    // Messages sent right away wait for the font; none is lost and the sound
+    // is the one a synthesizer made with its font loaded makes.
+    const auto early = FluidSynthMidiOut::CreateInBackground(RenderOnly());
+    early->StartLoading();
+    const auto loaded = FluidSynthMidiOut::Create(RenderOnly());
+    ASSERT_NE(loaded, nullptr);
+    for (FluidSynthMidiOut *synth : {early.get(), loaded.get()}) {
+        synth->ShortMessage(PackShortMessage(kProgramChange, 0, 40));
+        synth->ShortMessage(PackShortMessage(kNoteOn, 0, 67, 100));
+        synth->ShortMessage(PackShortMessage(kNoteOn, 9, 38, 110));
+    }
+    EXPECT_TRUE(early->Ready());
+    const int frames = kRate / 4;
+    std::vector<float> earlyLeft(frames), earlyRight(frames), left(frames), right(frames);
+    early->Render(earlyLeft.data(), earlyRight.data(), frames);
+    loaded->Render(left.data(), right.data(), frames);
+    EXPECT_EQ(earlyLeft, left);
+    EXPECT_EQ(earlyRight, right);
+    EXPECT_GT(*std::max_element(left.begin(), left.end()), 0.05f);
+}
+
+TEST(Synthesizer, AFontThatDoesNotLoadLeavesTheMapperSilent)
+{
+    const std::string path = std::string(TAVRINO_TEST_OUTPUT) + "/not-a-sound-font.sf2";
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("RIFF....sfbk but nothing more", f);
+    std::fclose(f);
+    InstallMidiDevices(RenderOnly(path));
+    auto *synth = dynamic_cast<FluidSynthMidiOut *>(MidiMapperDevice().get());
+    ASSERT_NE(synth, nullptr);
+    MidiHandle h = 0;
+    ASSERT_EQ(MidiOutOpen(h, MidiMapperId), MidiNoError);
+    EXPECT_EQ(MidiOutShortMsg(h, PackShortMessage(kNoteOn, 0, 60, 100)), MidiNoError);
+    EXPECT_FALSE(synth->Ready());
+    EXPECT_EQ(RenderRms(*synth, 100), 0.0);
+    EXPECT_EQ(MidiOutClose(h), MidiNoError);
 }
 
 TEST(Synthesizer, AMissingSoundFontLeavesTheSilentMapper)

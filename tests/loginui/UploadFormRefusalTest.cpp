@@ -1,8 +1,8 @@
 // The registration window's refusals: each one ends the click before
 // anything is inserted or sent (no server is reachable here, so a click that
 // went on would end in a connection error instead).
+#include "loginui/UploadForm.h"
 #include "online/OnlineSession.h"
-#include "onlineui/UploadForm.h"
 #include "platform/MessageBox.h"
 #include "uibase/ServerState.h"
 

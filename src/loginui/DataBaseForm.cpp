@@ -1,4 +1,4 @@
-#include "onlineui/DataBaseForm.h"
+#include "loginui/DataBaseForm.h"
 
 #include "online/LoginAddress.h"
 #include "online/MemberFile.h"
@@ -22,11 +22,10 @@ namespace {
 constexpr int kWidth = 667;
 constexpr int kHeight = 580;
 
-void CentreOver(QWidget *w, const QWidget *over)
+void CentreOver(QWidget *w, const QRect &area)
 {
-    if (!over)
+    if (area.isEmpty())
         return;
-    const QRect area = over->geometry();
     w->move(area.left() + (area.width() - w->width()) / 2, area.top() + (area.height() - w->height()) / 2);
 }
 } // namespace
@@ -78,7 +77,7 @@ bool DataBaseForm::Form_Load()
         return false;
     }
     resize(kWidth, kHeight);
-    CentreOver(this, parentWidget());
+    CentreOver(this, parentWidget() ? parentWidget()->geometry() : OwnerFrame);
     LoginCMD_Click();
     return true;
 }
@@ -140,6 +139,8 @@ void DataBaseForm::WB1_NavigateComplete2(const QUrl &url)
         WB1_StatusTextChange(QStringLiteral("회원 파일을 저장하지 못했습니다"));
     server.MemberName = login->userId.toStdString();
     UploadCMD->setVisible(true);
+    if (LoggedIn)
+        LoggedIn(*login);
 }
 
 void DataBaseForm::ShowUploadForm()
@@ -151,7 +152,9 @@ void DataBaseForm::ShowUploadForm()
     uploadForm_->Settings = Settings;
     if (!uploadForm_->Form_Load())
         return;
-    CentreOver(uploadForm_, parentWidget() ? parentWidget() : this);
+    CentreOver(uploadForm_, parentWidget()         ? parentWidget()->geometry()
+                            : OwnerFrame.isEmpty() ? geometry()
+                                                   : OwnerFrame);
     uploadForm_->show();
     uploadForm_->raise();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "loginui/UploadForm.h"
+#include "online/LoginAddress.h"
 #include "online/OnlineSettings.h"
-#include "onlineui/UploadForm.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -17,6 +20,8 @@ namespace tavrino::shell {
 
 // The member login window: the member site's pages in an embedded browser.
 // The site reports a login only through the address of the page it leads to.
+// It runs in the login program (tavrino-login), which hands each login on to
+// the editor.
 class DataBaseForm : public QWidget
 {
     Q_OBJECT
@@ -25,6 +30,11 @@ public:
 
     // The member site and accounts; set before Form_Load.
     online::OnlineSettings Settings;
+    // The frame the window is centred over when it has no parent (the
+    // editor's main window, in another process); empty: left where it is.
+    QRect OwnerFrame;
+    // Told each login taken from the member site, after the member file.
+    std::function<void(const online::LoginResult &)> LoggedIn;
 
     // Opens the information page; false (and the window stays closed) while
     // the database server is unknown.

@@ -1,4 +1,4 @@
-#include "onlineui/UploadForm.h"
+#include "loginui/UploadForm.h"
 
 #include "online/FtpTransfer.h"
 #include "online/OnlineSession.h"

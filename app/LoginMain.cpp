@@ -1,0 +1,64 @@
+// The member login window, and the score registration window it opens, as a
+// program of their own. The editor starts it the first time the login window
+// is shown and talks to it over standard input and output
+// (online/LoginChannel.h); it ends when its input closes, that is when the
+// editor ends. Only this program loads the browser engine.
+#include "loginui/LoginWindowHost.h"
+#include "online/LoginChannel.h"
+#include "online/ScoreDatabase.h"
+#include "platform/AppTranslations.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+void WriteAll(const QByteArray &line)
+{
+    for (qsizetype done = 0; done < line.size();) {
+        const ssize_t n = ::write(STDOUT_FILENO, line.constData() + done, std::size_t(line.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return; // the editor is gone; its closed input ends this program too
+        done += n;
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The browser's pages share the GL context; the attribute must be set
+    // before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Tavrino"));
+    QApplication::setApplicationName(QStringLiteral("Tavrino"));
+    tavrino::platform::InstallQtTranslations();
+    // Closing the window hides it; the editor may show it again.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    tavrino::shell::LoginWindowHost host(WriteAll);
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            return;
+        if (n <= 0) {
+            input.setEnabled(false);
+            QApplication::quit();
+            return;
+        }
+        pending.append(buffer, n);
+        for (const QByteArray &line : tavrino::online::TakeLines(pending))
+            host.Receive(line);
+    });
+    const int result = QApplication::exec();
+    tavrino::online::CloseDbConnection();
+    return result;
+}

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Times the editor's start-up as a whole process: from launch with the
+# 25,600-note benchmark score on the command line until the main window is
+# mapped on a display of its own (Xvfb), and reads the process's peak memory
+# (VmHWM) and thread count once it has come to rest. Prints each run and the
+# minimum and median. Run after a Release build in build/.
+#
+#   scripts/bench-startup.sh [editor binary] [runs] [score]
+#
+# Without a score argument the benchmark score is written with
+# tavrino_eighth_score; pass "-" to start with no score. The editor runs with
+# empty settings and data folders (no server address, no recent files), so
+# it neither waits for a server nor opens the login window.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+editor="${1:-$here/build/bin/tavrino}"
+runs="${2:-7}"
+score="${3:-}"
+rest="${TAVRINO_BENCH_REST:-1.5}" # seconds after the window maps before memory is read
+
+folder="${TMPDIR:-/tmp}/tavrino-bench"
+mkdir -p "$folder"
+if [ -z "$score" ]; then
+  score="$folder/eighths-25600.tavr"
+  [ -f "$score" ] || "$here/build/bin/tavrino_eighth_score" "$score"
+elif [ "$score" = "-" ]; then
+  score=""
+fi
+
+for tool in Xvfb xwininfo; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh installs it)"; exit 1; }
+done
+
+work=$(mktemp -d "$folder/startup.XXXXXX")
+xvfb_pid=""
+editor_pid=""
+cleanup() {
+  [ -z "$editor_pid" ] || kill -9 "$editor_pid" 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A free display of our own: the server picks the number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# True once a top-level window titled like the main window is viewable.
+main_window_mapped() {
+  xwininfo -root -children 2>/dev/null | grep -q 'Tavrino v1.0' || return 1
+  xwininfo -name ' Tavrino v1.0' 2>/dev/null | grep -q 'IsViewable'
+}
+
+status_field() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$2/status"; }
+# User and system time of all the process's threads so far, in ms: on a busy
+# machine it shows the work done when the wall time mostly shows the waiting.
+cpu_ms() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print int(($12 + $13) * 1000 / hz) }' "/proc/$1/stat"; }
+
+times=()
+peaks=()
+cpus=()
+echo "editor: $editor"
+echo "score:  ${score:-(none)}"
+echo "load:   $(uptime)"
+for run in $(seq "$runs"); do
+  start=$(now_ms)
+  if [ -n "$score" ]; then
+    "$editor" "$score" >"$work/editor.log" 2>&1 &
+  else
+    "$editor" >"$work/editor.log" 2>&1 &
+  fi
+  editor_pid=$!
+  mapped=""
+  while kill -0 "$editor_pid" 2>/dev/null; do
+    if main_window_mapped; then
+      mapped=$(now_ms)
+      cpu=$(cpu_ms "$editor_pid")
+      break
+    fi
+    sleep 0.005
+  done
+  [ -n "$mapped" ] || { echo "the editor ended before its window appeared:"; cat "$work/editor.log"; exit 1; }
+  sleep "$rest"
+  peak=$(status_field VmHWM "$editor_pid")
+  rss=$(status_field VmRSS "$editor_pid")
+  threads=$(status_field Threads "$editor_pid")
+  kill -9 "$editor_pid" 2>/dev/null || true
+  wait "$editor_pid" 2>/dev/null || true
+  editor_pid=""
+  ms=$((mapped - start))
+  times+=("$ms")
+  peaks+=("$peak")
+  cpus+=("$cpu")
+  printf 'run %2d: %5d ms to the window (%5d ms cpu), peak %6d kB, at rest %6d kB, %3d threads\n' \
+    "$run" "$ms" "$cpu" "$peak" "$rss" "$threads"
+done
+
+stats() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "min %d  median %d", v[1], v[int((NR + 1) / 2)] }'; }
+echo "time to window (ms): $(stats "${times[@]}")"
+echo "cpu to window (ms):  $(stats "${cpus[@]}")"
+echo "peak memory (kB):    $(stats "${peaks[@]}")"

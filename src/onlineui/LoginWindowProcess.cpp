@@ -1,0 +1,91 @@
+#include "onlineui/LoginWindowProcess.h"
+
+#include "online/OnlineSession.h"
+#include "platform/MessageBox.h"
+#include "uibase/ServerState.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QWidget>
+
+namespace tavrino::shell {
+
+LoginWindowProcess::LoginWindowProcess(QWidget *owner) : QObject(owner), owner_(owner)
+{
+    Program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tavrino-login"));
+}
+
+LoginWindowProcess::~LoginWindowProcess()
+{
+    Close();
+}
+
+bool LoginWindowProcess::Running() const
+{
+    return process_ && process_->state() != QProcess::NotRunning;
+}
+
+void LoginWindowProcess::Close()
+{
+    if (!Running())
+        return;
+    process_->closeWriteChannel();
+    if (!process_->waitForFinished(3000)) {
+        process_->kill();
+        process_->waitForFinished(1000);
+    }
+}
+
+bool LoginWindowProcess::Show()
+{
+    const ServerState &server = TheServerState();
+    if (server.DbServerOk == 0)
+        return false;
+    if (!Running()) {
+        delete process_;
+        pending_.clear();
+        process_ = new QProcess(this);
+        // The browser's messages reach the terminal as they did in-process.
+        process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        connect(process_, &QProcess::readyReadStandardOutput, this, &LoginWindowProcess::ReadReports);
+        process_->start(Program, Arguments);
+        if (!process_->waitForStarted(10000)) {
+            platform::MsgBox(QStringLiteral("로그인 창을 열 수 없습니다: ") + Program +
+                                 QStringLiteral("\r\n") + process_->errorString(),
+                             platform::MsgButtons::Ok, QString(), platform::MsgIcon::Warning, owner_);
+            return false;
+        }
+    }
+    online::LoginShowRequest request;
+    request.settingsFile = SettingsFile;
+    request.memberFile = QString::fromStdString(server.MemberConfigPath);
+    request.serverHelloOk = server.ServerHelloOk != 0;
+    request.dbServerOk = true;
+    request.dbServerAddress = QString::fromStdString(server.DbServerAddress);
+    request.webServerAddress = QString::fromStdString(server.WebServerAddress);
+    request.startupWebServer = online::TheOnlineSession().StartupWebServer;
+    if (owner_)
+        request.ownerFrame = owner_->window()->geometry();
+    process_->write(online::EncodeShowRequest(request));
+    return true;
+}
+
+void LoginWindowProcess::ReadReports()
+{
+    pending_ += process_->readAllStandardOutput();
+    for (const QByteArray &line : online::TakeLines(pending_))
+        if (const auto login = online::DecodeLoginReport(line))
+            TakeLogin(*login);
+}
+
+void LoginWindowProcess::TakeLogin(const online::LoginReport &login)
+{
+    ServerState &server = TheServerState();
+    online::TheOnlineSession().LoginUserId = login.userId;
+    server.WebServerAddress = login.accessAddress.toStdString();
+    server.MemberName = login.userId.toStdString();
+    emit LoggedIn(login.userId);
+}
+
+} // namespace tavrino::shell

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "online/LoginChannel.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QProcess;
+class QWidget;
+
+namespace tavrino::shell {
+
+// The member login window as the editor sees it. The window, its browser
+// engine and the score registration window it opens run in the login
+// program (tavrino-login), started the first time the window is shown and
+// kept while the editor runs, so that the site's session lasts as long as
+// the window did in the editor. The program reports each login, which the
+// editor takes as its own.
+class LoginWindowProcess : public QObject
+{
+    Q_OBJECT
+public:
+    // owner: the main window, which the login window is centred over.
+    explicit LoginWindowProcess(QWidget *owner = nullptr);
+    // Ends the program (Close).
+    ~LoginWindowProcess() override;
+
+    // The settings file the login program reads the member site and the
+    // accounts from; set before Show. Only its name is sent.
+    QString SettingsFile;
+    // The login program: by default tavrino-login beside the editor.
+    QString Program;
+    QStringList Arguments;
+
+    // Shows the login window and opens the member site, starting the program
+    // when it is not running; false (and nothing shown) while the database
+    // server is unknown or when the program cannot start (said in a message).
+    bool Show();
+    // Closes the program's input, on which it ends (with its database
+    // connection); waits a moment for that.
+    void Close();
+    bool Running() const;
+
+    // Takes a reported login: the user id becomes the login and the member
+    // name, the reported address the web server's.
+    void TakeLogin(const online::LoginReport &login);
+
+signals:
+    // After a login was taken.
+    void LoggedIn(const QString &userId);
+
+private:
+    void ReadReports();
+
+    QWidget *owner_;
+    QProcess *process_ = nullptr;
+    QByteArray pending_;
+};
+
+} // namespace tavrino::shell
