@@ -23,6 +23,7 @@
 using namespace scorewintest;
 using namespace tavrino;
 using shell::ScoreForm;
+using tavrino::test::Control;
 
 using tavrino::test::Control;
 namespace {
@@ -227,9 +228,10 @@ TEST_F(RightClickTest, TextGoesToTheFontDialogATypedDeleteIsKeptTheButtonDeletes
     driveDialog = [](QDialog &d) {
         auto *font = qobject_cast<shell::FontForm *>(&d);
         ASSERT_NE(font, nullptr);
-        EXPECT_EQ(font->StringText->text(), QStringLiteral("Allegro"));
-        EXPECT_EQ(font->Combo1->currentText(), QStringLiteral("굴림체"));
-        font->StringText->setText(QStringLiteral("DELETE"));
+        auto *wording = Control<QLineEdit>(*font, "StringText");
+        EXPECT_EQ(wording->text(), QStringLiteral("Allegro"));
+        EXPECT_EQ(Control<QComboBox>(*font, "Combo1")->currentText(), QStringLiteral("굴림체"));
+        wording->setText(QStringLiteral("DELETE"));
         font->Command1_Click();
     };
     RightClick(On(text));
