@@ -25,7 +25,6 @@ using namespace tavrino;
 using shell::ScoreForm;
 using tavrino::test::Control;
 
-using tavrino::test::Control;
 namespace {
 
 class RightClickTest : public ScoreWindowTest
