@@ -75,9 +75,45 @@ function(tavrino_tests name)
   target_compile_definitions(test_${name} PRIVATE
     TAVRINO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     TAVRINO_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
-  # Only one variable: the discovery step splits a list value into separate
-  # properties. The programs find the data folder beside their binary.
-  gtest_discover_tests(test_${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  tavrino_test_shards(test_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+set(TAVRINO_TESTS_PER_SHARD 10)
+
+# Runs a GoogleTest program as a few ctest tests, each one shard of its tests
+# in one process (GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX): the process reset
+# keeps the tests of a shard apart, and a few processes start much faster than
+# one per test. About TAVRINO_TESTS_PER_SHARD tests go into a shard, counted
+# in the sources; PROPERTIES are set on every shard. A failing shard's output
+# names the failing test ("[  FAILED  ]", or the last "[ RUN      ]" line
+# before a crash); to run one test:  bin/test_x --gtest_filter=Suite.Name
+function(tavrino_test_shards target)
+  cmake_parse_arguments(S "" "" "PROPERTIES" ${ARGN})
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(count 0)
+  foreach(src IN LISTS srcs)
+    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir})
+    if(NOT src MATCHES "\\.cpp$" OR NOT EXISTS ${src})
+      continue()
+    endif()
+    file(STRINGS ${src} found REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    list(LENGTH found n)
+    math(EXPR count "${count} + ${n}")
+  endforeach()
+  math(EXPR shards "(${count} + ${TAVRINO_TESTS_PER_SHARD} - 1) / ${TAVRINO_TESTS_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  string(REGEX REPLACE "^test_" "" stem ${target})
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR number "${i} + 1")
+    set(test ${stem}.${number}of${shards})
+    add_test(NAME ${test} COMMAND ${target})
+    if(S_PROPERTIES)
+      set_tests_properties(${test} PROPERTIES ${S_PROPERTIES})
+    endif()
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${i})
+  endforeach()
 endfunction()
