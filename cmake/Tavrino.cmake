@@ -117,3 +117,11 @@ function(tavrino_test_shards target)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${i})
   endforeach()
 endfunction()
+
+# A program that no ctest test runs: a tree configured with TAVRINO_TESTS_ONLY
+# (test.sh's sanitizer build) leaves it out of "all".
+function(tavrino_untested_program target)
+  if(TAVRINO_TESTS_ONLY)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
