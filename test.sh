@@ -4,8 +4,8 @@
 # (with a quick pass over the benchmarks), then builds the test programs and
 # the tools they run again under AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer and runs every test there (TAVRINO_SANITIZE=0
-# skips that), while the score-file reader is fuzzed for a minute beside them
-# (TAVRINO_FUZZ_SECONDS, 0 skips).
+# skips that), while the score-file reader and the audio readers are fuzzed
+# for half a minute each beside them (TAVRINO_FUZZ_SECONDS in all, 0 skips).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/setup.sh"

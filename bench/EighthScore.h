@@ -15,8 +15,10 @@ inline constexpr int kEighthStaves = 16;
 inline constexpr int kEighthMeasures = 200;
 inline constexpr int kEighthMeasuresPerPage = 10;
 
-// Other sizes of the same score for the benchmarks that need them.
-inline model::Score EighthScore(int staves = kEighthStaves, int measures = kEighthMeasures)
+// Other sizes of the same score for the benchmarks that need them; fewer
+// eighths a measure (from its start) keep a long score within the record
+// limit of a score file.
+inline model::Score EighthScore(int staves = kEighthStaves, int measures = kEighthMeasures, int eighths = 8)
 {
     model::Score score;
     score.StaffData.resize(std::size_t(staves) + 1);
@@ -30,12 +32,12 @@ inline model::Score EighthScore(int staves = kEighthStaves, int measures = kEigh
     score.MeasureData.resize(std::size_t(measures) + 1);
     score.MeasureCount = int16_t(measures);
     score.FileInfo.Tempo = 120;
-    score.ScoreData.reserve(std::size_t(staves * measures * 8 + 1));
-    score.NoteData.reserve(std::size_t(staves * measures * 8 + 1));
+    score.ScoreData.reserve(std::size_t(staves * measures * eighths + 1));
+    score.NoteData.reserve(std::size_t(staves * measures * eighths + 1));
     for (int m = 1; m <= measures; ++m) {
         score.MeasureData[std::size_t(m)].FirstElement = model::UpperBound(score.ScoreData) + 1;
         for (int s = 1; s <= staves; ++s)
-            for (int k = 0; k < 8; ++k) {
+            for (int k = 0; k < eighths; ++k) {
                 model::ScoreNote n;
                 n.Code = model::SymNoteEighth;
                 n.Key = uint8_t(48 + (s * 5 + k * 3 + m) % 36);
@@ -61,12 +63,14 @@ inline model::Score EighthScore(int staves = kEighthStaves, int measures = kEigh
 
 // The same score set out for printing: measures of the width eight eighths
 // take, and staves spaced so that a line of all 16 fits on a page (title
-// area of page 1 included): one line of five measures, 640 notes, a page.
+// area of page 1 included): one line of five measures, 640 notes, a page
+// (40 pages; 1,000 measures make 200, within the file's 32,767 notes with
+// two eighths a measure).
 // With the staff records' default spacing the line is taller than the page,
 // and the symbol renderer draws nothing on a page without a whole line.
-inline model::Score EighthScoreForPrint()
+inline model::Score EighthScoreForPrint(int measures = kEighthMeasures, int eighths = 8)
 {
-    model::Score score = EighthScore();
+    model::Score score = EighthScore(kEighthStaves, measures, eighths);
     for (int s = 1; s <= score.StaffDataCount; ++s) {
         score.StaffData[std::size_t(s)].SpaceAbove = 4;
         score.StaffData[std::size_t(s)].SpaceBelow = 4;

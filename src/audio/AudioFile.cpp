@@ -423,7 +423,8 @@ void AudioFile::SetFormatLikeFile(const std::string &path)
         f.Channels = info.channels;
         f.SndfileFormat = info.format;
         SF_INFO probe = info;
-        if (info.channels > 2 || !sf_format_check(&probe))
+        if (info.channels > 2 || !StreamShapeRefusal(info.samplerate, info.channels).empty() ||
+            !sf_format_check(&probe))
             f.Refusal = "이 표본 파일의 형식으로는 쓸 수 없습니다";
     } else {
         f.Refusal = "이 표본 파일의 코덱은 이 시스템에서 만들 수 없습니다";

@@ -101,6 +101,232 @@ int PresetByName(const std::string &name)
     return 0;
 }
 
+// The words of an encoder command line, taken in order: each option, then
+// its value where it takes one.
+class OptionReader
+{
+public:
+    explicit OptionReader(const std::string &line)
+    {
+        std::istringstream in(line);
+        for (std::string t; in >> t;)
+            tokens_.push_back(t);
+    }
+    // The next word; false (word untouched) at the end of the line.
+    bool Take(std::string &word)
+    {
+        if (next_ >= tokens_.size())
+            return false;
+        word = tokens_[next_++];
+        return true;
+    }
+
+private:
+    std::vector<std::string> tokens_;
+    std::size_t next_ = 0;
+};
+
+// An option that takes no value sets one field.
+struct SwitchOption
+{
+    const char *Name;
+    void (*Apply)(Mp3Config &);
+};
+
+constexpr SwitchOption kSwitches[] = {
+    {"-h", [](Mp3Config &s) { s.EncoderQuality = 2; }},
+    {"-f", [](Mp3Config &s) { s.EncoderQuality = 7; }},
+    {"-v", [](Mp3Config &s) { s.VbrMethod = 0; }},
+    {"--vbr-old", [](Mp3Config &s) { s.VbrMethod = 1; }},
+    {"--vbr-new", [](Mp3Config &s) { s.VbrMethod = 2; }},
+    {"--vbr-mtrh", [](Mp3Config &s) { s.VbrMethod = 3; }},
+    {"--cbr", [](Mp3Config &s) { s.VbrMethod = -1; }},
+    {"-t", [](Mp3Config &s) { s.WriteVbrHeader = false; }},
+    {"-F", [](Mp3Config &s) { s.EnforceMinBitrate = true; }},
+    {"--strictly-enforce-ISO", [](Mp3Config &s) { s.StrictIso = true; }},
+    {"-p", [](Mp3Config &s) { s.CrcProtection = true; }},
+    {"--nores", [](Mp3Config &s) { s.BitReservoir = false; }},
+    {"--noshort", [](Mp3Config &s) { s.ShortBlocks = false; }},
+    {"-d", [](Mp3Config &s) { s.BlockTypesDiffer = true; }},
+    {"--athonly", [](Mp3Config &s) { s.AthControl = 1; }},
+    {"--noath", [](Mp3Config &s) { s.AthControl = 2; }},
+    {"--athshort", [](Mp3Config &s) { s.AthControl = 3; }},
+};
+
+// An option with a value reads it from `in` and sets its fields; on a bad or
+// missing value it leaves what to show in `bad` and returns false.
+using ValueOption = bool (*)(Mp3Config &s, const std::string &o, OptionReader &in, std::string &bad);
+
+bool Refuse(std::string &bad, const std::string &what)
+{
+    bad = what;
+    return false;
+}
+
+bool BitrateOption(Mp3Config &s, const std::string &o, OptionReader &in, std::string &bad)
+{
+    std::string v;
+    int kbps = 0;
+    if (!in.Take(v) || !ParseInt(v, 8, 320, kbps) || !ValidBitrate(kbps))
+        return Refuse(bad, o + " " + v);
+    (o == "-b" ? s.Bitrate : s.MaxVbrBitrate) = kbps;
+    return true;
+}
+
+bool ChannelModeOption(Mp3Config &s, const std::string &o, OptionReader &in, std::string &bad)
+{
+    static const std::string modes = "msjfd"; // mono, stereo, joint, forced, dual
+    std::string v;
+    if (!in.Take(v) || v.size() != 1 || modes.find(v[0]) == std::string::npos)
+        return Refuse(bad, o + " " + v);
+    const int m = int(modes.find(v[0]));
+    s.Channels = m == 0 ? 1 : 2;
+    if (m > 0)
+        s.ChannelMode = m;
+    return true;
+}
+
+bool QualityOption(Mp3Config &s, const std::string &o, OptionReader &in, std::string &bad)
+{
+    std::string v;
+    if (!in.Take(v) || !ParseInt(v, 0, 9, s.EncoderQuality))
+        return Refuse(bad, o + " " + v);
+    return true;
+}
+
+bool VbrQualityOption(Mp3Config &s, const std::string &o, OptionReader &in, std::string &bad)
+{
+    std::string v;
+    if (!in.Take(v) || !ParseInt(v, 0, 9, s.VbrQuality))
+        return Refuse(bad, o + " " + v);
+    if (s.VbrMethod < 0)
+        s.VbrMethod = 0;
+    return true;
+}
+
+bool AbrOption(Mp3Config &s, const std::string &o, OptionReader &in, std::string &bad)
+{
+    std::string v;
+    if (!in.Take(v) || !ParseInt(v, 4, 320, s.AbrBitrate))
+        return Refuse(bad, o + " " + v);
+    s.VbrMethod = 4;
+    return true;
+}
+
+bool ResampleOption(Mp3Config &s, const std::string &o, OptionReader &in, std::string &bad)
+{
+    static const int rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+    std::string v;
+    int hz = 0;
+    if (!in.Take(v) || !ParseKHz(v, 8, 48, hz))
+        return Refuse(bad, o + " " + v);
+    // 11.025 and 22.05 kHz come out as 11025 and 22050 only when written in full.
+    const int *r =
+        std::find_if(std::begin(rates), std::end(rates), [&](int rate) { return std::abs(rate - hz) <= 50; });
+    if (r == std::end(rates))
+        return Refuse(bad, o + " " + v);
+    s.SampleRate = *r;
+    return true;
+}
+
+bool FilterOption(Mp3Config &s, const std::string &o, OptionReader &in, std::string &bad)
+{
+    std::string v;
+    int hz = 0;
+    if (!in.Take(v) || !ParseKHz(v, 0, 48, hz))
+        return Refuse(bad, o + " " + v);
+    if (o == "--highpass")
+        s.HighpassFrequency = hz;
+    else if (o == "--lowpass")
+        s.LowpassFrequency = hz;
+    else if (o == "--highpass-width")
+        s.HighpassWidth = hz;
+    else
+        s.LowpassWidth = hz;
+    return true;
+}
+
+bool EmphasisOption(Mp3Config &s, const std::string &o, OptionReader &in, std::string &bad)
+{
+    static const std::string kinds = "n5c";
+    std::string v;
+    if (!in.Take(v) || v.size() != 1 || kinds.find(v[0]) == std::string::npos)
+        return Refuse(bad, o + " " + v);
+    s.Emphasis = int(kinds.find(v[0]));
+    return true;
+}
+
+bool PresetOption(Mp3Config &s, const std::string &o, OptionReader &in, std::string &bad)
+{
+    std::string v;
+    const int p = in.Take(v) ? PresetByName(v) : 0;
+    if (p == 0)
+        return Refuse(bad, o + " " + v);
+    s.SetPreset(p);
+    return true;
+}
+
+// "--alt-preset [fast] standard|extreme", or "--alt-preset insane".
+bool AltPresetOption(Mp3Config &s, const std::string &o, OptionReader &in, std::string &bad)
+{
+    std::string v;
+    if (!in.Take(v))
+        return Refuse(bad, o);
+    bool fast = false;
+    if (v == "fast") {
+        fast = true;
+        if (!in.Take(v))
+            return Refuse(bad, o + " fast");
+    }
+    int alt = 0;
+    if (v == "standard")
+        alt = fast ? 1 : 2;
+    else if (v == "extreme")
+        alt = fast ? 3 : 4;
+    else if (v == "insane" && !fast)
+        alt = 5;
+    if (alt == 0)
+        return Refuse(bad, o + " " + v);
+    s.SetAltPreset(alt);
+    return true;
+}
+
+struct NamedValueOption
+{
+    const char *Name;
+    ValueOption Apply;
+};
+
+constexpr NamedValueOption kValueOptions[] = {
+    {"-b", BitrateOption},
+    {"-B", BitrateOption},
+    {"-m", ChannelModeOption},
+    {"-q", QualityOption},
+    {"-V", VbrQualityOption},
+    {"--abr", AbrOption},
+    {"--resample", ResampleOption},
+    {"--highpass", FilterOption},
+    {"--lowpass", FilterOption},
+    {"--highpass-width", FilterOption},
+    {"--lowpass-width", FilterOption},
+    {"-e", EmphasisOption},
+    {"--preset", PresetOption},
+    {"--alt-preset", AltPresetOption},
+};
+
+// Applies one option of the line to `s`; an unknown one is refused whole.
+bool ApplyOption(Mp3Config &s, const std::string &o, OptionReader &in, std::string &bad)
+{
+    for (const SwitchOption &sw : kSwitches)
+        if (o == sw.Name) {
+            sw.Apply(s);
+            return true;
+        }
+    for (const NamedValueOption &vo : kValueOptions)
+        if (o == vo.Name)
+            return vo.Apply(s, o, in, bad);
+    return Refuse(bad, o);
+}
 } // namespace
 
 void Mp3Config::SetPreset(int preset)
@@ -117,151 +343,15 @@ void Mp3Config::SetAltPreset(int altPreset)
 
 bool Mp3Config::SetCommandLine(const std::string &line, std::string *error)
 {
-    std::vector<std::string> tokens;
-    {
-        std::istringstream in(line);
-        for (std::string t; in >> t;)
-            tokens.push_back(t);
-    }
     Mp3Config s = *this;
+    OptionReader in(line);
     std::string bad;
-    auto fail = [&](const std::string &what) {
-        bad = what;
-        return false;
-    };
-    auto run = [&]() {
-        for (size_t i = 0; i < tokens.size(); ++i) {
-            const std::string &o = tokens[i];
-            auto value = [&](std::string &v) {
-                if (i + 1 >= tokens.size())
-                    return false;
-                v = tokens[++i];
-                return true;
-            };
-            std::string v;
-            if (o == "-b" || o == "-B") {
-                int kbps = 0;
-                if (!value(v) || !ParseInt(v, 8, 320, kbps) || !ValidBitrate(kbps))
-                    return fail(o + " " + v);
-                (o == "-b" ? s.Bitrate : s.MaxVbrBitrate) = kbps;
-            } else if (o == "-m") {
-                static const std::string modes = "msjfd"; // mono, stereo, joint, forced, dual
-                if (!value(v) || v.size() != 1 || modes.find(v[0]) == std::string::npos)
-                    return fail(o + " " + v);
-                const int m = int(modes.find(v[0]));
-                s.Channels = m == 0 ? 1 : 2;
-                if (m > 0)
-                    s.ChannelMode = m;
-            } else if (o == "-q") {
-                if (!value(v) || !ParseInt(v, 0, 9, s.EncoderQuality))
-                    return fail(o + " " + v);
-            } else if (o == "-h") {
-                s.EncoderQuality = 2;
-            } else if (o == "-f") {
-                s.EncoderQuality = 7;
-            } else if (o == "-V") {
-                if (!value(v) || !ParseInt(v, 0, 9, s.VbrQuality))
-                    return fail(o + " " + v);
-                if (s.VbrMethod < 0)
-                    s.VbrMethod = 0;
-            } else if (o == "-v") {
-                s.VbrMethod = 0;
-            } else if (o == "--vbr-old") {
-                s.VbrMethod = 1;
-            } else if (o == "--vbr-new") {
-                s.VbrMethod = 2;
-            } else if (o == "--vbr-mtrh") {
-                s.VbrMethod = 3;
-            } else if (o == "--abr") {
-                if (!value(v) || !ParseInt(v, 4, 320, s.AbrBitrate))
-                    return fail(o + " " + v);
-                s.VbrMethod = 4;
-            } else if (o == "--cbr") {
-                s.VbrMethod = -1;
-            } else if (o == "-t") {
-                s.WriteVbrHeader = false;
-            } else if (o == "-F") {
-                s.EnforceMinBitrate = true;
-            } else if (o == "--resample") {
-                static const int rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
-                int hz = 0;
-                if (!value(v) || !ParseKHz(v, 8, 48, hz))
-                    return fail(o + " " + v);
-                // 11.025 and 22.05 kHz come out as 11025 and 22050 only when written in full.
-                const int *r = std::find_if(std::begin(rates), std::end(rates),
-                                            [&](int rate) { return std::abs(rate - hz) <= 50; });
-                if (r == std::end(rates))
-                    return fail(o + " " + v);
-                s.SampleRate = *r;
-            } else if (o == "--highpass" || o == "--lowpass" || o == "--highpass-width" ||
-                       o == "--lowpass-width") {
-                int hz = 0;
-                if (!value(v) || !ParseKHz(v, 0, 48, hz))
-                    return fail(o + " " + v);
-                if (o == "--highpass")
-                    s.HighpassFrequency = hz;
-                else if (o == "--lowpass")
-                    s.LowpassFrequency = hz;
-                else if (o == "--highpass-width")
-                    s.HighpassWidth = hz;
-                else
-                    s.LowpassWidth = hz;
-            } else if (o == "--strictly-enforce-ISO") {
-                s.StrictIso = true;
-            } else if (o == "-p") {
-                s.CrcProtection = true;
-            } else if (o == "--nores") {
-                s.BitReservoir = false;
-            } else if (o == "--noshort") {
-                s.ShortBlocks = false;
-            } else if (o == "-d") {
-                s.BlockTypesDiffer = true;
-            } else if (o == "-e") {
-                static const std::string kinds = "n5c";
-                if (!value(v) || v.size() != 1 || kinds.find(v[0]) == std::string::npos)
-                    return fail(o + " " + v);
-                s.Emphasis = int(kinds.find(v[0]));
-            } else if (o == "--athonly") {
-                s.AthControl = 1;
-            } else if (o == "--noath") {
-                s.AthControl = 2;
-            } else if (o == "--athshort") {
-                s.AthControl = 3;
-            } else if (o == "--preset") {
-                const int p = value(v) ? PresetByName(v) : 0;
-                if (p == 0)
-                    return fail(o + " " + v);
-                s.SetPreset(p);
-            } else if (o == "--alt-preset") {
-                if (!value(v))
-                    return fail(o);
-                bool fast = false;
-                if (v == "fast") {
-                    fast = true;
-                    if (!value(v))
-                        return fail(o + " fast");
-                }
-                int alt = 0;
-                if (v == "standard")
-                    alt = fast ? 1 : 2;
-                else if (v == "extreme")
-                    alt = fast ? 3 : 4;
-                else if (v == "insane" && !fast)
-                    alt = 5;
-                if (alt == 0)
-                    return fail(o + " " + v);
-                s.SetAltPreset(alt);
-            } else {
-                return fail(o);
-            }
+    for (std::string option; in.Take(option);)
+        if (!ApplyOption(s, option, in, bad)) {
+            if (error)
+                *error = "MP3 명령행에서 쓸 수 없는 옵션입니다: " + bad;
+            return false;
         }
-        return true;
-    };
-    if (!run()) {
-        if (error)
-            *error = "MP3 명령행에서 쓸 수 없는 옵션입니다: " + bad;
-        return false;
-    }
     *this = s;
     if (error)
         error->clear();

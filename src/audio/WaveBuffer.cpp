@@ -14,6 +14,24 @@ void WaveBuffer::Reset(int rate, int channels, std::vector<int16_t> samples)
     redo_.clear();
     appendStart_ = -1;
     dirtyFrom_ = 0;
+    PrepareSpare();
+}
+
+void WaveBuffer::PrepareSpare()
+{
+    if (spareWork_.valid())
+        spareWork_.wait(); // the block of the wave before is dropped with it
+    spareWork_ = {};
+    spare_ = {};
+    const std::size_t samples = samples_.size();
+    if (samples < kSpareFromSamples)
+        return;
+    spareWork_ = std::async(std::launch::async, [samples] {
+        SampleBlock block;
+        block.resize(samples); // touches every page
+        block.clear();         // keeps them
+        return block;
+    });
 }
 
 void WaveBuffer::Clamp(int64_t &start, int64_t &count) const
@@ -31,25 +49,50 @@ void WaveBuffer::Push(Step step)
     for (const Step &s : undo_)
         kept += s.Removed.size();
     // The newest step always stays, however large: the last edit can be undone.
-    while (kept > kHistorySamples && undo_.size() > 1) {
+    while (kept > historySamples_ && undo_.size() > 1) {
         kept -= undo_.front().Removed.size();
         undo_.erase(undo_.begin());
     }
 }
 
-std::vector<int16_t> WaveBuffer::Storage(std::size_t samples)
+SampleBlock WaveBuffer::Storage(std::size_t samples)
 {
-    // The edit about to be made drops the redo steps anyway; a block of about
-    // the right size is taken over, so that a long wave's edit neither asks
-    // the system for fresh memory nor gives a block back.
-    for (Step &s : redo_) {
+    // The edit about to be made drops the redo steps, and the oldest undo
+    // steps once its data is over the history limit; a block of about the
+    // right size among them is taken over, so that a long wave's edit neither
+    // asks the system for fresh memory nor gives a block back.
+    const auto fits = [samples](const Step &s) {
         const std::size_t have = s.Removed.capacity();
-        if (have >= samples && have - samples <= samples / 4) {
-            std::vector<int16_t> block = std::move(s.Removed);
+        return have >= samples && have - samples <= samples / 4;
+    };
+    for (Step &s : redo_) {
+        if (fits(s)) {
+            SampleBlock block = std::move(s.Removed);
             redo_.clear(); // no redo step is left without its data
             return block;
         }
     }
+    std::size_t kept = samples;
+    for (const Step &s : undo_)
+        kept += s.Removed.size();
+    // As in Push: while the history is over its limit, the oldest step goes.
+    for (std::size_t i = 0; i < undo_.size() && kept > historySamples_; ++i) {
+        if (fits(undo_[i])) {
+            SampleBlock block = std::move(undo_[i].Removed);
+            // This step and those before it would go with this edit anyway.
+            undo_.erase(undo_.begin(), undo_.begin() + std::ptrdiff_t(i) + 1);
+            return block;
+        }
+        kept -= undo_[i].Removed.size();
+    }
+    // Waits for the worker if the edit comes early: no slower than touching
+    // the memory here. Smaller edits touch little fresh memory, so the spare
+    // is kept for a later edit of the whole wave.
+    if (spareWork_.valid())
+        spare_ = spareWork_.get();
+    const std::size_t have = spare_.capacity();
+    if (have >= samples && have - samples <= samples / 4)
+        return std::exchange(spare_, SampleBlock());
     return {};
 }
 

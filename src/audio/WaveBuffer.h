@@ -1,9 +1,12 @@
 #pragma once
 
+#include "audio/SampleMemory.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -16,6 +19,16 @@ namespace tavrino::audio {
 class WaveBuffer
 {
 public:
+    // The history keeps at most this many samples of replaced data; the oldest
+    // steps go first.
+    static constexpr std::size_t kHistorySamples = std::size_t(96) << 20;
+    // A wave of at least this many samples gets a spare block for its first
+    // edit's undo data, made ready on a worker thread while it is shown.
+    static constexpr std::size_t kSpareFromSamples = std::size_t(4) << 20;
+    explicit WaveBuffer(std::size_t historySamples = kHistorySamples) : historySamples_(historySamples) {}
+    WaveBuffer(const WaveBuffer &) = delete;
+    WaveBuffer &operator=(const WaveBuffer &) = delete;
+
     // A new wave; the history is dropped.
     void Reset(int rate, int channels, std::vector<int16_t> samples = {});
 
@@ -46,29 +59,35 @@ public:
     // waveform's peak summary rebuilds from there.
     int64_t TakeDirtyFrom() const { return std::exchange(dirtyFrom_, kClean); }
 
-    // The history keeps at most this many samples of replaced data; the oldest
-    // steps go first.
-    static constexpr std::size_t kHistorySamples = std::size_t(96) << 20;
-
 private:
     struct Step
     {
         int64_t Start = 0;
-        std::vector<int16_t> Removed; // what the edit took out
-        int64_t Inserted = 0;         // frames the edit put in its place
+        SampleBlock Removed;  // what the edit took out
+        int64_t Inserted = 0; // frames the edit put in its place
     };
     void Clamp(int64_t &start, int64_t &count) const;
-    // Room for the data an edit replaces, reusing a redo step's block when one fits.
-    std::vector<int16_t> Storage(std::size_t samples);
+    // Room for the data an edit replaces, reusing the block of a step the edit
+    // drops (a redo step, or an undo step the history limit pushes out) when
+    // one fits.
+    SampleBlock Storage(std::size_t samples);
     void Push(Step step);
     // Applies the reverse of step and returns the step that reverses that.
     Step Swap(Step step);
 
+    std::size_t historySamples_;
     int rate_ = 22050;
     int channels_ = 2;
     std::vector<int16_t> samples_;
     std::vector<Step> undo_;
     std::vector<Step> redo_;
+    // Room for the undo data of the first edit of a long wave: fresh memory
+    // costs a page fault per page on first touch, which for a 10-minute wave
+    // takes far longer than the edit itself, so a worker touches it while the
+    // wave is only being looked at. Taken by the first edit it fits.
+    std::future<SampleBlock> spareWork_;
+    SampleBlock spare_;
+    void PrepareSpare();
     int64_t appendStart_ = -1;
     static constexpr int64_t kClean = INT64_MAX;
     mutable int64_t dirtyFrom_ = 0;

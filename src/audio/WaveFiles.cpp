@@ -67,6 +67,7 @@ bool SaveWave(const std::string &path, const WaveData &data, int64_t start, int6
         return false;
     }
     w.SetInputFormat(data.Rate, data.Channels);
+    w.CheckRoomFor(count);
     const int64_t block = std::max<long>(1, BlockFrames(data.Rate)) * 10;
     for (int64_t at = start; at < start + count && w.FileStatus() >= 0; at += block) {
         const int64_t n = std::min(block, start + count - at);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -35,6 +36,161 @@ template <typename T> int32_t AppendRecord(std::vector<T> &array, T record)
     return UpperBound(array);
 }
 
+// Where the paste puts the next element, and what it keeps from one copied
+// element to the next.
+struct PastePlace
+{
+    int32_t Staff = 0;         // the cursor's staff
+    int32_t Measure = 0;       // the target measure of the source measure being pasted
+    float X = 0.0f;            // where the next note goes in it
+    uint8_t Channel = 0;       // of the target staff
+    uint8_t Program = 0;       // of the target staff
+    int32_t SourceMeasure = 0; // the source measure being pasted, 0 before the first
+    // Each pasted group becomes a group of its own: its source id maps to
+    // an id no note of this score uses yet.
+    std::map<int32_t, int32_t> PastedGroups;
+    // Staves and measures that received notes: their alterations are set anew.
+    std::set<std::pair<int16_t, int16_t>> Touched;
+};
+
+// The cursor's staff, measure and position, when its tag names a staff and a
+// measure of this score.
+std::optional<PastePlace> PasteStartAt(const Score &score, const ScoreView &view)
+{
+    const CursorTagFields tag = ParseCursorTag(view.CursorTag);
+    if (!tag.WellFormed)
+        return std::nullopt;
+    PastePlace place;
+    place.Staff = RoundTo<int32_t>(tag.Staff);
+    place.Measure = RoundTo<int32_t>(tag.Measure);
+    place.X = static_cast<float>(tag.X);
+    // A tag naming no staff or measure of this score would file the pasted
+    // elements where nothing can show or save them.
+    if (place.Staff < 1 || place.Staff > std::min<int>(score.StaffDataCount, UpperBound(score.StaffData)) ||
+        place.Measure < 1 || place.Measure > UpperBound(score.MeasureData))
+        return std::nullopt;
+    const ScoreStaff &staff = score.StaffData[static_cast<std::size_t>(place.Staff)];
+    place.Channel = staff.Channel;
+    place.Program = staff.Program;
+    return place;
+}
+
+// A copied element of a new source measure moves the paste to the next
+// target measure (appended when the score has none), starting at the
+// element's own x when it is a symbol or note right of the measure start.
+// False when no measure could be appended.
+bool FollowSourceMeasure(Score &score, ScoreView &view, const ScoreElement &e, PastePlace &place,
+                         PasteResult &result)
+{
+    if (place.SourceMeasure == 0)
+        place.SourceMeasure = e.Measure;
+    if (e.Measure == place.SourceMeasure)
+        return true;
+    place.SourceMeasure = e.Measure;
+    place.X = ((e.Kind == kKindSymbol || e.Kind == kKindNote) && e.X > kPasteStartX) ? e.X : kPasteStartX;
+    ++place.Measure;
+    if (place.Measure > UpperBound(score.MeasureData)) {
+        if (!AddMeasure(score, view).Changed)
+            return false;
+        result.Changed = true;
+    }
+    return true;
+}
+
+// Copying an element's record: a copied element whose record is missing
+// from the source is left out, since it would point at a record of this
+// score; a full array stops the paste.
+enum class CopyOutcome { Placed, Missing, Full };
+
+// Appends the record `index` names in `from` to `into`; `index` becomes the
+// new record's.
+template <typename T> CopyOutcome CopyRecord(std::vector<T> &into, const std::vector<T> &from, int32_t &index)
+{
+    const T *record = ItemAt(from, index);
+    if (!record || index < 1)
+        return CopyOutcome::Missing;
+    if (IsFull(into))
+        return CopyOutcome::Full;
+    index = AppendRecord(into, *record);
+    return CopyOutcome::Placed;
+}
+
+// The id a pasted note of source group `sourceGroup` takes (0 stays 0).
+int32_t PastedGroupId(const Score &score, PastePlace &place, int32_t sourceGroup)
+{
+    if (sourceGroup == 0)
+        return 0;
+    const auto known = place.PastedGroups.find(sourceGroup);
+    const int32_t id = known != place.PastedGroups.end() ? known->second : NextTupletId(score);
+    place.PastedGroups.emplace(sourceGroup, id);
+    return id;
+}
+
+// The note of source element i goes to place.X, moving what stands right of
+// it by the source gap after it; the next note goes that gap further on.
+CopyOutcome CopyNote(Score &score, const PasteRecords &source, std::size_t i, PastePlace &place,
+                     ScoreElement &copy)
+{
+    const ScoreElement &e = source.ScoreData[i];
+    const ScoreNote *note = ItemAt(source.NoteData, e.NoteIndex);
+    if (!note || e.NoteIndex < 1)
+        return CopyOutcome::Missing;
+    if (IsFull(score.NoteData))
+        return CopyOutcome::Full;
+    const float dx = NoteGapAfter(source, static_cast<int32_t>(i));
+    ShiftElementsAfter(score, static_cast<int16_t>(place.Staff), static_cast<int16_t>(place.Measure), place.X,
+                       dx);
+    ScoreNote n = *note;
+    n.X = place.X;
+    // A note that played its staff's instrument plays the new staff's; one
+    // given an instrument of its own keeps it.
+    if (const ScoreStaff *from = e.Staff >= 1 ? ItemAt(source.StaffData, e.Staff) : nullptr;
+        from && n.Program == from->Program)
+        n.Program = place.Program;
+    n.TupletId = PastedGroupId(score, place, n.TupletId);
+    copy.X = place.X;
+    copy.NoteIndex = AppendRecord(score.NoteData, std::move(n));
+    place.Touched.emplace(static_cast<int16_t>(place.Staff), static_cast<int16_t>(place.Measure));
+    place.X += dx;
+    return CopyOutcome::Placed;
+}
+
+// The target's copy of source element i, on the paste's staff and measure,
+// with its record appended to the score.
+CopyOutcome CopyElement(Score &score, const PasteRecords &source, std::size_t i, PastePlace &place,
+                        ScoreElement &copy)
+{
+    const ScoreElement &e = source.ScoreData[i];
+    copy = e;
+    copy.Mark = kMarkNone;
+    copy.Measure = static_cast<int16_t>(place.Measure);
+    copy.Staff = static_cast<int16_t>(place.Staff);
+    copy.Channel = place.Channel;
+    switch (e.Kind) {
+    case kKindSymbol:
+        return CopyRecord(score.SymbolData, source.SymbolData, copy.SymbolIndex);
+    case kKindNote:
+        return CopyNote(score, source, i, place, copy);
+    case kKindText:
+        return CopyRecord(score.StringData, source.StringData, copy.TextIndex);
+    case kKindGraphic:
+        return CopyRecord(score.GraphicData, source.GraphicData, copy.GraphicIndex);
+    default:
+        return CopyOutcome::Missing;
+    }
+}
+
+// Files the copy among its measure's elements in order and re-measures the
+// measure; the edit scope flows the pages once, after the last insertion.
+void InsertPasted(Score &score, ScoreView &view, const ScoreElement &copy)
+{
+    score.ScoreData.push_back(copy);
+    PlaceElementInOrder(score, UpperBound(score.ScoreData));
+    SortMeasureElements(score, copy.Measure);
+    int16_t measureIndex = copy.Measure;
+    layout::CalcMeasureWidth(score, view, measureIndex);
+}
+
 } // namespace
 
 PasteClock SystemPasteClock()
@@ -54,133 +210,33 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
     if (view.LastPasteTime != 0 && start >= view.LastPasteTime &&
         start - view.LastPasteTime < kPasteRepeatGapMs)
         return result;
-    // Each pasted group becomes a group of its own: its source id maps to
-    // an id no note of this score uses yet.
-    std::map<int32_t, int32_t> pastedGroups;
-
-    const CursorTagFields tag = ParseCursorTag(view.CursorTag);
-    if (!tag.WellFormed)
-        return result;
-    const int32_t targetStaff = RoundTo<int32_t>(tag.Staff);
-    int32_t targetMeasure = RoundTo<int32_t>(tag.Measure);
-    float x = static_cast<float>(tag.X);
-    // A tag naming no staff or measure of this score would file the pasted
-    // elements where nothing can show or save them.
-    if (targetStaff < 1 || targetStaff > std::min<int>(score.StaffDataCount, UpperBound(score.StaffData)) ||
-        targetMeasure < 1 || targetMeasure > UpperBound(score.MeasureData))
-        return result;
-    if (UpperBound(source.Elements) < 1)
+    std::optional<PastePlace> place = PasteStartAt(score, view);
+    if (!place || UpperBound(source.ScoreData) < 1)
         return result;
 
     result.Ran = true;
-    const uint8_t channel = score.StaffData[static_cast<std::size_t>(targetStaff)].Channel;
-    const uint8_t program = score.StaffData[static_cast<std::size_t>(targetStaff)].Program;
-    int32_t sourceMeasure = 0;
-    // Staves and measures that received notes: their alterations are set anew.
-    std::set<std::pair<int16_t, int16_t>> touched;
-    for (std::size_t i = 1; i < source.Elements.size(); ++i) {
-        const ScoreElement &e = source.Elements[i];
+    for (std::size_t i = 1; i < source.ScoreData.size(); ++i) {
+        const ScoreElement &e = source.ScoreData[i];
         if (e.Mark != kMarkCopy)
             continue;
-        if (sourceMeasure == 0)
-            sourceMeasure = e.Measure;
-        if (e.Measure != sourceMeasure) {
-            sourceMeasure = e.Measure;
-            x = ((e.Kind == kKindSymbol || e.Kind == kKindNote) && e.X > kPasteStartX) ? e.X : kPasteStartX;
-            ++targetMeasure;
-            if (targetMeasure > UpperBound(score.MeasureData)) {
-                if (!AddMeasure(score, view).Changed)
-                    break;
-                result.Changed = true;
-            }
-        }
+        if (!FollowSourceMeasure(score, view, e, *place, result))
+            break;
         if (e.Kind > kKindGraphic)
             continue;
         if (IsFull(score.ScoreData))
             break;
-
-        ScoreElement copy = e;
-        copy.Mark = kMarkNone;
-        copy.Measure = static_cast<int16_t>(targetMeasure);
-        copy.Staff = static_cast<int16_t>(targetStaff);
-        copy.Channel = channel;
-        // A copied element whose record is missing from the source is left
-        // out: it would point at a record of this score.
-        bool placed = false;
-        bool full = false;
-        switch (e.Kind) {
-        case kKindSymbol:
-            if (const ScoreSymbol *sym = ItemAt(source.Symbols, e.SymbolIndex); sym && e.SymbolIndex >= 1) {
-                if ((full = IsFull(score.SymbolData)))
-                    break;
-                copy.SymbolIndex = AppendRecord(score.SymbolData, *sym);
-                placed = true;
-            }
+        ScoreElement copy;
+        const CopyOutcome outcome = CopyElement(score, source, i, *place, copy);
+        if (outcome == CopyOutcome::Full)
             break;
-        case kKindNote:
-            if (const ScoreNote *note = ItemAt(source.Notes, e.NoteIndex); note && e.NoteIndex >= 1) {
-                if ((full = IsFull(score.NoteData)))
-                    break;
-                const float dx = NoteGapAfter(source, static_cast<int32_t>(i));
-                ShiftElementsAfter(score, static_cast<int16_t>(targetStaff),
-                                   static_cast<int16_t>(targetMeasure), x, dx);
-                ScoreNote n = *note;
-                n.X = x;
-                // A note that played its staff's instrument plays the new
-                // staff's; one given an instrument of its own keeps it.
-                if (const ScoreStaff *from =
-                        source.Staves && e.Staff >= 1 ? ItemAt(*source.Staves, e.Staff) : nullptr;
-                    from && n.Program == from->Program)
-                    n.Program = program;
-                const int32_t sourceGroup = n.TupletId;
-                if (sourceGroup != 0) {
-                    const auto known = pastedGroups.find(sourceGroup);
-                    n.TupletId = known != pastedGroups.end() ? known->second : NextTupletId(score);
-                    pastedGroups.emplace(sourceGroup, n.TupletId);
-                }
-                copy.X = x;
-                copy.NoteIndex = AppendRecord(score.NoteData, std::move(n));
-                placed = true;
-                touched.emplace(static_cast<int16_t>(targetStaff), static_cast<int16_t>(targetMeasure));
-                x += dx;
-            }
-            break;
-        case kKindText:
-            if (const ScoreText *text = ItemAt(source.Texts, e.TextIndex); text && e.TextIndex >= 1) {
-                if ((full = IsFull(score.StringData)))
-                    break;
-                copy.TextIndex = AppendRecord(score.StringData, *text);
-                placed = true;
-            }
-            break;
-        case kKindGraphic:
-            if (const ScoreGraphic *graphic = ItemAt(source.Graphics, e.GraphicIndex);
-                graphic && e.GraphicIndex >= 1) {
-                if ((full = IsFull(score.GraphicData)))
-                    break;
-                copy.GraphicIndex = AppendRecord(score.GraphicData, *graphic);
-                placed = true;
-            }
-            break;
-        default:
-            break;
-        }
-        if (full)
-            break;
-        if (!placed)
+        if (outcome == CopyOutcome::Missing)
             continue;
-
-        score.ScoreData.push_back(copy);
+        InsertPasted(score, view, copy);
         ++result.Inserted;
         result.Changed = true;
-        PlaceElementInOrder(score, UpperBound(score.ScoreData));
-        SortMeasureElements(score, static_cast<int16_t>(targetMeasure));
-        // The edit scope flows the pages once, after the last insertion.
-        int16_t measureIndex = static_cast<int16_t>(targetMeasure);
-        layout::CalcMeasureWidth(score, view, measureIndex);
     }
 
-    for (const auto &[staff, measure] : touched)
+    for (const auto &[staff, measure] : place->Touched)
         UpdateAccidentalMarks(score, staff, measure);
     view.LastPasteTime = clock.NowMs ? clock.NowMs() : start;
     return result;
@@ -190,7 +246,7 @@ PasteResult PasteDataFromNote(Score &score, ScoreView &view, InterScoreCopyBuffe
                               PasteStaging &staging, const PasteClock &clock)
 {
     FetchCopyBuffers(buffers, staging);
-    return PasteData(score, view, RecordsOf(staging), clock);
+    return PasteData(score, view, staging, clock);
 }
 
 } // namespace tavrino::edit

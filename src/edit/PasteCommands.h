@@ -39,7 +39,7 @@ struct PasteResult
 // next target measure (appended when the score has none); notes are placed
 // one after another at the source gaps, moving what stands right of them;
 // tuplet ids are offset by the paste's draw so they never join the source's
-// tuplets; a note playing its source staff's program (source.Staves) takes
+// tuplets; a note playing its source staff's program (source.StaffData) takes
 // the target staff's. Every target measure is re-sorted and re-measured
 // after each insertion; the edit scope around the paste flows the pages.
 //

@@ -134,13 +134,21 @@ FontPreset DefaultFontPreset(const model::ScoreView &view, const model::DialogHa
 
 bool ApplyFontResult(model::ScoreView &view, const model::DialogHandOver &dialogs)
 {
-    if (dialogs.FontResultName.empty() || dialogs.FontResultDelete)
+    return ApplyFontChoice(view,
+                           {dialogs.FontResultText, dialogs.FontResultName, dialogs.FontResultSize,
+                            dialogs.FontResultColor, dialogs.FontResultBold, dialogs.FontResultItalic},
+                           dialogs.FontResultDelete);
+}
+
+bool ApplyFontChoice(model::ScoreView &view, const TextFontValues &choice, bool deleted)
+{
+    if (choice.FontName.empty() || deleted)
         return false;
-    view.TextFontName = dialogs.FontResultName;
-    view.TextFontSize = dialogs.FontResultSize;
-    view.TextFontColor = dialogs.FontResultColor;
-    view.TextFontBold = dialogs.FontResultBold != 0 ? -1 : 0;
-    view.TextFontItalic = dialogs.FontResultItalic != 0 ? -1 : 0;
+    view.TextFontName = choice.FontName;
+    view.TextFontSize = choice.FontSize;
+    view.TextFontColor = choice.Color;
+    view.TextFontBold = choice.Bold != 0 ? -1 : 0;
+    view.TextFontItalic = choice.Italic != 0 ? -1 : 0;
     return true;
 }
 

@@ -5,6 +5,7 @@
 // dialog changes the score (FileInfo, the title-block texts, the staff
 // spacing) and how a confirmed font dialog changes the default text font.
 
+#include "edit/ElementAtPointer.h"
 #include "edit/TextObjects.h"
 #include "model/DialogHandOver.h"
 #include "model/Records.h"
@@ -71,6 +72,8 @@ FontPreset DefaultFontPreset(const model::ScoreView &view, const model::DialogHa
 // the delete button) becomes the window's default text font, for both kinds
 // of call. Returns true when the default changed.
 bool ApplyFontResult(model::ScoreView &view, const model::DialogHandOver &dialogs);
+// The same for the dialog's answer as a value (an empty font name: cancelled).
+bool ApplyFontChoice(model::ScoreView &view, const TextFontValues &choice, bool deleted);
 
 // The score information handed to other windows (SetFileInfoData copies the
 // whole record here).

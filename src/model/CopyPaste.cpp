@@ -2,6 +2,8 @@
 
 #include "model/Rounding.h"
 
+#include <type_traits>
+
 namespace tavrino::model {
 
 namespace {
@@ -50,26 +52,19 @@ void CopyReady(Score &score)
 
 void InterScoreCopyBuffers::ResetCopyData()
 {
-    ResetToSpare(CopyElementBuffer);
-    ResetToSpare(CopySymbolBuffer);
-    ResetToSpare(CopyNoteBuffer);
-    ResetToSpare(CopyMeasureBuffer);
-    ResetToSpare(CopyStaffBuffer);
-    ResetToSpare(CopyPageBuffer);
-    ResetToSpare(CopyTextBuffer);
-    ResetToSpare(CopyGraphicBuffer);
+    Copy.ForEachArray([](auto &buffer) { ResetToSpare(buffer); });
 }
 
 void InterScoreCopyBuffers::CalcCopyNum()
 {
-    악보자료_백업_갯수 = UpperBound(CopyElementBuffer);
-    심볼자료_백업_갯수 = UpperBound(CopySymbolBuffer);
-    노트자료_백업_갯수 = UpperBound(CopyNoteBuffer);
-    마디자료_백업_갯수 = UpperBound(CopyMeasureBuffer);
-    스태프자료_백업_갯수 = UpperBound(CopyStaffBuffer);
-    페이지자료_백업_갯수 = UpperBound(CopyPageBuffer);
-    문자열자료_백업_갯수 = UpperBound(CopyTextBuffer);
-    그래픽자료_백업_갯수 = UpperBound(CopyGraphicBuffer);
+    악보자료_백업_갯수 = UpperBound(Copy.ScoreData);
+    심볼자료_백업_갯수 = UpperBound(Copy.SymbolData);
+    노트자료_백업_갯수 = UpperBound(Copy.NoteData);
+    마디자료_백업_갯수 = UpperBound(Copy.MeasureData);
+    스태프자료_백업_갯수 = UpperBound(Copy.StaffData);
+    페이지자료_백업_갯수 = UpperBound(Copy.PageData);
+    문자열자료_백업_갯수 = UpperBound(Copy.StringData);
+    그래픽자료_백업_갯수 = UpperBound(Copy.GraphicData);
 }
 
 namespace {
@@ -94,53 +89,41 @@ template <typename T> void FetchAll(const std::vector<T> &buffer, std::vector<T>
 void CopyFromNote(const Score &score, const ScoreView &view, InterScoreCopyBuffers &buffers)
 {
     buffers.ResetCopyData();
-    SendAll(score.ScoreData, buffers.CopyElementBuffer);
-    SendAll(score.SymbolData, buffers.CopySymbolBuffer);
-    SendAll(score.NoteData, buffers.CopyNoteBuffer);
-    SendAll(score.StringData, buffers.CopyTextBuffer);
-    SendAll(score.GraphicData, buffers.CopyGraphicBuffer);
-    SendAll(score.StaffData, buffers.CopyStaffBuffer);
-    SendAll(view.PageData, buffers.CopyPageBuffer);
+    ScoreArrays::ForEachMember([&](const char *, auto array) {
+        // The measures do not travel: a paste makes its own.
+        if constexpr (!std::is_same_v<decltype(array), decltype(&ScoreArrays::MeasureData)>)
+            SendAll(score.*array, buffers.Copy.*array);
+    });
+    SendAll(view.PageData, buffers.Copy.PageData);
 }
 
-PasteRecords RecordsOf(const UndoSnapshot &snapshot)
+const PasteRecords &RecordsOf(const UndoSnapshot &snapshot)
 {
-    return {snapshot.ScoreDataBackup,  snapshot.SymbolDataBackup,  snapshot.NoteDataBackup,
-            snapshot.StringDataBackup, snapshot.GraphicDataBackup, &snapshot.StaffDataBackup};
-}
-
-PasteRecords RecordsOf(const PasteStaging &staging)
-{
-    return {staging.Elements, staging.Symbols,  staging.Notes,
-            staging.Texts,    staging.Graphics, &staging.Staves};
+    return snapshot.Backup;
 }
 
 void FetchCopyBuffers(InterScoreCopyBuffers &buffers, PasteStaging &staging)
 {
     buffers.CalcCopyNum();
-    FetchAll(buffers.CopyElementBuffer, staging.Elements);
-    FetchAll(buffers.CopySymbolBuffer, staging.Symbols);
-    FetchAll(buffers.CopyNoteBuffer, staging.Notes);
-    FetchAll(buffers.CopyTextBuffer, staging.Texts);
-    FetchAll(buffers.CopyGraphicBuffer, staging.Graphics);
-    FetchAll(buffers.CopyStaffBuffer, staging.Staves);
+    ScoreArrays::ForEachMember(
+        [&](const char *, auto array) { FetchAll(buffers.Copy.*array, staging.*array); });
 }
 
 float NoteGapAfter(const PasteRecords &source, int32_t i)
 {
-    const ScoreElement *e = ItemAt(source.Elements, i);
+    const ScoreElement *e = ItemAt(source.ScoreData, i);
     if (!e || e->Kind != kKindNote)
         return 0.0f;
-    const ScoreNote *note = ItemAt(source.Notes, e->NoteIndex);
+    const ScoreNote *note = ItemAt(source.NoteData, e->NoteIndex);
     if (!note)
         return 0.0f;
-    for (std::size_t j = static_cast<std::size_t>(i) + 1; j < source.Elements.size(); ++j) {
-        const ScoreElement &next = source.Elements[j];
+    for (std::size_t j = static_cast<std::size_t>(i) + 1; j < source.ScoreData.size(); ++j) {
+        const ScoreElement &next = source.ScoreData[j];
         if (next.Measure != e->Measure)
             break;
         if (next.Mark != kMarkCopy || next.Kind != kKindNote)
             continue;
-        const ScoreNote *nextNote = ItemAt(source.Notes, next.NoteIndex);
+        const ScoreNote *nextNote = ItemAt(source.NoteData, next.NoteIndex);
         return nextNote ? nextNote->X - note->X : 0.0f;
     }
     return 0.0f;

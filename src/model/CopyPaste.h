@@ -13,7 +13,6 @@
 #include "model/UndoSnapshot.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace tavrino::model {
 
@@ -38,18 +37,13 @@ void CopyReady(Score &score);
 // The main window's copy buffers between score windows, one per record kind,
 // each with its spare entry 0 and the records of the last score sent at
 // 1..n under their source indices, so the indices inside the copied
-// elements still name the right records. The measure buffer is never
-// filled. The main window owns one instance for the whole process.
+// elements still name the right records. The main window owns one instance
+// for the whole process.
 struct InterScoreCopyBuffers
 {
-    std::vector<ScoreElement> CopyElementBuffer = std::vector<ScoreElement>(1);
-    std::vector<ScoreSymbol> CopySymbolBuffer = std::vector<ScoreSymbol>(1);
-    std::vector<ScoreNote> CopyNoteBuffer = std::vector<ScoreNote>(1);
-    std::vector<ScoreMeasure> CopyMeasureBuffer = std::vector<ScoreMeasure>(1);
-    std::vector<ScoreStaff> CopyStaffBuffer = std::vector<ScoreStaff>(1);
-    std::vector<ScorePage> CopyPageBuffer = std::vector<ScorePage>(1);
-    std::vector<ScoreText> CopyTextBuffer = std::vector<ScoreText>(1);
-    std::vector<ScoreGraphic> CopyGraphicBuffer = std::vector<ScoreGraphic>(1);
+    // Copy.ScoreData is the element buffer, Copy.SymbolData the symbol
+    // buffer, and so on; Copy.MeasureData is never filled.
+    ScoreRecords Copy;
 
     // Upper bounds of the buffers as of the last CalcCopyNum.
     int32_t 악보자료_백업_갯수 = 0;
@@ -73,40 +67,23 @@ struct InterScoreCopyBuffers
 void CopyFromNote(const Score &score, const ScoreView &view, InterScoreCopyBuffers &buffers);
 
 // What a paste inserts from: the records of the source score under their
-// source indices. Refers to arrays owned elsewhere.
-struct PasteRecords
-{
-    const std::vector<ScoreElement> &Elements;
-    const std::vector<ScoreSymbol> &Symbols;
-    const std::vector<ScoreNote> &Notes;
-    const std::vector<ScoreText> &Texts;
-    const std::vector<ScoreGraphic> &Graphics;
-    // The staves of the source score, under their source numbers: a note that
-    // plays the instrument of the staff it came from takes the instrument of
-    // the staff it lands on. Null: every note keeps its own.
-    const std::vector<ScoreStaff> *Staves = nullptr;
-};
+// source indices (held elsewhere). Its staves matter too: a note that plays
+// the instrument of the staff it came from takes the instrument of the staff
+// it lands on.
+using PasteRecords = ScoreArrays;
 
 // The records of the undo snapshot: the source of a paste within a score,
 // taken by the BackUPArray that every paste command runs first.
-PasteRecords RecordsOf(const UndoSnapshot &snapshot);
+const PasteRecords &RecordsOf(const UndoSnapshot &snapshot);
 
 // Staging area of a paste between score windows, kept apart from the undo
 // snapshot so that Undo after such a paste returns to this score as it was.
-struct PasteStaging
-{
-    std::vector<ScoreElement> Elements = std::vector<ScoreElement>(1);
-    std::vector<ScoreSymbol> Symbols = std::vector<ScoreSymbol>(1);
-    std::vector<ScoreNote> Notes = std::vector<ScoreNote>(1);
-    std::vector<ScoreText> Texts = std::vector<ScoreText>(1);
-    std::vector<ScoreGraphic> Graphics = std::vector<ScoreGraphic>(1);
-    std::vector<ScoreStaff> Staves = std::vector<ScoreStaff>(1);
-};
+// It holds what a paste reads, the score's arrays; the pages stay in the
+// buffers.
+using PasteStaging = ScoreArrays;
 
-PasteRecords RecordsOf(const PasteStaging &staging);
-
-// Publishes the buffer counts and copies the buffers the paste reads into
-// the staging area.
+// Publishes the buffer counts and copies the buffers of the score's arrays
+// into the staging area (the measures come out as the spare entry only).
 void FetchCopyBuffers(InterScoreCopyBuffers &buffers, PasteStaging &staging);
 
 // Gap from the copy-marked note at source element i to the next copy-marked

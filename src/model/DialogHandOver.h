@@ -2,7 +2,9 @@
 
 // Values the modal dialogs and the symbol palette hand to the score window
 // that opened them, process-wide because the dialogs outlive no window of
-// their own. The record operations read the controller and chord values.
+// their own. Each dialog's Ask returns its answer as a value; these stay the
+// record of the last dialog, which the record operations (controller and
+// chord values) and the by-name operations read.
 
 #include <cstdint>
 #include <string>

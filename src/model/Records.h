@@ -1,9 +1,10 @@
 #pragma once
 
 // The plain records of one score. Field order and widths follow the stored
-// records exactly, so the file codec can read and write them field by field.
-// Spare fields and spare areas are kept in memory so a record read from a file
-// goes back out byte for byte; the editor leaves them zero.
+// records exactly; model/RecordFields.h lists each stored record's fields, and
+// the file codec reads and writes them through that list. Spare fields and
+// spare areas are kept in memory so a record read from a file goes back out
+// byte for byte; the editor leaves them zero.
 
 #include <array>
 #include <cstddef>
@@ -13,7 +14,8 @@
 
 namespace tavrino::model {
 
-// Sizes of the records in the score file (packed, little-endian).
+// Sizes of the records in the score file (packed, little-endian); each
+// record's field list must add up to its size.
 constexpr int kScoreElementFileSize = 64;
 constexpr int kScoreSymbolFileSize = 66;
 constexpr int kScoreNoteFileSize = 156;

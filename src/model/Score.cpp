@@ -4,13 +4,7 @@ namespace tavrino::model {
 
 void Score::Clear()
 {
-    ResetToSpare(ScoreData);
-    ResetToSpare(SymbolData);
-    ResetToSpare(NoteData);
-    ResetToSpare(StringData);
-    ResetToSpare(GraphicData);
-    ResetToSpare(MeasureData);
-    ResetToSpare(StaffData);
+    ForEachArray([](auto &a) { ResetToSpare(a); });
     StaffMeasureData.Reset(0);
     FileInfo = ScoreFileInfo{};
     StaffDataCount = 0;
@@ -22,14 +16,14 @@ void Score::Clear()
 
 bool Score::CountsMatchArrays() const
 {
-    const bool allHoldSpare = !ScoreData.empty() && !SymbolData.empty() && !NoteData.empty() &&
-                              !StringData.empty() && !GraphicData.empty() && !MeasureData.empty() &&
-                              !StaffData.empty();
-    return allHoldSpare && StaffDataCount == UpperBound(StaffData) &&
+    // Every array holds its spare entry and stays within 16-bit indexes
+    // (measures and staves are bounded again by their counts below).
+    bool arraysSound = true;
+    ForEachArray(
+        [&](const auto &a) { arraysSound = arraysSound && !a.empty() && UpperBound(a) <= kMaxUpperBound; });
+    return arraysSound && StaffDataCount == UpperBound(StaffData) &&
            MeasureCount == UpperBound(MeasureData) && StaffMeasureData.MeasureUpperBound() == MeasureCount &&
-           StaffDataCount <= StaffMeasureGrid::kStaffUpperBound && UpperBound(ScoreData) <= kMaxUpperBound &&
-           UpperBound(SymbolData) <= kMaxUpperBound && UpperBound(NoteData) <= kMaxUpperBound &&
-           UpperBound(StringData) <= kMaxUpperBound && UpperBound(GraphicData) <= kMaxUpperBound;
+           StaffDataCount <= StaffMeasureGrid::kStaffUpperBound;
 }
 
 } // namespace tavrino::model

@@ -7,6 +7,7 @@
 // entry 0 only (never size 0).
 
 #include "model/Records.h"
+#include "model/ScoreRecords.h"
 
 #include <array>
 #include <cstdint>
@@ -111,17 +112,11 @@ private:
 
 constexpr const char *kNewScoreFileName = "NewSong";
 
-struct Score
+// Score content (saved in the score file): the record arrays of ScoreArrays
+// and the fields below.
+struct Score : ScoreArrays
 {
-    // Score content (saved in the score file).
-    std::vector<ScoreElement> ScoreData;   // 1..n sorted by Measure
-    std::vector<ScoreSymbol> SymbolData;   // 1..n
-    std::vector<ScoreNote> NoteData;       // 1..n
-    std::vector<ScoreText> StringData;     // 1..n
-    std::vector<ScoreGraphic> GraphicData; // 1..n
-    std::vector<ScoreMeasure> MeasureData; // 0..MeasureCount, 0 is real
-    std::vector<ScoreStaff> StaffData;     // 1..StaffDataCount
-    StaffMeasureGrid StaffMeasureData;     // (0..64, 0..MeasureCount)
+    StaffMeasureGrid StaffMeasureData; // (0..64, 0..MeasureCount)
     ScoreFileInfo FileInfo;
 
     // Counts kept by the operations that grow and shrink the arrays; a sound

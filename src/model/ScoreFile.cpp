@@ -1,6 +1,7 @@
 #include "model/ScoreFile.h"
 
 #include "model/FileBytes.h"
+#include "model/RecordFields.h"
 #include "model/Rounding.h"
 #include "model/SymbolTable.h"
 
@@ -32,22 +33,8 @@ constexpr int kMaxStaves = StaffMeasureGrid::kStaffUpperBound;
 constexpr int kMaxRecords = kMaxUpperBound;      // per section, entry 0 not stored
 constexpr int kMaxMeasureUpper = kMaxUpperBound; // measures 0..32,767
 
-// Text field widths.
-constexpr std::size_t kTitleWidth = 50;
-constexpr std::size_t kAuthorWidth = 30;
-constexpr std::size_t kComposerWidth = 30;
-constexpr std::size_t kSubtitleWidth = 50;
-constexpr std::size_t kCommentWidth = 200;
-constexpr std::size_t kExtraTextWidth = 31;
-constexpr std::size_t kTextWidth = 81;
-constexpr std::size_t kFontNameWidth = 31;
-constexpr std::size_t kTextRecordUnused = 21;
-
-// Information-record bytes that no field maps to.
-constexpr std::size_t kInfoCarriedA = 380, kInfoCarriedALength = 2;
-constexpr std::size_t kInfoCarriedB = 445, kInfoCarriedBLength = 60;
-static_assert(kInfoCarriedB + kInfoCarriedBLength == kScoreFileInfoFileSize,
-              "the carried tail runs to the end of the record");
+// Size of a record on file, from its layout.
+template <typename R> constexpr int kRecordSize = int(StoredSize<R>());
 
 constexpr std::int16_t kDefaultTempo = 120;
 
@@ -234,19 +221,124 @@ std::string_view TrimSpaces(std::string_view s)
     return s.substr(b, e - b + 1);
 }
 
-// A chord note inside a note record, field by field; E is const for writing.
-template <typename Io, typename E> void ChordNoteFields(Io &io, E &c)
-{
-    io(c.Key);
-    io(c.Velocity);
-    io(c.Duration);
-    io(c.StartTiming);
-    io(c.Alter);
-}
-
 // ---------------------------------------------------------------------------
-// Field writer and reader. The record layouts below are written once, as a
-// list of fields, and used by both directions.
+// Record writer and reader. The bytes of a whole record are claimed at once,
+// so the fields, laid out by model/RecordFields.h (RecordIo), go through a
+// cursor that needs no bounds check of its own.
+
+template <typename Io, typename R> void RecordIo(Io &io, R &record);
+
+// Writes the fields of one record into bytes that hold it whole.
+class FieldWriter
+{
+public:
+    explicit FieldWriter(std::uint8_t *at) : at_(at) {}
+
+    template <typename T> void operator()(const T &v)
+    {
+        if constexpr (std::is_same_v<T, float>) {
+            PutLE<4>(std::bit_cast<std::uint32_t>(v));
+        } else if constexpr (std::is_integral_v<T>) {
+            PutLE<sizeof(T)>(static_cast<std::make_unsigned_t<T>>(v));
+        } else if constexpr (kHasLayout<T>) {
+            RecordIo(*this, v);
+        } else if constexpr (requires { T::kLength; }) {
+            Text(v.str(), T::kLength, false);
+        } else if constexpr (std::is_same_v<typename T::value_type, std::uint8_t>) {
+            std::memcpy(at_, v.data(), v.size());
+            at_ += v.size();
+        } else {
+            for (const auto &x : v)
+                (*this)(x);
+        }
+    }
+    // A text field: CP949, cut to whole characters, space padded.
+    void Text(std::string_view utf8, std::size_t width, bool trim)
+    {
+        const std::string enc = EncodeCp949Field(trim ? TrimSpaces(utf8) : utf8, width);
+        if (enc.size() != width)
+            throw std::logic_error("score file text field of the wrong width");
+        std::memcpy(at_, enc.data(), width);
+        at_ += width;
+    }
+    void Gap(const Unmapped &u)
+    {
+        if (u.What == Unmapped::Zeros)
+            std::memset(at_, 0, u.Width);
+        at_ += u.Width; // carried bytes were put in place before the fields
+    }
+
+private:
+    template <std::size_t N> void PutLE(std::uint64_t v)
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            at_[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        at_ += N;
+    }
+
+    std::uint8_t *at_;
+};
+
+// Reads the fields of one record from bytes that hold it whole.
+class FieldReader
+{
+public:
+    explicit FieldReader(const std::uint8_t *at) : at_(at) {}
+
+    template <typename T> void operator()(T &v)
+    {
+        if constexpr (std::is_same_v<T, float>) {
+            v = std::bit_cast<float>(static_cast<std::uint32_t>(GetLE<4>()));
+        } else if constexpr (std::is_integral_v<T>) {
+            v = static_cast<T>(static_cast<std::make_unsigned_t<T>>(GetLE<sizeof(T)>()));
+        } else if constexpr (kHasLayout<T>) {
+            RecordIo(*this, v);
+        } else if constexpr (requires { T::kLength; }) {
+            std::string text;
+            Text(text, T::kLength, false);
+            v = text;
+        } else if constexpr (std::is_same_v<typename T::value_type, std::uint8_t>) {
+            std::memcpy(v.data(), at_, v.size());
+            at_ += v.size();
+        } else {
+            for (auto &x : v)
+                (*this)(x);
+        }
+    }
+    void Text(std::string &utf8, std::size_t width, bool trim)
+    {
+        std::string s = DecodeCp949Field(std::span<const std::uint8_t>(at_, width));
+        at_ += width;
+        utf8 = trim ? std::string(TrimSpaces(s)) : std::move(s);
+    }
+    void Gap(const Unmapped &u) { at_ += u.Width; }
+
+private:
+    template <std::size_t N> std::uint64_t GetLE()
+    {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < N; ++i)
+            v |= std::uint64_t(at_[i]) << (8 * i);
+        at_ += N;
+        return v;
+    }
+
+    const std::uint8_t *at_;
+};
+
+// A record, field by field in stored order; R is const for writing.
+template <typename Io, typename R> void RecordIo(Io &io, R &record)
+{
+    ForEachField<std::remove_const_t<R>>([&](const auto &entry) {
+        using E = std::remove_cvref_t<decltype(entry)>;
+        if constexpr (std::is_same_v<E, Unmapped>)
+            io.Gap(entry);
+        else if constexpr (std::is_same_v<E, TextField<std::remove_const_t<R>>>)
+            io.Text(record.*entry.Member, entry.Width, true);
+        else
+            io(record.*entry.Member);
+    });
+}
 
 class ByteWriter
 {
@@ -261,33 +353,18 @@ public:
         pos_ = pos;
     }
 
-    template <typename T> void operator()(const T &v)
+    void Int32(std::int32_t v)
     {
-        if constexpr (std::is_same_v<T, float>) {
-            PutLE(std::bit_cast<std::uint32_t>(v), 4);
-        } else if constexpr (std::is_integral_v<T>) {
-            PutLE(static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(v)), sizeof(T));
-        } else if constexpr (std::is_same_v<T, ChordNoteRec>) {
-            ChordNoteFields(*this, v);
-        } else if constexpr (std::is_same_v<typename T::value_type, std::uint8_t>) {
-            Put(v.data(), v.size());
-        } else {
-            for (const auto &x : v)
-                (*this)(x);
-        }
+        Check(4);
+        FieldWriter(data_ + pos_)(v);
+        pos_ += 4;
     }
-    // A text field: CP949, cut to whole characters, space padded.
-    void Text(std::string_view utf8, std::size_t width, bool trim)
+    template <typename R> void Record(const R &record)
     {
-        const std::string enc = EncodeCp949Field(trim ? TrimSpaces(utf8) : utf8, width);
-        Put(reinterpret_cast<const std::uint8_t *>(enc.data()), enc.size());
-    }
-    template <std::size_t N> void Name(const FixedText<N> &t) { Text(t.str(), N, false); }
-    void Zeros(std::size_t n)
-    {
-        Check(n);
-        std::memset(data_ + pos_, 0, n);
-        pos_ += n;
+        Check(kRecordSize<R>);
+        FieldWriter fields(data_ + pos_);
+        RecordIo(fields, record);
+        pos_ += kRecordSize<R>;
     }
     void Put(const std::uint8_t *p, std::size_t n)
     {
@@ -301,13 +378,6 @@ private:
     {
         if (n > size_ - pos_)
             throw std::logic_error("score file writer ran past its buffer");
-    }
-    void PutLE(std::uint64_t v, std::size_t n)
-    {
-        Check(n);
-        for (std::size_t i = 0; i < n; ++i)
-            data_[pos_ + i] = static_cast<std::uint8_t>(v >> (8 * i));
-        pos_ += n;
     }
 
     std::uint8_t *data_;
@@ -333,36 +403,23 @@ public:
     // impossible, so this only guards against a mistake here.
     bool Overrun() const { return overrun_; }
 
-    template <typename T> void operator()(T &v)
+    std::int32_t Int32()
     {
-        if constexpr (std::is_same_v<T, float>) {
-            v = std::bit_cast<float>(static_cast<std::uint32_t>(GetLE(4)));
-        } else if constexpr (std::is_integral_v<T>) {
-            v = static_cast<T>(static_cast<std::make_unsigned_t<T>>(GetLE(sizeof(T))));
-        } else if constexpr (std::is_same_v<T, ChordNoteRec>) {
-            ChordNoteFields(*this, v);
-        } else if constexpr (std::is_same_v<typename T::value_type, std::uint8_t>) {
-            const auto src = Take(v.size());
-            if (!src.empty())
-                std::memcpy(v.data(), src.data(), v.size());
-        } else {
-            for (auto &x : v)
-                (*this)(x);
+        std::int32_t v = 0;
+        if (const auto bytes = Take(4); !bytes.empty())
+            FieldReader(bytes.data())(v);
+        return v;
+    }
+    // A record past the end is left as it was.
+    template <typename R> void Record(R &record)
+    {
+        if (const auto bytes = Take(kRecordSize<R>); !bytes.empty()) {
+            FieldReader fields(bytes.data());
+            RecordIo(fields, record);
         }
     }
-    void Text(std::string &utf8, std::size_t width, bool trim)
-    {
-        const std::span<const std::uint8_t> field = Take(width);
-        std::string s = DecodeCp949Field(field);
-        utf8 = trim ? std::string(TrimSpaces(s)) : std::move(s);
-    }
-    template <std::size_t N> void Name(FixedText<N> &t)
-    {
-        std::string s;
-        Text(s, N, false);
-        t = s;
-    }
-    void Zeros(std::size_t n) { Take(n); }
+
+private:
     std::span<const std::uint8_t> Take(std::size_t n)
     {
         if (n > data_.size() - pos_) {
@@ -375,217 +432,10 @@ public:
         return s;
     }
 
-private:
-    std::uint64_t GetLE(std::size_t n)
-    {
-        const std::span<const std::uint8_t> src = Take(n); // empty past the end: 0
-        std::uint64_t v = 0;
-        for (std::size_t i = 0; i < src.size(); ++i)
-            v |= std::uint64_t(src[i]) << (8 * i);
-        return v;
-    }
-
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
     bool overrun_ = false;
 };
-
-// Record layouts, field by field in stored order. E is the record type,
-// const for writing.
-
-template <typename Io, typename E> void StaffFields(Io &io, E &s)
-{
-    io(s.SpaceAbove);
-    io(s.SpaceBelow);
-    io(s.StaffKind);
-    io(s.Part);
-    io(s.Program);
-    io.Name(s.DisplayName);
-    io.Name(s.InstrumentName);
-    io(s.Clef);
-    io(s.OctaveShift);
-    io(s.KeySignature);
-    io(s.TimeNumerator);
-    io(s.TimeDenominator);
-    io(s.Channel);
-    io(s.SpareByte);
-    io(s.Volume);
-    io(s.Pan);
-    io(s.Transposition);
-    io(s.SpareFlag);
-    io(s.Velocity);
-    io(s.AccompFlag);
-    io(s.SpareArea);
-}
-
-template <typename Io, typename E> void ElementFields(Io &io, E &e)
-{
-    io(e.Staff);
-    io(e.Measure);
-    io(e.X);
-    io(e.Kind);
-    io(e.Mark);
-    io(e.SymbolIndex);
-    io(e.NoteIndex);
-    io(e.SpareIndex);
-    io(e.TextIndex);
-    io(e.GraphicIndex);
-    io(e.TitleRole);
-    io(e.SpareFlag);
-    io(e.Channel);
-    io(e.DrawState);
-    io(e.SpareArea);
-}
-
-template <typename Io, typename E> void SymbolFields(Io &io, E &s)
-{
-    io(s.Code);
-    io(s.X);
-    io(s.Y);
-    io(s.ArgA);
-    io(s.DeleteMark);
-    io(s.ArgB);
-    io(s.SpareWord);
-    io(s.ChordType);
-    io(s.ChordPattern);
-    io(s.ChordStart);
-    io(s.ChordBeats);
-    io(s.Source);
-    io(s.AccompDone);
-    io(s.SpareArea);
-}
-
-template <typename Io, typename E> void NoteFields(Io &io, E &n)
-{
-    io(n.Code);
-    io(n.Key);
-    io(n.Alter);
-    io(n.Velocity);
-    io(n.Dots);
-    io(n.Duration);
-    io(n.StartTiming);
-    io(n.X);
-    io(n.Y);
-    io(n.StemDown);
-    io(n.DeleteMark);
-    io(n.TupletFlag);
-    io(n.TupletId);
-    io(n.TupletMin);
-    io(n.TupletMax);
-    io(n.ChordY);
-    io(n.ChordNote);
-    io(n.Staccato);
-    io(n.Accent);
-    io(n.Tenuto);
-    io(n.PlayFlag);
-    io(n.Origin);
-    io(n.SortPriority);
-    io(n.LengthPercent);
-    io(n.Program);
-    io(n.PitchShift);
-    io(n.CtrlNumber);
-    io(n.CtrlValue);
-    io(n.TupletBracket);
-    io(n.SpareArea);
-}
-
-template <typename Io, typename E> void MeasureFields(Io &io, E &m)
-{
-    io(m.BarType);
-    io(m.Width);
-    io(m.Beats);
-    io(m.FirstElement);
-    io(m.SpareWord);
-    io(m.SecondBarType);
-    io(m.EndingPosition);
-    io(m.MarkExtra);
-    io(m.PageNo);
-    io(m.LineNo);
-    io(m.KeyChange);
-    io(m.NaturalWidth);
-    io(m.Tempo);
-    io(m.SpareArea);
-}
-
-template <typename Io, typename E> void TextFields(Io &io, E &t)
-{
-    io(t.Kind);
-    io(t.X);
-    io(t.Y);
-    io(t.Width);
-    io(t.Height);
-    io.Text(t.Text, kTextWidth, true);
-    io.Text(t.FontName, kFontNameWidth, true);
-    io(t.FontSize);
-    io(t.Color);
-    io(t.Bold);
-    io(t.Italic);
-    io(t.DeleteMark);
-    io(t.SpareWord);
-    io.Zeros(kTextRecordUnused); // unused tail: written as zeros, ignored when read
-}
-
-template <typename Io, typename E> void GraphicFields(Io &io, E &g)
-{
-    io(g.Code);
-    io(g.Staff1);
-    io(g.Measure1);
-    io(g.X1);
-    io(g.Y1);
-    io(g.Staff2);
-    io(g.Measure2);
-    io(g.X2);
-    io(g.Y2);
-    io(g.Param1);
-    io(g.Param2);
-    io(g.DeleteMark);
-    io(g.SpareWord);
-    io(g.SpareArea);
-}
-
-template <typename Io, typename E> void CellFields(Io &io, E &c)
-{
-    io(c.StaffKind);
-    io(c.Part);
-    io(c.Program);
-    io(c.Clef);
-    io(c.OctaveShift);
-    io(c.KeySignature);
-    io(c.TimeNumerator);
-    io(c.TimeDenominator);
-    io(c.Volume);
-    io(c.Pan);
-    io(c.Velocity);
-    io(c.SpareArea);
-}
-
-// The mapped fields of the information record (bytes 380-381 and 445-504
-// are the caller's, from FileInfoFixedBuffer).
-template <typename Io, typename E> void InfoFields(Io &io, E &f)
-{
-    io(f.Reserved.Bytes);
-    io(f.Reserved.Words);
-    io.Text(f.Title, kTitleWidth, true);
-    io.Text(f.Author, kAuthorWidth, true);
-    io.Text(f.Composer, kComposerWidth, true);
-    io.Text(f.Subtitle, kSubtitleWidth, true);
-    io.Text(f.Comment, kCommentWidth, true);
-    io(f.TimeNumerator);
-    io(f.TimeDenominator);
-    if constexpr (std::is_const_v<E>) {
-        // A stored 0 loads as 120, so 0 is stored as 120: every file the
-        // writer makes reads back to the same bytes.
-        io(f.Tempo == 0 ? kDefaultTempo : f.Tempo);
-    } else {
-        io(f.Tempo);
-    }
-    io(f.ShowTitle);
-    io(f.SpareWord);
-    io.Zeros(kInfoCarriedALength);
-    io.Text(f.ExtraText1, kExtraTextWidth, true);
-    io.Text(f.ExtraText2, kExtraTextWidth, true);
-    io(f.ExtraByte);
-}
 
 // ---------------------------------------------------------------------------
 // Messages
@@ -681,11 +531,12 @@ std::string DecodeCp949Field(std::span<const std::uint8_t> field)
 std::int64_t MaxScoreFileSize()
 {
     const std::int64_t records = kMaxRecords;
-    return kStaffOffset + std::int64_t(kScoreStaffFileSize) * kMaxStaves +
-           records * (kScoreElementFileSize + kScoreSymbolFileSize + kScoreNoteFileSize + kScoreTextFileSize +
-                      kScoreGraphicFileSize) +
-           std::int64_t(kMaxMeasureUpper + 1) * kScoreMeasureFileSize +
-           std::int64_t(kStaffMeasureStateFileSize) * kMaxStaves * kMaxMeasureUpper;
+    return kStaffOffset + std::int64_t(kRecordSize<ScoreStaff>) * kMaxStaves +
+           records *
+               (kRecordSize<ScoreElement> + kRecordSize<ScoreSymbol> + kRecordSize<ScoreNote> +
+                kRecordSize<ScoreText> + kRecordSize<ScoreGraphic>)+std::int64_t(kMaxMeasureUpper + 1) *
+               kRecordSize<ScoreMeasure> +
+           std::int64_t(kRecordSize<StaffMeasureState>) * kMaxStaves * kMaxMeasureUpper;
 }
 
 ScoreFileResult CheckScoreForFile(const Score &s)
@@ -754,6 +605,17 @@ ScoreFileResult CheckScoreForFile(const Score &s)
     return {};
 }
 
+namespace {
+
+// Writes entries 1..n of an array (entry 0 is not stored).
+template <typename R> void WriteSection(ByteWriter &w, const std::vector<R> &records)
+{
+    for (std::size_t i = 1; i < records.size(); ++i)
+        w.Record(records[i]);
+}
+
+} // namespace
+
 ScoreFileResult EncodeScoreFile(const Score &s, std::vector<std::uint8_t> &out)
 {
     out.clear();
@@ -773,57 +635,56 @@ ScoreFileResult EncodeScoreFile(const Score &s, std::vector<std::uint8_t> &out)
     dir[1] = kInfoOffset + 1;
     dir[2] = kStaffOffset + 1;
     // Within the checked limits every position stays far below 2^31.
-    std::int64_t pos = kStaffOffset + 1 + S * kScoreStaffFileSize;
+    std::int64_t pos = kStaffOffset + 1 + S * kRecordSize<ScoreStaff>;
     dir[3] = std::int32_t(pos);
-    pos += E * kScoreElementFileSize;
+    pos += E * kRecordSize<ScoreElement>;
     dir[4] = std::int32_t(pos);
-    pos += Y * kScoreSymbolFileSize;
+    pos += Y * kRecordSize<ScoreSymbol>;
     dir[5] = std::int32_t(pos);
-    pos += N * kScoreNoteFileSize;
+    pos += N * kRecordSize<ScoreNote>;
     dir[6] = std::int32_t(pos);
-    pos += (M + 1) * kScoreMeasureFileSize;
+    pos += (M + 1) * kRecordSize<ScoreMeasure>;
     dir[7] = std::int32_t(pos);
-    pos += T * kScoreTextFileSize;
+    pos += T * kRecordSize<ScoreText>;
     dir[8] = std::int32_t(pos);
-    pos += G * kScoreGraphicFileSize;
+    pos += G * kRecordSize<ScoreGraphic>;
     dir[9] = std::int32_t(pos);
-    pos += S * M * kStaffMeasureStateFileSize;
+    pos += S * M * kRecordSize<StaffMeasureState>;
     dir[10] = std::int32_t(pos);
 
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pos - 1), 0);
     ByteWriter w(bytes.data(), bytes.size());
     for (std::int32_t d : dir)
-        w(d);
+        w.Int32(d);
 
     // Information record: start from the bytes last read, so the bytes no
     // field maps to go back unchanged, then lay the fields over them.
     w.Put(s.FileInfoFixedBuffer.data(), s.FileInfoFixedBuffer.size());
     w.Seek(kInfoOffset);
-    InfoFields(w, s.FileInfo);
-    w.Seek(kInfoOffset + kInfoCarriedA);
-    w.Put(s.FileInfoFixedBuffer.data() + kInfoCarriedA, kInfoCarriedALength);
+    {
+        // A stored 0 loads as 120, so 0 is stored as 120: every file the
+        // writer makes reads back to the same bytes.
+        ScoreFileInfo info = s.FileInfo;
+        if (info.Tempo == 0)
+            info.Tempo = kDefaultTempo;
+        w.Record(info);
+    }
 
     w.Seek(kStaffOffset);
-    for (std::int64_t i = 1; i <= S; ++i)
-        StaffFields(w, s.StaffData[std::size_t(i)]);
-    for (std::int64_t i = 1; i <= E; ++i)
-        ElementFields(w, s.ScoreData[std::size_t(i)]);
-    for (std::int64_t i = 1; i <= Y; ++i)
-        SymbolFields(w, s.SymbolData[std::size_t(i)]);
-    for (std::int64_t i = 1; i <= N; ++i)
-        NoteFields(w, s.NoteData[std::size_t(i)]);
+    WriteSection(w, s.StaffData);
+    WriteSection(w, s.ScoreData);
+    WriteSection(w, s.SymbolData);
+    WriteSection(w, s.NoteData);
     for (std::int64_t i = 0; i <= M; ++i) {
         ScoreMeasure m = s.MeasureData[std::size_t(i)];
         m.FirstElement = SoundFirstElement(m.FirstElement, int(E));
-        MeasureFields(w, m);
+        w.Record(m);
     }
-    for (std::int64_t i = 1; i <= T; ++i)
-        TextFields(w, s.StringData[std::size_t(i)]);
-    for (std::int64_t i = 1; i <= G; ++i)
-        GraphicFields(w, s.GraphicData[std::size_t(i)]);
+    WriteSection(w, s.StringData);
+    WriteSection(w, s.GraphicData);
     for (std::int64_t st = 1; st <= S; ++st)
         for (std::int64_t m = 1; m <= M; ++m)
-            CellFields(w, *s.StaffMeasureData.Cell(st, m));
+            w.Record(*s.StaffMeasureData.Cell(st, m));
     if (w.Pos() != bytes.size())
         throw std::logic_error("score file writer left a gap");
 
@@ -836,13 +697,12 @@ namespace {
 // Reads `count` records (entries 1..count, entry 0 left blank) from the
 // section starting at file position `start` (1-based).
 template <typename R>
-void ReadSection(ByteReader &r, std::vector<R> &records, std::int64_t count, std::int32_t start,
-                 void (*fields)(ByteReader &, R &))
+void ReadSection(ByteReader &r, std::vector<R> &records, std::int64_t count, std::int32_t start)
 {
     records.assign(std::size_t(count + 1), R{});
     r.Seek(std::size_t(start - 1));
     for (std::size_t i = 1; i < records.size(); ++i)
-        fields(r, records[i]);
+        r.Record(records[i]);
 }
 
 ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
@@ -858,7 +718,7 @@ ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
     ByteReader r(bytes);
     std::int32_t dir[kDirectoryEntries];
     for (std::int32_t &d : dir)
-        r(d);
+        d = r.Int32();
 
     // d3..d10, each at or after the one before and the first after the staff
     // records' start.
@@ -889,13 +749,13 @@ ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
         std::int64_t count;
     };
     Section sec[] = {
-        {dir[3] - (kStaffOffset + 1), kScoreStaffFileSize, kStaffName, 0},
-        {std::int64_t(dir[4]) - dir[3], kScoreElementFileSize, kElementName, 0},
-        {std::int64_t(dir[5]) - dir[4], kScoreSymbolFileSize, kSymbolName, 0},
-        {std::int64_t(dir[6]) - dir[5], kScoreNoteFileSize, kNoteName, 0},
-        {std::int64_t(dir[7]) - dir[6], kScoreMeasureFileSize, kMeasureName, 0},
-        {std::int64_t(dir[8]) - dir[7], kScoreTextFileSize, kTextName, 0},
-        {std::int64_t(dir[9]) - dir[8], kScoreGraphicFileSize, kGraphicName, 0},
+        {dir[3] - (kStaffOffset + 1), kRecordSize<ScoreStaff>, kStaffName, 0},
+        {std::int64_t(dir[4]) - dir[3], kRecordSize<ScoreElement>, kElementName, 0},
+        {std::int64_t(dir[5]) - dir[4], kRecordSize<ScoreSymbol>, kSymbolName, 0},
+        {std::int64_t(dir[6]) - dir[5], kRecordSize<ScoreNote>, kNoteName, 0},
+        {std::int64_t(dir[7]) - dir[6], kRecordSize<ScoreMeasure>, kMeasureName, 0},
+        {std::int64_t(dir[8]) - dir[7], kRecordSize<ScoreText>, kTextName, 0},
+        {std::int64_t(dir[9]) - dir[8], kRecordSize<ScoreGraphic>, kGraphicName, 0},
     };
     for (Section &x : sec) {
         x.count = std::int64_t(RoundHalfEven(double(x.length) / x.recordSize));
@@ -918,19 +778,19 @@ ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
         return Fail(ScoreFileError::TooManyMeasures,
                     "마디가 0번을 포함해 " + Num(M + 1) + "개로, 32,768개를 넘습니다");
     const std::int64_t gridLength = std::int64_t(dir[10]) - dir[9];
-    if (gridLength % kStaffMeasureStateFileSize != 0)
+    if (gridLength % kRecordSize<StaffMeasureState> != 0)
         return Fail(ScoreFileError::PartialRecord, std::string(kGridName) + " 구역의 길이 " +
                                                        Num(gridLength) +
                                                        "바이트가 레코드 크기 64바이트의 배수가 아닙니다");
-    if (gridLength < S * M * kStaffMeasureStateFileSize)
+    if (gridLength < S * M * kRecordSize<StaffMeasureState>)
         return Fail(ScoreFileError::GridTooShort,
-                    std::string(kGridName) + "이(가) " + Num(gridLength / kStaffMeasureStateFileSize) +
+                    std::string(kGridName) + "이(가) " + Num(gridLength / kRecordSize<StaffMeasureState>) +
                         "칸뿐입니다 (보표 " + Num(S) + " x 마디 " + Num(M) + "칸 필요)");
 
     // Information record: all 505 bytes are kept for the next save.
     std::memcpy(s.FileInfoFixedBuffer.data(), bytes.data() + kInfoOffset, s.FileInfoFixedBuffer.size());
     r.Seek(kInfoOffset);
-    InfoFields(r, s.FileInfo);
+    r.Record(s.FileInfo);
     if (s.FileInfo.Tempo == 0)
         s.FileInfo.Tempo = kDefaultTempo;
 
@@ -938,23 +798,23 @@ ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
     s.StaffData.assign(std::size_t(S + 1), ScoreStaff{});
     r.Seek(kStaffOffset);
     for (std::int64_t i = 1; i <= S; ++i)
-        StaffFields(r, s.StaffData[std::size_t(i)]);
+        r.Record(s.StaffData[std::size_t(i)]);
 
-    ReadSection(r, s.ScoreData, sec[1].count, dir[3], ElementFields<ByteReader, ScoreElement>);
-    ReadSection(r, s.SymbolData, sec[2].count, dir[4], SymbolFields<ByteReader, ScoreSymbol>);
-    ReadSection(r, s.NoteData, sec[3].count, dir[5], NoteFields<ByteReader, ScoreNote>);
+    ReadSection(r, s.ScoreData, sec[1].count, dir[3]);
+    ReadSection(r, s.SymbolData, sec[2].count, dir[4]);
+    ReadSection(r, s.NoteData, sec[3].count, dir[5]);
 
     s.MeasureCount = std::int16_t(M);
     s.MeasureData.assign(std::size_t(M + 1), ScoreMeasure{});
     r.Seek(std::size_t(dir[6] - 1));
     const int elementUpper = UpperBound(s.ScoreData);
     for (ScoreMeasure &m : s.MeasureData) {
-        MeasureFields(r, m);
+        r.Record(m);
         m.FirstElement = SoundFirstElement(m.FirstElement, elementUpper);
     }
 
-    ReadSection(r, s.StringData, sec[5].count, dir[7], TextFields<ByteReader, ScoreText>);
-    ReadSection(r, s.GraphicData, sec[6].count, dir[8], GraphicFields<ByteReader, ScoreGraphic>);
+    ReadSection(r, s.StringData, sec[5].count, dir[7]);
+    ReadSection(r, s.GraphicData, sec[6].count, dir[8]);
 
     // Cells beyond staves x measures (more staff rows than staff records)
     // are ignored.
@@ -962,7 +822,7 @@ ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
     r.Seek(std::size_t(dir[9] - 1));
     for (std::int64_t st = 1; st <= S; ++st)
         for (std::int64_t m = 1; m <= M; ++m)
-            CellFields(r, *s.StaffMeasureData.Cell(st, m));
+            r.Record(*s.StaffMeasureData.Cell(st, m));
 
     if (r.Overrun())
         return Fail(ScoreFileError::PartialRecord, "파일이 목차보다 짧습니다");

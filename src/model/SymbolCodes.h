@@ -102,10 +102,10 @@ inline constexpr SymbolCode SymFlagDown32nd = 57;
 inline constexpr SymbolCode SymFlagDown64th = 58;
 inline constexpr SymbolCode SymHeadFilled = 50;
 inline constexpr SymbolCode SymHeadOpen = 59;
-inline constexpr SymbolCode SymGlyph60 = 60;
-inline constexpr SymbolCode SymGlyph61 = 61;
-inline constexpr SymbolCode SymGlyph62 = 62;
-inline constexpr SymbolCode SymGlyph63 = 63;
+inline constexpr SymbolCode SymGlyph60 = 60; // short piece of a tuplet group's beam (the whole rest's glyph)
+inline constexpr SymbolCode SymGlyph61 = 61; // piece of an up stem, right of the head
+inline constexpr SymbolCode SymGlyph62 = 62; // piece of a down stem, left of the head
+inline constexpr SymbolCode SymGlyph63 = 63; // the triplet's "3" at the middle of its bracket
 
 // Articulation marks, printed from a note's flags; never stored as codes.
 inline constexpr SymbolCode SymStaccato = 130;
@@ -122,14 +122,14 @@ inline constexpr SymbolCode SymRepeatBarB = 70;
 inline constexpr SymbolCode SymRepeatSignA = 134;
 inline constexpr SymbolCode SymRepeatSignB = 135;
 inline constexpr SymbolCode SymSpare71 = 71;
-inline constexpr SymbolCode SymMark76 = 76;
-inline constexpr SymbolCode SymMark77 = 77;
-inline constexpr SymbolCode SymMark78 = 78;
-inline constexpr SymbolCode SymMark79 = 79;
-inline constexpr SymbolCode SymMark80 = 80;
-inline constexpr SymbolCode SymMark81 = 81;
-inline constexpr SymbolCode SymMark82 = 82;
-inline constexpr SymbolCode SymMark83 = 83;
+inline constexpr SymbolCode SymMark76 = 76; // D.S. (dal segno) above the closing bar line
+inline constexpr SymbolCode SymMark77 = 77; // D.C. (da capo) above the closing bar line
+inline constexpr SymbolCode SymMark78 = 78; // segno sign above the start of the measure
+inline constexpr SymbolCode SymMark79 = 79; // unused: nothing draws it
+inline constexpr SymbolCode SymMark80 = 80; // unused: nothing draws it
+inline constexpr SymbolCode SymMark81 = 81; // fermata above the closing bar line
+inline constexpr SymbolCode SymMark82 = 82; // "Fine" below the staff, under that fermata
+inline constexpr SymbolCode SymMark83 = 83; // unused: nothing draws it
 
 // Controller events occupy the whole range 150..199; the editor creates 150.
 inline constexpr SymbolCode SymController = 150;

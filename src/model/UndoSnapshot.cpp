@@ -29,14 +29,8 @@ void CopyGridCells(const StaffMeasureGrid &from, StaffMeasureGrid &to, int staff
 void BackUPArray(const Score &score, const ScoreView &view, UndoSnapshot &snapshot, int16_t &undoAvailable)
 {
     undoAvailable = -1;
-    snapshot.ScoreDataBackup = score.ScoreData;
-    snapshot.NoteDataBackup = score.NoteData;
-    snapshot.SymbolDataBackup = score.SymbolData;
-    snapshot.MeasureDataBackup = score.MeasureData;
-    snapshot.StaffDataBackup = score.StaffData;
-    snapshot.StringDataBackup = score.StringData;
-    snapshot.PageDataBackup = view.PageData;
-    snapshot.GraphicDataBackup = score.GraphicData;
+    ScoreArrays::ForEachMember([&](const char *, auto array) { snapshot.Backup.*array = score.*array; });
+    snapshot.Backup.PageData = view.PageData;
     snapshot.FileInfoBackup = score.FileInfo;
 
     const int measureUpper = UpperBound(score.MeasureData);
@@ -63,17 +57,12 @@ bool Undo(Score &score, ScoreView &view, const UndoSnapshot &snapshot)
         if (live.empty())
             live.resize(1);
     };
-    restore(score.ScoreData, snapshot.ScoreDataBackup);
-    restore(score.NoteData, snapshot.NoteDataBackup);
-    restore(score.SymbolData, snapshot.SymbolDataBackup);
-    restore(score.MeasureData, snapshot.MeasureDataBackup);
-    restore(score.StaffData, snapshot.StaffDataBackup);
-    restore(score.StringData, snapshot.StringDataBackup);
-    restore(view.PageData, snapshot.PageDataBackup);
-    restore(score.GraphicData, snapshot.GraphicDataBackup);
+    ScoreArrays::ForEachMember(
+        [&](const char *, auto array) { restore(score.*array, snapshot.Backup.*array); });
+    restore(view.PageData, snapshot.Backup.PageData);
     score.FileInfo = snapshot.FileInfoBackup;
 
-    const int measureUpper = UpperBound(snapshot.MeasureDataBackup);
+    const int measureUpper = UpperBound(snapshot.Backup.MeasureData);
     score.StaffMeasureData.Reset(measureUpper);
     CopyGridCells(snapshot.StaffMeasureDataBackup, score.StaffMeasureData, UpperBound(score.StaffData),
                   measureUpper);

@@ -11,20 +11,14 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 namespace tavrino::model {
 
 struct UndoSnapshot
 {
-    std::vector<ScoreElement> ScoreDataBackup = std::vector<ScoreElement>(1);
-    std::vector<ScoreSymbol> SymbolDataBackup = std::vector<ScoreSymbol>(1);
-    std::vector<ScoreNote> NoteDataBackup = std::vector<ScoreNote>(1);
-    std::vector<ScoreMeasure> MeasureDataBackup = std::vector<ScoreMeasure>(1);
-    std::vector<ScoreStaff> StaffDataBackup = std::vector<ScoreStaff>(1);
-    std::vector<ScorePage> PageDataBackup = std::vector<ScorePage>(1);
-    std::vector<ScoreText> StringDataBackup = std::vector<ScoreText>(1);
-    std::vector<ScoreGraphic> GraphicDataBackup = std::vector<ScoreGraphic>(1);
+    // The twins of the record arrays: Backup.ScoreData is ScoreDataBackup,
+    // Backup.PageData is PageDataBackup, and so on for every array.
+    ScoreRecords Backup;
     StaffMeasureGrid StaffMeasureDataBackup;
     // The tempo box edits the score's tempo: Undo has to put it back too.
     ScoreFileInfo FileInfoBackup;

@@ -5,12 +5,26 @@
 #include "model/PathNames.h"
 #include "model/Rounding.h"
 #include "platform/JpegFile.h"
+#include "platform/PagePicture.h"
+#include "render/MusicGlyphs.h"
 #include "render/PageFrame.h"
 #include "render/PageRedraw.h"
 #include "render/PainterTarget.h"
 
+#include <QByteArray>
 #include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace tavrino::output {
 
@@ -35,14 +49,383 @@ std::string Trimmed(const std::string &s)
     return s.substr(first, last - first + 1);
 }
 
-bool WriteJpeg(const QImage &page, const std::string &path, std::string *error)
+// Draws, encodes and writes the pages. Pages are drawn and encoded on as
+// many threads as the machine has cores, all reading the one score, each
+// with the view and window of its page and draw flags of its own. Pages go
+// out in batches: while a batch is being drawn the calling thread waits, and
+// between batches, when nothing is drawn, it shows the progress of the next
+// batch's pages (the user interface may then change the score) and makes the
+// score ready for them. The thread that drew a page encodes it and writes
+// its file under a temporary name; the files are put in place (renamed)
+// strictly in page order, and once a page has failed no later one is drawn
+// or put in place (pages already drawn are dropped, their temporary files
+// removed). A picture is used again as soon as its page is encoded (with a
+// write hook: written), so only about one picture per thread is in memory.
+class PageExport
 {
-    QString why;
-    const bool ok = platform::SaveJpegFile(page, QString::fromStdString(path), kPageJpegQuality, &why);
-    if (!ok && error)
-        *error = why.toStdString();
-    return ok;
-}
+public:
+    using WriteHook = std::function<bool(const QImage &, const std::string &, std::string *)>;
+
+    PageExport(model::Score &score, const model::ScoreView &view, const render::PageSymbolsWindow &window,
+               QSize sheet, QImage::Format format, std::string base, const WriteHook &hook)
+        : score_(score), view_(view), window_(window), sheet_(sheet), format_(format), base_(std::move(base)),
+          hook_(hook)
+    {
+    }
+
+    ~PageExport() { Finish(); }
+
+    PageExport(const PageExport &) = delete;
+    PageExport &operator=(const PageExport &) = delete;
+
+    // Starts the drawing threads; with none to be had the calling thread
+    // draws the pages itself.
+    void Start(int pages)
+    {
+        lastPage_ = pages;
+        const int drawers = std::clamp(std::min(QThread::idealThreadCount(), pages), 1, kMaxDrawers);
+        try {
+            for (int i = 0; i < drawers; ++i)
+                threads_.emplace_back([this] { Draw(); });
+        } catch (const std::system_error &) {
+            // No more threads to be had: those started do the work.
+        }
+        const int count = std::max<int>(int(threads_.size()), 1);
+        batch_ = 2 * count;
+        limit_ = batch_ + count + 2;
+        if (threads_.empty())
+            own_ = std::make_unique<Drawer>();
+        // The glyph layer registers its font with the font database: it is
+        // loaded here, on the calling thread, before any page is drawn.
+        (void)render::MusicGlyphs::Instance();
+    }
+
+    // Waits until no page is being drawn and there is room for more pages;
+    // returns how many pages the next batch may have, 0 once a page has
+    // failed (later pages are not worth drawing).
+    int WaitForBatch()
+    {
+        std::unique_lock lock(mutex_);
+        settled_.wait(lock, [this] { return failed_ || (undrawn_ == 0 && inFlight_ < limit_); });
+        return failed_ ? 0 : std::min(batch_, limit_ - inFlight_);
+    }
+
+    // Hands over pages first..last to be drawn, encoded and written. Only
+    // between WaitForBatch and here may the score change.
+    void Submit(int first, int last)
+    {
+        render::PrepareScoreForPages(score_);
+        {
+            const std::lock_guard lock(mutex_);
+            for (int page = first; page <= last; ++page) {
+                if (!own_)
+                    queue_.push_back(page);
+                ++inFlight_;
+                ++undrawn_;
+            }
+        }
+        if (own_) {
+            for (int page = first; page <= last; ++page)
+                DrawAndHandOver(page, own_.get());
+        } else {
+            queued_.notify_all();
+        }
+    }
+
+    // Waits until every page handed over is written or dropped and ends the
+    // threads. Returns the failure of the first page that failed ("" when
+    // none did).
+    std::string Finish()
+    {
+        std::unique_lock lock(mutex_);
+        settled_.wait(lock, [this] { return inFlight_ == 0; });
+        stop_ = true;
+        lock.unlock();
+        queued_.notify_all();
+        for (std::thread &t : threads_)
+            if (t.joinable())
+                t.join();
+        threads_.clear();
+        return error_;
+    }
+
+    // The picture of the last page, once it is written; null before.
+    QImage LastPage()
+    {
+        const std::lock_guard lock(mutex_);
+        return lastPicture_;
+    }
+
+    // What the pages drawn before a failure, and the failed page, left in
+    // their windows, in page order: as drawing them one after another on
+    // `window` would have left it. After Finish.
+    void HandBackTo(render::PageSymbolsWindow &window)
+    {
+        if (!anyCounted_)
+            return;
+        window.RedrawPending = 0;
+        if (copyReady_)
+            window.CopyReadyFlag = 1;
+        window.PendingRenderMessages.insert(window.PendingRenderMessages.end(),
+                                            std::make_move_iterator(messages_.begin()),
+                                            std::make_move_iterator(messages_.end()));
+    }
+
+private:
+    static constexpr int kMaxDrawers = 8;
+
+    // What a drawing thread changes while it draws and encodes a page,
+    // besides the picture.
+    struct Drawer
+    {
+        model::ScoreView view;
+        render::PageSymbolsWindow window;
+        render::DrawnFlags flags;
+        QByteArray jpeg; // the encoder's output, its memory used again for every page
+    };
+
+    struct Page
+    {
+        int number = 0;
+        QImage picture;            // kept until written for the hook and the last page
+        platform::StagedFile file; // written and flushed, waiting to be put in place
+        std::vector<render::RenderMessage> messages;
+        bool copyReady = false;
+        bool ok = true;
+        std::string error; // the report's text when not ok
+    };
+
+    // A drawing thread: pages until there are no more.
+    void Draw()
+    {
+        std::unique_ptr<Drawer> own;
+        for (;;) {
+            int page = 0;
+            {
+                std::unique_lock lock(mutex_);
+                queued_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+                if (queue_.empty())
+                    return;
+                page = queue_.front();
+                queue_.pop_front();
+            }
+            if (!own) {
+                try {
+                    own = std::make_unique<Drawer>();
+                } catch (const std::bad_alloc &) {
+                    // The page fails (see DrawPage).
+                }
+            }
+            DrawAndHandOver(page, own.get());
+        }
+    }
+
+    void DrawAndHandOver(int number, Drawer *drawer)
+    {
+        Page page;
+        page.number = number;
+        bool skip = false;
+        {
+            const std::lock_guard lock(mutex_);
+            skip = failed_;
+        }
+        if (!skip)
+            DrawPage(page, drawer);
+        {
+            const std::lock_guard lock(mutex_);
+            --undrawn_;
+        }
+        settled_.notify_all();
+        if (!skip && page.ok && !hook_)
+            EncodeAndStage(page, *drawer);
+        {
+            const std::lock_guard lock(mutex_);
+            ready_.emplace(page.number, std::move(page));
+        }
+        WriteReady();
+    }
+
+    void DrawPage(Page &page, Drawer *own)
+    {
+        if (!own) {
+            page.ok = false;
+            page.error = std::bad_alloc().what();
+            return;
+        }
+        Drawer &drawer = *own;
+        try {
+            // The page's view and window as they are now: small, and the
+            // user interface may have changed them between batches.
+            drawer.view = view_;
+            drawer.view.CurrentPage = model::Saturate<int16_t>(page.number);
+            drawer.window = window_;
+            // What this page's drawing leaves, apart from the other pages'.
+            drawer.window.PendingRenderMessages.clear();
+            drawer.window.CopyReadyFlag = 0;
+            page.picture = FreePicture();
+            if (page.picture.isNull())
+                throw ExportFailure("canvas image could not be made");
+            // Every picture is one sheet, also when the canvas has grown to
+            // show a tall line; such a line is drawn smaller to fit it.
+            render::PainterTarget target(page.picture);
+            const double fit = layout::PageFitScale(score_, drawer.view, page.number);
+            if (fit < 1.0)
+                target.SetScale(float(sheet_.width() / fit), float(sheet_.height() / fit));
+            render::DrawScorePage(score_, drawer.view, render::kRenderScreen, target,
+                                  model::Saturate<int16_t>(page.number), drawer.window, &drawer.flags);
+        } catch (const std::exception &e) {
+            page.ok = false;
+            page.error = e.what();
+        } catch (...) {
+            page.ok = false;
+        }
+        if (!page.ok && page.error.empty())
+            page.error = "?";
+        page.messages = std::move(drawer.window.PendingRenderMessages);
+        drawer.window.PendingRenderMessages.clear();
+        page.copyReady = drawer.window.CopyReadyFlag != 0;
+    }
+
+    // A picture to draw a page on: a free one, else a new one.
+    QImage FreePicture()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                QImage picture = std::move(free_.back());
+                free_.pop_back();
+                return picture;
+            }
+        }
+        return platform::PagePicture(sheet_, format_);
+    }
+
+    void Recycle(QImage &picture)
+    {
+        if (picture.isNull())
+            return;
+        const std::lock_guard lock(mutex_);
+        free_.push_back(std::move(picture));
+        picture = QImage();
+    }
+
+    // Encodes the page and writes its file under a temporary name; Write
+    // puts it in place when the page's turn comes. The disk's slow part, the
+    // flush, so happens on every drawing thread at once.
+    void EncodeAndStage(Page &page, Drawer &drawer)
+    {
+        const std::string path = PageImagePath(base_, page.number);
+        try {
+            QString why;
+            page.ok = platform::EncodeJpeg(page.picture, kPageJpegQuality, &drawer.jpeg, &why) &&
+                      page.file.Write(drawer.jpeg, QString::fromStdString(path), &why);
+            if (!page.ok)
+                page.error = path + ": " + why.toStdString();
+        } catch (const std::exception &e) {
+            page.ok = false;
+            page.error = path + ": " + e.what();
+        } catch (...) {
+            page.ok = false;
+            page.error = path + ": ?";
+        }
+        // Encoded, the picture can take the next page; the last one stays
+        // for the canvas.
+        if (page.number != lastPage_)
+            Recycle(page.picture);
+    }
+
+    // Puts the page's file in place, or hands the picture to the hook.
+    bool Write(Page &page)
+    {
+        const std::string path = PageImagePath(base_, page.number);
+        std::string why;
+        bool ok = false;
+        try {
+            if (hook_) {
+                ok = hook_(page.picture, path, &why);
+            } else {
+                QString reason;
+                ok = page.file.Commit(&reason);
+                why = reason.toStdString();
+            }
+        } catch (const std::exception &e) {
+            why = e.what();
+        } catch (...) {
+        }
+        if (!ok)
+            page.error = path + ": " + why;
+        return ok;
+    }
+
+    // Writes the pages that are next in order and ready. One thread at a
+    // time does it; a page that becomes ready meanwhile is taken up by the
+    // thread already writing.
+    void WriteReady()
+    {
+        std::unique_lock lock(mutex_);
+        if (writing_)
+            return;
+        writing_ = true;
+        for (auto it = ready_.find(nextToWrite_); it != ready_.end(); it = ready_.find(nextToWrite_)) {
+            Page page = std::move(it->second);
+            ready_.erase(it);
+            ++nextToWrite_;
+            if (!failed_) {
+                lock.unlock();
+                const bool ok = page.ok && Write(page);
+                lock.lock();
+                // The page was drawn, written or not: what its drawing left
+                // counts.
+                anyCounted_ = true;
+                copyReady_ = copyReady_ || page.copyReady;
+                messages_.insert(messages_.end(), std::make_move_iterator(page.messages.begin()),
+                                 std::make_move_iterator(page.messages.end()));
+                if (!ok) {
+                    failed_ = true;
+                    error_ = page.error;
+                } else if (page.number == lastPage_) {
+                    lastPicture_ = page.picture;
+                }
+            }
+            if (!page.picture.isNull() && page.number != lastPage_)
+                free_.push_back(std::move(page.picture));
+            --inFlight_;
+            settled_.notify_all();
+        }
+        writing_ = false;
+    }
+
+    model::Score &score_; // only read while pages are drawn
+    const model::ScoreView &view_;
+    const render::PageSymbolsWindow &window_;
+    const QSize sheet_;
+    const QImage::Format format_;
+    const std::string base_;
+    const WriteHook &hook_;
+    int lastPage_ = 0;
+    int batch_ = 1;
+    int limit_ = 1;
+    std::unique_ptr<Drawer> own_; // the calling thread's, when it draws
+
+    std::mutex mutex_;
+    std::condition_variable queued_;  // a page waits to be drawn, or stop
+    std::condition_variable settled_; // a page was drawn, written or dropped
+    std::vector<std::thread> threads_;
+    std::deque<int> queue_;
+    std::map<int, Page> ready_; // drawn (or dropped), by number, waiting for their turn
+    std::vector<QImage> free_;
+    QImage lastPicture_;
+    int inFlight_ = 0;    // handed over, not yet written or dropped
+    int undrawn_ = 0;     // handed over, not yet drawn or dropped
+    int nextToWrite_ = 1; // number of the next page to write
+    bool writing_ = false;
+    bool failed_ = false;
+    bool stop_ = false;
+    std::string error_;
+    bool anyCounted_ = false;
+    bool copyReady_ = false;
+    std::vector<render::RenderMessage> messages_;
+};
 
 } // namespace
 
@@ -93,46 +476,43 @@ OutputReport SaveAsImageFile(model::Score &score, model::ScoreView &view, render
         return {OutputResult::Cancelled, std::nullopt};
     }
 
-    const int16_t keptPage = view.CurrentPage;
     progress.Open();
     window.Options.GridChecked = false;
 
+    // Every picture is one sheet (see DrawPage), in the canvas's format when
+    // the canvas is one.
+    const QSize sheet(view.CanvasWidth, layout::OutputPageHeight(view));
+    const QImage::Format format = canvas.size() == sheet ? canvas.format() : QImage::Format_RGB32;
     std::string error;
-    try {
-        for (int16_t page = 1; page <= pages; ++page) {
-            progress.Show("준비중" + std::to_string(page));
-            view.CurrentPage = page;
-            // Every picture is one sheet, also when the canvas has grown to
-            // show a tall line; such a line is drawn smaller to fit it.
-            const int32_t sheetHeight = layout::OutputPageHeight(view);
-            if (canvas.size() != QSize(view.CanvasWidth, sheetHeight))
-                canvas = QImage(view.CanvasWidth, sheetHeight, QImage::Format_RGB32);
-            if (canvas.isNull())
-                throw ExportFailure("canvas image could not be made");
-            {
-                render::PainterTarget target(canvas);
-                const double fit = layout::PageFitScale(score, view, page);
-                if (fit < 1.0)
-                    target.SetScale(float(view.CanvasWidth / fit), float(sheetHeight / fit));
-                render::DrawScorePage(score, view, render::kRenderScreen, target, page, window);
+    {
+        PageExport run(score, view, window, sheet, format, base, hooks.WritePage);
+        try {
+            run.Start(pages);
+            for (int first = 1, room = 0; first <= pages && (room = run.WaitForBatch()) > 0;) {
+                const int last = std::min<int>(pages, first + room - 1);
+                for (int page = first; page <= last; ++page)
+                    progress.Show("준비중" + std::to_string(page));
+                run.Submit(first, last);
+                first = last + 1;
             }
-            const std::string path = PageImagePath(base, page);
-            std::string why;
-            const bool written =
-                hooks.WritePage ? hooks.WritePage(canvas, path, &why) : WriteJpeg(canvas, path, &why);
-            if (!written)
-                throw ExportFailure(path + ": " + why);
-        }
-    } catch (const std::exception &e) {
-        error = e.what();
-        if (error.empty())
+        } catch (const std::exception &e) {
+            error = e.what();
+            if (error.empty())
+                error = "?";
+        } catch (...) {
             error = "?";
-    } catch (...) {
-        error = "?";
+        }
+        // A page that failed came before anything that failed here.
+        const std::string pageError = run.Finish();
+        if (!pageError.empty())
+            error = pageError;
+        // The canvas shows the last page, as after drawing the pages one by one.
+        if (QImage last = run.LastPage(); !last.isNull())
+            canvas = std::move(last);
+        run.HandBackTo(window);
     }
 
     progress.Close();
-    view.CurrentPage = keptPage;
     window.Options.GridChecked = keptGrid;
     window.RenderingForOutput = 0;
     if (hooks.RedrawScreen) {

@@ -33,6 +33,8 @@ struct ImageExportHooks
     std::function<bool()> ConfirmReplace;
     // Writes one page picture; the default writes a JPEG of quality 100
     // through a temporary file. False on failure, with the reason in *error.
+    // Called on a drawing thread, one page at a time in page order, and
+    // never again after a page that failed.
     std::function<bool(const QImage &page, const std::string &path, std::string *error)> WritePage;
     // Shows the current page on the screen again after the export; the
     // default draws it into the canvas image.
@@ -52,14 +54,22 @@ std::string ImageBaseName(const std::string &chosenPath);
 // base012.jpg, page 1000 base000.jpg).
 std::string PageImagePath(const std::string &base, int page);
 
-// Saves every page (see the file comment) drawing on `canvas`, the score
-// window's canvas image (resized to one sheet, OutputPageHeight, when it
-// differs; a page whose lines are taller is drawn smaller). Asks once
-// before replacing any existing page file; never deletes the chosen file.
+// Saves every page (see the file comment). The pages are drawn and encoded
+// on the machine's cores, each thread reading `score` and drawing on its own
+// copy of view and window; `score` and `view` are left as they were but for
+// what drawing any page writes alike (PrepareScoreForPages), and the window
+// gets the render messages and copy mark of the pages drawn, in page order.
+// The progress window names the pages in order, a batch at a time, and
+// handles the user interface's events only while no page is drawn; the
+// files are written in page order and `canvas`, the score window's canvas
+// image, ends with the last page (a picture of one sheet, OutputPageHeight;
+// a page whose lines are taller is drawn smaller). Asks once before
+// replacing any existing page file; never deletes the chosen file.
 // Cancelled: the dialog, a No to the question or an empty name. A failed
-// write ends the export, puts back CurrentPage, the grid check,
-// RenderingForOutput and the progress window, redraws the screen and
-// reports the error. On success the message tells where the files went.
+// page ends the export with no file written for any later page, puts back
+// the grid check, RenderingForOutput and the progress window, redraws the
+// screen and reports the error. On success the message tells where the
+// files went.
 OutputReport SaveAsImageFile(model::Score &score, model::ScoreView &view, render::PageSymbolsWindow &window,
                              QImage &canvas, OutputProgress &progress, const std::string &programFolder,
                              const ImageExportHooks &hooks);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
+class QByteArray;
 class QFileDevice;
 class QImage;
 class QIODevice;
+class QSaveFile;
 
 namespace tavrino::platform {
 
@@ -14,6 +17,39 @@ inline constexpr const char *kDiskFullText = "디스크에 남은 공간이 없�
 // written beside its place and renamed into it, so a failure leaves an old
 // file of that name whole. False on failure, with the reason in *error.
 bool SaveJpegFile(const QImage &image, const QString &path, int quality, QString *error = nullptr);
+
+// The JPEG of an image at the given quality, in memory: the same bytes
+// SaveJpegFile writes. They replace what *jpeg held, in its memory where it
+// has room (so a buffer used again takes no fresh memory). False on failure,
+// with the encoder's reason in *error, and *jpeg empty.
+bool EncodeJpeg(const QImage &image, int quality, QByteArray *jpeg, QString *error = nullptr);
+
+// Writes `bytes` as the file at `path`, beside its place and renamed into
+// it as SaveJpegFile does. False on failure, with the reason in *error.
+bool SaveBytesAsFile(const QByteArray &bytes, const QString &path, QString *error = nullptr);
+
+// SaveBytesAsFile in two steps, so that files written at once on several
+// threads can be put in place in an order of their own: Write puts the bytes
+// in a temporary file beside `path` and flushes them to the disk (the slow
+// part), Commit renames that file into `path`. Until then a file of that
+// name stays as it was; a staged file dropped uncommitted leaves nothing
+// behind. Write and Commit may run on different threads, one at a time.
+class StagedFile
+{
+public:
+    StagedFile();
+    ~StagedFile();
+    StagedFile(StagedFile &&) noexcept;
+    StagedFile &operator=(StagedFile &&) noexcept;
+
+    // False on failure, with the reason in *error; nothing is then staged.
+    bool Write(const QByteArray &bytes, const QString &path, QString *error = nullptr);
+    // False on failure, with the reason in *error, or when nothing is staged.
+    bool Commit(QString *error = nullptr);
+
+private:
+    std::unique_ptr<QSaveFile> file_;
+};
 
 // Writes an image as a JPEG at the given quality into `device`, open for
 // writing. False on failure, with the reason in *error: the device's own

@@ -102,6 +102,198 @@ void EndGroupAtMember(PageWalk &walk, float memberEndX, bool clearStart)
     walk.RestartPending = 1;
 }
 
+bool SameBar(const ScoreElement &a, const ScoreElement &b)
+{
+    return a.Staff == b.Staff && a.Measure == b.Measure;
+}
+
+// Where the beam pieces from the walked member stand. Rows stack from the
+// beam line towards the heads; pieces every quarter column, a quarter column
+// further left with stems down (the stem side).
+struct BeamRows
+{
+    PageWalk &walk;
+    const ScoreNote &member;
+    float staffTop;
+    bool up;
+
+    float RowY(int row) const
+    {
+        const float step = walk.View.StepHeight;
+        return up ? staffTop + member.TupletMin * step - 20.0f + 2.0f * float(row) * step
+                  : staffTop + (member.TupletMax + 8) * step - 2.0f * float(row) * step;
+    }
+    float PieceX(int m) const
+    {
+        const float xUnit = walk.View.XUnit;
+        float x = walk.MeasureOriginX + walk.ElementDX + 0.25f * float(m) * xUnit;
+        if (!up)
+            x -= 0.25f * xUnit;
+        return x;
+    }
+    void Piece(int row, int m) const { PrintGlyphRow(walk.Target, SymGlyph60, PieceX(m), RowY(row)); }
+    // Quarter columns from the member to element k (none to an element
+    // without a note record).
+    int16_t QuarterStepsTo(const Followers &f, int32_t k) const
+    {
+        const ScoreNote *nk = f.NoteAt(k);
+        return RoundTo<int16_t>(double((nk ? nk->X : member.X) - member.X) * 4.0);
+    }
+};
+
+// The group's members from follower j on, within the walked member's bar.
+struct MembersAhead
+{
+    int32_t Next = 0;      // the first member, 0 when none
+    int32_t Second = 0;    // the one after it, 0 when none
+    int32_t RestAhead = 0; // the first rest of the group printed on its own
+};
+
+MembersAhead FindMembersAhead(const Followers &f, BeamPass pass, const ScoreElement &member,
+                              const ScoreNote &memberNote, int32_t j)
+{
+    MembersAhead ahead;
+    for (int32_t k = j; k <= f.walk.LastElement; ++k) {
+        const ScoreElement *ek = f.At(k);
+        if (!ek || !SameBar(*ek, member))
+            break;
+        const ScoreNote *nk = f.NoteAt(k);
+        if (!nk)
+            continue;
+        if (ahead.RestAhead == 0 && ek->Kind == kKindNote && nk->TupletId == memberNote.TupletId &&
+            IsPrintedTupletRest(*nk))
+            ahead.RestAhead = k;
+        if (!IsMember(pass, *ek, *nk, memberNote.TupletId))
+            continue;
+        if (ahead.Next == 0) {
+            ahead.Next = k;
+        } else {
+            ahead.Second = k;
+            break;
+        }
+    }
+    return ahead;
+}
+
+// The element the beam runs to and the one after it. With no member ahead
+// the beam runs to follower j itself.
+struct BeamEnds
+{
+    int32_t Next;
+    int32_t Second;
+    bool NoMemberAhead;
+};
+
+BeamEnds BeamEndsFrom(const MembersAhead &ahead, int32_t j)
+{
+    if (ahead.Next == 0)
+        return {j, j + 1, true};
+    return {ahead.Next, ahead.Second != 0 ? ahead.Second : ahead.Next + 1, false};
+}
+
+// What one follower decides: look at the next follower, end the group
+// without a beam, or draw the beam to BeamEnds::Next, and whether that member
+// is the group's last and so gets its own rows at its stem.
+struct FollowerVerdict
+{
+    enum Step { NextFollower, NoBeam, Beam } Then;
+    bool LastMember = false;
+};
+
+// The pass after a member without chord notes.
+FollowerVerdict PlainPassVerdict(const Followers &f, const ScoreNote &memberNote,
+                                 const ScoreElement &follower, int32_t j, const BeamEnds &ends)
+{
+    const int32_t last = f.walk.LastElement;
+    if (f.Kind(ends.Next) != kKindNote)
+        return {FollowerVerdict::NextFollower}; // no member ahead and nothing to end a beam on here
+    bool lastMember = ends.NoMemberAhead || j == last;
+    if (ends.Second <= last) {
+        // The record the element points to, whatever its kind.
+        const ScoreNote *ns = f.NoteAt(ends.Second);
+        if (ns && IsNoteValue(ns->Code) && ns->TupletId != memberNote.TupletId)
+            lastMember = true;
+        if (follower.Kind == kKindMeasureMarker)
+            lastMember = true;
+    }
+    const int32_t nextCode = f.Code(ends.Next);
+    const int32_t nextId = f.TupletId(ends.Next);
+    if (!(IsNoteValue(nextCode) && nextId != 0)) {
+        const ScoreElement *en = f.At(ends.Next);
+        if (en && en->NoteIndex == UpperBound(f.walk.Score.NoteData))
+            return {FollowerVerdict::NoBeam}; // the newest record: no beam to it
+        if (nextId == 0 && IsNoteValue(nextCode) && ends.Second <= last)
+            return {FollowerVerdict::NoBeam};
+    }
+    return {FollowerVerdict::Beam, lastMember};
+}
+
+// The pass after a chord member.
+FollowerVerdict ChordPassVerdict(const Followers &f, const ScoreElement &follower, int32_t j,
+                                 const BeamEnds &ends)
+{
+    const int32_t last = f.walk.LastElement;
+    if (follower.Kind != kKindNote)
+        return {FollowerVerdict::NoBeam};
+    const int32_t nextId = f.TupletId(ends.Next);
+    const int32_t secondId = ends.Second <= last ? f.TupletId(ends.Second) : 0;
+    if (nextId != f.walk.OpenTupletId && !IsNoteValue(f.Code(ends.Next)) &&
+        !(secondId != 0 && secondId == nextId))
+        return {FollowerVerdict::NextFollower};
+    bool lastMember = j == last;
+    if (j < last) {
+        if (secondId != nextId)
+            lastMember = true;
+        if (ends.Second <= last && f.Kind(ends.Second) == kKindMeasureMarker)
+            lastMember = true;
+    }
+    return {FollowerVerdict::Beam, lastMember};
+}
+
+// Whether a quarter column between the members gets a piece of the second
+// row; stopInner is set from the column after the first once the two values
+// differ.
+bool SecondRowPiece(BeamPass pass, int32_t code, int32_t codeNext, bool lastMember, bool stopInner)
+{
+    if (pass == BeamPass::AfterChord)
+        return !(code < SymNote16th || stopInner);
+    return !((codeNext < SymNote32nd || !lastMember) && (code < SymNote16th || stopInner));
+}
+
+// The beam from the walked member to the next member of value codeNext,
+// quarterSteps quarter columns on; GroupEndX moves a quarter column past it.
+void DrawBeamPieces(const BeamRows &rows, BeamPass pass, int32_t codeNext, int16_t quarterSteps,
+                    bool lastMember)
+{
+    // The next member's own rows at its stem when it ends the beam.
+    if (lastMember && codeNext >= SymNoteEighth) {
+        rows.Piece(0, quarterSteps);
+        if (codeNext >= SymNote16th) {
+            rows.Piece(1, quarterSteps);
+            if (codeNext >= SymNote32nd)
+                rows.Piece(2, quarterSteps);
+        }
+    }
+
+    // The pieces between the two members; the inner rows stop once the
+    // values differ.
+    const int32_t code = rows.member.Code;
+    bool stopInner = false;
+    rows.walk.GroupEndX = rows.PieceX(quarterSteps + 1);
+    for (int m = 1; m <= quarterSteps; ++m) {
+        if (code < SymNoteEighth)
+            continue;
+        rows.Piece(0, m);
+        if (!SecondRowPiece(pass, code, codeNext, lastMember, stopInner))
+            continue;
+        rows.Piece(1, m);
+        if (!(code < SymNote32nd || stopInner))
+            rows.Piece(2, m);
+        if (codeNext != code)
+            stopInner = true;
+    }
+}
+
 } // namespace
 
 bool IsPrintedTupletRest(const ScoreNote &note)
@@ -120,174 +312,46 @@ void EndGroupWithoutBeam(PageWalk &walk)
 void DrawMemberBeams(PageWalk &walk, BeamPass pass)
 {
     const Followers f{walk};
-    const int32_t i = walk.ElementIndex;
-    const ScoreElement *ei = f.At(i);
-    const ScoreNote *ni = f.NoteAt(i);
-    if (!ei || !ni) {
+    const ScoreElement *member = f.At(walk.ElementIndex);
+    const ScoreNote *memberNote = f.NoteAt(walk.ElementIndex);
+    if (!member || !memberNote) {
         EndGroupWithoutBeam(walk);
         return;
     }
-    const bool chordPass = pass == BeamPass::AfterChord;
-    const int32_t last = walk.LastElement;
-    const float xUnit = walk.View.XUnit;
-    const float step = walk.View.StepHeight;
-    const bool up = walk.GroupStemDir == 1;
-    const float staffTop = walk.StaffPosY(ei->Staff, 0);
-    const int32_t codeI = ni->Code;
+    const BeamRows rows{walk, *memberNote, walk.StaffPosY(member->Staff, 0), walk.GroupStemDir == 1};
 
-    // Rows stack from the beam line towards the heads; pieces every quarter
-    // column, a quarter column further left with stems down (the stem side).
-    auto rowY = [&](int row) {
-        return up ? staffTop + ni->TupletMin * step - 20.0f + 2.0f * float(row) * step
-                  : staffTop + (ni->TupletMax + 8) * step - 2.0f * float(row) * step;
-    };
-    auto pieceX = [&](int m) {
-        float x = walk.MeasureOriginX + walk.ElementDX + 0.25f * float(m) * xUnit;
-        if (!up)
-            x -= 0.25f * xUnit;
-        return x;
-    };
-    auto piece = [&](int row, int m) { PrintGlyphRow(walk.Target, SymGlyph60, pieceX(m), rowY(row)); };
-    auto sameBar = [&](const ScoreElement &e) { return e.Staff == ei->Staff && e.Measure == ei->Measure; };
-
-    bool beamDrawn = false;
-    bool lastMember = false;
-    for (int32_t j = i + 1; j <= last; ++j) {
-        const ScoreElement *ej = f.At(j);
-        if (!ej || !sameBar(*ej))
+    for (int32_t j = walk.ElementIndex + 1; j <= walk.LastElement; ++j) {
+        const ScoreElement *follower = f.At(j);
+        if (!follower || !SameBar(*follower, *member))
             break;
-        ColourFromFollower(walk, *ej);
+        ColourFromFollower(walk, *follower);
 
-        int32_t next = 0;
-        int32_t second = 0;
-        int32_t restAhead = 0; // the first rest of the group printed on its own
-        for (int32_t k = j; k <= last; ++k) {
-            const ScoreElement *ek = f.At(k);
-            if (!ek || !sameBar(*ek))
-                break;
-            const ScoreNote *nk = f.NoteAt(k);
-            if (!nk)
-                continue;
-            if (restAhead == 0 && ek->Kind == kKindNote && nk->TupletId == ni->TupletId &&
-                IsPrintedTupletRest(*nk))
-                restAhead = k;
-            if (!IsMember(pass, *ek, *nk, ni->TupletId))
-                continue;
-            if (next == 0) {
-                next = k;
-            } else {
-                second = k;
-                break;
-            }
-        }
-        auto quarterStepsTo = [&](int32_t k) {
-            const ScoreNote *nk = f.NoteAt(k);
-            return RoundTo<int16_t>(double((nk ? nk->X : ni->X) - ni->X) * 4.0);
-        };
-
+        const MembersAhead ahead = FindMembersAhead(f, pass, *member, *memberNote, j);
         // Only rests printed on their own follow in the group: no beam ends on
         // them, the group stays open until its last rest closes it, and the
         // bracket reaches them.
-        if (next == 0 && restAhead != 0 && ni->TupletId == walk.OpenTupletId) {
-            walk.GroupEndX = pieceX(quarterStepsTo(restAhead) + 1);
-            beamDrawn = true;
-            break;
-        }
-        if (next == 0) {
-            next = j;
-            second = j + 1;
-            if (!chordPass)
-                lastMember = true;
-        } else if (second == 0) {
-            second = next + 1;
-        }
-        const int16_t quarterSteps = quarterStepsTo(next);
-
-        if (!chordPass) {
-            if (j == last)
-                lastMember = true;
-            if (f.Kind(next) != kKindNote) {
-                lastMember = true;
-                continue;
-            }
-            if (second <= last) {
-                // The record the element points to, whatever its kind.
-                const ScoreNote *ns = f.NoteAt(second);
-                if (ns && IsNoteValue(ns->Code) && ns->TupletId != ni->TupletId)
-                    lastMember = true;
-                if (ej->Kind == kKindMeasureMarker)
-                    lastMember = true;
-            }
-            const int32_t nextCode = f.Code(next);
-            const int32_t nextId = f.TupletId(next);
-            if (!(IsNoteValue(nextCode) && nextId != 0)) {
-                const ScoreElement *en = f.At(next);
-                if (en && en->NoteIndex == UpperBound(walk.Score.NoteData))
-                    break; // the newest record: no beam to it
-                if (nextId == 0 && IsNoteValue(nextCode) && second <= last)
-                    break;
-            }
-        } else {
-            if (ej->Kind != kKindNote) {
-                walk.GroupClosedX = walk.GroupEndX;
-                break;
-            }
-            if (j == last)
-                lastMember = true;
-            const int32_t nextId = f.TupletId(next);
-            const int32_t secondId = second <= last ? f.TupletId(second) : 0;
-            if (nextId != walk.OpenTupletId && !IsNoteValue(f.Code(next)) &&
-                !(secondId != 0 && secondId == nextId))
-                continue;
-            if (j < last) {
-                if (secondId != nextId)
-                    lastMember = true;
-                if (second <= last && f.Kind(second) == kKindMeasureMarker)
-                    lastMember = true;
-            }
-        }
-
-        // Distance and group check: a follower of another group ends it here.
-        if (f.TupletId(next) != walk.OpenTupletId) {
-            EndGroupAtMember(walk, pieceX(1), ni->TupletFlag == 1);
+        if (ahead.Next == 0 && ahead.RestAhead != 0 && memberNote->TupletId == walk.OpenTupletId) {
+            walk.GroupEndX = rows.PieceX(rows.QuarterStepsTo(f, ahead.RestAhead) + 1);
             return;
         }
-        beamDrawn = true;
-        const int32_t codeNext = f.Code(next);
+        const BeamEnds ends = BeamEndsFrom(ahead, j);
+        const FollowerVerdict verdict = pass == BeamPass::Plain
+                                            ? PlainPassVerdict(f, *memberNote, *follower, j, ends)
+                                            : ChordPassVerdict(f, *follower, j, ends);
+        if (verdict.Then == FollowerVerdict::NextFollower)
+            continue;
+        if (verdict.Then == FollowerVerdict::NoBeam)
+            break;
 
-        // The next member's own rows at its stem when it ends the beam.
-        if (lastMember && codeNext >= SymNoteEighth) {
-            piece(0, quarterSteps);
-            if (codeNext >= SymNote16th) {
-                piece(1, quarterSteps);
-                if (codeNext >= SymNote32nd)
-                    piece(2, quarterSteps);
-            }
+        // Distance and group check: a follower of another group ends it here.
+        if (f.TupletId(ends.Next) != walk.OpenTupletId) {
+            EndGroupAtMember(walk, rows.PieceX(1), memberNote->TupletFlag == 1);
+            return;
         }
-
-        // The pieces between the two members; the inner rows stop once the
-        // values differ.
-        bool stopInner = false;
-        walk.GroupEndX = pieceX(quarterSteps + 1);
-        for (int m = 1; m <= quarterSteps; ++m) {
-            if (codeI < SymNoteEighth)
-                continue;
-            piece(0, m);
-            const bool secondRow =
-                chordPass ? !(codeI < SymNote16th || stopInner)
-                          : !((codeNext < SymNote32nd || !lastMember) && (codeI < SymNote16th || stopInner));
-            if (!secondRow)
-                continue;
-            piece(1, m);
-            if (!(codeI < SymNote32nd || stopInner))
-                piece(2, m);
-            if (codeNext != codeI)
-                stopInner = true;
-        }
-        break;
+        DrawBeamPieces(rows, pass, f.Code(ends.Next), rows.QuarterStepsTo(f, ends.Next), verdict.LastMember);
+        return;
     }
-    if (!beamDrawn)
-        EndGroupAtMember(walk, pieceX(1), false);
+    EndGroupAtMember(walk, rows.PieceX(1), false);
 }
 
 } // namespace tavrino::render

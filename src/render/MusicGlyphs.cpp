@@ -2,6 +2,7 @@
 
 #include "platform/DataFolder.h"
 #include "render/GlyphBatch.h"
+#include "render/SmuflMetadata.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPaintEngine>
 #include <QPainter>
@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 
 namespace tavrino::render {
 
@@ -184,6 +183,9 @@ const std::array<const char *, 50> &MusicGlyphs::ChordNames()
     return names;
 }
 
+// Each thread that draws keeps a cache of its own. Qt fills in a path's
+// converted form on the path's first fill, without a lock, so no path may be
+// filled on two threads at once: the outlines a thread fills are its own.
 struct MusicGlyphs::Cache
 {
     // A glyph and the linear part of the device transform it is cut for.
@@ -207,11 +209,21 @@ struct MusicGlyphs::Cache
         }
     };
 
-    std::mutex mutex;
+    unsigned generation = 0;                                 // of ClearCache, when last emptied
     std::unordered_map<Key, QPainterPath, KeyHash> outlines; // cut into lines, device units
     QHash<QString, QPainterPath> texts;                      // text pieces, by face and text
     QHash<QString, QList<QGlyphRun>> textRuns;               // the same shaped, for vector devices
     QHash<char16_t, double> plainAdvances;                   // reference-size advances of text characters
+    std::unordered_map<char16_t, QPainterPath> plain;        // the outlines as read, filled whole
+
+    void Clear()
+    {
+        outlines.clear();
+        texts.clear();
+        textRuns.clear();
+        plainAdvances.clear();
+        plain.clear();
+    }
 };
 
 namespace {
@@ -222,7 +234,26 @@ std::atomic<bool> &CacheSwitch()
     return on;
 }
 
+// Counts the calls of ClearCache: a thread's cache older than the count is
+// emptied before its next use.
+std::atomic<unsigned> &CacheGeneration()
+{
+    static std::atomic<unsigned> generation{0};
+    return generation;
+}
+
 } // namespace
+
+MusicGlyphs::Cache &MusicGlyphs::ThreadCache() const
+{
+    thread_local Cache cache;
+    const unsigned generation = CacheGeneration().load(std::memory_order_acquire);
+    if (cache.generation != generation) {
+        cache.Clear();
+        cache.generation = generation;
+    }
+    return cache;
+}
 
 MusicGlyphs::~MusicGlyphs() = default;
 
@@ -232,7 +263,7 @@ const MusicGlyphs &MusicGlyphs::Instance()
     return layer;
 }
 
-MusicGlyphs::MusicGlyphs() : cache_(std::make_unique<Cache>())
+MusicGlyphs::MusicGlyphs()
 {
     entries_.resize(Last - First + 1);
     const QString dir = platform::DataFolder();
@@ -249,6 +280,10 @@ MusicGlyphs::MusicGlyphs() : cache_(std::make_unique<Cache>())
             if (!idx.isEmpty() && idx.first() != 0)
                 path = font_.pathForGlyph(idx.first());
         }
+        // Bounds are worked out on first asking and kept in the path: asked
+        // here, later threads only read them.
+        (void)path.boundingRect();
+        (void)path.controlPointRect();
         paths_.emplace(n.cp, std::move(path));
     }
 
@@ -256,7 +291,11 @@ MusicGlyphs::MusicGlyphs() : cache_(std::make_unique<Cache>())
 
     QFile meta(QDir(dir).filePath(QStringLiteral("metadata.json")));
     if (meta.open(QIODevice::ReadOnly)) {
-        const QJsonObject root = QJsonDocument::fromJson(meta.readAll()).object();
+        std::vector<std::string> names;
+        for (const SmuflName &n : kSmufl)
+            names.emplace_back(n.name);
+        const QJsonObject root = SmuflMetadataPart(
+            meta.readAll(), {"glyphBBoxes", "glyphAdvanceWidths", "glyphsWithAnchors"}, names);
         const QJsonObject boxes = root.value(QStringLiteral("glyphBBoxes")).toObject();
         const QJsonObject advances = root.value(QStringLiteral("glyphAdvanceWidths")).toObject();
         const QJsonObject anchors = root.value(QStringLiteral("glyphsWithAnchors")).toObject();
@@ -731,9 +770,9 @@ void MusicGlyphs::DrawPart(QPainter &painter, const Part &p, const QColor &colou
         return;
     }
     case Part::Kind::Smufl: {
-        const QPainterPath &path = SmuflPath(p.smufl);
-        if (path.isEmpty())
+        if (SmuflPath(p.smufl).isEmpty())
             return;
+        const QPainterPath &path = PlainOutline(p.smufl);
         painter.save();
         if (p.clipTop > -1e8 || p.clipBottom < 1e8) {
             const double top = std::max(p.clipTop, -1e4), bottom = std::min(p.clipBottom, 1e4);
@@ -885,11 +924,11 @@ bool MusicGlyphs::BatchText(GlyphBatch &batch, const QString &text, bool italic,
 QList<QGlyphRun> MusicGlyphs::TextRuns(const QString &text, bool italic) const
 {
     const QString key = (italic ? QLatin1Char('i') : QLatin1Char('r')) + text;
-    const std::lock_guard lock(cache_->mutex);
-    auto it = cache_->textRuns.find(key);
-    if (it == cache_->textRuns.end()) {
-        if (cache_->textRuns.size() >= qsizetype(MaxCachedOutlines))
-            cache_->textRuns.clear();
+    Cache &cache = ThreadCache();
+    auto it = cache.textRuns.find(key);
+    if (it == cache.textRuns.end()) {
+        if (cache.textRuns.size() >= qsizetype(MaxCachedOutlines))
+            cache.textRuns.clear();
         // Shaped as QPainterPath::addText shapes it for the raster pages.
         QTextLayout layout(text, TextFace(textFamily_, italic));
         layout.beginLayout();
@@ -906,7 +945,7 @@ QList<QGlyphRun> MusicGlyphs::TextRuns(const QString &text, bool italic) const
                 run.setPositions(positions);
             }
         }
-        it = cache_->textRuns.insert(key, runs);
+        it = cache.textRuns.insert(key, runs);
     }
     return it.value();
 }
@@ -1003,7 +1042,7 @@ void MusicGlyphs::FillGlyph(QPainter &painter, char16_t smufl, const QBrush &bru
     const QTransform device = painter.deviceTransform();
     if (!engine || engine->type() != QPaintEngine::Raster || device.type() >= QTransform::TxProject ||
         device != painter.worldTransform()) {
-        painter.fillPath(SmuflPath(smufl), brush);
+        painter.fillPath(PlainOutline(smufl), brush);
         return;
     }
     const QTransform linear(device.m11(), device.m12(), device.m21(), device.m22(), 0, 0);
@@ -1015,12 +1054,10 @@ void MusicGlyphs::FillGlyph(QPainter &painter, char16_t smufl, const QBrush &bru
 QPainterPath MusicGlyphs::FlatOutline(char16_t smufl, const QTransform &linear) const
 {
     const Cache::Key key{smufl, linear.m11(), linear.m12(), linear.m21(), linear.m22()};
-    {
-        const std::lock_guard lock(cache_->mutex);
-        const auto it = cache_->outlines.find(key);
-        if (it != cache_->outlines.end())
-            return it->second;
-    }
+    Cache &cache = ThreadCache();
+    const auto it = cache.outlines.find(key);
+    if (it != cache.outlines.end())
+        return it->second;
     // Qt cuts curves finely for the unit of the mapped coordinates (about half
     // a unit); cutting at twice the size and halving the points keeps the
     // lines within about a quarter of a device pixel of the curves, as close
@@ -1036,24 +1073,38 @@ QPainterPath MusicGlyphs::FlatOutline(char16_t smufl, const QTransform &linear) 
         for (qsizetype i = 1; i < polygon.size(); ++i)
             flat.lineTo(polygon[i] / 2);
     }
-    const std::lock_guard lock(cache_->mutex);
     // Zooming leaves outlines of sizes no longer drawn: start afresh when full.
-    if (cache_->outlines.size() >= MaxCachedOutlines)
-        cache_->outlines.clear();
-    return cache_->outlines.emplace(key, std::move(flat)).first->second;
+    if (cache.outlines.size() >= MaxCachedOutlines)
+        cache.outlines.clear();
+    return cache.outlines.emplace(key, std::move(flat)).first->second;
+}
+
+const QPainterPath &MusicGlyphs::PlainOutline(char16_t smufl) const
+{
+    Cache &cache = ThreadCache();
+    auto it = cache.plain.find(smufl);
+    if (it == cache.plain.end()) {
+        // Copied element by element: a path of its own, not shared data.
+        const QPainterPath &read = SmuflPath(smufl);
+        QPainterPath own;
+        own.setFillRule(read.fillRule());
+        own.addPath(read);
+        it = cache.plain.emplace(smufl, std::move(own)).first;
+    }
+    return it->second;
 }
 
 QPainterPath MusicGlyphs::TextPath(const QString &text, bool italic) const
 {
     const QString key = (italic ? QLatin1Char('i') : QLatin1Char('r')) + text;
-    const std::lock_guard lock(cache_->mutex);
-    auto it = cache_->texts.find(key);
-    if (it == cache_->texts.end()) {
-        if (cache_->texts.size() >= qsizetype(MaxCachedOutlines))
-            cache_->texts.clear();
+    Cache &cache = ThreadCache();
+    auto it = cache.texts.find(key);
+    if (it == cache.texts.end()) {
+        if (cache.texts.size() >= qsizetype(MaxCachedOutlines))
+            cache.texts.clear();
         QPainterPath path;
         path.addText(0, 0, TextFace(textFamily_, italic), text);
-        it = cache_->texts.insert(key, path);
+        it = cache.texts.insert(key, path);
     }
     return it.value();
 }
@@ -1062,10 +1113,10 @@ double MusicGlyphs::PlainAdvance(char16_t ch) const
 {
     if (!CacheEnabled())
         return QFontMetricsF(TextFace(textFamily_, false)).horizontalAdvance(QChar(ch));
-    const std::lock_guard lock(cache_->mutex);
-    auto it = cache_->plainAdvances.find(ch);
-    if (it == cache_->plainAdvances.end())
-        it = cache_->plainAdvances.insert(
+    Cache &cache = ThreadCache();
+    auto it = cache.plainAdvances.find(ch);
+    if (it == cache.plainAdvances.end())
+        it = cache.plainAdvances.insert(
             ch, QFontMetricsF(TextFace(textFamily_, false)).horizontalAdvance(QChar(ch)));
     return it.value();
 }
@@ -1082,17 +1133,13 @@ bool MusicGlyphs::CacheEnabled()
 
 void MusicGlyphs::ClearCache() const
 {
-    const std::lock_guard lock(cache_->mutex);
-    cache_->outlines.clear();
-    cache_->texts.clear();
-    cache_->textRuns.clear();
-    cache_->plainAdvances.clear();
+    CacheGeneration().fetch_add(1, std::memory_order_acq_rel);
+    ThreadCache(); // this thread's at once
 }
 
 std::size_t MusicGlyphs::CachedOutlineCount() const
 {
-    const std::lock_guard lock(cache_->mutex);
-    return cache_->outlines.size();
+    return ThreadCache().outlines.size();
 }
 
 } // namespace tavrino::render

@@ -78,7 +78,10 @@ public:
     static void SetCacheEnabled(bool on);
     static bool CacheEnabled();
     void ClearCache() const;
-    // Outlines held for raster drawing (at most MaxCachedOutlines).
+    // Every thread that draws has a cache of its own; ClearCache empties all
+    // of them (another thread's before its next use).
+    // Outlines held for raster drawing by the calling thread (at most
+    // MaxCachedOutlines).
     std::size_t CachedOutlineCount() const;
     static constexpr std::size_t MaxCachedOutlines = 512;
 
@@ -146,6 +149,8 @@ private:
     // The outline in device units for the linear part of a device transform.
     // A copy (shared data): the cache may be emptied while it is filled.
     QPainterPath FlatOutline(char16_t smufl, const QTransform &linear) const;
+    // The outline as read from the font, for filling whole on this thread.
+    const QPainterPath &PlainOutline(char16_t smufl) const;
     double PlainAdvance(char16_t ch) const;
 
     bool loaded_ = false;
@@ -163,7 +168,7 @@ private:
     QRawFont printFont_;           // the font of runs_, at DesignEm
     std::vector<double> advances_; // em-32 units, by ch - First
     struct Cache;
-    std::unique_ptr<Cache> cache_;
+    Cache &ThreadCache() const;
 
 public:
     static constexpr char16_t First = 0xAC00;

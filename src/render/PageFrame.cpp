@@ -128,8 +128,11 @@ private:
         blockTopY_ = page_ == 1 ? Nearest(double(view_.TitleAreaSteps) * S) : 40;
         t_.CurrentY = static_cast<float>(blockTopY_);
 
+        // Written only where set: a score made ready for drawing pages on
+        // several threads at once has none set, and is then only read.
         for (int m = 1; m <= UpperBound(score_.MeasureData); ++m)
-            score_.MeasureData[std::size_t(m)].KeyChange = 0;
+            if (score_.MeasureData[std::size_t(m)].KeyChange != 0)
+                score_.MeasureData[std::size_t(m)].KeyChange = 0;
 
         if (renderMode_ == kRenderScreen) {
             if (t_.FontName != render::MusicFontName) {

@@ -244,7 +244,7 @@ void Walk(PageWalk &walk, const PageMeasures &pm)
         if (walk.ElementIndex > walk.LastElement)
             return;
         ScoreElement *e = ItemAt(data, walk.ElementIndex);
-        if (!e || walk.ElementIndex < 1 || e->DrawState == 1 || e->Measure < pm.First) {
+        if (!e || walk.ElementIndex < 1 || walk.Drawn(walk.ElementIndex) || e->Measure < pm.First) {
             ++walk.ElementIndex;
             continue;
         }
@@ -260,20 +260,25 @@ void Walk(PageWalk &walk, const PageMeasures &pm)
         ColourElement(walk, *e);
         Dispatch(walk, *e);
         // A step that neither finished its element nor moved on would stall the walk.
-        if (walk.ElementIndex == index && walk.RestartPending == 0 && data[std::size_t(index)].DrawState != 1)
-            data[std::size_t(index)].DrawState = 1;
+        if (walk.ElementIndex == index && walk.RestartPending == 0 && !walk.Drawn(index))
+            walk.MarkDrawn(index);
     }
 }
 
 } // namespace
 
 void DrawPageSymbols(RenderMode mode, RenderTarget &target, int page, Score &score, ScoreView &view,
-                     PageSymbolsWindow &window)
+                     PageSymbolsWindow &window, DrawnFlags *flags)
 {
     PageWalk walk(mode, target, page, score, view, window);
     window.RedrawPending = 0;
-    for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
-        score.ScoreData[i].DrawState = 0;
+    if (flags) {
+        flags->Drawn.assign(score.ScoreData.size(), 0);
+        walk.Flags = &flags->Drawn;
+    } else {
+        for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
+            score.ScoreData[i].DrawState = 0;
+    }
     if (mode == RenderMode::Printer) {
         walk.DeviceScaleX = view.PrintScaleX > 0 ? view.PrintScaleX : float(target.DeviceScaleX());
         walk.DeviceScaleY = view.PrintScaleY > 0 ? view.PrintScaleY : float(target.DeviceScaleY());
@@ -283,7 +288,8 @@ void DrawPageSymbols(RenderMode mode, RenderTarget &target, int page, Score &sco
         walk.DeviceScaleX = float(target.DeviceScaleX());
         walk.DeviceScaleY = float(target.DeviceScaleY());
     }
-    SetMeasureFirstElements(score);
+    if (!flags)
+        SetMeasureFirstElements(score);
     walk.LastElement = UpperBound(score.ScoreData);
     view.LastVisibleMeasure = Saturate<int16_t>(UpperBound(score.MeasureData));
 

@@ -55,14 +55,25 @@ struct PageSymbolsWindow
     RenderOptions Options;
 };
 
+// Which elements a page drawing has drawn, kept apart from the score, so that
+// pages of one score can be drawn on several threads at once: each thread
+// passes flags of its own, and the score, made ready once by
+// PrepareScoreForPages (render/PageRedraw.h), is then only read.
+struct DrawnFlags
+{
+    std::vector<std::uint8_t> Drawn; // by element index, as DrawState
+};
+
 // Draws the symbols of `page` on `target`. The page frame renderer must have
 // just run for the same page (it fills view.LineStaffY). Writes DrawState of
-// every element, every measure's FirstElement and view.LastVisibleMeasure.
+// every element, every measure's FirstElement and view.LastVisibleMeasure;
+// given `flags`, the draw flags go there and FirstElement is read as
+// PrepareScoreForPages left it.
 // On the printer (mode Printer) the glyph size is 20 instead of 24 and Bezier
 // points are scaled by view.PrintScaleX/Y into device pixels. A failing step
 // is passed over; the render always ends. Notes are shaded by velocity
 // while window.Options.NoteColorChecked is set.
 void DrawPageSymbols(RenderMode mode, RenderTarget &target, int page, model::Score &score,
-                     model::ScoreView &view, PageSymbolsWindow &window);
+                     model::ScoreView &view, PageSymbolsWindow &window, DrawnFlags *flags = nullptr);
 
 } // namespace tavrino::render

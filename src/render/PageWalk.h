@@ -10,6 +10,7 @@
 #include "render/RenderTarget.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace tavrino::render {
 
@@ -27,6 +28,9 @@ struct PageWalk
     model::Score &Score;
     model::ScoreView &View;
     PageSymbolsWindow &Window;
+    // The walk's own draw flags (one per element of ScoreData), or null:
+    // the elements' DrawState.
+    std::vector<std::uint8_t> *Flags = nullptr;
 
     int32_t ElementIndex = 0;
     int32_t LastElement = 0;
@@ -82,8 +86,21 @@ struct PageWalk
     }
     void FinishElement()
     {
-        if (model::ScoreElement *e = Element())
-            e->DrawState = 1;
+        if (Element())
+            MarkDrawn(ElementIndex);
+    }
+    // Whether element i (an index into ScoreData) is drawn on this page: its
+    // DrawState, or its flag in the walk's own flags (DrawnFlags).
+    bool Drawn(int32_t i) const
+    {
+        return Flags ? (*Flags)[std::size_t(i)] == 1 : Score.ScoreData[std::size_t(i)].DrawState == 1;
+    }
+    void MarkDrawn(int32_t i)
+    {
+        if (Flags)
+            (*Flags)[std::size_t(i)] = 1;
+        else
+            Score.ScoreData[std::size_t(i)].DrawState = 1;
     }
 
     // Canvas y of staff position p (steps) of the element's staff on the walked line.

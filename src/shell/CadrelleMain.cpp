@@ -1,6 +1,7 @@
 #include "shell/CadrelleMain.h"
 
-#include "model/DialogHandOver.h"
+#include "audioui/ToolWindows.h"
+#include "dialogs/NewScoreWizard.h"
 #include "model/InstrumentNames.h"
 #include "model/PitchTables.h"
 #include "model/Score.h"
@@ -8,19 +9,16 @@
 #include "online/OnlineSession.h"
 #include "online/OnlineSettings.h"
 #include "online/ScoreDatabase.h"
+#include "onlineui/DataBaseForm.h"
 #include "platform/DataFolder.h"
 #include "platform/MessageBox.h"
-#include "shell/DataBaseForm.h"
-#include "shell/FileInformationForm.h"
-#include "shell/OpenFileState.h"
+#include "scorewin/ScoreForm.h"
+#include "scorewin/ScoreWindow.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
-#include "shell/ScoreForm.h"
-#include "shell/ScoreWindow.h"
-#include "shell/SelectInstrumentForm.h"
-#include "shell/ServerState.h"
 #include "shell/ServerText.h"
-#include "shell/ToolWindows.h"
+#include "uibase/OpenFileState.h"
+#include "uibase/PaletteState.h"
+#include "uibase/ServerState.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -133,7 +131,7 @@ CadrelleMain::~CadrelleMain()
 
 int CadrelleMain::Modal(QDialog &dialog)
 {
-    return RunModal ? RunModal(dialog) : dialog.exec();
+    return RunModalDialog(RunModal, dialog);
 }
 
 void CadrelleMain::Delay(int ms)
@@ -235,14 +233,7 @@ void CadrelleMain::MDIForm_Load()
     }
 
     // Empty copy buffers.
-    model::ResetToSpare(CopyElements);
-    model::ResetToSpare(CopySymbols);
-    model::ResetToSpare(CopyNotes);
-    model::ResetToSpare(CopyMeasures);
-    model::ResetToSpare(CopyStaves);
-    model::ResetToSpare(CopyPages);
-    model::ResetToSpare(CopyTexts);
-    model::ResetToSpare(CopyGraphics);
+    CopyBuffers.ResetCopyData();
 
     // Tables, arrow tool, MIDI output.
     model::InitSymbolTable();
@@ -381,27 +372,15 @@ void CadrelleMain::OpenInNewWindow(int16_t index)
 
 void CadrelleMain::mnu_new_Click()
 {
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    dialogs.DialogResult = 0;
-    {
-        FileInformationForm page1(this);
-        Modal(page1);
-    }
-    if (dialogs.DialogResult == 0)
-        return;
-    dialogs.DialogResult = 0;
-    {
-        SelectInstrumentForm page2(this);
-        Modal(page2);
-    }
-    if (dialogs.DialogResult == 0)
+    const std::optional<model::ScoreInfoHandOver> setup = NewScoreWizard::Ask(RunModal, this);
+    if (!setup)
         return;
     ScoreWindow *w = NewScoreWindow();
     if (!w)
         return;
     if (auto *sw = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
         sw->show();
-    w->SetStaffInformation();
+    w->SetStaffInformation(*setup);
 }
 
 void CadrelleMain::mnu_Open_Click()

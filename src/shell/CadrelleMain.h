@@ -1,7 +1,10 @@
 #pragma once
 
+#include "model/CopyPaste.h"
 #include "model/Records.h"
 #include "platform/MidiOut.h"
+#include "uibase/MainWindowLink.h"
+#include "uibase/ModalRunner.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -34,8 +37,9 @@ class UpDown;
 // The main window: a multiple-document window in which every score lives in a
 // score window of its own. It holds the menus, the palettes, the note-property
 // boxes and the MIDI output, keeps the process-wide tool state and sends the
-// commands that concern a score to the active score window by name.
-class CadrelleMain : public QMainWindow
+// commands that concern a score to the active score window by name. The
+// windows it opens reach it only through MainWindowLink.
+class CadrelleMain : public QMainWindow, public MainWindowLink
 {
     Q_OBJECT
 public:
@@ -54,7 +58,7 @@ public:
     // address in the settings with a timeout; no address, no fetch.
     std::function<QString()> FetchServerText;
     // Shows a dialog modal and returns when it has closed. Default: exec().
-    std::function<int(QDialog &)> RunModal;
+    ModalRunner RunModal;
     // Loads and shows the login window (modeless). Default: nothing.
     std::function<void()> ShowLoginWindow;
     // Closes the database connection, errors ignored. Default: nothing.
@@ -127,12 +131,6 @@ public:
     UpDown *UpDown1 = nullptr;
     UpDown *UpDown2 = nullptr;
     UpDown *UpDown3 = nullptr;
-    // The length box shows `shown` for a note or rest value of `plain` ticks
-    // (its dots applied): the length the dot keys multiply.
-    void ShowNoteLength(double plain, const QString &shown);
-    // An insertion used the dots up: the box goes back to the undotted length
-    // while it still shows the dotted one that the keys wrote.
-    void DotsUsedUp();
     // Range checks of the note-property boxes, run when a box loses the focus.
     void DurationText_LostFocus();
     void VelocityText_LostFocus();
@@ -190,7 +188,6 @@ public:
     void device_Click(int Index);
     void chan_Click(int Index);
     void device_close();
-    void SendShortMessage(std::uint32_t sMSG);
     void StartNote(int Index);
     void StopNote(int Index);
     int32_t numDevices = 0;
@@ -203,14 +200,31 @@ public:
     int16_t baseNote = 60;
 
     // ---- Inter-window copy buffers (entry 0 of each is a spare).
-    std::vector<model::ScoreElement> CopyElements;
-    std::vector<model::ScoreSymbol> CopySymbols;
-    std::vector<model::ScoreNote> CopyNotes;
-    std::vector<model::ScoreMeasure> CopyMeasures;
-    std::vector<model::ScoreStaff> CopyStaves;
-    std::vector<model::ScorePage> CopyPages;
-    std::vector<model::ScoreText> CopyTexts;
-    std::vector<model::ScoreGraphic> CopyGraphics;
+    model::InterScoreCopyBuffers CopyBuffers;
+
+    // ---- MainWindowLink (CadrelleMainLink.cpp): what the score windows, the
+    // key dialog and the scan window use of the main window.
+    double NoteVelocity() const override;
+    double NoteDuration() const override;
+    double NoteStartTiming() const override;
+    void SetNoteBoxes(double velocity, double duration, double startTiming) override;
+    void ShowNoteLength(double plain, const QString &shown) override;
+    void DotsUsedUp() override;
+    void ShowGraceNote(bool on) override;
+    void ShowAddedNote(bool on) override;
+    void ShowKeyPressed(Palette palette, const QString &key) override;
+    void ReleasePalette(Palette palette) override;
+    void ShowArrowPressed() override;
+    void ReleaseDotKeys() override;
+    void ReleasePlayKeys() override;
+    int RunDialog(QDialog &dialog) override;
+    void SendShortMessage(std::uint32_t sMSG) override;
+    void LendCopyBuffers(model::InterScoreCopyBuffers &into) override;
+    void ReturnCopyBuffers(model::InterScoreCopyBuffers &from) override;
+    void ShowRecentFiles() override;
+    QString ProgramFolderPath() const override;
+    void TransferScanNotes() override;
+    QWidget *Window() override { return this; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -229,6 +243,7 @@ private:
     ScoreWindow *NewScoreWindow();
     void OpenInNewWindow(int16_t index);
     int Modal(QDialog &dialog);
+    PaletteBar *PaletteOf(Palette palette) const;
     void Delay(int ms);
     void ApplyDots(PaletteButton *button, double factor, uint8_t mode, int partnerIndex, bool &tail);
     void RelayReleaseMoveCursor() { RunCommand(QStringLiteral("RelayReleaseMoveCursor")); }

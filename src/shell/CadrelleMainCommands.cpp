@@ -2,8 +2,8 @@
 // relay and menu handler with the operations it calls, in one table. Menus
 // and palettes run these commands; the operations behind the names live in
 // the score window's operation registry (OperationRegistry.h).
+#include "dialogs/FileInfoForm.h"
 #include "shell/CadrelleMain.h"
-#include "shell/FileInfoForm.h"
 #include "shell/PaletteBar.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The menu bar of the main window.
 #include "shell/CadrelleMain.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
+#include "uibase/PaletteState.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -2,13 +2,13 @@
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "shell/CadrelleMain.h"
-#include "shell/FocusWatch.h"
 #include "shell/NotePropertyBoxes.h"
 #include "shell/PaletteBar.h"
 #include "shell/PaletteIcons.h"
-#include "shell/PaletteState.h"
-#include "shell/TextValue.h"
-#include "shell/UpDown.h"
+#include "uibase/FocusWatch.h"
+#include "uibase/PaletteState.h"
+#include "uibase/TextValue.h"
+#include "uibase/UpDown.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "shell/CadrelleMain.h"
 #include "shell/PaletteBar.h"
 #include "shell/PaletteIcons.h"
-#include "shell/PaletteState.h"
+#include "uibase/PaletteState.h"
 
 #include <QAction>
 #include <QComboBox>

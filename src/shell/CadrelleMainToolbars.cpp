@@ -1,12 +1,12 @@
 // The play, accidental, measure, graphic and staff palettes.
+#include "audioui/ConvertForm.h"
+#include "audioui/ToolWindows.h"
 #include "model/SymbolCodes.h"
 #include "playback/PlaybackState.h"
 #include "shell/CadrelleMain.h"
-#include "shell/ConvertForm.h"
 #include "shell/PaletteBar.h"
 #include "shell/PaletteIcons.h"
-#include "shell/PaletteState.h"
-#include "shell/ToolWindows.h"
+#include "uibase/PaletteState.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,20 +1,19 @@
 // Options mirrored between menu and check box, help boxes, the controller
 // items and the tool windows of the main window.
-#include "model/DialogHandOver.h"
+#include "audioui/ConvertForm.h"
+#include "audioui/ToolWindows.h"
+#include "dialogs/ControlEffectForm.h"
 #include "model/SymbolCodes.h"
+#include "onlineui/DataBaseForm.h"
 #include "output/PrintMusic.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemMidiDevices.h"
+#include "scanui/OCRForm.h"
 #include "shell/CadrelleMain.h"
-#include "shell/ControlEffectForm.h"
-#include "shell/ConvertForm.h"
-#include "shell/DataBaseForm.h"
-#include "shell/OCRForm.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
-#include "shell/ServerState.h"
-#include "shell/TextValue.h"
-#include "shell/ToolWindows.h"
+#include "uibase/PaletteState.h"
+#include "uibase/ServerState.h"
+#include "uibase/TextValue.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,7 +27,6 @@ void CadrelleMain::mnu_control_Click(int Index)
 {
     if (Index < 0 || Index >= int(mnu_control.size()))
         return;
-    model::DialogHandOver &dialogs = model::TheDialogHandOver();
     PaletteState &palette = ThePaletteState();
     // The caption's leading number is the controller ("10.Pan" gives 10).
     const QString caption = mnu_control[std::size_t(Index)]->text();
@@ -38,10 +36,8 @@ void CadrelleMain::mnu_control_Click(int Index)
             break;
         number = number * 10 + c.digitValue();
     }
-    dialogs.DialogResult = int16_t(number);
-    ControlEffectForm form(this);
-    form.SetData();
-    Modal(form);
+    // OK selects the controller tool itself, with the number and value.
+    ControlEffectForm::Ask(RunModal, this, int16_t(number));
     if (palette.CurrentInputSymbol == model::SymController) {
         ToolBarUNPress(Toolbar1);
         ToolBarUNPress(Toolbar3);

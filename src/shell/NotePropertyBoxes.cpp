@@ -1,8 +1,8 @@
 #include "shell/NotePropertyBoxes.h"
 
 #include "model/Rounding.h"
-#include "shell/TextValue.h"
-#include "shell/UpDown.h"
+#include "uibase/TextValue.h"
+#include "uibase/UpDown.h"
 
 #include <QLineEdit>
 

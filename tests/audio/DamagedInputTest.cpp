@@ -144,6 +144,9 @@ TEST(DamagedInput, HeadersOutsideTheReadLimitsAreRefusedAsAFailedRead)
             WavePlayer editor;
             EXPECT_EQ(editor.Open((dir / name).string()), c.reads);
         }
+        AudioFile sample; // a format sample of the conversion window sets the writer
+        sample.SetFormatLikeFile((dir / "in.wav").string());
+        EXPECT_EQ(sample.CurrentFormat().Refusal.empty(), c.reads && c.channels <= 2);
         WaveData clip; // the clipboard's own WAV reader
         EXPECT_EQ(DecodeWavBytes(wav.data(), wav.size(), clip), c.reads && c.channels <= 2);
     }

@@ -28,12 +28,66 @@ TEST(Mp3Settings, CommandLineSetsTheKnownOptions)
     EXPECT_EQ(s.ChannelMode, 2);
 }
 
+// Each option alone, from the defaults: the fields it sets.
+TEST(Mp3Settings, EachCommandLineOptionSetsItsOwnFields)
+{
+    struct Case
+    {
+        const char *line;
+        void (*expect)(Mp3Config &);
+    };
+    const Case cases[] = {
+        {"-h", [](Mp3Config &s) { s.EncoderQuality = 2; }},
+        {"-f", [](Mp3Config &s) { s.EncoderQuality = 7; }},
+        {"-q 3", [](Mp3Config &s) { s.EncoderQuality = 3; }},
+        {"-v", [](Mp3Config &s) { s.VbrMethod = 0; }},
+        {"--vbr-old", [](Mp3Config &s) { s.VbrMethod = 1; }},
+        {"--vbr-mtrh", [](Mp3Config &s) { s.VbrMethod = 3; }},
+        {"--vbr-new --cbr", [](Mp3Config &s) { s.VbrMethod = -1; }},
+        {"-V 7", [](Mp3Config &s) { s.VbrMethod = 0, s.VbrQuality = 7; }},
+        {"--vbr-old -V 7", [](Mp3Config &s) { s.VbrMethod = 1, s.VbrQuality = 7; }},
+        {"-t", [](Mp3Config &s) { s.WriteVbrHeader = false; }},
+        {"-F", [](Mp3Config &s) { s.EnforceMinBitrate = true; }},
+        {"--strictly-enforce-ISO", [](Mp3Config &s) { s.StrictIso = true; }},
+        {"--noshort", [](Mp3Config &s) { s.ShortBlocks = false; }},
+        {"-d", [](Mp3Config &s) { s.BlockTypesDiffer = true; }},
+        {"--athonly", [](Mp3Config &s) { s.AthControl = 1; }},
+        {"--noath", [](Mp3Config &s) { s.AthControl = 2; }},
+        {"--athshort", [](Mp3Config &s) { s.AthControl = 3; }},
+        {"-e 5", [](Mp3Config &s) { s.Emphasis = 1; }},
+        {"-m s", [](Mp3Config &s) { s.ChannelMode = 1; }},
+        {"-m d", [](Mp3Config &s) { s.ChannelMode = 4; }},
+        {"--highpass 0.1", [](Mp3Config &s) { s.HighpassFrequency = 100; }},
+        {"--highpass-width 0.05", [](Mp3Config &s) { s.HighpassWidth = 50; }},
+        {"--lowpass-width 1", [](Mp3Config &s) { s.LowpassWidth = 1000; }},
+        {"--resample 11.025", [](Mp3Config &s) { s.SampleRate = 11025; }},
+        {"--preset cd", [](Mp3Config &s) { s.SetPreset(9); }},
+        {"-p --preset cd", [](Mp3Config &s) { s.SetPreset(9); }},
+        {"--alt-preset standard", [](Mp3Config &s) { s.SetAltPreset(2); }},
+        {"--alt-preset fast extreme", [](Mp3Config &s) { s.SetAltPreset(3); }},
+        {"--alt-preset extreme", [](Mp3Config &s) { s.SetAltPreset(4); }},
+        {"--alt-preset insane", [](Mp3Config &s) { s.SetAltPreset(5); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        Mp3Config s;
+        std::string error = "left over";
+        ASSERT_TRUE(s.SetCommandLine(c.line, &error));
+        EXPECT_EQ(error, "");
+        Mp3Config want;
+        c.expect(want);
+        EXPECT_EQ(s, want);
+    }
+}
+
 // The line is only ever read as options: anything else, a shell's
 // metacharacters included, is refused and changes nothing.
 TEST(Mp3Settings, CommandLineRefusesUnknownOptionsAndBadValuesWhole)
 {
-    for (const char *line : {"-b 192 ; rm -rf /", "-b 100", "-q 10", "-m x", "--resample 50", "-b",
-                             "--preset disco", "in.wav out.mp3", "-V 2 `id`"}) {
+    for (const char *line :
+         {"-b 192 ; rm -rf /", "-b 100", "-q 10", "-m x", "--resample 50", "-b", "--preset disco",
+          "in.wav out.mp3", "-V 2 `id`", "--alt-preset", "--alt-preset fast", "--alt-preset fast insane",
+          "-e x", "--highpass 49", "--abr 3"}) {
         SCOPED_TRACE(line);
         Mp3Config s;
         std::string error;

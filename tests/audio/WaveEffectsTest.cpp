@@ -202,6 +202,80 @@ TEST(WaveBuffer, RepeatedEditUndoRoundsStayExact)
     EXPECT_FALSE(b.CanUndo());
 }
 
+// A long wave's undo data takes blocks of many megabytes, which come from
+// memory mapped for them alone: several side by side, of sizes that are no
+// whole number of pages, stay exact through undo and redo and through a new
+// edit that takes a dropped redo block over.
+TEST(WaveBuffer, LongWavesUndoDataStaysExact)
+{
+    std::vector<int16_t> wave(std::size_t(2'200'001) * 2);
+    for (std::size_t i = 0; i < wave.size(); ++i)
+        wave[i] = int16_t(uint32_t(i * 2654435761u) >> 16);
+    WaveBuffer b;
+    b.Reset(44100, 2, wave);
+    const auto reverse = [](int16_t *f, int64_t n) { Reverse(FrameSpan{f, n, 2, -1}); };
+    const auto invert = [](int16_t *f, int64_t n) { Invert(FrameSpan{f, n, 2, -1}); };
+    std::vector<std::vector<int16_t>> states{wave};
+    b.Modify(0, b.Frames(), reverse);
+    states.push_back(b.Samples());
+    b.Modify(1, 2'199'999, invert);
+    states.push_back(b.Samples());
+    b.Replace(3, 2'100'001, std::vector<int16_t>(6, 5));
+    states.push_back(b.Samples());
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        b.Undo();
+        ASSERT_EQ(b.Samples(), states[i - 1]);
+    }
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        b.Redo();
+        ASSERT_EQ(b.Samples(), states[i]);
+    }
+    b.Undo();
+    b.Modify(2, 2'000'000, reverse); // takes the undone cut's block
+    const std::vector<int16_t> reversed = b.Samples();
+    EXPECT_FALSE(b.CanRedo());
+    b.Undo();
+    EXPECT_EQ(b.Samples(), states[2]);
+    b.Redo();
+    EXPECT_EQ(b.Samples(), reversed);
+}
+
+// Over the history limit the oldest steps go, and an edit takes over the room
+// of a step it pushes out, never of one that stays: what is left undoes and
+// redoes exactly.
+TEST(WaveBuffer, TheOldestStepsGiveWayToTheHistoryLimit)
+{
+    WaveBuffer b(1300);
+    b.Reset(22050, 2, Sine(22050, 300.0 / 22050)); // 600 samples
+    const auto invert = [](int16_t *f, int64_t n) { Invert(FrameSpan{f, n, 2, -1}); };
+    const auto reverse = [](int16_t *f, int64_t n) { Reverse(FrameSpan{f, n, 2, -1}); };
+    b.Modify(0, 300, invert); // 600 kept
+    const std::vector<int16_t> first = b.Samples();
+    b.Modify(10, 100, reverse); // 800 kept
+    std::vector<std::vector<int16_t>> states{b.Samples()};
+    b.Modify(0, 300, reverse); // 1400: the first step goes, its room fits
+    states.push_back(b.Samples());
+    b.Undo();
+    b.Undo();
+    EXPECT_EQ(b.Samples(), first);
+    EXPECT_FALSE(b.CanUndo());
+    b.Redo();
+    b.Redo();
+    b.Modify(0, 300, invert); // 1400: the second step goes, too small; the third stays
+    states.push_back(b.Samples());
+    b.Modify(20, 50, invert); // 1300: all stay
+    states.push_back(b.Samples());
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        b.Undo();
+        EXPECT_EQ(b.Samples(), states[i - 1]);
+    }
+    EXPECT_FALSE(b.CanUndo());
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        b.Redo();
+        EXPECT_EQ(b.Samples(), states[i]);
+    }
+}
+
 TEST(WaveBuffer, AppendedTakeIsOneUndoStep)
 {
     WaveBuffer b;

@@ -3,6 +3,8 @@
 #include "AudioFixtures.h"
 #include "WaveFixtures.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tavrino::audio;
@@ -251,4 +253,140 @@ TEST(WavePlayer, ClipboardWavRoundTrips)
     w.Copy();
     EXPECT_EQ(w.ClipboardWav(), bytes);
     EXPECT_FALSE(w.PasteWav("RIFF", 4));
+}
+
+namespace {
+
+// The wave the undo tests edit: a stereo sine with full-scale peaks (amplify
+// saturates, invert meets -32768) and a long silence (delete silence has
+// something to shorten).
+WaveData EditableWave()
+{
+    WaveData d = SineWave(22050, 0.5);
+    std::fill(d.Samples.begin() + 2 * 4000, d.Samples.begin() + 2 * 8000, int16_t(0));
+    d.Samples[2 * 100] = 32767;
+    d.Samples[2 * 101 + 1] = -32768;
+    d.Samples[2 * 9000] = -32768;
+    return d;
+}
+
+struct UndoCase
+{
+    const char *Name;
+    int64_t SelStart, SelEnd;
+    int Channel;
+    std::function<void(NullPlayer &)> Edit;
+};
+
+// Every edit the wave editor offers, with a selection or without (the whole
+// wave) and on both channels or one.
+std::vector<UndoCase> EditCases(const std::string &otherFile)
+{
+    const auto copyThen = [](int64_t from, int64_t to, std::function<void(WavePlayer &)> then) {
+        return [=](NullPlayer &p) {
+            WavePlayer &w = *p.player;
+            const int64_t start = w.SelStart(), end = w.SelEnd();
+            w.SetSelection(from, to);
+            w.Copy();
+            w.SetSelection(start, end);
+            then(w);
+        };
+    };
+    return {
+        {"cut", 1000, 3000, -1, [](NullPlayer &p) { p.player->Cut(); }},
+        {"paste over a selection", 1000, 3000, -1, copyThen(0, 500, [](WavePlayer &w) { w.Paste(); })},
+        {"paste at a point", 2000, 2000, -1, copyThen(0, 2500, [](WavePlayer &w) { w.Paste(); })},
+        {"mix paste inside", 1000, 1000, -1,
+         copyThen(9000, 10000, [](WavePlayer &w) { w.MixPaste(70, 60); })},
+        {"mix paste past the end", 10500, 10500, -1,
+         copyThen(0, 3000, [](WavePlayer &w) { w.MixPaste(100, 100); })},
+        {"paste a file", 1000, 3000, -1, [otherFile](NullPlayer &p) { p.player->PasteFile(otherFile); }},
+        {"mix a file", 500, 500, -1, [otherFile](NullPlayer &p) { p.player->MixFile(otherFile, 50, 80); }},
+        {"silence a selection", 1000, 3000, -1, [](NullPlayer &p) { p.player->NullAmplitude(); }},
+        {"silence one channel", 0, 0, 0, [](NullPlayer &p) { p.player->NullAmplitude(); }},
+        {"insert silence", 3000, 3000, -1, [](NullPlayer &p) { p.player->InsertSilence(40); }},
+        {"delete silence", 0, 0, -1, [](NullPlayer &p) { p.player->DeleteSilence(10, 100, 20); }},
+        {"amplify", 0, 0, -1, [](NullPlayer &p) { p.player->Amplify(180); }},
+        {"amplify one channel", 2000, 9000, 1, [](NullPlayer &p) { p.player->Amplify(40); }},
+        {"fade in", 0, 0, -1, [](NullPlayer &p) { p.player->Fade(0, 100); }},
+        {"fade out a selection", 500, 5000, -1, [](NullPlayer &p) { p.player->Fade(100, 0); }},
+        {"invert", 0, 0, -1, [](NullPlayer &p) { p.player->Invert(); }},
+        {"reverse a selection", 100, 7000, -1, [](NullPlayer &p) { p.player->Reverse(); }},
+        {"reverse one channel", 0, 0, 1, [](NullPlayer &p) { p.player->Reverse(); }},
+        {"normalize", 0, 0, -1, [](NullPlayer &p) { p.player->Normalize(90); }},
+        {"normalize one channel", 3000, 10000, 1, [](NullPlayer &p) { p.player->Normalize(100); }},
+        {"echo", 0, 0, -1, [](NullPlayer &p) { p.player->Echo(20, 60); }},
+        {"stretch longer", 0, 0, -1, [](NullPlayer &p) { p.player->Stretch(130); }},
+        {"stretch a selection shorter", 1000, 5000, -1, [](NullPlayer &p) { p.player->Stretch(70); }},
+        {"record a take", 0, 0, -1,
+         [](NullPlayer &p) {
+             p.device->Generator = [](int64_t frame, int ch) { return int16_t(frame * 7 + ch * 1000); };
+             p.player->Record();
+             p.device->Advance(1500);
+             p.player->Stop();
+         }},
+    };
+}
+
+} // namespace
+
+TEST(WavePlayer, EveryEditUndoesAndRedoesBitForBit)
+{
+    const auto dir = audiotest::FreshDir("wave-undo-every-edit");
+    audiotest::WriteSine(dir / "other.wav", 11025, 1);
+    std::string error;
+    ASSERT_TRUE(SaveWave((dir / "wave.wav").string(), EditableWave(), error)) << error;
+    for (const UndoCase &c : EditCases((dir / "other.wav").string())) {
+        SCOPED_TRACE(c.Name);
+        NullPlayer p;
+        WavePlayer &w = *p.player;
+        ASSERT_TRUE(w.Open((dir / "wave.wav").string()));
+        const std::vector<int16_t> original = w.Buffer().Samples();
+        w.SetEditChannel(c.Channel);
+        w.SetSelection(c.SelStart, c.SelEnd);
+        c.Edit(p);
+        const std::vector<int16_t> edited = w.Buffer().Samples();
+        ASSERT_NE(edited, original); // an edit that changed nothing would prove nothing
+        ASSERT_TRUE(w.CanUndo());
+        w.Undo();
+        EXPECT_EQ(w.Buffer().Samples(), original);
+        EXPECT_FALSE(w.CanUndo());
+        w.Redo();
+        EXPECT_EQ(w.Buffer().Samples(), edited);
+        w.Undo();
+        EXPECT_EQ(w.Buffer().Samples(), original);
+    }
+}
+
+// The same edits one after another: undoing walks back through every state
+// and redoing forward again, each exact.
+TEST(WavePlayer, AChainOfEditsUndoesAndRedoesThroughEveryState)
+{
+    const auto dir = audiotest::FreshDir("wave-undo-chain");
+    audiotest::WriteSine(dir / "other.wav", 11025, 1);
+    std::string error;
+    ASSERT_TRUE(SaveWave((dir / "wave.wav").string(), EditableWave(), error)) << error;
+    NullPlayer p;
+    WavePlayer &w = *p.player;
+    ASSERT_TRUE(w.Open((dir / "wave.wav").string()));
+    std::vector<std::vector<int16_t>> states{w.Buffer().Samples()};
+    for (const UndoCase &c : EditCases((dir / "other.wav").string())) {
+        w.SetEditChannel(c.Channel);
+        w.SetSelection(c.SelStart, c.SelEnd);
+        c.Edit(p);
+        ASSERT_NE(w.Buffer().Samples(), states.back()) << c.Name; // one state per undo step
+        states.push_back(w.Buffer().Samples());
+    }
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        SCOPED_TRACE(i);
+        w.Undo();
+        ASSERT_EQ(w.Buffer().Samples(), states[i - 1]);
+    }
+    EXPECT_FALSE(w.CanUndo());
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        SCOPED_TRACE(i);
+        w.Redo();
+        ASSERT_EQ(w.Buffer().Samples(), states[i]);
+    }
+    EXPECT_FALSE(w.CanRedo());
 }

@@ -3,9 +3,10 @@
 #include "model/DialogHandOver.h"
 #include "model/ScoreInfoHandOver.h"
 #include "playback/PlaybackState.h"
-#include "shell/OpenFileState.h"
-#include "shell/PaletteState.h"
-#include "shell/ServerState.h"
+#include "uibase/ChosenToolValues.h"
+#include "uibase/OpenFileState.h"
+#include "uibase/PaletteState.h"
+#include "uibase/ServerState.h"
 
 // The layers with objects behind functions are reset only where the program
 // links them (the definitions come from tavrino_tests in cmake/Tavrino.cmake).
@@ -28,10 +29,11 @@
 #ifdef TAVRINO_TEST_LINKS_ONLINE
 #include "online/OnlineSession.h"
 #endif
-#ifdef TAVRINO_TEST_LINKS_SHELL
-#include "shell/InsertionFields.h"
-#include "shell/ScanImport.h"
-#include "shell/ScoreForm.h"
+#ifdef TAVRINO_TEST_LINKS_UIBASE
+#include "uibase/FileDialogHook.h"
+#endif
+#ifdef TAVRINO_TEST_LINKS_SCOREWIN
+#include "scorewin/ScanImport.h"
 #endif
 
 namespace tavrino::test {
@@ -44,6 +46,7 @@ void ResetProcessState()
     shell::ThePaletteState() = {};
     shell::TheServerState() = {};
     shell::TheOpenFileState() = {};
+    shell::TheChosenToolValues() = {};
 #ifdef TAVRINO_TEST_LINKS_PLATFORM
     platform::ClearMidiOutDevices();
     platform::SetMidiMapperDevice(nullptr);
@@ -64,9 +67,10 @@ void ResetProcessState()
 #ifdef TAVRINO_TEST_LINKS_ONLINE
     online::TheOnlineSession() = {};
 #endif
-#ifdef TAVRINO_TEST_LINKS_SHELL
+#ifdef TAVRINO_TEST_LINKS_UIBASE
     shell::SetFileDialogHook(nullptr);
-    shell::TheChosenToolValues() = {};
+#endif
+#ifdef TAVRINO_TEST_LINKS_SCOREWIN
     shell::ResetLooseNoteBoxes();
 #endif
 }

@@ -147,13 +147,8 @@ inline int32_t AppendGraphic(model::Score &score, int16_t staff, int16_t measure
 // Every record array and both counts of two scores are equal.
 inline void ExpectSameRecords(const model::Score &a, const model::Score &b)
 {
-    EXPECT_EQ(a.ScoreData, b.ScoreData);
-    EXPECT_EQ(a.SymbolData, b.SymbolData);
-    EXPECT_EQ(a.NoteData, b.NoteData);
-    EXPECT_EQ(a.StringData, b.StringData);
-    EXPECT_EQ(a.GraphicData, b.GraphicData);
-    EXPECT_EQ(a.MeasureData, b.MeasureData);
-    EXPECT_EQ(a.StaffData, b.StaffData);
+    model::ScoreArrays::ForEachMember(
+        [&](const char *name, auto array) { EXPECT_EQ(a.*array, b.*array) << name; });
     EXPECT_EQ(a.StaffMeasureData, b.StaffMeasureData);
     EXPECT_EQ(a.StaffDataCount, b.StaffDataCount);
     EXPECT_EQ(a.MeasureCount, b.MeasureCount);

@@ -89,6 +89,28 @@ struct Window
     }
 };
 
+// The record index of an element of `kind`.
+int32_t &RecordIndex(ScoreElement &e, uint8_t kind)
+{
+    return kind == kKindSymbol ? e.SymbolIndex
+           : kind == kKindNote ? e.NoteIndex
+           : kind == kKindText ? e.TextIndex
+                               : e.GraphicIndex;
+}
+
+// Calls f with the record array elements of `kind` point into.
+template <typename F> void WithArrayOf(Score &score, uint8_t kind, F f)
+{
+    if (kind == kKindSymbol)
+        f(score.SymbolData);
+    else if (kind == kKindNote)
+        f(score.NoteData);
+    else if (kind == kKindText)
+        f(score.StringData);
+    else
+        f(score.GraphicData);
+}
+
 } // namespace
 
 TEST(Paste, NotesLandAtTheSourceGapsFromTheCursorAndUndoRestores)
@@ -143,8 +165,7 @@ TEST(Paste, EachNewSourceMeasureGoesToTheNextTargetMeasure)
         // Pasted into the last measure of a score of 7 measures.
         Window target(1, 7);
         target.view.CursorTag = MakeCursorTag(1, 7, 2.0f, 1);
-        const PasteRecords src{w.score.ScoreData, w.score.SymbolData, w.score.NoteData, w.score.StringData,
-                               w.score.GraphicData};
+        const PasteRecords &src = w.score;
         const auto r = edit::PasteData(target.score, target.view, src, target.clock.Clock());
         ASSERT_TRUE(r.Ran);
         EXPECT_EQ(target.score.MeasureCount, 8) << c.second;
@@ -247,6 +268,53 @@ TEST(Paste, StopsWhenTheElementListIsFull)
     EXPECT_EQ(UpperBound(w.score.ScoreData), kMaxUpperBound);
 }
 
+// Every kind of copied element brings a copy of its record along. One whose
+// record the source lacks is left out and the paste goes on; an array of the
+// score that is full stops the paste. Copied measure markers are not pasted.
+TEST(Paste, EachKindBringsItsRecordAndOneWithoutRoomForItStopsThePaste)
+{
+    enum class Source { Whole, RecordMissing, ArrayFull };
+    for (const uint8_t kind : {kKindSymbol, kKindNote, kKindText, kKindGraphic})
+        for (const Source source : {Source::Whole, Source::RecordMissing, Source::ArrayFull}) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(kind) << ", case " << int(source));
+            Window w(1, 3);
+            const int32_t first = kind == kKindSymbol ? AppendSymbol(w.score, 1, 1, 1.0f)
+                                  : kind == kKindNote ? AppendNote(w.score, 1, 1, 1.0f)
+                                  : kind == kKindText ? AppendText(w.score, 1, 1, "t")
+                                                      : test::AppendGraphic(w.score, 1, 1);
+            AppendNote(w.score, 1, 1, 2.0f);
+            if (source == Source::RecordMissing)
+                RecordIndex(w.score.ScoreData[std::size_t(first)], kind) = 0;
+            w.Reorder();
+            for (ScoreElement &e : w.score.ScoreData)
+                if (e.Measure == 1)
+                    e.Mark = kMarkCopy; // the measure's marker too
+            BackUPArray(w.score, w.view, w.snapshot);
+            if (source == Source::ArrayFull)
+                WithArrayOf(w.score, kind,
+                            [](auto &array) { array.resize(std::size_t(kMaxUpperBound) + 1); });
+            int32_t records = 0;
+            WithArrayOf(w.score, kind, [&](const auto &array) { records = UpperBound(array); });
+            const std::size_t elements = w.score.ScoreData.size();
+            w.view.CursorTag = MakeCursorTag(1, 2, 1.0f, 1);
+
+            const auto r = edit::PasteData(w.score, w.view, RecordsOf(w.snapshot), w.clock.Clock());
+            ASSERT_TRUE(r.Ran);
+            const int inserted = source == Source::Whole ? 2 : source == Source::RecordMissing ? 1 : 0;
+            EXPECT_EQ(r.Inserted, inserted);
+            EXPECT_EQ(w.score.ScoreData.size(), elements + std::size_t(inserted));
+            const int added = kind == kKindNote ? inserted : source == Source::Whole ? 1 : 0;
+            WithArrayOf(w.score, kind,
+                        [&](const auto &array) { EXPECT_EQ(UpperBound(array), records + added); });
+            for (std::size_t i = 1; i < w.score.ScoreData.size(); ++i) {
+                const ScoreElement &e = w.score.ScoreData[i];
+                if (e.Measure == 2 && e.Kind == kind) {
+                    EXPECT_GT(RecordIndex(w.score.ScoreData[i], kind), records) << i; // a record of its own
+                }
+            }
+        }
+}
+
 TEST(Paste, BetweenScoreWindowsGoesThroughTheBuffersAndUndoKeepsTheTarget)
 {
     InterScoreCopyBuffers buffers; // the main window's
@@ -286,7 +354,7 @@ TEST(Paste, BetweenScoreWindowsGoesThroughTheBuffersAndUndoKeepsTheTarget)
         }
     ExpectSameRecords(a.score, aAfterCopy);
     // The snapshot still holds this score, not the other one.
-    EXPECT_EQ(b.snapshot.StringDataBackup, bBefore.StringData);
+    EXPECT_EQ(b.snapshot.Backup.StringData, bBefore.StringData);
 
     ASSERT_TRUE(Undo(b.score, b.view, b.snapshot));
     ExpectSameRecords(b.score, bBefore);

@@ -16,11 +16,21 @@ set(allowed_staves render layout model platform)
 set(allowed_scan render layout model platform)
 set(allowed_audio render layout model platform)
 set(allowed_online render layout model platform)
-set(allowed_shell edit playback staves scan audio online output render layout model platform)
+# The UI rooms: the windows share uibase and never include each other, but
+# for the score window, which opens the modal dialogs.
+set(allowed_uibase render layout model platform)
+set(allowed_dialogs uibase edit staves output render layout model platform)
+set(allowed_audioui uibase audio playback render layout model platform)
+set(allowed_scanui uibase scan render layout model platform)
+set(allowed_onlineui uibase online render layout model platform)
+set(allowed_scorewin dialogs uibase edit playback staves scan output render layout model platform)
+set(allowed_shell scorewin dialogs audioui scanui onlineui uibase edit playback staves scan audio online output
+    render layout model platform)
 
-# Headers only the shell (and their own folder) may include: lower layers
-# return what went wrong and the shell shows it.
-set(shell_only platform/MessageBox.h)
+# Headers only the window rooms (and their own folder) may include: lower
+# layers return what went wrong and a window shows it.
+set(window_only platform/MessageBox.h)
+set(window_rooms shell scorewin dialogs audioui scanui onlineui)
 
 if(NOT SRC_DIR)
   message(FATAL_ERROR "LayerCheck: pass -DSRC_DIR=<src folder>")
@@ -46,11 +56,12 @@ foreach(rel IN LISTS sources)
   foreach(line IN LISTS includes)
     string(REGEX MATCH "\"([A-Za-z0-9_]+)/" _ "${line}")
     set(used ${CMAKE_MATCH_1})
-    foreach(header IN LISTS shell_only)
+    list(FIND window_rooms ${folder} room)
+    foreach(header IN LISTS window_only)
       string(REGEX MATCH "^[^/]+" owner "${header}")
-      if(line MATCHES "\"${header}\"" AND NOT folder STREQUAL "shell" AND NOT folder STREQUAL owner)
+      if(line MATCHES "\"${header}\"" AND room EQUAL -1 AND NOT folder STREQUAL owner)
         string(STRIP "${line}" shown)
-        string(APPEND problems "\n  src/${rel}: ${shown} (message boxes are raised by the shell only)")
+        string(APPEND problems "\n  src/${rel}: ${shown} (message boxes are raised by the window rooms only)")
       endif()
     endforeach()
     if(used STREQUAL folder)

@@ -89,22 +89,22 @@ TEST(CopyBuffers, SendingReplacesEveryBufferAndKeepsSourceIndices)
     EXPECT_EQ(buffers.문자열자료_백업_갯수, 0);
     EXPECT_EQ(buffers.마디자료_백업_갯수, 0);
     EXPECT_EQ(buffers.스태프자료_백업_갯수, 1);
-    EXPECT_EQ(buffers.CopyElementBuffer[3], second.ScoreData[3]);
-    EXPECT_EQ(buffers.CopyElementBuffer[3].Mark, kMarkCopy);
+    EXPECT_EQ(buffers.Copy.ScoreData[3], second.ScoreData[3]);
+    EXPECT_EQ(buffers.Copy.ScoreData[3].Mark, kMarkCopy);
 
     PasteStaging staging;
     FetchCopyBuffers(buffers, staging);
-    EXPECT_EQ(staging.Elements, second.ScoreData);
-    EXPECT_EQ(staging.Notes, second.NoteData);
+    EXPECT_EQ(staging.ScoreData, second.ScoreData);
+    EXPECT_EQ(staging.NoteData, second.NoteData);
 }
 
 TEST(CopyBuffers, EmptyBuffersStageOnlySpareEntries)
 {
     InterScoreCopyBuffers buffers;
     PasteStaging staging;
-    staging.Elements.resize(5);
+    staging.ScoreData.resize(5);
     FetchCopyBuffers(buffers, staging);
-    EXPECT_EQ(UpperBound(staging.Elements), 0);
+    EXPECT_EQ(UpperBound(staging.ScoreData), 0);
     EXPECT_EQ(buffers.악보자료_백업_갯수, 0);
 }
 
@@ -118,8 +118,7 @@ TEST(CopyPaste, NoteGapReachesTheNextCopiedNoteOfTheSameMeasure)
     const int32_t n3 = AppendNote(score, 1, 2, 2.5f);
     for (int32_t i : {n1, s, n2, n3})
         score.ScoreData[i].Mark = kMarkCopy;
-    const PasteRecords src{score.ScoreData, score.SymbolData, score.NoteData, score.StringData,
-                           score.GraphicData};
+    const PasteRecords &src = score;
     EXPECT_FLOAT_EQ(NoteGapAfter(src, n1), 0.5f);
     EXPECT_FLOAT_EQ(NoteGapAfter(src, n2), 0.0f); // the next measure is another group
     EXPECT_FLOAT_EQ(NoteGapAfter(src, s), 0.0f);

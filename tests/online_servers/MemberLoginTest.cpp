@@ -1,7 +1,7 @@
 #include "online/OnlineSession.h"
 #include "online_servers/LocalServers.h"
-#include "shell/DataBaseForm.h"
-#include "shell/ServerState.h"
+#include "onlineui/DataBaseForm.h"
+#include "uibase/ServerState.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

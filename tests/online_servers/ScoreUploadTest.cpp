@@ -1,9 +1,9 @@
 #include "online/OnlineSession.h"
 #include "online/ScoreDatabase.h"
 #include "online_servers/LocalServers.h"
+#include "onlineui/UploadForm.h"
 #include "platform/MessageBox.h"
-#include "shell/ServerState.h"
-#include "shell/UploadForm.h"
+#include "uibase/ServerState.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "output/OutputFixtures.h"
+#include "platform/JpegFile.h"
 #include "platform/MessageBox.h"
 #include "render/PageFrame.h"
 #include "render/PageRedraw.h"
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sched.h>
 
 using namespace tavrino;
 using namespace outputtest;
@@ -310,6 +312,170 @@ TEST(ImageExport, ALineTallerThanTheSheetIsDrawnSmallerOnASheetSizedPicture)
     for (int y = 0; y < exported.height(); ++y)
         for (int x = expected.width() + 4; x < exported.width(); ++x)
             ASSERT_GE(qGray(exported.pixel(x, y)), 128) << x << "," << y;
+}
+
+namespace {
+
+// Each file s001.jpg ... in `folder` holds exactly the JPEG of its page of
+// the export's score drawn alone, one after another, on a fresh picture, and
+// the progress window named every page in order.
+void ExpectEachFileIsItsPageDrawnAlone(Export &e, const QString &folder, int pages)
+{
+    std::vector<std::string> shown{"<open>"};
+    for (int page = 1; page <= pages; ++page)
+        shown.push_back("준비중" + std::to_string(page));
+    shown.push_back("<close>");
+    EXPECT_EQ(e.progress.log, shown);
+
+    render::PageSymbolsWindow window;
+    window.RenderingForOutput = 1;
+    for (int16_t page = 1; page <= pages; ++page) {
+        e.fs.view.CurrentPage = page;
+        QImage picture(916, 1311, QImage::Format_RGB32);
+        {
+            render::PainterTarget target(picture);
+            render::DrawScorePage(e.fs.score, e.fs.view, render::kRenderScreen, target, page, window);
+        }
+        QByteArray alone;
+        ASSERT_TRUE(platform::EncodeJpeg(picture, output::kPageJpegQuality, &alone));
+        const QString name = QString::fromStdString(output::PageImagePath("/s", page));
+        EXPECT_TRUE(Contents(folder + name) == alone) << name.toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), pages) << "no temporary file is left";
+}
+
+// The first measure of `page`.
+int16_t FirstMeasureOf(const flowtest::FlowScore &fs, int page)
+{
+    return fs.view.PageData[std::size_t(page)].LineFirstMeasure[1];
+}
+
+} // namespace
+
+// Pages are drawn and encoded several at a time: each file holds exactly the
+// JPEG of its own page drawn alone on a fresh picture.
+TEST(ImageExport, EachFileIsItsPageDrawnAndEncodedAlone)
+{
+    const QString folder = FreshFolder("export-alone");
+    Export e(12, (folder + QStringLiteral("/s.jpg")).toStdString());
+    ASSERT_EQ(e.Run().Result, output::OutputResult::Done);
+    ExpectEachFileIsItsPageDrawnAlone(e, folder, 12);
+}
+
+// A machine of one core draws the pages on one thread besides the caller's:
+// the same files.
+TEST(ImageExport, OnOneCoreTheFilesAreTheSame)
+{
+    cpu_set_t kept;
+    ASSERT_EQ(sched_getaffinity(0, sizeof kept, &kept), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &kept))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const QString folder = FreshFolder("export-one-core");
+    Export e(5, (folder + QStringLiteral("/s.jpg")).toStdString());
+    const output::OutputResult result = e.Run().Result;
+    sched_setaffinity(0, sizeof kept, &kept);
+    ASSERT_EQ(result, output::OutputResult::Done);
+    ExpectEachFileIsItsPageDrawnAlone(e, folder, 5);
+}
+
+// The progress window lets the user interface handle its events, and an
+// operation may then change the score (here: move its elements to new
+// memory). That happens only while no page is being drawn, so the pages
+// come out whole.
+TEST(ImageExport, TheScoreMayChangeWhileTheProgressWindowHandlesEvents)
+{
+    struct MovingProgress : RecordingProgress
+    {
+        model::Score *score = nullptr;
+        void Show(const std::string &text) override
+        {
+            RecordingProgress::Show(text);
+            std::vector<model::ScoreElement> moved(score->ScoreData.begin(), score->ScoreData.end());
+            moved.reserve(moved.size() + 64);
+            score->ScoreData.swap(moved);
+        }
+    };
+    const QString folder = FreshFolder("export-moving");
+    Export e(12, (folder + QStringLiteral("/s.jpg")).toStdString());
+    MovingProgress progress;
+    progress.score = &e.fs.score;
+    const output::OutputReport r =
+        output::SaveAsImageFile(e.fs.score, e.fs.view, e.window, e.canvas, progress, "/program", e.hooks);
+    ASSERT_EQ(r.Result, output::OutputResult::Done);
+    e.progress.log = progress.log;
+    ExpectEachFileIsItsPageDrawnAlone(e, folder, 12);
+}
+
+// What drawing leaves in the window (render messages, the copy mark) comes
+// back from the drawing threads as drawing the pages one after another
+// leaves it: from the pages written and the one that failed, never from a
+// later page.
+TEST(ImageExport, WhatDrawingLeavesInTheWindowComesFromThePagesUpToAFailure)
+{
+    struct Case
+    {
+        int failedPage; // 0 none
+        std::size_t messages;
+        int16_t copyReady;
+    };
+    for (const Case &c : {Case{0, 2, 1}, Case{3, 1, 0}}) {
+        SCOPED_TRACE(c.failedPage);
+        Export e(6, std::string(TAVRINO_TEST_OUTPUT "/export-window/s.jpg"));
+        model::Score &score = e.fs.score;
+        // A graphic placed nowhere on pages 2 and 5 (a message each), an
+        // element marked for copying on page 4.
+        for (int page : {2, 5}) {
+            const int32_t g = test::AppendGraphic(score, 1, FirstMeasureOf(e.fs, page));
+            score.GraphicData.back().Measure1 = score.GraphicData.back().Measure2 = 999;
+            model::PlaceElementInOrder(score, g);
+        }
+        const int32_t marked =
+            test::AppendElement(score, 1, FirstMeasureOf(e.fs, 4), 0.0f, model::kKindMeasureMarker);
+        score.ScoreData[std::size_t(marked)].Mark = 2;
+        model::PlaceElementInOrder(score, marked);
+        layout::LayoutPages(score, e.fs.view);
+        ASSERT_EQ(e.fs.view.PageCount, 6);
+        e.hooks.WritePage = [&](const QImage &, const std::string &path, std::string *error) {
+            if (path != output::PageImagePath(TAVRINO_TEST_OUTPUT "/export-window/s", c.failedPage))
+                return true;
+            *error = "refused";
+            return false;
+        };
+        const output::OutputReport r = e.Run();
+        EXPECT_EQ(r.Result, c.failedPage ? output::OutputResult::Failed : output::OutputResult::Done);
+        EXPECT_EQ(e.window.PendingRenderMessages.size(), c.messages);
+        EXPECT_EQ(e.window.CopyReadyFlag, c.copyReady);
+    }
+}
+
+// Page 3 cannot be written (its name is a folder's) while later pages are
+// being encoded: the pages before it are written, none after it.
+TEST(ImageExport, AFailedPageLeavesNoFileOfALaterPage)
+{
+    const QString folder = FreshFolder("export-gap");
+    QDir().mkpath(folder + QStringLiteral("/s003.jpg"));
+    Export e(12, (folder + QStringLiteral("/s.jpg")).toStdString());
+    e.replace = true;
+    const output::OutputReport r = e.Run();
+    EXPECT_EQ(r.Result, output::OutputResult::Failed);
+    ASSERT_TRUE(r.Message);
+    EXPECT_NE(r.Message->Text.find("s003.jpg"), std::string::npos) << r.Message->Text;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"s001.jpg", "s002.jpg"}));
+    EXPECT_EQ(QImageReader(folder + QStringLiteral("/s002.jpg")).format(), QByteArray("jpeg"));
+
+    // Progress names pages in order from 1, at least up to the failed one.
+    ASSERT_GE(e.progress.log.size(), 5u);
+    EXPECT_EQ(e.progress.log.front(), "<open>");
+    EXPECT_EQ(e.progress.log.back(), "<close>");
+    for (std::size_t i = 1; i + 1 < e.progress.log.size(); ++i)
+        EXPECT_EQ(e.progress.log[i], "준비중" + std::to_string(i));
+    EXPECT_EQ(e.window.RenderingForOutput, 0);
+    EXPECT_EQ(e.redraws, 1);
 }
 
 TEST(ImageExport, FailedWriteStopsPutsBackAndReports)

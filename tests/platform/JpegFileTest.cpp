@@ -1,5 +1,6 @@
 #include "platform/JpegFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -30,4 +31,62 @@ TEST(JpegFile, AFullDiskIsNamedAsSuch)
     QString why;
     EXPECT_FALSE(platform::WriteJpeg(BusyPicture(), full, 100, &why));
     EXPECT_EQ(why, QString::fromUtf8(platform::kDiskFullText));
+}
+
+// A buffer used again for a smaller page holds that page's JPEG alone, with
+// nothing of the larger one after it.
+TEST(JpegFile, ABufferUsedAgainHoldsOnlyTheNewJpeg)
+{
+    QImage small(200, 100, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    QByteArray alone;
+    ASSERT_TRUE(platform::EncodeJpeg(small, 100, &alone));
+
+    QByteArray buffer;
+    ASSERT_TRUE(platform::EncodeJpeg(BusyPicture(), 100, &buffer));
+    ASSERT_GT(buffer.size(), alone.size());
+    ASSERT_TRUE(platform::EncodeJpeg(small, 100, &buffer));
+    EXPECT_TRUE(buffer == alone);
+}
+
+// A staged file takes its place only when committed: until then a file of
+// that name stays as it was, files staged one after another go in place in
+// any order, and one dropped uncommitted leaves nothing behind.
+TEST(JpegFile, AStagedFileTakesItsPlaceOnlyWhenCommitted)
+{
+    const QString folder = QStringLiteral(TAVRINO_TEST_OUTPUT "/staged");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto contents = [&](const char *name) {
+        QFile f(folder + QLatin1Char('/') + QLatin1String(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    };
+    {
+        QFile old(folder + QStringLiteral("/a.jpg"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+
+    platform::StagedFile a, b;
+    ASSERT_TRUE(a.Write("new a", folder + QStringLiteral("/a.jpg")));
+    ASSERT_TRUE(b.Write("new b", folder + QStringLiteral("/b.jpg")));
+    {
+        platform::StagedFile dropped;
+        ASSERT_TRUE(dropped.Write("c", folder + QStringLiteral("/c.jpg")));
+    }
+    EXPECT_EQ(contents("a.jpg"), QByteArray("old"));
+    EXPECT_EQ(contents("b.jpg"), QByteArray("<none>"));
+    EXPECT_TRUE(b.Commit());
+    EXPECT_EQ(contents("a.jpg"), QByteArray("old"));
+    EXPECT_TRUE(a.Commit());
+    EXPECT_EQ(contents("a.jpg"), QByteArray("new a"));
+    EXPECT_EQ(contents("b.jpg"), QByteArray("new b"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"a.jpg", "b.jpg"}));
+
+    // A file that cannot be written says why and stages nothing.
+    platform::StagedFile nowhere;
+    QString why;
+    EXPECT_FALSE(nowhere.Write("x", folder + QStringLiteral("/no-such-folder/x.jpg"), &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(nowhere.Commit());
 }

@@ -78,6 +78,7 @@ TEST(TupletBeams, RowsFollowTheValuesOfBothMembersAndWhetherTheNextIsTheLast)
         std::vector<Member> members;
         bool down;
         std::vector<std::vector<RowAt>> rows; // relative to the first member
+        float symbolX = 0;                    // a placed symbol among the members there
     };
     const std::vector<Case> cases = {
         {"sixteenth then a last eighth", {{1, 24}, {2, 23}}, false, {Span(0, 1, 4), {{1, 1}}, {{0, 4}}}},
@@ -94,6 +95,11 @@ TEST(TupletBeams, RowsFollowTheValuesOfBothMembersAndWhetherTheNextIsTheLast)
          {{1, 23}, {2, 22}, {3, 23}},
          false,
          {Span(0, 1, 8), {{0, 8}, {0, 8}}}},
+        {"a symbol before a last quarter member does not cut the beam to it",
+         {{1, 23}, {2, 23}, {3, 22}},
+         false,
+         {Span(0, 1, 8)},
+         2.5f},
         {"stems down: a quarter column further left",
          {{1, 24}, {2, 23}},
          true,
@@ -114,7 +120,12 @@ TEST(TupletBeams, RowsFollowTheValuesOfBothMembersAndWhetherTheNextIsTheLast)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TupletPage p;
+        bool symbolPlaced = c.symbolX == 0;
         for (const Member &m : c.members) {
+            if (!symbolPlaced && m.x > c.symbolX) {
+                p.AddSymbol(1, 1, c.symbolX, 6, SymDynamics, 0xACB0);
+                symbolPlaced = true;
+            }
             const int32_t e = p.Member(1, m.x, -6, m.code, 3, 1, c.down ? 1 : 0);
             if (m.chord)
                 p.Chord(e, {{-4, 64}});

@@ -14,7 +14,11 @@
 #include <QPicture>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <latch>
+#include <thread>
+#include <vector>
 
 using namespace tavrino;
 using namespace tavrino::model;
@@ -193,6 +197,58 @@ TEST(GlyphCache, EveryGlyphRedrawsIdenticallyAndCloseToTheCurves)
         EXPECT_NEAR(Painted(cold, SheetBackground), ink, ink / 100);
     }
     EXPECT_GT(MusicGlyphs::Instance().CachedOutlineCount(), 0u);
+}
+
+// Pages drawn on several threads at once come out as the page drawn alone,
+// with the cache and without. Each thread keeps a cache of its own, and
+// emptying the cache empties every thread's before its next use.
+TEST(GlyphCache, ThreadsDrawingAtOnceDrawAsAloneWithCachesOfTheirOwn)
+{
+    CacheScope scope;
+    const DensePage page;
+    constexpr int kThreads = 4;
+    auto onThreads = [&](const std::function<void(int, DensePage &)> &work) {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&work, &page, i] {
+                DensePage own = page;
+                work(i, own);
+            });
+        for (std::thread &t : threads)
+            t.join();
+    };
+
+    MusicGlyphs::SetCacheEnabled(false);
+    DensePage alone = page;
+    const QImage curves = Draw(alone);
+    std::vector<QImage> images(kThreads);
+    onThreads([&](int i, DensePage &own) { images[std::size_t(i)] = Draw(own); });
+    for (const QImage &image : images)
+        EXPECT_TRUE(image == curves);
+
+    MusicGlyphs::SetCacheEnabled(true);
+    const QImage cached = Draw(alone);
+    std::vector<std::size_t> held(kThreads), afterClear(kThreads);
+    std::latch drawn(kThreads), cleared(1);
+    std::thread clearing([&] {
+        drawn.wait();
+        MusicGlyphs::Instance().ClearCache();
+        cleared.count_down();
+    });
+    onThreads([&](int i, DensePage &own) {
+        images[std::size_t(i)] = Draw(own);
+        held[std::size_t(i)] = MusicGlyphs::Instance().CachedOutlineCount();
+        drawn.count_down();
+        cleared.wait();
+        afterClear[std::size_t(i)] = MusicGlyphs::Instance().CachedOutlineCount();
+    });
+    clearing.join();
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_TRUE(images[std::size_t(i)] == cached) << i;
+        EXPECT_GT(held[std::size_t(i)], 0u) << i;
+        EXPECT_EQ(afterClear[std::size_t(i)], 0u) << i;
+    }
+    EXPECT_EQ(MusicGlyphs::Instance().CachedOutlineCount(), 0u) << "this thread's was emptied too";
 }
 
 TEST(GlyphCache, XorDrawingTwiceStillRestoresTheImage)

@@ -1,4 +1,6 @@
+#include "AllElementsFixture.h"
 #include "PicturePageFixture.h"
+#include "model/ScoreRecords.h"
 #include "model/SymbolTable.h"
 #include "render/MusicGlyphs.h"
 #include "render/PageRedraw.h"
@@ -8,6 +10,7 @@
 #include <QImage>
 #include <QString>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace tavrino;
 using namespace tavrino::model;
@@ -66,4 +69,47 @@ TEST(PagePicture, RendersAFullPageWithFrameAndSymbols)
         for (int dy = -3; dy <= 3; ++dy)
             ink += qGray(img.pixel(int(x) + dx, int(y) + dy)) < 128;
     EXPECT_GT(ink, 20);
+}
+
+// Pages drawn with draw flags of their own, as the page export's threads
+// draw them, only read the score made ready for them: drawn in any order,
+// each from the view as it was, they come out as the pages drawn one after
+// another the usual way.
+TEST(PagePicture, PagesDrawnWithDrawFlagsOfTheirOwnOnlyReadTheScore)
+{
+    alltest::AllElementsScore p;
+    const int pages = p.view().PageCount;
+    ASSERT_EQ(pages, 2);
+    // Key-change marks as a file may hold them: drawing clears them.
+    for (ScoreMeasure &m : p.score().MeasureData)
+        m.KeyChange = 1;
+    p.window.RenderingForOutput = 1;
+    const ScoreView view = p.view();
+    const render::PageSymbolsWindow window = p.window;
+    auto draw = [&](Score &score, ScoreView &v, int16_t page, render::DrawnFlags *flags) {
+        QImage image(v.CanvasWidth, v.CanvasHeight, QImage::Format_RGB32);
+        v.CurrentPage = page;
+        render::PageSymbolsWindow w = window;
+        render::PainterTarget target(image);
+        render::DrawScorePage(score, v, 0, target, page, w, flags);
+        return image;
+    };
+
+    Score usual = p.score();
+    ScoreView usualView = view;
+    std::vector<QImage> expected(std::size_t(pages) + 1);
+    for (int16_t page = 1; page <= pages; ++page)
+        expected[std::size_t(page)] = draw(usual, usualView, page, nullptr);
+
+    Score &score = p.score();
+    render::PrepareScoreForPages(score);
+    const Score prepared = score;
+    render::DrawnFlags flags;
+    for (int16_t page = int16_t(pages); page >= 1; --page) {
+        ScoreView own = view;
+        EXPECT_TRUE(draw(score, own, page, &flags) == expected[std::size_t(page)]) << page;
+    }
+    EXPECT_TRUE(score.StaffMeasureData == prepared.StaffMeasureData);
+    ScoreArrays::ForEachMember(
+        [&](const char *name, auto member) { EXPECT_TRUE(score.*member == prepared.*member) << name; });
 }

@@ -9,7 +9,7 @@
 #include "model/CursorTag.h"
 #include "model/ElementOrder.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
+#include "uibase/PaletteState.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -3,7 +3,7 @@
 #include "ShellFixture.h"
 #include "layout/PageFlow.h"
 #include "model/CursorTag.h"
-#include "shell/UpDown.h"
+#include "uibase/UpDown.h"
 
 #include <QMenuBar>
 #include <QToolButton>

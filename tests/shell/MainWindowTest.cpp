@@ -1,9 +1,9 @@
 #include "ShellFixture.h"
-#include "shell/OpenFileState.h"
-#include "shell/PaletteState.h"
-#include "shell/ServerState.h"
 #include "shell/ServerText.h"
 #include "shell/StartupChecks.h"
+#include "uibase/OpenFileState.h"
+#include "uibase/PaletteState.h"
+#include "uibase/ServerState.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -135,8 +135,8 @@ TEST_F(ShellTest, StartUpFillsPagesAndControllerMenu)
         EXPECT_TRUE(a->isVisible());
     // No score window exists unless the command line named one.
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
-    EXPECT_EQ(main->CopyNotes.size(), 1u);
-    EXPECT_EQ(main->CopyGraphics.size(), 1u);
+    EXPECT_EQ(main->CopyBuffers.Copy.NoteData.size(), 1u);
+    EXPECT_EQ(main->CopyBuffers.Copy.GraphicData.size(), 1u);
 }
 
 TEST_F(ShellTest, RecentFilesShowLongLinesAndOpenTheStoredPath)

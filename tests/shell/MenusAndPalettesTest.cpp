@@ -1,12 +1,12 @@
 #include "ShellFixture.h"
+#include "audioui/ToolWindows.h"
+#include "dialogs/ControlEffectForm.h"
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "playback/PlaybackState.h"
-#include "shell/ControlEffectForm.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
-#include "shell/ServerState.h"
-#include "shell/ToolWindows.h"
+#include "uibase/PaletteState.h"
+#include "uibase/ServerState.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #include "ShellFixture.h"
-#include "shell/UpDown.h"
+#include "uibase/UpDown.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>

@@ -1,4 +1,4 @@
-#include "shell/OperationRegistry.h"
+#include "scorewin/OperationRegistry.h"
 
 #include "ShellFixture.h"
 

@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
+#include "uibase/PaletteState.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "ShellFixture.h"
 #include "common/ScoreFixtures.h"
 #include "edit/BatchAdjust.h"
-#include "shell/VelocityPanel.h"
+#include "scorewin/VelocityPanel.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -7,10 +7,11 @@
 #include "platform/Clock.h"
 #include "platform/ShortMessage.h"
 #include "playback/NoteOffTimer.h"
+#include "playback/PlayOrder.h"
 #include "playback/PlaybackState.h"
 #include "playback/SoundingNotes.h"
 #include "shell/PaletteBar.h"
-#include "shell/PaletteState.h"
+#include "uibase/PaletteState.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -124,7 +125,7 @@ TEST_F(PlayMusicTest, PlaySendsTheStaffSetUpThenEachQuarterOnItsHalfSecond)
     // The window is back: its canvas enabled and at the top, the play key up.
     EXPECT_TRUE(form->bgPic->isEnabled());
     EXPECT_FALSE(form->bgPic->PlayBox);
-    EXPECT_TRUE(form->PageImages.empty());
+    EXPECT_TRUE(form->PageImages.Empty());
     EXPECT_EQ(main->Toolbar2->Button(1)->Value(), 0);
 }
 
@@ -197,9 +198,16 @@ TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
             boxes.insert({int(form->bgPic->PlayBox->left()), int(form->bgPic->PlayBox->top())});
         canvasTops.insert(form->bgPic->y());
         if (!stopped && form->DisplayLabel->text() == QStringLiteral("연주중..페이지=2")) {
+            if (!sawPage2) {
+                // The picture shown is page 2's, not the page the window had.
+                QImage page2;
+                EXPECT_TRUE(form->PageImages.Show(2, page2));
+                EXPECT_EQ(form->bgPic->Image, page2);
+                // Both pages are held packed, in a small part of one page's pixels.
+                EXPECT_EQ(form->PageImages.Count(), 2u);
+                EXPECT_LT(form->PageImages.Bytes(), std::size_t(page2.sizeInBytes()) / 10);
+            }
             sawPage2 = true;
-            // The picture shown is page 2's, not the page the window had.
-            EXPECT_EQ(form->bgPic->Image, form->PageImages.at(2));
             if (boxes.size() > 22) {
                 stopped = true;
                 main->Toolbar2->Button(3)->action()->trigger();
@@ -232,6 +240,45 @@ TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
     EXPECT_LE(form->bgVScroll->value(), 1);
     EXPECT_EQ(form->bgPic->y(), -form->bgVScroll->value());
     EXPECT_EQ(form->View.CurrentPage, 1);
+}
+
+// Played from page 2, a da capo goes back to page 1, which has no picture
+// yet: it is drawn when the box reaches it and shown, then kept with the rest.
+TEST_F(PlayMusicTest, ADaCapoBackToAPageNotPicturedShowsThatPage)
+{
+    const QString score = Path(QStringLiteral("all-elements.tavr"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/all-elements.tavr"), score));
+    StartMain(score);
+    auto *form = qobject_cast<ScoreForm *>(main->mdiArea()->activeSubWindow()->widget());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->View.PageCount, 2);
+    const int16_t start = form->View.PageData[2].LineFirstMeasure[1];
+    form->Score.MeasureData[std::size_t(start)].BarType = uint8_t(playback::kMarkDaCapo);
+    form->View.CursorTag = "1," + std::to_string(start) + ",0,1";
+    clock.StartTimer(playback::NoteOffTimer::kIntervalMs,
+                     [form] { form->Notes().Tick(platform::TimeGetTime()); });
+
+    std::size_t picturedBeforeTheJump = 0;
+    bool sawPage1 = false;
+    clock.StartTimer(1, [&] {
+        const QString label = form->DisplayLabel->text();
+        if (label == QStringLiteral("연주중..페이지=2") && !sawPage1)
+            picturedBeforeTheJump = form->PageImages.Count();
+        if (label != QStringLiteral("연주중..페이지=1") || sawPage1)
+            return;
+        sawPage1 = true;
+        QImage page1, page2;
+        EXPECT_TRUE(form->PageImages.Show(1, page1));
+        EXPECT_TRUE(form->PageImages.Show(2, page2));
+        EXPECT_EQ(form->bgPic->Image, page1);
+        EXPECT_NE(page1, page2);
+        main->Toolbar2->Button(3)->action()->trigger();
+    });
+    main->Toolbar2->Button(1)->action()->trigger();
+
+    EXPECT_TRUE(sawPage1);
+    EXPECT_EQ(picturedBeforeTheJump, 1u);
+    EXPECT_TRUE(form->PageImages.Empty());
 }
 
 // The keys reach the score again once it has played: a user who picks a note

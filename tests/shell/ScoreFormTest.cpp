@@ -1,15 +1,17 @@
-#include "shell/ScoreForm.h"
+#include "scorewin/ScoreForm.h"
 
 #include "ShellFixture.h"
+#include "common/ScoreFixtures.h"
 #include "common/VirtualClock.h"
 #include "layout/PageFlow.h"
+#include "model/CursorTag.h"
 #include "model/DialogHandOver.h"
 #include "model/ScoreFile.h"
 #include "model/ScoreInfoHandOver.h"
 #include "playback/PlaybackState.h"
-#include "shell/OpenFileState.h"
-#include "shell/PaletteState.h"
-#include "shell/UpDown.h"
+#include "uibase/OpenFileState.h"
+#include "uibase/PaletteState.h"
+#include "uibase/UpDown.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -397,14 +399,14 @@ TEST_F(ScoreFormTest, StaffSetUpAgainShowsTheWizardTempoInTheTempoBox)
     StartMain();
     ScoreForm *form = NewScore();
     tavrino::model::TheScoreInfoHandOver().InfoTempo = 96;
-    form->SetStaffInformation();
+    form->SetStaffInformation(tavrino::model::TheScoreInfoHandOver());
     EXPECT_EQ(form->TempoText->text(), QStringLiteral("96"));
     EXPECT_EQ(form->UpDown1->value(), 96);
     EXPECT_EQ(form->Score.FileInfo.Tempo, 96);
 
     // No wizard tempo: the box keeps what it shows.
     tavrino::model::TheScoreInfoHandOver().InfoTempo = 0;
-    form->SetStaffInformation();
+    form->SetStaffInformation(tavrino::model::TheScoreInfoHandOver());
     EXPECT_EQ(form->TempoText->text(), QStringLiteral("96"));
 }
 
@@ -644,6 +646,34 @@ TEST_F(ScoreFormTest, ScoreWindowServesTheMainWindowsScoreOperations)
     form->IngOff();
     EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ScoreFormTest, CopyBetweenWindowsGoesThroughTheMainWindowsBuffers)
+{
+    StartMain();
+    ScoreForm *source = NewScore();
+    const int32_t marked = tavrino::test::AppendNote(source->Score, 1, 1, 1.0f);
+    tavrino::test::AppendNote(source->Score, 1, 1, 2.0f);
+    source->Score.ScoreData[std::size_t(marked)].Mark = tavrino::model::kMarkSelected;
+    main->RunCommand(QStringLiteral("mnu_MusicCOpy_Click"));
+    // The buffers stay with the main window after the call.
+    const auto &buffers = main->CopyBuffers.Copy;
+    ASSERT_EQ(buffers.ScoreData, source->Score.ScoreData);
+    EXPECT_EQ(buffers.NoteData, source->Score.NoteData);
+    EXPECT_EQ(buffers.ScoreData[std::size_t(marked)].Mark, tavrino::model::kMarkCopy);
+
+    // Pasted into two other windows, one after the other.
+    for (int round = 0; round < 2; ++round) {
+        ScoreForm *target = NewScore();
+        const std::size_t elements = target->Score.ScoreData.size();
+        const std::size_t notes = target->Score.NoteData.size();
+        target->View.CursorTag = tavrino::model::MakeCursorTag(1, 1, 0.5f, 1);
+        main->RunCommand(QStringLiteral("mnu_MusicPaste_Click"));
+        // Only the marked note.
+        EXPECT_EQ(target->Score.ScoreData.size(), elements + 1) << round;
+        EXPECT_EQ(target->Score.NoteData.size(), notes + 1) << round;
+        EXPECT_EQ(buffers.ScoreData, source->Score.ScoreData);
+    }
 }
 
 TEST_F(ScoreFormTest, OpeningSetsTheTempoBoxAndTheLeastStaffSpaces)

@@ -1,7 +1,7 @@
 // Score windows inside the main window: their size against the main window's
 // area, and scrolling the page with the wheel and the scroll bars.
 #include "ShellFixture.h"
-#include "shell/OpenFileState.h"
+#include "uibase/OpenFileState.h"
 
 #include <QCoreApplication>
 #include <QFile>

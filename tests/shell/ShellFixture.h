@@ -5,13 +5,13 @@
 // modal, message boxes are answered by a recorder, the member file and the
 // recent-file list live in a temporary folder and the MIDI devices record.
 
-#include "model/ScoreInfoHandOver.h"
+#include "common/NewScoreValues.h"
 #include "platform/MessageBox.h"
 #include "platform/MidiOut.h"
+#include "scorewin/ScoreForm.h"
+#include "scorewin/ScoreWindow.h"
 #include "shell/CadrelleMain.h"
-#include "shell/OpenFileState.h"
-#include "shell/ScoreForm.h"
-#include "shell/ScoreWindow.h"
+#include "uibase/OpenFileState.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -29,34 +29,7 @@
 
 namespace shelltest {
 
-// Wizard hand-over values of a new score: `staves` single staves (treble),
-// 4/4, tempo 120, the given staff spaces and empty author, composer and
-// subtitle lines.
-inline void SetNewScoreValues(int staves = 1, uint8_t space = 10)
-{
-    auto &setup = tavrino::model::TheScoreInfoHandOver();
-    setup.InfoTitle = "Title";
-    setup.InfoComposer.clear();
-    setup.InfoAuthor.clear();
-    setup.InfoSubtitle.clear();
-    setup.InfoTempo = 120;
-    setup.InfoShowTitle = 1;
-    setup.InfoTimeNumerator = 4;
-    setup.InfoTimeDenominator = 4;
-    setup.InfoSpaceAbove = space;
-    setup.InfoSpaceBelow = space;
-    setup.StaffCount = int16_t(staves);
-    for (int i = 1; i <= staves; ++i) {
-        auto &e = setup.StaffTable[std::size_t(i)];
-        e.StaffKind = 1;
-        e.Clef = -1;
-        e.Program = 0;
-        e.Volume = 100;
-        e.Pan = 64;
-        e.Velocity = 96;
-        e.Channel = uint8_t(i - 1);
-    }
-}
+using tavrino::test::SetNewScoreValues;
 
 // Stands in for the score window: records what the main window asks of it.
 class FakeScoreWindow : public tavrino::shell::ScoreWindow
@@ -68,6 +41,7 @@ public:
     std::string openPathSeen;
     int16_t openingFlagSeen = 0;
     bool staffInformationSet = false;
+    tavrino::model::ScoreInfoHandOver staffInformation; // as handed to SetStaffInformation
     QStringList calls;
 
     bool OpenFile(int16_t &index) override
@@ -77,7 +51,11 @@ public:
         openingFlagSeen = tavrino::shell::TheOpenFileState().OpeningFileFlag;
         return loads;
     }
-    void SetStaffInformation() override { staffInformationSet = true; }
+    void SetStaffInformation(const tavrino::model::ScoreInfoHandOver &setup) override
+    {
+        staffInformationSet = true;
+        staffInformation = setup;
+    }
     bool CallOperation(const QString &name, const QList<int> &args) override
     {
         QString call = name;
@@ -161,7 +139,7 @@ protected:
         sw->setAttribute(Qt::WA_DeleteOnClose);
         sw->show();
         main->mdiArea()->setActiveSubWindow(sw);
-        form->SetStaffInformation();
+        form->SetStaffInformation(tavrino::model::TheScoreInfoHandOver());
         return form;
     }
 

@@ -15,7 +15,9 @@
 
 #include <QGuiApplication>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace scoretool {
 
@@ -50,14 +52,22 @@ private:
 // Reads a score and sets it up as a score window opening it does (canvas at
 // zoom 1, the printer probe, the title area of its title block, pages
 // flowed). Prints the reason and returns false when the file is refused.
+// Without `askPrinter` the system's printers are not asked and the view
+// gets no print scale: for commands that never print, as asking can take
+// longer than reading the score.
 inline bool OpenScoreWindow(const std::string &path, tavrino::model::Score &score,
-                            tavrino::model::ScoreView &view)
+                            tavrino::model::ScoreView &view, bool askPrinter = true)
 {
     using namespace tavrino;
     model::InitSymbolTable();
     if (!LoadScore(path, score))
         return false;
+    layout::PrinterProbe kept;
+    if (!askPrinter)
+        kept = layout::SetPrinterProbe([] { return std::optional<layout::PrinterPage>(); });
     layout::InitScoreCanvas(score, view, 1.0, kScreenDpi);
+    if (!askPrinter)
+        layout::SetPrinterProbe(std::move(kept));
     view.CurrentPage = 1;
     edit::SetTitleArea(score, view);
     layout::ResizeBgPic(score, view);

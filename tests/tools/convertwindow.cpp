@@ -1,8 +1,8 @@
 // convertwindow [INPUT]: the audio conversion window on its own, as the
 // editor's menu opens it, for trying conversions by hand.
 
+#include "audioui/ConvertForm.h"
 #include "platform/AppFonts.h"
-#include "shell/ConvertForm.h"
 
 #include <QApplication>
 #include <QLineEdit>

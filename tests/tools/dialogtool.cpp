@@ -3,13 +3,13 @@
 // printed) or for a picture of it (grab: written to the PNG file ARG).
 // NAME: repeat, controller (ARG: the preset controller number), dynamics, key.
 
+#include "dialogs/ControlEffectForm.h"
+#include "dialogs/FastSymbolForm.h"
+#include "dialogs/KeyChangeForm.h"
+#include "dialogs/RepeatForm.h"
 #include "model/DialogHandOver.h"
 #include "platform/AppFonts.h"
-#include "shell/ControlEffectForm.h"
-#include "shell/FastSymbolForm.h"
-#include "shell/KeyChangeForm.h"
-#include "shell/PaletteState.h"
-#include "shell/RepeatForm.h"
+#include "uibase/PaletteState.h"
 
 #include <QApplication>
 #include <iostream>

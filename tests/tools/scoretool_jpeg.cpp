@@ -23,7 +23,8 @@ int RunJpeg(const scoretool::Args &args)
     scoretool::GuiSession gui;
     model::Score score;
     model::ScoreView view;
-    if (!scoretool::OpenScoreWindow(args[0], score, view))
+    // Page pictures never use the print scale.
+    if (!scoretool::OpenScoreWindow(args[0], score, view, false))
         return scoretool::kExitFailed;
 
     output::ImageExportHooks hooks;

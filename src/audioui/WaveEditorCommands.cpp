@@ -1,0 +1,530 @@
+// The wave editor's command procedures: one call on the wave player each,
+// after a file dialog where one is needed, then the status refresh.
+#include "audio/RecordSources.h"
+#include "audio/WavePlayer.h"
+#include "audioui/WaveEditorForm.h"
+#include "audioui/WaveView.h"
+#include "model/Rounding.h"
+#include "platform/FluidSynthMidiOut.h"
+#include "platform/MessageBox.h"
+#include "platform/MidiOut.h"
+#include "playback/PlaybackState.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace tavrino::shell {
+
+namespace {
+const QString kWavMime = QStringLiteral("audio/wav");
+
+// Runs a long operation under the busy pointer.
+template <typename F> void Busy(F f)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    f();
+    QApplication::restoreOverrideCursor();
+}
+} // namespace
+
+QString ProgramFolder()
+{
+    QString dir = QCoreApplication::applicationDirPath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+QString WithWavExtension(const QString &name)
+{
+    return name.toLower().contains(QStringLiteral(".wav")) ? name : name + QStringLiteral(".wav");
+}
+
+int EchoDelayFromAnswer(const QString &answer)
+{
+    // The number the answer starts with; none counts as 0.
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+    const QRegularExpressionMatch m = number.match(answer);
+    const double v = m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+    if (v < 10 || v > 200)
+        return -1;
+    return int(model::RoundHalfEven(v));
+}
+
+QString DUVUruvIzezov::ShowWaveFileDialog(const QString &title, int mode)
+{
+    if (mode != 0 && mode != 1)
+        return {};
+    if (FileDialog)
+        return FileDialog(title, mode);
+    const QString filter = QStringLiteral("Wav files (*.wav)");
+    // The user's home when the program folder is not writable (an installed program).
+    const QString folder = QFileInfo(ProgramFolder()).isWritable() ? ProgramFolder() : QDir::homePath();
+    return mode == 0 ? QFileDialog::getOpenFileName(this, title, folder, filter)
+                     : QFileDialog::getSaveFileName(this, title, folder, filter);
+}
+
+void DUVUruvIzezov::Toolbar1_ButtonClick(const QString &key)
+{
+    MSGText->clear();
+    ReleaseTransport();
+    static const std::pair<const char *, void (DUVUruvIzezov::*)()> commands[] = {
+        {"New", &DUVUruvIzezov::NewFile},
+        {"Open", &DUVUruvIzezov::OpenWave},
+        {"Save", &DUVUruvIzezov::SaveWaveAs},
+        {"Play", &DUVUruvIzezov::Play},
+        {"Pause", &DUVUruvIzezov::PauseWave},
+        {"Stop", &DUVUruvIzezov::StopCommand},
+        {"Record", &DUVUruvIzezov::Record},
+        {"Cut", &DUVUruvIzezov::CutSelection},
+        {"Copy", &DUVUruvIzezov::CopySelection},
+        {"Paste", &DUVUruvIzezov::PasteSelection},
+        {"Mix", &DUVUruvIzezov::MixPaste},
+        {"Undo", &DUVUruvIzezov::UndoEdit},
+        {"Redo", &DUVUruvIzezov::RedoEdit},
+        {"ZoomIn", &DUVUruvIzezov::ZoomIn},
+        {"ZoomOut", &DUVUruvIzezov::ZoomOut},
+        {"Full", &DUVUruvIzezov::ZoomFull},
+        {"Amplify+", &DUVUruvIzezov::AmplifyUp},
+        {"Amplify-", &DUVUruvIzezov::AmplifyDown},
+        {"Null", &DUVUruvIzezov::SilenceSelection},
+        {"InsSilence", &DUVUruvIzezov::InsertSilence},
+        {"DeleteSilence", &DUVUruvIzezov::DeleteSilence},
+        {"FadeIn", &DUVUruvIzezov::FadeIn},
+        {"FadeOut", &DUVUruvIzezov::FadeOut},
+        {"Invert", &DUVUruvIzezov::InvertWave},
+        {"Reverse", &DUVUruvIzezov::ReverseWave},
+        {"Normalize", &DUVUruvIzezov::NormalizeWave},
+        {"Stretch", &DUVUruvIzezov::StretchWave},
+    };
+    if (key == QStringLiteral("Play") || key == QStringLiteral("Pause") || key == QStringLiteral("Stop") ||
+        key == QStringLiteral("Record"))
+        PressTransport(key);
+    if (key == QStringLiteral("Echo"))
+        return ApplyEcho(50);
+    if (key == QStringLiteral("Convert")) {
+        ConvertFromMenu();
+        return;
+    }
+    for (const auto &[k, command] : commands)
+        if (key == QLatin1String(k))
+            return (this->*command)();
+}
+
+void DUVUruvIzezov::NewFile()
+{
+    player_->NewWave(22050, 2);
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::OpenWave()
+{
+    const QString name = ShowWaveFileDialog(QStringLiteral("Open"), 0);
+    if (name.isEmpty())
+        return;
+    repaint();
+    if (!player_->Open(name.toStdString())) {
+        platform::MsgBox(QStringLiteral("파일을 열 수 없습니다: ") +
+                             QString::fromStdString(player_->LastError),
+                         platform::MsgButtons::Ok, QString(), platform::MsgIcon::Warning, this);
+        return;
+    }
+    CurrentFile = name;
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::CloseWave()
+{
+    player_->CloseWave();
+    ResetDisplay();
+}
+
+void DUVUruvIzezov::SaveWaveAs()
+{
+    QString name = ShowWaveFileDialog(QStringLiteral("다른이름으로 저장"), 1);
+    if (name.isEmpty())
+        return;
+    name = WithWavExtension(name);
+    repaint();
+    const bool saved = player_->Save(name.toStdString());
+    CurrentFile = name;
+    const QFileInfo file(name);
+    // Success is the writer's word: an old file of the name proves nothing.
+    if (saved && file.exists() && file.size() > 0) {
+        platform::MsgBox(QStringLiteral("저장 되었습니다"), platform::MsgButtons::Ok, QString(),
+                         platform::MsgIcon::None, this);
+        UpdateStatus();
+        return;
+    }
+    QString text = QStringLiteral("저장되지 않았습니다다시 시도 해주세요");
+    if (!player_->LastError.empty())
+        text += QStringLiteral("\n\n") + QString::fromStdString(player_->LastError);
+    platform::MsgBox(text, platform::MsgButtons::Ok,
+                     file.exists() ? QStringLiteral("확인2") : QStringLiteral("확인1"),
+                     platform::MsgIcon::Warning, this);
+}
+
+void DUVUruvIzezov::SaveSelectionAs()
+{
+    const QString name = ShowWaveFileDialog(QStringLiteral("선택영역을 다른이름으로 저장"), 1);
+    if (name.isEmpty())
+        return;
+    repaint();
+    if (!player_->SaveSelection(name.toStdString()))
+        platform::MsgBox(QStringLiteral("저장되지 않았습니다다시 시도 해주세요\n\n") +
+                             QString::fromStdString(player_->LastError),
+                         platform::MsgButtons::Ok, QStringLiteral("확인1"), platform::MsgIcon::Warning, this);
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::SaveAsMp3Message()
+{
+    platform::MsgBox(
+        QStringLiteral("Tavrino 프로그램-연주/녹음/MP3 메뉴에서\n저장된 Wave파일을 MP3로 변환하기를 "
+                       "클릭하여\n파일 포맷을 전환하면 자동 저장됩니다"),
+        platform::MsgButtons::Ok, QString(), platform::MsgIcon::None, this);
+}
+
+void DUVUruvIzezov::UndoEdit()
+{
+    if (player_->CanUndo())
+        player_->Undo();
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::RedoEdit()
+{
+    if (player_->CanRedo())
+        player_->Redo();
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::CutSelection()
+{
+    player_->Cut();
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::CopySelection()
+{
+    player_->Copy();
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::PasteSelection()
+{
+    player_->Paste();
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::MixPaste()
+{
+    player_->MixPaste(50, 50);
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::CopyToClipboard()
+{
+    player_->Copy();
+    const std::vector<char> wav = player_->ClipboardWav();
+    auto *data = new QMimeData; // the clipboard takes it over
+    data->setData(kWavMime, QByteArray(wav.data(), qsizetype(wav.size())));
+    QApplication::clipboard()->setMimeData(data);
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::PasteFromClipboard()
+{
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    if (data && data->hasFormat(kWavMime)) {
+        const QByteArray wav = data->data(kWavMime);
+        player_->PasteWav(wav.constData(), std::size_t(wav.size()));
+    }
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::PasteFromFile()
+{
+    const QString name = ShowWaveFileDialog(QStringLiteral("Paste From File"), 0);
+    if (name.isEmpty())
+        return;
+    repaint();
+    player_->PasteFile(name.toStdString());
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::MixFromFile()
+{
+    const QString name = ShowWaveFileDialog(QStringLiteral("Mix From File"), 0);
+    if (name.isEmpty())
+        return;
+    repaint();
+    player_->MixFile(name.toStdString(), 50, 50);
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::SelectLeftChannel()
+{
+    player_->SetEditChannel(0);
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::SelectRightChannel()
+{
+    player_->SetEditChannel(1);
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::ZoomIn()
+{
+    player_->ZoomIn();
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::ZoomOut()
+{
+    player_->ZoomOut();
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::ZoomFull()
+{
+    player_->ViewAll();
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::RepaintWave()
+{
+    player_->Repaint();
+}
+
+void DUVUruvIzezov::Play()
+{
+    if (isPaused_)
+        player_->Resume();
+    else
+        player_->Play();
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::PauseWave()
+{
+    player_->Pause();
+    isPaused_ = true;
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::StopCommand()
+{
+    playback::PlaybackState &play = playback::ThePlaybackState();
+    // Only a playback that runs is asked to stop, so no stale request ends
+    // the next one; a recording still waiting for the score will not start.
+    if (play.PlayingFlag == 1)
+        play.StopRequest = 1;
+    Timer1->stop();
+    MSGText->clear();
+    player_->Stop();
+    UpdateStatus();
+    isPaused_ = false;
+}
+
+void DUVUruvIzezov::SetAccompaniment(std::shared_ptr<const audio::WaveData> accompaniment)
+{
+    accompaniment_ = std::move(accompaniment);
+}
+
+void DUVUruvIzezov::Record()
+{
+    MSGText->setText(QStringLiteral("녹음중.."));
+    audio::WavePlayer &p = *player_;
+    p.RecordMix = nullptr;
+    p.RecordInput = true;
+    std::vector<int16_t> along;
+    if (Action == 2 || Action == 3) {
+        // The score sounds inside this program: its synthesizer is tapped, and
+        // the microphone joins only when its line is on.
+        p.RecordInput = Action == 3;
+        if (std::shared_ptr<platform::FluidSynthMidiOut> synth = ScoreSynth ? ScoreSynth() : nullptr) {
+            auto source = std::make_shared<audio::ScoreSoundSource>(synth);
+            p.RecordMix = [source](int16_t *f, long n, int rate, int ch) { source->MixInto(f, n, rate, ch); };
+        }
+    } else if (accompaniment_) {
+        audio::WaveData a;
+        a.Rate = p.Buffer().Rate();
+        a.Channels = p.Buffer().Channels();
+        a.Samples = audio::ConvertFrames(accompaniment_->Samples, accompaniment_->Rate,
+                                         accompaniment_->Channels, a.Rate, a.Channels);
+        along = a.Samples;
+        auto source = std::make_shared<audio::BufferSource>(std::move(a));
+        p.RecordMix = [source](int16_t *f, long n, int rate, int ch) { source->MixInto(f, n, rate, ch); };
+    }
+    p.Record();
+    if (!along.empty())
+        p.PlayAlong(std::move(along));
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::RecordReady()
+{
+    playback::ThePlaybackState().ScorePlayStarted = 0;
+    Timer1->start();
+}
+
+bool DUVUruvIzezov::IsArmed() const
+{
+    return Timer1->isActive();
+}
+
+void DUVUruvIzezov::Timer1_Timer()
+{
+    playback::PlaybackState &play = playback::ThePlaybackState();
+    if (play.ScorePlayStarted != 1)
+        return;
+    play.ScorePlayStarted = 0;
+    Record();
+    Timer1->stop();
+}
+
+void DUVUruvIzezov::AmplifyUp()
+{
+    player_->Amplify(125);
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::AmplifyDown()
+{
+    player_->Amplify(80);
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::SilenceSelection()
+{
+    player_->NullAmplitude();
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::InsertSilence()
+{
+    player_->InsertSilence(100);
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::DeleteSilence()
+{
+    const int threshold = player_->DeleteSilenceThreshold;
+    const int minMs = player_->DeleteSilenceMinMs;
+    player_->DeleteSilence(threshold, minMs, 100);
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::FadeIn()
+{
+    player_->Fade(0, 100);
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::FadeOut()
+{
+    player_->Fade(100, 0);
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::InvertWave()
+{
+    player_->Invert();
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::NormalizeWave()
+{
+    player_->Normalize(75);
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::ReverseWave()
+{
+    player_->Reverse();
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::ApplyEcho(int16_t delayMs)
+{
+    Busy([&] { player_->Echo(delayMs, 50); });
+    player_->ReplayAtEnd = false;
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::mnuEcho4_Click()
+{
+    const QString prompt =
+        QStringLiteral("에코되는 시간 단위를 천분의 1초 단위로\n입력하세요(최저 10, 최고 200)");
+    const QString title = QStringLiteral("에코 시간 간격 입력");
+    QString answer;
+    if (InputBox)
+        answer = InputBox(prompt, title, QStringLiteral("75"));
+    else
+        answer = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QStringLiteral("75"));
+    const int delay = EchoDelayFromAnswer(answer);
+    if (delay < 0) {
+        platform::MsgBox(QStringLiteral("에코 시간의 범위를 벗어났습니다"), platform::MsgButtons::Ok,
+                         QString(), platform::MsgIcon::None, this);
+        return;
+    }
+    ApplyEcho(int16_t(delay));
+}
+
+void DUVUruvIzezov::StretchWave()
+{
+    Busy([&] { player_->Stretch(120); });
+    UpdateStatus();
+}
+
+void DUVUruvIzezov::mnuMergerToStereo_Click()
+{
+    const QString first = ShowWaveFileDialog(QStringLiteral("Source File 1"), 0);
+    if (first.isEmpty())
+        return;
+    const QString second = ShowWaveFileDialog(QStringLiteral("Source File 2"), 0);
+    if (second.isEmpty())
+        return;
+    const QString destination = ShowWaveFileDialog(QStringLiteral("Destination File"), 1);
+    if (destination.isEmpty())
+        return;
+    if (!player_->MergeToStereo(first.toStdString(), second.toStdString(), destination.toStdString()))
+        platform::MsgBox(QString::fromStdString(player_->LastError), platform::MsgButtons::Ok, QString(),
+                         platform::MsgIcon::Warning, this);
+}
+
+int DUVUruvIzezov::ConvertFromMenu()
+{
+    // The conversion window works on a file: the wave is saved first under a
+    // name the user gives (the conversions are written beside it).
+    QString name = ShowWaveFileDialog(QStringLiteral("다른이름으로 저장"), 1);
+    if (name.isEmpty())
+        return 1;
+    name = WithWavExtension(name);
+    if (!player_->Save(name.toStdString())) {
+        platform::MsgBox(QStringLiteral("저장되지 않았습니다다시 시도 해주세요\n\n") +
+                             QString::fromStdString(player_->LastError),
+                         platform::MsgButtons::Ok, QStringLiteral("확인1"), platform::MsgIcon::Warning, this);
+        return 1;
+    }
+    CurrentFile = name;
+    if (OpenConversion)
+        OpenConversion(name);
+    UpdateStatus();
+    return 0;
+}
+
+} // namespace tavrino::shell

@@ -1,0 +1,234 @@
+#include "onlineui/UploadForm.h"
+
+#include "online/FtpTransfer.h"
+#include "online/OnlineSession.h"
+#include "online/PlainHost.h"
+#include "online/ScoreDatabase.h"
+#include "online/ScoreUploadFiles.h"
+#include "platform/MessageBox.h"
+#include "uibase/ServerState.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTime>
+#include <QVBoxLayout>
+#include <future>
+
+namespace tavrino::shell {
+
+namespace {
+
+using platform::MsgAnswer;
+using platform::MsgBox;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+void Say(const QString &text, QWidget *parent)
+{
+    MsgBox(text, MsgButtons::Ok, QString(), MsgIcon::None, parent);
+}
+
+// A companion file that is missing: the box is cleared and the user decides
+// whether to send without it. False when the registration is cancelled.
+bool ConfirmWithout(QCheckBox *box, const QString &path, const QString &missing, const QString &question,
+                    QWidget *parent)
+{
+    if (!box->isChecked() || QFileInfo(path).isFile())
+        return true;
+    box->setChecked(false);
+    if (MsgBox(missing + QStringLiteral("\r\n") + question, MsgButtons::YesNo, QStringLiteral("확인"),
+               MsgIcon::None, parent) == MsgAnswer::Yes)
+        return true;
+    Say(QStringLiteral("등록이 취소 되었습니다"), parent);
+    return false;
+}
+
+// Runs work off the window's thread while the window keeps answering.
+template <typename F> auto WhileResponsive(F work)
+{
+    auto future = std::async(std::launch::async, std::move(work));
+    while (future.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    return future.get();
+}
+
+struct WaitPointer
+{
+    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
+    WaitPointer(const WaitPointer &) = delete;
+    WaitPointer &operator=(const WaitPointer &) = delete;
+};
+
+} // namespace
+
+UploadForm::UploadForm(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("UploadForm"));
+    setWindowFlag(Qt::Window);
+    setWindowTitle(QStringLiteral(" 파일 업로드"));
+
+    IDText = new QLineEdit(this);
+    IDText->setReadOnly(true);
+    TitleText = new QLineEdit(this);
+    ComposerText = new QLineEdit(this);
+    FileNameText = new QLineEdit(this);
+    FileNameText->setReadOnly(true);
+    SerialnoText = new QLineEdit(QStringLiteral("자동생성"), this);
+    SerialnoText->setReadOnly(true);
+    InputSessionText = new QLineEdit(this);
+    InputSessionText->setReadOnly(true);
+    Command2 = new QPushButton(QStringLiteral("찾아보기..."), this);
+    MidiCheck = new QCheckBox(QStringLiteral("미디파일 포함"), this);
+    Mp3Check = new QCheckBox(QStringLiteral("MP3 파일 포함"), this);
+    Command1 = new QPushButton(QStringLiteral("악보 등록"), this);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("작성자 아이디"), IDText);
+    form->addRow(QStringLiteral("타이틀(제목)"), TitleText);
+    form->addRow(QStringLiteral("작곡자"), ComposerText);
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(FileNameText, 1);
+    fileRow->addWidget(Command2);
+    form->addRow(QStringLiteral("파일명"), fileRow);
+    form->addRow(QStringLiteral("악보고유번호"), SerialnoText);
+    form->addRow(QStringLiteral("입력세션"), InputSessionText);
+    auto *boxes = new QHBoxLayout;
+    boxes->addWidget(MidiCheck);
+    boxes->addWidget(Mp3Check);
+    boxes->addStretch(1);
+    boxes->addWidget(Command1);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(form);
+    lay->addLayout(boxes);
+    resize(520, sizeHint().height());
+
+    ChooseFile = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Cadrelle 파일 읽기"), QString(),
+                                            QStringLiteral("*.tavr (*.tavr)"));
+    };
+    connect(Command2, &QPushButton::clicked, this, &UploadForm::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &UploadForm::Command1_Click);
+}
+
+bool UploadForm::Form_Load()
+{
+    if (TheServerState().ServerHelloOk == 0) {
+        Say(QStringLiteral("서버에 연결 되지 않았습니다"), this);
+        close();
+        return false;
+    }
+    IDText->setText(online::TheOnlineSession().LoginUserId);
+    if (IDText->text().trimmed().isEmpty()) {
+        Say(QStringLiteral("로그인 하신 후 이용 하시기 바랍니다 ^^"), this);
+        close();
+        return false;
+    }
+    return true;
+}
+
+void UploadForm::Command2_Click()
+{
+    const QString path = ChooseFile ? ChooseFile() : QString();
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        FileNameText->setText(path);
+}
+
+void UploadForm::Command1_Click()
+{
+    const ServerState &server = TheServerState();
+    online::FtpEndpoint ftp;
+    ftp.host = Settings.ftpHost.isEmpty() ? online::TheOnlineSession().StartupWebServer : Settings.ftpHost;
+    if (ftp.host.size() < 2 || !online::IsPlainHost(ftp.host)) {
+        Say(QStringLiteral("서버 접속 오류"), this);
+        return;
+    }
+    if (MsgBox(QStringLiteral("정보를 등록하시겠습니까?"), MsgButtons::YesNo, QStringLiteral("등록"),
+               MsgIcon::Information, this) != MsgAnswer::Yes)
+        return;
+
+    online::ScoreUploadFiles files;
+    switch (online::CheckScoreFile(FileNameText->text(), &files)) {
+    case online::ScoreFileCheck::Missing:
+        Say(QStringLiteral("전송할 악보 파일이 없습니다"), this);
+        return;
+    case online::ScoreFileCheck::HasBlank:
+        Say(QStringLiteral("파일명에 공백문자가 있으면 안됩니다"), this);
+        return;
+    case online::ScoreFileCheck::BadName:
+        Say(QStringLiteral("악보 파일명이 정확하지 않습니다"), this);
+        return;
+    case online::ScoreFileCheck::Ok:
+        break;
+    }
+    if (!ConfirmWithout(MidiCheck, files.midiPath(), QStringLiteral("전송할 미디파일이 없습니다"),
+                        QStringLiteral("미디 파일을 제외하고 전송 할까요?"), this) ||
+        !ConfirmWithout(Mp3Check, files.mp3Path(), QStringLiteral("전송할 MP3파일이 없습니다"),
+                        QStringLiteral("MP3 파일을 제외하고 전송 할까요?"), this))
+        return;
+
+    online::ScoreRecord record;
+    record.writerId = IDText->text().trimmed();
+    record.title = TitleText->text().trimmed();
+    record.composer = ComposerText->text();
+    record.inputDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    record.inputTime = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    // The address the login reported is recorded, but never chosen as the
+    // upload server.
+    record.accessAddress = QString::fromStdString(server.WebServerAddress);
+    record.fileName = files.scoreName;
+    record.midiFileName = files.midiName;
+    record.mp3FileName = files.mp3Name;
+
+    ftp.port = Settings.ftpPort;
+    ftp.user = Settings.ftpUser;
+    ftp.password = Settings.ftpPassword;
+    ftp.plain = Settings.ftpPlain;
+    ftp.caFile = Settings.ftpCaFile;
+    ftp.timeoutMs = FileTransferLimitMs;
+    std::vector<online::FtpItem> items{
+        {files.scorePath(), QString::fromLatin1(online::kScoreFolder), files.scoreName}};
+    if (MidiCheck->isChecked())
+        items.push_back({files.midiPath(), QString::fromLatin1(online::kMidiFolder), files.midiName});
+    if (Mp3Check->isChecked())
+        items.push_back({files.mp3Path(), QString::fromLatin1(online::kMp3Folder), files.mp3Name});
+
+    const QString failure = [&]() -> QString {
+        const WaitPointer wait;
+        const online::DbEndpoint db{Settings.dbHost.isEmpty() ? QString::fromStdString(server.DbServerAddress)
+                                                              : Settings.dbHost,
+                                    Settings.dbPort, Settings.dbName, Settings.dbUser, Settings.dbPassword};
+        QString error;
+        // The connection comes first, so that an unreachable database sends nothing.
+        if (!online::OpenDbConnection(db, &error))
+            return QStringLiteral("오류가 생겨서 등록 할 수 없습니다 \r\n") + error;
+        const online::FtpBatchResult sent =
+            WhileResponsive([ftp, items] { return online::FtpUploadAll(ftp, items); });
+        if (sent.nameTaken)
+            return sent.failedName + QStringLiteral(" 파일이 서버에 이미 있습니다\r\n"
+                                                    "파일명을 바꾸어 등록 하시기 바랍니다");
+        if (!sent.ok)
+            return sent.failedName + QStringLiteral(" 파일 전송실패\r\n") + sent.error;
+        if (!online::InsertScoreRecord(record, &error)) {
+            WhileResponsive([ftp, items] { online::FtpDeleteAll(ftp, items); });
+            return QStringLiteral("오류가 생겨서 등록 할 수 없습니다 \r\n") + error;
+        }
+        return {};
+    }();
+    if (!failure.isEmpty()) {
+        Say(failure, this);
+        return;
+    }
+    MsgBox(QStringLiteral("악보를 등록하고 파일을 전송했습니다"), MsgButtons::Ok, QStringLiteral("등록"),
+           MsgIcon::Information, this);
+}
+
+} // namespace tavrino::shell

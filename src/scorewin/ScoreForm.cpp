@@ -1,0 +1,865 @@
+#include "scorewin/ScoreForm.h"
+
+#include "edit/InputCursor.h"
+#include "edit/NewScore.h"
+#include "edit/PropertyPanels.h"
+#include "layout/PageFlow.h"
+#include "layout/PageStrip.h"
+#include "layout/ScaleUnits.h"
+#include "model/Rounding.h"
+#include "model/StaffSetup.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "playback/NoteOffTimer.h"
+#include "playback/PlaybackState.h"
+#include "playback/SoundingNotes.h"
+#include "render/PageRedraw.h"
+#include "render/PainterTarget.h"
+#include "scan/ScanNotes.h"
+#include "scorewin/OutputMessages.h"
+#include "uibase/OpenFileState.h"
+#include "uibase/PaletteState.h"
+#include "uibase/TextValue.h"
+#include "uibase/UpDown.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace tavrino::shell {
+
+namespace {
+
+constexpr int kToolBandHeight = 30;
+constexpr int kCloseWaitMs = 3000;
+constexpr double kTwipsPerPixel = 15.0; // at 96 pixels per inch
+constexpr double kWindowShare = 0.95;
+constexpr int kWheelLinePixels = 20;
+
+} // namespace
+
+// ---------------------------------------------------------------- canvas
+
+ScoreCanvas::ScoreCanvas(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("bgPic"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Moves without a button reach the editor too (boundary hover, ghosts).
+    setMouseTracking(true);
+}
+
+void ScoreCanvas::Refresh()
+{
+    Band.reset();
+    if (!Overlay.isNull())
+        Overlay = QImage();
+    update();
+}
+
+void ScoreCanvas::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    const QRect r = event->rect();
+    p.fillRect(r, Qt::white);
+    if (!Image.isNull())
+        p.drawImage(r.topLeft(), Image, r);
+    if (PlayBox) {
+        // Inverted, so the notes under the box stay readable.
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.fillRect(*PlayBox, QColor(0, 0, 255));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (CursorVisible) {
+        if (!StaffShapeRect.isEmpty()) {
+            p.setPen(QPen(QColor(0, 128, 255, 90), 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(StaffShapeRect);
+        }
+        if (StaffPosShown && !StaffPosRect.isEmpty()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 64, 0));
+            p.drawRect(StaffPosRect);
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 255, 120));
+        p.drawRect(CursorRect);
+    }
+    if (!Overlay.isNull())
+        p.drawImage(r.topLeft(), Overlay, r);
+    if (Band) {
+        // White under the exclusive-or pen: what lies under the band shows inverted.
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.fillRect(*Band, Qt::white);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+}
+
+// ---------------------------------------------------------------- scopes
+
+LoopScope::LoopScope(ScoreForm *w) : w_(w)
+{
+    if (w_)
+        ++w_->loopDepth_;
+}
+
+LoopScope::~LoopScope()
+{
+    if (!w_)
+        return;
+    --w_->loopDepth_;
+    if (w_->loopDepth_ == 0 && w_->closePending_)
+        w_->RequestDeferredClose();
+}
+
+BusyScope::BusyScope(ScoreForm *w) : w_(w)
+{
+    if (w_)
+        w_->IngON();
+}
+
+BusyScope::~BusyScope()
+{
+    if (w_)
+        w_->IngOff();
+}
+
+// ---------------------------------------------------------------- load
+
+ScoreForm::ScoreForm(MainWindowLink *main, QWidget *parent) : ScoreWindow(parent), main_(main)
+{
+    setObjectName(QStringLiteral("ScoreForm"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // The window never becomes smaller than 9000 x 6000 twips.
+    setMinimumSize(int(layout::kMinWindowWidthTwips / kTwipsPerPixel),
+                   int(layout::kMinWindowHeightTwips / kTwipsPerPixel));
+    WriteScore = [](const model::Score &s, const std::string &path) {
+        return model::WriteScoreFile(s, path);
+    };
+    notes_ = std::make_unique<playback::SoundingNotes>([sender = main_](std::uint32_t m) {
+        if (sender)
+            sender->SendShortMessage(m);
+    });
+    noteOffTimer_ = new playback::NoteOffTimer(*notes_, this);
+    BuildControls();
+    SetUpCanvasEditing();
+    Form_Load();
+}
+
+ScoreForm::~ScoreForm()
+{
+    if (busy_)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void ScoreForm::BuildControls()
+{
+    CoolBar1 = new QWidget(this);
+    CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
+    auto *band = new QHBoxLayout(CoolBar1);
+    band->setContentsMargins(4, 2, 4, 2);
+    band->setSpacing(3);
+
+    Text1[0] = new QLineEdit(QStringLiteral("총 Page"), CoolBar1);
+    Text1[0]->setReadOnly(true);
+    Text1[0]->setFixedWidth(80);
+    Text1[0]->setFocusPolicy(Qt::NoFocus);
+    band->addWidget(Text1[0]);
+
+    static const char *const moveCaptions[] = {"I<", "<", ">", ">I"};
+    for (int i = 0; i < 4; ++i) {
+        MoveCMD[std::size_t(i)] = new QPushButton(QString::fromLatin1(moveCaptions[i]), CoolBar1);
+        MoveCMD[std::size_t(i)]->setFixedWidth(i == 0 || i == 3 ? 30 : 26);
+        MoveCMD[std::size_t(i)]->setFocusPolicy(Qt::NoFocus);
+        connect(MoveCMD[std::size_t(i)], &QPushButton::clicked, this,
+                [this, i] { MoveCMD_Click(int16_t(i)); });
+    }
+    band->addWidget(MoveCMD[0]);
+    band->addWidget(MoveCMD[1]);
+    pageGroup_ = new QButtonGroup(this);
+    pageGroup_->setExclusive(true);
+    for (int i = 1; i <= model::kPageButtons; ++i) {
+        auto *b = new QToolButton(CoolBar1);
+        b->setCheckable(true);
+        b->setFixedWidth(28);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setEnabled(false);
+        pageGroup_->addButton(b, i);
+        Page[std::size_t(i)] = b;
+        band->addWidget(b);
+        // A click by the user; checks made from code do not come through here.
+        connect(b, &QToolButton::clicked, this, [this, i] { Page_Click(int16_t(i)); });
+    }
+    Page[1]->setChecked(true);
+    band->addWidget(MoveCMD[2]);
+    band->addWidget(MoveCMD[3]);
+    band->addSpacing(8);
+
+    Text1[1] = new QLineEdit(QStringLiteral("직접 Page 이동"), CoolBar1);
+    Text1[1]->setReadOnly(true);
+    Text1[1]->setFrame(false);
+    Text1[1]->setFixedWidth(90);
+    Text1[1]->setFocusPolicy(Qt::NoFocus);
+    band->addWidget(Text1[1]);
+    Text2 = new QLineEdit(CoolBar1);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setFixedWidth(40);
+    Text2->installEventFilter(this);
+    band->addWidget(Text2);
+    Command2 = new QPushButton(QStringLiteral("Go"), CoolBar1);
+    Command2->setFixedWidth(32);
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    band->addWidget(Command2);
+    band->addSpacing(12);
+
+    band->addWidget(new QLabel(QStringLiteral("템포♩="), CoolBar1));
+    TempoText = new QLineEdit(QStringLiteral("120"), CoolBar1);
+    TempoText->setObjectName(QStringLiteral("TempoText"));
+    TempoText->setFixedWidth(40);
+    band->addWidget(TempoText);
+    UpDown1 = new UpDown(edit::kScoreTempoMin, edit::kScoreTempoMax, 120, CoolBar1);
+    band->addWidget(UpDown1);
+    connect(UpDown1, &UpDown::valueChanged, this, [this] { UpDown1_Change(); });
+    connect(TempoText, &QLineEdit::textEdited, this, [this] { TempoText_Change(); });
+    connect(TempoText, &QLineEdit::editingFinished, this, [this] { TempoText_LostFocus(); });
+    band->addStretch(1);
+
+    // Playback writes its status here; it shows only while it has something to say.
+    DisplayLabel = new QLabel(QStringLiteral(".."), CoolBar1);
+    DisplayLabel->setObjectName(QStringLiteral("DisplayLabel"));
+    DisplayLabel->hide();
+    band->addWidget(DisplayLabel);
+
+    BGFrame = new QWidget(this);
+    BGFrame->setObjectName(QStringLiteral("BGFrame"));
+    BGFrame->setAutoFillBackground(true);
+    QPalette pal = BGFrame->palette();
+    pal.setColor(QPalette::Window, QColor(160, 160, 160));
+    BGFrame->setPalette(pal);
+    bgPic = new ScoreCanvas(BGFrame);
+    bgHScroll = new QScrollBar(Qt::Horizontal, BGFrame);
+    bgHScroll->setObjectName(QStringLiteral("bgHScroll"));
+    bgVScroll = new QScrollBar(Qt::Vertical, BGFrame);
+    bgVScroll->setObjectName(QStringLiteral("bgVScroll"));
+    bgCMD = new QWidget(BGFrame);
+    bgCMD->setObjectName(QStringLiteral("bgCMD"));
+    connect(bgHScroll, &QScrollBar::valueChanged, this, [this] { bgHScroll_Change(); });
+    connect(bgVScroll, &QScrollBar::valueChanged, this, [this] { bgVScroll_Change(); });
+    for (QWidget *w : {static_cast<QWidget *>(bgPic), BGFrame, static_cast<QWidget *>(bgHScroll),
+                       static_cast<QWidget *>(bgVScroll)})
+        w->installEventFilter(this);
+
+    ScoreStatusBar1 = new QStatusBar(this);
+    ScoreStatusBar1->setObjectName(QStringLiteral("ScoreStatusBar1"));
+    ScoreStatusBar1->setSizeGripEnabled(false);
+}
+
+void ScoreForm::Form_Load()
+{
+    OpenFileState &files = TheOpenFileState();
+
+    // Every array empty.
+    Score.Clear();
+    View = model::ScoreView{};
+    Snapshot = model::UndoSnapshot{};
+
+    // Mouse input waits until the window is set up.
+    View.MouseFlag = true;
+
+    // The staves of a new score.
+    if (files.OpeningFileFlag == 0) {
+        model::SetStaffInformation(Score, View, model::TheScoreInfoHandOver(), [main = main_](uint32_t msg) {
+            if (main)
+                main->SendShortMessage(msg);
+        });
+    }
+
+    // No scanned note pending.
+    scan::TheScanNotes().ClearPosition();
+
+    // No drag; page 1 at zoom 1 from measure 1 of staff 1.
+    Drag = edit::DragState{};
+    StaffClefState.fill(0);
+    RedrawPending = 0;
+    TextEntryActive = false;
+    View.CurrentPage = 1;
+    View.PageCount = 1;
+    RequestedZoom = 1.0;
+    View.FirstVisibleMeasure = 1;
+    View.CurrentStaff = 1;
+    View.HeaderClefPos = model::kDefaultHeaderClefPos;
+    StaccatoLengthFactor = 0.5f;
+    TenutoLengthFactor = 1.1f;
+
+    // The window's size is applied when it is first shown inside the
+    // main window; the frame follows every resize.
+    resize(900, 650);
+
+    // The canvas at the requested zoom.
+    InitScoreCanvas(RequestedZoom);
+    ResizeBgFrame();
+
+    // The default score, drawn, with the cursor in measure 1.
+    if (files.OpeningFileFlag == 0) {
+        edit::InitNewScore(Score, View, model::TheScoreInfoHandOver());
+        if (!View.TempoText.empty())
+            TempoText->setText(QString::fromStdString(View.TempoText));
+        UpDown1->setValue(int(NumericValue(TempoText->text())));
+        MirrorPageStrip();
+        DrawCurrentPage();
+        float y = 0.0f;
+        if (const model::ScoreStaff *st = model::ItemAt(Score.StaffData, View.CurrentStaff))
+            y = float((double(st->SpaceAbove) + View.TitleAreaSteps) * View.StepHeight);
+        edit::SetInputCursor(Score, View, View.CurrentStaff, View.CurrentMeasure, 1.0f, y, 0.5f,
+                             View.CurrentLine);
+        ShowInputCursor();
+    } else {
+        RefreshPageButtons();
+    }
+
+    // A new score has no file yet.
+    Score.파일명 = model::kNewScoreFileName;
+    HasFile = false;
+    setWindowTitle(QString::fromStdString(Score.파일명));
+}
+
+void ScoreForm::InitScoreCanvas(double zoom)
+{
+    double dpi = 96.0;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        dpi = screen->logicalDotsPerInch();
+    layout::InitScoreCanvas(Score, View, zoom, dpi);
+    bgPic->setGeometry(0, 0, View.CanvasWidth, View.CanvasHeight);
+    const layout::ScrollSettings h = layout::InitialHScroll(View, bgHScroll->width());
+    ApplyHScroll(h.Min, h.Max, h.SmallChange);
+    const layout::ScrollSettings v = layout::InitialVScroll(View, bgVScroll->height());
+    ApplyVScroll(v.Min, v.Max, v.SmallChange, v.Value);
+}
+
+void ScoreForm::showEvent(QShowEvent *event)
+{
+    ScoreWindow::showEvent(event);
+    if (!placed_)
+        FitToMainWindow();
+}
+
+void ScoreForm::FitToMainWindow()
+{
+    auto *sw = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sw || !sw->mdiArea())
+        return;
+    placed_ = true;
+    QMdiArea *area = sw->mdiArea();
+    // A window opened while another is maximised is shown maximised too: the
+    // fitted size is the one it returns to when restored.
+    const bool maximised = sw->isMaximized();
+    if (maximised)
+        sw->showNormal();
+    FollowMainWindow(true);
+    if (maximised)
+        sw->showMaximized();
+    areaViewport_ = area->viewport();
+    areaViewport_->installEventFilter(this);
+    connect(sw, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+                // A restored window may come back larger than the area has become.
+                if ((before & (Qt::WindowMaximized | Qt::WindowMinimized)) &&
+                    !(now & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                    FollowMainWindow(false);
+            });
+    connect(area, &QMdiArea::subWindowActivated, this, [this, sw](QMdiSubWindow *active) {
+        if (active == sw)
+            Form_Activate();
+    });
+}
+
+void ScoreForm::FollowMainWindow(bool fit)
+{
+    auto *sw = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sw || !sw->mdiArea() || sw->isMaximized() || sw->isMinimized())
+        return;
+    const QSize client = sw->mdiArea()->viewport()->size();
+    QRect r = sw->geometry();
+    const bool following = fit || r.size() == fittedSize_;
+    if (following) {
+        // 95 % of the main window's client area, at its left edge; a window
+        // the user has not sized since keeps following the area.
+        r = QRect(0, r.y(), int(client.width() * kWindowShare), int(client.height() * kWindowShare));
+    } else {
+        // A size of the user's own is kept as far as the area allows.
+        r.setWidth(std::min(r.width(), client.width()));
+        r.setHeight(std::min(r.height(), client.height()));
+    }
+    r.setSize(r.size().expandedTo(sw->minimumSize()));
+    // Within reach: no edge, title bar or scroll bar beyond the area.
+    r.moveLeft(std::clamp(r.x(), 0, std::max(0, client.width() - r.width())));
+    r.moveTop(std::clamp(r.y(), 0, std::max(0, client.height() - r.height())));
+    sw->setGeometry(r);
+    if (following)
+        fittedSize_ = sw->size();
+}
+
+void ScoreForm::Form_Activate()
+{
+    View.LinesPerPage = model::Saturate<uint8_t>(layout::CalcLinesPerPage(Score, View, View.CurrentPage));
+    bgPic->setFocus();
+}
+
+// ---------------------------------------------------------------- frame
+
+void ScoreForm::resizeEvent(QResizeEvent *event)
+{
+    ScoreWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void ScoreForm::Form_Resize()
+{
+    if (isMinimized())
+        return;
+    layout::WindowSizes sizes;
+    sizes.WidthTwips = int32_t(width() * kTwipsPerPixel);
+    sizes.HeightTwips = int32_t(height() * kTwipsPerPixel);
+    sizes.ScaleWidth = width();
+    sizes.ScaleHeight = height();
+    sizes.StatusBarHeight = ScoreStatusBar1->sizeHint().height();
+    sizes.ToolBandHeight = kToolBandHeight;
+    sizes.HBarHeight = bgHScroll->sizeHint().height();
+    sizes.VBarWidth = bgVScroll->sizeHint().width();
+    const layout::FrameFit fit = layout::FitScoreFrame(sizes);
+    auto rect = [](const layout::PixelRect &r) {
+        return QRect(int(r.Left), int(r.Top), std::max(0, int(r.Width)), std::max(0, int(r.Height)));
+    };
+    CoolBar1->setGeometry(0, 0, width(), kToolBandHeight);
+    BGFrame->setGeometry(rect(fit.Frame).translated(0, kToolBandHeight));
+    ScoreStatusBar1->setGeometry(0, height() - int(sizes.StatusBarHeight), width(),
+                                 int(sizes.StatusBarHeight));
+    bgHScroll->setGeometry(rect(fit.HBar));
+    bgVScroll->setGeometry(rect(fit.VBar));
+    bgCMD->setGeometry(rect(fit.Corner));
+    View.ViewportHeight = fit.ViewportHeight;
+    ResizeBgFrame();
+}
+
+void ScoreForm::ResizeBgPic()
+{
+    if (layout::ResizeBgPic(Score, View)) {
+        bgPic->resize(View.CanvasWidth, View.CanvasHeight);
+        // The bars reach the new edge.
+        ResizeBgFrame();
+    }
+}
+
+void ScoreForm::ResizeBgFrame()
+{
+    const auto h = layout::FrameHScroll(View, bgHScroll->width(), bgHScroll->value());
+    const auto v = layout::FrameVScroll(View, bgVScroll->height());
+    if (!h || !v)
+        return;
+    ApplyHScroll(h->Min, h->Max, h->SmallChange);
+    ApplyVScroll(v->Min, v->Max, v->SmallChange, v->Value);
+    // The canvas returns to the frame's top left corner; the horizontal
+    // value is kept.
+    bgPic->move(0, 0);
+}
+
+// A click in a bar's track moves the page by what the frame shows, as in
+// any desktop window, whatever large change the layout works with.
+void ScoreForm::ApplyHScroll(int32_t min, int32_t max, int32_t small)
+{
+    const QSignalBlocker block(bgHScroll);
+    bgHScroll->setRange(min, std::max(min, max));
+    bgHScroll->setSingleStep(small);
+    bgHScroll->setPageStep(std::max(1, bgHScroll->width()));
+}
+
+void ScoreForm::ApplyVScroll(int32_t min, int32_t max, int32_t small, int32_t value)
+{
+    const QSignalBlocker block(bgVScroll);
+    bgVScroll->setRange(min, std::max(min, max));
+    bgVScroll->setSingleStep(small);
+    bgVScroll->setPageStep(std::max(1, bgVScroll->height()));
+    bgVScroll->setValue(value);
+}
+
+void ScoreForm::WheelScroll(const QWheelEvent &event, bool sideways)
+{
+    QPoint delta = event.pixelDelta();
+    const bool pixels = !delta.isNull();
+    if (!pixels)
+        delta = event.angleDelta();
+    // Shift turns the wheel sideways, as does a wheel over the horizontal bar.
+    if ((sideways || (event.modifiers() & Qt::ShiftModifier)) && delta.x() == 0)
+        delta = QPoint(delta.y(), 0);
+    // One notch (120) moves the page by the system's wheel lines.
+    auto distance = [pixels](int d) {
+        return pixels ? d : d * QApplication::wheelScrollLines() * kWheelLinePixels / 120;
+    };
+    if (delta.x() != 0)
+        bgHScroll->setValue(bgHScroll->value() - distance(delta.x()));
+    if (delta.y() != 0)
+        bgVScroll->setValue(bgVScroll->value() - distance(delta.y()));
+}
+
+void ScoreForm::ApplyMeasureScroll(const edit::HScrollRange &range)
+{
+    // The bar moves the canvas in pixels, so it keeps at least the range that
+    // reaches the canvas's right edge, whatever the measure count gives.
+    int32_t max = range.Max;
+    if (const auto h = layout::FrameHScroll(View, bgHScroll->width(), bgHScroll->value()))
+        max = std::max(max, h->Max);
+    ApplyHScroll(range.Min, max, range.SmallChange);
+}
+
+void ScoreForm::bgHScroll_Change()
+{
+    if (bgHScroll->value() < 0) {
+        bgHScroll->setValue(0);
+        return;
+    }
+    bgPic->move(-bgHScroll->value(), bgPic->y());
+}
+
+void ScoreForm::bgVScroll_Change()
+{
+    bgPic->move(bgPic->x(), -bgVScroll->value());
+}
+
+// ---------------------------------------------------------------- drawing
+
+void ScoreForm::DrawCurrentPage()
+{
+    if (bgPic->Image.size() != QSize(View.CanvasWidth, View.CanvasHeight)) {
+        bgPic->Image = QImage(View.CanvasWidth, View.CanvasHeight, QImage::Format_RGB32);
+        bgPic->Image.fill(Qt::white);
+    }
+    if (bgPic->size() != bgPic->Image.size())
+        bgPic->resize(bgPic->Image.size());
+    TakeRenderOptions();
+    {
+        render::PainterTarget target(bgPic->Image);
+        render::RedrawScore(Score, View, target, SymbolsWindow);
+    }
+    bgPic->update();
+    ShowRenderMessages();
+}
+
+void ScoreForm::TakeRenderOptions()
+{
+    SymbolsWindow.Options = ThePaletteState().Options;
+}
+
+void ScoreForm::ShowRenderMessages()
+{
+    if (SymbolsWindow.PendingRenderMessages.empty())
+        return;
+    // Boxes run a modal loop: not while painting, and the window must survive it.
+    QPointer<ScoreForm> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            shell::ShowRenderMessages(self->SymbolsWindow, self);
+    });
+}
+
+void ScoreForm::RedrawScore()
+{
+    DrawCurrentPage();
+    bgPic->repaint();
+}
+
+void ScoreForm::SetGridline()
+{
+    DrawCurrentPage();
+}
+
+void ScoreForm::ShowInputCursor()
+{
+    bgPic->CursorVisible = !View.CursorTag.empty();
+    bgPic->CursorRect = QRectF(View.CursorLeft, View.CursorTop, 3.0, 10.0 * View.StepHeight);
+    // The marker stands just left of the writing area, two steps below the
+    // staff's top line.
+    const double unit = View.XUnit;
+    bgPic->StaffPosRect = QRectF(std::max(0.0, View.LeftMargin * unit - 0.5 * unit), View.StaffPosTop,
+                                 0.35 * unit, 4.0 * View.StepHeight);
+    bgPic->StaffShapeRect =
+        QRectF(View.StaffShapeLeft, View.StaffShapeTop, View.StaffShapeWidth, View.StaffShapeHeight);
+    bgPic->update();
+}
+
+// ---------------------------------------------------------------- busy state
+
+void ScoreForm::IngON()
+{
+    if (!busy_) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_ = true;
+        // Disabling the window takes the focus from the canvas; it goes back
+        // afterwards so the keys keep working.
+        QWidget *focus = QApplication::focusWidget();
+        focusBeforeBusy_ = focus && isAncestorOf(focus) ? focus : nullptr;
+    }
+    setEnabled(false);
+}
+
+void ScoreForm::IngOff()
+{
+    if (busy_) {
+        QGuiApplication::restoreOverrideCursor();
+        busy_ = false;
+    }
+    setEnabled(true);
+    if (focusBeforeBusy_ && !QApplication::focusWidget())
+        focusBeforeBusy_->setFocus();
+    focusBeforeBusy_ = nullptr;
+    if (closePending_ && loopDepth_ == 0)
+        RequestDeferredClose();
+}
+
+// ---------------------------------------------------------------- closing
+
+bool ScoreForm::CloseGuards()
+{
+    OpenFileState &files = TheOpenFileState();
+    playback::PlaybackState &play = playback::ThePlaybackState();
+    if (Score.ScoreModified != 0) {
+        if (platform::MsgBox(QStringLiteral("변경된 내용을 저장 하지 않았습니다\r\n그냥 끝내시겠습니까?"),
+                             platform::MsgButtons::YesNo, QStringLiteral("확인"), platform::MsgIcon::Question,
+                             this) != platform::MsgAnswer::Yes)
+            return false;
+    }
+    if (play.PlayingFlag == 1) {
+        if (platform::MsgBox(QStringLiteral("현재 연주중입니다\r\n강제로 끝내시겠습니까?"),
+                             platform::MsgButtons::YesNo, QStringLiteral("확인"), platform::MsgIcon::Question,
+                             this) != platform::MsgAnswer::Yes)
+            return false;
+        files.OpeningFileFlag = 0;
+        // A running loop clears the flag itself once it has ended; only a
+        // flag no loop holds any more is cleared here.
+        if (!PlayingWindow())
+            play.PlayingFlag = 0;
+        // This window's own loop ends after its current event, and the close
+        // waits for it (closeEvent puts it off); waiting here would only
+        // hold that loop up.
+        PlayActive = 0;
+        if (!Playing()) {
+            QPointer<ScoreForm> self(this);
+            LoopScope loop(this);
+            platform::Delay(kCloseWaitMs);
+            if (!self)
+                return false;
+        }
+    }
+    return true;
+}
+
+void ScoreForm::closeEvent(QCloseEvent *event)
+{
+    if (inCloseGuard_) {
+        // A second close while the questions or the wait run.
+        event->ignore();
+        return;
+    }
+    if (!closeConfirmed_) {
+        inCloseGuard_ = true;
+        // One question per close: asking the same thing again as the window
+        // unloads would only make the user answer twice.
+        const bool ok = CloseGuards();
+        inCloseGuard_ = false;
+        if (!ok) {
+            event->ignore();
+            return;
+        }
+        closeConfirmed_ = true;
+    }
+    if (busy_ || loopDepth_ > 0) {
+        // A loop of this window is still on the stack: ask it to end and
+        // close once it has.
+        PlayActive = 0;
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void ScoreForm::RequestDeferredClose()
+{
+    QPointer<ScoreForm> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || self->busy_ || self->loopDepth_ > 0)
+            return;
+        self->closePending_ = false;
+        if (auto *sw = qobject_cast<QMdiSubWindow *>(self->parentWidget()))
+            sw->close();
+        else
+            self->close();
+    });
+}
+
+// ---------------------------------------------------------------- page strip
+
+void ScoreForm::MirrorPageStrip()
+{
+    const model::PageStripState &strip = View.PageStrip;
+    for (int i = 1; i <= model::kPageButtons; ++i) {
+        Page[std::size_t(i)]->setText(QString::fromStdString(strip.Captions[std::size_t(i)]));
+        Page[std::size_t(i)]->setEnabled(strip.Enabled[std::size_t(i)]);
+    }
+    if (strip.CheckedButton >= 1 && strip.CheckedButton <= model::kPageButtons)
+        Page[std::size_t(strip.CheckedButton)]->setChecked(true);
+    Text1[0]->setText(QString::fromStdString(strip.CountText));
+}
+
+void ScoreForm::RefreshPageButtons()
+{
+    layout::RefreshPageButtons(View);
+    MirrorPageStrip();
+}
+
+void ScoreForm::Page_Click(int16_t index)
+{
+    if (!layout::ChoosePageButton(View, index)) {
+        // The click still checked a button that stands for no page: give the
+        // check back to the page shown.
+        MirrorPageStrip();
+        return;
+    }
+    // The view copy of the undo snapshot follows the page shown.
+    auto &v = Snapshot.ViewStateBackup;
+    v[3] = View.CurrentPage;
+    v[11] = View.CurrentLine;
+    v[2] = View.CurrentStaff;
+    v[8] = View.CurrentMeasure;
+    MirrorPageStrip();
+    bgVScroll->setValue(std::max(1, bgVScroll->minimum()));
+    bgHScroll->setValue(std::max(1, bgHScroll->minimum()));
+    // The canvas follows the bars even when their values did not change.
+    bgVScroll_Change();
+    bgHScroll_Change();
+    DrawCurrentPage();
+    bgPic->setFocus();
+    // The cursor goes onto the page shown, so the commands on "the current
+    // measure" act on a measure the user sees.
+    edit::PlaceInputCursorOnPage(Score, View);
+    ShowInputCursor();
+}
+
+void ScoreForm::SwitchPage(int16_t mode, int16_t index)
+{
+    // The canvas always keeps its image; only the page choice remains.
+    (void)mode;
+    Page_Click(index);
+}
+
+void ScoreForm::MoveCMD_Click(int16_t index)
+{
+    const int button = layout::MovePageStrip(View, index);
+    MirrorPageStrip();
+    if (button > 0)
+        Page_Click(int16_t(button));
+}
+
+void ScoreForm::Command2_Click()
+{
+    const double value = NumericValue(Text2->text());
+    if (value >= 1 && value <= View.PageCount) {
+        const int16_t page = model::RoundTo<int16_t>(value);
+        View.CurrentPage = page;
+        View.FirstPageButton = page;
+        RefreshPageButtons();
+        View.PageStrip.CheckedButton = 1;
+        Page[1]->setChecked(true);
+        SwitchPage(0, 1);
+    } else {
+        Text2->setText(QString::number(View.CurrentPage));
+    }
+}
+
+void ScoreForm::Text2_KeyPress(int keyAscii)
+{
+    if (keyAscii == 13)
+        Command2_Click();
+}
+
+void ScoreForm::TempoText_Change()
+{
+    const std::optional<int> tempo = edit::TempoWhileTyping(TempoText->text().toStdString());
+    if (tempo && *tempo != UpDown1->value()) {
+        UpDown1->setValue(*tempo);
+        UpDown1_Change();
+    }
+}
+
+void ScoreForm::UpDown1_Change()
+{
+    const QString shown = QString::number(UpDown1->value());
+    // Rewriting an equal text would only move the typing position.
+    if (TempoText->text() != shown)
+        TempoText->setText(shown);
+    View.TempoText = shown.toStdString();
+    const int tempo = UpDown1->value();
+    RunEdit([this, tempo] { return edit::SetScoreTempo(Score, tempo); });
+}
+
+void ScoreForm::TempoText_LostFocus()
+{
+    const edit::BoxCheck c = edit::TempoOnLeave(TempoText->text().toStdString(), UpDown1->value());
+    if (TempoText->text().toStdString() != c.Text)
+        TempoText->setText(QString::fromStdString(c.Text));
+    if (c.Spin && *c.Spin != UpDown1->value())
+        UpDown1->setValue(*c.Spin);
+    View.TempoText = std::to_string(UpDown1->value());
+    const int tempo = UpDown1->value();
+    RunEdit([this, tempo] { return edit::SetScoreTempo(Score, tempo); });
+}
+
+void ScoreForm::ShowScoreTempo()
+{
+    const int tempo = Score.FileInfo.Tempo == 0 ? 120 : Score.FileInfo.Tempo;
+    View.TempoText = std::to_string(tempo);
+    TempoText->setText(QString::number(tempo));
+    // Set from code: no change event, so showing the tempo is no edit.
+    UpDown1->setValue(tempo);
+}
+
+bool ScoreForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Text2 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            Text2_KeyPress(13);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Wheel &&
+        (watched == bgPic || watched == BGFrame || watched == bgVScroll || watched == bgHScroll)) {
+        WheelScroll(*static_cast<QWheelEvent *>(event), watched == bgHScroll);
+        return true;
+    }
+    if (event->type() == QEvent::Resize && areaViewport_ && watched == areaViewport_) {
+        FollowMainWindow(false);
+        return false;
+    }
+    if (watched == bgPic && CanvasMouseEvent(event))
+        return true;
+    if (watched == bgPic && CanvasKeyEvent(event))
+        return true;
+    return ScoreWindow::eventFilter(watched, event);
+}
+
+} // namespace tavrino::shell

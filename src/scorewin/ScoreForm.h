@@ -1,0 +1,424 @@
+#pragma once
+
+#include "edit/EditScope.h"
+#include "edit/MeasureCommands.h"
+#include "edit/PointerLocation.h"
+#include "edit/PointerTracking.h"
+#include "edit/ToolClick.h"
+#include "model/CopyPaste.h"
+#include "model/Score.h"
+#include "model/ScoreFile.h"
+#include "model/ScoreView.h"
+#include "model/UndoSnapshot.h"
+#include "playback/PerformEvent.h"
+#include "playback/PlayLoop.h"
+#include "render/PageSymbols.h"
+#include "render/PlayPagePictures.h"
+#include "scorewin/InsertionFields.h"
+#include "scorewin/ScoreWindow.h"
+#include "uibase/FileDialogHook.h"
+#include "uibase/MainWindowLink.h"
+#include "uibase/ModalRunner.h"
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QPointF>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QButtonGroup;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class QWheelEvent;
+
+namespace tavrino::edit {
+struct EnteredGlyph;
+} // namespace tavrino::edit
+
+namespace tavrino::playback {
+class NoteOffTimer;
+class SoundingNotes;
+} // namespace tavrino::playback
+
+namespace tavrino::shell {
+
+class UpDown;
+
+// The page canvas: shows the image the page renderers drew into its backing
+// image, with the insertion cursor over it.
+class ScoreCanvas : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ScoreCanvas(QWidget *parent = nullptr);
+
+    QImage Image;      // the drawn page, one pixel per canvas unit
+    QRectF CursorRect; // the insertion cursor, canvas units
+    bool CursorVisible = false;
+    // The blinking marker beside the current staff and the frame around
+    // the current staff's band; the marker shows while StaffPosShown.
+    QRectF StaffPosRect;
+    QRectF StaffShapeRect;
+    bool StaffPosShown = true;
+    // The box over the measure being played, inverted over the page.
+    std::optional<QRectF> PlayBox;
+    // Drawn on the screen only, gone at the next Refresh: the rubber band
+    // (inverted) and the ghosts of the tools (Overlay, transparent where
+    // nothing is drawn).
+    std::optional<QRectF> Band;
+    QImage Overlay;
+    // Erases what was drawn on the screen only and repaints from Image.
+    void Refresh();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// One score window: owns a score, its view state and undo snapshot, draws
+// the current page on its canvas, navigates pages, opens and saves the score
+// and offers its public operations to the main window by name through the
+// operation registry (OperationRegistry.h). Editing logic lives in src/edit;
+// the window turns Qt events and dialog answers into those functions.
+class ScoreForm : public ScoreWindow, private playback::PlayDisplay
+{
+    Q_OBJECT
+public:
+    // The window runs its load step here; `main` (may be null in tests) is the
+    // main window whose tool state, copy buffers and MIDI output it uses.
+    explicit ScoreForm(MainWindowLink *main = nullptr, QWidget *parent = nullptr);
+    ~ScoreForm() override;
+
+    // ---- The main window's interface.
+    bool OpenFile(int16_t &index) override;
+    void SetStaffInformation(const model::ScoreInfoHandOver &setup) override;
+    // Runs a registered operation. False when none has that name; an error
+    // of the operation itself reaches the caller.
+    bool CallOperation(const QString &name, const QList<int> &args) override;
+    bool HasOperation(const QString &name) const;
+    // The main window whose tool state the window uses (null in tests).
+    MainWindowLink *MainWindow() const;
+
+    // Runs an edit inside the edit scope: snapshot when the score changes,
+    // modified flag, one page flow, then one redraw through ShowEdit.
+    void RunEdit(const std::function<edit::EditResult()> &op);
+
+    // ---- The document.
+    model::Score Score;
+    model::ScoreView View;
+    model::UndoSnapshot Snapshot;
+    model::PasteStaging Staging;
+    render::PageSymbolsWindow SymbolsWindow;
+    // True once the score has a file of its own (opened or saved): until
+    // then "NewSong" is only a caption and Save asks for a name.
+    bool HasFile = false;
+
+    // ---- Window fields.
+    double RequestedZoom = 1.0;
+    float StaccatoLengthFactor = 0.5f;
+    float TenutoLengthFactor = 1.1f;
+    // ---- Editing state of the canvas (ScoreFormCanvas.cpp).
+    edit::DragState Drag;
+    // Clef in force per staff at the position last examined (127 none).
+    edit::StaffClefTable StaffClefState{};
+    // -1 when an insertion wants the page redrawn at the end of the mouse-up.
+    int16_t RedrawPending = 0;
+    // True while the in-place text box has the focus.
+    bool TextEntryActive = false;
+    // The canvas pointer (0 default, 99 move) and its tooltip.
+    edit::PointerShape CanvasPointer;
+    // What the repeat-sign and dynamics tools chose last (their ghosts show it).
+    int16_t RepeatChoice = 0;
+    int32_t DynamicsGlyph = 0;
+    // Folder of the message log; empty: the user's data folder.
+    QString MessageLogFolder;
+    // -1 while this window's play loop runs; the loop ends when it is 0.
+    int16_t PlayActive = 0;
+    // The insertion tools' values kept between tool choice and click.
+    InsertionFields Insertion;
+
+    // ---- Lifecycle.
+    void Form_Load();
+    void Form_Activate();
+    void Form_Resize();
+    // The two close questions; true when the window may close.
+    bool CloseGuards();
+
+    // ---- Busy state: wait pointer, window disabled. Does not nest.
+    void IngON();
+    void IngOff();
+    bool Busy() const { return busy_; }
+
+    // ---- Files.
+    void SaveFile();
+    // Save As: forgets the file name so that SaveFile asks for one; a write
+    // that then fails gives the score its old name back.
+    void ClearFileName();
+    // The folder of history.txt (the main window's program folder).
+    QString ProgramFolder() const;
+    void UpdateRecentFiles(const QString &key);
+    // Writes the score; tests replace it to inject failures.
+    std::function<model::ScoreFileResult(const model::Score &, const std::string &)> WriteScore;
+
+    // ---- Canvas and drawing.
+    void RedrawScore();
+    void SetGridline();
+    void ResizeBgPic();
+    void ResizeBgFrame();
+    void ShowInputCursor();
+
+    // ---- Page navigation.
+    void RefreshPageButtons();
+    void Page_Click(int16_t index);
+    void SwitchPage(int16_t mode, int16_t index);
+    void MoveCMD_Click(int16_t index);
+    void Command2_Click();
+    void Text2_KeyPress(int keyAscii);
+    // The score's tempo box (32..240) and its spin button.
+    void TempoText_Change();
+    void TempoText_LostFocus();
+    void UpDown1_Change();
+    void bgHScroll_Change();
+    void bgVScroll_Change();
+
+    // ---- Canvas mouse handlers, canvas units; Button 1 left, 2 right.
+    void bgPic_MouseDown(int button, int shift, float x, float y);
+    void bgPic_MouseMove(int button, int shift, float x, float y);
+    void bgPic_MouseUp(int button, int shift, float x, float y);
+    // The 500 ms blink of the staff marker.
+    void Timer1_Timer();
+    QTimer *Timer1 = nullptr;
+    // Selection and cursor helpers of the editing.
+    void UnselectAll();
+    void ClearCopyMarks();
+    int16_t GetCursorMeasure() const;
+    void ReleaseDotButtons();
+    void SetMoveCursor();
+    void ReleaseMoveCursor();
+    // Appends "hh:mm:ss 오류-N,<description>" for the error being handled to
+    // the day's message log.
+    void LogEditError(std::exception_ptr error);
+    // ---- Canvas keys (ScoreFormKeys.cpp): a typed character chooses a tool,
+    // the release of a key runs an editing command (shift: 1 Shift, 2 Ctrl,
+    // 4 Alt added together; key codes as edit/KeyboardEditing.h).
+    void bgPic_KeyPress(int keyAscii);
+    void bgPic_KeyUp(int keyCode, int shift);
+    // Puts the input cursor at the pointer position last seen on the canvas.
+    void KeyInput();
+    // Moves the selection a small step: 37 left, 38 up, 39 right, 40 down.
+    void ShiftNote(int16_t keyCode);
+    // Deletes the selection with its records.
+    void DeleteSelectedElements();
+
+    // ---- Score operations.
+    void ArrowPress();
+    void BackUPArray();
+    void Undo();
+    void CopyReady();
+    void CopyData();
+    void CopyFromNote();
+    void PasteData();
+    void PasteDataFromNote();
+    // The commands on the selection: stems (0 up, 1 down), the three
+    // articulation toggles and the tuplet groups (Gubun 0 tuplet, 1 triplet).
+    void StemUp(int16_t index);
+    void 테누토처리();
+    void 스타카토처리();
+    void 악센트처리();
+    void 잇단음처리(uint8_t &Gubun);
+    // The horizontal bar after a measure count change.
+    void ApplyMeasureScroll(const edit::HScrollRange &range);
+
+    // ---- Score information, fonts, printing and page pictures.
+    void SetFileInfo();
+    void SetFileInfoRestore();
+    void SetDefaultFont(int16_t &index);
+    void SetFileInfoData();
+    void PrintMusic();
+    void SaveAsImageFile();
+    // Shows the window's modal dialogs; empty: the main window's, else exec().
+    ModalRunner RunModal;
+    int ShowModal(QDialog &dialog);
+    // Sends through the main window's MIDI output (none in tests without one).
+    void SendMidi(uint32_t message);
+
+    // ---- Playback.
+    // Plays from the measure `cMeasure` (-1 or less: the insertion cursor's,
+    // written back) to the end (`gubun` -1) or to the end of the current
+    // page (-2), following the pages; returns when the playback has ended.
+    void PlayMusic(int16_t &gubun, int16_t &cMeasure);
+    // Asks the playback to stop after the event it waits for: this
+    // window's, or the one another window runs.
+    void StopPlay();
+    bool Playing() const { return playLoop_ != nullptr; }
+    // The window whose play loop runs, if any.
+    static ScoreForm *PlayingWindow();
+    playback::SoundingNotes &Notes() { return *notes_; }
+
+    playback::PerformList PerformData = playback::PerformList(1);
+    double TotalPlayTime = 0.0;
+    std::array<uint8_t, 257> StaffProgram{}; // program last sent per staff
+    int16_t SavedPage = 1;
+    int16_t SavedPageOption = 1;
+    // The page pictures of a playback, made before it starts.
+    render::PlayPagePictures PageImages;
+
+    // ---- Controls.
+    QWidget *CoolBar1 = nullptr;
+    QWidget *BGFrame = nullptr;
+    ScoreCanvas *bgPic = nullptr;
+    QScrollBar *bgHScroll = nullptr;
+    QScrollBar *bgVScroll = nullptr;
+    QWidget *bgCMD = nullptr;
+    QStatusBar *ScoreStatusBar1 = nullptr;
+    QLabel *DisplayLabel = nullptr;
+    QLineEdit *TempoText = nullptr;
+    UpDown *UpDown1 = nullptr;
+    std::array<QLineEdit *, 2> Text1{};
+    std::array<QPushButton *, 4> MoveCMD{};
+    std::array<QToolButton *, model::kPageButtons + 1> Page{}; // 1..10
+    QLineEdit *Text2 = nullptr;
+    QPushButton *Command2 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The play loop's view of the window.
+    void ShowPlayPage(int16_t page, int16_t row, int16_t measure) override;
+    void ShowPlayMeasure(int16_t page, int16_t row, int16_t measure) override;
+    void SetNoteOffTimer(bool on) override;
+    int16_t PlayStartMeasure(int16_t cMeasure) const;
+    QImage RenderPlayPage(int16_t page);
+    void RunPlayLoop();
+    void EndPlayback();
+    // The name a Save As cleared, until the save that follows has ended.
+    struct FileName
+    {
+        std::string Path;
+        bool HasFile = false;
+    };
+    std::optional<FileName> nameBeforeSaveAs_;
+    void BuildControls();
+    void InitScoreCanvas(double zoom);
+    void DrawCurrentPage();
+    // Copies the main window's view choices (grid, note colour) into
+    // SymbolsWindow; every render of this window starts with it.
+    void TakeRenderOptions();
+    void ShowRenderMessages();
+    void MirrorPageStrip();
+    void ApplyHScroll(int32_t min, int32_t max, int32_t small);
+    void ApplyVScroll(int32_t min, int32_t max, int32_t small, int32_t value);
+    void WheelScroll(const QWheelEvent &event, bool sideways);
+    void ShowPageAfterRelayout(bool pageMoved);
+    void ShowEdit(const edit::EditOutcome &outcome);
+    // The tempo box and its arrows show the score's tempo (120 for none).
+    void ShowScoreTempo();
+    // Pieces of the canvas handlers (ScoreFormCanvas.cpp).
+    edit::CanvasArea Canvas() const;
+    void ApplyCanvasPointer();
+    void MouseUpBody(int button, float x, float y);
+    bool ToolPath(float x, float y);
+    void DispatchTool(edit::ToolClick &click);
+    void DrawBand(float x, float y);
+    void DrawGhost(float x, float y, int button);
+    bool DrawGraphicGhost(render::RenderTarget &target, float x, int step, int button);
+    void DrawEnteredGlyph(const edit::EnteredGlyph &entered, int32_t colour);
+    std::optional<float> MeasureWidth(int16_t measure) const;
+    void BandAutoScrollTick();
+    void FinishMouseUp();
+    // Turns a mouse event of the canvas into a handler call; false for others.
+    bool CanvasMouseEvent(QEvent *event);
+    // Turns a key event of the canvas into a handler call; false for others.
+    bool CanvasKeyEvent(QEvent *event);
+    void MoveInputCursorByKey(int keyCode);
+    // Modifiers held when each key went down, so that a key released after
+    // its modifier still counts as pressed with it.
+    std::map<int, int> keyDownShift_;
+    // Where the pointer stood when the keys took over the pointer tracking:
+    // moves reported there are not the user's and are ignored.
+    std::optional<QPoint> pointerHeldAt_;
+    // The widget that had the focus when the window went busy.
+    QPointer<QWidget> focusBeforeBusy_;
+    void SetUpCanvasEditing();
+    // The right click's inspection (ScoreFormRightClick.cpp).
+    void InspectAtPointer(float x, float y);
+    void EditTextFont(int32_t element);
+    QTimer *bandScrollTimer_ = nullptr;
+    QPointF bandPointerInFrame_;
+    void SetCaptionFromPath(const QString &path);
+    void FitToMainWindow();
+    // Keeps the window within the main window's area: `fit`, or a window
+    // still at its fitted size, takes 95 % of the area again.
+    void FollowMainWindow(bool fit);
+    void RequestDeferredClose();
+    bool LoadScoreFile(const QString &path);
+    // The PDF file a print goes to when there is no system printer; "" when
+    // the user cancelled or would not replace an existing file.
+    QString AskPdfPath();
+
+    MainWindowRef main_;
+    bool busy_ = false;
+    int loopDepth_ = 0;
+    bool inCloseGuard_ = false;
+    bool closePending_ = false;
+    bool closeConfirmed_ = false;
+    bool placed_ = false;
+    QSize fittedSize_;
+    QPointer<QWidget> areaViewport_; // the main window's area, watched for its size
+    QButtonGroup *pageGroup_ = nullptr;
+    std::unique_ptr<playback::SoundingNotes> notes_;
+    playback::NoteOffTimer *noteOffTimer_ = nullptr;
+    playback::PlayLoop *playLoop_ = nullptr;
+
+    friend class LoopScope;
+};
+
+// Marks a wait or playback loop running in a window: a close that arrives
+// meanwhile is put off until the loop has ended, so the window is never
+// destroyed under it.
+class LoopScope
+{
+public:
+    explicit LoopScope(ScoreForm *w);
+    ~LoopScope();
+    LoopScope(const LoopScope &) = delete;
+    LoopScope &operator=(const LoopScope &) = delete;
+
+private:
+    QPointer<ScoreForm> w_;
+};
+
+// Holds a window's busy state for a scope: IngOff runs on every exit.
+class BusyScope
+{
+public:
+    explicit BusyScope(ScoreForm *w);
+    ~BusyScope();
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    QPointer<ScoreForm> w_;
+};
+
+} // namespace tavrino::shell

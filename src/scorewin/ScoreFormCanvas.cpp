@@ -1,0 +1,706 @@
+// The page canvas's mouse handlers: mouse-down location, the mouse-up
+// dispatcher by the current tool, pointer tracking with the rubber band and
+// its auto-scroll, and the message log of caught editing errors. Geometry
+// and decisions are in src/edit; this file turns them into drawing, boxes
+// and calls of the insertion tools.
+#include "edit/InputCursor.h"
+#include "edit/MessageLog.h"
+#include "edit/PointerGhost.h"
+#include "edit/PointerLocation.h"
+#include "edit/PointerTracking.h"
+#include "edit/RectangleSelection.h"
+#include "layout/GraphicGeometry.h"
+#include "layout/MeasureWidth.h"
+#include "layout/PageFlow.h"
+#include "model/CopyPaste.h"
+#include "model/CursorTag.h"
+#include "model/DialogHandOver.h"
+#include "model/ElementOrder.h"
+#include "model/Rounding.h"
+#include "model/SymbolCodes.h"
+#include "platform/DataFolder.h"
+#include "platform/MessageBox.h"
+#include "render/GraphicPainters.h"
+#include "render/LedgerLines.h"
+#include "render/PageWalk.h"
+#include "render/PainterTarget.h"
+#include "scan/ScanNotes.h"
+#include "scorewin/PropertyPanels.h"
+#include "scorewin/ScoreForm.h"
+#include "scorewin/ToolInsertions.h"
+#include "uibase/OpenFileState.h"
+#include "uibase/PaletteState.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <cmath>
+
+namespace tavrino::shell {
+
+namespace {
+
+constexpr int kBlinkMs = 500;
+constexpr int kBandScrollMs = 100;
+constexpr float kClickSlop = 16.0f; // a release this close to the press is a click
+
+bool InRange(int v, int lo, int hi)
+{
+    return v >= lo && v <= hi;
+}
+
+// Tools whose glyph gets the ledger-line preview.
+bool TakesLedgerPreview(int tool)
+{
+    return InRange(tool, 15, 47) || InRange(tool, 95, 127);
+}
+bool IsClefTool(int tool)
+{
+    return tool == model::SymClefTreble || tool == model::SymClefBass || tool == model::SymClefTenor ||
+           tool == model::SymClefAlto || tool == model::SymClefSoprano;
+}
+
+int CanvasButton(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// The held buttons of a move: 1 for the left button alone.
+int HeldButtons(Qt::MouseButtons b)
+{
+    int r = 0;
+    if (b & Qt::LeftButton)
+        r |= 1;
+    if (b & Qt::RightButton)
+        r |= 2;
+    if (b & Qt::MiddleButton)
+        r |= 4;
+    return r;
+}
+
+int Shift(Qt::KeyboardModifiers m)
+{
+    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
+           ((m & Qt::AltModifier) ? 4 : 0);
+}
+
+void Say(const QString &text, QWidget *parent)
+{
+    platform::MsgBox(text, platform::MsgButtons::Ok, QString(), platform::MsgIcon::None, parent);
+}
+
+// A target for music glyphs on an image of the canvas.
+void UseMusicFont(render::RenderTarget &t, const model::ScoreView &view)
+{
+    t.FontName = std::string(render::MusicFontName);
+    t.FontSize = float(view.CanvasFontSize);
+    t.ForeColor = render::Rgb(0, 0, 0);
+}
+
+edit::LogStamp Now()
+{
+    const QDateTime t = QDateTime::currentDateTime();
+    return {t.date().year(), t.date().month(),  t.date().day(),
+            t.time().hour(), t.time().minute(), t.time().second()};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- set-up
+
+void ScoreForm::SetUpCanvasEditing()
+{
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kBlinkMs);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    Timer1->start();
+    bandScrollTimer_ = new QTimer(this);
+    bandScrollTimer_->setSingleShot(true);
+    bandScrollTimer_->setInterval(kBandScrollMs);
+    connect(bandScrollTimer_, &QTimer::timeout, this, [this] { BandAutoScrollTick(); });
+}
+
+void ScoreForm::Timer1_Timer()
+{
+    bgPic->StaffPosShown = !bgPic->StaffPosShown;
+    bgPic->update(bgPic->StaffPosRect.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+bool ScoreForm::CanvasMouseEvent(QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseMove &&
+        t != QEvent::MouseButtonDblClick)
+        return false;
+    const auto *m = static_cast<QMouseEvent *>(event);
+    const QPointF p = m->position();
+    const int shift = Shift(m->modifiers());
+    if (t == QEvent::MouseMove && pointerHeldAt_) {
+        // After the keys moved the input cursor the pointer tracking follows
+        // the cursor until the user's pointer really moves.
+        if (m->globalPosition().toPoint() == *pointerHeldAt_)
+            return true;
+        pointerHeldAt_.reset();
+    }
+    if (t != QEvent::MouseMove)
+        pointerHeldAt_.reset();
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
+        // The flag only swallows a release that comes without a press on the
+        // canvas (the one left over from a file dialog); the user's own
+        // click after a file was opened counts.
+        View.MouseFlag = true;
+        bgPic->setFocus();
+        bgPic_MouseDown(CanvasButton(m->button()), shift, float(p.x()), float(p.y()));
+    } else if (t == QEvent::MouseButtonRelease) {
+        bgPic_MouseUp(CanvasButton(m->button()), shift, float(p.x()), float(p.y()));
+    } else {
+        bgPic_MouseMove(HeldButtons(m->buttons()), shift, float(p.x()), float(p.y()));
+    }
+    return true;
+}
+
+edit::CanvasArea ScoreForm::Canvas() const
+{
+    return {float(View.CanvasWidth), float(View.CanvasHeight)};
+}
+
+void ScoreForm::ApplyCanvasPointer()
+{
+    const Qt::CursorShape shape =
+        CanvasPointer.MousePointer == edit::kMovePointer ? Qt::SplitHCursor : Qt::ArrowCursor;
+    if (bgPic->cursor().shape() != shape)
+        bgPic->setCursor(shape);
+    const QString tip = QString::fromStdString(CanvasPointer.ToolTip);
+    if (bgPic->toolTip() != tip)
+        bgPic->setToolTip(tip);
+}
+
+// ---------------------------------------------------------------- small operations
+
+void ScoreForm::UnselectAll()
+{
+    model::UnselectAll(Score, View);
+}
+
+void ScoreForm::ClearCopyMarks()
+{
+    model::ClearCopyMarks(Score, View);
+}
+
+int16_t ScoreForm::GetCursorMeasure() const
+{
+    return model::GetCursorMeasure(View.CursorTag);
+}
+
+void ScoreForm::ReleaseDotButtons()
+{
+    const bool dotted = ThePaletteState().DotMode != 0;
+    if (main_)
+        main_->ReleaseDotKeys();
+    ThePaletteState().DotMode = 0;
+    // The dotted length went with the dot, so the next note is as long as it
+    // looks. The scanned-notes import writes the box for each note itself.
+    if (dotted && main_ && View.SuppressInputCursor != -1)
+        main_->DotsUsedUp();
+}
+
+void ScoreForm::SetMoveCursor()
+{
+    CanvasPointer.MousePointer = edit::kMovePointer;
+    ApplyCanvasPointer();
+}
+
+void ScoreForm::ReleaseMoveCursor()
+{
+    CanvasPointer.MousePointer = edit::kDefaultPointer;
+    ApplyCanvasPointer();
+}
+
+void ScoreForm::LogEditError(std::exception_ptr error)
+{
+    const edit::LogStamp when = Now();
+    const QString folder = MessageLogFolder.isEmpty() ? platform::UserDataFolder() : MessageLogFolder;
+    edit::WriteMessageLog(std::filesystem::path(folder.toStdString()), when,
+                          edit::MessageLogLine(when, edit::KindOfError(error)));
+}
+
+// ---------------------------------------------------------------- mouse-down
+
+void ScoreForm::bgPic_MouseDown(int button, int /*shift*/, float x, float y)
+{
+    if (TheOpenFileState().OpeningFileFlag == 1 || button != 1)
+        return;
+    // Working on the page puts the property panels away unwritten.
+    HidePropertyPanels(*this);
+    try {
+        const bool moveShown = CanvasPointer.MousePointer == edit::kMovePointer;
+        if (!edit::MouseDownLocate(Score, View, Drag, Canvas(), moveShown, x, y))
+            bgPic->Refresh();
+    } catch (...) {
+        LogEditError(std::current_exception());
+    }
+}
+
+// ---------------------------------------------------------------- mouse-up
+
+void ScoreForm::bgPic_MouseUp(int button, int /*shift*/, float x, float y)
+{
+    if (!View.MouseFlag) {
+        View.MouseFlag = true;
+        return;
+    }
+    if (button != 1 && button != 2)
+        return;
+    bandScrollTimer_->stop();
+    QPointer<ScoreForm> self(this);
+    try {
+        MouseUpBody(button, x, y);
+    } catch (...) {
+        if (!self)
+            return;
+        LogEditError(std::current_exception());
+        FinishMouseUp();
+    }
+}
+
+void ScoreForm::FinishMouseUp()
+{
+    Drag.DownX = -1.0f;
+    Drag.DownY = -1.0f;
+}
+
+void ScoreForm::MouseUpBody(int button, float x, float y)
+{
+    bgPic->Refresh();
+    // The right button's press does not reach the mouse-down handling: its
+    // release puts the property panels away before it inspects.
+    if (button == 2)
+        HidePropertyPanels(*this);
+
+    // The end of a measure-boundary drag is all this release does.
+    if (Drag.BoundaryX == edit::kNoBoundaryDrag) {
+        CanvasPointer.MousePointer = edit::kDefaultPointer;
+        ApplyCanvasPointer();
+        Drag.BoundaryDirection = 0;
+    }
+    if (Drag.BoundaryDirection != 0) {
+        const edit::DragState drag = Drag;
+        RunEdit([this, drag] {
+            edit::EditResult r;
+            r.Changed = edit::ApplyBoundaryDrag(Score, drag);
+            r.Redraw = true;
+            // The measures after the boundary moved: the cursor goes with its measure.
+            if (const model::CursorTagFields tag = model::ParseCursorTag(View.CursorTag); tag.WellFormed)
+                r.Cursor = edit::CursorTarget{model::RoundTo<int16_t>(tag.Staff),
+                                              model::RoundTo<int16_t>(tag.Measure), float(tag.X),
+                                              float(tag.X), model::RoundTo<uint8_t>(tag.Line)};
+            return r;
+        });
+        Drag.DownX = x;
+        Drag.BoundaryDirection = 0;
+        return;
+    }
+
+    // Location.
+    const edit::CanvasArea canvas = Canvas();
+    if (!edit::InsideWritingArea(Score, View, canvas, View.CurrentPage, x, y)) {
+        Say(QStringLiteral("작성 범위를 벗어났습니다"), this);
+        bgPic->Refresh();
+        return;
+    }
+    layout::CalcStaffY(Score, View);
+    layout::CalcLineStaffY(Score, View, View.CurrentPage);
+    const int16_t headerStaff = View.CurrentStaff;
+    View.CurrentMeasure = -1;
+    const auto hit = edit::LocatePointer(Score, View, canvas, View.CurrentPage, headerStaff, x, y,
+                                         edit::MeasureReach::LineEnd);
+    if (hit) {
+        View.CurrentMeasure = hit->Measure;
+        View.CurrentStaff = hit->Staff;
+        View.CurrentLine = hit->Line;
+    }
+    if (button == 2) {
+        // A right click inspects what lies under it; the tool stays chosen.
+        if (hit)
+            InspectAtPointer(x, y);
+        return;
+    }
+    if (!hit) {
+        Say(QStringLiteral("작성의 범위를 넘어섰습니다"), this);
+        return;
+    }
+
+    // The arrow selects what the drag covered, or clears the selection.
+    const int16_t tool = ThePaletteState().CurrentInputSymbol;
+    if (tool == -1) {
+        if (Drag.DownX == -1.0f || Drag.DownY == -1.0f)
+            return;
+        const int16_t n =
+            edit::SelectInRectangle(Score, View, View.CurrentPage, Drag.DownX, Drag.DownY, x, y);
+        if (n > 0) {
+            RedrawScore();
+        } else if (View.SelectionCount > 0) {
+            model::UnselectAll(Score, View);
+            RedrawScore();
+        }
+    }
+    if (ToolPath(x, y))
+        FinishMouseUp();
+}
+
+// The general path of every tool; true when the mouse-up ends at the common exit.
+bool ScoreForm::ToolPath(float x, float y)
+{
+    bgPic->Refresh();
+    if (!edit::InsideInsertArea(View, Canvas(), View.CurrentPage, x, y)) {
+        Say(QStringLiteral("작성 범위를 벗어났습니다"), this);
+        bgPic->Refresh();
+        return true;
+    }
+    PaletteState &palette = ThePaletteState();
+    edit::ToolClick click;
+    click.Tool = palette.CurrentInputSymbol;
+    std::optional<float> scanX;
+    if (const scan::ScanNoteList &scans = scan::TheScanNotes(); scans.HasPosition())
+        scanX = scans.ScanNotes[0].XPos;
+    if (edit::ComputeClickValues(Score, View, click.Tool, x, y, scanX, click) != edit::ClickOutcome::Ok)
+        return true;
+    click.Page = View.CurrentPage;
+    click.Staff = View.CurrentStaff;
+    click.Measure = View.CurrentMeasure;
+    click.Line = View.CurrentLine;
+
+    // A click (not a drag) moves the input cursor there.
+    if (std::fabs(x - Drag.DownX) < kClickSlop && std::fabs(y - Drag.DownY) < kClickSlop) {
+        edit::SetInputCursor(Score, View, View.CurrentStaff, View.CurrentMeasure, click.InsertX, click.SnapY,
+                             click.CursorX, View.CurrentLine);
+        ShowInputCursor();
+    }
+    if (click.Tool < 0)
+        return true;
+
+    if (TakesLedgerPreview(click.Tool)) {
+        render::PainterTarget target(bgPic->Image);
+        UseMusicFont(target, View);
+        render::DrawLedgerLines(target, Score, View, View.CurrentPage, View.CurrentLine, View.CurrentStaff,
+                                click.GlyphX, y);
+        bgPic->update();
+    }
+    // Notes and accidentals just left of a note make room for themselves
+    // inside their own insertion, so the shift and the note undo together.
+
+    // The glyph's colour and the note-property boxes.
+    double velocity = 64.0;
+    if (main_) {
+        velocity = main_->NoteVelocity();
+        click.Duration = model::RoundTo<int16_t>(main_->NoteDuration());
+        click.StartTiming = model::RoundTo<int16_t>(main_->NoteStartTiming());
+    }
+    click.Velocity = uint8_t(std::clamp(model::RoundHalfEven(velocity), 0.0, 127.0));
+    click.PreviewColour = edit::NotePreviewColour(palette.Options.NoteColorChecked, click.Tool, velocity);
+    click.Key = edit::ClickKey(Score, View.CurrentStaff, View.CurrentMeasure, click.InsertX, click.Step,
+                               StaffClefState);
+    click.Drag = Drag;
+    DispatchTool(click);
+    return false;
+}
+
+void ScoreForm::DispatchTool(edit::ToolClick &click)
+{
+    QPointer<ScoreForm> self(this);
+    const int tool = click.Tool;
+    // Tools that hand back to the arrow after they placed something.
+    auto placed = [&](bool changed) {
+        if (changed && self)
+            ArrowPress();
+    };
+    if (InRange(tool, 501, 550)) {
+        InsertTwoAnchorGraphic(*this, click);
+        return;
+    }
+    if (tool == model::SymTextTool) {
+        StartTextEntry(*this, click);
+        return;
+    }
+    if (tool == model::SymDynamics || tool == model::SymChord) {
+        placed(InsertMark(*this, click));
+        return;
+    }
+    if (InRange(tool, 202, 498)) {
+        InsertMark(*this, click);
+        return;
+    }
+    if ((tool == model::SymRepeatTool || IsClefTool(tool) || tool == model::SymController) &&
+        IsDuplicateAtPoint(*this, click)) {
+        Say(QStringLiteral("중복 입력 했습니다"), this);
+        return;
+    }
+    if (IsClefTool(tool) || tool == model::SymRepeatTool || tool == model::SymTranspose) {
+        placed(InsertClefRepeatOrKey(*this, click));
+        return;
+    }
+    const PaletteState &palette = ThePaletteState();
+    const uint8_t stemDown = palette.StemDirection;
+    const uint8_t dotMode = palette.DotMode;
+    const std::size_t elements = Score.ScoreData.size();
+    const std::optional<float> width = MeasureWidth(click.Measure);
+    if (!InsertDefaultElement(*this, click) || !self)
+        return;
+    // A new element that moved no measure stands where the click drew it:
+    // with the note-colour view its glyph shows the velocity's colour until
+    // the page is drawn again.
+    if (click.PreviewColour != 0 && Score.ScoreData.size() == elements + 1 &&
+        MeasureWidth(click.Measure) == width)
+        DrawEnteredGlyph(edit::PlanEnteredGlyph(View, click, stemDown, dotMode), click.PreviewColour);
+    // The tail of a default insertion.
+    ReleaseDotButtons();
+    if (RedrawPending == -1) {
+        DrawCurrentPage();
+        RedrawPending = 0;
+    }
+    FinishMouseUp();
+}
+
+std::optional<float> ScoreForm::MeasureWidth(int16_t measure) const
+{
+    if (const model::ScoreMeasure *m = measure >= 1 ? model::ItemAt(Score.MeasureData, measure) : nullptr)
+        return m->Width;
+    return std::nullopt;
+}
+
+// The entered symbol in its colour, into the canvas image: it stays until
+// the page is drawn again.
+void ScoreForm::DrawEnteredGlyph(const edit::EnteredGlyph &entered, int32_t colour)
+{
+    {
+        render::PainterTarget target(bgPic->Image);
+        UseMusicFont(target, View);
+        target.ForeColor = colour;
+        target.CurrentX = entered.Glyph.X;
+        target.CurrentY = entered.Glyph.Y;
+        render::PrintGlyphChar(target, entered.Glyph.Char);
+        for (const edit::GhostGlyph &d : entered.Dots) {
+            target.FillStyle = render::FillStyleSolid;
+            target.FillColor = colour;
+            target.Circle(d.X, d.Y, entered.DotRadius);
+        }
+    }
+    bgPic->update();
+}
+
+// ---------------------------------------------------------------- pointer moves
+
+void ScoreForm::bgPic_MouseMove(int button, int /*shift*/, float x, float y)
+{
+    OpenFileState &files = TheOpenFileState();
+    PaletteState &palette = ThePaletteState();
+    if (files.OpeningFileFlag == 1)
+        return;
+    try {
+        Drag.LastMouseX = x;
+        Drag.LastMouseY = y;
+        const int16_t tool = palette.CurrentInputSymbol;
+        edit::TrackMeasureBoundary(Score, View, Drag, tool, button, x, y, CanvasPointer);
+        ApplyCanvasPointer();
+
+        // The input cursor blinks unless a tool of its own marker is chosen.
+        const bool ownMarker = tool == model::SymTextTool || tool == model::SymRepeatTool ||
+                               tool == model::SymClefTreble || tool == model::SymClefBass;
+        if (!ownMarker && tool != model::SymTranspose && !Timer1->isActive()) {
+            Timer1->start();
+            bgPic->CursorVisible = !View.CursorTag.empty();
+            bgPic->update();
+        } else if (ownMarker && Timer1->isActive()) {
+            Timer1->stop();
+            bgPic->CursorVisible = false;
+            bgPic->update();
+        }
+
+        if (button == 1 && tool == -1) {
+            DrawBand(x, y);
+            return;
+        }
+
+        const edit::CanvasArea canvas = Canvas();
+        if (!edit::InsideWritingArea(Score, View, canvas, View.CurrentPage, x, y)) {
+            // Leaving the writing area puts the property panels away unwritten.
+            HidePropertyPanels(*this);
+            if (tool != -1)
+                bgPic->Refresh();
+            return;
+        }
+        const int16_t headerStaff = View.CurrentStaff;
+        View.CurrentMeasure = -1;
+        if (const auto hit = edit::LocatePointer(Score, View, canvas, View.CurrentPage, headerStaff, x, y,
+                                                 edit::MeasureReach::ScoreEnd)) {
+            View.CurrentMeasure = hit->Measure;
+            View.CurrentStaff = hit->Staff;
+            View.CurrentLine = hit->Line;
+        }
+        if (tool >= 0)
+            DrawGhost(x, y, button);
+    } catch (...) {
+        LogEditError(std::current_exception());
+    }
+}
+
+// The rubber band from the mouse-down corner to the pointer, scrolling the
+// canvas while the pointer is below or above the visible part.
+void ScoreForm::DrawBand(float x, float y)
+{
+    if (Drag.DownX == -1.0f || Drag.DownY == -1.0f)
+        return;
+    const float visible = float(BGFrame->height() - bgHScroll->height());
+    const edit::BandScroll scroll = edit::BandAutoScroll(visible, float(bgPic->y()), y, bgVScroll->value(),
+                                                         bgVScroll->maximum(), View.StepHeight);
+    if (scroll.What == edit::BandScroll::Kind::Blocked)
+        return;
+    if (scroll.What == edit::BandScroll::Kind::Scroll) {
+        // One step per 100 ms; the timer goes on while the pointer stays out.
+        bandPointerInFrame_ = QPointF(x, y + bgPic->y());
+        if (!bandScrollTimer_->isActive()) {
+            bgVScroll->setValue(scroll.Value);
+            bgVScroll_Change();
+            bandScrollTimer_->start();
+        }
+    } else {
+        bandScrollTimer_->stop();
+    }
+    const float width = float(View.CanvasWidth);
+    bgPic->Band.reset();
+    if (x > 0 && x < width) {
+        const float left = std::max(Drag.DownX, 0.0f);
+        bgPic->Band = QRectF(QPointF(left, Drag.BandOriginY), QPointF(std::min(x, width), y)).normalized();
+    } else {
+        bgPic->Band = QRectF(QPointF(Drag.BandOriginX, Drag.BandOriginY), QPointF(x, y)).normalized();
+    }
+    bgPic->update();
+}
+
+// The tool's ghost at the pointer, on the screen only.
+void ScoreForm::DrawGhost(float x, float y, int button)
+{
+    const model::DialogHandOver &dialogs = model::TheDialogHandOver();
+    const PaletteState &palette = ThePaletteState();
+    edit::GhostTools tools;
+    tools.Tool = palette.CurrentInputSymbol;
+    tools.Variant = dialogs.CurrentSymbolVariant;
+    tools.StemDown = palette.StemDirection;
+    tools.DotMode = palette.DotMode;
+    tools.RepeatChoice = RepeatChoice;
+    tools.DynamicsGlyph = DynamicsGlyph;
+    const edit::GhostPlan plan = edit::PlanGhost(Score, View, tools, Drag, x, y);
+    if (plan.What == edit::GhostPlan::Kind::Unchanged)
+        return;
+    bgPic->Refresh();
+    if (plan.What == edit::GhostPlan::Kind::Erase)
+        return;
+    QImage overlay(bgPic->Image.size(), QImage::Format_ARGB32_Premultiplied);
+    overlay.fill(Qt::transparent);
+    bool drawn = false;
+    {
+        render::PainterTarget target(overlay);
+        UseMusicFont(target, View);
+        if (plan.LedgerLines) {
+            render::DrawLedgerLines(target, Score, View, View.CurrentPage, View.CurrentLine,
+                                    View.CurrentStaff, plan.GlyphX, y);
+            drawn = true;
+        }
+        for (const edit::GhostGlyph &g : plan.Glyphs) {
+            target.CurrentX = g.X;
+            target.CurrentY = g.Y;
+            render::PrintGlyphChar(target, g.Char);
+            drawn = true;
+        }
+        for (const edit::GhostGlyph &d : plan.Dots) {
+            target.FillStyle = render::FillStyleSolid;
+            target.FillColor = render::Rgb(0, 0, 0);
+            target.Circle(d.X, d.Y, plan.DotRadius);
+            drawn = true;
+        }
+        if (plan.What == edit::GhostPlan::Kind::TextBox || plan.What == edit::GhostPlan::Kind::KeyLabel) {
+            // Where the text box or the key-change label would open.
+            const float w = plan.What == edit::GhostPlan::Kind::TextBox ? 4.0f * View.XUnit : 120.0f;
+            target.Line(plan.BoxX, plan.BoxY, plan.BoxX + w, plan.BoxY, render::Rgb(0, 0, 255));
+            target.Line(plan.BoxX, plan.BoxY + 18, plan.BoxX + w, plan.BoxY + 18, render::Rgb(0, 0, 255));
+            drawn = true;
+        }
+        if (plan.What == edit::GhostPlan::Kind::Graphic)
+            drawn = DrawGraphicGhost(target, x, plan.Step, button);
+    }
+    if (plan.RemembersPosition) {
+        Drag.DownX = plan.GlyphX;
+        Drag.DownY = plan.GlyphY;
+    }
+    if (drawn) {
+        bgPic->Overlay = std::move(overlay);
+        bgPic->update();
+    }
+}
+
+// The two-anchor graphic being dragged, from the mouse-down anchor to the pointer.
+bool ScoreForm::DrawGraphicGhost(render::RenderTarget &target, float x, int step, int button)
+{
+    if (button != 1 || Drag.StartXInMeasure == -1.0f || Drag.StartMeasure < 1 || x < Drag.DownX)
+        return false;
+    Drag.EndMeasure = View.CurrentMeasure;
+    Drag.EndXInMeasure = x - layout::CalcMeasurePos(Score, View, View.CurrentMeasure);
+    layout::GraphicAnchor a1{View.CurrentStaff, Drag.StartMeasure, Drag.StartXInMeasure, Drag.StartStep};
+    layout::GraphicAnchor a2{View.CurrentStaff, Drag.EndMeasure, Drag.EndXInMeasure, float(step)};
+    layout::GraphicSegment first;
+    layout::GraphicSegment second;
+    layout::CalcGraphicSegments(0, Score, View, View.CurrentPage, a1, a2, first, second);
+    if (first.X1 == 0.0f && first.Y1 == 0.0f)
+        return false;
+    const auto width = uint8_t(std::clamp<int>(View.GraphicPenWidth, 1, 255));
+    const render::Colour black = render::Rgb(0, 0, 0);
+    switch (ThePaletteState().CurrentInputSymbol) {
+    case 503:
+        render::DrawSlur(target, first.X1, first.Y1, first.X2, first.Y2, black, width, 1.0f, 1.0f);
+        return true;
+    case 504:
+        render::DrawTie(target, first.X1, first.Y1, first.X2, first.Y2, black, width, 1.0f, 1.0f);
+        return true;
+    case 501:
+        render::DrawCrescendo(target, first.X1, first.Y1, first.X2, first.Y2, black, width,
+                              render::HairpinMinMouth(View));
+        return true;
+    case 502:
+        render::DrawDecrescendo(target, first.X1, first.Y1, first.X2, first.Y2, black, width,
+                                render::HairpinMinMouth(View));
+        return true;
+    case 505:
+    case 506:
+    case 507:
+        render::DrawLineShape(target, ThePaletteState().CurrentInputSymbol, first.X1, first.Y1, first.X2,
+                              first.Y2, black, width);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ScoreForm::BandAutoScrollTick()
+{
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton) || Drag.DownX == -1.0f)
+        return;
+    // The pointer stands still over the frame while the canvas moves under it.
+    const float x = float(bandPointerInFrame_.x());
+    const float y = float(bandPointerInFrame_.y() - bgPic->y());
+    bgPic_MouseMove(1, 0, x, y);
+}
+
+} // namespace tavrino::shell

@@ -1,0 +1,285 @@
+// Opening and saving a score window's file, and the recent-file list.
+#include "edit/InputCursor.h"
+#include "edit/MeasureCommands.h"
+#include "edit/NewScore.h"
+#include "edit/TextObjects.h"
+#include "layout/PageFlow.h"
+#include "model/ElementOrder.h"
+#include "model/Rounding.h"
+#include "model/ScoreInfoHandOver.h"
+#include "platform/DataFolder.h"
+#include "platform/MessageBox.h"
+#include "scorewin/OperationRegistry.h"
+#include "scorewin/ScoreForm.h"
+#include "uibase/OpenFileState.h"
+#include "uibase/PaletteState.h"
+#include "uibase/UpDown.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <utility>
+
+namespace tavrino::shell {
+
+namespace {
+
+constexpr int kRecentFiles = 5;
+constexpr uint8_t kLeastStaffSpace = 10;
+
+// The program's file filters as the Qt dialogs write them.
+const QString kOpenFilter = QStringLiteral("Tavrino 파일 (*.tavr)");
+const QString kSaveFilter = QStringLiteral("Tavrino 파일 (*.tavr)");
+
+} // namespace
+
+void RegisterFileOperations(OperationRegistry &r)
+{
+    r.Add(QStringLiteral("OpenFile"), [](ScoreForm &w, const OperationArgs &a) {
+        int16_t index = Arg(a, 0);
+        w.OpenFile(index);
+    });
+    r.Add(QStringLiteral("SaveFile"), [](ScoreForm &w, const OperationArgs &) { w.SaveFile(); });
+    // Save As forgets the file name (the property 파일명 set to ""), so
+    // SaveFile asks for one.
+    r.Add(QStringLiteral("파일명"), [](ScoreForm &w, const OperationArgs &) { w.ClearFileName(); });
+}
+
+QString ScoreForm::ProgramFolder() const
+{
+    QString folder = main_ && !main_->ProgramFolderPath().isEmpty() ? main_->ProgramFolderPath()
+                                                                    : platform::UserDataFolder();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+void ScoreForm::SetCaptionFromPath(const QString &path)
+{
+    setWindowTitle(QFileInfo(path).fileName());
+}
+
+// ---------------------------------------------------------------- opening
+
+bool ScoreForm::OpenFile(int16_t &index)
+{
+    OpenFileState &files = TheOpenFileState();
+    View.MouseFlag = false;
+    View.FirstPageButton = 1;
+    View.PageStrip.CheckedButton = 1;
+    RefreshPageButtons();
+
+    QString path;
+    if (index == 0) {
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::Kind::Open;
+        request.folder = ProgramFolder() + QStringLiteral("자료실");
+        request.filter = kOpenFilter;
+        request.title = QStringLiteral("읽을 파일명을 입력 해 주세요~~");
+        path = AskFileDialog(request, this);
+        if (path.isEmpty() || !QFileInfo(path).isFile()) {
+            files.OpeningFileFlag = 0;
+            return false;
+        }
+    }
+    View.MouseFlag = false;
+    ArrowPress();
+    files.OpeningFileFlag = 0;
+    if (index != 0) {
+        path = QString::fromStdString(files.OpenPath);
+        if (!QFileInfo(path).isFile()) {
+            platform::MsgBox(path + QStringLiteral(" 파일이 없습니다"), platform::MsgButtons::Ok, QString(),
+                             platform::MsgIcon::Warning, this);
+            return false;
+        }
+    }
+    return LoadScoreFile(path);
+}
+
+bool ScoreForm::LoadScoreFile(const QString &path)
+{
+    PaletteState &palette = ThePaletteState();
+    model::ScoreInfoHandOver &setup = model::TheScoreInfoHandOver();
+    // Read into a fresh score: a damaged file leaves the window as it was.
+    model::Score loaded;
+    const model::ScoreFileResult result = model::ReadScoreFile(path.toStdString(), loaded);
+    if (!result.Ok()) {
+        platform::MsgBox(QString::fromStdString(result.Message), platform::MsgButtons::Ok, QString(),
+                         platform::MsgIcon::Warning, this);
+        return false;
+    }
+    Score = std::move(loaded);
+    Score.파일명 = path.toStdString();
+    Score.ScoreModified = 0;
+    HasFile = true;
+    SetCaptionFromPath(path);
+
+    ShowScoreTempo();
+
+    // Staff spaces of at least 10 steps on staff 1.
+    if (model::ScoreStaff *first = model::ItemAt(Score.StaffData, 1)) {
+        if (first->SpaceAbove >= kLeastStaffSpace && first->SpaceBelow >= kLeastStaffSpace) {
+            setup.InfoSpaceAbove = model::Saturate<uint8_t>(first->SpaceAbove);
+            setup.InfoSpaceBelow = model::Saturate<uint8_t>(first->SpaceBelow);
+        } else {
+            setup.InfoSpaceAbove = kLeastStaffSpace;
+            setup.InfoSpaceBelow = kLeastStaffSpace;
+            first->SpaceAbove = kLeastStaffSpace;
+            first->SpaceBelow = kLeastStaffSpace;
+        }
+    }
+
+    // Staff 1, measure 1, page 1.
+    View.CurrentStaff = 1;
+    View.SpareStaffIndex = 1;
+    Score.MeasureCount = 1;
+    View.CurrentMeasure = 1;
+    View.FirstVisibleMeasure = 1;
+    View.LastVisibleMeasure = 1;
+    View.PageData.assign(2, model::ScorePage{});
+    View.PageData[1].LineCount = 1;
+    View.PageData[1].LineFirstMeasure[1] = 1;
+    View.CurrentPage = 1;
+
+    // Where the staves stand.
+    layout::CalcStaffY(Score, View);
+
+    // The title area by the rule of a new score, from the title block as
+    // stored, so a reopened score stands where it stood before saving.
+    edit::SetTitleArea(Score, View);
+
+    // The canvas grows when one line of the file's staves would not fit.
+    ResizeBgPic();
+
+    // Lines of the first page, from its first line.
+    View.LinesPerPage = model::Saturate<uint8_t>(layout::CalcLinesPerPage(Score, View, View.CurrentPage));
+    View.CurrentLine = 1;
+    ApplyMeasureScroll(edit::ResetMeasureInfo(Score, View));
+
+    // The arrow tool, grace-note input off.
+    if (main_) {
+        main_->ReleasePalette(MainWindowLink::Palette::Main);
+        main_->ShowKeyPressed(MainWindowLink::Palette::Main, QStringLiteral("화살표"));
+        main_->ShowGraceNote(false);
+    }
+    palette.GraceNoteChecked = false;
+
+    // No header objects or marks left from before; the pages laid out and drawn.
+    model::ResetToSpare(View.HeaderObj);
+    model::ClearMarks(Score);
+    layout::LayoutPages(Score, View);
+    MirrorPageStrip();
+    DrawCurrentPage();
+
+    // The input cursor on the current staff of measure 1.
+    float y = 0.0f;
+    if (const model::ScoreStaff *st = model::ItemAt(Score.StaffData, View.CurrentStaff))
+        y = float(st->SpaceAbove) * View.StepHeight;
+    if (const float *top = View.LineStaffY.Cell(View.CurrentLine, View.CurrentStaff))
+        y += *top;
+    edit::SetInputCursor(Score, View, View.CurrentStaff, View.CurrentMeasure, 0.5f, y, 0.5f,
+                         View.CurrentLine);
+    ShowInputCursor();
+
+    // The file goes to the top of the recent-file list.
+    UpdateRecentFiles(path);
+    return true;
+}
+
+// ---------------------------------------------------------------- saving
+
+void ScoreForm::ClearFileName()
+{
+    if (!nameBeforeSaveAs_)
+        nameBeforeSaveAs_ = FileName{Score.파일명, HasFile};
+    Score.파일명.clear();
+    HasFile = false;
+}
+
+void ScoreForm::SaveFile()
+{
+    // A cancelled dialog leaves the name cleared; only a failed write
+    // brings it back.
+    const std::optional<FileName> before = std::exchange(nameBeforeSaveAs_, std::nullopt);
+    QString path = QString::fromStdString(Score.파일명);
+    // A score that never had a file (still "NewSong", or a name cleared by
+    // Save As) asks for one instead of writing into the current folder.
+    if (path.isEmpty() || !HasFile) {
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::Kind::Save;
+        request.folder = ProgramFolder();
+        request.filter = kSaveFilter;
+        request.title = QStringLiteral("저장할 파일명을 입력 해 주세요~~");
+        const QString chosen = AskFileDialog(request, this);
+        if (chosen.isEmpty())
+            return;
+        // The old file is replaced only once the new one is written whole.
+        if (QFileInfo::exists(chosen) &&
+            platform::MsgBox(QStringLiteral("같은 이름의 파일이 존재합니다\r\n덮어 씌울까요?"),
+                             platform::MsgButtons::YesNo, QStringLiteral("화일저장 중복 확인"),
+                             platform::MsgIcon::Question, this) != platform::MsgAnswer::Yes)
+            return;
+        path = chosen;
+    }
+
+    const model::ScoreFileResult result = WriteScore(Score, path.toStdString());
+    if (!result.Ok()) {
+        QString message = QString::fromStdString(result.Message);
+        if (message.isEmpty())
+            message = QStringLiteral("파일을 저장하지 못했습니다");
+        platform::MsgBox(message + QStringLiteral("\r\n") + path, platform::MsgButtons::Ok,
+                         QStringLiteral("저장 실패"), platform::MsgIcon::Warning, this);
+        // The score still belongs to the file it was saved to before.
+        if (before) {
+            Score.파일명 = before->Path;
+            HasFile = before->HasFile;
+        }
+        return;
+    }
+    Score.파일명 = path.toStdString();
+    HasFile = true;
+    Score.ScoreModified = 0;
+    SetCaptionFromPath(path);
+    UpdateRecentFiles(path);
+}
+
+// ---------------------------------------------------------------- recent files
+
+void ScoreForm::UpdateRecentFiles(const QString &key)
+{
+    OpenFileState &files = TheOpenFileState();
+    auto &recent = files.RecentFiles;
+    const QString upper = key.toUpper();
+    for (int i = 0; i < kRecentFiles; ++i)
+        if (QString::fromStdString(recent[std::size_t(i)]).toUpper() == upper)
+            return;
+    for (int i = kRecentFiles - 1; i > 0; --i)
+        recent[std::size_t(i)] = recent[std::size_t(i - 1)];
+    recent[0] = key.toStdString();
+
+    // A failed write keeps the old list on disk and is reported; the menu
+    // still follows.
+    QSaveFile f(ProgramFolder() + QStringLiteral("history.txt"));
+    bool written = f.open(QIODevice::WriteOnly);
+    if (written) {
+        QByteArray bytes;
+        for (const std::string &entry : recent)
+            bytes += QByteArray::fromStdString(entry) + "\r\n";
+        written = f.write(bytes) == bytes.size();
+        if (written)
+            written = f.commit();
+        else
+            f.cancelWriting();
+    }
+    if (!written)
+        platform::MsgBox(QStringLiteral("최근 파일 목록을 저장하지 못했습니다.\r\n") + f.fileName() +
+                             QStringLiteral("\r\n") + f.errorString(),
+                         platform::MsgButtons::Ok, QStringLiteral("최근 파일 목록"),
+                         platform::MsgIcon::Warning, this);
+
+    if (main_)
+        main_->ShowRecentFiles();
+}
+
+} // namespace tavrino::shell

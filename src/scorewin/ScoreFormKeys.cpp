@@ -1,0 +1,238 @@
+// The page canvas's keys: typed characters choose tools and press their
+// palette buttons; released keys scroll, delete, copy, paste, move the input
+// cursor or the selection and insert at the cursor. The meaning of each key
+// is in src/edit/KeyboardEditing; this file turns Qt key events into it.
+#include "edit/KeyboardEditing.h"
+#include "edit/MoveSelection.h"
+#include "scorewin/OperationRegistry.h"
+#include "scorewin/ScoreForm.h"
+#include "uibase/PaletteState.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+
+namespace tavrino::shell {
+
+namespace {
+
+// The key code of a Qt key, 0 for keys no command uses.
+int KeyCode(int key)
+{
+    switch (key) {
+    case Qt::Key_Backspace:
+        return edit::keycode::Backspace;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return edit::keycode::Enter;
+    case Qt::Key_Space:
+        return edit::keycode::Space;
+    case Qt::Key_PageUp:
+        return edit::keycode::PageUp;
+    case Qt::Key_PageDown:
+        return edit::keycode::PageDown;
+    case Qt::Key_Left:
+        return edit::keycode::Left;
+    case Qt::Key_Up:
+        return edit::keycode::Up;
+    case Qt::Key_Right:
+        return edit::keycode::Right;
+    case Qt::Key_Down:
+        return edit::keycode::Down;
+    case Qt::Key_Delete:
+        return edit::keycode::Delete;
+    default:
+        // Letters share their codes with the capital letters.
+        return key >= Qt::Key_A && key <= Qt::Key_Z ? key : 0;
+    }
+}
+
+int ShiftMask(Qt::KeyboardModifiers m)
+{
+    return ((m & Qt::ShiftModifier) ? edit::kShiftMask : 0) |
+           ((m & Qt::ControlModifier) ? edit::kCtrlMask : 0) | ((m & Qt::AltModifier) ? edit::kAltMask : 0);
+}
+
+// The copy and paste keys belong to the canvas while it has the focus: the
+// menu's shortcuts would run the same command a second time on the release.
+bool IsCanvasShortcut(const QKeyEvent &key)
+{
+    if (ShiftMask(key.modifiers()) != edit::kCtrlMask)
+        return false;
+    const int code = KeyCode(key.key());
+    return code == edit::keycode::C || code == edit::keycode::V || code == edit::keycode::Z ||
+           code == edit::keycode::G;
+}
+
+std::optional<MainWindowLink::Palette> PaletteOf(edit::KeyPalette p)
+{
+    switch (p) {
+    case edit::KeyPalette::Main:
+        return MainWindowLink::Palette::Main;
+    case edit::KeyPalette::Accidentals:
+        return MainWindowLink::Palette::Accidentals;
+    case edit::KeyPalette::Measures:
+        return MainWindowLink::Palette::Measures;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void RegisterKeyboardOperations(OperationRegistry &r)
+{
+    r.Add(QStringLiteral("ShiftNote"), [](ScoreForm &w, const OperationArgs &a) { w.ShiftNote(Arg(a, 0)); });
+    r.AddCall(QStringLiteral("KeyInput"), &ScoreForm::KeyInput);
+}
+
+bool ScoreForm::CanvasKeyEvent(QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (t == QEvent::ShortcutOverride) {
+        if (!IsCanvasShortcut(*key))
+            return false;
+        key->accept();
+        return true;
+    }
+    const int code = KeyCode(key->key());
+    const int shift = ShiftMask(key->modifiers());
+    if (t == QEvent::KeyPress) {
+        if (!key->isAutoRepeat() && code != 0)
+            keyDownShift_[code] = shift;
+        const bool typed = key->text().size() == 1 && key->text().at(0).isPrint();
+        if (typed)
+            bgPic_KeyPress(key->text().at(0).unicode());
+        // The commands act on the release; their presses go no further.
+        return code != 0 || typed;
+    }
+    // One command per release: holding a key down does not repeat it.
+    if (key->isAutoRepeat())
+        return true;
+    if (code == 0)
+        return false;
+    int heldShift = shift;
+    if (const auto it = keyDownShift_.find(code); it != keyDownShift_.end()) {
+        heldShift |= it->second;
+        keyDownShift_.erase(it);
+    }
+    bgPic_KeyUp(code, heldShift);
+    return true;
+}
+
+void ScoreForm::bgPic_KeyPress(int keyAscii)
+{
+    PaletteState &app = ThePaletteState();
+    const std::optional<edit::KeyChoice> choice =
+        edit::ChooseByKey(char32_t(keyAscii), app.CurrentInputSymbol, app.DotMode);
+    if (!choice)
+        return;
+    if (choice->Tool)
+        app.CurrentInputSymbol = *choice->Tool;
+    if (choice->Length && main_)
+        main_->ShowNoteLength(choice->PlainLength, QString::fromStdString(*choice->Length));
+    if (choice->StemDown)
+        app.StemDirection = *choice->StemDown;
+    // Shown pressed only: the button's own click handling does not run.
+    if (const auto p = PaletteOf(choice->Press); p && main_)
+        main_->ShowKeyPressed(*p, QString::fromStdString(choice->PressKey));
+    for (edit::KeyPalette r : {choice->Release1, choice->Release2})
+        if (const auto p = PaletteOf(r); p && main_)
+            main_->ReleasePalette(*p);
+    switch (choice->Run) {
+    case edit::KeyChoice::Command::AddMeasure:
+        CallOperation(QStringLiteral("마디추가"), {});
+        break;
+    case edit::KeyChoice::Command::CursorToPointer:
+        KeyInput();
+        break;
+    default:
+        break;
+    }
+}
+
+void ScoreForm::bgPic_KeyUp(int keyCode, int shift)
+{
+    switch (edit::ClassifyKeyRelease(keyCode, shift)) {
+    case edit::KeyCommand::PageDown:
+    case edit::KeyCommand::PageUp:
+        bgVScroll->setValue(edit::PageScrollValue(bgVScroll->value(), bgVScroll->minimum(),
+                                                  bgVScroll->maximum(),
+                                                  keyCode == edit::keycode::PageDown ? 1 : -1));
+        break;
+    case edit::KeyCommand::DeleteSelection:
+        DeleteSelectedElements();
+        break;
+    case edit::KeyCommand::Copy:
+        CopyData();
+        break;
+    case edit::KeyCommand::Paste:
+        // The paste reads the copy marks from the snapshot taken here.
+        BackUPArray();
+        PasteData();
+        break;
+    case edit::KeyCommand::PasteFromOther:
+        BackUPArray();
+        PasteDataFromNote();
+        break;
+    case edit::KeyCommand::CopyForOther: {
+        BusyScope busy(this);
+        CopyData();
+        CopyFromNote();
+        break;
+    }
+    case edit::KeyCommand::MoveCursor:
+        MoveInputCursorByKey(keyCode);
+        break;
+    case edit::KeyCommand::MoveSelection:
+        ShiftNote(int16_t(keyCode));
+        break;
+    case edit::KeyCommand::InsertAtCursor: {
+        // The current tool acts at the input cursor as for a left click there;
+        // an insertion takes its own undo snapshot.
+        const edit::CursorCorner p = edit::CursorPoint(View);
+        bgPic_MouseUp(1, 0, p.Left, p.Top);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ScoreForm::MoveInputCursorByKey(int keyCode)
+{
+    const edit::CanvasArea canvas = Canvas();
+    const edit::CursorCorner c = edit::MoveCursorCorner(View, canvas.ScaleWidth, canvas.ScaleHeight, keyCode);
+    View.CursorLeft = c.Left;
+    View.CursorTop = c.Top;
+    ShowInputCursor();
+    // The tracking follows the cursor as if the pointer stood there; the
+    // user's own pointer stays where it is and takes over once it moves.
+    pointerHeldAt_ = QCursor::pos();
+    const edit::CursorCorner p = edit::CursorPoint(View);
+    bgPic_MouseMove(0, 0, p.Left, p.Top);
+}
+
+void ScoreForm::KeyInput()
+{
+    edit::CursorToPointer(Score, View, Drag.LastMouseX, Drag.LastMouseY);
+    ShowInputCursor();
+}
+
+void ScoreForm::ShiftNote(int16_t keyCode)
+{
+    BusyScope busy(this);
+    const float xUnit = View.XUnit;
+    RunEdit([this, xUnit, keyCode] { return edit::MoveSelection(Score, xUnit, keyCode); });
+}
+
+void ScoreForm::DeleteSelectedElements()
+{
+    RunEdit([this] { return edit::DeleteSelection(Score); });
+}
+
+} // namespace tavrino::shell

@@ -1,0 +1,200 @@
+// The score window's score information, text font, printing and page
+// picture operations.
+#include "dialogs/FileInfoForm.h"
+#include "dialogs/FontForm.h"
+#include "dialogs/MsgForm.h"
+#include "edit/ScoreInfo.h"
+#include "layout/ScaleUnits.h"
+#include "model/DialogHandOver.h"
+#include "model/ScoreInfoHandOver.h"
+#include "output/ImageExport.h"
+#include "output/PrintMusic.h"
+#include "platform/MessageBox.h"
+#include "scorewin/OperationRegistry.h"
+#include "scorewin/OutputMessages.h"
+#include "scorewin/ScoreForm.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <optional>
+
+namespace tavrino::shell {
+
+namespace {
+
+// The wait message of one output, and the window's busy state from the
+// moment the work begins: the dialogs and questions before it stay usable.
+class BusyProgress : public output::OutputProgress
+{
+public:
+    explicit BusyProgress(ScoreForm *w) : w_(w), msg_(w) {}
+    void Open() override
+    {
+        busy_.emplace(w_);
+        msg_.Open();
+    }
+    void Show(const std::string &utf8) override { msg_.Show(utf8); }
+    void Close() override
+    {
+        msg_.Close();
+        busy_.reset();
+    }
+
+private:
+    ScoreForm *w_;
+    MsgFormProgress msg_;
+    std::optional<BusyScope> busy_;
+};
+
+// Where a print without a system printer is saved by default: the user's
+// documents folder, made when a new user has none yet.
+QString PdfFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        folder = QDir::homePath();
+    return folder;
+}
+
+// "<name>-<n>.pdf" with the first number no file in `folder` has yet, so the
+// suggested name never replaces an earlier print.
+QString NumberedPdfName(const QString &folder, const QString &base)
+{
+    for (int n = 1;; ++n) {
+        const QString path = QDir(folder).filePath(base + QStringLiteral("-%1.pdf").arg(n));
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
+
+} // namespace
+
+void RegisterOutputOperations(OperationRegistry &r)
+{
+    r.AddCall(QStringLiteral("SetFileInfo"), &ScoreForm::SetFileInfo);
+    r.AddCall(QStringLiteral("SetFileInfoRestore"), &ScoreForm::SetFileInfoRestore);
+    r.AddCall(QStringLiteral("SetFileInfoData"), &ScoreForm::SetFileInfoData);
+    r.Add(QStringLiteral("SetMusicData"), [](ScoreForm &, const OperationArgs &) {});
+    r.AddCall(QStringLiteral("PrintMusic"), &ScoreForm::PrintMusic);
+    // A blank-score print has no effect.
+    r.Add(QStringLiteral("PrintVoidScore"), [](ScoreForm &, const OperationArgs &) {});
+    r.AddCall(QStringLiteral("SaveAsImageFile"), &ScoreForm::SaveAsImageFile);
+    r.Add(QStringLiteral("SetDefaultFont"), [](ScoreForm &w, const OperationArgs &a) {
+        int16_t index = Arg(a, 0);
+        w.SetDefaultFont(index);
+    });
+}
+
+void ScoreForm::SetFileInfo()
+{
+    if (FileInfoForm *form = FileInfoForm::Current())
+        form->Fill(edit::SetFileInfo(Score));
+}
+
+void ScoreForm::SetFileInfoRestore()
+{
+    if (!edit::SetFileInfoRestore(Score, View, model::TheDialogHandOver(), model::TheScoreInfoHandOver()))
+        return;
+    // The tempo box would otherwise go on showing, and on its next step
+    // writing back, the tempo from before the dialog.
+    ShowScoreTempo();
+    // The relayout rewrote the page strip.
+    ShowPageAfterRelayout(true);
+}
+
+void ScoreForm::SetDefaultFont(int16_t &index)
+{
+    RunSetDefaultFont(
+        View, index, [this](QDialog &dialog) { return ShowModal(dialog); }, this);
+}
+
+void ScoreForm::SetFileInfoData()
+{
+    edit::SetFileInfoData(Score);
+}
+
+QString ScoreForm::AskPdfPath()
+{
+    QString base = QFileInfo(windowTitle()).completeBaseName();
+    if (base.isEmpty())
+        base = QString::fromUtf8(model::kNewScoreFileName);
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Save;
+    request.folder = NumberedPdfName(PdfFolder(), base);
+    request.filter = QStringLiteral("PDF 파일 (*.pdf)");
+    request.title = QStringLiteral("인쇄할 PDF 파일명을 입력 해 주세요~~");
+    QString path = AskFileDialog(request, this);
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    if (QFileInfo::exists(path) &&
+        platform::MsgBox(QStringLiteral("같은 이름의 파일이 존재합니다\r\n덮어 씌울까요?"),
+                         platform::MsgButtons::YesNo, QStringLiteral("화일저장 중복 확인"),
+                         platform::MsgIcon::Question, this) != platform::MsgAnswer::Yes)
+        return {};
+    return path;
+}
+
+void ScoreForm::PrintMusic()
+{
+    // One output at a time; the busy state does not nest.
+    if (Busy())
+        return;
+    QPrinter &printer = output::CurrentPrinter();
+    // Without a system printer the print is a PDF file: the user names it
+    // before the window turns busy and is told afterwards where it went.
+    const bool toPdf = layout::PrinterAvailable() != 0 && printer.outputFormat() == QPrinter::PdfFormat;
+    if (toPdf) {
+        const QString path = AskPdfPath();
+        if (path.isEmpty())
+            return;
+        printer.setOutputFileName(path);
+    }
+    output::OutputReport report;
+    {
+        LoopScope loop(this);
+        BusyProgress progress(this);
+        output::QPrinterJob job(printer);
+        TakeRenderOptions();
+        report =
+            output::PrintMusic(Score, View, SymbolsWindow, job, progress, output::FooterText().toStdString());
+    }
+    ShowOutputReport(report, SymbolsWindow, this);
+    if (toPdf && report.Result == output::OutputResult::Done)
+        platform::MsgBox(QStringLiteral("악보를 PDF 파일로 저장했습니다\r\n") + printer.outputFileName(),
+                         platform::MsgButtons::Ok, QStringLiteral("인쇄"), platform::MsgIcon::Information,
+                         this);
+}
+
+void ScoreForm::SaveAsImageFile()
+{
+    if (Busy())
+        return;
+    LoopScope loop(this);
+    BusyProgress progress(this);
+    output::ImageExportHooks hooks;
+    hooks.ConfirmReplace = [this] {
+        return platform::MsgBox(QString::fromUtf8(output::kOverwriteQuestion), platform::MsgButtons::YesNo,
+                                QString::fromUtf8(output::kOverwriteTitle), platform::MsgIcon::Warning,
+                                this) == platform::MsgAnswer::Yes;
+    };
+    hooks.ChooseFile = [this](const std::string &suggested) {
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::Kind::Save;
+        request.folder = QString::fromStdString(suggested);
+        request.filter = QStringLiteral("*.jpg");
+        request.title = QString::fromUtf8(output::kImageSaveTitle);
+        return AskFileDialog(request, this).toStdString();
+    };
+    hooks.RedrawScreen = [this] { RedrawScore(); };
+    TakeRenderOptions();
+    const output::OutputReport report = output::SaveAsImageFile(
+        Score, View, SymbolsWindow, bgPic->Image, progress, ProgramFolder().toStdString(), hooks);
+    ShowOutputReport(report, SymbolsWindow, this);
+}
+
+} // namespace tavrino::shell

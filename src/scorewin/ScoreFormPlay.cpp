@@ -1,0 +1,240 @@
+// The score window's playback: the play command with its page pictures, the
+// window side of the play loop (page following, scrolling, the play box) and
+// the stop command.
+#include "dialogs/MsgForm.h"
+#include "edit/MeasureCommands.h"
+#include "layout/PageFlow.h"
+#include "model/CursorTag.h"
+#include "model/Rounding.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "playback/NoteOffTimer.h"
+#include "playback/PerformBuild.h"
+#include "playback/PlayView.h"
+#include "playback/PlaybackState.h"
+#include "playback/SoundingNotes.h"
+#include "render/PageRedraw.h"
+#include "render/PainterTarget.h"
+#include "scorewin/OperationRegistry.h"
+#include "scorewin/ScoreForm.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace tavrino::shell {
+
+namespace {
+
+QPointer<ScoreForm> &RunningWindow()
+{
+    static QPointer<ScoreForm> w;
+    return w;
+}
+
+// PlayingFlag holds from the start of a playback to the end of its loop,
+// whichever way the play command is left.
+struct PlayingFlagScope
+{
+    PlayingFlagScope() { playback::ThePlaybackState().PlayingFlag = 1; }
+    ~PlayingFlagScope() { playback::ThePlaybackState().PlayingFlag = 0; }
+    PlayingFlagScope(const PlayingFlagScope &) = delete;
+    PlayingFlagScope &operator=(const PlayingFlagScope &) = delete;
+};
+
+} // namespace
+
+ScoreForm *ScoreForm::PlayingWindow()
+{
+    return RunningWindow().data();
+}
+
+void RegisterPlayOperations(OperationRegistry &r)
+{
+    r.Add(QStringLiteral("PlayMusic"), [](ScoreForm &w, const OperationArgs &a) {
+        int16_t gubun = Arg(a, 0, -1);
+        int16_t measure = Arg(a, 1, -1);
+        w.PlayMusic(gubun, measure);
+    });
+    r.AddCall(QStringLiteral("StopPlay"), &ScoreForm::StopPlay);
+}
+
+int16_t ScoreForm::PlayStartMeasure(int16_t cMeasure) const
+{
+    if (cMeasure >= 0)
+        return cMeasure;
+    const model::CursorTagFields tag = model::ParseCursorTag(View.CursorTag);
+    const double measure = tag.WellFormed ? model::RoundHalfEven(tag.Measure) : 0.0;
+    return int16_t(std::clamp(measure, 1.0, 32767.0));
+}
+
+QImage ScoreForm::RenderPlayPage(int16_t page)
+{
+    // The page pictures carry no grid: the grid is an editing aid.
+    TakeRenderOptions();
+    SymbolsWindow.Options.GridChecked = false;
+    QImage image(View.CanvasWidth, View.CanvasHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    render::PainterTarget target(image);
+    SymbolsWindow.RenderingForOutput = 0;
+    render::DrawScorePage(Score, View, 0, target, page, SymbolsWindow);
+    return image;
+}
+
+void ScoreForm::PlayMusic(int16_t &gubun, int16_t &cMeasure)
+{
+    playback::PlaybackState &play = playback::ThePlaybackState();
+    if (play.PlayingFlag == 1) {
+        platform::MsgBox(QStringLiteral("현재 다른 악보 연주 중입니다"), platform::MsgButtons::Ok, QString(),
+                         platform::MsgIcon::None, this);
+        return;
+    }
+    const playback::PlayMode mode = playback::PlayModeOf(gubun);
+    if (mode == playback::PlayMode::Export)
+        return; // the MIDI file builds its events itself
+    // A close asked meanwhile waits for this call to end (the loop scope);
+    // the flag is cleared before that close runs.
+    LoopScope loop(this);
+    PlayingFlagScope playing;
+    play.ScorePlayStarted = 0;
+    SymbolsWindow.RenderingForOutput = 0;
+    PlayActive = -1;
+
+    SavedPageOption = int16_t(View.PageStrip.CheckedButton);
+    SavedPage = View.CurrentPage;
+    if (cMeasure <= -1)
+        cMeasure = PlayStartMeasure(cMeasure);
+    const int16_t lastPage = mode == playback::PlayMode::PagePlay ? View.CurrentPage : View.PageCount;
+
+    PageImages.Clear();
+    {
+        MsgFormProgress progress(this);
+        progress.Open();
+        for (int16_t p = std::max<int16_t>(1, layout::FindMeasurePage(View, cMeasure)); p <= lastPage; ++p) {
+            // The label lets window events run: a stop or a close given now
+            // ends the preparation.
+            progress.Show(QStringLiteral("인코딩%1/%2").arg(p).arg(lastPage).toStdString());
+            if (PlayActive == 0)
+                break;
+            View.CurrentPage = p;
+            PageImages.Put(p, RenderPlayPage(p));
+        }
+        progress.Close();
+    }
+    if (PlayActive == 0) {
+        PageImages.Clear();
+        View.CurrentPage = SavedPage;
+        return;
+    }
+
+    ApplyMeasureScroll(edit::ResetMeasureInfo(Score, View));
+    playback::SendStaffSetup(
+        Score,
+        [this](std::uint32_t m) {
+            if (main_)
+                main_->SendShortMessage(m);
+        },
+        StaffProgram);
+
+    playback::PerformBuild build;
+    const playback::PerformBuildResult built = playback::BuildPerformance(Score, View, mode, cMeasure, build);
+    if (!built) {
+        // Nothing plays: leave no page or picture of the attempt behind.
+        PageImages.Clear();
+        View.CurrentPage = SavedPage;
+        platform::MsgBox(QString::fromStdString(built.Message), platform::MsgButtons::Ok, QString(),
+                         platform::MsgIcon::None, this);
+        return;
+    }
+    PerformData = std::move(build.PerformData);
+    TotalPlayTime = build.TotalPlayTime;
+
+    play.ScorePlayStarted = 1;
+    CoolBar1->hide();
+    DisplayLabel->setText(QStringLiteral("Play Music"));
+    bgPic->CursorVisible = false;
+    bgPic->PlayBox.reset();
+    bgPic->setEnabled(false);
+    RunPlayLoop();
+    EndPlayback();
+}
+
+void ScoreForm::RunPlayLoop()
+{
+    playback::PlayLoop loop(PerformData, View, platform::CurrentClock(), *notes_, *this, PlayActive,
+                            StaffProgram);
+    playLoop_ = &loop;
+    RunningWindow() = this;
+    // Closing is put off while the loop runs, so the window outlives it.
+    loop.Run();
+    playLoop_ = nullptr;
+    RunningWindow() = nullptr;
+}
+
+void ScoreForm::EndPlayback()
+{
+    View.CurrentPage = SavedPage;
+    if (main_)
+        main_->ReleasePlayKeys();
+    CoolBar1->show();
+    bgPic->PlayBox.reset();
+    PageImages.Clear();
+    bgVScroll->setValue(std::max(1, bgVScroll->minimum()));
+    bgPic->move(bgPic->x(), 0);
+    const int16_t option = SavedPageOption;
+    if (option >= 1 && option <= model::kPageButtons)
+        Page[std::size_t(option)]->setChecked(true);
+    // On before the page is shown again: showing it hands the canvas the
+    // keys, which a canvas still off would leave to another box.
+    bgPic->setEnabled(true);
+    Page_Click(option);
+    ShowInputCursor();
+}
+
+void ScoreForm::StopPlay()
+{
+    PlayActive = 0;
+    // The stop command reaches whichever window plays.
+    if (ScoreForm *w = PlayingWindow(); w && w != this)
+        w->PlayActive = 0;
+}
+
+void ScoreForm::ShowPlayPage(int16_t page, int16_t row, int16_t)
+{
+    if (!PageImages.Contains(page)) {
+        // A repeat back before the first pictured page: picture it now.
+        const int16_t current = View.CurrentPage;
+        View.CurrentPage = page;
+        PageImages.Put(page, RenderPlayPage(page));
+        View.CurrentPage = current;
+    }
+    PageImages.Show(page, bgPic->Image);
+    DisplayLabel->setText(QStringLiteral("연주중..페이지=%1").arg(page));
+    layout::CalcLineStaffY(Score, View, page);
+    if (const std::optional<float> top = playback::RowCanvasTop(View, row))
+        bgPic->move(bgPic->x(), int(*top));
+    bgPic->PlayBox.reset();
+    bgPic->repaint();
+}
+
+void ScoreForm::ShowPlayMeasure(int16_t page, int16_t row, int16_t measure)
+{
+    const float top = playback::PlayScrollTop(Score, View, row, float(bgPic->y()), View.ViewportHeight);
+    bgPic->move(bgPic->x(), int(top));
+    if (const std::optional<playback::PlayBoxRect> box = playback::PlayBoxOf(Score, View, page, row, measure))
+        bgPic->PlayBox = QRectF(QPointF(box->Left, box->Top), QPointF(box->Right, box->Bottom));
+    else
+        bgPic->PlayBox.reset();
+    bgPic->repaint();
+}
+
+void ScoreForm::SetNoteOffTimer(bool on)
+{
+    if (on)
+        noteOffTimer_->Start();
+    else
+        noteOffTimer_->Stop();
+}
+
+} // namespace tavrino::shell

@@ -1,3 +1,0 @@
-#include "shell/ScoreWindow.h"
-
-// The interface has no code of its own; this file gives its meta-object a home.

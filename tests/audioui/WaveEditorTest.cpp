@@ -1,0 +1,309 @@
+#include "audio/WavePlayer.h"
+#include "audioui/WaveEditorForm.h"
+#include "audioui/WaveView.h"
+#include "platform/MessageBox.h"
+#include "playback/PlaybackState.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace tavrino;
+using shell::DUVUruvIzezov;
+
+namespace {
+
+struct Editor
+{
+    audio::NullAudioBackend *device = nullptr;
+    audio::MemoryMixer *mixer = nullptr;
+    std::unique_ptr<DUVUruvIzezov> w;
+    QStringList dialogs; // titles of the file dialogs asked
+    QStringList answers; // names they return, in turn
+
+    explicit Editor(audio::MemoryMixer m = {})
+    {
+        auto d = std::make_unique<audio::NullAudioBackend>();
+        auto mx = std::make_unique<audio::MemoryMixer>(std::move(m));
+        device = d.get();
+        mixer = mx.get();
+        w = std::make_unique<DUVUruvIzezov>(nullptr,
+                                            std::make_unique<audio::WavePlayer>(std::move(d), std::move(mx)));
+        w->FileDialog = [this](const QString &title, int) {
+            dialogs << title;
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        };
+    }
+    // Records n frames of a generated square wave.
+    void RecordFrames(long n, int16_t level = 4000)
+    {
+        device->Generator = [level](int64_t f, int) { return int16_t(f % 50 < 25 ? level : -level); };
+        w->Record();
+        device->Advance(n);
+        w->Player().Pump();
+        w->StopCommand();
+    }
+};
+
+void ProcessEventsFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+audio::MixerLine Line(const char *name, bool muted = false)
+{
+    audio::MixerLine l;
+    l.Name = name;
+    l.Muted = muted;
+    return l;
+}
+
+} // namespace
+
+TEST(WaveEditor, OpensWithANewStereoWaveAt22050AndItsStatusTexts)
+{
+    Editor e;
+    EXPECT_EQ(e.w->windowTitle(), QStringLiteral("녹음 / 사운드 편집 / 저장"));
+    EXPECT_EQ(e.w->Panels[0]->text(), QStringLiteral("PCM 22050 Hz, 16 bit, Stereo"));
+    EXPECT_EQ(e.w->Panels[1]->text(), QStringLiteral("nSamples: 0"));
+    EXPECT_EQ(e.w->Panels[2]->text(), QStringLiteral("StartPos: 0"));
+    EXPECT_EQ(e.w->Panels[3]->text(), QStringLiteral("EndPos: 0"));
+    EXPECT_EQ(e.w->Panels[4]->text(), QStringLiteral("Time: 0 sec"));
+    e.RecordFrames(33075);
+    EXPECT_EQ(e.w->Panels[1]->text(), QStringLiteral("nSamples: 33075"));
+    EXPECT_EQ(e.w->Panels[4]->text(), QStringLiteral("Time: 1.5 sec"));
+}
+
+TEST(WaveEditor, ToolbarHasTheRecordButtonNinthAndPressesTransportKeys)
+{
+    Editor e;
+    EXPECT_EQ(e.w->ToolbarButton(9)->data().toString(), QStringLiteral("Record"));
+    EXPECT_TRUE(e.w->ToolbarButton(5)->isSeparator());
+    e.w->MSGText->setText(QStringLiteral("x"));
+    e.w->Toolbar1_ButtonClick(QStringLiteral("Record"));
+    EXPECT_TRUE(e.w->ToolbarButton(9)->isChecked());
+    EXPECT_EQ(e.w->MSGText->text(), QStringLiteral("녹음중.."));
+    e.w->Toolbar1_ButtonClick(QStringLiteral("Stop"));
+    EXPECT_FALSE(e.w->ToolbarButton(9)->isChecked());
+    EXPECT_TRUE(e.w->ToolbarButton(8)->isChecked());
+    EXPECT_TRUE(e.w->MSGText->text().isEmpty());
+}
+
+TEST(WaveEditor, FileMenuShowsItsItemsInOrderAndKeepsFourHidden)
+{
+    Editor e;
+    QMenu *file = e.w->MenuBar->actions().at(0)->menu();
+    ASSERT_NE(file, nullptr);
+    QStringList shown;
+    QStringList hidden;
+    for (QAction *a : file->actions())
+        (a->isVisible() ? shown : hidden) << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(shown, (QStringList{"새파일", "열기 ...", "닫기", "-", "다른이름으로 저장...",
+                                  "선택된 영역 다른이름으로 저장 ...", "MP3 파일로 저장", "-", "-", "종료"}));
+    EXPECT_EQ(hidden, (QStringList{"Convert like Sample...", "Convert from Menu ...", "-",
+                                   "Extra Information file...", "Setup ..."}));
+}
+
+TEST(WaveEditor, EchoAnswersAreRoundedOrRefused)
+{
+    const struct
+    {
+        const char *answer;
+        int delay;
+    } cases[] = {{"10", 10},  {"200", 200}, {"10.5", 10}, {"11.5", 12}, {"75ms", 75},
+                 {"9.6", -1}, {"201", -1},  {"", -1},     {"abc", -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(shell::EchoDelayFromAnswer(QString::fromUtf8(c.answer)), c.delay) << c.answer;
+
+    Editor e;
+    platform::MsgRecorder boxes;
+    e.w->InputBox = [](const QString &prompt, const QString &title, const QString &text) {
+        EXPECT_EQ(title, QStringLiteral("에코 시간 간격 입력"));
+        EXPECT_EQ(text, QStringLiteral("75"));
+        EXPECT_TRUE(prompt.startsWith(QStringLiteral("에코되는 시간 단위를 천분의 1초 단위로\n")));
+        return QStringLiteral("201");
+    };
+    e.w->mnuEcho4_Click();
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("에코 시간의 범위를 벗어났습니다"));
+    EXPECT_FALSE(e.w->Player().CanUndo());
+}
+
+TEST(WaveEditor, EchoEightyItemAppliesSeventyFive)
+{
+    Editor e;
+    e.w->Player().NewWave(1000, 1);
+    std::vector<int16_t> impulse(400, 0);
+    impulse[0] = 16000;
+    const std::vector<char> wav = audio::EncodeWavBytes(audio::WaveData{1000, 1, impulse});
+    e.w->Player().PasteWav(wav.data(), wav.size());
+    e.w->Player().SetSelection(0, 0);
+    e.w->MenuItem(QStringLiteral("에코(Echo) 80 (중간)"))->trigger();
+    EXPECT_EQ(e.w->Player().Buffer().Samples()[75], 8000);
+    EXPECT_EQ(e.w->Player().Buffer().Samples()[80], 0);
+}
+
+TEST(WaveEditor, SaveAsAddsWavOnlyWhenTheNameHasNone)
+{
+    EXPECT_EQ(shell::WithWavExtension(QStringLiteral("take")), QStringLiteral("take.wav"));
+    EXPECT_EQ(shell::WithWavExtension(QStringLiteral("Take.WAV")), QStringLiteral("Take.WAV"));
+    EXPECT_EQ(shell::WithWavExtension(QStringLiteral("a.wave.txt")), QStringLiteral("a.wave.txt"));
+
+    QTemporaryDir dir;
+    Editor e;
+    e.RecordFrames(2205);
+    platform::MsgRecorder boxes;
+    e.answers << dir.filePath(QStringLiteral("take"));
+    e.w->SaveWaveAs();
+    EXPECT_EQ(e.dialogs, QStringList{QStringLiteral("다른이름으로 저장")});
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("저장 되었습니다"));
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("take.wav"))).size(), 2205 * 4);
+    EXPECT_EQ(e.w->windowTitle(),
+              QStringLiteral("녹음 / 사운드 편집 / 저장") + dir.filePath(QStringLiteral("take.wav")));
+}
+
+TEST(WaveEditor, AFailedSaveIsNotReportedAsSavedEvenWithAnOldFileThere)
+{
+    QTemporaryDir dir;
+    // Something of that name that the writer cannot replace.
+    QDir(dir.path()).mkpath(QStringLiteral("old.wav/inside"));
+    Editor e;
+    e.RecordFrames(2205);
+    platform::MsgRecorder boxes;
+    e.answers << dir.filePath(QStringLiteral("old.wav"));
+    e.w->SaveWaveAs();
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith(QStringLiteral("저장되지 않았습니다다시 시도 해주세요")));
+    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("확인2"));
+    boxes.setAnswer(platform::MsgAnswer::Ok);
+    e.answers << dir.filePath(QStringLiteral("no/such/folder/x.wav"));
+    e.w->SaveWaveAs();
+    EXPECT_EQ(boxes.boxes().last().title, QStringLiteral("확인1"));
+}
+
+TEST(WaveEditor, MicrophoneLineIsFoundByExactCaseMicOrKoreanName)
+{
+    {
+        Editor e; // no lines at all: nothing changes
+        e.w->MicOn();
+        EXPECT_FALSE(e.w->MicCheck->isChecked());
+    }
+    audio::MemoryMixer m;
+    m.Playback = {Line("Master"), Line("Microphone", true), Line("Front mic", true), Line("PCM")};
+    Editor e(m);
+    e.w->MicOn();
+    EXPECT_TRUE(e.mixer->Playback[1].Muted) << "capital M is no match";
+    EXPECT_FALSE(e.mixer->Playback[2].Muted);
+    EXPECT_TRUE(e.w->MicCheck->isChecked());
+    e.w->MicOff();
+    EXPECT_TRUE(e.mixer->Playback[2].Muted);
+    EXPECT_FALSE(e.w->MicCheck->isChecked());
+
+    audio::MemoryMixer none;
+    none.Playback = {Line("Master")};
+    Editor f(none);
+    f.w->MicOn();
+    EXPECT_TRUE(f.w->MicCheck->isChecked()) << "the box follows the call without a microphone line";
+    EXPECT_FALSE(f.mixer->Playback[0].Muted);
+}
+
+TEST(WaveEditor, TheLastMixLineIsTheDefaultRecordingLine)
+{
+    audio::MemoryMixer m;
+    m.Record = {Line("Mic"), Line("Stereo MIX"), Line("Line"), Line("웨이크 입력"), Line("CD")};
+    m.Record[3].HasLevel = false;
+    Editor e(m);
+    EXPECT_EQ(e.w->Combo1->count(), 5);
+    EXPECT_EQ(e.w->Combo1->currentIndex(), 3);
+    EXPECT_TRUE(e.mixer->Record[3].Selected);
+    EXPECT_FALSE(e.w->Slider7->isEnabled());
+    m.Record.pop_back();
+    m.Record.erase(m.Record.begin() + 3);
+    Editor f(m);
+    EXPECT_EQ(f.w->Combo1->currentIndex(), 1);
+    EXPECT_EQ(f.w->Slider7->value(), 65535 - f.mixer->Record[1].Level);
+}
+
+TEST(WaveEditor, LevelMeterGrowsFromTheBottom)
+{
+    shell::LevelMeter meter;
+    meter.resize(18, 100);
+    meter.SetLevel(32768);
+    EXPECT_EQ(meter.Bar(), QRect(0, 0, 18, 100));
+    meter.SetLevel(16384);
+    EXPECT_EQ(meter.Bar(), QRect(0, 50, 18, 50));
+    meter.SetLevel(0);
+    EXPECT_EQ(meter.Bar().height(), 0);
+}
+
+TEST(WaveEditor, ArmedRecordingStartsWhenTheScorePlaybackBegins)
+{
+    auto &play = tavrino::playback::ThePlaybackState();
+    Editor e;
+    e.w->RecordReady();
+    EXPECT_TRUE(e.w->IsArmed());
+    ProcessEventsFor(60);
+    EXPECT_FALSE(e.w->Player().IsRecording());
+    play.ScorePlayStarted = 1;
+    ProcessEventsFor(60);
+    EXPECT_TRUE(e.w->Player().IsRecording());
+    EXPECT_EQ(play.ScorePlayStarted, 0);
+    EXPECT_FALSE(e.w->IsArmed());
+    e.w->StopCommand();
+}
+
+TEST(WaveEditor, StopAsksOnlyARunningPlaybackAndDisarmsThePendingStart)
+{
+    auto &play = tavrino::playback::ThePlaybackState();
+    Editor e;
+    play.StopRequest = 0;
+    play.PlayingFlag = 0;
+    e.w->RecordReady();
+    e.w->StopCommand();
+    EXPECT_EQ(play.StopRequest, 0) << "no playback runs: nothing to stop later";
+    EXPECT_FALSE(e.w->IsArmed());
+    play.ScorePlayStarted = 1;
+    ProcessEventsFor(40);
+    EXPECT_FALSE(e.w->Player().IsRecording());
+    play.ScorePlayStarted = 0;
+
+    play.PlayingFlag = 1;
+    e.w->StopCommand();
+    EXPECT_EQ(play.StopRequest, 1);
+    play.PlayingFlag = 0;
+    e.w->close();
+    EXPECT_EQ(play.StopRequest, 0);
+}
+
+TEST(WaveEditor, EditsUndoAndRedoFromTheMenus)
+{
+    Editor e;
+    e.RecordFrames(4410, 3000);
+    const std::vector<int16_t> recorded = e.w->Player().Buffer().Samples();
+    e.w->MenuItem(QStringLiteral("보통음(Normalize)"))->trigger();
+    EXPECT_EQ(
+        *std::max_element(e.w->Player().Buffer().Samples().begin(), e.w->Player().Buffer().Samples().end()),
+        24575);
+    e.w->Toolbar1_ButtonClick(QStringLiteral("Undo"));
+    EXPECT_EQ(e.w->Player().Buffer().Samples(), recorded);
+    e.w->Toolbar1_ButtonClick(QStringLiteral("Redo"));
+    EXPECT_NE(e.w->Player().Buffer().Samples(), recorded);
+    e.w->Player().SetSelection(0, 2205);
+    e.w->Toolbar1_ButtonClick(QStringLiteral("Cut"));
+    EXPECT_EQ(e.w->Panels[1]->text(), QStringLiteral("nSamples: 2205"));
+}

@@ -1,0 +1,126 @@
+// The registration window's refusals: each one ends the click before
+// anything is inserted or sent (no server is reachable here, so a click that
+// went on would end in a connection error instead).
+#include "online/OnlineSession.h"
+#include "onlineui/UploadForm.h"
+#include "platform/MessageBox.h"
+#include "uibase/ServerState.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using tavrino::online::TheOnlineSession;
+using namespace tavrino::platform;
+
+namespace {
+
+class UploadRefusals : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tavrino::shell::TheServerState().ServerHelloOk = 1;
+        tavrino::shell::TheServerState().DbServerAddress = "localhost";
+        TheOnlineSession() = {QStringLiteral("abc"), QStringLiteral("127.0.0.1")};
+        previous = SetMsgHook([this](const MsgRequest &r) {
+            boxes.append(r);
+            return r.text.contains(QStringLiteral("제외하고")) ? companionAnswer : MsgAnswer::Yes;
+        });
+        form.Settings.dbHost = dir.filePath(QStringLiteral("no-socket-here"));
+        form.Settings.ftpPort = 1;
+    }
+    void TearDown() override { SetMsgHook(previous); }
+    QString Score(const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("score");
+        return path;
+    }
+    QStringList Texts() const
+    {
+        QStringList out;
+        for (const MsgRequest &r : boxes)
+            out << r.text;
+        return out;
+    }
+
+    QTemporaryDir dir;
+    tavrino::shell::UploadForm form;
+    QList<MsgRequest> boxes;
+    MsgAnswer companionAnswer = MsgAnswer::No;
+    MsgHook previous;
+};
+
+} // namespace
+
+TEST_F(UploadRefusals, WindowClosesWithoutGreetingOrLogin)
+{
+    tavrino::shell::TheServerState().ServerHelloOk = 0;
+    EXPECT_FALSE(form.Form_Load());
+    tavrino::shell::TheServerState().ServerHelloOk = 1;
+    TheOnlineSession().LoginUserId = QStringLiteral("  ");
+    EXPECT_FALSE(form.Form_Load());
+    TheOnlineSession().LoginUserId = QStringLiteral("abc");
+    EXPECT_TRUE(form.Form_Load());
+    EXPECT_EQ(form.IDText->text(), QStringLiteral("abc"));
+    EXPECT_EQ(Texts(), QStringList({QStringLiteral("서버에 연결 되지 않았습니다"),
+                                    QStringLiteral("로그인 하신 후 이용 하시기 바랍니다 ^^")}));
+}
+
+TEST_F(UploadRefusals, EachFailedCheckEndsTheClickWithItsMessage)
+{
+    ASSERT_TRUE(form.Form_Load());
+    struct Case
+    {
+        QString file;
+        QString startupWeb;
+        QStringList texts;
+    };
+    const QString ask = QStringLiteral("정보를 등록하시겠습니까?");
+    const Case cases[] = {
+        {Score(QStringLiteral("a.tavr")), QString(), {QStringLiteral("서버 접속 오류")}},
+        // The start-up's server must be a plain host, or nothing is sent.
+        {Score(QStringLiteral("a.tavr")), QStringLiteral("h/x"), {QStringLiteral("서버 접속 오류")}},
+        {dir.filePath(QStringLiteral("gone.tavr")),
+         QStringLiteral("127.0.0.1"),
+         {ask, QStringLiteral("전송할 악보 파일이 없습니다")}},
+        {Score(QStringLiteral("with blank.tavr")),
+         QStringLiteral("127.0.0.1"),
+         {ask, QStringLiteral("파일명에 공백문자가 있으면 안됩니다")}},
+        {Score(QStringLiteral("score.txt")),
+         QStringLiteral("127.0.0.1"),
+         {ask, QStringLiteral("악보 파일명이 정확하지 않습니다")}},
+        {Score(QStringLiteral("a.tavr")),
+         QStringLiteral("127.0.0.1"),
+         {ask, QStringLiteral("전송할 미디파일이 없습니다\r\n미디 파일을 제외하고 전송 할까요?"),
+          QStringLiteral("등록이 취소 되었습니다")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        boxes.clear();
+        TheOnlineSession().StartupWebServer = c.startupWeb;
+        form.FileNameText->setText(c.file);
+        form.MidiCheck->setChecked(true);
+        form.Command1_Click();
+        EXPECT_EQ(Texts(), c.texts);
+    }
+    EXPECT_FALSE(form.MidiCheck->isChecked());
+}
+
+TEST_F(UploadRefusals, AnUnreachableDatabaseSendsNothing)
+{
+    ASSERT_TRUE(form.Form_Load());
+    companionAnswer = MsgAnswer::Yes;
+    form.FileNameText->setText(Score(QStringLiteral("a.tavr")));
+    form.MidiCheck->setChecked(true);
+    form.Command1_Click();
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes[1].title, QStringLiteral("확인"));
+    EXPECT_TRUE(boxes[2].text.startsWith(QStringLiteral("오류가 생겨서 등록 할 수 없습니다 \r\n")));
+    EXPECT_FALSE(boxes[2].text.contains(QStringLiteral("파일 전송실패")));
+}

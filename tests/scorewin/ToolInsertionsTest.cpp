@@ -1,0 +1,368 @@
+// The insertion tools on a real score window, driven with hand-made clicks
+// as the canvas dispatcher computes them, and the tool-choosing operations
+// of the palettes with their dialogs.
+#include "scorewin/ToolInsertions.h"
+
+#include "common/VirtualClock.h"
+#include "dialogs/ChordForm.h"
+#include "dialogs/ControlEffectForm.h"
+#include "dialogs/FastSymbolForm.h"
+#include "dialogs/RepeatForm.h"
+#include "layout/PageFlow.h"
+#include "model/CursorTag.h"
+#include "model/DialogHandOver.h"
+#include "model/SymbolCodes.h"
+#include "platform/Clock.h"
+#include "scan/ScanNotes.h"
+#include "scorewin/ScanImport.h"
+#include "scorewin/ScoreWindowFixture.h"
+#include "scorewin/TextEntryBox.h"
+#include "uibase/PaletteState.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace scorewintest;
+using namespace tavrino;
+using model::ScoreElement;
+using model::ScoreNote;
+using shell::ScoreForm;
+
+namespace {
+
+class ToolInsertionsTest : public ScoreWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ScoreWindowTest::SetUp();
+        SetNewScoreValues(2);
+        form = AddNewScoreWindow();
+        while (form->Score.MeasureCount < 8)
+            form->CallOperation(QStringLiteral("AddMeasure"), {});
+        main.arrowShown = 0;
+    }
+
+    edit::ToolClick Click(int16_t tool, float x, int key = 60, int step = 0, int16_t measure = 1,
+                          int16_t staff = 1) const
+    {
+        edit::ToolClick c;
+        c.Tool = tool;
+        c.Staff = staff;
+        c.Measure = measure;
+        c.Line = 1;
+        c.InsertX = x;
+        c.FineX = x;
+        c.Step = step;
+        c.Key = key;
+        c.Velocity = 90;
+        c.Duration = 120;
+        c.X = layout::CalcMeasurePos(form->Score, form->View, measure) + x * form->View.XUnit;
+        c.Y = 300.0f;
+        return c;
+    }
+
+    // The window has shown the arrow key pressed since the last look.
+    bool ArrowPressed()
+    {
+        const bool shown = main.arrowShown > 0;
+        main.arrowShown = 0;
+        return shown;
+    }
+
+    int Elements() const { return model::UpperBound(form->Score.ScoreData); }
+
+    ScoreForm *form = nullptr;
+};
+
+} // namespace
+
+TEST_F(ToolInsertionsTest, NoteTwiceAtOnePointIsRefusedWithAMessage)
+{
+    auto &palette = tavrino::shell::ThePaletteState();
+    palette.CurrentInputSymbol = model::SymNoteQuarter;
+    palette.StemDirection = 1;
+    palette.DotMode = 1;
+    ASSERT_TRUE(shell::InsertDefaultElement(*form, Click(model::SymNoteQuarter, 1.0f, 64, -2)));
+    EXPECT_EQ(form->Score.ScoreModified, -1);
+    EXPECT_EQ(form->View.UndoAvailable, -1);
+    const int count = Elements();
+    EXPECT_FALSE(shell::InsertDefaultElement(*form, Click(model::SymNoteQuarter, 1.0f, 64, -2)));
+    EXPECT_EQ(Elements(), count);
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("중복 "));
+    // The tool and its state stay for the next click.
+    EXPECT_EQ(palette.CurrentInputSymbol, model::SymNoteQuarter);
+    EXPECT_EQ(palette.StemDirection, 1);
+    EXPECT_EQ(palette.DotMode, 1);
+
+    // The added-note box makes one more element and is cleared by it.
+    main.addedNote = true;
+    palette.AddedNoteChecked = true;
+    EXPECT_TRUE(shell::InsertDefaultElement(*form, Click(model::SymNoteQuarter, 1.0f, 64, -2)));
+    EXPECT_EQ(Elements(), count + 1);
+    EXPECT_FALSE(main.addedNote);
+    EXPECT_FALSE(palette.AddedNoteChecked);
+}
+
+TEST_F(ToolInsertionsTest, ClefIsRefusedOnATakenPointAndReturnsToTheArrow)
+{
+    auto &palette = tavrino::shell::ThePaletteState();
+    ASSERT_TRUE(shell::InsertDefaultElement(*form, Click(model::SymNoteQuarter, 2.0f)));
+    ASSERT_TRUE(shell::InsertDefaultElement(*form, Click(model::SymNoteQuarter, 3.0f, 62, -1)));
+    palette.CurrentInputSymbol = model::SymClefBass;
+    EXPECT_TRUE(shell::IsDuplicateAtPoint(*form, Click(model::SymClefBass, 2.0f)));
+    EXPECT_FALSE(shell::IsDuplicateAtPoint(*form, Click(model::SymNoteQuarter, 2.0f)));
+
+    ASSERT_TRUE(shell::InsertClefRepeatOrKey(*form, Click(model::SymClefTreble, 2.0f, 64)));
+    EXPECT_EQ(palette.CurrentInputSymbol, -1);
+    EXPECT_TRUE(ArrowPressed());
+    std::vector<float> xs;
+    for (const ScoreElement &e : form->Score.ScoreData)
+        if (e.Kind == model::kKindNote && e.Measure == 1 && e.Staff == 1)
+            xs.push_back(e.X);
+    EXPECT_EQ(xs, (std::vector<float>{2.25f, 3.0f, 4.0f}));
+}
+
+TEST_F(ToolInsertionsTest, PaletteOperationsChooseTheirTools)
+{
+    auto &palette = tavrino::shell::ThePaletteState();
+    const struct
+    {
+        const char *name;
+        int16_t code;
+    } direct[] = {{"점점세게", 501},
+                  {"점점여리게", 502},
+                  {"InsertHighClerf", 12},
+                  {"InsertLowClerf", 13},
+                  {"InsertMidClerf", 14}};
+    for (const auto &d : direct) {
+        palette.CurrentInputSymbol = -1;
+        ASSERT_TRUE(form->CallOperation(QString::fromUtf8(d.name), {}));
+        EXPECT_EQ(palette.CurrentInputSymbol, d.code) << d.name;
+    }
+
+    // Dynamics: cancelled leaves everything, OK takes the preview's glyph.
+    palette.CurrentInputSymbol = 13;
+    driveDialog = [](QDialog &d) { dynamic_cast<shell::FastSymbolForm &>(d).Command2_Click(); };
+    form->CallOperation(QStringLiteral("셈여림처리"), {});
+    EXPECT_EQ(palette.CurrentInputSymbol, 13);
+    EXPECT_EQ(form->DynamicsGlyph, 0);
+    driveDialog = [](QDialog &d) {
+        auto &f = dynamic_cast<shell::FastSymbolForm &>(d);
+        f.Image1_Click(3);
+        f.Command1_Click();
+    };
+    form->CallOperation(QStringLiteral("셈여림처리"), {});
+    EXPECT_EQ(palette.CurrentInputSymbol, model::SymDynamics);
+    EXPECT_EQ(form->DynamicsGlyph, shell::FastSymbolForm::TagValue(shell::FastSymbolForm::Tag(3)));
+    ASSERT_TRUE(shell::InsertMark(*form, Click(model::SymDynamics, 1.0f, 60, -14, 2)));
+    EXPECT_EQ(form->Score.SymbolData.back().ArgB, form->DynamicsGlyph);
+    EXPECT_EQ(palette.CurrentInputSymbol, -1);
+    EXPECT_TRUE(ArrowPressed());
+
+    // A mark stays chosen.
+    palette.CurrentInputSymbol = 203;
+    ASSERT_TRUE(shell::InsertMark(*form, Click(203, 1.5f, 60, -14, 2)));
+    EXPECT_EQ(palette.CurrentInputSymbol, 203);
+}
+
+TEST_F(ToolInsertionsTest, ToolsKeepTheDialogValuesChosenWithThem)
+{
+    auto &palette = tavrino::shell::ThePaletteState();
+    auto &dialogs = tavrino::model::TheDialogHandOver();
+    // A first ending of three measures.
+    driveDialog = [](QDialog &d) {
+        auto &f = dynamic_cast<shell::RepeatForm &>(d);
+        f.RepeatOption_Click(2);
+        f.eaText->setText(QStringLiteral("3"));
+        f.Command1_Click();
+    };
+    form->CallOperation(QStringLiteral("Insertrepeat"), {});
+    EXPECT_EQ(palette.CurrentInputSymbol, model::SymRepeatTool);
+    // The controller dialog, cancelled, writes -1 into the shared results.
+    driveDialog = [](QDialog &d) { dynamic_cast<shell::ControlEffectForm &>(d).reject(); };
+    form->CallOperation(QStringLiteral("SetControlEffect"), {});
+    EXPECT_EQ(dialogs.DialogParam1, -1);
+    EXPECT_EQ(palette.CurrentInputSymbol, model::SymRepeatTool);
+    ASSERT_TRUE(shell::InsertClefRepeatOrKey(*form, Click(model::SymRepeatTool, 1.0f, 60, 0, 5)));
+    EXPECT_EQ(form->Score.MeasureData[5].BarType, 12);
+    EXPECT_EQ(form->Score.MeasureData[6].EndingPosition, 100);
+    EXPECT_EQ(form->Score.MeasureData[7].EndingPosition, 3);
+    EXPECT_EQ(palette.CurrentInputSymbol, -1);
+
+    // Controller 10, value 100; a later dialog does not change the tool's values.
+    driveDialog = [](QDialog &d) {
+        auto &f = dynamic_cast<shell::ControlEffectForm &>(d);
+        f.ControlNumberText->setText(QStringLiteral("10"));
+        f.FirstDataText->setText(QStringLiteral("100"));
+        f.Command1_Click();
+    };
+    form->CallOperation(QStringLiteral("SetControlEffect"), {});
+    EXPECT_EQ(palette.CurrentInputSymbol, model::SymController);
+    dialogs.DialogParam1 = 3;
+    dialogs.DialogParam2 = -1;
+    ASSERT_TRUE(shell::InsertDefaultElement(*form, Click(model::SymController, 1.0f, 60, 0, 2)));
+    EXPECT_EQ(form->Score.NoteData.back().Key, 10);
+    EXPECT_EQ(form->Score.NoteData.back().Velocity, 100);
+    EXPECT_TRUE(shell::IsDuplicateAtPoint(*form, Click(model::SymController, 1.0f, 10, 0, 2)));
+}
+
+TEST_F(ToolInsertionsTest, ChordSymbolThroughItsDialog)
+{
+    auto &palette = tavrino::shell::ThePaletteState();
+    auto &dialogs = tavrino::model::TheDialogHandOver();
+    palette.CurrentInputSymbol = model::SymChord;
+    dialogs.CurrentSymbolVariant = 12;
+    QString label;
+    driveDialog = [&](QDialog &d) {
+        auto &f = dynamic_cast<shell::ChordForm &>(d);
+        label = f.ChordLabel->text();
+        f.Command2_Click();
+    };
+    const int count = Elements();
+    EXPECT_FALSE(shell::InsertMark(*form, Click(model::SymChord, 1.0f, 60, -16)));
+    EXPECT_EQ(Elements(), count);
+    EXPECT_EQ(palette.CurrentInputSymbol, model::SymChord);
+    EXPECT_EQ(label, QStringLiteral("Db"));
+
+    driveDialog = [&](QDialog &d) {
+        auto &f = dynamic_cast<shell::ChordForm &>(d);
+        EXPECT_EQ(f.NoteText->text(), QStringLiteral("1"));
+        EXPECT_EQ(f.NoteText2->text(), QStringLiteral("4"));
+        f.POption_Click(3);
+        f.NoteText->setText(QStringLiteral("2"));
+        f.Command1_Click();
+    };
+    ASSERT_TRUE(shell::InsertMark(*form, Click(model::SymChord, 1.0f, 60, -16)));
+    const model::ScoreSymbol &s = form->Score.SymbolData.back();
+    EXPECT_EQ(s.Code, 700);
+    EXPECT_EQ(s.ArgB, 12);
+    EXPECT_EQ(s.Source, 7);
+    EXPECT_EQ(s.ChordPattern, 3);
+    EXPECT_FLOAT_EQ(s.ChordStart, 2.0f);
+    EXPECT_FLOAT_EQ(s.ChordBeats, 4.0f);
+    EXPECT_EQ(form->DynamicsGlyph, 0);
+    EXPECT_EQ(palette.CurrentInputSymbol, -1);
+    EXPECT_TRUE(ArrowPressed());
+
+    // A dynamics mark right after it carries no chord fields.
+    ASSERT_TRUE(shell::InsertMark(*form, Click(model::SymDynamics, 2.0f, 60, -16)));
+    EXPECT_EQ(form->Score.SymbolData.back().Source, 0);
+    EXPECT_EQ(form->Score.SymbolData.back().ChordPattern, 0);
+}
+
+TEST_F(ToolInsertionsTest, GraphicDraggedOverTwoMeasures)
+{
+    edit::ToolClick c = Click(model::SymSlur, 1.0f, 60, -6, 2);
+    c.Drag.DownX = layout::CalcMeasurePos(form->Score, form->View, 1) + 20.0f;
+    c.Drag.DownY = c.Y;
+    c.Drag.StartMeasure = 1;
+    c.Drag.StartXInMeasure = 20.0f;
+    c.Drag.StartStep = -4;
+    c.Drag.StartStaff = 1;
+    tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymSlur;
+    ASSERT_TRUE(shell::InsertTwoAnchorGraphic(*form, c));
+    int graphics = 0;
+    for (const ScoreElement &e : form->Score.ScoreData)
+        graphics += e.Kind == model::kKindGraphic && e.Measure == 1;
+    EXPECT_EQ(graphics, 1);
+    EXPECT_EQ(form->Score.GraphicData.back().Measure2, 2);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, model::SymSlur);
+}
+
+TEST_F(ToolInsertionsTest, TextTypedInPlaceEndsOnEnterOrEsc)
+{
+    auto type = [&](const QString &text, int key) {
+        ASSERT_FALSE(shell::StartTextEntry(*form, Click(model::SymTextTool, 1.5f, 60, -14, 3, 2)));
+        ASSERT_TRUE(shell::TextEntryActive(*form));
+        QLineEdit *box = form->Insertion.TextBox;
+        box->setText(text);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+        EXPECT_FALSE(shell::TextEntryActive(*form));
+    };
+    const int16_t modified = form->Score.ScoreModified;
+    type(QStringLiteral("  abc  "), Qt::Key_Escape);
+    EXPECT_EQ(form->Score.ScoreModified, modified);
+    const int count = Elements();
+    type(QStringLiteral("    "), Qt::Key_Return);
+    EXPECT_EQ(Elements(), count);
+    type(QStringLiteral("  abc  "), Qt::Key_Return);
+    ASSERT_EQ(Elements(), count + 1);
+    const model::ScoreText &t = form->Score.StringData.back();
+    EXPECT_EQ(t.Text, "abc");
+    EXPECT_EQ(t.FontName, form->View.TextFontName);
+    EXPECT_GT(t.Width, 0.0f);
+    EXPECT_EQ(form->Score.ScoreModified, -1);
+
+    // A second click while typing stores the first text at its own point.
+    ASSERT_FALSE(shell::StartTextEntry(*form, Click(model::SymTextTool, 1.0f, 60, -14, 2, 1)));
+    form->Insertion.TextBox->setText(QStringLiteral("first"));
+    ASSERT_FALSE(shell::StartTextEntry(*form, Click(model::SymTextTool, 2.0f, 60, -14, 4, 1)));
+    EXPECT_EQ(form->Score.StringData.back().Text, "first");
+    bool found = false;
+    for (const ScoreElement &e : form->Score.ScoreData)
+        found |= e.Kind == model::kKindText && e.Measure == 2 && e.X == 1.0f;
+    EXPECT_TRUE(found);
+    dynamic_cast<shell::TextEntryBox *>(form->Insertion.TextBox.data())->Finish(false);
+}
+
+TEST_F(ToolInsertionsTest, ScannedNotesLandFromTheCursorWithTheirOwnValues)
+{
+    test::VirtualClock clock;
+    platform::ScopedClock useClock(clock);
+    auto &palette = tavrino::shell::ThePaletteState();
+    palette.CurrentInputSymbol = 203;
+    palette.StemDirection = 0;
+    main.velocity = 70;
+    main.duration = 240;
+    layout::CalcLineStaffY(form->Score, form->View, 1);
+    form->View.CursorTag = model::MakeCursorTag(1, 2, 0.5f, 1);
+
+    scan::ScanNoteList notes;
+    notes.Append({model::SymNoteQuarter, 6.0f, 250.0f, 0, 1, 2, 0});
+    notes.Append({model::SymSharp, 8.0f, 300.0f, 0, 0, 0, 0});
+    notes.Append({model::SymNoteEighth, 8.0f, 350.0f, 1, 0, 0, 0});
+    notes.Append({1, 0.0f, 0.0f, 0, 0, 0, 0});
+    shell::InsertOCRData(*form, notes, shell::ReplayAsToolClick);
+
+    const ScoreNote *quarter = nullptr;
+    const ScoreNote *eighth = nullptr;
+    for (const ScoreElement &e : form->Score.ScoreData)
+        if (e.Kind == model::kKindNote && e.Measure == 2 && e.Staff == 1) {
+            const ScoreNote &n = form->Score.NoteData[std::size_t(e.NoteIndex)];
+            if (n.Code == model::SymNoteQuarter)
+                quarter = &n;
+            if (n.Code == model::SymNoteEighth)
+                eighth = &n;
+        }
+    ASSERT_NE(quarter, nullptr);
+    EXPECT_FLOAT_EQ(quarter->X, 3.0f);
+    EXPECT_EQ(quarter->Velocity, 96);
+    EXPECT_EQ(quarter->Duration, 120);
+    EXPECT_EQ(quarter->StartTiming, 0);
+    EXPECT_EQ(quarter->StemDown, 1);
+    EXPECT_EQ(quarter->Tenuto, 1);
+    EXPECT_EQ(quarter->Key, 71); // the middle line of a treble staff
+    ASSERT_NE(eighth, nullptr);
+    EXPECT_FLOAT_EQ(eighth->X, 4.0f);
+    EXPECT_EQ(eighth->Tenuto, 0);
+    EXPECT_EQ(eighth->Dots, 1);
+    EXPECT_EQ(eighth->Duration, 60);
+    EXPECT_EQ(eighth->Key, 74);
+    EXPECT_EQ(eighth->Alter, 1); // the sharp before it
+    // The separator row clicks with the tool of before: a mark.
+    EXPECT_EQ(form->Score.SymbolData.back().Code, 203);
+    EXPECT_EQ(palette.CurrentInputSymbol, 203);
+    EXPECT_EQ(palette.StemDirection, 0);
+    EXPECT_EQ(palette.DotMode, 0);
+    EXPECT_EQ(main.velocity, 70);
+    EXPECT_EQ(main.duration, 240);
+    EXPECT_FALSE(notes.HasPosition());
+    EXPECT_EQ(form->View.SuppressInputCursor, 0);
+    EXPECT_EQ(form->View.CursorTag, model::MakeCursorTag(1, 2, 0.5f, 1));
+}
