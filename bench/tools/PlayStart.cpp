@@ -13,6 +13,7 @@
 #include "platform/AppFonts.h"
 #include "platform/MessageBox.h"
 #include "platform/ShortMessage.h"
+#include "playback/PerformBuild.h"
 #include "scorewin/ScoreForm.h"
 #include "uibase/OpenFileState.h"
 
@@ -106,14 +107,14 @@ int main(int argc, char **argv)
     const double rssBefore = StatusMB("VmRSS");
     const bool peakReset = ResetPeak();
     link.clock.start();
-    form->CallOperation(QStringLiteral("PlayMusic"), {-1, 1});
+    form->CallOperation(QStringLiteral("PlayMusic"), {playback::kPlayToEnd, 1});
     const double peak = StatusMB("VmHWM");
 
     if (link.firstNoteMs < 0) {
         std::cerr << "no note sounded\n";
         return 1;
     }
-    std::printf("pages %d\n", int(form->View.PageCount));
+    std::printf("pages %d\n", int(form->View().PageCount));
     std::printf("first_note_ms %.1f\n", link.firstNoteMs);
     std::printf("rss_before_MB %.1f\n", rssBefore);
     std::printf("rss_at_first_note_MB %.1f\n", link.rssAtNote);

@@ -27,27 +27,34 @@ EditScope::~EditScope()
 EditOutcome EditScope::Commit(const EditResult &result)
 {
     committed_ = true;
-    EditOutcome outcome;
-    outcome.Changed = result.Changed;
-    outcome.HScroll = result.HScroll;
-    outcome.Message = result.Message;
     if (result.Changed) {
         snapshot_ = std::move(before_);
         view_.UndoAvailable = -1;
         score_.ScoreModified = -1;
-        outcome.PageMoved = layout::LayoutPages(score_, view_);
     }
+    const EditOutcome outcome = SettleChange(score_, view_, result);
+    if (show_ && (outcome.Redraw || !outcome.Message.empty() || outcome.HScroll))
+        show_(outcome);
+    return outcome;
+}
+
+EditOutcome SettleChange(model::Score &score, model::ScoreView &view, const EditResult &result)
+{
+    EditOutcome outcome;
+    outcome.Changed = result.Changed;
+    outcome.HScroll = result.HScroll;
+    outcome.Message = result.Message;
+    if (result.Changed)
+        outcome.PageMoved = layout::LayoutPages(score, view);
     if (result.Cursor) {
         const CursorTarget &c = *result.Cursor;
-        PlaceInputCursor(score_, view_, c.Staff, c.Measure, c.X, c.XInMeasure, c.Line);
+        PlaceInputCursor(score, view, c.Staff, c.Measure, c.X, c.XInMeasure, c.Line);
     } else if (outcome.PageMoved) {
         // The cursor's measure may have left the page shown: it goes to the
         // first measure of that page.
-        PlaceInputCursorOnPage(score_, view_);
+        PlaceInputCursorOnPage(score, view);
     }
     outcome.Redraw = result.Changed || result.Redraw;
-    if (show_ && (outcome.Redraw || !outcome.Message.empty() || outcome.HScroll))
-        show_(outcome);
     return outcome;
 }
 

@@ -50,6 +50,12 @@ private:
     bool committed_ = false;
 };
 
+// The step after a change, shared by the scope and by the changes that take
+// no undo step of their own (the score information): flows the pages when
+// the score changed, places the input cursor (on the page shown when the
+// flow moved the page) and returns what the window has to show.
+EditOutcome SettleChange(model::Score &score, model::ScoreView &view, const EditResult &result);
+
 // Runs op (returning an EditResult) inside a scope.
 template <typename Op>
 EditOutcome RunEdit(model::Score &score, model::ScoreView &view, model::UndoSnapshot &snapshot, ShowEdit show,

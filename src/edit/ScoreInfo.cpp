@@ -1,7 +1,6 @@
 #include "edit/ScoreInfo.h"
 
 #include "edit/NewScore.h"
-#include "layout/PageFlow.h"
 #include "model/Rounding.h"
 
 #include <string>
@@ -104,7 +103,6 @@ bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model
 
     // The score's content changed: closing must ask, saving must write.
     score.ScoreModified = -1;
-    layout::LayoutPages(score, view);
     return true;
 }
 

@@ -41,10 +41,10 @@ FileInfoBoxes SetFileInfo(const model::Score &score);
 
 // Applies a confirmed score-information dialog (dialogs.DialogResult 1): FileInfo
 // from the Info* values (time signature kept), the title-block texts of
-// measures 0 and 1 re-texted and re-placed by their new widths, every staff's
-// spacing, and the page flow rebuilt. Marks the score modified. Returns
-// false and changes nothing when the dialog was not confirmed; the caller
-// redraws the current page after a true.
+// measures 0 and 1 re-texted and re-placed by their new widths and every
+// staff's spacing. Marks the score modified. Returns false and changes
+// nothing when the dialog was not confirmed; after a true the caller flows
+// the pages and redraws as after any change (SettleChange, EditScope.h).
 bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model::DialogHandOver &dialogs,
                         const model::ScoreInfoHandOver &setup,
                         const TextMeasurer &measure = MeasureTextOnCanvas);

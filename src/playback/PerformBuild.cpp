@@ -37,7 +37,7 @@ PlayMode PlayModeOf(int16_t gubun)
 {
     if (gubun > 0)
         return PlayMode::Export;
-    return gubun == -2 ? PlayMode::PagePlay : PlayMode::Play;
+    return gubun == kPlayToPageEnd ? PlayMode::PagePlay : PlayMode::Play;
 }
 
 PerformBuildResult BuildPerformance(model::Score &score, const model::ScoreView &view, PlayMode mode,

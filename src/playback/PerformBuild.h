@@ -13,9 +13,15 @@
 
 namespace tavrino::playback {
 
-// What the build is for (the play command's first argument: -1 play to the
-// end, -2 play the current page, above 0 build for the MIDI file; any other
-// value plays to the end).
+// The play command's arguments: how far it plays (kPlayToEnd, or
+// kPlayToPageEnd for the end of the current page; above 0 builds for the MIDI
+// file, any other value plays to the end) and the measure it starts from
+// (kPlayFromCursor: the input cursor's).
+inline constexpr int16_t kPlayToEnd = -1;
+inline constexpr int16_t kPlayToPageEnd = -2;
+inline constexpr int16_t kPlayFromCursor = -1;
+
+// What the build is for (from the play command's first argument).
 enum class PlayMode {
     Play,
     PagePlay,

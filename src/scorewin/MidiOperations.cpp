@@ -3,8 +3,9 @@
 #include "platform/MessageBox.h"
 #include "playback/MidiExport.h"
 #include "playback/PlaybackState.h"
+#include "scorewin/DocumentWindow.h"
 #include "scorewin/OperationRegistry.h"
-#include "scorewin/ScoreForm.h"
+#include "scorewin/ScoreDocument.h"
 
 #include <QFileInfo>
 
@@ -16,7 +17,7 @@ namespace {
 // added), refuses while another score plays, asks before replacing a file
 // and saves the score as a MIDI file with the wait pointer; a failure is
 // shown with its reason.
-void SaveAsMidiFile(ScoreForm &w)
+void SaveAsMidiFile(ScoreDocument &d, DocumentWindow &w)
 {
     // One output at a time; the busy state does not nest.
     if (w.Busy())
@@ -24,45 +25,44 @@ void SaveAsMidiFile(ScoreForm &w)
     playback::PlaybackState &play = playback::ThePlaybackState();
     // Refused before any question: nothing can be built while a score plays.
     if (play.PlayingFlag == 1) {
-        platform::MsgBox(QString::fromUtf8(playback::kOtherScorePlaying), platform::MsgButtons::Ok, QString(),
-                         platform::MsgIcon::Information, &w);
+        w.Say({QString::fromUtf8(playback::kOtherScorePlaying), QString(), platform::MsgButtons::Ok,
+               platform::MsgIcon::Information});
         return;
     }
 
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Save;
-    request.folder =
-        QString::fromStdString(playback::SuggestedMidiPath(w.Score.파일명, w.ProgramFolder().toStdString()));
+    request.folder = QString::fromStdString(
+        playback::SuggestedMidiPath(d.Score().파일명, w.ProgramFolder().toStdString()));
     request.filter = QString::fromUtf8(playback::kMidiSaveFilter);
     request.title = QString::fromUtf8(playback::kMidiSaveTitle);
-    const QString path = AskFileDialog(request, &w);
+    const QString path = w.AskFile(request);
     if (path.trimmed().isEmpty())
         return;
     if (QFileInfo::exists(path) &&
-        platform::MsgBox(QString::fromUtf8(output::kOverwriteQuestion), platform::MsgButtons::YesNo,
-                         QString::fromUtf8(output::kOverwriteTitle), platform::MsgIcon::Warning,
-                         &w) != platform::MsgAnswer::Yes)
+        w.Say({QString::fromUtf8(output::kOverwriteQuestion), QString::fromUtf8(output::kOverwriteTitle),
+               platform::MsgButtons::YesNo, platform::MsgIcon::Warning}) != platform::MsgAnswer::Yes)
         return;
 
     playback::MidiExportResult result;
     {
-        BusyScope busy(&w);
-        result = playback::SaveMidiFile(w.Score, w.View, path.toStdString(), play);
+        const auto busy = w.HoldBusy();
+        result = playback::SaveMidiFile(d.Score(), d.View(), path.toStdString(), play);
     }
     if (!result)
-        platform::MsgBox(QString::fromStdString(result.Message), platform::MsgButtons::Ok,
-                         QString::fromUtf8(playback::kMidiSaveTitle), platform::MsgIcon::Warning, &w);
+        w.Say({QString::fromStdString(result.Message), QString::fromUtf8(playback::kMidiSaveTitle),
+               platform::MsgButtons::Ok, platform::MsgIcon::Warning});
     else if (result.NotesLeftOut > 0)
-        platform::MsgBox(QString::fromStdString(playback::LeftOutNotice(result.NotesLeftOut)),
-                         platform::MsgButtons::Ok, QString::fromUtf8(playback::kMidiSaveTitle),
-                         platform::MsgIcon::Warning, &w);
+        w.Say({QString::fromStdString(playback::LeftOutNotice(result.NotesLeftOut)),
+               QString::fromUtf8(playback::kMidiSaveTitle), platform::MsgButtons::Ok,
+               platform::MsgIcon::Warning});
 }
 
 } // namespace
 
 void RegisterMidiOperations(OperationRegistry &r)
 {
-    r.Add(QStringLiteral("SaveAsMidiFile"), [](ScoreForm &w, const OperationArgs &) { SaveAsMidiFile(w); });
+    r.AddCall(QStringLiteral("SaveAsMidiFile"), &SaveAsMidiFile);
 }
 
 } // namespace tavrino::shell

@@ -1,12 +1,13 @@
 #include "scorewin/OperationRegistry.h"
 
-#include "scorewin/ScoreForm.h"
+#include "scorewin/DocumentWindow.h"
+#include "scorewin/ScoreDocument.h"
 
 #include <stdexcept>
 
 namespace tavrino::shell {
 
-void OperationRegistry::Add(const QString &name, WindowOperation op)
+void OperationRegistry::Add(const QString &name, Operation op)
 {
     if (!ops_.emplace(name, std::move(op)).second)
         throw std::logic_error("operation registered twice: " + name.toStdString());
@@ -14,17 +15,22 @@ void OperationRegistry::Add(const QString &name, WindowOperation op)
 
 void OperationRegistry::AddEdit(const QString &name, EditOperation op)
 {
-    Add(name, [op = std::move(op)](ScoreForm &w, const OperationArgs &args) {
-        w.RunEdit([&] { return op(w, args); });
+    Add(name, [op = std::move(op)](ScoreDocument &d, DocumentWindow &w, const OperationArgs &args) {
+        RunEdit(d, w, [&] { return op(d, w, args); });
     });
 }
 
-void OperationRegistry::AddCall(const QString &name, void (ScoreForm::*f)())
+void OperationRegistry::AddCall(const QString &name, void (DocumentWindow::*f)())
 {
-    Add(name, [f](ScoreForm &w, const OperationArgs &) { (w.*f)(); });
+    Add(name, [f](ScoreDocument &, DocumentWindow &w, const OperationArgs &) { (w.*f)(); });
 }
 
-const WindowOperation *OperationRegistry::Find(const QString &name) const
+void OperationRegistry::AddCall(const QString &name, void (*f)(ScoreDocument &, DocumentWindow &))
+{
+    Add(name, [f](ScoreDocument &d, DocumentWindow &w, const OperationArgs &) { f(d, w); });
+}
+
+const Operation *OperationRegistry::Find(const QString &name) const
 {
     const auto it = ops_.find(name);
     return it == ops_.end() ? nullptr : &it->second;
@@ -59,6 +65,21 @@ const OperationRegistry &Operations()
         return r;
     }();
     return registry;
+}
+
+bool CallOperation(ScoreDocument &document, DocumentWindow &window, const QString &name,
+                   const OperationArgs &args)
+{
+    const Operation *op = Operations().Find(name);
+    if (!op)
+        return false;
+    (*op)(document, window, args);
+    return true;
+}
+
+void RunEdit(ScoreDocument &document, DocumentWindow &window, const std::function<edit::EditResult()> &op)
+{
+    window.ShowEdit(document.RunEdit(op));
 }
 
 int16_t Arg(const OperationArgs &args, int i, int16_t fallback)

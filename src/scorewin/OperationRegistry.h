@@ -6,7 +6,7 @@
 // other windows reach them only through CadrelleMain::RunCommand / Dispatch,
 // which end in ScoreForm::CallOperation and this registry.
 
-#include "edit/EditResult.h"
+#include "edit/EditScope.h"
 
 #include <QList>
 #include <QString>
@@ -17,39 +17,48 @@
 
 namespace tavrino::shell {
 
-class ScoreForm;
+class DocumentWindow;
+class ScoreDocument;
 
 using OperationArgs = QList<int>;
-// Window work: dialogs, files, drawing, tool state.
-using WindowOperation = std::function<void(ScoreForm &, const OperationArgs &)>;
-// A change of the score, run inside the window's edit scope (undo snapshot,
-// modified flag, one page flow, one redraw).
-using EditOperation = std::function<edit::EditResult(ScoreForm &, const OperationArgs &)>;
+// An operation on a document and the window that shows it: window work
+// (dialogs, files, drawing, tool state) goes through the window interface.
+using Operation = std::function<void(ScoreDocument &, DocumentWindow &, const OperationArgs &)>;
+// A change of the score, run inside the document's edit scope (undo
+// snapshot, modified flag, one page flow); the window shows the outcome.
+using EditOperation =
+    std::function<edit::EditResult(ScoreDocument &, DocumentWindow &, const OperationArgs &)>;
 
 class OperationRegistry
 {
 public:
     // A name registered twice is a programming error and throws.
-    void Add(const QString &name, WindowOperation op);
+    void Add(const QString &name, Operation op);
     void AddEdit(const QString &name, EditOperation op);
-    // A member function of the window that takes no arguments.
-    void AddCall(const QString &name, void (ScoreForm::*f)());
+    // A function of the window, or of the document and its window, that
+    // takes no arguments.
+    void AddCall(const QString &name, void (DocumentWindow::*f)());
+    void AddCall(const QString &name, void (*f)(ScoreDocument &, DocumentWindow &));
 
-    const WindowOperation *Find(const QString &name) const;
+    const Operation *Find(const QString &name) const;
     bool Has(const QString &name) const { return Find(name) != nullptr; }
     QStringList Names() const;
 
 private:
-    std::map<QString, WindowOperation> ops_;
+    std::map<QString, Operation> ops_;
 };
 
 // Every feature's operations, registered on first use.
 const OperationRegistry &Operations();
 
-// Names the main window dispatches that no feature serves yet. A dispatch
-// of one of them does nothing. The list only shrinks: a test fails for a
-// name here that is registered or that nobody dispatches any more.
-const QStringList &PendingOperations();
+// Runs the registered operation `name` on the document shown by `window`.
+// False when none has that name; an error of the operation itself reaches
+// the caller.
+bool CallOperation(ScoreDocument &document, DocumentWindow &window, const QString &name,
+                   const OperationArgs &args);
+
+// Runs an edit of the document and shows its outcome in the window.
+void RunEdit(ScoreDocument &document, DocumentWindow &window, const std::function<edit::EditResult()> &op);
 
 // Argument i of a call, or fallback when the caller passed fewer.
 int16_t Arg(const OperationArgs &args, int i, int16_t fallback = 0);

@@ -108,7 +108,7 @@ void ShowNotePicture(QLabel *image, int code)
 
 template <typename Panel> Panel *PanelOf(ScoreForm &form)
 {
-    return form.bgPic->findChild<Panel *>(QString(), Qt::FindDirectChildrenOnly);
+    return form.bgPic()->findChild<Panel *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace
@@ -144,7 +144,7 @@ NoteFrame *NoteFrame::Of(ScoreForm &form, bool create)
     return create ? new NoteFrame(form) : nullptr;
 }
 
-NoteFrame::NoteFrame(ScoreForm &form) : QFrame(form.bgPic), form_(&form)
+NoteFrame::NoteFrame(ScoreForm &form) : QFrame(form.bgPic()), form_(&form)
 {
     SetUpFrame(this, "NoteFrame");
     auto *grid = new QGridLayout(this);
@@ -251,19 +251,19 @@ void NoteFrame::CheckAllBoxes()
 bool NoteFrame::Open(int32_t index, int slot)
 {
     ScoreForm &f = *form_;
-    target_ = edit::MakePanelTarget(f.Score, index);
+    target_ = edit::MakePanelTarget(f.Score(), index);
     if (!target_)
         return false;
     edit::NotePanelValues v;
     // Opening clears a fermata beyond its range in the record itself: an edit of its own.
     f.RunEdit([&] {
         bool repaired = false;
-        v = edit::FillNotePanel(f.Score, *target_, slot, &repaired);
+        v = edit::FillNotePanel(f.Score(), *target_, slot, &repaired);
         edit::EditResult r;
         r.Changed = repaired;
         return r;
     });
-    target_ = edit::MakePanelTarget(f.Score, index);
+    target_ = edit::MakePanelTarget(f.Score(), index);
     slot_ = v.Slot;
     if (target_)
         ShowNotePicture(Image1, target_->NoteCode);
@@ -311,7 +311,7 @@ void NoteFrame::Command3_Click()
     ScoreForm &f = *form_;
     edit::NotePanelResult result;
     f.RunEdit([&] {
-        result = edit::ApplyNotePanel(f.Score, *target_, Values());
+        result = edit::ApplyNotePanel(f.Score(), *target_, Values());
         return result.Edit;
     });
     FermataText->setText(Q(result.FermataText));
@@ -356,7 +356,7 @@ ControlFrame *ControlFrame::Of(ScoreForm &form, bool create)
     return create ? new ControlFrame(form) : nullptr;
 }
 
-ControlFrame::ControlFrame(ScoreForm &form) : QFrame(form.bgPic), form_(&form)
+ControlFrame::ControlFrame(ScoreForm &form) : QFrame(form.bgPic()), form_(&form)
 {
     SetUpFrame(this, "ControlFrame");
     auto *grid = new QGridLayout(this);
@@ -377,10 +377,10 @@ ControlFrame::ControlFrame(ScoreForm &form) : QFrame(form.bgPic), form_(&form)
 
 bool ControlFrame::Open(int32_t index)
 {
-    target_ = edit::MakePanelTarget(form_->Score, index);
+    target_ = edit::MakePanelTarget(form_->Score(), index);
     if (!target_)
         return false;
-    const model::ScoreNote &n = form_->Score.NoteData[std::size_t(target_->Element.NoteIndex)];
+    const model::ScoreNote &n = form_->Score().NoteData[std::size_t(target_->Element.NoteIndex)];
     ContText1->setText(QString::number(n.Key));
     ContText2->setText(QString::number(n.Velocity));
     ShowOver(this);
@@ -392,7 +392,7 @@ void ControlFrame::Command7_Click()
     if (form_ && target_) {
         ScoreForm &f = *form_;
         f.RunEdit([&] {
-            return edit::ApplyControllerPanel(f.Score, *target_, Std(ContText1), Std(ContText2)).Edit;
+            return edit::ApplyControllerPanel(f.Score(), *target_, Std(ContText1), Std(ContText2)).Edit;
         });
     }
     hide();
@@ -412,7 +412,7 @@ MeasureFrame *MeasureFrame::Of(ScoreForm &form, bool create)
     return create ? new MeasureFrame(form) : nullptr;
 }
 
-MeasureFrame::MeasureFrame(ScoreForm &form) : QFrame(form.bgPic), form_(&form)
+MeasureFrame::MeasureFrame(ScoreForm &form) : QFrame(form.bgPic()), form_(&form)
 {
     SetUpFrame(this, "MeasureFrame");
     auto *grid = new QGridLayout(this);
@@ -436,7 +436,7 @@ MeasureFrame::MeasureFrame(ScoreForm &form) : QFrame(form.bgPic), form_(&form)
 void MeasureFrame::Open(int16_t measure)
 {
     MeasureNoText->setText(QString::number(measure));
-    MeasureTempoText->setText(QString::number(edit::EffectiveMeasureTempo(form_->Score, measure)));
+    MeasureTempoText->setText(QString::number(edit::EffectiveMeasureTempo(form_->Score(), measure)));
     ShowOver(this);
 }
 
@@ -447,7 +447,7 @@ void MeasureFrame::Command11_Click()
     ScoreForm &f = *form_;
     bool refused = false;
     f.RunEdit([&] {
-        edit::EditResult r = edit::ApplyMeasurePanel(f.Score, Std(MeasureNoText), Std(MeasureTempoText),
+        edit::EditResult r = edit::ApplyMeasurePanel(f.Score(), Std(MeasureNoText), Std(MeasureTempoText),
                                                      MeasureCheck->isChecked());
         refused = !r.Message.empty();
         return r;

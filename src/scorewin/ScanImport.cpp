@@ -106,8 +106,8 @@ void ResetLooseNoteBoxes()
 void ReplayAsToolClick(ScoreForm &form, float x, float y)
 {
     const PaletteState &palette = ThePaletteState();
-    const model::Score &score = form.Score;
-    const model::ScoreView &view = form.View;
+    const model::Score &score = form.Score();
+    const model::ScoreView &view = form.View();
     edit::ToolClick click;
     click.Tool = palette.CurrentInputSymbol;
     click.Page = view.CurrentPage;
@@ -140,7 +140,7 @@ void ReplayAsToolClick(ScoreForm &form, float x, float y)
 void InsertOCRData(ScoreForm &form, scan::ScanNoteList &notes, const ClickReplay &replay)
 {
     PaletteState &palette = ThePaletteState();
-    model::ScoreView &view = form.View;
+    model::ScoreView &view = form.View();
     ImportStart start = ReadCursor(view.CursorTag);
     view.CurrentLine = start.Line;
     view.CurrentMeasure = start.Measure;
@@ -150,7 +150,7 @@ void InsertOCRData(ScoreForm &form, scan::ScanNoteList &notes, const ClickReplay
     QPointer<ScoreForm> self(&form);
     BusyScope busy(&form);
     view.SuppressInputCursor = -1;
-    layout::CalcLineStaffY(form.Score, view, view.CurrentPage);
+    layout::CalcLineStaffY(form.Score(), view, view.CurrentPage);
     const int16_t toolBefore = palette.CurrentInputSymbol;
     const uint8_t dotsBefore = palette.DotMode;
     const uint8_t stemBefore = palette.StemDirection;
@@ -165,8 +165,9 @@ void InsertOCRData(ScoreForm &form, scan::ScanNoteList &notes, const ClickReplay
         view.NewNoteTenuto = note.Articulation == 2 ? 1 : 0;
         view.NewNoteAccent = note.Articulation == 3 ? 1 : 0;
         SetAddedNote(form, note.AddedNote != 0);
-        const edit::CanvasPoint point = edit::ScanClickPoint(
-            form.Score, view, start.Staff, start.Measure, start.Line, start.XInMeasure, note.XPos, note.Step);
+        const edit::CanvasPoint point =
+            edit::ScanClickPoint(form.Score(), view, start.Staff, start.Measure, start.Line, start.XInMeasure,
+                                 note.XPos, note.Step);
         const NoteBoxes kept = ReadNoteBoxes(form);
         NoteBoxes boxes = kept;
         palette.DotMode = note.Dot;
@@ -181,7 +182,7 @@ void InsertOCRData(ScoreForm &form, scan::ScanNoteList &notes, const ClickReplay
         view.LastAddedNote = -1;
         view.CurrentMeasure = std::max<int16_t>(view.CurrentMeasure, 1);
         view.CurrentStaff = start.Staff;
-        const model::ScoreMeasure *m = model::ItemAt(form.Score.MeasureData, view.CurrentMeasure);
+        const model::ScoreMeasure *m = model::ItemAt(form.Score().MeasureData, view.CurrentMeasure);
         const uint8_t pageBefore = m ? m->PageNo : 0;
         const uint8_t lineBefore = m ? m->LineNo : 0;
         view.MouseFlag = true;
@@ -190,20 +191,20 @@ void InsertOCRData(ScoreForm &form, scan::ScanNoteList &notes, const ClickReplay
         if (!self)
             return;
 
-        if (const model::ScoreMeasure *after = model::ItemAt(form.Score.MeasureData, view.CurrentMeasure)) {
+        if (const model::ScoreMeasure *after = model::ItemAt(form.Score().MeasureData, view.CurrentMeasure)) {
             if (after->LineNo != lineBefore)
                 view.CurrentLine = start.Line = after->LineNo;
             if (after->PageNo != pageBefore && after->PageNo >= 1) {
                 // The notes went on to another page: show it from its top.
                 view.CurrentPage = after->PageNo;
                 view.CurrentLine = start.Line = after->LineNo;
-                form.bgVScroll->setValue(1);
-                form.bgHScroll->setValue(1);
+                form.bgVScroll()->setValue(1);
+                form.bgHScroll()->setValue(1);
                 form.RefreshPageButtons();
                 form.RedrawScore();
             }
         }
-        layout::CalcLineStaffY(form.Score, view, view.CurrentPage);
+        layout::CalcLineStaffY(form.Score(), view, view.CurrentPage);
         notes.ClearPosition();
         palette.CurrentInputSymbol = toolBefore;
         WriteNoteBoxes(form, kept);
@@ -215,6 +216,12 @@ void InsertOCRData(ScoreForm &form, scan::ScanNoteList &notes, const ClickReplay
     palette.DotMode = dotsBefore;
     palette.StemDirection = stemBefore;
     SetAddedNote(form, false);
+}
+
+void ScoreForm::InsertScanNotes()
+{
+    InsertOCRData(*this, scan::TheScanNotes(),
+                  [](ScoreForm &form, float x, float y) { form.bgPic_MouseUp(1, 0, x, y); });
 }
 
 } // namespace tavrino::shell

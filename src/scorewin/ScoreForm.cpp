@@ -148,9 +148,6 @@ ScoreForm::ScoreForm(MainWindowLink *main, QWidget *parent) : ScoreWindow(parent
     // The window never becomes smaller than 9000 x 6000 twips.
     setMinimumSize(int(layout::kMinWindowWidthTwips / kTwipsPerPixel),
                    int(layout::kMinWindowHeightTwips / kTwipsPerPixel));
-    WriteScore = [](const model::Score &s, const std::string &path) {
-        return model::WriteScoreFile(s, path);
-    };
     notes_ = std::make_unique<playback::SoundingNotes>([sender = main_](std::uint32_t m) {
         if (sender)
             sender->SendShortMessage(m);
@@ -169,173 +166,164 @@ ScoreForm::~ScoreForm()
 
 void ScoreForm::BuildControls()
 {
-    CoolBar1 = new QWidget(this);
-    CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
-    auto *band = new QHBoxLayout(CoolBar1);
+    coolBar1_ = new QWidget(this);
+    coolBar1_->setObjectName(QStringLiteral("CoolBar1"));
+    auto *band = new QHBoxLayout(coolBar1_);
     band->setContentsMargins(4, 2, 4, 2);
     band->setSpacing(3);
 
-    Text1[0] = new QLineEdit(QStringLiteral("총 Page"), CoolBar1);
-    Text1[0]->setReadOnly(true);
-    Text1[0]->setFixedWidth(80);
-    Text1[0]->setFocusPolicy(Qt::NoFocus);
-    band->addWidget(Text1[0]);
+    text1_[0] = new QLineEdit(QStringLiteral("총 Page"), coolBar1_);
+    text1_[0]->setReadOnly(true);
+    text1_[0]->setFixedWidth(80);
+    text1_[0]->setFocusPolicy(Qt::NoFocus);
+    band->addWidget(text1_[0]);
 
     static const char *const moveCaptions[] = {"I<", "<", ">", ">I"};
     for (int i = 0; i < 4; ++i) {
-        MoveCMD[std::size_t(i)] = new QPushButton(QString::fromLatin1(moveCaptions[i]), CoolBar1);
-        MoveCMD[std::size_t(i)]->setFixedWidth(i == 0 || i == 3 ? 30 : 26);
-        MoveCMD[std::size_t(i)]->setFocusPolicy(Qt::NoFocus);
-        connect(MoveCMD[std::size_t(i)], &QPushButton::clicked, this,
+        moveCMD_[std::size_t(i)] = new QPushButton(QString::fromLatin1(moveCaptions[i]), coolBar1_);
+        moveCMD_[std::size_t(i)]->setFixedWidth(i == 0 || i == 3 ? 30 : 26);
+        moveCMD_[std::size_t(i)]->setFocusPolicy(Qt::NoFocus);
+        connect(moveCMD_[std::size_t(i)], &QPushButton::clicked, this,
                 [this, i] { MoveCMD_Click(int16_t(i)); });
     }
-    band->addWidget(MoveCMD[0]);
-    band->addWidget(MoveCMD[1]);
+    band->addWidget(moveCMD_[0]);
+    band->addWidget(moveCMD_[1]);
     pageGroup_ = new QButtonGroup(this);
     pageGroup_->setExclusive(true);
     for (int i = 1; i <= model::kPageButtons; ++i) {
-        auto *b = new QToolButton(CoolBar1);
+        auto *b = new QToolButton(coolBar1_);
         b->setCheckable(true);
         b->setFixedWidth(28);
         b->setFocusPolicy(Qt::NoFocus);
         b->setEnabled(false);
         pageGroup_->addButton(b, i);
-        Page[std::size_t(i)] = b;
+        page_[std::size_t(i)] = b;
         band->addWidget(b);
         // A click by the user; checks made from code do not come through here.
         connect(b, &QToolButton::clicked, this, [this, i] { Page_Click(int16_t(i)); });
     }
-    Page[1]->setChecked(true);
-    band->addWidget(MoveCMD[2]);
-    band->addWidget(MoveCMD[3]);
+    page_[1]->setChecked(true);
+    band->addWidget(moveCMD_[2]);
+    band->addWidget(moveCMD_[3]);
     band->addSpacing(8);
 
-    Text1[1] = new QLineEdit(QStringLiteral("직접 Page 이동"), CoolBar1);
-    Text1[1]->setReadOnly(true);
-    Text1[1]->setFrame(false);
-    Text1[1]->setFixedWidth(90);
-    Text1[1]->setFocusPolicy(Qt::NoFocus);
-    band->addWidget(Text1[1]);
-    Text2 = new QLineEdit(CoolBar1);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setFixedWidth(40);
-    Text2->installEventFilter(this);
-    band->addWidget(Text2);
-    Command2 = new QPushButton(QStringLiteral("Go"), CoolBar1);
-    Command2->setFixedWidth(32);
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    band->addWidget(Command2);
+    text1_[1] = new QLineEdit(QStringLiteral("직접 Page 이동"), coolBar1_);
+    text1_[1]->setReadOnly(true);
+    text1_[1]->setFrame(false);
+    text1_[1]->setFixedWidth(90);
+    text1_[1]->setFocusPolicy(Qt::NoFocus);
+    band->addWidget(text1_[1]);
+    text2_ = new QLineEdit(coolBar1_);
+    text2_->setObjectName(QStringLiteral("Text2"));
+    text2_->setFixedWidth(40);
+    text2_->installEventFilter(this);
+    band->addWidget(text2_);
+    command2_ = new QPushButton(QStringLiteral("Go"), coolBar1_);
+    command2_->setFixedWidth(32);
+    connect(command2_, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    band->addWidget(command2_);
     band->addSpacing(12);
 
-    band->addWidget(new QLabel(QStringLiteral("템포♩="), CoolBar1));
-    TempoText = new QLineEdit(QStringLiteral("120"), CoolBar1);
-    TempoText->setObjectName(QStringLiteral("TempoText"));
-    TempoText->setFixedWidth(40);
-    band->addWidget(TempoText);
-    UpDown1 = new UpDown(edit::kScoreTempoMin, edit::kScoreTempoMax, 120, CoolBar1);
-    band->addWidget(UpDown1);
-    connect(UpDown1, &UpDown::valueChanged, this, [this] { UpDown1_Change(); });
-    connect(TempoText, &QLineEdit::textEdited, this, [this] { TempoText_Change(); });
-    connect(TempoText, &QLineEdit::editingFinished, this, [this] { TempoText_LostFocus(); });
+    band->addWidget(new QLabel(QStringLiteral("템포♩="), coolBar1_));
+    tempoText_ = new QLineEdit(QStringLiteral("120"), coolBar1_);
+    tempoText_->setObjectName(QStringLiteral("TempoText"));
+    tempoText_->setFixedWidth(40);
+    band->addWidget(tempoText_);
+    upDown1_ = new UpDown(edit::kScoreTempoMin, edit::kScoreTempoMax, 120, coolBar1_);
+    band->addWidget(upDown1_);
+    connect(upDown1_, &UpDown::valueChanged, this, [this] { UpDown1_Change(); });
+    connect(tempoText_, &QLineEdit::textEdited, this, [this] { TempoText_Change(); });
+    connect(tempoText_, &QLineEdit::editingFinished, this, [this] { TempoText_LostFocus(); });
     band->addStretch(1);
 
     // Playback writes its status here; it shows only while it has something to say.
-    DisplayLabel = new QLabel(QStringLiteral(".."), CoolBar1);
-    DisplayLabel->setObjectName(QStringLiteral("DisplayLabel"));
-    DisplayLabel->hide();
-    band->addWidget(DisplayLabel);
+    displayLabel_ = new QLabel(QStringLiteral(".."), coolBar1_);
+    displayLabel_->setObjectName(QStringLiteral("DisplayLabel"));
+    displayLabel_->hide();
+    band->addWidget(displayLabel_);
 
-    BGFrame = new QWidget(this);
-    BGFrame->setObjectName(QStringLiteral("BGFrame"));
-    BGFrame->setAutoFillBackground(true);
-    QPalette pal = BGFrame->palette();
+    bgFrame_ = new QWidget(this);
+    bgFrame_->setObjectName(QStringLiteral("BGFrame"));
+    bgFrame_->setAutoFillBackground(true);
+    QPalette pal = bgFrame_->palette();
     pal.setColor(QPalette::Window, QColor(160, 160, 160));
-    BGFrame->setPalette(pal);
-    bgPic = new ScoreCanvas(BGFrame);
-    bgHScroll = new QScrollBar(Qt::Horizontal, BGFrame);
-    bgHScroll->setObjectName(QStringLiteral("bgHScroll"));
-    bgVScroll = new QScrollBar(Qt::Vertical, BGFrame);
-    bgVScroll->setObjectName(QStringLiteral("bgVScroll"));
-    bgCMD = new QWidget(BGFrame);
-    bgCMD->setObjectName(QStringLiteral("bgCMD"));
-    connect(bgHScroll, &QScrollBar::valueChanged, this, [this] { bgHScroll_Change(); });
-    connect(bgVScroll, &QScrollBar::valueChanged, this, [this] { bgVScroll_Change(); });
-    for (QWidget *w : {static_cast<QWidget *>(bgPic), BGFrame, static_cast<QWidget *>(bgHScroll),
-                       static_cast<QWidget *>(bgVScroll)})
+    bgFrame_->setPalette(pal);
+    bgPic_ = new ScoreCanvas(bgFrame_);
+    bgHScroll_ = new QScrollBar(Qt::Horizontal, bgFrame_);
+    bgHScroll_->setObjectName(QStringLiteral("bgHScroll"));
+    bgVScroll_ = new QScrollBar(Qt::Vertical, bgFrame_);
+    bgVScroll_->setObjectName(QStringLiteral("bgVScroll"));
+    bgCMD_ = new QWidget(bgFrame_);
+    bgCMD_->setObjectName(QStringLiteral("bgCMD"));
+    connect(bgHScroll_, &QScrollBar::valueChanged, this, [this] { bgHScroll_Change(); });
+    connect(bgVScroll_, &QScrollBar::valueChanged, this, [this] { bgVScroll_Change(); });
+    for (QWidget *w : {static_cast<QWidget *>(bgPic_), bgFrame_, static_cast<QWidget *>(bgHScroll_),
+                       static_cast<QWidget *>(bgVScroll_)})
         w->installEventFilter(this);
 
-    ScoreStatusBar1 = new QStatusBar(this);
-    ScoreStatusBar1->setObjectName(QStringLiteral("ScoreStatusBar1"));
-    ScoreStatusBar1->setSizeGripEnabled(false);
+    scoreStatusBar1_ = new QStatusBar(this);
+    scoreStatusBar1_->setObjectName(QStringLiteral("ScoreStatusBar1"));
+    scoreStatusBar1_->setSizeGripEnabled(false);
 }
 
 void ScoreForm::Form_Load()
 {
     OpenFileState &files = TheOpenFileState();
 
-    // Every array empty.
-    Score.Clear();
-    View = model::ScoreView{};
-    Snapshot = model::UndoSnapshot{};
+    // Every array empty; no drag; zoom 1.
+    doc_.Clear();
 
     // Mouse input waits until the window is set up.
-    View.MouseFlag = true;
+    View().MouseFlag = true;
 
     // The staves of a new score.
     if (files.OpeningFileFlag == 0) {
-        model::SetStaffInformation(Score, View, model::TheScoreInfoHandOver(), [main = main_](uint32_t msg) {
-            if (main)
-                main->SendShortMessage(msg);
-        });
+        model::SetStaffInformation(Score(), View(), model::TheScoreInfoHandOver(),
+                                   [main = main_](uint32_t msg) {
+                                       if (main)
+                                           main->SendShortMessage(msg);
+                                   });
     }
 
     // No scanned note pending.
     scan::TheScanNotes().ClearPosition();
 
-    // No drag; page 1 at zoom 1 from measure 1 of staff 1.
-    Drag = edit::DragState{};
-    StaffClefState.fill(0);
-    RedrawPending = 0;
-    TextEntryActive = false;
-    View.CurrentPage = 1;
-    View.PageCount = 1;
-    RequestedZoom = 1.0;
-    View.FirstVisibleMeasure = 1;
-    View.CurrentStaff = 1;
-    View.HeaderClefPos = model::kDefaultHeaderClefPos;
-    StaccatoLengthFactor = 0.5f;
-    TenutoLengthFactor = 1.1f;
+    // Page 1 from measure 1 of staff 1.
+    View().CurrentPage = 1;
+    View().PageCount = 1;
+    View().FirstVisibleMeasure = 1;
+    View().CurrentStaff = 1;
+    View().HeaderClefPos = model::kDefaultHeaderClefPos;
 
     // The window's size is applied when it is first shown inside the
     // main window; the frame follows every resize.
     resize(900, 650);
 
     // The canvas at the requested zoom.
-    InitScoreCanvas(RequestedZoom);
+    InitScoreCanvas(doc_.RequestedZoom());
     ResizeBgFrame();
 
     // The default score, drawn, with the cursor in measure 1.
     if (files.OpeningFileFlag == 0) {
-        edit::InitNewScore(Score, View, model::TheScoreInfoHandOver());
-        if (!View.TempoText.empty())
-            TempoText->setText(QString::fromStdString(View.TempoText));
-        UpDown1->setValue(int(NumericValue(TempoText->text())));
+        edit::InitNewScore(Score(), View(), model::TheScoreInfoHandOver());
+        if (!View().TempoText.empty())
+            tempoText_->setText(QString::fromStdString(View().TempoText));
+        upDown1_->setValue(int(NumericValue(tempoText_->text())));
         MirrorPageStrip();
         DrawCurrentPage();
         float y = 0.0f;
-        if (const model::ScoreStaff *st = model::ItemAt(Score.StaffData, View.CurrentStaff))
-            y = float((double(st->SpaceAbove) + View.TitleAreaSteps) * View.StepHeight);
-        edit::SetInputCursor(Score, View, View.CurrentStaff, View.CurrentMeasure, 1.0f, y, 0.5f,
-                             View.CurrentLine);
+        if (const model::ScoreStaff *st = model::ItemAt(Score().StaffData, View().CurrentStaff))
+            y = float((double(st->SpaceAbove) + View().TitleAreaSteps) * View().StepHeight);
+        edit::SetInputCursor(Score(), View(), View().CurrentStaff, View().CurrentMeasure, 1.0f, y, 0.5f,
+                             View().CurrentLine);
         ShowInputCursor();
     } else {
         RefreshPageButtons();
     }
 
     // A new score has no file yet.
-    Score.파일명 = model::kNewScoreFileName;
-    HasFile = false;
-    setWindowTitle(QString::fromStdString(Score.파일명));
+    doc_.SetNewScoreName();
+    setWindowTitle(QString::fromStdString(Score().파일명));
 }
 
 void ScoreForm::InitScoreCanvas(double zoom)
@@ -343,11 +331,11 @@ void ScoreForm::InitScoreCanvas(double zoom)
     double dpi = 96.0;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         dpi = screen->logicalDotsPerInch();
-    layout::InitScoreCanvas(Score, View, zoom, dpi);
-    bgPic->setGeometry(0, 0, View.CanvasWidth, View.CanvasHeight);
-    const layout::ScrollSettings h = layout::InitialHScroll(View, bgHScroll->width());
+    layout::InitScoreCanvas(Score(), View(), zoom, dpi);
+    bgPic_->setGeometry(0, 0, View().CanvasWidth, View().CanvasHeight);
+    const layout::ScrollSettings h = layout::InitialHScroll(View(), bgHScroll_->width());
     ApplyHScroll(h.Min, h.Max, h.SmallChange);
-    const layout::ScrollSettings v = layout::InitialVScroll(View, bgVScroll->height());
+    const layout::ScrollSettings v = layout::InitialVScroll(View(), bgVScroll_->height());
     ApplyVScroll(v.Min, v.Max, v.SmallChange, v.Value);
 }
 
@@ -416,8 +404,9 @@ void ScoreForm::FollowMainWindow(bool fit)
 
 void ScoreForm::Form_Activate()
 {
-    View.LinesPerPage = model::Saturate<uint8_t>(layout::CalcLinesPerPage(Score, View, View.CurrentPage));
-    bgPic->setFocus();
+    View().LinesPerPage =
+        model::Saturate<uint8_t>(layout::CalcLinesPerPage(Score(), View(), View().CurrentPage));
+    bgPic_->setFocus();
 }
 
 // ---------------------------------------------------------------- frame
@@ -437,29 +426,29 @@ void ScoreForm::Form_Resize()
     sizes.HeightTwips = int32_t(height() * kTwipsPerPixel);
     sizes.ScaleWidth = width();
     sizes.ScaleHeight = height();
-    sizes.StatusBarHeight = ScoreStatusBar1->sizeHint().height();
+    sizes.StatusBarHeight = scoreStatusBar1_->sizeHint().height();
     sizes.ToolBandHeight = kToolBandHeight;
-    sizes.HBarHeight = bgHScroll->sizeHint().height();
-    sizes.VBarWidth = bgVScroll->sizeHint().width();
+    sizes.HBarHeight = bgHScroll_->sizeHint().height();
+    sizes.VBarWidth = bgVScroll_->sizeHint().width();
     const layout::FrameFit fit = layout::FitScoreFrame(sizes);
     auto rect = [](const layout::PixelRect &r) {
         return QRect(int(r.Left), int(r.Top), std::max(0, int(r.Width)), std::max(0, int(r.Height)));
     };
-    CoolBar1->setGeometry(0, 0, width(), kToolBandHeight);
-    BGFrame->setGeometry(rect(fit.Frame).translated(0, kToolBandHeight));
-    ScoreStatusBar1->setGeometry(0, height() - int(sizes.StatusBarHeight), width(),
-                                 int(sizes.StatusBarHeight));
-    bgHScroll->setGeometry(rect(fit.HBar));
-    bgVScroll->setGeometry(rect(fit.VBar));
-    bgCMD->setGeometry(rect(fit.Corner));
-    View.ViewportHeight = fit.ViewportHeight;
+    coolBar1_->setGeometry(0, 0, width(), kToolBandHeight);
+    bgFrame_->setGeometry(rect(fit.Frame).translated(0, kToolBandHeight));
+    scoreStatusBar1_->setGeometry(0, height() - int(sizes.StatusBarHeight), width(),
+                                  int(sizes.StatusBarHeight));
+    bgHScroll_->setGeometry(rect(fit.HBar));
+    bgVScroll_->setGeometry(rect(fit.VBar));
+    bgCMD_->setGeometry(rect(fit.Corner));
+    View().ViewportHeight = fit.ViewportHeight;
     ResizeBgFrame();
 }
 
 void ScoreForm::ResizeBgPic()
 {
-    if (layout::ResizeBgPic(Score, View)) {
-        bgPic->resize(View.CanvasWidth, View.CanvasHeight);
+    if (layout::ResizeBgPic(Score(), View())) {
+        bgPic_->resize(View().CanvasWidth, View().CanvasHeight);
         // The bars reach the new edge.
         ResizeBgFrame();
     }
@@ -467,34 +456,34 @@ void ScoreForm::ResizeBgPic()
 
 void ScoreForm::ResizeBgFrame()
 {
-    const auto h = layout::FrameHScroll(View, bgHScroll->width(), bgHScroll->value());
-    const auto v = layout::FrameVScroll(View, bgVScroll->height());
+    const auto h = layout::FrameHScroll(View(), bgHScroll_->width(), bgHScroll_->value());
+    const auto v = layout::FrameVScroll(View(), bgVScroll_->height());
     if (!h || !v)
         return;
     ApplyHScroll(h->Min, h->Max, h->SmallChange);
     ApplyVScroll(v->Min, v->Max, v->SmallChange, v->Value);
     // The canvas returns to the frame's top left corner; the horizontal
     // value is kept.
-    bgPic->move(0, 0);
+    bgPic_->move(0, 0);
 }
 
 // A click in a bar's track moves the page by what the frame shows, as in
 // any desktop window, whatever large change the layout works with.
 void ScoreForm::ApplyHScroll(int32_t min, int32_t max, int32_t small)
 {
-    const QSignalBlocker block(bgHScroll);
-    bgHScroll->setRange(min, std::max(min, max));
-    bgHScroll->setSingleStep(small);
-    bgHScroll->setPageStep(std::max(1, bgHScroll->width()));
+    const QSignalBlocker block(bgHScroll_);
+    bgHScroll_->setRange(min, std::max(min, max));
+    bgHScroll_->setSingleStep(small);
+    bgHScroll_->setPageStep(std::max(1, bgHScroll_->width()));
 }
 
 void ScoreForm::ApplyVScroll(int32_t min, int32_t max, int32_t small, int32_t value)
 {
-    const QSignalBlocker block(bgVScroll);
-    bgVScroll->setRange(min, std::max(min, max));
-    bgVScroll->setSingleStep(small);
-    bgVScroll->setPageStep(std::max(1, bgVScroll->height()));
-    bgVScroll->setValue(value);
+    const QSignalBlocker block(bgVScroll_);
+    bgVScroll_->setRange(min, std::max(min, max));
+    bgVScroll_->setSingleStep(small);
+    bgVScroll_->setPageStep(std::max(1, bgVScroll_->height()));
+    bgVScroll_->setValue(value);
 }
 
 void ScoreForm::WheelScroll(const QWheelEvent &event, bool sideways)
@@ -511,9 +500,9 @@ void ScoreForm::WheelScroll(const QWheelEvent &event, bool sideways)
         return pixels ? d : d * QApplication::wheelScrollLines() * kWheelLinePixels / 120;
     };
     if (delta.x() != 0)
-        bgHScroll->setValue(bgHScroll->value() - distance(delta.x()));
+        bgHScroll_->setValue(bgHScroll_->value() - distance(delta.x()));
     if (delta.y() != 0)
-        bgVScroll->setValue(bgVScroll->value() - distance(delta.y()));
+        bgVScroll_->setValue(bgVScroll_->value() - distance(delta.y()));
 }
 
 void ScoreForm::ApplyMeasureScroll(const edit::HScrollRange &range)
@@ -521,65 +510,65 @@ void ScoreForm::ApplyMeasureScroll(const edit::HScrollRange &range)
     // The bar moves the canvas in pixels, so it keeps at least the range that
     // reaches the canvas's right edge, whatever the measure count gives.
     int32_t max = range.Max;
-    if (const auto h = layout::FrameHScroll(View, bgHScroll->width(), bgHScroll->value()))
+    if (const auto h = layout::FrameHScroll(View(), bgHScroll_->width(), bgHScroll_->value()))
         max = std::max(max, h->Max);
     ApplyHScroll(range.Min, max, range.SmallChange);
 }
 
 void ScoreForm::bgHScroll_Change()
 {
-    if (bgHScroll->value() < 0) {
-        bgHScroll->setValue(0);
+    if (bgHScroll_->value() < 0) {
+        bgHScroll_->setValue(0);
         return;
     }
-    bgPic->move(-bgHScroll->value(), bgPic->y());
+    bgPic_->move(-bgHScroll_->value(), bgPic_->y());
 }
 
 void ScoreForm::bgVScroll_Change()
 {
-    bgPic->move(bgPic->x(), -bgVScroll->value());
+    bgPic_->move(bgPic_->x(), -bgVScroll_->value());
 }
 
 // ---------------------------------------------------------------- drawing
 
 void ScoreForm::DrawCurrentPage()
 {
-    if (bgPic->Image.size() != QSize(View.CanvasWidth, View.CanvasHeight)) {
-        bgPic->Image = QImage(View.CanvasWidth, View.CanvasHeight, QImage::Format_RGB32);
-        bgPic->Image.fill(Qt::white);
+    if (bgPic_->Image.size() != QSize(View().CanvasWidth, View().CanvasHeight)) {
+        bgPic_->Image = QImage(View().CanvasWidth, View().CanvasHeight, QImage::Format_RGB32);
+        bgPic_->Image.fill(Qt::white);
     }
-    if (bgPic->size() != bgPic->Image.size())
-        bgPic->resize(bgPic->Image.size());
+    if (bgPic_->size() != bgPic_->Image.size())
+        bgPic_->resize(bgPic_->Image.size());
     TakeRenderOptions();
     {
-        render::PainterTarget target(bgPic->Image);
-        render::RedrawScore(Score, View, target, SymbolsWindow);
+        render::PainterTarget target(bgPic_->Image);
+        render::RedrawScore(Score(), View(), target, symbolsWindow_);
     }
-    bgPic->update();
+    bgPic_->update();
     ShowRenderMessages();
 }
 
 void ScoreForm::TakeRenderOptions()
 {
-    SymbolsWindow.Options = ThePaletteState().Options;
+    symbolsWindow_.Options = ThePaletteState().Options;
 }
 
 void ScoreForm::ShowRenderMessages()
 {
-    if (SymbolsWindow.PendingRenderMessages.empty())
+    if (symbolsWindow_.PendingRenderMessages.empty())
         return;
     // Boxes run a modal loop: not while painting, and the window must survive it.
     QPointer<ScoreForm> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)
-            shell::ShowRenderMessages(self->SymbolsWindow, self);
+            shell::ShowRenderMessages(self->SymbolsWindow(), self);
     });
 }
 
 void ScoreForm::RedrawScore()
 {
     DrawCurrentPage();
-    bgPic->repaint();
+    bgPic_->repaint();
 }
 
 void ScoreForm::SetGridline()
@@ -587,18 +576,23 @@ void ScoreForm::SetGridline()
     DrawCurrentPage();
 }
 
+void ScoreForm::FocusCanvas()
+{
+    bgPic_->setFocus();
+}
+
 void ScoreForm::ShowInputCursor()
 {
-    bgPic->CursorVisible = !View.CursorTag.empty();
-    bgPic->CursorRect = QRectF(View.CursorLeft, View.CursorTop, 3.0, 10.0 * View.StepHeight);
+    bgPic_->CursorVisible = !View().CursorTag.empty();
+    bgPic_->CursorRect = QRectF(View().CursorLeft, View().CursorTop, 3.0, 10.0 * View().StepHeight);
     // The marker stands just left of the writing area, two steps below the
     // staff's top line.
-    const double unit = View.XUnit;
-    bgPic->StaffPosRect = QRectF(std::max(0.0, View.LeftMargin * unit - 0.5 * unit), View.StaffPosTop,
-                                 0.35 * unit, 4.0 * View.StepHeight);
-    bgPic->StaffShapeRect =
-        QRectF(View.StaffShapeLeft, View.StaffShapeTop, View.StaffShapeWidth, View.StaffShapeHeight);
-    bgPic->update();
+    const double unit = View().XUnit;
+    bgPic_->StaffPosRect = QRectF(std::max(0.0, View().LeftMargin * unit - 0.5 * unit), View().StaffPosTop,
+                                  0.35 * unit, 4.0 * View().StepHeight);
+    bgPic_->StaffShapeRect =
+        QRectF(View().StaffShapeLeft, View().StaffShapeTop, View().StaffShapeWidth, View().StaffShapeHeight);
+    bgPic_->update();
 }
 
 // ---------------------------------------------------------------- busy state
@@ -614,6 +608,11 @@ void ScoreForm::IngON()
         focusBeforeBusy_ = focus && isAncestorOf(focus) ? focus : nullptr;
     }
     setEnabled(false);
+}
+
+std::unique_ptr<BusyHold> ScoreForm::HoldBusy()
+{
+    return std::make_unique<BusyScope>(this);
 }
 
 void ScoreForm::IngOff()
@@ -636,7 +635,7 @@ bool ScoreForm::CloseGuards()
 {
     OpenFileState &files = TheOpenFileState();
     playback::PlaybackState &play = playback::ThePlaybackState();
-    if (Score.ScoreModified != 0) {
+    if (Score().ScoreModified != 0) {
         if (platform::MsgBox(QStringLiteral("변경된 내용을 저장 하지 않았습니다\r\n그냥 끝내시겠습니까?"),
                              platform::MsgButtons::YesNo, QStringLiteral("확인"), platform::MsgIcon::Question,
                              this) != platform::MsgAnswer::Yes)
@@ -655,7 +654,7 @@ bool ScoreForm::CloseGuards()
         // This window's own loop ends after its current event, and the close
         // waits for it (closeEvent puts it off); waiting here would only
         // hold that loop up.
-        PlayActive = 0;
+        playActive_ = 0;
         if (!Playing()) {
             QPointer<ScoreForm> self(this);
             LoopScope loop(this);
@@ -689,7 +688,7 @@ void ScoreForm::closeEvent(QCloseEvent *event)
     if (busy_ || loopDepth_ > 0) {
         // A loop of this window is still on the stack: ask it to end and
         // close once it has.
-        PlayActive = 0;
+        playActive_ = 0;
         closePending_ = true;
         event->ignore();
         return;
@@ -715,47 +714,47 @@ void ScoreForm::RequestDeferredClose()
 
 void ScoreForm::MirrorPageStrip()
 {
-    const model::PageStripState &strip = View.PageStrip;
+    const model::PageStripState &strip = View().PageStrip;
     for (int i = 1; i <= model::kPageButtons; ++i) {
-        Page[std::size_t(i)]->setText(QString::fromStdString(strip.Captions[std::size_t(i)]));
-        Page[std::size_t(i)]->setEnabled(strip.Enabled[std::size_t(i)]);
+        page_[std::size_t(i)]->setText(QString::fromStdString(strip.Captions[std::size_t(i)]));
+        page_[std::size_t(i)]->setEnabled(strip.Enabled[std::size_t(i)]);
     }
     if (strip.CheckedButton >= 1 && strip.CheckedButton <= model::kPageButtons)
-        Page[std::size_t(strip.CheckedButton)]->setChecked(true);
-    Text1[0]->setText(QString::fromStdString(strip.CountText));
+        page_[std::size_t(strip.CheckedButton)]->setChecked(true);
+    text1_[0]->setText(QString::fromStdString(strip.CountText));
 }
 
 void ScoreForm::RefreshPageButtons()
 {
-    layout::RefreshPageButtons(View);
+    layout::RefreshPageButtons(View());
     MirrorPageStrip();
 }
 
 void ScoreForm::Page_Click(int16_t index)
 {
-    if (!layout::ChoosePageButton(View, index)) {
+    if (!layout::ChoosePageButton(View(), index)) {
         // The click still checked a button that stands for no page: give the
         // check back to the page shown.
         MirrorPageStrip();
         return;
     }
     // The view copy of the undo snapshot follows the page shown.
-    auto &v = Snapshot.ViewStateBackup;
-    v[3] = View.CurrentPage;
-    v[11] = View.CurrentLine;
-    v[2] = View.CurrentStaff;
-    v[8] = View.CurrentMeasure;
+    auto &v = doc_.Snapshot().ViewStateBackup;
+    v[3] = View().CurrentPage;
+    v[11] = View().CurrentLine;
+    v[2] = View().CurrentStaff;
+    v[8] = View().CurrentMeasure;
     MirrorPageStrip();
-    bgVScroll->setValue(std::max(1, bgVScroll->minimum()));
-    bgHScroll->setValue(std::max(1, bgHScroll->minimum()));
+    bgVScroll_->setValue(std::max(1, bgVScroll_->minimum()));
+    bgHScroll_->setValue(std::max(1, bgHScroll_->minimum()));
     // The canvas follows the bars even when their values did not change.
     bgVScroll_Change();
     bgHScroll_Change();
     DrawCurrentPage();
-    bgPic->setFocus();
+    bgPic_->setFocus();
     // The cursor goes onto the page shown, so the commands on "the current
     // measure" act on a measure the user sees.
-    edit::PlaceInputCursorOnPage(Score, View);
+    edit::PlaceInputCursorOnPage(Score(), View());
     ShowInputCursor();
 }
 
@@ -768,7 +767,7 @@ void ScoreForm::SwitchPage(int16_t mode, int16_t index)
 
 void ScoreForm::MoveCMD_Click(int16_t index)
 {
-    const int button = layout::MovePageStrip(View, index);
+    const int button = layout::MovePageStrip(View(), index);
     MirrorPageStrip();
     if (button > 0)
         Page_Click(int16_t(button));
@@ -776,17 +775,17 @@ void ScoreForm::MoveCMD_Click(int16_t index)
 
 void ScoreForm::Command2_Click()
 {
-    const double value = NumericValue(Text2->text());
-    if (value >= 1 && value <= View.PageCount) {
+    const double value = NumericValue(text2_->text());
+    if (value >= 1 && value <= View().PageCount) {
         const int16_t page = model::RoundTo<int16_t>(value);
-        View.CurrentPage = page;
-        View.FirstPageButton = page;
+        View().CurrentPage = page;
+        View().FirstPageButton = page;
         RefreshPageButtons();
-        View.PageStrip.CheckedButton = 1;
-        Page[1]->setChecked(true);
+        View().PageStrip.CheckedButton = 1;
+        page_[1]->setChecked(true);
         SwitchPage(0, 1);
     } else {
-        Text2->setText(QString::number(View.CurrentPage));
+        text2_->setText(QString::number(View().CurrentPage));
     }
 }
 
@@ -798,48 +797,48 @@ void ScoreForm::Text2_KeyPress(int keyAscii)
 
 void ScoreForm::TempoText_Change()
 {
-    const std::optional<int> tempo = edit::TempoWhileTyping(TempoText->text().toStdString());
-    if (tempo && *tempo != UpDown1->value()) {
-        UpDown1->setValue(*tempo);
+    const std::optional<int> tempo = edit::TempoWhileTyping(tempoText_->text().toStdString());
+    if (tempo && *tempo != upDown1_->value()) {
+        upDown1_->setValue(*tempo);
         UpDown1_Change();
     }
 }
 
 void ScoreForm::UpDown1_Change()
 {
-    const QString shown = QString::number(UpDown1->value());
+    const QString shown = QString::number(upDown1_->value());
     // Rewriting an equal text would only move the typing position.
-    if (TempoText->text() != shown)
-        TempoText->setText(shown);
-    View.TempoText = shown.toStdString();
-    const int tempo = UpDown1->value();
-    RunEdit([this, tempo] { return edit::SetScoreTempo(Score, tempo); });
+    if (tempoText_->text() != shown)
+        tempoText_->setText(shown);
+    View().TempoText = shown.toStdString();
+    const int tempo = upDown1_->value();
+    RunEdit([this, tempo] { return edit::SetScoreTempo(Score(), tempo); });
 }
 
 void ScoreForm::TempoText_LostFocus()
 {
-    const edit::BoxCheck c = edit::TempoOnLeave(TempoText->text().toStdString(), UpDown1->value());
-    if (TempoText->text().toStdString() != c.Text)
-        TempoText->setText(QString::fromStdString(c.Text));
-    if (c.Spin && *c.Spin != UpDown1->value())
-        UpDown1->setValue(*c.Spin);
-    View.TempoText = std::to_string(UpDown1->value());
-    const int tempo = UpDown1->value();
-    RunEdit([this, tempo] { return edit::SetScoreTempo(Score, tempo); });
+    const edit::BoxCheck c = edit::TempoOnLeave(tempoText_->text().toStdString(), upDown1_->value());
+    if (tempoText_->text().toStdString() != c.Text)
+        tempoText_->setText(QString::fromStdString(c.Text));
+    if (c.Spin && *c.Spin != upDown1_->value())
+        upDown1_->setValue(*c.Spin);
+    View().TempoText = std::to_string(upDown1_->value());
+    const int tempo = upDown1_->value();
+    RunEdit([this, tempo] { return edit::SetScoreTempo(Score(), tempo); });
 }
 
 void ScoreForm::ShowScoreTempo()
 {
-    const int tempo = Score.FileInfo.Tempo == 0 ? 120 : Score.FileInfo.Tempo;
-    View.TempoText = std::to_string(tempo);
-    TempoText->setText(QString::number(tempo));
+    const int tempo = Score().FileInfo.Tempo == 0 ? 120 : Score().FileInfo.Tempo;
+    View().TempoText = std::to_string(tempo);
+    tempoText_->setText(QString::number(tempo));
     // Set from code: no change event, so showing the tempo is no edit.
-    UpDown1->setValue(tempo);
+    upDown1_->setValue(tempo);
 }
 
 bool ScoreForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Text2 && event->type() == QEvent::KeyPress) {
+    if (watched == text2_ && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             Text2_KeyPress(13);
@@ -847,17 +846,17 @@ bool ScoreForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::Wheel &&
-        (watched == bgPic || watched == BGFrame || watched == bgVScroll || watched == bgHScroll)) {
-        WheelScroll(*static_cast<QWheelEvent *>(event), watched == bgHScroll);
+        (watched == bgPic_ || watched == bgFrame_ || watched == bgVScroll_ || watched == bgHScroll_)) {
+        WheelScroll(*static_cast<QWheelEvent *>(event), watched == bgHScroll_);
         return true;
     }
     if (event->type() == QEvent::Resize && areaViewport_ && watched == areaViewport_) {
         FollowMainWindow(false);
         return false;
     }
-    if (watched == bgPic && CanvasMouseEvent(event))
+    if (watched == bgPic_ && CanvasMouseEvent(event))
         return true;
-    if (watched == bgPic && CanvasKeyEvent(event))
+    if (watched == bgPic_ && CanvasKeyEvent(event))
         return true;
     return ScoreWindow::eventFilter(watched, event);
 }

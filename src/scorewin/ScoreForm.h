@@ -14,13 +14,14 @@
 #include "playback/PlayLoop.h"
 #include "render/PageSymbols.h"
 #include "render/PlayPagePictures.h"
-#include "scorewin/InsertionFields.h"
+#include "scorewin/DocumentWindow.h"
+#include "scorewin/ScoreDocument.h"
 #include "scorewin/ScoreWindow.h"
 #include "uibase/FileDialogHook.h"
 #include "uibase/MainWindowLink.h"
-#include "uibase/ModalRunner.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QList>
 #include <QPoint>
 #include <QPointF>
@@ -91,12 +92,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// One score window: owns a score, its view state and undo snapshot, draws
-// the current page on its canvas, navigates pages, opens and saves the score
-// and offers its public operations to the main window by name through the
-// operation registry (OperationRegistry.h). Editing logic lives in src/edit;
-// the window turns Qt events and dialog answers into those functions.
-class ScoreForm : public ScoreWindow, private playback::PlayDisplay
+// One score window: shows a document (ScoreDocument.h: the score, its view
+// state and undo snapshot, its file), draws the current page on its canvas,
+// scrolls, navigates pages and turns Qt events into calls of src/edit and of
+// the operations it offers the main window by name (OperationRegistry.h).
+// It is the window those operations reach through DocumentWindow.
+class ScoreForm : public ScoreWindow, public DocumentWindow, private playback::PlayDisplay
 {
     Q_OBJECT
 public:
@@ -113,45 +114,20 @@ public:
     bool CallOperation(const QString &name, const QList<int> &args) override;
     bool HasOperation(const QString &name) const;
     // The main window whose tool state the window uses (null in tests).
-    MainWindowLink *MainWindow() const;
-
-    // Runs an edit inside the edit scope: snapshot when the score changes,
-    // modified flag, one page flow, then one redraw through ShowEdit.
-    void RunEdit(const std::function<edit::EditResult()> &op);
+    MainWindowLink *MainWindow() const override;
 
     // ---- The document.
-    model::Score Score;
-    model::ScoreView View;
-    model::UndoSnapshot Snapshot;
-    model::PasteStaging Staging;
-    render::PageSymbolsWindow SymbolsWindow;
-    // True once the score has a file of its own (opened or saved): until
-    // then "NewSong" is only a caption and Save asks for a name.
-    bool HasFile = false;
+    ScoreDocument &Document() { return doc_; }
+    const ScoreDocument &Document() const { return doc_; }
+    // Its score and view state.
+    model::Score &Score() { return doc_.Score(); }
+    const model::Score &Score() const { return doc_.Score(); }
+    model::ScoreView &View() { return doc_.View(); }
+    const model::ScoreView &View() const { return doc_.View(); }
 
-    // ---- Window fields.
-    double RequestedZoom = 1.0;
-    float StaccatoLengthFactor = 0.5f;
-    float TenutoLengthFactor = 1.1f;
-    // ---- Editing state of the canvas (ScoreFormCanvas.cpp).
-    edit::DragState Drag;
-    // Clef in force per staff at the position last examined (127 none).
-    edit::StaffClefTable StaffClefState{};
-    // -1 when an insertion wants the page redrawn at the end of the mouse-up.
-    int16_t RedrawPending = 0;
-    // True while the in-place text box has the focus.
-    bool TextEntryActive = false;
-    // The canvas pointer (0 default, 99 move) and its tooltip.
-    edit::PointerShape CanvasPointer;
-    // What the repeat-sign and dynamics tools chose last (their ghosts show it).
-    int16_t RepeatChoice = 0;
-    int32_t DynamicsGlyph = 0;
-    // Folder of the message log; empty: the user's data folder.
-    QString MessageLogFolder;
-    // -1 while this window's play loop runs; the loop ends when it is 0.
-    int16_t PlayActive = 0;
-    // The insertion tools' values kept between tool choice and click.
-    InsertionFields Insertion;
+    // Runs an edit of the document and shows the outcome (redraw, page
+    // strip, scroll, message) unless the window has gone meanwhile.
+    void RunEdit(const std::function<edit::EditResult()> &op);
 
     // ---- Lifecycle.
     void Form_Load();
@@ -161,27 +137,24 @@ public:
     bool CloseGuards();
 
     // ---- Busy state: wait pointer, window disabled. Does not nest.
-    void IngON();
-    void IngOff();
-    bool Busy() const { return busy_; }
+    void IngON() override;
+    void IngOff() override;
+    bool Busy() const override { return busy_; }
+    std::unique_ptr<BusyHold> HoldBusy() override;
 
     // ---- Files.
     void SaveFile();
-    // Save As: forgets the file name so that SaveFile asks for one; a write
-    // that then fails gives the score its old name back.
-    void ClearFileName();
     // The folder of history.txt (the main window's program folder).
-    QString ProgramFolder() const;
-    void UpdateRecentFiles(const QString &key);
-    // Writes the score; tests replace it to inject failures.
-    std::function<model::ScoreFileResult(const model::Score &, const std::string &)> WriteScore;
+    QString ProgramFolder() const override;
+    void UpdateRecentFiles(const QString &key) override;
 
     // ---- Canvas and drawing.
-    void RedrawScore();
-    void SetGridline();
+    void RedrawScore() override;
+    void SetGridline() override;
     void ResizeBgPic();
     void ResizeBgFrame();
-    void ShowInputCursor();
+    void ShowInputCursor() override;
+    void FocusCanvas() override;
 
     // ---- Page navigation.
     void RefreshPageButtons();
@@ -203,17 +176,16 @@ public:
     void bgPic_MouseUp(int button, int shift, float x, float y);
     // The 500 ms blink of the staff marker.
     void Timer1_Timer();
-    QTimer *Timer1 = nullptr;
     // Selection and cursor helpers of the editing.
     void UnselectAll();
     void ClearCopyMarks();
     int16_t GetCursorMeasure() const;
     void ReleaseDotButtons();
-    void SetMoveCursor();
-    void ReleaseMoveCursor();
     // Appends "hh:mm:ss 오류-N,<description>" for the error being handled to
     // the day's message log.
     void LogEditError(std::exception_ptr error);
+    // The folder of the message log; empty: the user's data folder.
+    void SetMessageLogFolder(const QString &folder) { messageLogFolder_ = folder; }
     // ---- Canvas keys (ScoreFormKeys.cpp): a typed character chooses a tool,
     // the release of a key runs an editing command (shift: 1 Shift, 2 Ctrl,
     // 4 Alt added together; key codes as edit/KeyboardEditing.h).
@@ -221,7 +193,7 @@ public:
     void bgPic_KeyUp(int keyCode, int shift);
     // Puts the input cursor at the pointer position last seen on the canvas.
     void KeyInput();
-    // Moves the selection a small step: 37 left, 38 up, 39 right, 40 down.
+    // Moves the selection a small step in the direction of an edit::MoveKey.
     void ShiftNote(int16_t keyCode);
     // Deletes the selection with its records.
     void DeleteSelectedElements();
@@ -230,71 +202,66 @@ public:
     void ArrowPress();
     void BackUPArray();
     void Undo();
-    void CopyReady();
     void CopyData();
     void CopyFromNote();
     void PasteData();
     void PasteDataFromNote();
-    // The commands on the selection: stems (0 up, 1 down), the three
-    // articulation toggles and the tuplet groups (Gubun 0 tuplet, 1 triplet).
-    void StemUp(int16_t index);
-    void 테누토처리();
-    void 스타카토처리();
-    void 악센트처리();
-    void 잇단음처리(uint8_t &Gubun);
     // The horizontal bar after a measure count change.
     void ApplyMeasureScroll(const edit::HScrollRange &range);
 
     // ---- Score information, fonts, printing and page pictures.
-    void SetFileInfo();
     void SetFileInfoRestore();
-    void SetDefaultFont(int16_t &index);
-    void SetFileInfoData();
-    void PrintMusic();
-    void SaveAsImageFile();
-    // Shows the window's modal dialogs; empty: the main window's, else exec().
-    ModalRunner RunModal;
-    int ShowModal(QDialog &dialog);
+    void PrintMusic() override;
+    void SaveAsImageFile() override;
+    // Shows the window's modal dialogs: the main window's, else exec().
+    int ShowModal(QDialog &dialog) override;
+    QWidget *DialogParent() override { return this; }
+    platform::MsgAnswer Say(const platform::MsgRequest &message) override;
+    QString AskFile(const FileDialogRequest &request) override;
     // Sends through the main window's MIDI output (none in tests without one).
     void SendMidi(uint32_t message);
 
     // ---- Playback.
-    // Plays from the measure `cMeasure` (-1 or less: the insertion cursor's,
-    // written back) to the end (`gubun` -1) or to the end of the current
-    // page (-2), following the pages; returns when the playback has ended.
-    void PlayMusic(int16_t &gubun, int16_t &cMeasure);
+    // Plays from the measure `cMeasure` (kPlayFromCursor or less: the
+    // insertion cursor's, written back) to the end (`gubun` kPlayToEnd) or to
+    // the end of the current page (kPlayToPageEnd), following the pages;
+    // returns when the playback has ended.
+    void PlayMusic(int16_t &gubun, int16_t &cMeasure) override;
     // Asks the playback to stop after the event it waits for: this
     // window's, or the one another window runs.
-    void StopPlay();
+    void StopPlay() override;
     bool Playing() const { return playLoop_ != nullptr; }
     // The window whose play loop runs, if any.
     static ScoreForm *PlayingWindow();
     playback::SoundingNotes &Notes() { return *notes_; }
-
-    playback::PerformList PerformData = playback::PerformList(1);
-    double TotalPlayTime = 0.0;
-    std::array<uint8_t, 257> StaffProgram{}; // program last sent per staff
-    int16_t SavedPage = 1;
-    int16_t SavedPageOption = 1;
+    // -1 while this window's play loop runs; the loop ends when it is 0.
+    int16_t PlayActive() const { return playActive_; }
+    void SetPlayActive(int16_t active) { playActive_ = active; }
     // The page pictures of a playback, made before it starts.
-    render::PlayPagePictures PageImages;
+    const render::PlayPagePictures &PageImages() const { return pageImages_; }
+
+    // ---- The window's other features the operations start.
+    void OpenVelocityEditor() override;
+    void ShowKeyChangeHint() override;
+    void InsertScanNotes() override;
 
     // ---- Controls.
-    QWidget *CoolBar1 = nullptr;
-    QWidget *BGFrame = nullptr;
-    ScoreCanvas *bgPic = nullptr;
-    QScrollBar *bgHScroll = nullptr;
-    QScrollBar *bgVScroll = nullptr;
-    QWidget *bgCMD = nullptr;
-    QStatusBar *ScoreStatusBar1 = nullptr;
-    QLabel *DisplayLabel = nullptr;
-    QLineEdit *TempoText = nullptr;
-    UpDown *UpDown1 = nullptr;
-    std::array<QLineEdit *, 2> Text1{};
-    std::array<QPushButton *, 4> MoveCMD{};
-    std::array<QToolButton *, model::kPageButtons + 1> Page{}; // 1..10
-    QLineEdit *Text2 = nullptr;
-    QPushButton *Command2 = nullptr;
+    QWidget *BGFrame() const { return bgFrame_; }
+    ScoreCanvas *bgPic() const { return bgPic_; }
+    QScrollBar *bgHScroll() const { return bgHScroll_; }
+    QScrollBar *bgVScroll() const { return bgVScroll_; }
+    QLabel *DisplayLabel() const { return displayLabel_; }
+    QLineEdit *TempoText() const { return tempoText_; }
+    UpDown *UpDown1() const { return upDown1_; }
+    QLineEdit *Text1(std::size_t i) const { return text1_[i]; }
+    QToolButton *Page(std::size_t i) const { return page_[i]; } // 1..10
+    QLineEdit *Text2() const { return text2_; }
+    QPushButton *Command2() const { return command2_; }
+    QTimer *Timer1() const { return timer1_; }
+    render::PageSymbolsWindow &SymbolsWindow() { return symbolsWindow_; }
+    // The in-place text box while a text is typed.
+    QLineEdit *TextBox() const { return textBox_; }
+    void SetTextBox(QLineEdit *box) { textBox_ = box; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -311,13 +278,6 @@ private:
     QImage RenderPlayPage(int16_t page);
     void RunPlayLoop();
     void EndPlayback();
-    // The name a Save As cleared, until the save that follows has ended.
-    struct FileName
-    {
-        std::string Path;
-        bool HasFile = false;
-    };
-    std::optional<FileName> nameBeforeSaveAs_;
     void BuildControls();
     void InitScoreCanvas(double zoom);
     void DrawCurrentPage();
@@ -330,12 +290,13 @@ private:
     void ApplyVScroll(int32_t min, int32_t max, int32_t small, int32_t value);
     void WheelScroll(const QWheelEvent &event, bool sideways);
     void ShowPageAfterRelayout(bool pageMoved);
-    void ShowEdit(const edit::EditOutcome &outcome);
+    void ShowEdit(const edit::EditOutcome &outcome) override;
     // The tempo box and its arrows show the score's tempo (120 for none).
-    void ShowScoreTempo();
+    void ShowScoreTempo() override;
+    void ShowFileName(const QString &path) override;
     // Pieces of the canvas handlers (ScoreFormCanvas.cpp).
     edit::CanvasArea Canvas() const;
-    void ApplyCanvasPointer();
+    void ApplyCanvasPointer() override;
     void MouseUpBody(int button, float x, float y);
     bool ToolPath(float x, float y);
     void DispatchTool(edit::ToolClick &click);
@@ -365,7 +326,6 @@ private:
     void EditTextFont(int32_t element);
     QTimer *bandScrollTimer_ = nullptr;
     QPointF bandPointerInFrame_;
-    void SetCaptionFromPath(const QString &path);
     void FitToMainWindow();
     // Keeps the window within the main window's area: `fit`, or a window
     // still at its fitted size, takes 95 % of the area again.
@@ -376,7 +336,11 @@ private:
     // the user cancelled or would not replace an existing file.
     QString AskPdfPath();
 
+    ScoreDocument doc_;
+    render::PageSymbolsWindow symbolsWindow_;
     MainWindowRef main_;
+    QString messageLogFolder_;
+    QPointer<QLineEdit> textBox_;
     bool busy_ = false;
     int loopDepth_ = 0;
     bool inCloseGuard_ = false;
@@ -389,6 +353,33 @@ private:
     std::unique_ptr<playback::SoundingNotes> notes_;
     playback::NoteOffTimer *noteOffTimer_ = nullptr;
     playback::PlayLoop *playLoop_ = nullptr;
+
+    // ---- Playback.
+    int16_t playActive_ = 0;
+    playback::PerformList performData_ = playback::PerformList(1);
+    double totalPlayTime_ = 0.0;
+    std::array<uint8_t, 257> staffProgram_{}; // program last sent per staff
+    int16_t savedPage_ = 1;
+    int16_t savedPageOption_ = 1;
+    render::PlayPagePictures pageImages_;
+
+    // ---- Controls.
+    QWidget *coolBar1_ = nullptr;
+    QWidget *bgFrame_ = nullptr;
+    ScoreCanvas *bgPic_ = nullptr;
+    QScrollBar *bgHScroll_ = nullptr;
+    QScrollBar *bgVScroll_ = nullptr;
+    QWidget *bgCMD_ = nullptr;
+    QStatusBar *scoreStatusBar1_ = nullptr;
+    QLabel *displayLabel_ = nullptr;
+    QLineEdit *tempoText_ = nullptr;
+    UpDown *upDown1_ = nullptr;
+    std::array<QLineEdit *, 2> text1_{};
+    std::array<QPushButton *, 4> moveCMD_{};
+    std::array<QToolButton *, model::kPageButtons + 1> page_{}; // 1..10
+    QLineEdit *text2_ = nullptr;
+    QPushButton *command2_ = nullptr;
+    QTimer *timer1_ = nullptr;
 
     friend class LoopScope;
 };
@@ -409,11 +400,11 @@ private:
 };
 
 // Holds a window's busy state for a scope: IngOff runs on every exit.
-class BusyScope
+class BusyScope : public BusyHold
 {
 public:
     explicit BusyScope(ScoreForm *w);
-    ~BusyScope();
+    ~BusyScope() override;
     BusyScope(const BusyScope &) = delete;
     BusyScope &operator=(const BusyScope &) = delete;
 

@@ -96,11 +96,6 @@ int Shift(Qt::KeyboardModifiers m)
            ((m & Qt::AltModifier) ? 4 : 0);
 }
 
-void Say(const QString &text, QWidget *parent)
-{
-    platform::MsgBox(text, platform::MsgButtons::Ok, QString(), platform::MsgIcon::None, parent);
-}
-
 // A target for music glyphs on an image of the canvas.
 void UseMusicFont(render::RenderTarget &t, const model::ScoreView &view)
 {
@@ -122,11 +117,11 @@ edit::LogStamp Now()
 
 void ScoreForm::SetUpCanvasEditing()
 {
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kBlinkMs);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    Timer1->start();
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(kBlinkMs);
+    connect(timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    timer1_->start();
     bandScrollTimer_ = new QTimer(this);
     bandScrollTimer_->setSingleShot(true);
     bandScrollTimer_->setInterval(kBandScrollMs);
@@ -135,8 +130,8 @@ void ScoreForm::SetUpCanvasEditing()
 
 void ScoreForm::Timer1_Timer()
 {
-    bgPic->StaffPosShown = !bgPic->StaffPosShown;
-    bgPic->update(bgPic->StaffPosRect.toAlignedRect().adjusted(-1, -1, 1, 1));
+    bgPic_->StaffPosShown = !bgPic_->StaffPosShown;
+    bgPic_->update(bgPic_->StaffPosRect.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 bool ScoreForm::CanvasMouseEvent(QEvent *event)
@@ -161,8 +156,8 @@ bool ScoreForm::CanvasMouseEvent(QEvent *event)
         // The flag only swallows a release that comes without a press on the
         // canvas (the one left over from a file dialog); the user's own
         // click after a file was opened counts.
-        View.MouseFlag = true;
-        bgPic->setFocus();
+        View().MouseFlag = true;
+        bgPic_->setFocus();
         bgPic_MouseDown(CanvasButton(m->button()), shift, float(p.x()), float(p.y()));
     } else if (t == QEvent::MouseButtonRelease) {
         bgPic_MouseUp(CanvasButton(m->button()), shift, float(p.x()), float(p.y()));
@@ -174,35 +169,35 @@ bool ScoreForm::CanvasMouseEvent(QEvent *event)
 
 edit::CanvasArea ScoreForm::Canvas() const
 {
-    return {float(View.CanvasWidth), float(View.CanvasHeight)};
+    return {float(View().CanvasWidth), float(View().CanvasHeight)};
 }
 
 void ScoreForm::ApplyCanvasPointer()
 {
     const Qt::CursorShape shape =
-        CanvasPointer.MousePointer == edit::kMovePointer ? Qt::SplitHCursor : Qt::ArrowCursor;
-    if (bgPic->cursor().shape() != shape)
-        bgPic->setCursor(shape);
-    const QString tip = QString::fromStdString(CanvasPointer.ToolTip);
-    if (bgPic->toolTip() != tip)
-        bgPic->setToolTip(tip);
+        doc_.CanvasPointer().MousePointer == edit::kMovePointer ? Qt::SplitHCursor : Qt::ArrowCursor;
+    if (bgPic_->cursor().shape() != shape)
+        bgPic_->setCursor(shape);
+    const QString tip = QString::fromStdString(doc_.CanvasPointer().ToolTip);
+    if (bgPic_->toolTip() != tip)
+        bgPic_->setToolTip(tip);
 }
 
 // ---------------------------------------------------------------- small operations
 
 void ScoreForm::UnselectAll()
 {
-    model::UnselectAll(Score, View);
+    model::UnselectAll(Score(), View());
 }
 
 void ScoreForm::ClearCopyMarks()
 {
-    model::ClearCopyMarks(Score, View);
+    model::ClearCopyMarks(Score(), View());
 }
 
 int16_t ScoreForm::GetCursorMeasure() const
 {
-    return model::GetCursorMeasure(View.CursorTag);
+    return model::GetCursorMeasure(View().CursorTag);
 }
 
 void ScoreForm::ReleaseDotButtons()
@@ -213,26 +208,14 @@ void ScoreForm::ReleaseDotButtons()
     ThePaletteState().DotMode = 0;
     // The dotted length went with the dot, so the next note is as long as it
     // looks. The scanned-notes import writes the box for each note itself.
-    if (dotted && main_ && View.SuppressInputCursor != -1)
+    if (dotted && main_ && View().SuppressInputCursor != -1)
         main_->DotsUsedUp();
-}
-
-void ScoreForm::SetMoveCursor()
-{
-    CanvasPointer.MousePointer = edit::kMovePointer;
-    ApplyCanvasPointer();
-}
-
-void ScoreForm::ReleaseMoveCursor()
-{
-    CanvasPointer.MousePointer = edit::kDefaultPointer;
-    ApplyCanvasPointer();
 }
 
 void ScoreForm::LogEditError(std::exception_ptr error)
 {
     const edit::LogStamp when = Now();
-    const QString folder = MessageLogFolder.isEmpty() ? platform::UserDataFolder() : MessageLogFolder;
+    const QString folder = messageLogFolder_.isEmpty() ? platform::UserDataFolder() : messageLogFolder_;
     edit::WriteMessageLog(std::filesystem::path(folder.toStdString()), when,
                           edit::MessageLogLine(when, edit::KindOfError(error)));
 }
@@ -246,9 +229,9 @@ void ScoreForm::bgPic_MouseDown(int button, int /*shift*/, float x, float y)
     // Working on the page puts the property panels away unwritten.
     HidePropertyPanels(*this);
     try {
-        const bool moveShown = CanvasPointer.MousePointer == edit::kMovePointer;
-        if (!edit::MouseDownLocate(Score, View, Drag, Canvas(), moveShown, x, y))
-            bgPic->Refresh();
+        const bool moveShown = doc_.CanvasPointer().MousePointer == edit::kMovePointer;
+        if (!edit::MouseDownLocate(Score(), View(), doc_.Drag(), Canvas(), moveShown, x, y))
+            bgPic_->Refresh();
     } catch (...) {
         LogEditError(std::current_exception());
     }
@@ -258,8 +241,8 @@ void ScoreForm::bgPic_MouseDown(int button, int /*shift*/, float x, float y)
 
 void ScoreForm::bgPic_MouseUp(int button, int /*shift*/, float x, float y)
 {
-    if (!View.MouseFlag) {
-        View.MouseFlag = true;
+    if (!View().MouseFlag) {
+        View().MouseFlag = true;
         return;
     }
     if (button != 1 && button != 2)
@@ -278,59 +261,60 @@ void ScoreForm::bgPic_MouseUp(int button, int /*shift*/, float x, float y)
 
 void ScoreForm::FinishMouseUp()
 {
-    Drag.DownX = -1.0f;
-    Drag.DownY = -1.0f;
+    doc_.Drag().DownX = -1.0f;
+    doc_.Drag().DownY = -1.0f;
 }
 
 void ScoreForm::MouseUpBody(int button, float x, float y)
 {
-    bgPic->Refresh();
+    bgPic_->Refresh();
     // The right button's press does not reach the mouse-down handling: its
     // release puts the property panels away before it inspects.
     if (button == 2)
         HidePropertyPanels(*this);
 
     // The end of a measure-boundary drag is all this release does.
-    if (Drag.BoundaryX == edit::kNoBoundaryDrag) {
-        CanvasPointer.MousePointer = edit::kDefaultPointer;
+    if (doc_.Drag().BoundaryX == edit::kNoBoundaryDrag) {
+        doc_.CanvasPointer().MousePointer = edit::kDefaultPointer;
         ApplyCanvasPointer();
-        Drag.BoundaryDirection = 0;
+        doc_.Drag().BoundaryDirection = 0;
     }
-    if (Drag.BoundaryDirection != 0) {
-        const edit::DragState drag = Drag;
+    if (doc_.Drag().BoundaryDirection != 0) {
+        const edit::DragState drag = doc_.Drag();
         RunEdit([this, drag] {
             edit::EditResult r;
-            r.Changed = edit::ApplyBoundaryDrag(Score, drag);
+            r.Changed = edit::ApplyBoundaryDrag(Score(), drag);
             r.Redraw = true;
             // The measures after the boundary moved: the cursor goes with its measure.
-            if (const model::CursorTagFields tag = model::ParseCursorTag(View.CursorTag); tag.WellFormed)
+            if (const model::CursorTagFields tag = model::ParseCursorTag(View().CursorTag); tag.WellFormed)
                 r.Cursor = edit::CursorTarget{model::RoundTo<int16_t>(tag.Staff),
                                               model::RoundTo<int16_t>(tag.Measure), float(tag.X),
                                               float(tag.X), model::RoundTo<uint8_t>(tag.Line)};
             return r;
         });
-        Drag.DownX = x;
-        Drag.BoundaryDirection = 0;
+        doc_.Drag().DownX = x;
+        doc_.Drag().BoundaryDirection = 0;
         return;
     }
 
     // Location.
     const edit::CanvasArea canvas = Canvas();
-    if (!edit::InsideWritingArea(Score, View, canvas, View.CurrentPage, x, y)) {
-        Say(QStringLiteral("작성 범위를 벗어났습니다"), this);
-        bgPic->Refresh();
+    if (!edit::InsideWritingArea(Score(), View(), canvas, View().CurrentPage, x, y)) {
+        Say({QStringLiteral("작성 범위를 벗어났습니다"), QString(), platform::MsgButtons::Ok,
+             platform::MsgIcon::None});
+        bgPic_->Refresh();
         return;
     }
-    layout::CalcStaffY(Score, View);
-    layout::CalcLineStaffY(Score, View, View.CurrentPage);
-    const int16_t headerStaff = View.CurrentStaff;
-    View.CurrentMeasure = -1;
-    const auto hit = edit::LocatePointer(Score, View, canvas, View.CurrentPage, headerStaff, x, y,
+    layout::CalcStaffY(Score(), View());
+    layout::CalcLineStaffY(Score(), View(), View().CurrentPage);
+    const int16_t headerStaff = View().CurrentStaff;
+    View().CurrentMeasure = -1;
+    const auto hit = edit::LocatePointer(Score(), View(), canvas, View().CurrentPage, headerStaff, x, y,
                                          edit::MeasureReach::LineEnd);
     if (hit) {
-        View.CurrentMeasure = hit->Measure;
-        View.CurrentStaff = hit->Staff;
-        View.CurrentLine = hit->Line;
+        View().CurrentMeasure = hit->Measure;
+        View().CurrentStaff = hit->Staff;
+        View().CurrentLine = hit->Line;
     }
     if (button == 2) {
         // A right click inspects what lies under it; the tool stays chosen.
@@ -339,21 +323,22 @@ void ScoreForm::MouseUpBody(int button, float x, float y)
         return;
     }
     if (!hit) {
-        Say(QStringLiteral("작성의 범위를 넘어섰습니다"), this);
+        Say({QStringLiteral("작성의 범위를 넘어섰습니다"), QString(), platform::MsgButtons::Ok,
+             platform::MsgIcon::None});
         return;
     }
 
     // The arrow selects what the drag covered, or clears the selection.
     const int16_t tool = ThePaletteState().CurrentInputSymbol;
     if (tool == -1) {
-        if (Drag.DownX == -1.0f || Drag.DownY == -1.0f)
+        if (doc_.Drag().DownX == -1.0f || doc_.Drag().DownY == -1.0f)
             return;
-        const int16_t n =
-            edit::SelectInRectangle(Score, View, View.CurrentPage, Drag.DownX, Drag.DownY, x, y);
+        const int16_t n = edit::SelectInRectangle(Score(), View(), View().CurrentPage, doc_.Drag().DownX,
+                                                  doc_.Drag().DownY, x, y);
         if (n > 0) {
             RedrawScore();
-        } else if (View.SelectionCount > 0) {
-            model::UnselectAll(Score, View);
+        } else if (View().SelectionCount > 0) {
+            model::UnselectAll(Score(), View());
             RedrawScore();
         }
     }
@@ -364,10 +349,11 @@ void ScoreForm::MouseUpBody(int button, float x, float y)
 // The general path of every tool; true when the mouse-up ends at the common exit.
 bool ScoreForm::ToolPath(float x, float y)
 {
-    bgPic->Refresh();
-    if (!edit::InsideInsertArea(View, Canvas(), View.CurrentPage, x, y)) {
-        Say(QStringLiteral("작성 범위를 벗어났습니다"), this);
-        bgPic->Refresh();
+    bgPic_->Refresh();
+    if (!edit::InsideInsertArea(View(), Canvas(), View().CurrentPage, x, y)) {
+        Say({QStringLiteral("작성 범위를 벗어났습니다"), QString(), platform::MsgButtons::Ok,
+             platform::MsgIcon::None});
+        bgPic_->Refresh();
         return true;
     }
     PaletteState &palette = ThePaletteState();
@@ -376,28 +362,28 @@ bool ScoreForm::ToolPath(float x, float y)
     std::optional<float> scanX;
     if (const scan::ScanNoteList &scans = scan::TheScanNotes(); scans.HasPosition())
         scanX = scans.ScanNotes[0].XPos;
-    if (edit::ComputeClickValues(Score, View, click.Tool, x, y, scanX, click) != edit::ClickOutcome::Ok)
+    if (edit::ComputeClickValues(Score(), View(), click.Tool, x, y, scanX, click) != edit::ClickOutcome::Ok)
         return true;
-    click.Page = View.CurrentPage;
-    click.Staff = View.CurrentStaff;
-    click.Measure = View.CurrentMeasure;
-    click.Line = View.CurrentLine;
+    click.Page = View().CurrentPage;
+    click.Staff = View().CurrentStaff;
+    click.Measure = View().CurrentMeasure;
+    click.Line = View().CurrentLine;
 
     // A click (not a drag) moves the input cursor there.
-    if (std::fabs(x - Drag.DownX) < kClickSlop && std::fabs(y - Drag.DownY) < kClickSlop) {
-        edit::SetInputCursor(Score, View, View.CurrentStaff, View.CurrentMeasure, click.InsertX, click.SnapY,
-                             click.CursorX, View.CurrentLine);
+    if (std::fabs(x - doc_.Drag().DownX) < kClickSlop && std::fabs(y - doc_.Drag().DownY) < kClickSlop) {
+        edit::SetInputCursor(Score(), View(), View().CurrentStaff, View().CurrentMeasure, click.InsertX,
+                             click.SnapY, click.CursorX, View().CurrentLine);
         ShowInputCursor();
     }
     if (click.Tool < 0)
         return true;
 
     if (TakesLedgerPreview(click.Tool)) {
-        render::PainterTarget target(bgPic->Image);
-        UseMusicFont(target, View);
-        render::DrawLedgerLines(target, Score, View, View.CurrentPage, View.CurrentLine, View.CurrentStaff,
-                                click.GlyphX, y);
-        bgPic->update();
+        render::PainterTarget target(bgPic_->Image);
+        UseMusicFont(target, View());
+        render::DrawLedgerLines(target, Score(), View(), View().CurrentPage, View().CurrentLine,
+                                View().CurrentStaff, click.GlyphX, y);
+        bgPic_->update();
     }
     // Notes and accidentals just left of a note make room for themselves
     // inside their own insertion, so the shift and the note undo together.
@@ -411,9 +397,9 @@ bool ScoreForm::ToolPath(float x, float y)
     }
     click.Velocity = uint8_t(std::clamp(model::RoundHalfEven(velocity), 0.0, 127.0));
     click.PreviewColour = edit::NotePreviewColour(palette.Options.NoteColorChecked, click.Tool, velocity);
-    click.Key = edit::ClickKey(Score, View.CurrentStaff, View.CurrentMeasure, click.InsertX, click.Step,
-                               StaffClefState);
-    click.Drag = Drag;
+    click.Key = edit::ClickKey(Score(), View().CurrentStaff, View().CurrentMeasure, click.InsertX, click.Step,
+                               doc_.StaffClefState());
+    click.Drag = doc_.Drag();
     DispatchTool(click);
     return false;
 }
@@ -445,7 +431,8 @@ void ScoreForm::DispatchTool(edit::ToolClick &click)
     }
     if ((tool == model::SymRepeatTool || IsClefTool(tool) || tool == model::SymController) &&
         IsDuplicateAtPoint(*this, click)) {
-        Say(QStringLiteral("중복 입력 했습니다"), this);
+        Say({QStringLiteral("중복 입력 했습니다"), QString(), platform::MsgButtons::Ok,
+             platform::MsgIcon::None});
         return;
     }
     if (IsClefTool(tool) || tool == model::SymRepeatTool || tool == model::SymTranspose) {
@@ -455,28 +442,24 @@ void ScoreForm::DispatchTool(edit::ToolClick &click)
     const PaletteState &palette = ThePaletteState();
     const uint8_t stemDown = palette.StemDirection;
     const uint8_t dotMode = palette.DotMode;
-    const std::size_t elements = Score.ScoreData.size();
+    const std::size_t elements = Score().ScoreData.size();
     const std::optional<float> width = MeasureWidth(click.Measure);
     if (!InsertDefaultElement(*this, click) || !self)
         return;
     // A new element that moved no measure stands where the click drew it:
     // with the note-colour view its glyph shows the velocity's colour until
     // the page is drawn again.
-    if (click.PreviewColour != 0 && Score.ScoreData.size() == elements + 1 &&
+    if (click.PreviewColour != 0 && Score().ScoreData.size() == elements + 1 &&
         MeasureWidth(click.Measure) == width)
-        DrawEnteredGlyph(edit::PlanEnteredGlyph(View, click, stemDown, dotMode), click.PreviewColour);
+        DrawEnteredGlyph(edit::PlanEnteredGlyph(View(), click, stemDown, dotMode), click.PreviewColour);
     // The tail of a default insertion.
     ReleaseDotButtons();
-    if (RedrawPending == -1) {
-        DrawCurrentPage();
-        RedrawPending = 0;
-    }
     FinishMouseUp();
 }
 
 std::optional<float> ScoreForm::MeasureWidth(int16_t measure) const
 {
-    if (const model::ScoreMeasure *m = measure >= 1 ? model::ItemAt(Score.MeasureData, measure) : nullptr)
+    if (const model::ScoreMeasure *m = measure >= 1 ? model::ItemAt(Score().MeasureData, measure) : nullptr)
         return m->Width;
     return std::nullopt;
 }
@@ -486,8 +469,8 @@ std::optional<float> ScoreForm::MeasureWidth(int16_t measure) const
 void ScoreForm::DrawEnteredGlyph(const edit::EnteredGlyph &entered, int32_t colour)
 {
     {
-        render::PainterTarget target(bgPic->Image);
-        UseMusicFont(target, View);
+        render::PainterTarget target(bgPic_->Image);
+        UseMusicFont(target, View());
         target.ForeColor = colour;
         target.CurrentX = entered.Glyph.X;
         target.CurrentY = entered.Glyph.Y;
@@ -498,7 +481,7 @@ void ScoreForm::DrawEnteredGlyph(const edit::EnteredGlyph &entered, int32_t colo
             target.Circle(d.X, d.Y, entered.DotRadius);
         }
     }
-    bgPic->update();
+    bgPic_->update();
 }
 
 // ---------------------------------------------------------------- pointer moves
@@ -510,23 +493,23 @@ void ScoreForm::bgPic_MouseMove(int button, int /*shift*/, float x, float y)
     if (files.OpeningFileFlag == 1)
         return;
     try {
-        Drag.LastMouseX = x;
-        Drag.LastMouseY = y;
+        doc_.Drag().LastMouseX = x;
+        doc_.Drag().LastMouseY = y;
         const int16_t tool = palette.CurrentInputSymbol;
-        edit::TrackMeasureBoundary(Score, View, Drag, tool, button, x, y, CanvasPointer);
+        edit::TrackMeasureBoundary(Score(), View(), doc_.Drag(), tool, button, x, y, doc_.CanvasPointer());
         ApplyCanvasPointer();
 
         // The input cursor blinks unless a tool of its own marker is chosen.
         const bool ownMarker = tool == model::SymTextTool || tool == model::SymRepeatTool ||
                                tool == model::SymClefTreble || tool == model::SymClefBass;
-        if (!ownMarker && tool != model::SymTranspose && !Timer1->isActive()) {
-            Timer1->start();
-            bgPic->CursorVisible = !View.CursorTag.empty();
-            bgPic->update();
-        } else if (ownMarker && Timer1->isActive()) {
-            Timer1->stop();
-            bgPic->CursorVisible = false;
-            bgPic->update();
+        if (!ownMarker && tool != model::SymTranspose && !timer1_->isActive()) {
+            timer1_->start();
+            bgPic_->CursorVisible = !View().CursorTag.empty();
+            bgPic_->update();
+        } else if (ownMarker && timer1_->isActive()) {
+            timer1_->stop();
+            bgPic_->CursorVisible = false;
+            bgPic_->update();
         }
 
         if (button == 1 && tool == -1) {
@@ -535,20 +518,20 @@ void ScoreForm::bgPic_MouseMove(int button, int /*shift*/, float x, float y)
         }
 
         const edit::CanvasArea canvas = Canvas();
-        if (!edit::InsideWritingArea(Score, View, canvas, View.CurrentPage, x, y)) {
+        if (!edit::InsideWritingArea(Score(), View(), canvas, View().CurrentPage, x, y)) {
             // Leaving the writing area puts the property panels away unwritten.
             HidePropertyPanels(*this);
             if (tool != -1)
-                bgPic->Refresh();
+                bgPic_->Refresh();
             return;
         }
-        const int16_t headerStaff = View.CurrentStaff;
-        View.CurrentMeasure = -1;
-        if (const auto hit = edit::LocatePointer(Score, View, canvas, View.CurrentPage, headerStaff, x, y,
-                                                 edit::MeasureReach::ScoreEnd)) {
-            View.CurrentMeasure = hit->Measure;
-            View.CurrentStaff = hit->Staff;
-            View.CurrentLine = hit->Line;
+        const int16_t headerStaff = View().CurrentStaff;
+        View().CurrentMeasure = -1;
+        if (const auto hit = edit::LocatePointer(Score(), View(), canvas, View().CurrentPage, headerStaff, x,
+                                                 y, edit::MeasureReach::ScoreEnd)) {
+            View().CurrentMeasure = hit->Measure;
+            View().CurrentStaff = hit->Staff;
+            View().CurrentLine = hit->Line;
         }
         if (tool >= 0)
             DrawGhost(x, y, button);
@@ -561,33 +544,35 @@ void ScoreForm::bgPic_MouseMove(int button, int /*shift*/, float x, float y)
 // canvas while the pointer is below or above the visible part.
 void ScoreForm::DrawBand(float x, float y)
 {
-    if (Drag.DownX == -1.0f || Drag.DownY == -1.0f)
+    if (doc_.Drag().DownX == -1.0f || doc_.Drag().DownY == -1.0f)
         return;
-    const float visible = float(BGFrame->height() - bgHScroll->height());
-    const edit::BandScroll scroll = edit::BandAutoScroll(visible, float(bgPic->y()), y, bgVScroll->value(),
-                                                         bgVScroll->maximum(), View.StepHeight);
+    const float visible = float(bgFrame_->height() - bgHScroll_->height());
+    const edit::BandScroll scroll = edit::BandAutoScroll(visible, float(bgPic_->y()), y, bgVScroll_->value(),
+                                                         bgVScroll_->maximum(), View().StepHeight);
     if (scroll.What == edit::BandScroll::Kind::Blocked)
         return;
     if (scroll.What == edit::BandScroll::Kind::Scroll) {
         // One step per 100 ms; the timer goes on while the pointer stays out.
-        bandPointerInFrame_ = QPointF(x, y + bgPic->y());
+        bandPointerInFrame_ = QPointF(x, y + bgPic_->y());
         if (!bandScrollTimer_->isActive()) {
-            bgVScroll->setValue(scroll.Value);
+            bgVScroll_->setValue(scroll.Value);
             bgVScroll_Change();
             bandScrollTimer_->start();
         }
     } else {
         bandScrollTimer_->stop();
     }
-    const float width = float(View.CanvasWidth);
-    bgPic->Band.reset();
+    const float width = float(View().CanvasWidth);
+    bgPic_->Band.reset();
     if (x > 0 && x < width) {
-        const float left = std::max(Drag.DownX, 0.0f);
-        bgPic->Band = QRectF(QPointF(left, Drag.BandOriginY), QPointF(std::min(x, width), y)).normalized();
+        const float left = std::max(doc_.Drag().DownX, 0.0f);
+        bgPic_->Band =
+            QRectF(QPointF(left, doc_.Drag().BandOriginY), QPointF(std::min(x, width), y)).normalized();
     } else {
-        bgPic->Band = QRectF(QPointF(Drag.BandOriginX, Drag.BandOriginY), QPointF(x, y)).normalized();
+        bgPic_->Band =
+            QRectF(QPointF(doc_.Drag().BandOriginX, doc_.Drag().BandOriginY), QPointF(x, y)).normalized();
     }
-    bgPic->update();
+    bgPic_->update();
 }
 
 // The tool's ghost at the pointer, on the screen only.
@@ -600,23 +585,23 @@ void ScoreForm::DrawGhost(float x, float y, int button)
     tools.Variant = dialogs.CurrentSymbolVariant;
     tools.StemDown = palette.StemDirection;
     tools.DotMode = palette.DotMode;
-    tools.RepeatChoice = RepeatChoice;
-    tools.DynamicsGlyph = DynamicsGlyph;
-    const edit::GhostPlan plan = edit::PlanGhost(Score, View, tools, Drag, x, y);
+    tools.RepeatChoice = doc_.RepeatChoice();
+    tools.DynamicsGlyph = doc_.DynamicsGlyph();
+    const edit::GhostPlan plan = edit::PlanGhost(Score(), View(), tools, doc_.Drag(), x, y);
     if (plan.What == edit::GhostPlan::Kind::Unchanged)
         return;
-    bgPic->Refresh();
+    bgPic_->Refresh();
     if (plan.What == edit::GhostPlan::Kind::Erase)
         return;
-    QImage overlay(bgPic->Image.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage overlay(bgPic_->Image.size(), QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
     bool drawn = false;
     {
         render::PainterTarget target(overlay);
-        UseMusicFont(target, View);
+        UseMusicFont(target, View());
         if (plan.LedgerLines) {
-            render::DrawLedgerLines(target, Score, View, View.CurrentPage, View.CurrentLine,
-                                    View.CurrentStaff, plan.GlyphX, y);
+            render::DrawLedgerLines(target, Score(), View(), View().CurrentPage, View().CurrentLine,
+                                    View().CurrentStaff, plan.GlyphX, y);
             drawn = true;
         }
         for (const edit::GhostGlyph &g : plan.Glyphs) {
@@ -633,7 +618,7 @@ void ScoreForm::DrawGhost(float x, float y, int button)
         }
         if (plan.What == edit::GhostPlan::Kind::TextBox || plan.What == edit::GhostPlan::Kind::KeyLabel) {
             // Where the text box or the key-change label would open.
-            const float w = plan.What == edit::GhostPlan::Kind::TextBox ? 4.0f * View.XUnit : 120.0f;
+            const float w = plan.What == edit::GhostPlan::Kind::TextBox ? 4.0f * View().XUnit : 120.0f;
             target.Line(plan.BoxX, plan.BoxY, plan.BoxX + w, plan.BoxY, render::Rgb(0, 0, 255));
             target.Line(plan.BoxX, plan.BoxY + 18, plan.BoxX + w, plan.BoxY + 18, render::Rgb(0, 0, 255));
             drawn = true;
@@ -642,30 +627,33 @@ void ScoreForm::DrawGhost(float x, float y, int button)
             drawn = DrawGraphicGhost(target, x, plan.Step, button);
     }
     if (plan.RemembersPosition) {
-        Drag.DownX = plan.GlyphX;
-        Drag.DownY = plan.GlyphY;
+        doc_.Drag().DownX = plan.GlyphX;
+        doc_.Drag().DownY = plan.GlyphY;
     }
     if (drawn) {
-        bgPic->Overlay = std::move(overlay);
-        bgPic->update();
+        bgPic_->Overlay = std::move(overlay);
+        bgPic_->update();
     }
 }
 
 // The two-anchor graphic being dragged, from the mouse-down anchor to the pointer.
 bool ScoreForm::DrawGraphicGhost(render::RenderTarget &target, float x, int step, int button)
 {
-    if (button != 1 || Drag.StartXInMeasure == -1.0f || Drag.StartMeasure < 1 || x < Drag.DownX)
+    if (button != 1 || doc_.Drag().StartXInMeasure == -1.0f || doc_.Drag().StartMeasure < 1 ||
+        x < doc_.Drag().DownX)
         return false;
-    Drag.EndMeasure = View.CurrentMeasure;
-    Drag.EndXInMeasure = x - layout::CalcMeasurePos(Score, View, View.CurrentMeasure);
-    layout::GraphicAnchor a1{View.CurrentStaff, Drag.StartMeasure, Drag.StartXInMeasure, Drag.StartStep};
-    layout::GraphicAnchor a2{View.CurrentStaff, Drag.EndMeasure, Drag.EndXInMeasure, float(step)};
+    doc_.Drag().EndMeasure = View().CurrentMeasure;
+    doc_.Drag().EndXInMeasure = x - layout::CalcMeasurePos(Score(), View(), View().CurrentMeasure);
+    layout::GraphicAnchor a1{View().CurrentStaff, doc_.Drag().StartMeasure, doc_.Drag().StartXInMeasure,
+                             doc_.Drag().StartStep};
+    layout::GraphicAnchor a2{View().CurrentStaff, doc_.Drag().EndMeasure, doc_.Drag().EndXInMeasure,
+                             float(step)};
     layout::GraphicSegment first;
     layout::GraphicSegment second;
-    layout::CalcGraphicSegments(0, Score, View, View.CurrentPage, a1, a2, first, second);
+    layout::CalcGraphicSegments(0, Score(), View(), View().CurrentPage, a1, a2, first, second);
     if (first.X1 == 0.0f && first.Y1 == 0.0f)
         return false;
-    const auto width = uint8_t(std::clamp<int>(View.GraphicPenWidth, 1, 255));
+    const auto width = uint8_t(std::clamp<int>(View().GraphicPenWidth, 1, 255));
     const render::Colour black = render::Rgb(0, 0, 0);
     switch (ThePaletteState().CurrentInputSymbol) {
     case 503:
@@ -676,11 +664,11 @@ bool ScoreForm::DrawGraphicGhost(render::RenderTarget &target, float x, int step
         return true;
     case 501:
         render::DrawCrescendo(target, first.X1, first.Y1, first.X2, first.Y2, black, width,
-                              render::HairpinMinMouth(View));
+                              render::HairpinMinMouth(View()));
         return true;
     case 502:
         render::DrawDecrescendo(target, first.X1, first.Y1, first.X2, first.Y2, black, width,
-                                render::HairpinMinMouth(View));
+                                render::HairpinMinMouth(View()));
         return true;
     case 505:
     case 506:
@@ -695,11 +683,11 @@ bool ScoreForm::DrawGraphicGhost(render::RenderTarget &target, float x, int step
 
 void ScoreForm::BandAutoScrollTick()
 {
-    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton) || Drag.DownX == -1.0f)
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton) || doc_.Drag().DownX == -1.0f)
         return;
     // The pointer stands still over the frame while the canvas moves under it.
     const float x = float(bandPointerInFrame_.x());
-    const float y = float(bandPointerInFrame_.y() - bgPic->y());
+    const float y = float(bandPointerInFrame_.y() - bgPic_->y());
     bgPic_MouseMove(1, 0, x, y);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "scorewin/OperationRegistry.h"
 #include "scorewin/ScoreForm.h"
+#include "scorewin/ScoreOperations.h"
 #include "uibase/OpenFileState.h"
 #include "uibase/PaletteState.h"
 #include "uibase/UpDown.h"
@@ -36,14 +37,11 @@ const QString kSaveFilter = QStringLiteral("Tavrino 파일 (*.tavr)");
 
 void RegisterFileOperations(OperationRegistry &r)
 {
-    r.Add(QStringLiteral("OpenFile"), [](ScoreForm &w, const OperationArgs &a) {
-        int16_t index = Arg(a, 0);
-        w.OpenFile(index);
-    });
-    r.Add(QStringLiteral("SaveFile"), [](ScoreForm &w, const OperationArgs &) { w.SaveFile(); });
+    r.AddCall(QStringLiteral("SaveFile"), &ops::SaveFile);
     // Save As forgets the file name (the property 파일명 set to ""), so
     // SaveFile asks for one.
-    r.Add(QStringLiteral("파일명"), [](ScoreForm &w, const OperationArgs &) { w.ClearFileName(); });
+    r.Add(QStringLiteral("파일명"),
+          [](ScoreDocument &d, DocumentWindow &, const OperationArgs &) { d.ClearFileName(); });
 }
 
 QString ScoreForm::ProgramFolder() const
@@ -55,7 +53,7 @@ QString ScoreForm::ProgramFolder() const
     return folder;
 }
 
-void ScoreForm::SetCaptionFromPath(const QString &path)
+void ScoreForm::ShowFileName(const QString &path)
 {
     setWindowTitle(QFileInfo(path).fileName());
 }
@@ -65,9 +63,9 @@ void ScoreForm::SetCaptionFromPath(const QString &path)
 bool ScoreForm::OpenFile(int16_t &index)
 {
     OpenFileState &files = TheOpenFileState();
-    View.MouseFlag = false;
-    View.FirstPageButton = 1;
-    View.PageStrip.CheckedButton = 1;
+    View().MouseFlag = false;
+    View().FirstPageButton = 1;
+    View().PageStrip.CheckedButton = 1;
     RefreshPageButtons();
 
     QString path;
@@ -83,7 +81,7 @@ bool ScoreForm::OpenFile(int16_t &index)
             return false;
         }
     }
-    View.MouseFlag = false;
+    View().MouseFlag = false;
     ArrowPress();
     files.OpeningFileFlag = 0;
     if (index != 0) {
@@ -109,16 +107,15 @@ bool ScoreForm::LoadScoreFile(const QString &path)
                          platform::MsgIcon::Warning, this);
         return false;
     }
-    Score = std::move(loaded);
-    Score.파일명 = path.toStdString();
-    Score.ScoreModified = 0;
-    HasFile = true;
-    SetCaptionFromPath(path);
+    Score() = std::move(loaded);
+    doc_.SetFile(path.toStdString());
+    Score().ScoreModified = 0;
+    ShowFileName(path);
 
     ShowScoreTempo();
 
     // Staff spaces of at least 10 steps on staff 1.
-    if (model::ScoreStaff *first = model::ItemAt(Score.StaffData, 1)) {
+    if (model::ScoreStaff *first = model::ItemAt(Score().StaffData, 1)) {
         if (first->SpaceAbove >= kLeastStaffSpace && first->SpaceBelow >= kLeastStaffSpace) {
             setup.InfoSpaceAbove = model::Saturate<uint8_t>(first->SpaceAbove);
             setup.InfoSpaceBelow = model::Saturate<uint8_t>(first->SpaceBelow);
@@ -131,31 +128,32 @@ bool ScoreForm::LoadScoreFile(const QString &path)
     }
 
     // Staff 1, measure 1, page 1.
-    View.CurrentStaff = 1;
-    View.SpareStaffIndex = 1;
-    Score.MeasureCount = 1;
-    View.CurrentMeasure = 1;
-    View.FirstVisibleMeasure = 1;
-    View.LastVisibleMeasure = 1;
-    View.PageData.assign(2, model::ScorePage{});
-    View.PageData[1].LineCount = 1;
-    View.PageData[1].LineFirstMeasure[1] = 1;
-    View.CurrentPage = 1;
+    View().CurrentStaff = 1;
+    View().SpareStaffIndex = 1;
+    Score().MeasureCount = 1;
+    View().CurrentMeasure = 1;
+    View().FirstVisibleMeasure = 1;
+    View().LastVisibleMeasure = 1;
+    View().PageData.assign(2, model::ScorePage{});
+    View().PageData[1].LineCount = 1;
+    View().PageData[1].LineFirstMeasure[1] = 1;
+    View().CurrentPage = 1;
 
     // Where the staves stand.
-    layout::CalcStaffY(Score, View);
+    layout::CalcStaffY(Score(), View());
 
     // The title area by the rule of a new score, from the title block as
     // stored, so a reopened score stands where it stood before saving.
-    edit::SetTitleArea(Score, View);
+    edit::SetTitleArea(Score(), View());
 
     // The canvas grows when one line of the file's staves would not fit.
     ResizeBgPic();
 
     // Lines of the first page, from its first line.
-    View.LinesPerPage = model::Saturate<uint8_t>(layout::CalcLinesPerPage(Score, View, View.CurrentPage));
-    View.CurrentLine = 1;
-    ApplyMeasureScroll(edit::ResetMeasureInfo(Score, View));
+    View().LinesPerPage =
+        model::Saturate<uint8_t>(layout::CalcLinesPerPage(Score(), View(), View().CurrentPage));
+    View().CurrentLine = 1;
+    ApplyMeasureScroll(edit::ResetMeasureInfo(Score(), View()));
 
     // The arrow tool, grace-note input off.
     if (main_) {
@@ -166,20 +164,20 @@ bool ScoreForm::LoadScoreFile(const QString &path)
     palette.GraceNoteChecked = false;
 
     // No header objects or marks left from before; the pages laid out and drawn.
-    model::ResetToSpare(View.HeaderObj);
-    model::ClearMarks(Score);
-    layout::LayoutPages(Score, View);
+    model::ResetToSpare(View().HeaderObj);
+    model::ClearMarks(Score());
+    layout::LayoutPages(Score(), View());
     MirrorPageStrip();
     DrawCurrentPage();
 
     // The input cursor on the current staff of measure 1.
     float y = 0.0f;
-    if (const model::ScoreStaff *st = model::ItemAt(Score.StaffData, View.CurrentStaff))
-        y = float(st->SpaceAbove) * View.StepHeight;
-    if (const float *top = View.LineStaffY.Cell(View.CurrentLine, View.CurrentStaff))
+    if (const model::ScoreStaff *st = model::ItemAt(Score().StaffData, View().CurrentStaff))
+        y = float(st->SpaceAbove) * View().StepHeight;
+    if (const float *top = View().LineStaffY.Cell(View().CurrentLine, View().CurrentStaff))
         y += *top;
-    edit::SetInputCursor(Score, View, View.CurrentStaff, View.CurrentMeasure, 0.5f, y, 0.5f,
-                         View.CurrentLine);
+    edit::SetInputCursor(Score(), View(), View().CurrentStaff, View().CurrentMeasure, 0.5f, y, 0.5f,
+                         View().CurrentLine);
     ShowInputCursor();
 
     // The file goes to the top of the recent-file list.
@@ -189,59 +187,53 @@ bool ScoreForm::LoadScoreFile(const QString &path)
 
 // ---------------------------------------------------------------- saving
 
-void ScoreForm::ClearFileName()
-{
-    if (!nameBeforeSaveAs_)
-        nameBeforeSaveAs_ = FileName{Score.파일명, HasFile};
-    Score.파일명.clear();
-    HasFile = false;
-}
-
-void ScoreForm::SaveFile()
+void ops::SaveFile(ScoreDocument &doc, DocumentWindow &window)
 {
     // A cancelled dialog leaves the name cleared; only a failed write
     // brings it back.
-    const std::optional<FileName> before = std::exchange(nameBeforeSaveAs_, std::nullopt);
-    QString path = QString::fromStdString(Score.파일명);
+    const std::optional<ScoreDocument::FileName> before = doc.TakeNameBeforeSaveAs();
+    QString path = QString::fromStdString(doc.Score().파일명);
     // A score that never had a file (still "NewSong", or a name cleared by
     // Save As) asks for one instead of writing into the current folder.
-    if (path.isEmpty() || !HasFile) {
+    if (path.isEmpty() || !doc.HasFile()) {
         FileDialogRequest request;
         request.kind = FileDialogRequest::Kind::Save;
-        request.folder = ProgramFolder();
+        request.folder = window.ProgramFolder();
         request.filter = kSaveFilter;
         request.title = QStringLiteral("저장할 파일명을 입력 해 주세요~~");
-        const QString chosen = AskFileDialog(request, this);
+        const QString chosen = window.AskFile(request);
         if (chosen.isEmpty())
             return;
         // The old file is replaced only once the new one is written whole.
         if (QFileInfo::exists(chosen) &&
-            platform::MsgBox(QStringLiteral("같은 이름의 파일이 존재합니다\r\n덮어 씌울까요?"),
-                             platform::MsgButtons::YesNo, QStringLiteral("화일저장 중복 확인"),
-                             platform::MsgIcon::Question, this) != platform::MsgAnswer::Yes)
+            window.Say({QStringLiteral("같은 이름의 파일이 존재합니다\r\n덮어 씌울까요?"),
+                        QStringLiteral("화일저장 중복 확인"), platform::MsgButtons::YesNo,
+                        platform::MsgIcon::Question}) != platform::MsgAnswer::Yes)
             return;
         path = chosen;
     }
 
-    const model::ScoreFileResult result = WriteScore(Score, path.toStdString());
+    const model::ScoreFileResult result = doc.WriteScore(path.toStdString());
     if (!result.Ok()) {
         QString message = QString::fromStdString(result.Message);
         if (message.isEmpty())
             message = QStringLiteral("파일을 저장하지 못했습니다");
-        platform::MsgBox(message + QStringLiteral("\r\n") + path, platform::MsgButtons::Ok,
-                         QStringLiteral("저장 실패"), platform::MsgIcon::Warning, this);
+        window.Say({message + QStringLiteral("\r\n") + path, QStringLiteral("저장 실패"),
+                    platform::MsgButtons::Ok, platform::MsgIcon::Warning});
         // The score still belongs to the file it was saved to before.
-        if (before) {
-            Score.파일명 = before->Path;
-            HasFile = before->HasFile;
-        }
+        if (before)
+            doc.RestoreFileName(*before);
         return;
     }
-    Score.파일명 = path.toStdString();
-    HasFile = true;
-    Score.ScoreModified = 0;
-    SetCaptionFromPath(path);
-    UpdateRecentFiles(path);
+    doc.SetFile(path.toStdString());
+    doc.Score().ScoreModified = 0;
+    window.ShowFileName(path);
+    window.UpdateRecentFiles(path);
+}
+
+void ScoreForm::SaveFile()
+{
+    ops::SaveFile(doc_, *this);
 }
 
 // ---------------------------------------------------------------- recent files

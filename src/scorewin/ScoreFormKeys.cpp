@@ -6,6 +6,7 @@
 #include "edit/MoveSelection.h"
 #include "scorewin/OperationRegistry.h"
 #include "scorewin/ScoreForm.h"
+#include "scorewin/ScoreOperations.h"
 #include "uibase/PaletteState.h"
 
 #include <QCursor>
@@ -79,12 +80,21 @@ std::optional<MainWindowLink::Palette> PaletteOf(edit::KeyPalette p)
     }
 }
 
+// The arrow keys move the selection by their own codes.
+static_assert(int(edit::MoveKey::Left) == edit::keycode::Left &&
+              int(edit::MoveKey::Up) == edit::keycode::Up &&
+              int(edit::MoveKey::Right) == edit::keycode::Right &&
+              int(edit::MoveKey::Down) == edit::keycode::Down);
+
 } // namespace
 
 void RegisterKeyboardOperations(OperationRegistry &r)
 {
-    r.Add(QStringLiteral("ShiftNote"), [](ScoreForm &w, const OperationArgs &a) { w.ShiftNote(Arg(a, 0)); });
-    r.AddCall(QStringLiteral("KeyInput"), &ScoreForm::KeyInput);
+    // (Direction): an edit::MoveKey.
+    r.Add(QStringLiteral("ShiftNote"), [](ScoreDocument &d, DocumentWindow &w, const OperationArgs &a) {
+        ops::ShiftNote(d, w, Arg(a, 0));
+    });
+    r.AddCall(QStringLiteral("KeyInput"), &ops::KeyInput);
 }
 
 bool ScoreForm::CanvasKeyEvent(QEvent *event)
@@ -160,9 +170,9 @@ void ScoreForm::bgPic_KeyUp(int keyCode, int shift)
     switch (edit::ClassifyKeyRelease(keyCode, shift)) {
     case edit::KeyCommand::PageDown:
     case edit::KeyCommand::PageUp:
-        bgVScroll->setValue(edit::PageScrollValue(bgVScroll->value(), bgVScroll->minimum(),
-                                                  bgVScroll->maximum(),
-                                                  keyCode == edit::keycode::PageDown ? 1 : -1));
+        bgVScroll_->setValue(edit::PageScrollValue(bgVScroll_->value(), bgVScroll_->minimum(),
+                                                   bgVScroll_->maximum(),
+                                                   keyCode == edit::keycode::PageDown ? 1 : -1));
         break;
     case edit::KeyCommand::DeleteSelection:
         DeleteSelectedElements();
@@ -194,7 +204,7 @@ void ScoreForm::bgPic_KeyUp(int keyCode, int shift)
     case edit::KeyCommand::InsertAtCursor: {
         // The current tool acts at the input cursor as for a left click there;
         // an insertion takes its own undo snapshot.
-        const edit::CursorCorner p = edit::CursorPoint(View);
+        const edit::CursorCorner p = edit::CursorPoint(View());
         bgPic_MouseUp(1, 0, p.Left, p.Top);
         break;
     }
@@ -206,33 +216,44 @@ void ScoreForm::bgPic_KeyUp(int keyCode, int shift)
 void ScoreForm::MoveInputCursorByKey(int keyCode)
 {
     const edit::CanvasArea canvas = Canvas();
-    const edit::CursorCorner c = edit::MoveCursorCorner(View, canvas.ScaleWidth, canvas.ScaleHeight, keyCode);
-    View.CursorLeft = c.Left;
-    View.CursorTop = c.Top;
+    const edit::CursorCorner c =
+        edit::MoveCursorCorner(View(), canvas.ScaleWidth, canvas.ScaleHeight, keyCode);
+    View().CursorLeft = c.Left;
+    View().CursorTop = c.Top;
     ShowInputCursor();
     // The tracking follows the cursor as if the pointer stood there; the
     // user's own pointer stays where it is and takes over once it moves.
     pointerHeldAt_ = QCursor::pos();
-    const edit::CursorCorner p = edit::CursorPoint(View);
+    const edit::CursorCorner p = edit::CursorPoint(View());
     bgPic_MouseMove(0, 0, p.Left, p.Top);
+}
+
+void ops::KeyInput(ScoreDocument &doc, DocumentWindow &window)
+{
+    edit::CursorToPointer(doc.Score(), doc.View(), doc.Drag().LastMouseX, doc.Drag().LastMouseY);
+    window.ShowInputCursor();
 }
 
 void ScoreForm::KeyInput()
 {
-    edit::CursorToPointer(Score, View, Drag.LastMouseX, Drag.LastMouseY);
-    ShowInputCursor();
+    ops::KeyInput(doc_, *this);
+}
+
+void ops::ShiftNote(ScoreDocument &doc, DocumentWindow &window, int16_t keyCode)
+{
+    const auto busy = window.HoldBusy();
+    const float xUnit = doc.View().XUnit;
+    RunEdit(doc, window, [&doc, xUnit, keyCode] { return edit::MoveSelection(doc.Score(), xUnit, keyCode); });
 }
 
 void ScoreForm::ShiftNote(int16_t keyCode)
 {
-    BusyScope busy(this);
-    const float xUnit = View.XUnit;
-    RunEdit([this, xUnit, keyCode] { return edit::MoveSelection(Score, xUnit, keyCode); });
+    ops::ShiftNote(doc_, *this, keyCode);
 }
 
 void ScoreForm::DeleteSelectedElements()
 {
-    RunEdit([this] { return edit::DeleteSelection(Score); });
+    RunEdit([this] { return edit::DeleteSelection(Score()); });
 }
 
 } // namespace tavrino::shell

@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "scorewin/OperationRegistry.h"
 #include "scorewin/ScoreForm.h"
+#include "scorewin/ScoreOperations.h"
 #include "uibase/PaletteState.h"
 #include "uibase/UpDown.h"
 
@@ -31,7 +32,7 @@ model::InterScoreCopyBuffers &LooseCopyBuffers()
 class CopyBufferLoan
 {
 public:
-    explicit CopyBufferLoan(const MainWindowRef &main) : main_(main)
+    explicit CopyBufferLoan(MainWindowLink *main) : main_(main)
     {
         if (main_)
             main_->LendCopyBuffers(buffers_);
@@ -55,38 +56,40 @@ private:
 
 void RegisterScoreOperations(OperationRegistry &r)
 {
-    r.AddCall(QStringLiteral("IngON"), &ScoreForm::IngON);
-    r.AddCall(QStringLiteral("IngOff"), &ScoreForm::IngOff);
-    r.AddCall(QStringLiteral("ArrowPress"), &ScoreForm::ArrowPress);
-    r.AddCall(QStringLiteral("SetMoveCursor"), &ScoreForm::SetMoveCursor);
-    r.AddCall(QStringLiteral("ReleaseMoveCursor"), &ScoreForm::ReleaseMoveCursor);
-    // By name it takes the last values the wizard handed over.
-    r.Add(QStringLiteral("SetStaffInformation"),
-          [](ScoreForm &w, const OperationArgs &) { w.SetStaffInformation(model::TheScoreInfoHandOver()); });
-    r.AddCall(QStringLiteral("RedrawScore"), &ScoreForm::RedrawScore);
-    r.AddCall(QStringLiteral("SetGridline"), &ScoreForm::SetGridline);
-    r.AddCall(QStringLiteral("ResizeBgPic"), &ScoreForm::ResizeBgPic);
-    r.AddCall(QStringLiteral("ResizeBgFrame"), &ScoreForm::ResizeBgFrame);
-    r.Add(QStringLiteral("bgPic.SetFocus"), [](ScoreForm &w, const OperationArgs &) { w.bgPic->setFocus(); });
-    r.AddCall(QStringLiteral("BackUPArray"), &ScoreForm::BackUPArray);
-    r.AddCall(QStringLiteral("Undo"), &ScoreForm::Undo);
-    r.AddCall(QStringLiteral("CopyReady"), &ScoreForm::CopyReady);
-    r.AddCall(QStringLiteral("CopyData"), &ScoreForm::CopyData);
-    r.AddCall(QStringLiteral("CopyFromNote"), &ScoreForm::CopyFromNote);
-    r.AddCall(QStringLiteral("PasteData"), &ScoreForm::PasteData);
-    r.AddCall(QStringLiteral("PasteDataFromNote"), &ScoreForm::PasteDataFromNote);
+    r.AddCall(QStringLiteral("IngON"), &DocumentWindow::IngON);
+    r.AddCall(QStringLiteral("IngOff"), &DocumentWindow::IngOff);
+    r.Add(QStringLiteral("ArrowPress"),
+          [](ScoreDocument &, DocumentWindow &w, const OperationArgs &) { ops::ChooseArrow(w); });
+    r.Add(QStringLiteral("SetMoveCursor"), [](ScoreDocument &d, DocumentWindow &w, const OperationArgs &) {
+        d.CanvasPointer().MousePointer = edit::kMovePointer;
+        w.ApplyCanvasPointer();
+    });
+    r.Add(QStringLiteral("ReleaseMoveCursor"),
+          [](ScoreDocument &d, DocumentWindow &w, const OperationArgs &) {
+              d.CanvasPointer().MousePointer = edit::kDefaultPointer;
+              w.ApplyCanvasPointer();
+          });
+    r.AddCall(QStringLiteral("RedrawScore"), &DocumentWindow::RedrawScore);
+    r.AddCall(QStringLiteral("SetGridline"), &DocumentWindow::SetGridline);
+    r.AddCall(QStringLiteral("bgPic.SetFocus"), &DocumentWindow::FocusCanvas);
+    r.Add(QStringLiteral("BackUPArray"),
+          [](ScoreDocument &d, DocumentWindow &, const OperationArgs &) { d.BackUPArray(); });
+    r.AddCall(QStringLiteral("Undo"), &ops::Undo);
+    r.AddCall(QStringLiteral("CopyReady"), &ops::CopyReady);
+    r.AddCall(QStringLiteral("CopyData"), &ops::CopyData);
+    r.AddCall(QStringLiteral("CopyFromNote"), &ops::CopyFromNote);
+    r.AddCall(QStringLiteral("PasteData"), &ops::PasteData);
+    r.AddCall(QStringLiteral("PasteDataFromNote"), &ops::PasteDataFromNote);
 }
 
 bool ScoreForm::CallOperation(const QString &name, const QList<int> &args)
 {
-    const WindowOperation *op = Operations().Find(name);
-    if (!op)
+    if (!Operations().Has(name))
         return false;
     // The operation may close the window or pump events: closes are put off
     // until it has returned.
     LoopScope scope(this);
-    (*op)(*this, args);
-    return true;
+    return shell::CallOperation(doc_, *this, name, args);
 }
 
 MainWindowLink *ScoreForm::MainWindow() const
@@ -102,13 +105,9 @@ bool ScoreForm::HasOperation(const QString &name) const
 void ScoreForm::RunEdit(const std::function<edit::EditResult()> &op)
 {
     QPointer<ScoreForm> self(this);
-    edit::RunEdit(
-        Score, View, Snapshot,
-        [self](const edit::EditOutcome &o) {
-            if (self)
-                self->ShowEdit(o);
-        },
-        op);
+    const edit::EditOutcome outcome = doc_.RunEdit(op);
+    if (self)
+        ShowEdit(outcome);
 }
 
 void ScoreForm::ShowEdit(const edit::EditOutcome &outcome)
@@ -122,6 +121,16 @@ void ScoreForm::ShowEdit(const edit::EditOutcome &outcome)
                          platform::MsgIcon::None, this);
 }
 
+platform::MsgAnswer ScoreForm::Say(const platform::MsgRequest &message)
+{
+    return platform::MsgBox(message.text, message.buttons, message.title, message.icon, this);
+}
+
+QString ScoreForm::AskFile(const FileDialogRequest &request)
+{
+    return AskFileDialog(request, this);
+}
+
 // ---------------------------------------------------------------- new score
 
 void ScoreForm::SetStaffInformation(const model::ScoreInfoHandOver &values)
@@ -130,67 +139,79 @@ void ScoreForm::SetStaffInformation(const model::ScoreInfoHandOver &values)
     // The title as the new score's title block shows it: the load step
     // trimmed the score's title already.
     setup.InfoTitle = edit::TrimBlanks(setup.InfoTitle);
-    model::SetStaffInformation(Score, View, setup, [main = main_](uint32_t msg) {
+    model::SetStaffInformation(Score(), View(), setup, [main = main_](uint32_t msg) {
         if (main)
             main->SendShortMessage(msg);
     });
     // The tempo box and its spinner show the wizard's tempo.
     if (setup.InfoTempo != 0) {
-        TempoText->setText(QString::fromStdString(View.TempoText));
-        UpDown1->setValue(setup.InfoTempo);
+        tempoText_->setText(QString::fromStdString(View().TempoText));
+        upDown1_->setValue(setup.InfoTempo);
     }
     RedrawScore();
 }
 
 // ---------------------------------------------------------------- tool
 
-void ScoreForm::ArrowPress()
+void ops::ChooseArrow(DocumentWindow &window)
 {
     ThePaletteState().CurrentInputSymbol = -1;
-    if (main_)
-        main_->ShowArrowPressed();
+    if (MainWindowLink *main = window.MainWindow())
+        main->ShowArrowPressed();
+}
+
+void ScoreForm::ArrowPress()
+{
+    ops::ChooseArrow(*this);
 }
 
 // ---------------------------------------------------------------- undo, copy, paste
 
 void ScoreForm::BackUPArray()
 {
-    model::BackUPArray(Score, View, Snapshot);
+    doc_.BackUPArray();
+}
+
+void ops::Undo(ScoreDocument &doc, DocumentWindow &window)
+{
+    const std::optional<edit::EditOutcome> undone = doc.Undo();
+    if (!undone)
+        return;
+    window.ShowScoreTempo();
+    window.ShowEdit(*undone);
 }
 
 void ScoreForm::Undo()
 {
-    const int16_t page = View.CurrentPage;
-    if (!model::Undo(Score, View, Snapshot))
-        return;
-    if (View.CurrentPage != page)
-        edit::PlaceInputCursorOnPage(Score, View);
-    ShowScoreTempo();
-    // The strip checks the page shown again: the undone edit may have moved
-    // the check to another page.
-    layout::RefreshPageButtons(View);
-    layout::CheckCurrentPageButton(View);
-    MirrorPageStrip();
-    RedrawScore();
-    ShowInputCursor();
+    ops::Undo(doc_, *this);
 }
 
-void ScoreForm::CopyReady()
+void ops::CopyReady(ScoreDocument &doc, DocumentWindow &window)
 {
-    model::CopyReady(Score);
-    RedrawScore();
+    model::CopyReady(doc.Score());
+    window.RedrawScore();
+}
+
+void ops::CopyData(ScoreDocument &doc, DocumentWindow &window)
+{
+    const auto busy = window.HoldBusy();
+    RunEdit(doc, window, [&doc] { return edit::MarkSelectionForCopy(doc.Score()); });
 }
 
 void ScoreForm::CopyData()
 {
-    BusyScope busy(this);
-    RunEdit([this] { return edit::MarkSelectionForCopy(Score); });
+    ops::CopyData(doc_, *this);
+}
+
+void ops::CopyFromNote(ScoreDocument &doc, DocumentWindow &window)
+{
+    CopyBufferLoan loan(window.MainWindow());
+    model::CopyFromNote(doc.Score(), doc.View(), loan.Buffers());
 }
 
 void ScoreForm::CopyFromNote()
 {
-    CopyBufferLoan loan(main_);
-    model::CopyFromNote(Score, View, loan.Buffers());
+    ops::CopyFromNote(doc_, *this);
 }
 
 namespace {
@@ -205,19 +226,31 @@ edit::EditResult PasteEdit(const edit::PasteResult &p)
 
 } // namespace
 
+void ops::PasteData(ScoreDocument &doc, DocumentWindow &window)
+{
+    const auto busy = window.HoldBusy();
+    RunEdit(doc, window, [&doc] {
+        return PasteEdit(edit::PasteData(doc.Score(), doc.View(), model::RecordsOf(doc.Snapshot())));
+    });
+}
+
 void ScoreForm::PasteData()
 {
-    BusyScope busy(this);
-    RunEdit([this] { return PasteEdit(edit::PasteData(Score, View, model::RecordsOf(Snapshot))); });
+    ops::PasteData(doc_, *this);
+}
+
+void ops::PasteDataFromNote(ScoreDocument &doc, DocumentWindow &window)
+{
+    const auto busy = window.HoldBusy();
+    RunEdit(doc, window, [&] {
+        CopyBufferLoan loan(window.MainWindow());
+        return PasteEdit(edit::PasteDataFromNote(doc.Score(), doc.View(), loan.Buffers(), doc.Staging()));
+    });
 }
 
 void ScoreForm::PasteDataFromNote()
 {
-    BusyScope busy(this);
-    RunEdit([this] {
-        CopyBufferLoan loan(main_);
-        return PasteEdit(edit::PasteDataFromNote(Score, View, loan.Buffers(), Staging));
-    });
+    ops::PasteDataFromNote(doc_, *this);
 }
 
 void ScoreForm::ShowPageAfterRelayout(bool pageMoved)

@@ -13,6 +13,7 @@
 #include "scorewin/OperationRegistry.h"
 #include "scorewin/OutputMessages.h"
 #include "scorewin/ScoreForm.h"
+#include "scorewin/ScoreOperations.h"
 
 #include <QDialog>
 #include <QDir>
@@ -74,46 +75,36 @@ QString NumberedPdfName(const QString &folder, const QString &base)
 
 void RegisterOutputOperations(OperationRegistry &r)
 {
-    r.AddCall(QStringLiteral("SetFileInfo"), &ScoreForm::SetFileInfo);
-    r.AddCall(QStringLiteral("SetFileInfoRestore"), &ScoreForm::SetFileInfoRestore);
-    r.AddCall(QStringLiteral("SetFileInfoData"), &ScoreForm::SetFileInfoData);
-    r.Add(QStringLiteral("SetMusicData"), [](ScoreForm &, const OperationArgs &) {});
-    r.AddCall(QStringLiteral("PrintMusic"), &ScoreForm::PrintMusic);
+    // Fills the score-information dialog the main window has loaded.
+    r.Add(QStringLiteral("SetFileInfo"), [](ScoreDocument &d, DocumentWindow &, const OperationArgs &) {
+        if (FileInfoForm *form = FileInfoForm::Current())
+            form->Fill(edit::SetFileInfo(d.Score()));
+    });
+    r.AddCall(QStringLiteral("SetFileInfoRestore"), &ops::SetFileInfoRestore);
+    r.AddCall(QStringLiteral("PrintMusic"), &DocumentWindow::PrintMusic);
     // A blank-score print has no effect.
-    r.Add(QStringLiteral("PrintVoidScore"), [](ScoreForm &, const OperationArgs &) {});
-    r.AddCall(QStringLiteral("SaveAsImageFile"), &ScoreForm::SaveAsImageFile);
-    r.Add(QStringLiteral("SetDefaultFont"), [](ScoreForm &w, const OperationArgs &a) {
-        int16_t index = Arg(a, 0);
-        w.SetDefaultFont(index);
+    r.Add(QStringLiteral("PrintVoidScore"), [](ScoreDocument &, DocumentWindow &, const OperationArgs &) {});
+    r.AddCall(QStringLiteral("SaveAsImageFile"), &DocumentWindow::SaveAsImageFile);
+    r.Add(QStringLiteral("SetDefaultFont"), [](ScoreDocument &d, DocumentWindow &w, const OperationArgs &a) {
+        RunSetDefaultFont(d.View(), Arg(a, 0), DialogRunner(w), w.DialogParent());
     });
 }
 
-void ScoreForm::SetFileInfo()
+void ops::SetFileInfoRestore(ScoreDocument &doc, DocumentWindow &window)
 {
-    if (FileInfoForm *form = FileInfoForm::Current())
-        form->Fill(edit::SetFileInfo(Score));
+    const std::optional<edit::EditOutcome> restored =
+        doc.SetFileInfoRestore(model::TheDialogHandOver(), model::TheScoreInfoHandOver());
+    if (!restored)
+        return;
+    // The tempo box would otherwise go on showing, and on its next step
+    // writing back, the tempo from before the dialog.
+    window.ShowScoreTempo();
+    window.ShowEdit(*restored);
 }
 
 void ScoreForm::SetFileInfoRestore()
 {
-    if (!edit::SetFileInfoRestore(Score, View, model::TheDialogHandOver(), model::TheScoreInfoHandOver()))
-        return;
-    // The tempo box would otherwise go on showing, and on its next step
-    // writing back, the tempo from before the dialog.
-    ShowScoreTempo();
-    // The relayout rewrote the page strip.
-    ShowPageAfterRelayout(true);
-}
-
-void ScoreForm::SetDefaultFont(int16_t &index)
-{
-    RunSetDefaultFont(
-        View, index, [this](QDialog &dialog) { return ShowModal(dialog); }, this);
-}
-
-void ScoreForm::SetFileInfoData()
-{
-    edit::SetFileInfoData(Score);
+    ops::SetFileInfoRestore(doc_, *this);
 }
 
 QString ScoreForm::AskPdfPath()
@@ -160,10 +151,10 @@ void ScoreForm::PrintMusic()
         BusyProgress progress(this);
         output::QPrinterJob job(printer);
         TakeRenderOptions();
-        report =
-            output::PrintMusic(Score, View, SymbolsWindow, job, progress, output::FooterText().toStdString());
+        report = output::PrintMusic(Score(), View(), symbolsWindow_, job, progress,
+                                    output::FooterText().toStdString());
     }
-    ShowOutputReport(report, SymbolsWindow, this);
+    ShowOutputReport(report, symbolsWindow_, this);
     if (toPdf && report.Result == output::OutputResult::Done)
         platform::MsgBox(QStringLiteral("악보를 PDF 파일로 저장했습니다\r\n") + printer.outputFileName(),
                          platform::MsgButtons::Ok, QStringLiteral("인쇄"), platform::MsgIcon::Information,
@@ -193,8 +184,8 @@ void ScoreForm::SaveAsImageFile()
     hooks.RedrawScreen = [this] { RedrawScore(); };
     TakeRenderOptions();
     const output::OutputReport report = output::SaveAsImageFile(
-        Score, View, SymbolsWindow, bgPic->Image, progress, ProgramFolder().toStdString(), hooks);
-    ShowOutputReport(report, SymbolsWindow, this);
+        Score(), View(), symbolsWindow_, bgPic_->Image, progress, ProgramFolder().toStdString(), hooks);
+    ShowOutputReport(report, symbolsWindow_, this);
 }
 
 } // namespace tavrino::shell

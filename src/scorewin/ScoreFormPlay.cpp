@@ -52,19 +52,19 @@ ScoreForm *ScoreForm::PlayingWindow()
 
 void RegisterPlayOperations(OperationRegistry &r)
 {
-    r.Add(QStringLiteral("PlayMusic"), [](ScoreForm &w, const OperationArgs &a) {
-        int16_t gubun = Arg(a, 0, -1);
-        int16_t measure = Arg(a, 1, -1);
+    r.Add(QStringLiteral("PlayMusic"), [](ScoreDocument &, DocumentWindow &w, const OperationArgs &a) {
+        int16_t gubun = Arg(a, 0, playback::kPlayToEnd);
+        int16_t measure = Arg(a, 1, playback::kPlayFromCursor);
         w.PlayMusic(gubun, measure);
     });
-    r.AddCall(QStringLiteral("StopPlay"), &ScoreForm::StopPlay);
+    r.AddCall(QStringLiteral("StopPlay"), &DocumentWindow::StopPlay);
 }
 
 int16_t ScoreForm::PlayStartMeasure(int16_t cMeasure) const
 {
     if (cMeasure >= 0)
         return cMeasure;
-    const model::CursorTagFields tag = model::ParseCursorTag(View.CursorTag);
+    const model::CursorTagFields tag = model::ParseCursorTag(View().CursorTag);
     const double measure = tag.WellFormed ? model::RoundHalfEven(tag.Measure) : 0.0;
     return int16_t(std::clamp(measure, 1.0, 32767.0));
 }
@@ -73,12 +73,12 @@ QImage ScoreForm::RenderPlayPage(int16_t page)
 {
     // The page pictures carry no grid: the grid is an editing aid.
     TakeRenderOptions();
-    SymbolsWindow.Options.GridChecked = false;
-    QImage image(View.CanvasWidth, View.CanvasHeight, QImage::Format_RGB32);
+    symbolsWindow_.Options.GridChecked = false;
+    QImage image(View().CanvasWidth, View().CanvasHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     render::PainterTarget target(image);
-    SymbolsWindow.RenderingForOutput = 0;
-    render::DrawScorePage(Score, View, 0, target, page, SymbolsWindow);
+    symbolsWindow_.RenderingForOutput = 0;
+    render::DrawScorePage(Score(), View(), 0, target, page, symbolsWindow_);
     return image;
 }
 
@@ -98,72 +98,74 @@ void ScoreForm::PlayMusic(int16_t &gubun, int16_t &cMeasure)
     LoopScope loop(this);
     PlayingFlagScope playing;
     play.ScorePlayStarted = 0;
-    SymbolsWindow.RenderingForOutput = 0;
-    PlayActive = -1;
+    symbolsWindow_.RenderingForOutput = 0;
+    playActive_ = -1;
 
-    SavedPageOption = int16_t(View.PageStrip.CheckedButton);
-    SavedPage = View.CurrentPage;
-    if (cMeasure <= -1)
+    savedPageOption_ = int16_t(View().PageStrip.CheckedButton);
+    savedPage_ = View().CurrentPage;
+    if (cMeasure <= playback::kPlayFromCursor)
         cMeasure = PlayStartMeasure(cMeasure);
-    const int16_t lastPage = mode == playback::PlayMode::PagePlay ? View.CurrentPage : View.PageCount;
+    const int16_t lastPage = mode == playback::PlayMode::PagePlay ? View().CurrentPage : View().PageCount;
 
-    PageImages.Clear();
+    pageImages_.Clear();
     {
         MsgFormProgress progress(this);
         progress.Open();
-        for (int16_t p = std::max<int16_t>(1, layout::FindMeasurePage(View, cMeasure)); p <= lastPage; ++p) {
+        for (int16_t p = std::max<int16_t>(1, layout::FindMeasurePage(View(), cMeasure)); p <= lastPage;
+             ++p) {
             // The label lets window events run: a stop or a close given now
             // ends the preparation.
             progress.Show(QStringLiteral("인코딩%1/%2").arg(p).arg(lastPage).toStdString());
-            if (PlayActive == 0)
+            if (playActive_ == 0)
                 break;
-            View.CurrentPage = p;
-            PageImages.Put(p, RenderPlayPage(p));
+            View().CurrentPage = p;
+            pageImages_.Put(p, RenderPlayPage(p));
         }
         progress.Close();
     }
-    if (PlayActive == 0) {
-        PageImages.Clear();
-        View.CurrentPage = SavedPage;
+    if (playActive_ == 0) {
+        pageImages_.Clear();
+        View().CurrentPage = savedPage_;
         return;
     }
 
-    ApplyMeasureScroll(edit::ResetMeasureInfo(Score, View));
+    ApplyMeasureScroll(edit::ResetMeasureInfo(Score(), View()));
     playback::SendStaffSetup(
-        Score,
+        Score(),
         [this](std::uint32_t m) {
             if (main_)
                 main_->SendShortMessage(m);
         },
-        StaffProgram);
+        staffProgram_);
 
     playback::PerformBuild build;
-    const playback::PerformBuildResult built = playback::BuildPerformance(Score, View, mode, cMeasure, build);
+    const playback::PerformBuildResult built =
+        playback::BuildPerformance(Score(), View(), mode, cMeasure, build);
     if (!built) {
         // Nothing plays: leave no page or picture of the attempt behind.
-        PageImages.Clear();
-        View.CurrentPage = SavedPage;
+        pageImages_.Clear();
+        View().CurrentPage = savedPage_;
         platform::MsgBox(QString::fromStdString(built.Message), platform::MsgButtons::Ok, QString(),
                          platform::MsgIcon::None, this);
         return;
     }
-    PerformData = std::move(build.PerformData);
-    TotalPlayTime = build.TotalPlayTime;
+    performData_ = std::move(build.PerformData);
+    totalPlayTime_ = build.TotalPlayTime;
 
     play.ScorePlayStarted = 1;
-    CoolBar1->hide();
-    DisplayLabel->setText(QStringLiteral("Play Music"));
-    bgPic->CursorVisible = false;
-    bgPic->PlayBox.reset();
-    bgPic->setEnabled(false);
+    coolBar1_->hide();
+    displayLabel_->setText(QStringLiteral("Play Music"));
+    bgPic_->CursorVisible = false;
+    bgPic_->PlayBox.reset();
+    bgPic_->setEnabled(false);
     RunPlayLoop();
     EndPlayback();
 }
 
 void ScoreForm::RunPlayLoop()
 {
-    playback::PlayLoop loop(PerformData, View, platform::CurrentClock(), *notes_, *this, PlayActive,
-                            StaffProgram);
+    playback::PlayLoop loop(performData_, View(), platform::CurrentClock(), *notes_, *this, playActive_,
+                            staffProgram_);
     playLoop_ = &loop;
     RunningWindow() = this;
     // Closing is put off while the loop runs, so the window outlives it.
@@ -174,59 +176,61 @@ void ScoreForm::RunPlayLoop()
 
 void ScoreForm::EndPlayback()
 {
-    View.CurrentPage = SavedPage;
+    View().CurrentPage = savedPage_;
     if (main_)
         main_->ReleasePlayKeys();
-    CoolBar1->show();
-    bgPic->PlayBox.reset();
-    PageImages.Clear();
-    bgVScroll->setValue(std::max(1, bgVScroll->minimum()));
-    bgPic->move(bgPic->x(), 0);
-    const int16_t option = SavedPageOption;
+    coolBar1_->show();
+    bgPic_->PlayBox.reset();
+    pageImages_.Clear();
+    bgVScroll_->setValue(std::max(1, bgVScroll_->minimum()));
+    bgPic_->move(bgPic_->x(), 0);
+    const int16_t option = savedPageOption_;
     if (option >= 1 && option <= model::kPageButtons)
-        Page[std::size_t(option)]->setChecked(true);
+        page_[std::size_t(option)]->setChecked(true);
     // On before the page is shown again: showing it hands the canvas the
     // keys, which a canvas still off would leave to another box.
-    bgPic->setEnabled(true);
+    bgPic_->setEnabled(true);
     Page_Click(option);
     ShowInputCursor();
 }
 
 void ScoreForm::StopPlay()
 {
-    PlayActive = 0;
+    playActive_ = 0;
     // The stop command reaches whichever window plays.
     if (ScoreForm *w = PlayingWindow(); w && w != this)
-        w->PlayActive = 0;
+        w->playActive_ = 0;
 }
 
 void ScoreForm::ShowPlayPage(int16_t page, int16_t row, int16_t)
 {
-    if (!PageImages.Contains(page)) {
+    if (!pageImages_.Contains(page)) {
         // A repeat back before the first pictured page: picture it now.
-        const int16_t current = View.CurrentPage;
-        View.CurrentPage = page;
-        PageImages.Put(page, RenderPlayPage(page));
-        View.CurrentPage = current;
+        const int16_t current = View().CurrentPage;
+        View().CurrentPage = page;
+        pageImages_.Put(page, RenderPlayPage(page));
+        View().CurrentPage = current;
     }
-    PageImages.Show(page, bgPic->Image);
-    DisplayLabel->setText(QStringLiteral("연주중..페이지=%1").arg(page));
-    layout::CalcLineStaffY(Score, View, page);
-    if (const std::optional<float> top = playback::RowCanvasTop(View, row))
-        bgPic->move(bgPic->x(), int(*top));
-    bgPic->PlayBox.reset();
-    bgPic->repaint();
+    pageImages_.Show(page, bgPic_->Image);
+    displayLabel_->setText(QStringLiteral("연주중..페이지=%1").arg(page));
+    layout::CalcLineStaffY(Score(), View(), page);
+    if (const std::optional<float> top = playback::RowCanvasTop(View(), row))
+        bgPic_->move(bgPic_->x(), int(*top));
+    bgPic_->PlayBox.reset();
+    bgPic_->repaint();
 }
 
 void ScoreForm::ShowPlayMeasure(int16_t page, int16_t row, int16_t measure)
 {
-    const float top = playback::PlayScrollTop(Score, View, row, float(bgPic->y()), View.ViewportHeight);
-    bgPic->move(bgPic->x(), int(top));
-    if (const std::optional<playback::PlayBoxRect> box = playback::PlayBoxOf(Score, View, page, row, measure))
-        bgPic->PlayBox = QRectF(QPointF(box->Left, box->Top), QPointF(box->Right, box->Bottom));
+    const float top =
+        playback::PlayScrollTop(Score(), View(), row, float(bgPic_->y()), View().ViewportHeight);
+    bgPic_->move(bgPic_->x(), int(top));
+    if (const std::optional<playback::PlayBoxRect> box =
+            playback::PlayBoxOf(Score(), View(), page, row, measure))
+        bgPic_->PlayBox = QRectF(QPointF(box->Left, box->Top), QPointF(box->Right, box->Bottom));
     else
-        bgPic->PlayBox.reset();
-    bgPic->repaint();
+        bgPic_->PlayBox.reset();
+    bgPic_->repaint();
 }
 
 void ScoreForm::SetNoteOffTimer(bool on)

@@ -21,9 +21,9 @@ QPoint CanvasPoint(float x, float y)
 // The part of the canvas shown in its frame, between the scroll bars.
 QRect ShownPart(const ScoreForm &form)
 {
-    const int width = form.bgVScroll->isVisible() ? form.bgVScroll->x() : form.BGFrame->width();
-    const int height = form.bgHScroll->isVisible() ? form.bgHScroll->y() : form.BGFrame->height();
-    return QRect(-form.bgPic->pos(), QSize(width, height)) & form.bgPic->rect();
+    const int width = form.bgVScroll()->isVisible() ? form.bgVScroll()->x() : form.BGFrame()->width();
+    const int height = form.bgHScroll()->isVisible() ? form.bgHScroll()->y() : form.BGFrame()->height();
+    return QRect(-form.bgPic()->pos(), QSize(width, height)) & form.bgPic()->rect();
 }
 
 // A panel opened near the frame's edge is moved in so it is not cut off.
@@ -41,7 +41,7 @@ void PlacePanel(const ScoreForm &form, QWidget *panel, edit::PanelPlace at)
 
 void ScoreForm::InspectAtPointer(float x, float y)
 {
-    const edit::Inspection found = edit::InspectAt(Score, View, x, y);
+    const edit::Inspection found = edit::InspectAt(Score(), View(), x, y);
     switch (found.What) {
     case edit::Inspected::Text:
         EditTextFont(found.Element);
@@ -60,7 +60,7 @@ void ScoreForm::InspectAtPointer(float x, float y)
     case edit::Inspected::Measure: {
         // Shows the measure's effective tempo; the measure is written only by OK.
         MeasureFrame *panel = MeasureFrame::Of(*this, true);
-        panel->Open(View.CurrentMeasure);
+        panel->Open(View().CurrentMeasure);
         PlacePanel(*this, panel, {x, y});
         return;
     }
@@ -69,17 +69,17 @@ void ScoreForm::InspectAtPointer(float x, float y)
 
 void ScoreForm::EditTextFont(int32_t element)
 {
-    const model::ScoreElement *e = model::ItemAt(Score.ScoreData, element);
-    const model::ScoreText *text = e ? model::ItemAt(Score.StringData, e->TextIndex) : nullptr;
+    const model::ScoreElement *e = model::ItemAt(Score().ScoreData, element);
+    const model::ScoreText *text = e ? model::ItemAt(Score().StringData, e->TextIndex) : nullptr;
     if (text == nullptr)
         return;
     const edit::TextTarget target{element, *e};
     QPointer<ScoreForm> self(this);
     const FontForm::Choice chosen = AskTextFont(
-        View, edit::TextFontHandOver(*text), [this](QDialog &dialog) { return ShowModal(dialog); }, this);
+        View(), edit::TextFontHandOver(*text), [this](QDialog &dialog) { return ShowModal(dialog); }, this);
     if (!self)
         return;
-    RunEdit([&] { return edit::ApplyTextFontChoice(Score, View, target, chosen.Deleted, chosen.Font); });
+    RunEdit([&] { return edit::ApplyTextFontChoice(Score(), View(), target, chosen.Deleted, chosen.Font); });
 }
 
 } // namespace tavrino::shell

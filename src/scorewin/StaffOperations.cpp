@@ -1,6 +1,6 @@
 // The staff commands of a score window: add, change and delete staves, the
 // key-change dialog that arms the key-change tool, and the automatic
-// accompaniment. Each score change runs in the window's edit scope, so the
+// accompaniment. Each score change runs in the document's edit scope, so the
 // undo snapshot is the score before the dialog and the score counts as
 // modified; a cancelled dialog changes nothing.
 #include "dialogs/KeyChangeForm.h"
@@ -10,9 +10,10 @@
 #include "model/CursorTag.h"
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
+#include "scorewin/DocumentWindow.h"
 #include "scorewin/OperationRegistry.h"
+#include "scorewin/ScoreDocument.h"
 #include "scorewin/ScoreForm.h"
-#include "scorewin/ToolInsertions.h"
 #include "staves/AutoAccomp.h"
 #include "staves/StaffEdit.h"
 
@@ -26,75 +27,128 @@ namespace {
 constexpr const char *kAddStaffCaption = "코드 자동 생성을 위한 보표(Staff) 추가 화면";
 constexpr const char *kKeyChangeHint = "조 옮김 시작마디 설정";
 
-int16_t CursorStaff(const ScoreForm &w)
+// The main window's MIDI output (none without a main window).
+void SendMidi(DocumentWindow &w, uint32_t message)
 {
-    return int16_t(model::ParseCursorTag(w.View.CursorTag).Staff);
+    if (MainWindowLink *main = w.MainWindow())
+        main->SendShortMessage(message);
+}
+
+int16_t CursorStaff(const ScoreDocument &d)
+{
+    return int16_t(model::ParseCursorTag(d.View().CursorTag).Staff);
 }
 
 // The add-staff dialog and the staff it adds, inside the caller's edit
 // scope; a cancelled dialog leaves the staff count as it was.
-edit::EditResult AddStaffEdit(ScoreForm &w)
+edit::EditResult AddStaffEdit(ScoreDocument &d, DocumentWindow &w)
 {
     const std::optional<model::ScoreStaff> entry =
-        AddStaffForm::Ask(WindowDialogRunner(w), w.Score, QString::fromUtf8(kAddStaffCaption), &w);
+        AddStaffForm::Ask(DialogRunner(w), d.Score(), QString::fromUtf8(kAddStaffCaption), w.DialogParent());
     edit::EditResult r;
     if (!entry)
         return r;
     const staves::AddStaffOutcome out = staves::AddStaff(
-        w.Score, *entry, [&w](uint32_t m) { w.SendMidi(m); }, w.View.HeaderClefPos);
+        d.Score(), *entry, [&w](uint32_t m) { SendMidi(w, m); }, d.View().HeaderClefPos);
     r.Message = out.Message;
     r.Changed = out.FirstStaff != 0;
     return r;
 }
 
-void AddStaffCommand(ScoreForm &w)
+void AddStaffCommand(ScoreDocument &d, DocumentWindow &w)
 {
-    w.RunEdit([&w] { return AddStaffEdit(w); });
+    RunEdit(d, w, [&] { return AddStaffEdit(d, w); });
 }
 
-void ChangeStaffCommand(ScoreForm &w)
+void ChangeStaffCommand(ScoreDocument &d, DocumentWindow &w)
 {
-    w.RunEdit([&w] {
+    RunEdit(d, w, [&] {
         const std::optional<InstrumentForm::Settings> settings = InstrumentForm::Ask(
-            WindowDialogRunner(w), w.Score, CursorStaff(w),
-            [&w](int staff, int velocity) {
-                w.CallOperation(QStringLiteral("재설정_스태프_벨로서티"), {1, staff, velocity});
+            DialogRunner(w), d.Score(), CursorStaff(d),
+            [&d, &w](int staff, int velocity) {
+                CallOperation(d, w, QStringLiteral("재설정_스태프_벨로서티"), {1, staff, velocity});
             },
-            &w);
+            w.DialogParent());
         edit::EditResult r;
         if (!settings)
             return r;
-        r.Changed = staves::ApplyStaffTable(w.Score, settings->Table);
+        r.Changed = staves::ApplyStaffTable(d.Score(), settings->Table);
         r.Redraw = true;
         return r;
     });
 }
 
-void DeleteStaffCommand(ScoreForm &w)
+void DeleteStaffCommand(ScoreDocument &d, DocumentWindow &w)
 {
-    if (w.Score.StaffDataCount < 1) {
-        platform::MsgBox(QString::fromUtf8(staves::kNoStaffMessage), platform::MsgButtons::Ok,
-                         QStringLiteral("보표삭제불가"), platform::MsgIcon::Warning, &w);
+    if (d.Score().StaffDataCount < 1) {
+        w.Say({QString::fromUtf8(staves::kNoStaffMessage), QStringLiteral("보표삭제불가"),
+               platform::MsgButtons::Ok, platform::MsgIcon::Warning});
         return;
     }
-    w.RunEdit([&w] {
+    RunEdit(d, w, [&] {
         const std::optional<int16_t> staff =
-            InstrumentForm::AskDeletion(WindowDialogRunner(w), w.Score, CursorStaff(w), &w);
+            InstrumentForm::AskDeletion(DialogRunner(w), d.Score(), CursorStaff(d), w.DialogParent());
         edit::EditResult r;
         if (!staff)
             return r;
-        r.Changed = staves::DeleteStaff(w.Score, *staff) > 0;
+        r.Changed = staves::DeleteStaff(d.Score(), *staff) > 0;
         return r;
     });
 }
 
-void KeyChangeCommand(ScoreForm &w)
+void KeyChangeCommand(DocumentWindow &w)
 {
-    if (!KeyChangeForm::Ask(WindowDialogRunner(w), w.MainWindow(), &w))
+    if (!KeyChangeForm::Ask(DialogRunner(w), w.MainWindow(), w.DialogParent()))
         return;
-    auto *label = w.findChild<QLabel *>(QStringLiteral("조옮김Label"));
+    w.ShowKeyChangeHint();
+}
+
+void AutoAccompanimentCommand(ScoreDocument &d, DocumentWindow &w)
+{
+    const model::CursorTagFields cursor = model::ParseCursorTag(d.View().CursorTag);
+    if (!cursor.WellFormed)
+        return;
+    const auto measure = int16_t(cursor.Measure);
+    model::UnselectAll(d.Score(), d.View());
+    // One scope from the staff to the last note: a staff added for the
+    // accompaniment goes with its notes at Undo.
+    RunEdit(d, w, [&] {
+        edit::EditResult r; // a staff added here is a change already
+        const int16_t staff = staves::TakeAccompStaff(d.Score(), [&] { r = AddStaffEdit(d, w); });
+        if (staff == 0)
+            return r;
+        const std::optional<staves::AccompOptions> options =
+            AutoGenForm::Ask(DialogRunner(w), w.DialogParent());
+        if (!options)
+            return r;
+        staves::AccompHooks hooks;
+        // Called straight, not by name: the accompaniment runs in this edit
+        // scope already. Group ids do not come from the clock, so no pause.
+        hooks.GroupSelected = [&d](bool triplet) {
+            edit::GroupTuplets(d.Score(), d.View(),
+                               triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
+        };
+        const auto busy = w.HoldBusy();
+        if (staves::GenerateAccompaniment(d.Score(), d.View(), measure, staff, *options, hooks).NotesPlaced >
+            0)
+            r.Changed = true;
+        r.Redraw = true;
+        return r;
+    });
+}
+
+} // namespace
+
+int ScoreForm::ShowModal(QDialog &dialog)
+{
+    return main_ ? main_->RunDialog(dialog) : dialog.exec();
+}
+
+void ScoreForm::ShowKeyChangeHint()
+{
+    auto *label = findChild<QLabel *>(QStringLiteral("조옮김Label"));
     if (!label) {
-        label = new QLabel(QString::fromUtf8(kKeyChangeHint), &w);
+        label = new QLabel(QString::fromUtf8(kKeyChangeHint), this);
         label->setObjectName(QStringLiteral("조옮김Label"));
         label->setStyleSheet(QStringLiteral("background: #ffffc0; border: 1px solid gray; padding: 2px"));
         label->adjustSize();
@@ -106,47 +160,6 @@ void KeyChangeCommand(ScoreForm &w)
     }
 }
 
-void AutoAccompanimentCommand(ScoreForm &w)
-{
-    const model::CursorTagFields cursor = model::ParseCursorTag(w.View.CursorTag);
-    if (!cursor.WellFormed)
-        return;
-    const auto measure = int16_t(cursor.Measure);
-    model::UnselectAll(w.Score, w.View);
-    // One scope from the staff to the last note: a staff added for the
-    // accompaniment goes with its notes at Undo.
-    w.RunEdit([&] {
-        edit::EditResult r; // a staff added here is a change already
-        const int16_t staff = staves::TakeAccompStaff(w.Score, [&] { r = AddStaffEdit(w); });
-        if (staff == 0)
-            return r;
-        const std::optional<staves::AccompOptions> options = AutoGenForm::Ask(WindowDialogRunner(w), &w);
-        if (!options)
-            return r;
-        staves::AccompHooks hooks;
-        // Called straight, not by name: the accompaniment runs in this edit
-        // scope already. Group ids do not come from the clock, so no pause.
-        hooks.GroupSelected = [&w](bool triplet) {
-            edit::GroupTuplets(w.Score, w.View,
-                               triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
-        };
-        BusyScope busy(&w);
-        if (staves::GenerateAccompaniment(w.Score, w.View, measure, staff, *options, hooks).NotesPlaced > 0)
-            r.Changed = true;
-        r.Redraw = true;
-        return r;
-    });
-}
-
-} // namespace
-
-int ScoreForm::ShowModal(QDialog &dialog)
-{
-    if (RunModal || !main_)
-        return RunModalDialog(RunModal, dialog);
-    return main_->RunDialog(dialog);
-}
-
 void ScoreForm::SendMidi(uint32_t message)
 {
     if (main_)
@@ -155,12 +168,12 @@ void ScoreForm::SendMidi(uint32_t message)
 
 void RegisterStaffOperations(OperationRegistry &r)
 {
-    r.Add(QStringLiteral("보표추가처리"), [](ScoreForm &w, const OperationArgs &) { AddStaffCommand(w); });
-    r.Add(QStringLiteral("악기변경"), [](ScoreForm &w, const OperationArgs &) { ChangeStaffCommand(w); });
-    r.Add(QStringLiteral("보표삭제처리"), [](ScoreForm &w, const OperationArgs &) { DeleteStaffCommand(w); });
-    r.Add(QStringLiteral("조옮김처리"), [](ScoreForm &w, const OperationArgs &) { KeyChangeCommand(w); });
-    r.Add(QStringLiteral("코드자동생성"),
-          [](ScoreForm &w, const OperationArgs &) { AutoAccompanimentCommand(w); });
+    r.AddCall(QStringLiteral("보표추가처리"), &AddStaffCommand);
+    r.AddCall(QStringLiteral("악기변경"), &ChangeStaffCommand);
+    r.AddCall(QStringLiteral("보표삭제처리"), &DeleteStaffCommand);
+    r.Add(QStringLiteral("조옮김처리"),
+          [](ScoreDocument &, DocumentWindow &w, const OperationArgs &) { KeyChangeCommand(w); });
+    r.AddCall(QStringLiteral("코드자동생성"), &AutoAccompanimentCommand);
 }
 
 } // namespace tavrino::shell

@@ -35,7 +35,7 @@ TextEntryBox::TextEntryBox(ScoreForm &form, QWidget *canvas, const edit::TextAnc
     setObjectName(QStringLiteral("InputString"));
     QFont f(QString::fromStdString(font.Name));
     f.setPixelSize(
-        std::max(1, model::RoundTo<int>(double(font.Size) * kCanvasUnitsPerPoint * form.View.ZoomFactor)));
+        std::max(1, model::RoundTo<int>(double(font.Size) * kCanvasUnitsPerPoint * form.View().ZoomFactor)));
     f.setBold(font.Bold != 0);
     f.setItalic(font.Italic != 0);
     setFont(f);
@@ -88,38 +88,36 @@ void TextEntryBox::Finish(bool store)
     ScoreForm *form = form_;
     if (!form)
         return;
-    form->Insertion.TextBox = nullptr;
-    form->TextEntryActive = false;
+    form->SetTextBox(nullptr);
     if (hadFocus)
-        form->bgPic->setFocus();
+        form->bgPic()->setFocus();
     if (store)
-        form->RunEdit([&] { return edit::InsertTypedText(form->Score, anchor_, typed, font_); });
+        form->RunEdit([&] { return edit::InsertTypedText(form->Score(), anchor_, typed, font_); });
     form->ShowInputCursor();
 }
 
 bool TextEntryActive(const ScoreForm &form)
 {
-    return form.Insertion.TextBox != nullptr;
+    return form.TextBox() != nullptr;
 }
 
 bool StartTextEntry(ScoreForm &form, const edit::ToolClick &click)
 {
-    if (click.Staff < 1 || click.Staff > form.Score.StaffDataCount || click.Measure < 1 ||
-        click.Measure > form.Score.MeasureCount)
+    if (click.Staff < 1 || click.Staff > form.Score().StaffDataCount || click.Measure < 1 ||
+        click.Measure > form.Score().MeasureCount)
         return false;
     // One entry at a time: an open box stores its text first.
-    if (auto *open = qobject_cast<TextEntryBox *>(form.Insertion.TextBox.data()))
+    if (auto *open = qobject_cast<TextEntryBox *>(form.TextBox()))
         open->Finish(true);
-    const model::ScoreView &v = form.View;
+    const model::ScoreView &v = form.View();
     const edit::TextAnchor anchor{click.Staff, click.Measure, click.InsertX, float(click.Step)};
     const edit::TextFont font{v.TextFontName, v.TextFontSize, v.TextFontColor, v.TextFontBold,
                               v.TextFontItalic};
-    auto *box = new TextEntryBox(form, form.bgPic, anchor, font);
+    auto *box = new TextEntryBox(form, form.bgPic(), anchor, font);
     box->move(int(click.X), int(click.Y - box->height() / 2.0f));
-    form.Insertion.TextBox = box;
-    form.TextEntryActive = true;
-    form.bgPic->CursorVisible = false;
-    form.bgPic->update();
+    form.SetTextBox(box);
+    form.bgPic()->CursorVisible = false;
+    form.bgPic()->update();
     box->show();
     box->setFocus(Qt::OtherFocusReason);
     return false;

@@ -76,45 +76,40 @@ bool InsertWithTool(ScoreForm &form, const edit::ToolClick &click)
     return InsertDefaultElement(form, click);
 }
 
-ModalRunner WindowDialogRunner(ScoreForm &form)
-{
-    return [&form](QDialog &dialog) { return form.ShowModal(dialog); };
-}
-
 bool InsertTwoAnchorGraphic(ScoreForm &form, const edit::ToolClick &click)
 {
-    return RunToolEdit(form, [&] { return edit::PlaceGraphic(form.Score, form.View, click); });
+    return RunToolEdit(form, [&] { return edit::PlaceGraphic(form.Score(), form.View(), click); });
 }
 
 bool InsertMark(ScoreForm &form, const edit::ToolClick &click)
 {
     if (click.Tool == model::SymDynamics) {
-        const bool changed =
-            RunToolEdit(form, [&] { return edit::PlaceDynamics(form.Score, click, form.DynamicsGlyph); });
+        const bool changed = RunToolEdit(
+            form, [&] { return edit::PlaceDynamics(form.Score(), click, form.Document().DynamicsGlyph()); });
         BackToArrow(form, false);
         return changed;
     }
     if (click.Tool == model::SymChord) {
         const std::optional<edit::ChordChoice> chord =
-            ChordForm::Ask(WindowDialogRunner(form), model::TheDialogHandOver().CurrentSymbolVariant, &form);
+            ChordForm::Ask(DialogRunner(form), model::TheDialogHandOver().CurrentSymbolVariant, &form);
         if (!chord)
             return false;
         const bool changed =
-            RunToolEdit(form, [&] { return edit::PlaceChordSymbol(form.Score, click, *chord); });
-        form.DynamicsGlyph = 0;
+            RunToolEdit(form, [&] { return edit::PlaceChordSymbol(form.Score(), click, *chord); });
+        form.Document().SetDynamicsGlyph(0);
         BackToArrow(form, true);
         return changed;
     }
     if (!edit::IsMarkTool(click.Tool))
         return false;
-    form.DynamicsGlyph = 0;
-    return RunToolEdit(form, [&] { return edit::PlaceMark(form.Score, click); });
+    form.Document().SetDynamicsGlyph(0);
+    return RunToolEdit(form, [&] { return edit::PlaceMark(form.Score(), click); });
 }
 
 bool IsDuplicateAtPoint(const ScoreForm &form, const edit::ToolClick &click)
 {
     return IsDuplicateCheckedTool(click.Tool) &&
-           edit::IsDuplicateAt(form.Score, click, ThePaletteState().AddedNoteChecked);
+           edit::IsDuplicateAt(form.Score(), click, ThePaletteState().AddedNoteChecked);
 }
 
 bool InsertClefRepeatOrKey(ScoreForm &form, const edit::ToolClick &click)
@@ -123,18 +118,19 @@ bool InsertClefRepeatOrKey(ScoreForm &form, const edit::ToolClick &click)
     bool changed = false;
     if (edit::IsClefTool(click.Tool)) {
         bool added = palette.AddedNoteChecked;
-        changed = RunToolEdit(form, [&] { return edit::InsertClef(form.Score, form.View, click, added); });
+        changed =
+            RunToolEdit(form, [&] { return edit::InsertClef(form.Score(), form.View(), click, added); });
         if (!added && palette.AddedNoteChecked)
             ClearAddedNote(form);
     } else if (click.Tool == model::SymRepeatTool) {
-        const InsertionFields &fields = form.Insertion;
+        const ScoreDocument &doc = form.Document();
         changed = RunToolEdit(form, [&] {
-            return edit::InsertRepeatMark(form.Score, click, form.RepeatChoice, fields.FirstEndingLength);
+            return edit::InsertRepeatMark(form.Score(), click, doc.RepeatChoice(), doc.FirstEndingLength());
         });
     } else if (click.Tool == model::SymTranspose) {
         const int16_t key = TheChosenToolValues().KeyChangeKey;
         changed = RunToolEdit(form, [&] {
-            return edit::InsertKeyChange(form.Score, form.View, click, key, palette.AddedNoteChecked);
+            return edit::InsertKeyChange(form.Score(), form.View(), click, key, palette.AddedNoteChecked);
         });
         if (!changed)
             return false;
@@ -153,7 +149,7 @@ bool InsertDefaultElement(ScoreForm &form, const edit::ToolClick &click)
     edit::NoteToolState tool{palette.StemDirection, palette.DotMode, palette.AddedNoteChecked,
                              chosen.ControllerNumber, chosen.ControllerValue};
     const bool changed =
-        RunToolEdit(form, [&] { return edit::InsertDefaultElement(form.Score, form.View, click, tool); });
+        RunToolEdit(form, [&] { return edit::InsertDefaultElement(form.Score(), form.View(), click, tool); });
     if (!tool.AddedNote && palette.AddedNoteChecked)
         ClearAddedNote(form);
     return changed;

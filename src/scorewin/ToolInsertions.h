@@ -7,7 +7,6 @@
 // ask for it).
 
 #include "edit/ToolClick.h"
-#include "uibase/ModalRunner.h"
 
 namespace tavrino::shell {
 
@@ -37,9 +36,5 @@ bool InsertDefaultElement(ScoreForm &form, const edit::ToolClick &click);
 // a refused duplicate, clefs, repeat signs and key changes, then the
 // default insertion). For callers that replay clicks without the canvas.
 bool InsertWithTool(ScoreForm &form, const edit::ToolClick &click);
-
-// How the window's modal dialogs are shown, for the dialogs' Ask: through
-// the window's RunModal, else the main window's, else exec().
-ModalRunner WindowDialogRunner(ScoreForm &form);
 
 } // namespace tavrino::shell

@@ -50,12 +50,12 @@ QLabel *MakeLabel(QWidget &panel, const QString &name, const QString &text, cons
 
 VelocityPanel *VelocityPanel::Of(ScoreForm &form, bool create)
 {
-    if (auto *panel = form.bgPic->findChild<VelocityPanel *>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto *panel = form.bgPic()->findChild<VelocityPanel *>(QString(), Qt::FindDirectChildrenOnly))
         return panel;
     return create ? new VelocityPanel(form) : nullptr;
 }
 
-VelocityPanel::VelocityPanel(ScoreForm &form) : QWidget(form.bgPic), form_(&form)
+VelocityPanel::VelocityPanel(ScoreForm &form) : QWidget(form.bgPic()), form_(&form)
 {
     setObjectName(QStringLiteral("CtrlPicture"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -81,16 +81,16 @@ void VelocityPanel::Open()
     if (!form_)
         return;
     ScoreForm &f = *form_;
-    const edit::VelocityTarget target = edit::VelocityTargetOf(f.View.CursorTag);
-    layout::CalcLineStaffY(f.Score, f.View, f.View.CurrentPage);
-    State.Open(f.Score, f.View, target);
+    const edit::VelocityTarget target = edit::VelocityTargetOf(f.View().CursorTag);
+    layout::CalcLineStaffY(f.Score(), f.View(), f.View().CurrentPage);
+    State.Open(f.Score(), f.View(), target);
 
-    const float *staffTop = f.View.LineStaffY.Cell(target.Line, target.Staff);
-    const int canvasHeight = f.bgPic->height();
+    const float *staffTop = f.View().LineStaffY.Cell(target.Line, target.Staff);
+    const int canvasHeight = f.bgPic()->height();
     int top = staffTop ? Whole(*staffTop) : 0;
     if (top + kHeight > canvasHeight)
         top = canvasHeight - kHeight;
-    setGeometry(0, top, f.bgPic->width(), kHeight);
+    setGeometry(0, top, f.bgPic()->width(), kHeight);
 
     QString caption = QStringLiteral("음의 강약(Velocity) 조정 ") + QString::number(target.Staff) +
                       QStringLiteral("번째 보표상 모든 음표");
@@ -120,18 +120,18 @@ void VelocityPanel::Open()
 void VelocityPanel::CopyStaffImage()
 {
     ScoreForm &f = *form_;
-    const QImage &canvas = f.bgPic->Image;
+    const QImage &canvas = f.bgPic()->Image;
     if (canvas.isNull())
         return;
-    const model::ScoreStaff *staff = model::ItemAt(f.Score.StaffData, State.Target.Staff);
-    const float *staffTop = f.View.LineStaffY.Cell(State.Target.Line, State.Target.Staff);
+    const model::ScoreStaff *staff = model::ItemAt(f.Score().StaffData, State.Target.Staff);
+    const float *staffTop = f.View().LineStaffY.Cell(State.Target.Line, State.Target.Staff);
     if (!staff || !staffTop)
         return;
-    const int x0 = Whole(double(f.View.LeftMargin) * f.View.XUnit);
-    const int ys = Whole(*staffTop + (double(staff->SpaceAbove) - 10.0) * f.View.StepHeight);
+    const int x0 = Whole(double(f.View().LeftMargin) * f.View().XUnit);
+    const int ys = Whole(*staffTop + (double(staff->SpaceAbove) - 10.0) * f.View().StepHeight);
     const int h = Whole(State.Scale.Length()) - 1;
     const int dy = Whole(State.Scale.TopY) + 1;
-    const QRect wanted(x0, ys, f.bgPic->width() - x0, h);
+    const QRect wanted(x0, ys, f.bgPic()->width() - x0, h);
     const QRect source = wanted.intersected(canvas.rect());
     if (source.isEmpty())
         return;
@@ -144,7 +144,7 @@ void VelocityPanel::Apply()
 {
     if (form_) {
         ScoreForm &f = *form_;
-        f.RunEdit([&f, this] { return State.Apply(f.Score); });
+        f.RunEdit([&f, this] { return State.Apply(f.Score()); });
     }
     hide();
 }
@@ -277,6 +277,11 @@ void VelocityPanel::UpdateHoverCursor(QPoint at)
         setCursor(Qt::SizeAllCursor);
     else
         unsetCursor();
+}
+
+void ScoreForm::OpenVelocityEditor()
+{
+    VelocityPanel::Of(*this, true)->Open();
 }
 
 } // namespace tavrino::shell

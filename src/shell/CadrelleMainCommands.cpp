@@ -3,6 +3,8 @@
 // and palettes run these commands; the operations behind the names live in
 // the score window's operation registry (OperationRegistry.h).
 #include "dialogs/FileInfoForm.h"
+#include "edit/MoveSelection.h"
+#include "playback/PerformBuild.h"
 #include "shell/CadrelleMain.h"
 #include "shell/PaletteBar.h"
 
@@ -14,6 +16,16 @@
 namespace tavrino::shell {
 
 namespace {
+
+using playback::kPlayFromCursor;
+using playback::kPlayToEnd;
+using playback::kPlayToPageEnd;
+
+// "ShiftNote" takes its direction as the arrow key's code.
+constexpr int ShiftArg(edit::MoveKey direction)
+{
+    return int(direction);
+}
 
 struct Call
 {
@@ -64,8 +76,8 @@ const std::vector<Command> &Commands()
         {"RelayInsertRepeat", {{"Insertrepeat", {}}}},
         {"RelayTuplet", {{"잇단음처리", {0}}, {"RedrawScore", {}}}},
         {"RelayTriplet", {{"잇단음처리", {1}}, {"RedrawScore", {}}}},
-        {"RelayPlay", {{"PlayMusic", {-1, -1}}}, Extra::ReleasePlayOnError},
-        {"RelayPagePlay", {{"PlayMusic", {-2, -1}}}, Extra::ReleasePlayOnError},
+        {"RelayPlay", {{"PlayMusic", {kPlayToEnd, kPlayFromCursor}}}, Extra::ReleasePlayOnError},
+        {"RelayPagePlay", {{"PlayMusic", {kPlayToPageEnd, kPlayFromCursor}}}, Extra::ReleasePlayOnError},
         {"RelayAddMeasure", {{"마디추가", {}}}},
         {"RelayInsertMeasure", {{"InsertMeasure", {0, 0, 0, 0}}}},
         {"RelayDeleteMeasure", {{"DeleteMeasure", {0, 0, 0, 0}}}},
@@ -85,8 +97,8 @@ const std::vector<Command> &Commands()
         {"mnu_Paste_Click", {{"BackUPArray", {}}, {"PasteData", {}}}},
         {"mnu_MusicCOpy_Click", {{"CopyData", {}}, {"CopyFromNote", {}}}},
         {"mnu_MusicPaste_Click", {{"BackUPArray", {}}, {"PasteDataFromNote", {}}}},
-        {"mnu_play_all_Click", {{"PlayMusic", {-1, -1}}}},
-        {"mnu_play_Page_Click", {{"PlayMusic", {-2, -1}}}},
+        {"mnu_play_all_Click", {{"PlayMusic", {kPlayToEnd, kPlayFromCursor}}}},
+        {"mnu_play_Page_Click", {{"PlayMusic", {kPlayToPageEnd, kPlayFromCursor}}}},
         {"mnu_Play_Stop_Click", {{"StopPlay", {}}}},
         {"mnu_StaffControl_Click", {{"악기변경", {}}}},
         {"mnu_Chord_Score_Click", {{"코드자동생성", {}}}},
@@ -94,10 +106,10 @@ const std::vector<Command> &Commands()
         {"mnu_measure_wide_Click", {{"ControlMeasureWidth", {1}}}},
         {"mnu_measure_narrow_Click", {{"ControlMeasureWidth", {-1}}}},
         {"mnu_measure_width_Click", {{"ReCalcMeasureWidth", {-1}}}},
-        {"mnu_Move_left_Click", {{"ShiftNote", {37}}}},
-        {"mnu_Move_right_Click", {{"ShiftNote", {39}}}},
-        {"mnu_Move_up_Click", {{"ShiftNote", {38}}}},
-        {"mnu_Move_down_Click", {{"ShiftNote", {40}}}},
+        {"mnu_Move_left_Click", {{"ShiftNote", {ShiftArg(edit::MoveKey::Left)}}}},
+        {"mnu_Move_right_Click", {{"ShiftNote", {ShiftArg(edit::MoveKey::Right)}}}},
+        {"mnu_Move_up_Click", {{"ShiftNote", {ShiftArg(edit::MoveKey::Up)}}}},
+        {"mnu_Move_down_Click", {{"ShiftNote", {ShiftArg(edit::MoveKey::Down)}}}},
         {"mnu_Stem_up_Click", {{"StemUp", {0}}}},
         {"mnu_Stem_Down_Click", {{"StemUp", {1}}}},
         {"mnu_stacato_Click", {{"음길이일괄조정", {0}}}},

@@ -159,7 +159,7 @@ void CadrelleMain::TransferScanNotes()
     // The score window inserts the notes through its own mouse-up path,
     // which must be armed first.
     if (auto *form = qobject_cast<ScoreForm *>(ActiveScoreWindow()))
-        form->View.MouseFlag = true;
+        form->View().MouseFlag = true;
     RunCommand(QStringLiteral("ScanNotesTransfer"));
 }
 

@@ -1,6 +1,7 @@
 #include "edit/ScoreInfo.h"
 
 #include "common/ScoreFixtures.h"
+#include "edit/EditScope.h"
 #include "edit/MeasureCommands.h"
 #include "edit/NewScore.h"
 #include "layout/PageFlow.h"
@@ -181,6 +182,10 @@ TEST(ScoreInfo, SpacingChangesEveryStaffAndReflows)
     const int pagesBefore = w.view.PageCount;
     w.Confirm("Song", 40);
     ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, FixedMeasure));
+    // The window flows the pages as after any change.
+    edit::EditResult changed;
+    changed.Changed = true;
+    edit::SettleChange(w.score, w.view, changed);
     for (int s = 1; s <= 3; ++s) {
         EXPECT_EQ(w.score.StaffData[std::size_t(s)].SpaceAbove, 40) << s;
         EXPECT_EQ(w.score.StaffData[std::size_t(s)].SpaceBelow, 12) << s;

@@ -32,48 +32,48 @@ protected:
     {
         SetNewScoreValues(2, 10);
         ScoreForm *form = AddNewScoreWindow();
-        form->Score = test::MakeScore(2, 12);
+        form->Score() = test::MakeScore(2, 12);
         Reflow(*form);
-        form->MessageLogFolder = dir.path();
+        form->SetMessageLogFolder(dir.path());
         tavrino::shell::ThePaletteState().CurrentInputSymbol = -1;
         return form;
     }
     static void Reflow(ScoreForm &form)
     {
-        for (int m = 1; m <= form.Score.MeasureCount; ++m)
-            model::SortMeasureElements(form.Score, int16_t(m));
-        layout::LayoutPages(form.Score, form.View);
-        form.View.CurrentPage = 1;
+        for (int m = 1; m <= form.Score().MeasureCount; ++m)
+            model::SortMeasureElements(form.Score(), int16_t(m));
+        layout::LayoutPages(form.Score(), form.View());
+        form.View().CurrentPage = 1;
         form.RedrawScore();
     }
     // The canvas point `cols` columns into the measure on the staff of
     // line 1, at the staff step (0 two steps below the bottom line).
     static QPoint At(const ScoreForm &form, int staff, int measure, double cols, int step)
     {
-        const auto &v = form.View;
-        const double y = edit::StaffBandTop(form.Score, v, 1, 1, staff) +
-                         (form.Score.StaffData[std::size_t(staff)].SpaceAbove + 10 + step) * v.StepHeight;
-        const double x = layout::CalcMeasurePos(form.Score, v, measure) + cols * v.XUnit;
+        const auto &v = form.View();
+        const double y = edit::StaffBandTop(form.Score(), v, 1, 1, staff) +
+                         (form.Score().StaffData[std::size_t(staff)].SpaceAbove + 10 + step) * v.StepHeight;
+        const double x = layout::CalcMeasurePos(form.Score(), v, measure) + cols * v.XUnit;
         return QPoint(int(std::lround(x)), int(std::lround(y)));
     }
     static void Click(ScoreForm &form, QPoint p)
     {
-        QTest::mousePress(form.bgPic, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(form.bgPic, Qt::LeftButton, {}, p);
+        QTest::mousePress(form.bgPic(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(form.bgPic(), Qt::LeftButton, {}, p);
     }
     // A move with the left button held (or none).
     static void Move(ScoreForm &form, QPoint p, Qt::MouseButtons held)
     {
-        QMouseEvent e(QEvent::MouseMove, QPointF(p), form.bgPic->mapToGlobal(QPointF(p)), Qt::NoButton, held,
-                      Qt::NoModifier);
-        QCoreApplication::sendEvent(form.bgPic, &e);
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), form.bgPic()->mapToGlobal(QPointF(p)), Qt::NoButton,
+                      held, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.bgPic(), &e);
     }
     static void Drag(ScoreForm &form, QPoint from, QPoint to)
     {
-        QTest::mousePress(form.bgPic, Qt::LeftButton, {}, from);
+        QTest::mousePress(form.bgPic(), Qt::LeftButton, {}, from);
         Move(form, (from + to) / 2, Qt::LeftButton);
         Move(form, to, Qt::LeftButton);
-        QTest::mouseRelease(form.bgPic, Qt::LeftButton, {}, to);
+        QTest::mouseRelease(form.bgPic(), Qt::LeftButton, {}, to);
     }
     QStringList Said() const
     {
@@ -101,67 +101,67 @@ TEST_F(CanvasEditingTest, ArrowClickMovesTheInputCursorToTheStaffAndMeasure)
     ScoreForm *form = NewScore();
     Click(*form, At(*form, 2, 3, 1.0, -6));
     EXPECT_TRUE(Said().isEmpty()) << Said().join(u'|').toStdString();
-    const model::CursorTagFields tag = model::ParseCursorTag(form->View.CursorTag);
+    const model::CursorTagFields tag = model::ParseCursorTag(form->View().CursorTag);
     EXPECT_EQ(tag.Staff, 2);
     EXPECT_EQ(tag.Measure, 3);
     EXPECT_EQ(tag.Line, 1);
-    EXPECT_EQ(form->View.CurrentStaff, 2);
-    EXPECT_EQ(form->View.CurrentMeasure, 3);
+    EXPECT_EQ(form->View().CurrentStaff, 2);
+    EXPECT_EQ(form->View().CurrentMeasure, 3);
     EXPECT_EQ(form->GetCursorMeasure(), 3);
-    EXPECT_NEAR(form->View.CursorLeft, At(*form, 2, 3, 0, 0).x() + 0.75 * form->View.XUnit, 1.0);
+    EXPECT_NEAR(form->View().CursorLeft, At(*form, 2, 3, 0, 0).x() + 0.75 * form->View().XUnit, 1.0);
     // The common exit forgets the mouse-down.
-    EXPECT_EQ(form->Drag.DownX, -1.0f);
-    EXPECT_EQ(form->Drag.DownY, -1.0f);
+    EXPECT_EQ(form->Document().Drag().DownX, -1.0f);
+    EXPECT_EQ(form->Document().Drag().DownY, -1.0f);
     // The staff frame stands on staff 2's band.
-    EXPECT_FLOAT_EQ(form->View.StaffShapeTop, edit::StaffBandTop(form->Score, form->View, 1, 1, 2));
+    EXPECT_FLOAT_EQ(form->View().StaffShapeTop, edit::StaffBandTop(form->Score(), form->View(), 1, 1, 2));
 }
 
 TEST_F(CanvasEditingTest, ClicksOutsideTheMeasuresAreRefusedWithAMessage)
 {
     ScoreForm *form = NewScore();
-    const model::Score before = form->Score;
-    const std::string tag = form->View.CursorTag;
+    const model::Score before = form->Score();
+    const std::string tag = form->View().CursorTag;
     // In the line header.
     const QPoint header = At(*form, 1, 1, -1.0, -6);
     Click(*form, header);
     // Left of the margin.
-    Click(*form, QPoint(int(form->View.LeftMargin * form->View.XUnit) - 3, header.y()));
+    Click(*form, QPoint(int(form->View().LeftMargin * form->View().XUnit) - 3, header.y()));
     EXPECT_EQ(Said(), QStringList({QStringLiteral("작성의 범위를 넘어섰습니다"),
                                    QStringLiteral("작성 범위를 벗어났습니다")}));
-    test::ExpectSameRecords(form->Score, before);
-    EXPECT_EQ(form->View.CursorTag, tag);
-    EXPECT_EQ(form->Score.ScoreModified, 0);
+    test::ExpectSameRecords(form->Score(), before);
+    EXPECT_EQ(form->View().CursorTag, tag);
+    EXPECT_EQ(form->Score().ScoreModified, 0);
 }
 
 TEST_F(CanvasEditingTest, ArmingFlagSwallowsOneReleaseWithoutAPress)
 {
     ScoreForm *form = NewScore();
-    const std::string tag = form->View.CursorTag;
+    const std::string tag = form->View().CursorTag;
     const QPoint p = At(*form, 2, 3, 1.0, -6);
-    form->View.MouseFlag = false;
+    form->View().MouseFlag = false;
     form->bgPic_MouseUp(1, 0, float(p.x()), float(p.y()));
-    EXPECT_TRUE(form->View.MouseFlag);
-    EXPECT_EQ(form->View.CursorTag, tag);
+    EXPECT_TRUE(form->View().MouseFlag);
+    EXPECT_EQ(form->View().CursorTag, tag);
     // A whole click on the canvas after a file was opened is the user's own.
-    form->View.MouseFlag = false;
+    form->View().MouseFlag = false;
     Click(*form, p);
-    EXPECT_EQ(model::GetCursorMeasure(form->View.CursorTag), 3);
+    EXPECT_EQ(model::GetCursorMeasure(form->View().CursorTag), 3);
 }
 
 TEST_F(CanvasEditingTest, RubberBandSelectsTheNotesOfOneStaff)
 {
     ScoreForm *form = NewScore();
-    const int32_t a = test::AppendNote(form->Score, 1, 2, 1.0f);
-    const int32_t b = test::AppendNote(form->Score, 1, 3, 1.0f);
-    const int32_t c = test::AppendNote(form->Score, 2, 2, 1.0f);
+    const int32_t a = test::AppendNote(form->Score(), 1, 2, 1.0f);
+    const int32_t b = test::AppendNote(form->Score(), 1, 3, 1.0f);
+    const int32_t c = test::AppendNote(form->Score(), 2, 2, 1.0f);
     for (int32_t i : {a, b, c})
-        form->Score.NoteData[std::size_t(form->Score.ScoreData[std::size_t(i)].NoteIndex)].Y = -6;
+        form->Score().NoteData[std::size_t(form->Score().ScoreData[std::size_t(i)].NoteIndex)].Y = -6;
     Reflow(*form);
-    const std::string tag = form->View.CursorTag;
+    const std::string tag = form->View().CursorTag;
     Drag(*form, At(*form, 1, 2, 0.5, -9), At(*form, 1, 3, 2.0, -3));
     int selected = 0;
-    for (std::size_t i = 1; i < form->Score.ScoreData.size(); ++i) {
-        const model::ScoreElement &e = form->Score.ScoreData[i];
+    for (std::size_t i = 1; i < form->Score().ScoreData.size(); ++i) {
+        const model::ScoreElement &e = form->Score().ScoreData[i];
         if (e.Mark == model::kMarkSelected) {
             ++selected;
             EXPECT_EQ(e.Staff, 1);
@@ -169,17 +169,17 @@ TEST_F(CanvasEditingTest, RubberBandSelectsTheNotesOfOneStaff)
     }
     EXPECT_EQ(selected, 2);
     // A drag is not a click: the cursor stays; the band is gone.
-    EXPECT_EQ(form->View.CursorTag, tag);
-    EXPECT_FALSE(form->bgPic->Band);
+    EXPECT_EQ(form->View().CursorTag, tag);
+    EXPECT_FALSE(form->bgPic()->Band);
     // A plain click keeps the selection; a band over empty space clears it.
     Click(*form, At(*form, 1, 5, 1.0, -6));
     int kept = 0;
-    for (std::size_t i = 1; i < form->Score.ScoreData.size(); ++i)
-        kept += form->Score.ScoreData[i].Mark == model::kMarkSelected;
+    for (std::size_t i = 1; i < form->Score().ScoreData.size(); ++i)
+        kept += form->Score().ScoreData[i].Mark == model::kMarkSelected;
     EXPECT_EQ(kept, 2);
     Drag(*form, At(*form, 1, 5, 0.5, -9), At(*form, 1, 5, 3.0, -3));
-    for (std::size_t i = 1; i < form->Score.ScoreData.size(); ++i)
-        EXPECT_EQ(form->Score.ScoreData[i].Mark, model::kMarkNone);
+    for (std::size_t i = 1; i < form->Score().ScoreData.size(); ++i)
+        EXPECT_EQ(form->Score().ScoreData[i].Mark, model::kMarkNone);
 }
 
 TEST_F(CanvasEditingTest, BandFollowsThePointerWhileTheButtonIsHeld)
@@ -187,14 +187,14 @@ TEST_F(CanvasEditingTest, BandFollowsThePointerWhileTheButtonIsHeld)
     ScoreForm *form = NewScore();
     const QPoint from = At(*form, 1, 2, 0.5, -9);
     const QPoint to = At(*form, 1, 3, 2.0, -3);
-    QTest::mousePress(form->bgPic, Qt::LeftButton, {}, from);
+    QTest::mousePress(form->bgPic(), Qt::LeftButton, {}, from);
     Move(*form, to, Qt::LeftButton);
-    ASSERT_TRUE(form->bgPic->Band);
-    EXPECT_EQ(form->bgPic->Band->toRect(), QRect(from, to).normalized().adjusted(0, 0, -1, -1));
-    QTest::mouseRelease(form->bgPic, Qt::LeftButton, {}, to);
+    ASSERT_TRUE(form->bgPic()->Band);
+    EXPECT_EQ(form->bgPic()->Band->toRect(), QRect(from, to).normalized().adjusted(0, 0, -1, -1));
+    QTest::mouseRelease(form->bgPic(), Qt::LeftButton, {}, to);
     // After the mouse-up the drag start is gone: no band.
     Move(*form, from, Qt::LeftButton);
-    EXPECT_FALSE(form->bgPic->Band);
+    EXPECT_FALSE(form->bgPic()->Band);
 }
 
 TEST_F(CanvasEditingTest, BoundaryDragWidensTheMeasureMarksTheScoreAndUndoes)
@@ -203,16 +203,16 @@ TEST_F(CanvasEditingTest, BoundaryDragWidensTheMeasureMarksTheScoreAndUndoes)
     const QPoint barline = At(*form, 1, 2, 4.0, -6); // right barline of measure 2
     // Hovering shows the move pointer and its tip.
     Move(*form, barline, Qt::NoButton);
-    EXPECT_EQ(form->CanvasPointer.MousePointer, edit::kMovePointer);
-    EXPECT_EQ(form->bgPic->toolTip(), QStringLiteral("마디를 넓히거나 좁힐수 있습니다"));
+    EXPECT_EQ(form->Document().CanvasPointer().MousePointer, edit::kMovePointer);
+    EXPECT_EQ(form->bgPic()->toolTip(), QStringLiteral("마디를 넓히거나 좁힐수 있습니다"));
     Drag(*form, barline, barline + QPoint(6, 0));
-    EXPECT_FLOAT_EQ(form->Score.MeasureData[2].Width, 5.0f);
-    EXPECT_FLOAT_EQ(form->Score.MeasureData[3].Width, 4.0f);
-    EXPECT_EQ(form->Score.ScoreModified, -1);
-    EXPECT_EQ(form->Drag.BoundaryDirection, 0);
+    EXPECT_FLOAT_EQ(form->Score().MeasureData[2].Width, 5.0f);
+    EXPECT_FLOAT_EQ(form->Score().MeasureData[3].Width, 4.0f);
+    EXPECT_EQ(form->Score().ScoreModified, -1);
+    EXPECT_EQ(form->Document().Drag().BoundaryDirection, 0);
     EXPECT_TRUE(Said().isEmpty());
     form->Undo();
-    EXPECT_FLOAT_EQ(form->Score.MeasureData[2].Width, 4.0f);
+    EXPECT_FLOAT_EQ(form->Score().MeasureData[2].Width, 4.0f);
 }
 
 TEST_F(CanvasEditingTest, NoteJustLeftOfANoteMakesRoomAndUndoesInOneStep)
@@ -220,33 +220,33 @@ TEST_F(CanvasEditingTest, NoteJustLeftOfANoteMakesRoomAndUndoesInOneStep)
     ScoreForm *form = NewScore();
     tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymNoteWhole;
     const QPoint p = At(*form, 1, 2, 2.0, -6);
-    const double quarter = 0.25 * form->View.XUnit;
+    const double quarter = 0.25 * form->View().XUnit;
     const double snapX = std::nearbyint(p.x() / quarter) * quarter;
     const float insertX = float((snapX + model::SymbolTable(model::SymNoteWhole).OffsetX - 8 -
-                                 layout::CalcMeasurePos(form->Score, form->View, 2)) /
-                                form->View.XUnit);
-    test::AppendNote(form->Score, 1, 2, insertX + 0.1f);
-    test::AppendNote(form->Score, 1, 2, insertX + 2.0f);
-    test::AppendNote(form->Score, 1, 3, insertX + 0.1f); // another measure
+                                 layout::CalcMeasurePos(form->Score(), form->View(), 2)) /
+                                form->View().XUnit);
+    test::AppendNote(form->Score(), 1, 2, insertX + 0.1f);
+    test::AppendNote(form->Score(), 1, 2, insertX + 2.0f);
+    test::AppendNote(form->Score(), 1, 3, insertX + 0.1f); // another measure
     Reflow(*form);
     auto xOf = [&](int code_x) {
-        for (std::size_t i = 1; i < form->Score.ScoreData.size(); ++i)
-            if (form->Score.ScoreData[i].Kind == model::kKindNote &&
-                std::abs(form->Score.ScoreData[i].X - (insertX + code_x / 10.0f)) < 0.01f)
+        for (std::size_t i = 1; i < form->Score().ScoreData.size(); ++i)
+            if (form->Score().ScoreData[i].Kind == model::kKindNote &&
+                std::abs(form->Score().ScoreData[i].X - (insertX + code_x / 10.0f)) < 0.01f)
                 return true;
         return false;
     };
-    const std::size_t before = form->Score.ScoreData.size();
+    const std::size_t before = form->Score().ScoreData.size();
     Click(*form, p);
     EXPECT_TRUE(xOf(6));  // 0.1 -> 0.6
     EXPECT_TRUE(xOf(25)); // 2.0 -> 2.5
     EXPECT_TRUE(xOf(1));  // measure 3 untouched
     EXPECT_TRUE(xOf(0));  // the new note
-    EXPECT_EQ(form->Score.ScoreData.size(), before + 1);
-    EXPECT_EQ(form->Score.ScoreModified, -1);
+    EXPECT_EQ(form->Score().ScoreData.size(), before + 1);
+    EXPECT_EQ(form->Score().ScoreModified, -1);
     // The room and the note are one edit: one Undo takes both back.
     form->Undo();
-    EXPECT_EQ(form->Score.ScoreData.size(), before);
+    EXPECT_EQ(form->Score().ScoreData.size(), before);
     EXPECT_TRUE(xOf(20));
     EXPECT_FALSE(xOf(6));
     EXPECT_FALSE(xOf(25));
@@ -256,8 +256,8 @@ TEST_F(CanvasEditingTest, ErrorsOfTheHandlerGoToTheMessageLog)
 {
     ScoreForm *form = NewScore();
     // A note element that names no note record, in the measure clicked.
-    const int32_t bad = test::AppendNote(form->Score, 1, 2, 0.0f);
-    form->Score.ScoreData[std::size_t(bad)].NoteIndex = 999;
+    const int32_t bad = test::AppendNote(form->Score(), 1, 2, 0.0f);
+    form->Score().ScoreData[std::size_t(bad)].NoteIndex = 999;
     Reflow(*form);
     tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymNoteQuarter;
     Click(*form, At(*form, 1, 2, 2.0, -6));
@@ -265,27 +265,27 @@ TEST_F(CanvasEditingTest, ErrorsOfTheHandlerGoToTheMessageLog)
     EXPECT_TRUE(log.contains(QStringLiteral(" 오류-1,"))) << log.toStdString();
     EXPECT_TRUE(log.endsWith(QStringLiteral("\r\n")));
     EXPECT_EQ(log.count(QStringLiteral("\r\n")), 1);
-    EXPECT_EQ(form->Drag.DownX, -1.0f);
-    EXPECT_EQ(form->Drag.DownY, -1.0f);
+    EXPECT_EQ(form->Document().Drag().DownX, -1.0f);
+    EXPECT_EQ(form->Document().Drag().DownY, -1.0f);
 }
 
 TEST_F(CanvasEditingTest, StaffMarkerBlinksEveryHalfSecond)
 {
     ScoreForm *form = NewScore();
-    EXPECT_EQ(form->Timer1->interval(), 500);
-    EXPECT_TRUE(form->Timer1->isActive());
-    const bool shown = form->bgPic->StaffPosShown;
+    EXPECT_EQ(form->Timer1()->interval(), 500);
+    EXPECT_TRUE(form->Timer1()->isActive());
+    const bool shown = form->bgPic()->StaffPosShown;
     form->Timer1_Timer();
-    EXPECT_NE(form->bgPic->StaffPosShown, shown);
+    EXPECT_NE(form->bgPic()->StaffPosShown, shown);
     form->Timer1_Timer();
-    EXPECT_EQ(form->bgPic->StaffPosShown, shown);
+    EXPECT_EQ(form->bgPic()->StaffPosShown, shown);
     // The text tool hides the cursor and stops the blink; the arrow brings both back.
     tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymTextTool;
     Move(*form, At(*form, 1, 2, 1.0, -6), Qt::NoButton);
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_FALSE(form->bgPic->CursorVisible);
+    EXPECT_FALSE(form->Timer1()->isActive());
+    EXPECT_FALSE(form->bgPic()->CursorVisible);
     tavrino::shell::ThePaletteState().CurrentInputSymbol = -1;
     Move(*form, At(*form, 1, 2, 1.0, -6), Qt::NoButton);
-    EXPECT_TRUE(form->Timer1->isActive());
-    EXPECT_TRUE(form->bgPic->CursorVisible);
+    EXPECT_TRUE(form->Timer1()->isActive());
+    EXPECT_TRUE(form->bgPic()->CursorVisible);
 }

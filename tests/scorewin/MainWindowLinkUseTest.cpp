@@ -30,24 +30,24 @@ protected:
         sw->setAttribute(Qt::WA_DeleteOnClose);
         sw->show();
         area.setActiveSubWindow(sw);
-        form->Score = test::MakeScore(1, 4);
+        form->Score() = test::MakeScore(1, 4);
         for (int m = 1; m <= 4; ++m)
-            model::SortMeasureElements(form->Score, int16_t(m));
-        layout::LayoutPages(form->Score, form->View);
-        form->View.CurrentPage = 1;
+            model::SortMeasureElements(form->Score(), int16_t(m));
+        layout::LayoutPages(form->Score(), form->View());
+        form->View().CurrentPage = 1;
         form->RedrawScore();
         return form;
     }
     // A left click two columns into measure 2, on the staff's middle line.
     static void ClickIntoMeasureTwo(ScoreForm &form)
     {
-        const auto &v = form.View;
-        const double y = edit::StaffBandTop(form.Score, v, 1, 1, 1) +
-                         (form.Score.StaffData[1].SpaceAbove + 10 - 4) * v.StepHeight;
-        const double x = layout::CalcMeasurePos(form.Score, v, 2) + 2.0 * v.XUnit;
+        const auto &v = form.View();
+        const double y = edit::StaffBandTop(form.Score(), v, 1, 1, 1) +
+                         (form.Score().StaffData[1].SpaceAbove + 10 - 4) * v.StepHeight;
+        const double x = layout::CalcMeasurePos(form.Score(), v, 2) + 2.0 * v.XUnit;
         const QPoint p(int(std::lround(x)), int(std::lround(y)));
-        QTest::mousePress(form.bgPic, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(form.bgPic, Qt::LeftButton, {}, p);
+        QTest::mousePress(form.bgPic(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(form.bgPic(), Qt::LeftButton, {}, p);
     }
 };
 
@@ -66,10 +66,10 @@ TEST_F(MainWindowLinkUseTest, AClickEntersTheMainWindowsNoteBoxesOrTheWindowsOwn
     for (const auto &c : cases) {
         shell::ThePaletteState().CurrentInputSymbol = model::SymNoteQuarter;
         ScoreForm *form = Window(c.link);
-        const std::size_t notes = form->Score.NoteData.size();
+        const std::size_t notes = form->Score().NoteData.size();
         ClickIntoMeasureTwo(*form);
-        ASSERT_EQ(form->Score.NoteData.size(), notes + 1) << (c.link ? "link" : "none");
-        const model::ScoreNote &n = form->Score.NoteData.back();
+        ASSERT_EQ(form->Score().NoteData.size(), notes + 1) << (c.link ? "link" : "none");
+        const model::ScoreNote &n = form->Score().NoteData.back();
         EXPECT_EQ(n.Velocity, c.velocity);
         EXPECT_EQ(n.Duration, c.duration);
         EXPECT_EQ(n.StartTiming, c.startTiming);
@@ -84,7 +84,7 @@ TEST_F(MainWindowLinkUseTest, ALengthKeyShowsItsLengthAndPressesItsPaletteKey)
         ScoreForm *form = Window(link);
         shell::ThePaletteState().CurrentInputSymbol = -1;
         shell::ThePaletteState().DotMode = 1;
-        QTest::keyClicks(form->bgPic, QStringLiteral("6"));
+        QTest::keyClicks(form->bgPic(), QStringLiteral("6"));
         EXPECT_EQ(shell::ThePaletteState().CurrentInputSymbol, 25);
     }
     EXPECT_EQ(main.lengthShown, QStringList{QStringLiteral("22")});

@@ -49,21 +49,21 @@ protected:
         t.Width = size.Width;
         t.Height = size.Height;
         s.FileInfo.Tempo = 100;
-        form->Score = s;
+        form->Score() = s;
         for (int m = 1; m <= 8; ++m)
-            model::SortMeasureElements(form->Score, int16_t(m));
-        layout::LayoutPages(form->Score, form->View);
-        form->View.CurrentPage = 1;
+            model::SortMeasureElements(form->Score(), int16_t(m));
+        layout::LayoutPages(form->Score(), form->View());
+        form->View().CurrentPage = 1;
         form->RedrawScore();
-        form->Score.ScoreModified = 0;
+        form->Score().ScoreModified = 0;
         note = Find(model::kKindNote, 2);
         shell::ThePaletteState().CurrentInputSymbol = model::SymNoteQuarter;
     }
 
     int32_t Find(uint8_t kind, int16_t measure) const
     {
-        for (int32_t i = 1; i <= model::UpperBound(form->Score.ScoreData); ++i) {
-            const model::ScoreElement &e = form->Score.ScoreData[std::size_t(i)];
+        for (int32_t i = 1; i <= model::UpperBound(form->Score().ScoreData); ++i) {
+            const model::ScoreElement &e = form->Score().ScoreData[std::size_t(i)];
             if (e.Kind == kind && e.Measure == measure)
                 return i;
         }
@@ -73,30 +73,31 @@ protected:
     // slot's step when given), or the top-left corner of its text.
     QPoint On(int32_t i, std::optional<int16_t> step = std::nullopt) const
     {
-        model::ScoreView v = form->View;
-        const model::ScoreElement &e = form->Score.ScoreData[std::size_t(i)];
+        model::ScoreView v = form->View();
+        const model::ScoreElement &e = form->Score().ScoreData[std::size_t(i)];
         v.CurrentMeasure = e.Measure;
         v.CurrentLine = 1;
         if (e.Kind == model::kKindText) {
             const edit::HitBox b =
-                edit::TextHitBox(form->Score, v, e, form->Score.StringData[std::size_t(e.TextIndex)]);
+                edit::TextHitBox(form->Score(), v, e, form->Score().StringData[std::size_t(e.TextIndex)]);
             return QPoint(int(b.Left) + 1, int(b.Top) + 1);
         }
-        const model::ScoreNote &n = form->Score.NoteData[std::size_t(e.NoteIndex)];
-        const edit::HitBox b = edit::NoteHitBox(form->Score, v, e, n, step ? float(*step) : n.Y);
+        const model::ScoreNote &n = form->Score().NoteData[std::size_t(e.NoteIndex)];
+        const edit::HitBox b = edit::NoteHitBox(form->Score(), v, e, n, step ? float(*step) : n.Y);
         return QPoint(int((b.Left + b.Right) / 2), int((b.Top + b.Bottom) / 2));
     }
     QPoint EmptyIn(int16_t measure) const
     {
-        const float x = layout::CalcMeasurePos(form->Score, form->View, measure) + 2.5f * form->View.XUnit;
+        const float x =
+            layout::CalcMeasurePos(form->Score(), form->View(), measure) + 2.5f * form->View().XUnit;
         return QPoint(int(x), On(note).y() - 30);
     }
-    void RightClick(QPoint p) { QTest::mouseClick(form->bgPic, Qt::RightButton, {}, p); }
+    void RightClick(QPoint p) { QTest::mouseClick(form->bgPic(), Qt::RightButton, {}, p); }
     void MoveTo(QPoint p)
     {
-        QMouseEvent e(QEvent::MouseMove, QPointF(p), form->bgPic->mapToGlobal(QPointF(p)), Qt::NoButton,
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), form->bgPic()->mapToGlobal(QPointF(p)), Qt::NoButton,
                       Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form->bgPic, &e);
+        QCoreApplication::sendEvent(form->bgPic(), &e);
     }
     template <typename Panel> Panel *Shown()
     {
@@ -112,8 +113,8 @@ protected:
 
 TEST_F(RightClickTest, OpensThePanelOfWhatLiesUnderThePointerAndWritesNothing)
 {
-    const std::size_t elements = form->Score.ScoreData.size();
-    const int16_t undo = form->View.UndoAvailable;
+    const std::size_t elements = form->Score().ScoreData.size();
+    const int16_t undo = form->View().UndoAvailable;
 
     RightClick(On(note));
     auto *notePanel = Shown<shell::NoteFrame>();
@@ -143,10 +144,10 @@ TEST_F(RightClickTest, OpensThePanelOfWhatLiesUnderThePointerAndWritesNothing)
 
     // The note tool stayed chosen and placed nothing; nothing was written.
     EXPECT_EQ(shell::ThePaletteState().CurrentInputSymbol, model::SymNoteQuarter);
-    EXPECT_EQ(form->Score.ScoreData.size(), elements);
-    EXPECT_EQ(form->Score.MeasureData[4].Tempo, 0);
-    EXPECT_EQ(form->Score.ScoreModified, 0);
-    EXPECT_EQ(form->View.UndoAvailable, undo);
+    EXPECT_EQ(form->Score().ScoreData.size(), elements);
+    EXPECT_EQ(form->Score().MeasureData[4].Tempo, 0);
+    EXPECT_EQ(form->Score().ScoreModified, 0);
+    EXPECT_EQ(form->View().UndoAvailable, undo);
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
@@ -167,10 +168,10 @@ TEST_F(RightClickTest, APanelClosesWhenThePointerLeavesTheWritingArea)
         ASSERT_TRUE(open());
         MoveTo(EmptyIn(6)); // still over the measures
         EXPECT_TRUE(open());
-        MoveTo(QPoint(int(form->View.LeftMargin * form->View.XUnit) - 3, c.at.y())); // into the margin
+        MoveTo(QPoint(int(form->View().LeftMargin * form->View().XUnit) - 3, c.at.y())); // into the margin
         EXPECT_FALSE(open());
     }
-    EXPECT_EQ(form->Score.ScoreModified, 0);
+    EXPECT_EQ(form->Score().ScoreModified, 0);
 }
 
 TEST_F(RightClickTest, APanelOpenedNearTheFramesEdgeIsNotCutOff)
@@ -178,21 +179,21 @@ TEST_F(RightClickTest, APanelOpenedNearTheFramesEdgeIsNotCutOff)
     // The frame's shown part ends a little below the note.
     const QPoint at = On(note);
     form->parentWidget()->resize(form->parentWidget()->width(), 300);
-    const int shownBottom = form->bgHScroll->y() - form->bgPic->y();
+    const int shownBottom = form->bgHScroll()->y() - form->bgPic()->y();
     ASSERT_LT(shownBottom, at.y() + 200);
     RightClick(at);
     auto *panel = Shown<shell::NoteFrame>();
     ASSERT_NE(panel, nullptr);
     EXPECT_LT(panel->y(), at.y()) << "moved up";
-    EXPECT_GE(panel->y(), -form->bgPic->y());
+    EXPECT_GE(panel->y(), -form->bgPic()->y());
     // Taller than the shown part, its top shows; else all of it.
-    EXPECT_TRUE(panel->y() == -form->bgPic->y() || panel->geometry().bottom() < shownBottom);
+    EXPECT_TRUE(panel->y() == -form->bgPic()->y() || panel->geometry().bottom() < shownBottom);
 }
 
 TEST_F(RightClickTest, ChordNoteThreeTakesLengthVelocityAndTiming)
 {
     model::ScoreNote &n =
-        form->Score.NoteData[std::size_t(form->Score.ScoreData[std::size_t(note)].NoteIndex)];
+        form->Score().NoteData[std::size_t(form->Score().ScoreData[std::size_t(note)].NoteIndex)];
     n.ChordY = {-2, -4, -6, -8, 127, 127, 127};
     n.ChordNote[3] = {72, 90, 120, 0, 0};
     RightClick(On(note, -8));
@@ -207,7 +208,7 @@ TEST_F(RightClickTest, ChordNoteThreeTakesLengthVelocityAndTiming)
     panel->Command3_Click();
 
     const model::ScoreNote &after =
-        form->Score.NoteData[std::size_t(form->Score.ScoreData[std::size_t(note)].NoteIndex)];
+        form->Score().NoteData[std::size_t(form->Score().ScoreData[std::size_t(note)].NoteIndex)];
     EXPECT_EQ(after.ChordNote[3].Duration, 4);
     EXPECT_EQ(after.ChordNote[3].Velocity, 127);
     EXPECT_EQ(after.ChordNote[3].StartTiming, 10);
@@ -215,7 +216,7 @@ TEST_F(RightClickTest, ChordNoteThreeTakesLengthVelocityAndTiming)
     EXPECT_EQ(after.Velocity, 100);
     EXPECT_EQ(after.StartTiming, 0);
     EXPECT_EQ(after.StemDown, 1) << "the stem belongs to the note";
-    EXPECT_EQ(form->Score.ScoreModified, -1);
+    EXPECT_EQ(form->Score().ScoreModified, -1);
 }
 
 TEST_F(RightClickTest, TextGoesToTheFontDialogATypedDeleteIsKeptTheButtonDeletes)
@@ -231,20 +232,20 @@ TEST_F(RightClickTest, TextGoesToTheFontDialogATypedDeleteIsKeptTheButtonDeletes
     };
     RightClick(On(text));
     EXPECT_EQ(Shown<shell::MeasureFrame>(), nullptr);
-    const model::ScoreText &t = form->Score.StringData.back();
+    const model::ScoreText &t = form->Score().StringData.back();
     EXPECT_EQ(t.Text, "DELETE");
     // Measured again: the click box fits the new wording.
     const edit::TextExtent size = edit::MeasureTextOnCanvas("DELETE", t.FontName, t.FontSize, t.Bold != 0);
     EXPECT_FLOAT_EQ(t.Width, size.Width);
     EXPECT_FLOAT_EQ(t.Height, size.Height);
-    EXPECT_EQ(form->Score.ScoreModified, -1);
-    EXPECT_EQ(form->View.UndoAvailable, -1);
+    EXPECT_EQ(form->Score().ScoreModified, -1);
+    EXPECT_EQ(form->View().UndoAvailable, -1);
 
     driveDialog = [](QDialog &d) { qobject_cast<shell::FontForm *>(&d)->Command3_Click(); };
     RightClick(On(text));
     EXPECT_EQ(Find(model::kKindText, 5), 0);
-    EXPECT_TRUE(form->Score.StringData.size() == 1);
+    EXPECT_TRUE(form->Score().StringData.size() == 1);
     form->Undo();
     ASSERT_NE(Find(model::kKindText, 5), 0);
-    EXPECT_EQ(form->Score.StringData.back().Text, "DELETE");
+    EXPECT_EQ(form->Score().StringData.back().Text, "DELETE");
 }

@@ -39,7 +39,7 @@ protected:
     {
         SetNewScoreValues(staves, 10);
         ScoreForm *w = AddNewScoreWindow();
-        w->Score.ScoreModified = 0;
+        w->Score().ScoreModified = 0;
         return w;
     }
 };
@@ -58,19 +58,19 @@ TEST_F(StaffCommandsTest, AddStaffIsOneUndoableModifyingEdit)
         }
     };
     EXPECT_TRUE(w->CallOperation(QStringLiteral("보표추가처리"), {}));
-    ASSERT_EQ(w->Score.StaffDataCount, 5);
-    EXPECT_EQ(w->Score.StaffData[4].Clef, -1);
-    EXPECT_EQ(w->Score.StaffData[5].Clef, -2);
-    EXPECT_NE(w->Score.ScoreModified, 0);
+    ASSERT_EQ(w->Score().StaffDataCount, 5);
+    EXPECT_EQ(w->Score().StaffData[4].Clef, -1);
+    EXPECT_EQ(w->Score().StaffData[5].Clef, -2);
+    EXPECT_NE(w->Score().ScoreModified, 0);
 
     driveDialog = [](QDialog &d) {
         if (auto *f = qobject_cast<AddStaffForm *>(&d))
             f->Command2_Click();
     };
     w->CallOperation(QStringLiteral("보표추가처리"), {});
-    EXPECT_EQ(w->Score.StaffDataCount, 5);
+    EXPECT_EQ(w->Score().StaffDataCount, 5);
     w->Undo();
-    EXPECT_EQ(w->Score.StaffDataCount, 3) << "a cancelled dialog left the undo step alone";
+    EXPECT_EQ(w->Score().StaffDataCount, 3) << "a cancelled dialog left the undo step alone";
 }
 
 // scoretool's accompaniment adds, without the dialog, the staff the dialog
@@ -78,22 +78,22 @@ TEST_F(StaffCommandsTest, AddStaffIsOneUndoableModifyingEdit)
 TEST_F(StaffCommandsTest, AddStaffDialogAsItOpensHandsOverTheProposedStaff)
 {
     ScoreForm *w = Window(2);
-    w->Score.StaffData[1].OctaveShift = 7; // carried from staff 1's copy
-    const tavrino::model::ScoreStaff proposed = tavrino::staves::ProposedNewStaff(w->Score);
+    w->Score().StaffData[1].OctaveShift = 7; // carried from staff 1's copy
+    const tavrino::model::ScoreStaff proposed = tavrino::staves::ProposedNewStaff(w->Score());
     EXPECT_EQ(proposed.Channel, 2);
     driveDialog = [](QDialog &d) {
         if (auto *f = qobject_cast<AddStaffForm *>(&d))
             f->Command1_Click();
     };
     w->CallOperation(QStringLiteral("보표추가처리"), {});
-    ASSERT_EQ(w->Score.StaffDataCount, 3);
+    ASSERT_EQ(w->Score().StaffDataCount, 3);
     EXPECT_TRUE(tavrino::model::TheScoreInfoHandOver().StaffTable[1] == proposed);
 }
 
 TEST_F(StaffCommandsTest, SettingsAndDeletionActOnTheCursorStaffOnly)
 {
     ScoreForm *w = Window(2);
-    w->View.CursorTag = tavrino::model::MakeCursorTag(5, 1, 0.5f, 1);
+    w->View().CursorTag = tavrino::model::MakeCursorTag(5, 1, 0.5f, 1);
     driveDialog = [](QDialog &d) {
         if (auto *f = qobject_cast<InstrumentForm *>(&d)) {
             f->Command1_Click();
@@ -102,12 +102,12 @@ TEST_F(StaffCommandsTest, SettingsAndDeletionActOnTheCursorStaffOnly)
     };
     w->CallOperation(QStringLiteral("악기변경"), {});
     w->CallOperation(QStringLiteral("보표삭제처리"), {});
-    EXPECT_EQ(w->Score.StaffDataCount, 2) << "outside the staves: refused";
-    EXPECT_EQ(w->Score.ScoreModified, 0);
+    EXPECT_EQ(w->Score().StaffDataCount, 2) << "outside the staves: refused";
+    EXPECT_EQ(w->Score().ScoreModified, 0);
     for (const auto &b : boxes.boxes())
         EXPECT_EQ(b.text, QStringLiteral("현재 스태프(보표)의 범위를 벗어났습니다"));
 
-    w->View.CursorTag = tavrino::model::MakeCursorTag(2, 1, 0.5f, 1);
+    w->View().CursorTag = tavrino::model::MakeCursorTag(2, 1, 0.5f, 1);
     driveDialog = [](QDialog &d) {
         if (auto *f = qobject_cast<InstrumentForm *>(&d)) {
             f->Controls->SelectInstrument->setCurrentIndex(40);
@@ -116,9 +116,9 @@ TEST_F(StaffCommandsTest, SettingsAndDeletionActOnTheCursorStaffOnly)
         }
     };
     w->CallOperation(QStringLiteral("악기변경"), {});
-    EXPECT_EQ(w->Score.StaffData[2].Program, 40);
-    EXPECT_EQ(w->Score.StaffData[2].Channel, 15) << "limited to 0..15";
-    EXPECT_NE(w->Score.ScoreModified, 0);
+    EXPECT_EQ(w->Score().StaffData[2].Program, 40);
+    EXPECT_EQ(w->Score().StaffData[2].Channel, 15) << "limited to 0..15";
+    EXPECT_NE(w->Score().ScoreModified, 0);
 
     boxes.setAnswer(tavrino::platform::MsgAnswer::Yes);
     driveDialog = [](QDialog &d) {
@@ -128,7 +128,7 @@ TEST_F(StaffCommandsTest, SettingsAndDeletionActOnTheCursorStaffOnly)
         }
     };
     w->CallOperation(QStringLiteral("보표삭제처리"), {});
-    EXPECT_EQ(w->Score.StaffDataCount, 1);
+    EXPECT_EQ(w->Score().StaffDataCount, 1);
 }
 
 TEST_F(StaffCommandsTest, KeyChangeArmsTheToolAndShowsTheHint)
@@ -151,11 +151,11 @@ TEST_F(StaffCommandsTest, KeyChangeArmsTheToolAndShowsTheHint)
 TEST_F(StaffCommandsTest, AccompanimentAddsItsStaffAndAsksForTuplets)
 {
     ScoreForm *w = Window(1);
-    const int32_t e = tavrino::test::AppendSymbol(w->Score, 1, 1, 0.5f);
-    auto &sym = w->Score.SymbolData[std::size_t(w->Score.ScoreData[std::size_t(e)].SymbolIndex)];
+    const int32_t e = tavrino::test::AppendSymbol(w->Score(), 1, 1, 0.5f);
+    auto &sym = w->Score().SymbolData[std::size_t(w->Score().ScoreData[std::size_t(e)].SymbolIndex)];
     sym.Source = tavrino::staves::kChordSource;
     sym.ChordBeats = 4.0f;
-    w->View.CursorTag = tavrino::model::MakeCursorTag(1, 1, 0.5f, 1);
+    w->View().CursorTag = tavrino::model::MakeCursorTag(1, 1, 0.5f, 1);
     driveDialog = [](QDialog &d) {
         if (auto *f = qobject_cast<AddStaffForm *>(&d))
             f->Command1_Click();
@@ -167,18 +167,18 @@ TEST_F(StaffCommandsTest, AccompanimentAddsItsStaffAndAsksForTuplets)
         }
     };
     w->CallOperation(QStringLiteral("코드자동생성"), {});
-    ASSERT_EQ(w->Score.StaffDataCount, 2);
-    EXPECT_EQ(w->Score.StaffData[2].AccompFlag, 1);
+    ASSERT_EQ(w->Score().StaffDataCount, 2);
+    EXPECT_EQ(w->Score().StaffData[2].AccompFlag, 1);
     int notes = 0;
-    for (const auto &el : w->Score.ScoreData)
+    for (const auto &el : w->Score().ScoreData)
         notes += el.Kind == 1 && el.Staff == 2;
     EXPECT_EQ(notes, 12);
     // The triplet pattern: every three notes one triplet of its own, bracket on its last.
     std::map<int32_t, int> members, brackets;
-    for (const auto &el : w->Score.ScoreData) {
+    for (const auto &el : w->Score().ScoreData) {
         if (el.Kind != 1 || el.Staff != 2)
             continue;
-        const auto &n = w->Score.NoteData[std::size_t(el.NoteIndex)];
+        const auto &n = w->Score().NoteData[std::size_t(el.NoteIndex)];
         EXPECT_EQ(n.TupletFlag, 2);
         ++members[n.TupletId];
         brackets[n.TupletId] += n.TupletBracket;
@@ -189,7 +189,7 @@ TEST_F(StaffCommandsTest, AccompanimentAddsItsStaffAndAsksForTuplets)
 
     // The staff it added and the notes are one edit: one Undo takes both back.
     w->CallOperation(QStringLiteral("Undo"), {});
-    EXPECT_EQ(w->Score.StaffDataCount, 1);
-    for (const auto &el : w->Score.ScoreData)
+    EXPECT_EQ(w->Score().StaffDataCount, 1);
+    for (const auto &el : w->Score().ScoreData)
         EXPECT_FALSE(el.Kind == 1 && el.Staff == 2);
 }

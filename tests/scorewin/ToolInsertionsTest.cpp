@@ -41,7 +41,7 @@ protected:
         ScoreWindowTest::SetUp();
         SetNewScoreValues(2);
         form = AddNewScoreWindow();
-        while (form->Score.MeasureCount < 8)
+        while (form->Score().MeasureCount < 8)
             form->CallOperation(QStringLiteral("AddMeasure"), {});
         main.arrowShown = 0;
     }
@@ -60,7 +60,7 @@ protected:
         c.Key = key;
         c.Velocity = 90;
         c.Duration = 120;
-        c.X = layout::CalcMeasurePos(form->Score, form->View, measure) + x * form->View.XUnit;
+        c.X = layout::CalcMeasurePos(form->Score(), form->View(), measure) + x * form->View().XUnit;
         c.Y = 300.0f;
         return c;
     }
@@ -73,7 +73,7 @@ protected:
         return shown;
     }
 
-    int Elements() const { return model::UpperBound(form->Score.ScoreData); }
+    int Elements() const { return model::UpperBound(form->Score().ScoreData); }
 
     ScoreForm *form = nullptr;
 };
@@ -87,8 +87,8 @@ TEST_F(ToolInsertionsTest, NoteTwiceAtOnePointIsRefusedWithAMessage)
     palette.StemDirection = 1;
     palette.DotMode = 1;
     ASSERT_TRUE(shell::InsertDefaultElement(*form, Click(model::SymNoteQuarter, 1.0f, 64, -2)));
-    EXPECT_EQ(form->Score.ScoreModified, -1);
-    EXPECT_EQ(form->View.UndoAvailable, -1);
+    EXPECT_EQ(form->Score().ScoreModified, -1);
+    EXPECT_EQ(form->View().UndoAvailable, -1);
     const int count = Elements();
     EXPECT_FALSE(shell::InsertDefaultElement(*form, Click(model::SymNoteQuarter, 1.0f, 64, -2)));
     EXPECT_EQ(Elements(), count);
@@ -121,7 +121,7 @@ TEST_F(ToolInsertionsTest, ClefIsRefusedOnATakenPointAndReturnsToTheArrow)
     EXPECT_EQ(palette.CurrentInputSymbol, -1);
     EXPECT_TRUE(ArrowPressed());
     std::vector<float> xs;
-    for (const ScoreElement &e : form->Score.ScoreData)
+    for (const ScoreElement &e : form->Score().ScoreData)
         if (e.Kind == model::kKindNote && e.Measure == 1 && e.Staff == 1)
             xs.push_back(e.X);
     EXPECT_EQ(xs, (std::vector<float>{2.25f, 3.0f, 4.0f}));
@@ -150,7 +150,7 @@ TEST_F(ToolInsertionsTest, PaletteOperationsChooseTheirTools)
     driveDialog = [](QDialog &d) { dynamic_cast<shell::FastSymbolForm &>(d).Command2_Click(); };
     form->CallOperation(QStringLiteral("셈여림처리"), {});
     EXPECT_EQ(palette.CurrentInputSymbol, 13);
-    EXPECT_EQ(form->DynamicsGlyph, 0);
+    EXPECT_EQ(form->Document().DynamicsGlyph(), 0);
     driveDialog = [](QDialog &d) {
         auto &f = dynamic_cast<shell::FastSymbolForm &>(d);
         f.Image1_Click(3);
@@ -158,9 +158,10 @@ TEST_F(ToolInsertionsTest, PaletteOperationsChooseTheirTools)
     };
     form->CallOperation(QStringLiteral("셈여림처리"), {});
     EXPECT_EQ(palette.CurrentInputSymbol, model::SymDynamics);
-    EXPECT_EQ(form->DynamicsGlyph, shell::FastSymbolForm::TagValue(shell::FastSymbolForm::Tag(3)));
+    EXPECT_EQ(form->Document().DynamicsGlyph(),
+              shell::FastSymbolForm::TagValue(shell::FastSymbolForm::Tag(3)));
     ASSERT_TRUE(shell::InsertMark(*form, Click(model::SymDynamics, 1.0f, 60, -14, 2)));
-    EXPECT_EQ(form->Score.SymbolData.back().ArgB, form->DynamicsGlyph);
+    EXPECT_EQ(form->Score().SymbolData.back().ArgB, form->Document().DynamicsGlyph());
     EXPECT_EQ(palette.CurrentInputSymbol, -1);
     EXPECT_TRUE(ArrowPressed());
 
@@ -189,9 +190,9 @@ TEST_F(ToolInsertionsTest, ToolsKeepTheDialogValuesChosenWithThem)
     EXPECT_EQ(dialogs.DialogParam1, -1);
     EXPECT_EQ(palette.CurrentInputSymbol, model::SymRepeatTool);
     ASSERT_TRUE(shell::InsertClefRepeatOrKey(*form, Click(model::SymRepeatTool, 1.0f, 60, 0, 5)));
-    EXPECT_EQ(form->Score.MeasureData[5].BarType, 12);
-    EXPECT_EQ(form->Score.MeasureData[6].EndingPosition, 100);
-    EXPECT_EQ(form->Score.MeasureData[7].EndingPosition, 3);
+    EXPECT_EQ(form->Score().MeasureData[5].BarType, 12);
+    EXPECT_EQ(form->Score().MeasureData[6].EndingPosition, 100);
+    EXPECT_EQ(form->Score().MeasureData[7].EndingPosition, 3);
     EXPECT_EQ(palette.CurrentInputSymbol, -1);
 
     // Controller 10, value 100; a later dialog does not change the tool's values.
@@ -206,8 +207,8 @@ TEST_F(ToolInsertionsTest, ToolsKeepTheDialogValuesChosenWithThem)
     dialogs.DialogParam1 = 3;
     dialogs.DialogParam2 = -1;
     ASSERT_TRUE(shell::InsertDefaultElement(*form, Click(model::SymController, 1.0f, 60, 0, 2)));
-    EXPECT_EQ(form->Score.NoteData.back().Key, 10);
-    EXPECT_EQ(form->Score.NoteData.back().Velocity, 100);
+    EXPECT_EQ(form->Score().NoteData.back().Key, 10);
+    EXPECT_EQ(form->Score().NoteData.back().Velocity, 100);
     EXPECT_TRUE(shell::IsDuplicateAtPoint(*form, Click(model::SymController, 1.0f, 10, 0, 2)));
 }
 
@@ -238,27 +239,27 @@ TEST_F(ToolInsertionsTest, ChordSymbolThroughItsDialog)
         f.Command1_Click();
     };
     ASSERT_TRUE(shell::InsertMark(*form, Click(model::SymChord, 1.0f, 60, -16)));
-    const model::ScoreSymbol &s = form->Score.SymbolData.back();
+    const model::ScoreSymbol &s = form->Score().SymbolData.back();
     EXPECT_EQ(s.Code, 700);
     EXPECT_EQ(s.ArgB, 12);
     EXPECT_EQ(s.Source, 7);
     EXPECT_EQ(s.ChordPattern, 3);
     EXPECT_FLOAT_EQ(s.ChordStart, 2.0f);
     EXPECT_FLOAT_EQ(s.ChordBeats, 4.0f);
-    EXPECT_EQ(form->DynamicsGlyph, 0);
+    EXPECT_EQ(form->Document().DynamicsGlyph(), 0);
     EXPECT_EQ(palette.CurrentInputSymbol, -1);
     EXPECT_TRUE(ArrowPressed());
 
     // A dynamics mark right after it carries no chord fields.
     ASSERT_TRUE(shell::InsertMark(*form, Click(model::SymDynamics, 2.0f, 60, -16)));
-    EXPECT_EQ(form->Score.SymbolData.back().Source, 0);
-    EXPECT_EQ(form->Score.SymbolData.back().ChordPattern, 0);
+    EXPECT_EQ(form->Score().SymbolData.back().Source, 0);
+    EXPECT_EQ(form->Score().SymbolData.back().ChordPattern, 0);
 }
 
 TEST_F(ToolInsertionsTest, GraphicDraggedOverTwoMeasures)
 {
     edit::ToolClick c = Click(model::SymSlur, 1.0f, 60, -6, 2);
-    c.Drag.DownX = layout::CalcMeasurePos(form->Score, form->View, 1) + 20.0f;
+    c.Drag.DownX = layout::CalcMeasurePos(form->Score(), form->View(), 1) + 20.0f;
     c.Drag.DownY = c.Y;
     c.Drag.StartMeasure = 1;
     c.Drag.StartXInMeasure = 20.0f;
@@ -267,10 +268,10 @@ TEST_F(ToolInsertionsTest, GraphicDraggedOverTwoMeasures)
     tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymSlur;
     ASSERT_TRUE(shell::InsertTwoAnchorGraphic(*form, c));
     int graphics = 0;
-    for (const ScoreElement &e : form->Score.ScoreData)
+    for (const ScoreElement &e : form->Score().ScoreData)
         graphics += e.Kind == model::kKindGraphic && e.Measure == 1;
     EXPECT_EQ(graphics, 1);
-    EXPECT_EQ(form->Score.GraphicData.back().Measure2, 2);
+    EXPECT_EQ(form->Score().GraphicData.back().Measure2, 2);
     EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, model::SymSlur);
 }
 
@@ -279,36 +280,36 @@ TEST_F(ToolInsertionsTest, TextTypedInPlaceEndsOnEnterOrEsc)
     auto type = [&](const QString &text, int key) {
         ASSERT_FALSE(shell::StartTextEntry(*form, Click(model::SymTextTool, 1.5f, 60, -14, 3, 2)));
         ASSERT_TRUE(shell::TextEntryActive(*form));
-        QLineEdit *box = form->Insertion.TextBox;
+        QLineEdit *box = form->TextBox();
         box->setText(text);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(box, &press);
         EXPECT_FALSE(shell::TextEntryActive(*form));
     };
-    const int16_t modified = form->Score.ScoreModified;
+    const int16_t modified = form->Score().ScoreModified;
     type(QStringLiteral("  abc  "), Qt::Key_Escape);
-    EXPECT_EQ(form->Score.ScoreModified, modified);
+    EXPECT_EQ(form->Score().ScoreModified, modified);
     const int count = Elements();
     type(QStringLiteral("    "), Qt::Key_Return);
     EXPECT_EQ(Elements(), count);
     type(QStringLiteral("  abc  "), Qt::Key_Return);
     ASSERT_EQ(Elements(), count + 1);
-    const model::ScoreText &t = form->Score.StringData.back();
+    const model::ScoreText &t = form->Score().StringData.back();
     EXPECT_EQ(t.Text, "abc");
-    EXPECT_EQ(t.FontName, form->View.TextFontName);
+    EXPECT_EQ(t.FontName, form->View().TextFontName);
     EXPECT_GT(t.Width, 0.0f);
-    EXPECT_EQ(form->Score.ScoreModified, -1);
+    EXPECT_EQ(form->Score().ScoreModified, -1);
 
     // A second click while typing stores the first text at its own point.
     ASSERT_FALSE(shell::StartTextEntry(*form, Click(model::SymTextTool, 1.0f, 60, -14, 2, 1)));
-    form->Insertion.TextBox->setText(QStringLiteral("first"));
+    form->TextBox()->setText(QStringLiteral("first"));
     ASSERT_FALSE(shell::StartTextEntry(*form, Click(model::SymTextTool, 2.0f, 60, -14, 4, 1)));
-    EXPECT_EQ(form->Score.StringData.back().Text, "first");
+    EXPECT_EQ(form->Score().StringData.back().Text, "first");
     bool found = false;
-    for (const ScoreElement &e : form->Score.ScoreData)
+    for (const ScoreElement &e : form->Score().ScoreData)
         found |= e.Kind == model::kKindText && e.Measure == 2 && e.X == 1.0f;
     EXPECT_TRUE(found);
-    dynamic_cast<shell::TextEntryBox *>(form->Insertion.TextBox.data())->Finish(false);
+    dynamic_cast<shell::TextEntryBox *>(form->TextBox())->Finish(false);
 }
 
 TEST_F(ToolInsertionsTest, ScannedNotesLandFromTheCursorWithTheirOwnValues)
@@ -320,8 +321,8 @@ TEST_F(ToolInsertionsTest, ScannedNotesLandFromTheCursorWithTheirOwnValues)
     palette.StemDirection = 0;
     main.velocity = 70;
     main.duration = 240;
-    layout::CalcLineStaffY(form->Score, form->View, 1);
-    form->View.CursorTag = model::MakeCursorTag(1, 2, 0.5f, 1);
+    layout::CalcLineStaffY(form->Score(), form->View(), 1);
+    form->View().CursorTag = model::MakeCursorTag(1, 2, 0.5f, 1);
 
     scan::ScanNoteList notes;
     notes.Append({model::SymNoteQuarter, 6.0f, 250.0f, 0, 1, 2, 0});
@@ -332,9 +333,9 @@ TEST_F(ToolInsertionsTest, ScannedNotesLandFromTheCursorWithTheirOwnValues)
 
     const ScoreNote *quarter = nullptr;
     const ScoreNote *eighth = nullptr;
-    for (const ScoreElement &e : form->Score.ScoreData)
+    for (const ScoreElement &e : form->Score().ScoreData)
         if (e.Kind == model::kKindNote && e.Measure == 2 && e.Staff == 1) {
-            const ScoreNote &n = form->Score.NoteData[std::size_t(e.NoteIndex)];
+            const ScoreNote &n = form->Score().NoteData[std::size_t(e.NoteIndex)];
             if (n.Code == model::SymNoteQuarter)
                 quarter = &n;
             if (n.Code == model::SymNoteEighth)
@@ -356,13 +357,13 @@ TEST_F(ToolInsertionsTest, ScannedNotesLandFromTheCursorWithTheirOwnValues)
     EXPECT_EQ(eighth->Key, 74);
     EXPECT_EQ(eighth->Alter, 1); // the sharp before it
     // The separator row clicks with the tool of before: a mark.
-    EXPECT_EQ(form->Score.SymbolData.back().Code, 203);
+    EXPECT_EQ(form->Score().SymbolData.back().Code, 203);
     EXPECT_EQ(palette.CurrentInputSymbol, 203);
     EXPECT_EQ(palette.StemDirection, 0);
     EXPECT_EQ(palette.DotMode, 0);
     EXPECT_EQ(main.velocity, 70);
     EXPECT_EQ(main.duration, 240);
     EXPECT_FALSE(notes.HasPosition());
-    EXPECT_EQ(form->View.SuppressInputCursor, 0);
-    EXPECT_EQ(form->View.CursorTag, model::MakeCursorTag(1, 2, 0.5f, 1));
+    EXPECT_EQ(form->View().SuppressInputCursor, 0);
+    EXPECT_EQ(form->View().CursorTag, model::MakeCursorTag(1, 2, 0.5f, 1));
 }

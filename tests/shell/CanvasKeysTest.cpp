@@ -34,38 +34,38 @@ protected:
         StartMain();
         SetNewScoreValues(2, 10);
         ScoreForm *form = AddNewScoreWindow();
-        form->Score = test::MakeScore(2, 12);
-        test::AppendNote(form->Score, 1, 2, 1.0f);
-        test::AppendNote(form->Score, 1, 2, 2.0f, model::SymNoteQuarter, 64);
-        model::SortMeasureElements(form->Score, 2);
-        layout::LayoutPages(form->Score, form->View);
-        form->View.CurrentPage = 1;
+        form->Score() = test::MakeScore(2, 12);
+        test::AppendNote(form->Score(), 1, 2, 1.0f);
+        test::AppendNote(form->Score(), 1, 2, 2.0f, model::SymNoteQuarter, 64);
+        model::SortMeasureElements(form->Score(), 2);
+        layout::LayoutPages(form->Score(), form->View());
+        form->View().CurrentPage = 1;
         form->RedrawScore();
         shell::ThePaletteState().CurrentInputSymbol = -1;
         QApplication::setActiveWindow(main.get());
-        form->bgPic->setFocus();
+        form->bgPic()->setFocus();
         return form;
     }
     static void Key(ScoreForm &form, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QTest::keyClick(form.bgPic, key, mods);
+        QTest::keyClick(form.bgPic(), key, mods);
     }
     static void Release(ScoreForm &form, Qt::Key key, bool autoRepeat)
     {
         QKeyEvent e(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
-        QApplication::sendEvent(form.bgPic, &e);
+        QApplication::sendEvent(form.bgPic(), &e);
     }
     static void Press(ScoreForm &form, Qt::Key key, bool autoRepeat)
     {
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
-        QApplication::sendEvent(form.bgPic, &e);
+        QApplication::sendEvent(form.bgPic(), &e);
     }
-    static int Elements(const ScoreForm &form) { return model::UpperBound(form.Score.ScoreData); }
+    static int Elements(const ScoreForm &form) { return model::UpperBound(form.Score().ScoreData); }
     // The input cursor one column into the measure on staff 1, line 1.
     static void CursorTo(ScoreForm &form, int16_t measure, float cols)
     {
-        auto &v = form.View;
-        edit::PlaceInputCursor(form.Score, v, 1, measure, cols, cols, 1);
+        auto &v = form.View();
+        edit::PlaceInputCursor(form.Score(), v, 1, measure, cols, cols, 1);
         form.ShowInputCursor();
     }
 };
@@ -76,7 +76,7 @@ TEST_F(CanvasKeysTest, LengthKeyChoosesTheToolWritesTheDottedLengthAndPressesIts
 {
     ScoreForm *form = NewScore();
     shell::ThePaletteState().DotMode = 1;
-    QTest::keyClicks(form->bgPic, QStringLiteral("6"));
+    QTest::keyClicks(form->bgPic(), QStringLiteral("6"));
     EXPECT_EQ(main->DurationText->text(), QStringLiteral("22"));
     EXPECT_EQ(shell::ThePaletteState().CurrentInputSymbol, 25);
     EXPECT_EQ(shell::ThePaletteState().DotMode, 1);
@@ -86,7 +86,7 @@ TEST_F(CanvasKeysTest, LengthKeyChoosesTheToolWritesTheDottedLengthAndPressesIts
 
     // With the text tool the characters are the text's.
     shell::ThePaletteState().CurrentInputSymbol = model::SymTextTool;
-    QTest::keyClicks(form->bgPic, QStringLiteral("3"));
+    QTest::keyClicks(form->bgPic(), QStringLiteral("3"));
     EXPECT_EQ(shell::ThePaletteState().CurrentInputSymbol, model::SymTextTool);
     EXPECT_EQ(main->DurationText->text(), QStringLiteral("22"));
 }
@@ -104,7 +104,7 @@ TEST_F(CanvasKeysTest, UndoAfterEachCommandRestoresTheScoreExactly)
         {"backspace", [](ScoreForm &f) { Key(f, Qt::Key_Backspace); }},
         {"shift right", [](ScoreForm &f) { Key(f, Qt::Key_Right, Qt::ShiftModifier); }},
         {"ctrl left", [](ScoreForm &f) { Key(f, Qt::Key_Left, Qt::ControlModifier); }},
-        {"add measure", [](ScoreForm &f) { QTest::keyClicks(f.bgPic, QStringLiteral("a")); }},
+        {"add measure", [](ScoreForm &f) { QTest::keyClicks(f.bgPic(), QStringLiteral("a")); }},
         {"add measure button",
          [this](ScoreForm &) {
              main->Toolbar5->Click(main->SearchButton(main->Toolbar5, QStringLiteral("마디추가")));
@@ -119,27 +119,27 @@ TEST_F(CanvasKeysTest, UndoAfterEachCommandRestoresTheScoreExactly)
         {"enter with a note",
          [](ScoreForm &f) {
              CursorTo(f, 4, 1.0f);
-             QTest::keyClicks(f.bgPic, QStringLiteral("3"));
+             QTest::keyClicks(f.bgPic(), QStringLiteral("3"));
              Key(f, Qt::Key_Return);
          }},
         {"move command", [this](ScoreForm &) { main->RunCommand(QStringLiteral("mnu_Move_right_Click")); }},
     };
     for (const Case &c : cases) {
         ScoreForm *form = NewScore();
-        form->Score.ScoreData[1].Mark = model::kMarkSelected;
+        form->Score().ScoreData[1].Mark = model::kMarkSelected;
         if (c.copyFirst)
             Key(*form, Qt::Key_C, Qt::ControlModifier);
-        const model::Score before = form->Score;
+        const model::Score before = form->Score();
         c.keys(*form);
-        EXPECT_FALSE(form->Score.ScoreData == before.ScoreData &&
-                     form->Score.MeasureData == before.MeasureData)
+        EXPECT_FALSE(form->Score().ScoreData == before.ScoreData &&
+                     form->Score().MeasureData == before.MeasureData)
             << c.name;
-        EXPECT_EQ(form->Score.ScoreModified, -1) << c.name;
-        EXPECT_TRUE(form->bgPic->hasFocus()) << c.name;
+        EXPECT_EQ(form->Score().ScoreModified, -1) << c.name;
+        EXPECT_TRUE(form->bgPic()->hasFocus()) << c.name;
         form->Undo();
         SCOPED_TRACE(c.name);
-        test::ExpectSameRecords(form->Score, before);
-        form->Score.ScoreModified = 0;
+        test::ExpectSameRecords(form->Score(), before);
+        form->Score().ScoreModified = 0;
         main->mdiArea()->closeAllSubWindows();
     }
 }
@@ -147,7 +147,7 @@ TEST_F(CanvasKeysTest, UndoAfterEachCommandRestoresTheScoreExactly)
 TEST_F(CanvasKeysTest, CtrlVPastesOnceAlthoughTheMenuHasTheSameShortcut)
 {
     ScoreForm *form = NewScore();
-    form->Score.ScoreData[1].Mark = model::kMarkSelected;
+    form->Score().ScoreData[1].Mark = model::kMarkSelected;
     Key(*form, Qt::Key_C, Qt::ControlModifier);
     CursorTo(*form, 5, 1.0f);
     const int count = Elements(*form);
@@ -159,51 +159,52 @@ TEST_F(CanvasKeysTest, ArrowsMoveTheCursorOncePerReleaseAndChangeNoRecord)
 {
     ScoreForm *form = NewScore();
     CursorTo(*form, 3, 1.0f);
-    const float left = form->View.CursorLeft;
+    const float left = form->View().CursorLeft;
     Press(*form, Qt::Key_Right, false);
     Release(*form, Qt::Key_Right, true);
     Press(*form, Qt::Key_Right, true);
     Release(*form, Qt::Key_Right, true);
     Press(*form, Qt::Key_Right, true);
-    EXPECT_EQ(form->View.CursorLeft, left);
+    EXPECT_EQ(form->View().CursorLeft, left);
     Release(*form, Qt::Key_Right, false);
-    EXPECT_FLOAT_EQ(form->View.CursorLeft, left + 0.25f * form->View.XUnit);
-    EXPECT_EQ(form->Score.ScoreModified, 0);
+    EXPECT_FLOAT_EQ(form->View().CursorLeft, left + 0.25f * form->View().XUnit);
+    EXPECT_EQ(form->Score().ScoreModified, 0);
     // The pointer tracking followed the cursor into its measure.
-    EXPECT_EQ(form->View.CurrentMeasure, 3);
-    EXPECT_FLOAT_EQ(form->Drag.LastMouseX, form->View.CursorLeft + 0.25f * form->View.XUnit);
+    EXPECT_EQ(form->View().CurrentMeasure, 3);
+    EXPECT_FLOAT_EQ(form->Document().Drag().LastMouseX, form->View().CursorLeft + 0.25f * form->View().XUnit);
 
     // A pointer move reported where the user's pointer stood is not the
     // user's: the tracking keeps following the cursor until it really moves.
-    const QPointF elsewhere(layout::CalcMeasurePos(form->Score, form->View, 6) + 10.0f, form->View.CursorTop);
+    const QPointF elsewhere(layout::CalcMeasurePos(form->Score(), form->View(), 6) + 10.0f,
+                            form->View().CursorTop);
     const QPoint held = QCursor::pos();
     QMouseEvent stale(QEvent::MouseMove, elsewhere, QPointF(held), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
-    QApplication::sendEvent(form->bgPic, &stale);
-    EXPECT_EQ(form->View.CurrentMeasure, 3);
+    QApplication::sendEvent(form->bgPic(), &stale);
+    EXPECT_EQ(form->View().CurrentMeasure, 3);
     QMouseEvent moved(QEvent::MouseMove, elsewhere, QPointF(held + QPoint(40, 0)), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
-    QApplication::sendEvent(form->bgPic, &moved);
-    EXPECT_EQ(form->View.CurrentMeasure, 6);
+    QApplication::sendEvent(form->bgPic(), &moved);
+    EXPECT_EQ(form->View().CurrentMeasure, 6);
 }
 
 TEST_F(CanvasKeysTest, EnterAtTheInputCursorEntersWhatAClickThereEnters)
 {
     ScoreForm *form = NewScore();
-    const auto &v = form->View;
+    const auto &v = form->View();
     // Pitch and place of the newest note.
     auto last = [form] {
-        const model::ScoreNote &n = form->Score.NoteData.back();
+        const model::ScoreNote &n = form->Score().NoteData.back();
         return std::make_pair(int(n.Key), n.X);
     };
-    QTest::keyClicks(form->bgPic, QStringLiteral("3"));
+    QTest::keyClicks(form->bgPic(), QStringLiteral("3"));
     for (int step : {-2, -3, -6, -10, -13, 0, 3}) {
         SCOPED_TRACE(step);
-        const double y = edit::StaffBandTop(form->Score, v, 1, 1, 1) +
-                         (form->Score.StaffData[1].SpaceAbove + 10 + step) * v.StepHeight;
-        const double x = layout::CalcMeasurePos(form->Score, v, 5) + 1.0 * v.XUnit;
+        const double y = edit::StaffBandTop(form->Score(), v, 1, 1, 1) +
+                         (form->Score().StaffData[1].SpaceAbove + 10 + step) * v.StepHeight;
+        const double x = layout::CalcMeasurePos(form->Score(), v, 5) + 1.0 * v.XUnit;
         const QPoint p(int(std::lround(x)), int(std::lround(y)));
-        QTest::mouseClick(form->bgPic, Qt::LeftButton, {}, p);
+        QTest::mouseClick(form->bgPic(), Qt::LeftButton, {}, p);
         const auto clicked = last();
         // Undo takes the note back and leaves the input cursor where the
         // click put it (the same note twice would be refused).

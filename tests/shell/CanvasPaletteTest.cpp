@@ -35,48 +35,48 @@ protected:
         StartMain();
         SetNewScoreValues(2, 10);
         ScoreForm *form = AddNewScoreWindow();
-        form->Score = test::MakeScore(2, 12);
+        form->Score() = test::MakeScore(2, 12);
         Reflow(*form);
-        form->MessageLogFolder = dir.path();
+        form->SetMessageLogFolder(dir.path());
         tavrino::shell::ThePaletteState().CurrentInputSymbol = -1;
         return form;
     }
     static void Reflow(ScoreForm &form)
     {
-        for (int m = 1; m <= form.Score.MeasureCount; ++m)
-            model::SortMeasureElements(form.Score, int16_t(m));
-        layout::LayoutPages(form.Score, form.View);
-        form.View.CurrentPage = 1;
+        for (int m = 1; m <= form.Score().MeasureCount; ++m)
+            model::SortMeasureElements(form.Score(), int16_t(m));
+        layout::LayoutPages(form.Score(), form.View());
+        form.View().CurrentPage = 1;
         form.RedrawScore();
     }
     // The canvas point `cols` columns into the measure on the staff of
     // line 1, at the staff step (0 two steps below the bottom line).
     static QPoint At(const ScoreForm &form, int staff, int measure, double cols, int step)
     {
-        const auto &v = form.View;
-        const double y = edit::StaffBandTop(form.Score, v, 1, 1, staff) +
-                         (form.Score.StaffData[std::size_t(staff)].SpaceAbove + 10 + step) * v.StepHeight;
-        const double x = layout::CalcMeasurePos(form.Score, v, measure) + cols * v.XUnit;
+        const auto &v = form.View();
+        const double y = edit::StaffBandTop(form.Score(), v, 1, 1, staff) +
+                         (form.Score().StaffData[std::size_t(staff)].SpaceAbove + 10 + step) * v.StepHeight;
+        const double x = layout::CalcMeasurePos(form.Score(), v, measure) + cols * v.XUnit;
         return QPoint(int(std::lround(x)), int(std::lround(y)));
     }
     static void Click(ScoreForm &form, QPoint p)
     {
-        QTest::mousePress(form.bgPic, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(form.bgPic, Qt::LeftButton, {}, p);
+        QTest::mousePress(form.bgPic(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(form.bgPic(), Qt::LeftButton, {}, p);
     }
     // A move with the left button held (or none).
     static void Move(ScoreForm &form, QPoint p, Qt::MouseButtons held)
     {
-        QMouseEvent e(QEvent::MouseMove, QPointF(p), form.bgPic->mapToGlobal(QPointF(p)), Qt::NoButton, held,
-                      Qt::NoModifier);
-        QCoreApplication::sendEvent(form.bgPic, &e);
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), form.bgPic()->mapToGlobal(QPointF(p)), Qt::NoButton,
+                      held, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.bgPic(), &e);
     }
     static void Drag(ScoreForm &form, QPoint from, QPoint to)
     {
-        QTest::mousePress(form.bgPic, Qt::LeftButton, {}, from);
+        QTest::mousePress(form.bgPic(), Qt::LeftButton, {}, from);
         Move(form, (from + to) / 2, Qt::LeftButton);
         Move(form, to, Qt::LeftButton);
-        QTest::mouseRelease(form.bgPic, Qt::LeftButton, {}, to);
+        QTest::mouseRelease(form.bgPic(), Qt::LeftButton, {}, to);
     }
     QStringList Said() const
     {
@@ -103,10 +103,10 @@ TEST_F(CanvasEditingTest, HandToolAndDotButtonsThroughTheWindow)
 {
     ScoreForm *form = NewScore();
     ASSERT_TRUE(form->CallOperation(QStringLiteral("SetMoveCursor"), {}));
-    EXPECT_EQ(form->CanvasPointer.MousePointer, edit::kMovePointer);
-    EXPECT_EQ(form->bgPic->cursor().shape(), Qt::SplitHCursor);
+    EXPECT_EQ(form->Document().CanvasPointer().MousePointer, edit::kMovePointer);
+    EXPECT_EQ(form->bgPic()->cursor().shape(), Qt::SplitHCursor);
     ASSERT_TRUE(form->CallOperation(QStringLiteral("ReleaseMoveCursor"), {}));
-    EXPECT_EQ(form->bgPic->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(form->bgPic()->cursor().shape(), Qt::ArrowCursor);
 
     auto *bar = main->Toolbar1;
     ASSERT_EQ(bar->Button(23)->Key, QStringLiteral("점"));
@@ -140,23 +140,24 @@ TEST_F(CanvasEditingTest, NoteColourViewShowsTheEnteredNoteInItsVelocityColourUn
     const QRgb shade = qRgb(0, 64, 0); // velocity 127
     auto shaded = [&] {
         int n = 0;
-        for (int y = 0; y < form->bgPic->Image.height(); ++y)
-            for (int x = 0; x < form->bgPic->Image.width(); ++x)
-                n += form->bgPic->Image.pixel(x, y) == shade;
+        for (int y = 0; y < form->bgPic()->Image.height(); ++y)
+            for (int x = 0; x < form->bgPic()->Image.width(); ++x)
+                n += form->bgPic()->Image.pixel(x, y) == shade;
         return n;
     };
     ASSERT_EQ(shaded(), 0);
-    const std::size_t before = form->Score.ScoreData.size();
+    const std::size_t before = form->Score().ScoreData.size();
     const QPoint p = At(*form, 1, 2, 1.0, -6);
     Click(*form, p);
-    ASSERT_EQ(form->Score.ScoreData.size(), before + 1);
+    ASSERT_EQ(form->Score().ScoreData.size(), before + 1);
     EXPECT_GT(shaded(), 10) << "the glyph in the velocity's colour";
     // Its dot too, right of the glyph.
-    const auto &v = form->View;
+    const auto &v = form->View();
     const double glyphX = std::nearbyint(p.x() / (0.25 * v.XUnit)) * 0.25 * v.XUnit +
                           model::SymbolTable(model::SymNoteQuarter).OffsetX - 8;
     const double snapY = std::nearbyint(p.y() / double(v.StepHeight)) * v.StepHeight;
-    EXPECT_EQ(form->bgPic->Image.pixel(int(glyphX + 0.45 * v.XUnit), int(snapY - 0.5 * v.StepHeight)), shade);
+    EXPECT_EQ(form->bgPic()->Image.pixel(int(glyphX + 0.45 * v.XUnit), int(snapY - 0.5 * v.StepHeight)),
+              shade);
     // The next page drawing shows the note as the note-colour view draws it.
     form->RedrawScore();
     EXPECT_EQ(shaded(), 0);
@@ -170,7 +171,7 @@ TEST_F(CanvasEditingTest, ADotLastsForOneNoteAndTheLengthBoxForgetsIt)
     };
     // The newest note entered: its length and dots.
     auto last = [form] {
-        const model::ScoreNote &n = form->Score.NoteData.back();
+        const model::ScoreNote &n = form->Score().NoteData.back();
         return std::pair<int, int>(n.Duration, n.Dots);
     };
     const auto length = [this] { return main->DurationText->text().toStdString(); };
@@ -190,7 +191,7 @@ TEST_F(CanvasEditingTest, ADotLastsForOneNoteAndTheLengthBoxForgetsIt)
 
     // Keys: the dot mode stays for the value key, the insertion uses it up.
     palette.DotMode = 2;
-    QTest::keyClicks(form->bgPic, QStringLiteral("4"));
+    QTest::keyClicks(form->bgPic(), QStringLiteral("4"));
     ASSERT_EQ(length(), "105");
     Click(*form, At(*form, 1, 3, 1.0, -6));
     EXPECT_EQ(last(), std::make_pair(105, 2));

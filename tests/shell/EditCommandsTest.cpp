@@ -26,7 +26,7 @@ protected:
         StartMain();
         SetNewScoreValues(2, 20);
         ScoreForm *form = AddNewScoreWindow();
-        while (form->Score.MeasureCount < measures)
+        while (form->Score().MeasureCount < measures)
             Choose("마디 추가");
         return form;
     }
@@ -59,8 +59,8 @@ protected:
     // The lines as a fresh flow of the score puts them.
     static std::string FreshLines(const ScoreForm &form)
     {
-        tavrino::model::Score s = form.Score;
-        tavrino::model::ScoreView v = form.View;
+        tavrino::model::Score s = form.Score();
+        tavrino::model::ScoreView v = form.View();
         tavrino::layout::LayoutPages(s, v);
         return Lines(v);
     }
@@ -69,16 +69,17 @@ protected:
     // top line of that measure's staff on the first line.
     static void ExpectCursorOnFirstMeasureOfPage(const ScoreForm &form)
     {
-        const ScorePage &page = form.View.PageData[std::size_t(form.View.CurrentPage)];
-        const CursorTagFields f = ParseCursorTag(form.View.CursorTag);
+        const ScorePage &page = form.View().PageData[std::size_t(form.View().CurrentPage)];
+        const CursorTagFields f = ParseCursorTag(form.View().CursorTag);
         EXPECT_EQ(f.Measure, page.LineFirstMeasure[1]);
         EXPECT_EQ(f.Line, 1);
         const int staff = int(f.Staff);
-        const float staffTop = form.Score.StaffData[std::size_t(staff)].SpaceAbove * form.View.StepHeight +
-                               *form.View.LineStaffY.Cell(1, staff);
-        EXPECT_FLOAT_EQ(form.View.CursorTop + form.View.StepHeight, staffTop);
-        EXPECT_TRUE(form.bgPic->CursorVisible);
-        EXPECT_EQ(form.bgPic->CursorRect.top(), form.View.CursorTop);
+        const float staffTop =
+            form.Score().StaffData[std::size_t(staff)].SpaceAbove * form.View().StepHeight +
+            *form.View().LineStaffY.Cell(1, staff);
+        EXPECT_FLOAT_EQ(form.View().CursorTop + form.View().StepHeight, staffTop);
+        EXPECT_TRUE(form.bgPic()->CursorVisible);
+        EXPECT_EQ(form.bgPic()->CursorRect.top(), form.View().CursorTop);
     }
 };
 
@@ -87,96 +88,96 @@ protected:
 TEST_F(EditCommandsTest, WideningTheCurrentMeasureReflowsTheLinesOnAnyPage)
 {
     ScoreForm *form = NewScore(40);
-    ASSERT_GE(form->View.PageCount, 2);
-    form->Page[2]->click();
-    ASSERT_EQ(form->View.CurrentPage, 2);
+    ASSERT_GE(form->View().PageCount, 2);
+    form->Page(2)->click();
+    ASSERT_EQ(form->View().CurrentPage, 2);
     for (int i = 0; i < 8; ++i) {
         Choose("현재 마디 한단위 넓히기");
-        EXPECT_EQ(Lines(form->View), FreshLines(*form)) << "after widening " << i + 1 << " times";
+        EXPECT_EQ(Lines(form->View()), FreshLines(*form)) << "after widening " << i + 1 << " times";
     }
-    EXPECT_EQ(form->Score.ScoreModified, -1);
+    EXPECT_EQ(form->Score().ScoreModified, -1);
     // The narrowing item flows the lines back as well.
     Choose("현재 마디 한단위 좁히기");
-    EXPECT_EQ(Lines(form->View), FreshLines(*form));
+    EXPECT_EQ(Lines(form->View()), FreshLines(*form));
 }
 
 TEST_F(EditCommandsTest, AfterAPageChangeTheCursorStandsOnTheShownPage)
 {
     ScoreForm *form = NewScore(40);
-    ASSERT_GE(form->View.PageCount, 2);
-    form->Page[2]->click();
-    ASSERT_EQ(form->View.CurrentPage, 2);
+    ASSERT_GE(form->View().PageCount, 2);
+    form->Page(2)->click();
+    ASSERT_EQ(form->View().CurrentPage, 2);
     ExpectCursorOnFirstMeasureOfPage(*form);
 
     // "마디 삽입" now inserts before the measure the user sees.
-    const int first = form->View.PageData[2].LineFirstMeasure[1];
-    form->Score.MeasureData[std::size_t(first)].Tempo = 77;
+    const int first = form->View().PageData[2].LineFirstMeasure[1];
+    form->Score().MeasureData[std::size_t(first)].Tempo = 77;
     Choose("마디 삽입");
-    EXPECT_EQ(form->Score.MeasureData[std::size_t(first + 1)].Tempo, 77);
+    EXPECT_EQ(form->Score().MeasureData[std::size_t(first + 1)].Tempo, 77);
 
     form->MoveCMD_Click(0); // first page, below the title block
-    ASSERT_EQ(form->View.CurrentPage, 1);
+    ASSERT_EQ(form->View().CurrentPage, 1);
     ExpectCursorOnFirstMeasureOfPage(*form);
-    EXPECT_GT(form->View.CursorTop, form->View.TitleAreaSteps * form->View.StepHeight);
+    EXPECT_GT(form->View().CursorTop, form->View().TitleAreaSteps * form->View().StepHeight);
 }
 
 TEST_F(EditCommandsTest, UndoFromTheMenuRestoresAMeasureCommand)
 {
     ScoreForm *form = NewScore(3);
-    ASSERT_EQ(ParseCursorTag(form->View.CursorTag).Measure, 3);
+    ASSERT_EQ(ParseCursorTag(form->View().CursorTag).Measure, 3);
     Choose("마디 삭제");
-    ASSERT_EQ(form->Score.MeasureCount, 2);
+    ASSERT_EQ(form->Score().MeasureCount, 2);
     Choose("실행취소(Undo)");
-    EXPECT_EQ(form->Score.MeasureCount, 3);
-    EXPECT_EQ(form->Score.ScoreModified, -1);
+    EXPECT_EQ(form->Score().MeasureCount, 3);
+    EXPECT_EQ(form->Score().ScoreModified, -1);
 
     // Every menu command that changes the score takes its own snapshot.
     Choose("마디 추가");
-    ASSERT_EQ(form->Score.MeasureCount, 4);
+    ASSERT_EQ(form->Score().MeasureCount, 4);
     Choose("실행취소(Undo)");
-    EXPECT_EQ(form->Score.MeasureCount, 3);
+    EXPECT_EQ(form->Score().MeasureCount, 3);
     // One level: a second Undo changes nothing.
     Choose("실행취소(Undo)");
-    EXPECT_EQ(form->Score.MeasureCount, 3);
+    EXPECT_EQ(form->Score().MeasureCount, 3);
 }
 
 TEST_F(EditCommandsTest, UndoPutsBackTheTempoTheTempoBoxChanged)
 {
     ScoreForm *form = NewScore(1);
-    ASSERT_EQ(form->Score.FileInfo.Tempo, 120);
-    form->UpDown1->step(+1);
-    ASSERT_EQ(form->Score.FileInfo.Tempo, 121);
+    ASSERT_EQ(form->Score().FileInfo.Tempo, 120);
+    form->UpDown1()->step(+1);
+    ASSERT_EQ(form->Score().FileInfo.Tempo, 121);
     Choose("실행취소(Undo)");
-    EXPECT_EQ(form->Score.FileInfo.Tempo, 120);
-    EXPECT_EQ(form->TempoText->text(), QStringLiteral("120"));
-    EXPECT_EQ(form->UpDown1->value(), 120);
+    EXPECT_EQ(form->Score().FileInfo.Tempo, 120);
+    EXPECT_EQ(form->TempoText()->text(), QStringLiteral("120"));
+    EXPECT_EQ(form->UpDown1()->value(), 120);
 
     // An edit after a tempo change undoes that edit only.
-    form->TempoText->setText(QStringLiteral("90"));
+    form->TempoText()->setText(QStringLiteral("90"));
     form->TempoText_Change();
-    ASSERT_EQ(form->Score.FileInfo.Tempo, 90);
+    ASSERT_EQ(form->Score().FileInfo.Tempo, 90);
     Choose("마디 추가");
     Choose("실행취소(Undo)");
-    EXPECT_EQ(form->Score.MeasureCount, 1);
-    EXPECT_EQ(form->Score.FileInfo.Tempo, 90);
-    EXPECT_EQ(form->TempoText->text(), QStringLiteral("90"));
+    EXPECT_EQ(form->Score().MeasureCount, 1);
+    EXPECT_EQ(form->Score().FileInfo.Tempo, 90);
+    EXPECT_EQ(form->TempoText()->text(), QStringLiteral("90"));
 }
 
 TEST_F(EditCommandsTest, UndoChecksThePageButtonOfThePageItShows)
 {
     ScoreForm *form = NewScore(60);
-    ASSERT_GE(form->View.PageCount, 3);
-    form->Page[3]->click();
-    ASSERT_EQ(form->View.CurrentPage, 3);
+    ASSERT_GE(form->View().PageCount, 3);
+    form->Page(3)->click();
+    ASSERT_EQ(form->View().CurrentPage, 3);
     // Deleting the measures of the last page until the view falls back to page 2.
-    for (int i = 0; i < 60 && form->View.CurrentPage == 3; ++i)
+    for (int i = 0; i < 60 && form->View().CurrentPage == 3; ++i)
         Choose("마디 삭제");
-    ASSERT_EQ(form->View.CurrentPage, 2);
-    ASSERT_TRUE(form->Page[2]->isChecked());
+    ASSERT_EQ(form->View().CurrentPage, 2);
+    ASSERT_TRUE(form->Page(2)->isChecked());
 
     Choose("실행취소(Undo)");
-    EXPECT_EQ(form->View.CurrentPage, 3);
-    EXPECT_TRUE(form->Page[3]->isChecked());
-    EXPECT_FALSE(form->Page[2]->isChecked());
-    EXPECT_EQ(form->View.PageStrip.CheckedButton, 3);
+    EXPECT_EQ(form->View().CurrentPage, 3);
+    EXPECT_TRUE(form->Page(3)->isChecked());
+    EXPECT_FALSE(form->Page(2)->isChecked());
+    EXPECT_EQ(form->View().PageStrip.CheckedButton, 3);
 }

@@ -127,6 +127,6 @@ TEST_F(WizardTest, ANewScoresTitleLosesItsOuterBlanks)
     ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
     auto *form = qobject_cast<tavrino::shell::ScoreForm *>(main->mdiArea()->subWindowList()[0]->widget());
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->Score.FileInfo.Title, "Song");
-    EXPECT_EQ(form->Score.StaffDataCount, 2) << "the piano's two staves";
+    EXPECT_EQ(form->Score().FileInfo.Title, "Song");
+    EXPECT_EQ(form->Score().StaffDataCount, 2) << "the piano's two staves";
 }

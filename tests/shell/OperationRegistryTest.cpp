@@ -9,22 +9,19 @@
 using namespace shelltest;
 using tavrino::shell::CadrelleMain;
 using tavrino::shell::Operations;
-using tavrino::shell::PendingOperations;
-
-TEST(OperationRegistry, EveryDispatchedNameIsRegisteredOrPendingAndThePendingListIsHonest)
+TEST(OperationRegistry, EveryDispatchedNameIsRegisteredAndNothingElseIsLeftOver)
 {
     const QStringList dispatched = CadrelleMain::DispatchedOperationNames();
-    const QStringList &pending = PendingOperations();
     for (const QString &name : dispatched)
-        EXPECT_TRUE(Operations().Has(name) || pending.contains(name))
-            << name.toStdString() << " is dispatched but neither registered nor pending";
-    for (const QString &name : pending) {
-        EXPECT_FALSE(Operations().Has(name))
-            << name.toStdString() << " is registered: take it off the pending list";
-        EXPECT_TRUE(dispatched.contains(name))
-            << name.toStdString() << " is pending but nobody dispatches it";
-        EXPECT_EQ(pending.count(name), 1) << name.toStdString();
-    }
+        EXPECT_TRUE(Operations().Has(name)) << name.toStdString() << " is dispatched but not registered";
+    // Registered without a row in the command table: the staff dialog's
+    // velocity reset, and the names the window's own tests call.
+    const QSet<QString> calledOtherwise = {QStringLiteral("재설정_스태프_벨로서티"),
+                                           QStringLiteral("AddMeasure"), QStringLiteral("ArrowPress"),
+                                           QStringLiteral("IngON"), QStringLiteral("IngOff")};
+    for (const QString &name : Operations().Names())
+        EXPECT_TRUE(dispatched.contains(name) || calledOtherwise.contains(name))
+            << name.toStdString() << " is registered but nothing calls it";
 }
 
 class MenuDispatchTest : public ShellTest

@@ -105,7 +105,7 @@ protected:
     // Enough measures for `pages` pages.
     void GrowToPages(int pages)
     {
-        while (form->View.PageCount < pages)
+        while (form->View().PageCount < pages)
             form->CallOperation(QStringLiteral("마디추가"), {});
     }
 
@@ -130,26 +130,26 @@ TEST_F(OutputCommandsTest, ScoreInformationCommandChangesTheScoreThroughTheDialo
         info->UpperText->setText(QStringLiteral("20"));
         info->Command1_Click();
     };
-    form->Score.ScoreModified = 0;
+    form->Score().ScoreModified = 0;
     ASSERT_TRUE(main->RunCommand(QStringLiteral("mnu_fileInfo_Click")));
-    EXPECT_EQ(form->Score.FileInfo.Title, "A new title");
-    EXPECT_EQ(form->Score.FileInfo.Composer, "Comp");
+    EXPECT_EQ(form->Score().FileInfo.Title, "A new title");
+    EXPECT_EQ(form->Score().FileInfo.Composer, "Comp");
     for (int s = 1; s <= 3; ++s)
-        EXPECT_EQ(form->Score.StaffData[std::size_t(s)].SpaceAbove, 20);
-    EXPECT_EQ(form->Score.ScoreModified, -1);
+        EXPECT_EQ(form->Score().StaffData[std::size_t(s)].SpaceAbove, 20);
+    EXPECT_EQ(form->Score().ScoreModified, -1);
 
     // Cancelled: nothing changes.
     driveDialog = [](QDialog &d) { qobject_cast<FileInfoForm *>(&d)->Command2_Click(); };
-    form->Score.ScoreModified = 0;
+    form->Score().ScoreModified = 0;
     main->RunCommand(QStringLiteral("mnu_fileInfo_Click"));
-    EXPECT_EQ(form->Score.FileInfo.Title, "A new title");
-    EXPECT_EQ(form->Score.ScoreModified, 0);
+    EXPECT_EQ(form->Score().FileInfo.Title, "A new title");
+    EXPECT_EQ(form->Score().ScoreModified, 0);
 }
 
 TEST_F(OutputCommandsTest, TextFontCommandSetsTheDefaultFontOnlyWhenConfirmed)
 {
     StartWithScore();
-    const std::string before = form->View.TextFontName;
+    const std::string before = form->View().TextFontName;
     driveDialog = [](QDialog &d) {
         auto *font = qobject_cast<FontForm *>(&d);
         ASSERT_NE(font, nullptr);
@@ -157,7 +157,7 @@ TEST_F(OutputCommandsTest, TextFontCommandSetsTheDefaultFontOnlyWhenConfirmed)
         font->Command2_Click();
     };
     main->RunCommand(QStringLiteral("RelaySetDefaultFont"));
-    EXPECT_EQ(form->View.TextFontName, before);
+    EXPECT_EQ(form->View().TextFontName, before);
 
     driveDialog = [](QDialog &d) {
         auto *font = qobject_cast<FontForm *>(&d);
@@ -166,9 +166,9 @@ TEST_F(OutputCommandsTest, TextFontCommandSetsTheDefaultFontOnlyWhenConfirmed)
         font->Command1_Click();
     };
     main->RunCommand(QStringLiteral("RelaySetDefaultFont"));
-    EXPECT_EQ(form->View.TextFontName, "굴림체");
-    EXPECT_EQ(form->View.TextFontItalic, -1);
-    EXPECT_EQ(form->View.TextFontBold, 0);
+    EXPECT_EQ(form->View().TextFontName, "굴림체");
+    EXPECT_EQ(form->View().TextFontItalic, -1);
+    EXPECT_EQ(form->View().TextFontBold, 0);
 }
 
 TEST_F(OutputCommandsTest, PrintCommandWithoutPrinterSaysSo)
@@ -194,7 +194,7 @@ TEST_F(OutputCommandsTest, PrintingWithoutASystemPrinterAsksWhereToSaveThePdfAnd
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString first = documents + QStringLiteral("/first.pdf");
     dialogAnswer = first;
-    form->View.CurrentPage = 2;
+    form->View().CurrentPage = 2;
     main->RunCommand(QStringLiteral("mnu_print_Click"));
 
     ASSERT_EQ(dialogs.size(), 1u);
@@ -205,8 +205,8 @@ TEST_F(OutputCommandsTest, PrintingWithoutASystemPrinterAsksWhereToSaveThePdfAnd
     EXPECT_EQ(PdfPages(first), 2);
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_TRUE(boxes.boxes()[0].text.contains(first)) << boxes.boxes()[0].text.toStdString();
-    EXPECT_EQ(form->View.CurrentPage, 2);
-    EXPECT_EQ(form->SymbolsWindow.RenderingForOutput, 0);
+    EXPECT_EQ(form->View().CurrentPage, 2);
+    EXPECT_EQ(form->SymbolsWindow().RenderingForOutput, 0);
     EXPECT_FALSE(form->Busy());
 
     // The suggested name moves past files already there; a name typed
@@ -241,7 +241,7 @@ TEST_F(OutputCommandsTest, SaveImageCommandWritesEveryPageAndReportsTheFolder)
 {
     StartWithScore();
     GrowToPages(2);
-    ASSERT_EQ(form->View.PageCount, 2);
+    ASSERT_EQ(form->View().PageCount, 2);
     const QString folder = dir.filePath(QStringLiteral("pictures"));
     QDir().mkpath(folder);
     dialogAnswer = folder + QStringLiteral("/song.jpg");
@@ -253,7 +253,7 @@ TEST_F(OutputCommandsTest, SaveImageCommandWritesEveryPageAndReportsTheFolder)
     for (const char *name : {"/song001.jpg", "/song002.jpg"}) {
         QImageReader reader(folder + QString::fromUtf8(name));
         EXPECT_EQ(reader.format(), QByteArray("jpeg")) << name;
-        EXPECT_EQ(reader.size(), QSize(form->View.CanvasWidth, form->View.CanvasHeight)) << name;
+        EXPECT_EQ(reader.size(), QSize(form->View().CanvasWidth, form->View().CanvasHeight)) << name;
     }
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, folder + QStringLiteral("/에 성공적으로 저장되었습니다"));
@@ -345,11 +345,11 @@ TEST_F(OutputCommandsTest, SaveMidiCommandWritesTheNameAsEnteredAndAsksBeforeRep
 TEST_F(OutputCommandsTest, SaveMidiCommandSaysHowManyNotesTheFileCouldNotCarry)
 {
     StartWithScore();
-    form->Score.StaffData[1].Transposition = 12;
+    form->Score().StaffData[1].Transposition = 12;
     for (uint8_t key : {uint8_t(60), uint8_t(120), uint8_t(125)}) {
-        const int32_t e = tavrino::test::AppendNote(form->Score, 1, 1, float(key - 60) / 30.0f,
+        const int32_t e = tavrino::test::AppendNote(form->Score(), 1, 1, float(key - 60) / 30.0f,
                                                     tavrino::model::SymNoteQuarter, key);
-        tavrino::model::PlaceElementInOrder(form->Score, e);
+        tavrino::model::PlaceElementInOrder(form->Score(), e);
     }
     dialogAnswer = Path(QStringLiteral("high.mid"));
     main->RunCommand(QStringLiteral("mnu_savemidi_Click"));
@@ -375,8 +375,8 @@ TEST_F(OutputCommandsTest, SaveMidiCommandIsRefusedWhilePlayingAndReportsFailure
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("현재 다른 악보 연주 중입니다"));
 
     // A score that cannot be played: the reason, and the old file kept.
-    form->Score.FileInfo.Tempo = 0;
-    for (auto &m : form->Score.MeasureData)
+    form->Score().FileInfo.Tempo = 0;
+    for (auto &m : form->Score().MeasureData)
         m.Tempo = 0;
     main->RunCommand(QStringLiteral("mnu_savemidi_Click"));
     ASSERT_EQ(boxes.boxes().size(), 3);

@@ -31,15 +31,15 @@ protected:
         StartMain();
         SetNewScoreValues(1, 10);
         ScoreForm *form = AddNewScoreWindow();
-        form->Score.StaffData[1].Velocity = 0;
+        form->Score().StaffData[1].Velocity = 0;
         const uint8_t velocities[] = {80, 40, 120};
         for (int i = 0; i < 3; ++i) {
-            notes[std::size_t(i)] = tavrino::test::AppendNote(form->Score, 1, 1, 0.5f + float(i));
+            notes[std::size_t(i)] = tavrino::test::AppendNote(form->Score(), 1, 1, 0.5f + float(i));
             Note(*form, i + 1).Velocity = velocities[i];
         }
         Note(*form, 1).Accent = 1;
         form->RedrawScore();
-        form->Score.ScoreModified = 0;
+        form->Score().ScoreModified = 0;
         return form;
     }
 
@@ -47,7 +47,7 @@ protected:
     tavrino::model::ScoreNote &Note(ScoreForm &form, int n)
     {
         const int32_t element = notes[std::size_t(n - 1)];
-        return form.Score.NoteData[std::size_t(form.Score.ScoreData[std::size_t(element)].NoteIndex)];
+        return form.Score().NoteData[std::size_t(form.Score().ScoreData[std::size_t(element)].NoteIndex)];
     }
 
     std::array<int32_t, 3> notes{};
@@ -93,13 +93,13 @@ TEST_F(PerformanceTest, AnsweringNoChangesNothingAndTakesNoUndoStep)
     EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("확인"));
     EXPECT_EQ(boxes.boxes()[0].text.toStdString(), tavrino::edit::AccentBatchQuestion());
     EXPECT_EQ(Note(*form, 1).Velocity, 80);
-    EXPECT_EQ(form->Score.ScoreModified, 0);
-    EXPECT_EQ(form->View.UndoAvailable, 0);
+    EXPECT_EQ(form->Score().ScoreModified, 0);
+    EXPECT_EQ(form->View().UndoAvailable, 0);
 
     boxes.setAnswer(MsgAnswer::Yes);
     main->RunCommand(QStringLiteral("mnu_Accent_Click"));
     EXPECT_EQ(Note(*form, 1).Velocity, 104);
-    EXPECT_EQ(form->Score.ScoreModified, -1) << "the change is not lost on close";
+    EXPECT_EQ(form->Score().ScoreModified, -1) << "the change is not lost on close";
     form->Undo();
     EXPECT_EQ(Note(*form, 1).Velocity, 80);
 }
@@ -134,7 +134,7 @@ TEST_F(PerformanceTest, VelocityEditorDragsAppliesAndUndoes)
               QStringLiteral("음의 강약(Velocity) 조정 1번째 보표상 모든 음표"));
     ASSERT_EQ(panel->State.Bars.size(), 3u);
     EXPECT_EQ(panel->State.Average, 80);
-    EXPECT_EQ(form->View.UndoAvailable, 0) << "opening takes no snapshot";
+    EXPECT_EQ(form->View().UndoAvailable, 0) << "opening takes no snapshot";
 
     // The second bar's handle pulled up to top 100 reads 63.
     const QRect handle = panel->HandleRect(1);
@@ -156,7 +156,7 @@ TEST_F(PerformanceTest, VelocityEditorDragsAppliesAndUndoes)
     EXPECT_EQ(Note(*form, 1).Velocity, 90);
     EXPECT_EQ(Note(*form, 2).Velocity, 73);
     EXPECT_EQ(Note(*form, 3).Velocity, 127);
-    EXPECT_EQ(form->Score.ScoreModified, -1);
+    EXPECT_EQ(form->Score().ScoreModified, -1);
     form->Undo();
     EXPECT_EQ(Note(*form, 2).Velocity, 40);
 }
@@ -177,8 +177,8 @@ TEST_F(PerformanceTest, CancelAndCloseLeaveTheScoreAlone)
         }
         EXPECT_FALSE(panel->isVisible());
         EXPECT_EQ(Note(*form, 1).Velocity, 80);
-        EXPECT_EQ(form->Score.ScoreModified, 0);
-        EXPECT_EQ(form->View.UndoAvailable, 0);
+        EXPECT_EQ(form->Score().ScoreModified, 0);
+        EXPECT_EQ(form->View().UndoAvailable, 0);
     }
 }
 
@@ -188,8 +188,8 @@ TEST_F(PerformanceTest, TheTitleBarMovesThePanelAndItEndsAtTheCanvasBottom)
     main->RunCommand(QStringLiteral("mnu_velocityControl_Click"));
     VelocityPanel *panel = VelocityPanel::Of(*form, false);
     ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->width(), form->bgPic->width());
-    EXPECT_LE(panel->geometry().bottom() + 1, form->bgPic->height());
+    EXPECT_EQ(panel->width(), form->bgPic()->width());
+    EXPECT_LE(panel->geometry().bottom() + 1, form->bgPic()->height());
     const int top = panel->y();
     Drag(panel, QPoint(60, 6), 30);
     EXPECT_EQ(panel->y(), top + 30);
@@ -199,7 +199,7 @@ TEST_F(PerformanceTest, ALineOfMoreThanTwoHundredNotePositionsSaysWhatItLeavesOu
 {
     ScoreForm *form = ScoreWithNotes();
     for (int i = 0; i < 200; ++i)
-        tavrino::test::AppendNote(form->Score, 1, 1, 3.5f + float(i) * 0.01f);
+        tavrino::test::AppendNote(form->Score(), 1, 1, 3.5f + float(i) * 0.01f);
     main->RunCommand(QStringLiteral("mnu_velocityControl_Click"));
     VelocityPanel *panel = VelocityPanel::Of(*form, false);
     ASSERT_TRUE(panel);

@@ -61,12 +61,12 @@ protected:
         StartMain();
         ScoreForm *form = AddNewScoreWindow();
         for (int q = 0; q < 3; ++q) {
-            const int32_t e = test::AppendNote(form->Score, 1, 1, float(q));
-            form->Score.NoteData.back().Program = 40; // as the staff's notes are entered
-            model::PlaceElementInOrder(form->Score, e);
+            const int32_t e = test::AppendNote(form->Score(), 1, 1, float(q));
+            form->Score().NoteData.back().Program = 40; // as the staff's notes are entered
+            model::PlaceElementInOrder(form->Score(), e);
         }
-        model::SetMeasureFirstElements(form->Score);
-        form->View.CursorTag = "1,1,0,1";
+        model::SetMeasureFirstElements(form->Score());
+        form->View().CursorTag = "1,1,0,1";
         timed->messages.clear();
         clock.StartTimer(playback::NoteOffTimer::kIntervalMs, [form] {
             if (form)
@@ -123,9 +123,9 @@ TEST_F(PlayMusicTest, PlaySendsTheStaffSetUpThenEachQuarterOnItsHalfSecond)
     EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
     EXPECT_EQ(tavrino::playback::ThePlaybackState().ScorePlayStarted, 1);
     // The window is back: its canvas enabled and at the top, the play key up.
-    EXPECT_TRUE(form->bgPic->isEnabled());
-    EXPECT_FALSE(form->bgPic->PlayBox);
-    EXPECT_TRUE(form->PageImages.Empty());
+    EXPECT_TRUE(form->bgPic()->isEnabled());
+    EXPECT_FALSE(form->bgPic()->PlayBox);
+    EXPECT_TRUE(form->PageImages().Empty());
     EXPECT_EQ(main->Toolbar2->Button(1)->Value(), 0);
 }
 
@@ -135,7 +135,7 @@ TEST_F(PlayMusicTest, APlayWhileOneRunsOrStopsIsRefusedAndAStopLeavesNoNoteSound
     bool boxedWhilePlaying = false;
     At(300, [&] {
         EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 1);
-        EXPECT_TRUE(form->bgPic->PlayBox);
+        EXPECT_TRUE(form->bgPic()->PlayBox);
         main->RunCommand(QStringLiteral("mnu_play_all_Click"));
         boxedWhilePlaying = !boxes.boxes().empty() &&
                             boxes.boxes().back().text == QStringLiteral("현재 다른 악보 연주 중입니다");
@@ -184,8 +184,8 @@ TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
     StartMain(score);
     auto *form = qobject_cast<ScoreForm *>(main->mdiArea()->activeSubWindow()->widget());
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->View.PageCount, 2);
-    form->View.CursorTag = "1,1,0,1";
+    ASSERT_EQ(form->View().PageCount, 2);
+    form->View().CursorTag = "1,1,0,1";
     clock.StartTimer(playback::NoteOffTimer::kIntervalMs,
                      [form] { form->Notes().Tick(platform::TimeGetTime()); });
 
@@ -194,18 +194,18 @@ TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
     bool sawPage2 = false;
     bool stopped = false;
     clock.StartTimer(1, [&] {
-        if (form->bgPic->PlayBox)
-            boxes.insert({int(form->bgPic->PlayBox->left()), int(form->bgPic->PlayBox->top())});
-        canvasTops.insert(form->bgPic->y());
-        if (!stopped && form->DisplayLabel->text() == QStringLiteral("연주중..페이지=2")) {
+        if (form->bgPic()->PlayBox)
+            boxes.insert({int(form->bgPic()->PlayBox->left()), int(form->bgPic()->PlayBox->top())});
+        canvasTops.insert(form->bgPic()->y());
+        if (!stopped && form->DisplayLabel()->text() == QStringLiteral("연주중..페이지=2")) {
             if (!sawPage2) {
                 // The picture shown is page 2's, not the page the window had.
                 QImage page2;
-                EXPECT_TRUE(form->PageImages.Show(2, page2));
-                EXPECT_EQ(form->bgPic->Image, page2);
+                EXPECT_TRUE(form->PageImages().Show(2, page2));
+                EXPECT_EQ(form->bgPic()->Image, page2);
                 // Both pages are held packed, in a small part of one page's pixels.
-                EXPECT_EQ(form->PageImages.Count(), 2u);
-                EXPECT_LT(form->PageImages.Bytes(), std::size_t(page2.sizeInBytes()) / 10);
+                EXPECT_EQ(form->PageImages().Count(), 2u);
+                EXPECT_LT(form->PageImages().Bytes(), std::size_t(page2.sizeInBytes()) / 10);
             }
             sawPage2 = true;
             if (boxes.size() > 22) {
@@ -236,10 +236,10 @@ TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
     }
     // Back on the page the window showed, at the top as a page click puts
     // it, with no box.
-    EXPECT_FALSE(form->bgPic->PlayBox);
-    EXPECT_LE(form->bgVScroll->value(), 1);
-    EXPECT_EQ(form->bgPic->y(), -form->bgVScroll->value());
-    EXPECT_EQ(form->View.CurrentPage, 1);
+    EXPECT_FALSE(form->bgPic()->PlayBox);
+    EXPECT_LE(form->bgVScroll()->value(), 1);
+    EXPECT_EQ(form->bgPic()->y(), -form->bgVScroll()->value());
+    EXPECT_EQ(form->View().CurrentPage, 1);
 }
 
 // Played from page 2, a da capo goes back to page 1, which has no picture
@@ -251,26 +251,26 @@ TEST_F(PlayMusicTest, ADaCapoBackToAPageNotPicturedShowsThatPage)
     StartMain(score);
     auto *form = qobject_cast<ScoreForm *>(main->mdiArea()->activeSubWindow()->widget());
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->View.PageCount, 2);
-    const int16_t start = form->View.PageData[2].LineFirstMeasure[1];
-    form->Score.MeasureData[std::size_t(start)].BarType = uint8_t(playback::kMarkDaCapo);
-    form->View.CursorTag = "1," + std::to_string(start) + ",0,1";
+    ASSERT_EQ(form->View().PageCount, 2);
+    const int16_t start = form->View().PageData[2].LineFirstMeasure[1];
+    form->Score().MeasureData[std::size_t(start)].BarType = uint8_t(playback::kMarkDaCapo);
+    form->View().CursorTag = "1," + std::to_string(start) + ",0,1";
     clock.StartTimer(playback::NoteOffTimer::kIntervalMs,
                      [form] { form->Notes().Tick(platform::TimeGetTime()); });
 
     std::size_t picturedBeforeTheJump = 0;
     bool sawPage1 = false;
     clock.StartTimer(1, [&] {
-        const QString label = form->DisplayLabel->text();
+        const QString label = form->DisplayLabel()->text();
         if (label == QStringLiteral("연주중..페이지=2") && !sawPage1)
-            picturedBeforeTheJump = form->PageImages.Count();
+            picturedBeforeTheJump = form->PageImages().Count();
         if (label != QStringLiteral("연주중..페이지=1") || sawPage1)
             return;
         sawPage1 = true;
         QImage page1, page2;
-        EXPECT_TRUE(form->PageImages.Show(1, page1));
-        EXPECT_TRUE(form->PageImages.Show(2, page2));
-        EXPECT_EQ(form->bgPic->Image, page1);
+        EXPECT_TRUE(form->PageImages().Show(1, page1));
+        EXPECT_TRUE(form->PageImages().Show(2, page2));
+        EXPECT_EQ(form->bgPic()->Image, page1);
         EXPECT_NE(page1, page2);
         main->Toolbar2->Button(3)->action()->trigger();
     });
@@ -278,7 +278,7 @@ TEST_F(PlayMusicTest, ADaCapoBackToAPageNotPicturedShowsThatPage)
 
     EXPECT_TRUE(sawPage1);
     EXPECT_EQ(picturedBeforeTheJump, 1u);
-    EXPECT_TRUE(form->PageImages.Empty());
+    EXPECT_TRUE(form->PageImages().Empty());
 }
 
 // The keys reach the score again once it has played: a user who picks a note
@@ -289,8 +289,8 @@ TEST_F(PlayMusicTest, TheCanvasHasTheKeysAgainWhenThePlayEnds)
     ScoreForm *form = ThreeQuarters();
     main->show();
     QApplication::setActiveWindow(main.get());
-    form->bgPic->setFocus();
-    ASSERT_TRUE(form->bgPic->hasFocus());
+    form->bgPic()->setFocus();
+    ASSERT_TRUE(form->bgPic()->hasFocus());
     At(300, [&] {
         // The window is active again once the page pictures are made.
         QApplication::setActiveWindow(main.get());
@@ -298,7 +298,7 @@ TEST_F(PlayMusicTest, TheCanvasHasTheKeysAgainWhenThePlayEnds)
     });
     main->RunCommand(QStringLiteral("mnu_play_all_Click"));
     QApplication::setActiveWindow(main.get());
-    EXPECT_EQ(QApplication::focusWidget(), form->bgPic);
+    EXPECT_EQ(QApplication::focusWidget(), form->bgPic());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
     EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, tavrino::model::SymNoteEighth);
     EXPECT_EQ(main->DurationText->text(), QStringLiteral("60"));

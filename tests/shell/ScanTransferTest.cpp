@@ -67,19 +67,19 @@ TEST_F(OCRFormTest, TransferArmsTheScoreWindowsMouseUp)
 {
     SetNewScoreValues();
     tavrino::shell::ScoreForm *score = AddNewScoreWindow();
-    score->View.MouseFlag = false;
+    score->View().MouseFlag = false;
     OCRForm &f = Form();
     f.Command4_Click();
-    EXPECT_TRUE(score->View.MouseFlag);
+    EXPECT_TRUE(score->View().MouseFlag);
 }
 
 TEST_F(OCRFormTest, TransferredNotesEndUpInTheScoreFromTheInputCursor)
 {
     SetNewScoreValues();
     tavrino::shell::ScoreForm *score = AddNewScoreWindow();
-    const tavrino::model::CursorTagFields cursor = tavrino::model::ParseCursorTag(score->View.CursorTag);
+    const tavrino::model::CursorTagFields cursor = tavrino::model::ParseCursorTag(score->View().CursorTag);
     const int16_t measure = int16_t(cursor.Measure);
-    const int before = tavrino::model::UpperBound(score->Score.ScoreData);
+    const int before = tavrino::model::UpperBound(score->Score().ScoreData);
 
     OCRForm &f = Form();
     SetReference(f, 100.0f, 100.0f);
@@ -89,9 +89,9 @@ TEST_F(OCRFormTest, TransferredNotesEndUpInTheScoreFromTheInputCursor)
     f.Command4_Click();
 
     std::vector<float> xs;
-    for (const tavrino::model::ScoreElement &e : score->Score.ScoreData)
+    for (const tavrino::model::ScoreElement &e : score->Score().ScoreData)
         if (e.Kind == tavrino::model::kKindNote && e.Measure == measure && e.Staff == 1) {
-            const tavrino::model::ScoreNote &n = score->Score.NoteData[std::size_t(e.NoteIndex)];
+            const tavrino::model::ScoreNote &n = score->Score().NoteData[std::size_t(e.NoteIndex)];
             EXPECT_EQ(n.Code, tavrino::model::SymNoteQuarter);
             EXPECT_EQ(n.Key, 74); // step 8: the second line of a treble staff, D
             EXPECT_EQ(n.Velocity, 96);
@@ -99,8 +99,8 @@ TEST_F(OCRFormTest, TransferredNotesEndUpInTheScoreFromTheInputCursor)
         }
     const float x0 = float(cursor.X);
     EXPECT_EQ(xs, (std::vector<float>{x0, x0 + 1.0f, x0 + 2.0f, x0 + 3.0f}));
-    EXPECT_EQ(tavrino::model::UpperBound(score->Score.ScoreData), before + 4);
-    EXPECT_EQ(score->Score.ScoreModified, -1);
+    EXPECT_EQ(tavrino::model::UpperBound(score->Score().ScoreData), before + 4);
+    EXPECT_EQ(score->Score().ScoreModified, -1);
     EXPECT_FALSE(score->Busy());
     EXPECT_FALSE(scan::TheScanNotes().HasPosition());
 }

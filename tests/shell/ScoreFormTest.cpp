@@ -85,7 +85,7 @@ TEST_F(ScoreFormTest, NewScoreSavedThroughSaveAsWritesItsSectionsWhereTheDirecto
     StartMain();
     ScoreForm *form = NewScore();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("NewSong"));
-    EXPECT_EQ(form->Score.ScoreModified, 0);
+    EXPECT_EQ(form->Score().ScoreModified, 0);
 
     dialogAnswer = Path(QStringLiteral("first.tavr"));
     main->RunCommand(QStringLiteral("mnu_saveAs_Click"));
@@ -108,7 +108,7 @@ TEST_F(ScoreFormTest, NewScoreSavedThroughSaveAsWritesItsSectionsWhereTheDirecto
     EXPECT_EQ(tavrino::model::UpperBound(reread.ScoreData), 6);
 
     EXPECT_EQ(form->windowTitle(), QStringLiteral("first.tavr"));
-    EXPECT_EQ(form->Score.파일명, dialogAnswer.toStdString());
+    EXPECT_EQ(form->Score().파일명, dialogAnswer.toStdString());
     EXPECT_EQ(tavrino::shell::TheOpenFileState().RecentFiles[0], dialogAnswer.toStdString());
     EXPECT_EQ(History(), dialogAnswer + QStringLiteral("\r\n\r\n\r\n\r\n\r\n"));
     ASSERT_NE(main->mnu_history(0), nullptr);
@@ -145,32 +145,32 @@ TEST_F(ScoreFormTest, AFailedWriteKeepsTheOldFileAndTheUnsavedState)
     ASSERT_FALSE(before.isEmpty());
 
     form->CallOperation(QStringLiteral("마디추가"), {});
-    ASSERT_EQ(form->Score.ScoreModified, -1);
-    form->WriteScore = [](const tavrino::model::Score &, const std::string &) {
+    ASSERT_EQ(form->Score().ScoreModified, -1);
+    form->Document().SetScoreWriter([](const tavrino::model::Score &, const std::string &) {
         return ScoreFileResult{ScoreFileError::CannotWrite, "임시 파일에 쓰지 못했습니다"};
-    };
+    });
     const int boxesBefore = int(boxes.boxes().size());
     form->SaveFile();
     EXPECT_EQ(ReadAll(dialogAnswer), before);
-    EXPECT_EQ(form->Score.ScoreModified, -1);
+    EXPECT_EQ(form->Score().ScoreModified, -1);
     ASSERT_EQ(int(boxes.boxes().size()), boxesBefore + 1);
     EXPECT_TRUE(boxes.boxes().back().text.startsWith(QStringLiteral("임시 파일에 쓰지 못했습니다")));
 
     // Save As onto an existing file: No keeps it, Yes replaces it whole.
-    form->WriteScore = [](const tavrino::model::Score &s, const std::string &p) {
+    form->Document().SetScoreWriter([](const tavrino::model::Score &s, const std::string &p) {
         return tavrino::model::WriteScoreFile(s, p);
-    };
+    });
     form->CallOperation(QStringLiteral("파일명"), {});
     boxes.setAnswer(MsgAnswer::No);
     form->SaveFile();
     EXPECT_EQ(boxes.boxes().back().title, QStringLiteral("화일저장 중복 확인"));
     EXPECT_EQ(boxes.boxes().back().buttons, MsgButtons::YesNo);
     EXPECT_EQ(ReadAll(dialogAnswer), before);
-    EXPECT_EQ(form->Score.ScoreModified, -1);
+    EXPECT_EQ(form->Score().ScoreModified, -1);
     boxes.setAnswer(MsgAnswer::Yes);
     form->SaveFile();
     EXPECT_NE(ReadAll(dialogAnswer), before);
-    EXPECT_EQ(form->Score.ScoreModified, 0);
+    EXPECT_EQ(form->Score().ScoreModified, 0);
 }
 
 TEST_F(ScoreFormTest, ASaveAsThatCannotWriteKeepsTheNameTheScoreHad)
@@ -191,17 +191,17 @@ TEST_F(ScoreFormTest, ASaveAsThatCannotWriteKeepsTheNameTheScoreHad)
     ASSERT_EQ(dialogs.size(), 2u);
     ASSERT_EQ(int(boxes.boxes().size()), boxesBefore + 1);
     EXPECT_EQ(boxes.boxes().back().title, QStringLiteral("저장 실패"));
-    EXPECT_EQ(form->Score.ScoreModified, -1);
-    EXPECT_EQ(form->Score.파일명, saved.toStdString());
+    EXPECT_EQ(form->Score().ScoreModified, -1);
+    EXPECT_EQ(form->Score().파일명, saved.toStdString());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("saved.tavr"));
 
     // Save writes to the file the score had, without asking.
     main->RunCommand(QStringLiteral("mnu_save_Click"));
     EXPECT_EQ(dialogs.size(), 2u);
-    EXPECT_EQ(form->Score.ScoreModified, 0);
+    EXPECT_EQ(form->Score().ScoreModified, 0);
     tavrino::model::Score reread;
     ASSERT_TRUE(tavrino::model::ReadScoreFile(saved.toStdString(), reread).Ok());
-    EXPECT_EQ(reread.MeasureCount, form->Score.MeasureCount);
+    EXPECT_EQ(reread.MeasureCount, form->Score().MeasureCount);
 
     // A cancelled Save As leaves the name cleared: the next Save asks.
     dialogAnswer.clear();
@@ -219,7 +219,7 @@ TEST_F(ScoreFormTest, ARecentFileListThatCannotBeWrittenIsReportedAndTheMenuStil
     dialogAnswer = Path(QStringLiteral("listed.tavr"));
     const int boxesBefore = int(boxes.boxes().size());
     form->SaveFile();
-    EXPECT_EQ(form->Score.ScoreModified, 0);
+    EXPECT_EQ(form->Score().ScoreModified, 0);
     ASSERT_EQ(int(boxes.boxes().size()), boxesBefore + 1);
     EXPECT_TRUE(boxes.boxes().back().text.startsWith(QStringLiteral("최근 파일 목록을 저장하지 못했습니다")));
     EXPECT_TRUE(boxes.boxes().back().text.contains(QStringLiteral("history.txt")));
@@ -235,8 +235,8 @@ TEST_F(ScoreFormTest, DeletingMeasureOneIsRefusedWithAMessage)
     main->RunCommand(QStringLiteral("RelayDeleteMeasure"));
     ASSERT_FALSE(boxes.boxes().isEmpty());
     EXPECT_EQ(boxes.boxes().back().text, QStringLiteral("1 번 마디는 삭제 할 수 없습니다"));
-    EXPECT_EQ(form->Score.MeasureCount, 1);
-    EXPECT_EQ(form->Score.ScoreModified, 0);
+    EXPECT_EQ(form->Score().MeasureCount, 1);
+    EXPECT_EQ(form->Score().ScoreModified, 0);
     // The busy state of the deletion never stays on.
     EXPECT_FALSE(form->Busy());
     EXPECT_TRUE(form->isEnabled());
@@ -265,8 +265,8 @@ TEST_F(ScoreFormTest, ReopeningAListedFileInAnotherLetterCaseLeavesTheListAlone)
     ScoreForm *opened = qobject_cast<ScoreForm *>(main->ActiveScoreWindow());
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->windowTitle(), QStringLiteral("song.tavr"));
-    EXPECT_EQ(opened->Score.ScoreModified, 0);
-    EXPECT_EQ(opened->View.CurrentPage, 1);
+    EXPECT_EQ(opened->Score().ScoreModified, 0);
+    EXPECT_EQ(opened->View().CurrentPage, 1);
     EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, -1);
     dialogAnswer = Path(QStringLiteral("other.tavr"));
     opened->CallOperation(QStringLiteral("파일명"), {});
@@ -290,24 +290,24 @@ TEST_F(ScoreFormTest, AReopenedScoreKeepsItsTitleAreaAndTheBlockClearOfTheFirstL
     ScoreForm *made = AddNewScoreWindow();
     dialogAnswer = Path(QStringLiteral("titled.tavr"));
     made->SaveFile();
-    const float areaBefore = made->View.TitleAreaSteps;
-    const std::vector<tavrino::model::ScoreText> textsBefore = made->Score.StringData;
+    const float areaBefore = made->View().TitleAreaSteps;
+    const std::vector<tavrino::model::ScoreText> textsBefore = made->Score().StringData;
 
     tavrino::shell::TheOpenFileState().OpenPath = dialogAnswer.toStdString();
     main->OpenFromPath();
     ScoreForm *opened = qobject_cast<ScoreForm *>(main->ActiveScoreWindow());
     ASSERT_NE(opened, nullptr);
     ASSERT_NE(opened, made);
-    EXPECT_EQ(opened->View.TitleAreaSteps, areaBefore);
-    EXPECT_EQ(opened->Score.StringData, textsBefore);
-    EXPECT_EQ(opened->View.LineStaffY.Cell(1, 1) ? *opened->View.LineStaffY.Cell(1, 1) : -1.0f,
-              made->View.LineStaffY.Cell(1, 1) ? *made->View.LineStaffY.Cell(1, 1) : -2.0f);
+    EXPECT_EQ(opened->View().TitleAreaSteps, areaBefore);
+    EXPECT_EQ(opened->Score().StringData, textsBefore);
+    EXPECT_EQ(opened->View().LineStaffY.Cell(1, 1) ? *opened->View().LineStaffY.Cell(1, 1) : -1.0f,
+              made->View().LineStaffY.Cell(1, 1) ? *made->View().LineStaffY.Cell(1, 1) : -2.0f);
 
-    const float lineTop = opened->View.TitleAreaSteps * opened->View.StepHeight;
+    const float lineTop = opened->View().TitleAreaSteps * opened->View().StepHeight;
     int blockTexts = 0;
-    for (const tavrino::model::ScoreElement &e : opened->Score.ScoreData)
+    for (const tavrino::model::ScoreElement &e : opened->Score().ScoreData)
         if (e.Kind == tavrino::model::kKindText && e.TitleRole >= 1) {
-            const tavrino::model::ScoreText &t = opened->Score.StringData[std::size_t(e.TextIndex)];
+            const tavrino::model::ScoreText &t = opened->Score().StringData[std::size_t(e.TextIndex)];
             ++blockTexts;
             EXPECT_GT(t.Height, 0.0f) << t.Text;
             EXPECT_LE(t.Y + t.Height, lineTop) << t.Text;
@@ -347,7 +347,7 @@ TEST_F(ScoreFormTest, CloseGuardAsksOnlyForUnsavedChangesOrPlayback)
 
     // A measure added is a change: closing asks, No keeps the window.
     main->RunCommand(QStringLiteral("RelayAddMeasure"));
-    EXPECT_EQ(form->Score.MeasureCount, 2);
+    EXPECT_EQ(form->Score().MeasureCount, 2);
     boxes.setAnswer(MsgAnswer::No);
     EXPECT_FALSE(sw->close());
     ASSERT_EQ(boxes.boxes().size(), 1);
@@ -400,14 +400,14 @@ TEST_F(ScoreFormTest, StaffSetUpAgainShowsTheWizardTempoInTheTempoBox)
     ScoreForm *form = NewScore();
     tavrino::model::TheScoreInfoHandOver().InfoTempo = 96;
     form->SetStaffInformation(tavrino::model::TheScoreInfoHandOver());
-    EXPECT_EQ(form->TempoText->text(), QStringLiteral("96"));
-    EXPECT_EQ(form->UpDown1->value(), 96);
-    EXPECT_EQ(form->Score.FileInfo.Tempo, 96);
+    EXPECT_EQ(form->TempoText()->text(), QStringLiteral("96"));
+    EXPECT_EQ(form->UpDown1()->value(), 96);
+    EXPECT_EQ(form->Score().FileInfo.Tempo, 96);
 
     // No wizard tempo: the box keeps what it shows.
     tavrino::model::TheScoreInfoHandOver().InfoTempo = 0;
     form->SetStaffInformation(tavrino::model::TheScoreInfoHandOver());
-    EXPECT_EQ(form->TempoText->text(), QStringLiteral("96"));
+    EXPECT_EQ(form->TempoText()->text(), QStringLiteral("96"));
 }
 
 TEST_F(ScoreFormTest, TempoFromTheScoreInformationDialogShowsInTheTempoBox)
@@ -420,9 +420,9 @@ TEST_F(ScoreFormTest, TempoFromTheScoreInformationDialogShowsInTheTempoBox)
     info.InfoTempo = 150;
     tavrino::model::TheDialogHandOver().DialogResult = 1;
     form->SetFileInfoRestore();
-    EXPECT_EQ(form->Score.FileInfo.Tempo, 150);
-    EXPECT_EQ(form->TempoText->text(), QStringLiteral("150"));
-    EXPECT_EQ(form->UpDown1->value(), 150);
+    EXPECT_EQ(form->Score().FileInfo.Tempo, 150);
+    EXPECT_EQ(form->TempoText()->text(), QStringLiteral("150"));
+    EXPECT_EQ(form->UpDown1()->value(), 150);
 }
 
 TEST_F(ScoreFormTest, CloseDuringALoopIsPutOffUntilTheLoopEnds)
@@ -432,9 +432,9 @@ TEST_F(ScoreFormTest, CloseDuringALoopIsPutOffUntilTheLoopEnds)
     QPointer<QMdiSubWindow> sw = qobject_cast<QMdiSubWindow *>(form->parentWidget());
     {
         tavrino::shell::LoopScope loop(form);
-        form->PlayActive = -1;
+        form->SetPlayActive(-1);
         EXPECT_FALSE(sw->close());
-        EXPECT_EQ(form->PlayActive, 0); // the loop is asked to end
+        EXPECT_EQ(form->PlayActive(), 0); // the loop is asked to end
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(form);
@@ -450,9 +450,9 @@ TEST_F(ScoreFormTest, NewScoreWindowDrawsItsFirstPage)
 {
     StartMain();
     ScoreForm *form = NewScore();
-    const QImage &image = form->bgPic->Image;
-    ASSERT_EQ(image.size(), QSize(form->View.CanvasWidth, form->View.CanvasHeight));
-    EXPECT_EQ(form->bgPic->size(), image.size());
+    const QImage &image = form->bgPic()->Image;
+    ASSERT_EQ(image.size(), QSize(form->View().CanvasWidth, form->View().CanvasHeight));
+    EXPECT_EQ(form->bgPic()->size(), image.size());
     // Dark pixels: the title block at the top and the staff below it.
     auto darkRows = [&](int from, int to) {
         int n = 0;
@@ -464,14 +464,14 @@ TEST_F(ScoreFormTest, NewScoreWindowDrawsItsFirstPage)
                 }
         return n;
     };
-    const int staffTop = int(form->View.TitleAreaSteps * form->View.StepHeight);
+    const int staffTop = int(form->View().TitleAreaSteps * form->View().StepHeight);
     EXPECT_GT(darkRows(0, staffTop), 0);
     EXPECT_GE(darkRows(staffTop, staffTop + 100), 5); // five staff lines at least
-    EXPECT_EQ(form->Text1[0]->text(), QStringLiteral("총페이지=1"));
-    EXPECT_EQ(form->Page[1]->text(), QStringLiteral("1"));
-    EXPECT_TRUE(form->Page[1]->isChecked());
-    EXPECT_FALSE(form->Page[2]->isEnabled());
-    EXPECT_EQ(form->View.CursorTag.substr(0, 4), "1,1,");
+    EXPECT_EQ(form->Text1(0)->text(), QStringLiteral("총페이지=1"));
+    EXPECT_EQ(form->Page(1)->text(), QStringLiteral("1"));
+    EXPECT_TRUE(form->Page(1)->isChecked());
+    EXPECT_FALSE(form->Page(2)->isEnabled());
+    EXPECT_EQ(form->View().CursorTag.substr(0, 4), "1,1,");
 
     // The window fills 95 % of the document area, at its left edge.
     auto *sw = qobject_cast<QMdiSubWindow *>(form->parentWidget());
@@ -484,61 +484,61 @@ TEST_F(ScoreFormTest, PageStripMovesThroughTwentyFivePages)
 {
     StartMain();
     ScoreForm *form = NewScore(1, 40);
-    while (form->Score.MeasureCount < 80)
+    while (form->Score().MeasureCount < 80)
         form->CallOperation(QStringLiteral("AddMeasure"), {});
     // Measures wider than a line: one measure per line.
-    for (auto &m : form->Score.MeasureData)
+    for (auto &m : form->Score().MeasureData)
         m.Width = 40.0f;
-    tavrino::layout::LayoutPages(form->Score, form->View);
+    tavrino::layout::LayoutPages(form->Score(), form->View());
     form->RefreshPageButtons();
-    ASSERT_GE(form->View.PageCount, 25);
-    while (form->View.PageCount > 25)
-        form->CallOperation(QStringLiteral("DeleteMeasure"), {1, 0, form->Score.MeasureCount, 0});
-    ASSERT_EQ(form->View.PageCount, 25);
+    ASSERT_GE(form->View().PageCount, 25);
+    while (form->View().PageCount > 25)
+        form->CallOperation(QStringLiteral("DeleteMeasure"), {1, 0, form->Score().MeasureCount, 0});
+    ASSERT_EQ(form->View().PageCount, 25);
     form->MoveCMD_Click(0);
 
     // The strip at 11..20 with page 14 shown.
     form->MoveCMD_Click(2);
-    form->Page[4]->click();
-    EXPECT_EQ(form->View.CurrentPage, 14);
-    EXPECT_EQ(form->Page[1]->text(), QStringLiteral("11"));
-    EXPECT_EQ(form->bgPic->pos(), QPoint(-1, -1));
-    EXPECT_EQ(form->View.CurrentMeasure, form->View.PageData[14].LineFirstMeasure[1]);
+    form->Page(4)->click();
+    EXPECT_EQ(form->View().CurrentPage, 14);
+    EXPECT_EQ(form->Page(1)->text(), QStringLiteral("11"));
+    EXPECT_EQ(form->bgPic()->pos(), QPoint(-1, -1));
+    EXPECT_EQ(form->View().CurrentMeasure, form->View().PageData[14].LineFirstMeasure[1]);
 
     form->MoveCMD_Click(2); // next ten
-    EXPECT_EQ(form->View.CurrentPage, 21);
-    EXPECT_EQ(form->Page[5]->text(), QStringLiteral("25"));
-    EXPECT_FALSE(form->Page[6]->isEnabled());
-    EXPECT_TRUE(form->Page[1]->isChecked());
+    EXPECT_EQ(form->View().CurrentPage, 21);
+    EXPECT_EQ(form->Page(5)->text(), QStringLiteral("25"));
+    EXPECT_FALSE(form->Page(6)->isEnabled());
+    EXPECT_TRUE(form->Page(1)->isChecked());
 
     form->MoveCMD_Click(1); // previous ten: the last page of the block
-    EXPECT_EQ(form->View.CurrentPage, 20);
-    EXPECT_EQ(form->Page[1]->text(), QStringLiteral("11"));
-    EXPECT_TRUE(form->Page[10]->isChecked());
+    EXPECT_EQ(form->View().CurrentPage, 20);
+    EXPECT_EQ(form->Page(1)->text(), QStringLiteral("11"));
+    EXPECT_TRUE(form->Page(10)->isChecked());
 
     form->MoveCMD_Click(3); // last page
-    EXPECT_EQ(form->View.CurrentPage, 25);
-    EXPECT_EQ(form->Page[1]->text(), QStringLiteral("25"));
-    EXPECT_FALSE(form->Page[2]->isEnabled());
+    EXPECT_EQ(form->View().CurrentPage, 25);
+    EXPECT_EQ(form->Page(1)->text(), QStringLiteral("25"));
+    EXPECT_FALSE(form->Page(2)->isEnabled());
 
     form->MoveCMD_Click(0); // first page
-    EXPECT_EQ(form->View.CurrentPage, 1);
-    EXPECT_EQ(form->Page[10]->text(), QStringLiteral("10"));
-    EXPECT_TRUE(form->Page[1]->isChecked());
+    EXPECT_EQ(form->View().CurrentPage, 1);
+    EXPECT_EQ(form->Page(10)->text(), QStringLiteral("10"));
+    EXPECT_TRUE(form->Page(1)->isChecked());
 
     // The Go box: a page in range starts the strip there, else the box is reset.
-    form->Text2->setText(QStringLiteral("17"));
+    form->Text2()->setText(QStringLiteral("17"));
     form->Text2_KeyPress(13);
-    EXPECT_EQ(form->View.CurrentPage, 17);
-    EXPECT_EQ(form->Page[1]->text(), QStringLiteral("17"));
-    EXPECT_EQ(form->Page[9]->text(), QStringLiteral("25"));
-    form->Text2->setText(QStringLiteral("26"));
+    EXPECT_EQ(form->View().CurrentPage, 17);
+    EXPECT_EQ(form->Page(1)->text(), QStringLiteral("17"));
+    EXPECT_EQ(form->Page(9)->text(), QStringLiteral("25"));
+    form->Text2()->setText(QStringLiteral("26"));
     form->Command2_Click();
-    EXPECT_EQ(form->Text2->text(), QStringLiteral("17"));
-    EXPECT_EQ(form->View.CurrentPage, 17);
+    EXPECT_EQ(form->Text2()->text(), QStringLiteral("17"));
+    EXPECT_EQ(form->View().CurrentPage, 17);
     // A disabled (empty) button stands for no page.
     form->Page_Click(10);
-    EXPECT_EQ(form->View.CurrentPage, 17);
+    EXPECT_EQ(form->View().CurrentPage, 17);
 }
 
 TEST_F(ScoreFormTest, OnePageScoreIgnoresNextAndLast)
@@ -547,9 +547,9 @@ TEST_F(ScoreFormTest, OnePageScoreIgnoresNextAndLast)
     ScoreForm *form = NewScore();
     form->MoveCMD_Click(2);
     form->MoveCMD_Click(3);
-    EXPECT_EQ(form->View.CurrentPage, 1);
-    EXPECT_EQ(form->View.FirstPageButton, 1);
-    EXPECT_EQ(form->Page[1]->text(), QStringLiteral("1"));
+    EXPECT_EQ(form->View().CurrentPage, 1);
+    EXPECT_EQ(form->View().FirstPageButton, 1);
+    EXPECT_EQ(form->Page(1)->text(), QStringLiteral("1"));
 }
 
 // ---------------------------------------------------------------- dispatch
@@ -634,9 +634,9 @@ TEST_F(ScoreFormTest, ScoreWindowServesTheMainWindowsScoreOperations)
     // Undo after a measure was added puts the score back.
     main->RunCommand(QStringLiteral("mnu_Paste_Click")); // takes the snapshot; nothing marked to paste
     main->RunCommand(QStringLiteral("RelayAddMeasure"));
-    ASSERT_EQ(form->Score.MeasureCount, 2);
+    ASSERT_EQ(form->Score().MeasureCount, 2);
     main->RunCommand(QStringLiteral("mnu_Undo_Click"));
-    EXPECT_EQ(form->Score.MeasureCount, 1);
+    EXPECT_EQ(form->Score().MeasureCount, 1);
 
     form->IngON();
     EXPECT_FALSE(form->isEnabled());
@@ -652,27 +652,27 @@ TEST_F(ScoreFormTest, CopyBetweenWindowsGoesThroughTheMainWindowsBuffers)
 {
     StartMain();
     ScoreForm *source = NewScore();
-    const int32_t marked = tavrino::test::AppendNote(source->Score, 1, 1, 1.0f);
-    tavrino::test::AppendNote(source->Score, 1, 1, 2.0f);
-    source->Score.ScoreData[std::size_t(marked)].Mark = tavrino::model::kMarkSelected;
+    const int32_t marked = tavrino::test::AppendNote(source->Score(), 1, 1, 1.0f);
+    tavrino::test::AppendNote(source->Score(), 1, 1, 2.0f);
+    source->Score().ScoreData[std::size_t(marked)].Mark = tavrino::model::kMarkSelected;
     main->RunCommand(QStringLiteral("mnu_MusicCOpy_Click"));
     // The buffers stay with the main window after the call.
     const auto &buffers = main->CopyBuffers.Copy;
-    ASSERT_EQ(buffers.ScoreData, source->Score.ScoreData);
-    EXPECT_EQ(buffers.NoteData, source->Score.NoteData);
+    ASSERT_EQ(buffers.ScoreData, source->Score().ScoreData);
+    EXPECT_EQ(buffers.NoteData, source->Score().NoteData);
     EXPECT_EQ(buffers.ScoreData[std::size_t(marked)].Mark, tavrino::model::kMarkCopy);
 
     // Pasted into two other windows, one after the other.
     for (int round = 0; round < 2; ++round) {
         ScoreForm *target = NewScore();
-        const std::size_t elements = target->Score.ScoreData.size();
-        const std::size_t notes = target->Score.NoteData.size();
-        target->View.CursorTag = tavrino::model::MakeCursorTag(1, 1, 0.5f, 1);
+        const std::size_t elements = target->Score().ScoreData.size();
+        const std::size_t notes = target->Score().NoteData.size();
+        target->View().CursorTag = tavrino::model::MakeCursorTag(1, 1, 0.5f, 1);
         main->RunCommand(QStringLiteral("mnu_MusicPaste_Click"));
         // Only the marked note.
-        EXPECT_EQ(target->Score.ScoreData.size(), elements + 1) << round;
-        EXPECT_EQ(target->Score.NoteData.size(), notes + 1) << round;
-        EXPECT_EQ(buffers.ScoreData, source->Score.ScoreData);
+        EXPECT_EQ(target->Score().ScoreData.size(), elements + 1) << round;
+        EXPECT_EQ(target->Score().NoteData.size(), notes + 1) << round;
+        EXPECT_EQ(buffers.ScoreData, source->Score().ScoreData);
     }
 }
 
@@ -680,7 +680,7 @@ TEST_F(ScoreFormTest, OpeningSetsTheTempoBoxAndTheLeastStaffSpaces)
 {
     StartMain();
     ScoreForm *form = NewScore(2);
-    tavrino::model::Score score = form->Score;
+    tavrino::model::Score score = form->Score();
     score.FileInfo.Tempo = 0;
     score.StaffData[1].SpaceAbove = 8;
     score.StaffData[2].SpaceAbove = 6;
@@ -692,14 +692,14 @@ TEST_F(ScoreFormTest, OpeningSetsTheTempoBoxAndTheLeastStaffSpaces)
     auto *opened = qobject_cast<ScoreForm *>(main->ActiveScoreWindow());
     ASSERT_NE(opened, nullptr);
     ASSERT_NE(opened, form);
-    EXPECT_EQ(opened->TempoText->text(), QStringLiteral("120"));
-    EXPECT_EQ(opened->Score.StaffData[1].SpaceAbove, 10);
-    EXPECT_EQ(opened->Score.StaffData[1].SpaceBelow, 10);
-    EXPECT_EQ(opened->Score.StaffData[2].SpaceAbove, 6);
+    EXPECT_EQ(opened->TempoText()->text(), QStringLiteral("120"));
+    EXPECT_EQ(opened->Score().StaffData[1].SpaceAbove, 10);
+    EXPECT_EQ(opened->Score().StaffData[1].SpaceBelow, 10);
+    EXPECT_EQ(opened->Score().StaffData[2].SpaceAbove, 6);
     EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoSpaceAbove, 10);
     EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoSpaceBelow, 10);
-    EXPECT_FALSE(opened->View.MouseFlag);
-    EXPECT_EQ(opened->View.CursorTag.substr(0, 4), "1,1,");
+    EXPECT_FALSE(opened->View().MouseFlag);
+    EXPECT_EQ(opened->View().CursorTag.substr(0, 4), "1,1,");
 }
 
 TEST_F(ScoreFormTest, AScoreOnTheCommandLineJoinsTheRecentFileListInsteadOfReplacingIt)

@@ -138,25 +138,25 @@ TEST_F(ScoreWindowAreaTest, TheWheelScrollsThePageAndATrackClickMovesAScreenful)
     ResizeMain(900, 700);
     ScoreForm *form = Open(QStringLiteral("a.tavr"));
     ASSERT_NE(form, nullptr);
-    QScrollBar *v = form->bgVScroll;
-    QScrollBar *h = form->bgHScroll;
+    QScrollBar *v = form->bgVScroll();
+    QScrollBar *h = form->bgHScroll();
     ASSERT_GT(v->maximum(), v->minimum());
     ASSERT_GT(h->maximum(), h->minimum());
 
     // Down one notch, then back up; Shift turns the wheel sideways.
     const int top = v->value();
-    Wheel(form->bgPic, QPoint(0, -120));
+    Wheel(form->bgPic(), QPoint(0, -120));
     EXPECT_GE(v->value(), top + 40);
-    EXPECT_EQ(form->bgPic->y(), -v->value());
-    Wheel(form->bgPic, QPoint(0, 120));
+    EXPECT_EQ(form->bgPic()->y(), -v->value());
+    Wheel(form->bgPic(), QPoint(0, 120));
     EXPECT_EQ(v->value(), top);
 
     const int left = h->value();
-    Wheel(form->bgPic, QPoint(0, -120), Qt::ShiftModifier);
+    Wheel(form->bgPic(), QPoint(0, -120), Qt::ShiftModifier);
     EXPECT_GT(h->value(), left);
-    EXPECT_EQ(form->bgPic->x(), -h->value());
+    EXPECT_EQ(form->bgPic()->x(), -h->value());
     EXPECT_EQ(v->value(), top);
-    Wheel(form->bgPic, QPoint(-120, 0));
+    Wheel(form->bgPic(), QPoint(-120, 0));
     EXPECT_GT(h->value(), left + 40);
 
     // A click below the slider moves down by what the frame shows.
@@ -165,5 +165,5 @@ TEST_F(ScoreWindowAreaTest, TheWheelScrollsThePageAndATrackClickMovesAScreenful)
     v->setValue(v->minimum());
     ClickTrack(v, QPoint(v->width() / 2, v->height() - v->width() - 3));
     EXPECT_EQ(v->value(), std::min(v->maximum(), v->minimum() + v->pageStep()));
-    EXPECT_EQ(form->bgPic->y(), -v->value());
+    EXPECT_EQ(form->bgPic()->y(), -v->value());
 }

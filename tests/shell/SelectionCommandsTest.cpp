@@ -24,18 +24,18 @@ protected:
         SetNewScoreValues(1, 10);
         w = AddNewScoreWindow();
         for (float x : {0.5f, 1.5f, 2.5f})
-            eighths.push_back(tavrino::test::AppendNote(w->Score, 1, 1, x, tavrino::model::SymNoteEighth));
-        w->Score.ScoreModified = 0;
+            eighths.push_back(tavrino::test::AppendNote(w->Score(), 1, 1, x, tavrino::model::SymNoteEighth));
+        w->Score().ScoreModified = 0;
     }
 
     void SelectEighths()
     {
         for (int32_t e : eighths)
-            w->Score.ScoreData[std::size_t(e)].Mark = tavrino::model::kMarkSelected;
+            w->Score().ScoreData[std::size_t(e)].Mark = tavrino::model::kMarkSelected;
     }
     const tavrino::model::ScoreNote &Note(int32_t e) const
     {
-        return w->Score.NoteData[std::size_t(w->Score.ScoreData[std::size_t(e)].NoteIndex)];
+        return w->Score().NoteData[std::size_t(w->Score().ScoreData[std::size_t(e)].NoteIndex)];
     }
 };
 
@@ -58,14 +58,14 @@ TEST_F(SelectionCommandsTest, CommandsChangeTheSelectionAndUndoGoesBack)
     };
     for (const Case &c : cases) {
         SelectEighths();
-        const auto before = w->Score.NoteData;
-        w->Score.ScoreModified = 0;
+        const auto before = w->Score().NoteData;
+        w->Score().ScoreModified = 0;
         ASSERT_TRUE(main->RunCommand(QString::fromUtf8(c.command))) << c.command;
         for (int32_t e : eighths)
             EXPECT_TRUE(c.done(Note(e))) << c.command;
-        EXPECT_EQ(w->Score.ScoreModified, -1) << c.command;
+        EXPECT_EQ(w->Score().ScoreModified, -1) << c.command;
         main->RunCommand(QStringLiteral("mnu_Undo_Click"));
-        EXPECT_EQ(w->Score.NoteData, before) << c.command;
+        EXPECT_EQ(w->Score().NoteData, before) << c.command;
     }
     EXPECT_TRUE(boxes.boxes().isEmpty());
 }
@@ -75,8 +75,8 @@ TEST_F(SelectionCommandsTest, CopyMarksTheSelectionAndUndoSelectsItAgain)
     SelectEighths();
     main->RunCommand(QStringLiteral("mnu_COpy_Click"));
     for (int32_t e : eighths)
-        EXPECT_EQ(w->Score.ScoreData[std::size_t(e)].Mark, tavrino::model::kMarkCopy);
+        EXPECT_EQ(w->Score().ScoreData[std::size_t(e)].Mark, tavrino::model::kMarkCopy);
     main->RunCommand(QStringLiteral("mnu_Undo_Click"));
     for (int32_t e : eighths)
-        EXPECT_EQ(w->Score.ScoreData[std::size_t(e)].Mark, tavrino::model::kMarkSelected);
+        EXPECT_EQ(w->Score().ScoreData[std::size_t(e)].Mark, tavrino::model::kMarkSelected);
 }
