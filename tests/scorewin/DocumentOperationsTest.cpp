@@ -133,14 +133,12 @@ TEST_F(DocumentOperationsTest, TheProcessResetEmptiesTheCopyBuffersOfWindowsWith
     EXPECT_TRUE(Call("CopyFromNote"));
 
     doc.View().CursorTag = model::MakeCursorTag(1, 2, 0.5f, 1);
-    EXPECT_TRUE(Call("BackUPArray"));
     EXPECT_TRUE(Call("PasteDataFromNote"));
     ASSERT_EQ(NotesIn(doc.Score(), 2), 1) << "the buffers held the copied note";
 
     test::ResetProcessState();
     doc.View().CursorTag = model::MakeCursorTag(1, 3, 0.5f, 1);
     doc.View().LastPasteTime = 0; // not a repeated key press
-    EXPECT_TRUE(Call("BackUPArray"));
     EXPECT_TRUE(Call("PasteDataFromNote"));
     EXPECT_EQ(NotesIn(doc.Score(), 3), 0);
 }
