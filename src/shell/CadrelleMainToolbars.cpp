@@ -257,7 +257,7 @@ DUVUruvIzezov *CadrelleMain::WaveEditor()
         waveEditor_->OpenConversion = [this](const QString &path) {
             mnu_ConvertFile_Click();
             if (ConvertForm *form = ConvertForm::Current())
-                form->txtInputFile->setText(path);
+                form->SetInputFile(path);
         };
     }
     return waveEditor_;
