@@ -174,21 +174,21 @@ void CadrelleMain::Toolbar2_ButtonClick(PaletteButton *Button)
         RunCommand(QStringLiteral("mnu_Play_Stop_Click"));
     } else if (key == QStringLiteral("record")) {
         DUVUruvIzezov *editor = WaveEditor();
-        editor->Action = 1;
+        editor->SetAction(1);
         editor->MicOff();
         editor->show();
         editor->raise();
-        editor->MSGText->setText(QStringLiteral("녹음을 하려면 녹음 버튼을 누르세요 ^^"));
+        editor->ShowMessage(QStringLiteral("녹음을 하려면 녹음 버튼을 누르세요 ^^"));
     } else if (key == QStringLiteral("recordnote") || key == QStringLiteral("recordnotemic")) {
         const bool mic = key == QStringLiteral("recordnotemic");
         DUVUruvIzezov *editor = WaveEditor();
-        editor->Action = mic ? 3 : 2;
+        editor->SetAction(mic ? 3 : 2);
         if (mic)
             editor->MicOn();
         else
             editor->MicOff();
         editor->show();
-        editor->MSGText->setText(
+        editor->ShowMessage(
             mic ? QStringLiteral("악보 연주와 목소리 믹싱 녹음 준비중입니다. 잠시기다려 주세요..")
                 : QStringLiteral("연주 녹음 준비중입니다. 잠시기다려 주세요.."));
         editor->raise();
@@ -254,11 +254,11 @@ DUVUruvIzezov *CadrelleMain::WaveEditor()
 {
     if (!waveEditor_) {
         waveEditor_ = new DUVUruvIzezov(this);
-        waveEditor_->OpenConversion = [this](const QString &path) {
+        waveEditor_->SetOpenConversion([this](const QString &path) {
             mnu_ConvertFile_Click();
             if (ConvertForm *form = ConvertForm::Current())
                 form->SetInputFile(path);
-        };
+        });
     }
     return waveEditor_;
 }
