@@ -76,12 +76,98 @@ function(tavrino_tests name)
     target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gmock)
   endif()
   tavrino_process_reset(test_${name})
+  if(T_QT)
+    tavrino_test_pch(test_${name} QT)
+  else()
+    tavrino_test_pch(test_${name})
+  endif()
   target_compile_definitions(test_${name} PRIVATE
     TAVRINO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     TAVRINO_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
-  # Only one variable: the discovery step splits a list value into separate
-  # properties. The programs find the data folder beside their binary.
-  gtest_discover_tests(test_${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  tavrino_test_shards(test_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# The headers every test source is compiled with, parsed once per program:
+# GoogleTest, the standard library and, for the Qt programs, the Qt classes
+# most tests and the headers they test include. Only headers from outside the
+# project, so that a change of ours never rebuilds them.
+set(TAVRINO_TEST_PCH
+    <gtest/gtest.h> <gmock/gmock.h> <algorithm> <array> <cmath> <cstdint> <filesystem> <fstream> <functional>
+    <map> <memory> <optional> <sstream> <string> <string_view> <vector>)
+set(TAVRINO_TEST_QT_PCH
+    <QApplication> <QWidget> <QDialog> <QString> <QStringList> <QList> <QPointer> <QImage> <QColor> <QPainter>
+    <QDir> <QFile> <QFileInfo> <QTemporaryDir> <QTimer> <QAction> <QMenu> <QMenuBar> <QMdiArea> <QMdiSubWindow>
+    <QLabel> <QLineEdit> <QCheckBox> <QComboBox> <QPushButton> <QRadioButton> <QToolButton> <QScrollBar>
+    <QSlider> <QMouseEvent> <QKeyEvent>)
+
+function(tavrino_test_pch target)
+  cmake_parse_arguments(P "QT" "" "" ${ARGN})
+  target_precompile_headers(${target} PRIVATE ${TAVRINO_TEST_PCH})
+  if(P_QT)
+    target_precompile_headers(${target} PRIVATE ${TAVRINO_TEST_QT_PCH})
+  endif()
+  # GCC 12 also reports its false alarms inside libstdc++'s string code
+  # (see -Wrestrict in CMakeLists.txt) for array bounds and object sizes once
+  # the standard headers come precompiled; they stay warnings.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-error=array-bounds -Wno-error=stringop-overflow)
+  endif()
+  # ccache takes the compiles that use a precompiled header from its cache
+  # only when allowed to ignore the macros and time macros it cannot see in
+  # the header, and GCC names the header in the text ccache hashes.
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+                          "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -fpch-preprocess)
+    endif()
+  endif()
+endfunction()
+
+set(TAVRINO_TESTS_PER_SHARD 10)
+
+# Runs a GoogleTest program as a few ctest tests, each one shard of its tests
+# in one process (GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX): the process reset
+# keeps the tests of a shard apart, and a few processes start much faster than
+# one per test. About TAVRINO_TESTS_PER_SHARD tests go into a shard, counted
+# in the sources; PROPERTIES are set on every shard. A failing shard's output
+# names the failing test ("[  FAILED  ]", or the last "[ RUN      ]" line
+# before a crash); to run one test:  bin/test_x --gtest_filter=Suite.Name
+function(tavrino_test_shards target)
+  cmake_parse_arguments(S "" "" "PROPERTIES" ${ARGN})
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(count 0)
+  foreach(src IN LISTS srcs)
+    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir})
+    if(NOT src MATCHES "\\.cpp$" OR NOT EXISTS ${src})
+      continue()
+    endif()
+    file(STRINGS ${src} found REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    list(LENGTH found n)
+    math(EXPR count "${count} + ${n}")
+  endforeach()
+  math(EXPR shards "(${count} + ${TAVRINO_TESTS_PER_SHARD} - 1) / ${TAVRINO_TESTS_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  string(REGEX REPLACE "^test_" "" stem ${target})
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR number "${i} + 1")
+    set(test ${stem}.${number}of${shards})
+    add_test(NAME ${test} COMMAND ${target})
+    if(S_PROPERTIES)
+      set_tests_properties(${test} PROPERTIES ${S_PROPERTIES})
+    endif()
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${i})
+  endforeach()
+endfunction()
+
+# A program that no ctest test runs: a tree configured with TAVRINO_TESTS_ONLY
+# (test.sh's sanitizer build) leaves it out of "all".
+function(tavrino_untested_program target)
+  if(TAVRINO_TESTS_ONLY)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()

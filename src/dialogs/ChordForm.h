@@ -48,15 +48,15 @@ public:
     void Command1_Click(); // "확인"
     void Command2_Click(); // "취소"
 
+private:
+    void Form_Load();
+
     QLabel *ChordLabel = nullptr;
     QLineEdit *NoteText = nullptr;  // start beat
     QLineEdit *NoteText2 = nullptr; // beats to generate
     std::array<QRadioButton *, kPatterns> POption{};
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-
-private:
-    void Form_Load();
 };
 
 } // namespace tavrino::shell

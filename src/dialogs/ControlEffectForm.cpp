@@ -145,6 +145,12 @@ ControlEffectForm::ControlEffectForm(QWidget *parent) : QDialog(parent)
     lay->addWidget(new QLabel(QStringLiteral("콘트롤에 대한 설명"), this));
     lay->addWidget(Text1);
     lay->addLayout(buttons);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    ControlNumberText->setObjectName(QStringLiteral("ControlNumberText"));
+    FirstDataText->setObjectName(QStringLiteral("FirstDataText"));
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
 
     // Load step: the list with the first controller shown, no result yet.
     Combo1->addItems(Entries());

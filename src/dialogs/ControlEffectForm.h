@@ -59,15 +59,16 @@ public:
     void Command1_Click(); // "확인"
     void Command2_Click(); // "취소"
 
+public slots:
+    void reject() override;
+
+private:
     QComboBox *Combo1 = nullptr;
     QLineEdit *ControlNumberText = nullptr;
     QLineEdit *FirstDataText = nullptr;
     QPlainTextEdit *Text1 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-
-public slots:
-    void reject() override;
 };
 
 } // namespace tavrino::shell

@@ -1,5 +1,6 @@
 #include "dialogs/FastSymbolForm.h"
 
+#include "dialogs/ControlNames.h"
 #include "model/DialogHandOver.h"
 #include "uibase/DialogButtons.h"
 #include "uibase/MusicPictures.h"
@@ -87,6 +88,10 @@ FastSymbolForm::FastSymbolForm(QWidget *parent) : QDialog(parent)
     lay->addLayout(
         OkCancelColumn(this, previewBox, QStringLiteral("확인"), QStringLiteral("취소"), Command1, Command2));
 
+    Preview->setObjectName(QStringLiteral("Preview"));
+    NameEach(Image1, QStringLiteral("Image1"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
     connect(Command1, &QPushButton::clicked, this, &FastSymbolForm::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &FastSymbolForm::Command2_Click);
 

@@ -45,13 +45,12 @@ public:
     void Command1_Click(); // "확인"
     void Command2_Click(); // "취소"
 
+private:
     // The preview of the current choice, and the marks 1..14 (entry 0 unused).
     QLabel *Preview = nullptr;
     std::array<QToolButton *, kMarks + 1> Image1{};
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-
-private:
     QString previewTag_;
 };
 

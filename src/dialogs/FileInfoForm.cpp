@@ -52,6 +52,19 @@ FileInfoForm::FileInfoForm(QWidget *parent) : QDialog(parent)
     lay->addWidget(boxes_.SpaceBox);
     lay->addLayout(buttons);
 
+    TitleText->setObjectName(QStringLiteral("TitleText"));
+    AuthorText->setObjectName(QStringLiteral("AuthorText"));
+    CopyrightText1->setObjectName(QStringLiteral("CopyrightText1"));
+    CopyrightText2->setObjectName(QStringLiteral("CopyrightText2"));
+    CommentText->setObjectName(QStringLiteral("CommentText"));
+    TempoText->setObjectName(QStringLiteral("TempoText"));
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    UpperText->setObjectName(QStringLiteral("UpperText"));
+    LowerText->setObjectName(QStringLiteral("LowerText"));
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
+
     for (QLineEdit *box : {TempoText, UpperText, LowerText})
         box->installEventFilter(this);
     connect(Command1, &QPushButton::clicked, this, &FileInfoForm::Command1_Click);

@@ -41,6 +41,10 @@ public:
     void UpperText_LostFocus();
     void LowerText_LostFocus();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     QLineEdit *TitleText = nullptr;
     QLineEdit *AuthorText = nullptr;
     QLineEdit *CopyrightText1 = nullptr; // composer and lyricist
@@ -53,11 +57,6 @@ public:
     QCheckBox *Check1 = nullptr; // not shown; carries the title-block switch through
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     ScoreInfoBoxes boxes_;
 };
 

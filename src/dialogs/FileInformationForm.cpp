@@ -1,5 +1,6 @@
 #include "dialogs/FileInformationForm.h"
 
+#include "dialogs/ControlNames.h"
 #include "model/DialogHandOver.h"
 #include "model/Rounding.h"
 #include "model/ScoreInfoHandOver.h"
@@ -104,6 +105,20 @@ FileInformationForm::FileInformationForm(QWidget *parent) : QDialog(parent)
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
     lay->addLayout(buttons);
+
+    TitleText->setObjectName(QStringLiteral("TitleText"));
+    AuthorText->setObjectName(QStringLiteral("AuthorText"));
+    ComposerText->setObjectName(QStringLiteral("ComposerText"));
+    SubtitleText->setObjectName(QStringLiteral("SubtitleText"));
+    TempoText->setObjectName(QStringLiteral("TempoText"));
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    UpperText->setObjectName(QStringLiteral("UpperText"));
+    LowerText->setObjectName(QStringLiteral("LowerText"));
+    NameEach(Option1, QStringLiteral("Option1"));
+    NameEach(BeatText, QStringLiteral("BeatText"));
+    HelpLabel->setObjectName(QStringLiteral("HelpLabel"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
 
     for (QLineEdit *box : {TempoText, UpperText, LowerText})
         box->installEventFilter(this);

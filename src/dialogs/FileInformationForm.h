@@ -59,6 +59,12 @@ public:
     void BeatText_LostFocus(int index);
     void Option1_Click(int index);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int SelectedOption() const;
+
     QLineEdit *TitleText = nullptr;
     QLineEdit *AuthorText = nullptr;
     QLineEdit *ComposerText = nullptr;
@@ -72,12 +78,6 @@ public:
     QLabel *HelpLabel = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    int SelectedOption() const;
     ScoreInfoBoxes boxes_;
     QButtonGroup *optionGroup_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "dialogs/FontForm.h"
 
+#include "dialogs/ControlNames.h"
 #include "edit/ScoreInfo.h"
 #include "model/DialogHandOver.h"
 #include "render/RenderTarget.h"
@@ -125,6 +126,15 @@ FontForm::FontForm(QWidget *parent) : QDialog(parent)
     lay->addWidget(styleBox);
     lay->addLayout(buttons);
 
+    StringText->setObjectName(QStringLiteral("StringText"));
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo2->setObjectName(QStringLiteral("Combo2"));
+    NameEach(CLabel, QStringLiteral("CLabel"));
+    ColorLabel->setObjectName(QStringLiteral("ColorLabel"));
+    NameEach(Option1, QStringLiteral("Option1"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command3->setObjectName(QStringLiteral("Command3"));
     connect(Command1, &QPushButton::clicked, this, &FontForm::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &FontForm::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &FontForm::Command3_Click);
@@ -154,6 +164,16 @@ int FontForm::ChosenStyle() const
         if (Option1[std::size_t(i)]->isChecked())
             return i;
     return 0;
+}
+
+void FontForm::SetDefaultFont(const std::string &name, float size, int32_t colour, int32_t bold,
+                              int32_t italic)
+{
+    defaultFontName = name;
+    defaultFontSize = size;
+    defaultFontColor = colour;
+    defaultFontBold = bold;
+    defaultFontItalic = italic;
 }
 
 void FontForm::ResetFont()
@@ -227,11 +247,8 @@ FontForm::Choice FontForm::Ask(const ModalRunner &run, const edit::FontPreset &p
         const int32_t grey = PaletteColours()[kDisabledBoxColour];
         form.StringText->setStyleSheet(QStringLiteral("background-color: %1;").arg(ToColor(grey).name()));
     }
-    form.defaultFontName = preset.FontName;
-    form.defaultFontSize = preset.FontSize;
-    form.defaultFontColor = preset.FontColor;
-    form.defaultFontBold = preset.FontBold;
-    form.defaultFontItalic = preset.FontItalic;
+    form.SetDefaultFont(preset.FontName, preset.FontSize, preset.FontColor, preset.FontBold,
+                        preset.FontItalic);
     form.ResetFont();
     dialogs.FontResultText.clear();
     RunModalDialog(run, form);

@@ -21,9 +21,9 @@ class QToolButton;
 namespace tavrino::shell {
 
 // The text and font dialog: a text with its font name, size, colour and
-// style. Preset through the public default* values and ResetFont; hands its
-// results over in the process-wide FontResult* values. Cancel and the close
-// box leave FontResultName "" (the load step's); the delete button sets
+// style. Preset through SetDefaultFont and ResetFont; hands its results
+// over in the process-wide FontResult* values. Cancel and the close box
+// leave FontResultName "" (the load step's); the delete button sets
 // FontResultDelete (and FontResultText "DELETE").
 class FontForm : public QDialog
 {
@@ -50,12 +50,8 @@ public:
     static const QStringList &FontNames();
     static const QStringList &FontSizes();
 
-    // Preset (written by the caller before ResetFont).
-    std::string defaultFontName;
-    float defaultFontSize = 0.0f;
-    int32_t defaultFontColor = 0;
-    int32_t defaultFontBold = 0;   // -1 on
-    int32_t defaultFontItalic = 0; // -1 on
+    // The font ResetFont shows (bold and italic -1 on).
+    void SetDefaultFont(const std::string &name, float size, int32_t colour, int32_t bold, int32_t italic);
     void ResetFont();
 
     // The colour ColorLabel shows.
@@ -69,6 +65,15 @@ public:
     void Command2_Click(); // "취소"
     void Command3_Click(); // "삭제"
 
+private:
+    void ShowColour(int32_t colour);
+
+    std::string defaultFontName;
+    float defaultFontSize = 0.0f;
+    int32_t defaultFontColor = 0;
+    int32_t defaultFontBold = 0;   // -1 on
+    int32_t defaultFontItalic = 0; // -1 on
+
     QLineEdit *StringText = nullptr;
     QComboBox *Combo1 = nullptr; // font names
     QComboBox *Combo2 = nullptr; // sizes
@@ -78,9 +83,6 @@ public:
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *Command3 = nullptr;
-
-private:
-    void ShowColour(int32_t colour);
     int32_t colour_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "dialogs/KeyChangeForm.h"
 
+#include "dialogs/ControlNames.h"
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
@@ -52,6 +53,10 @@ KeyChangeForm::KeyChangeForm(MainWindowLink *main, QWidget *parent) : QDialog(pa
     lay->addLayout(OkCancelColumn(this, selected, QStringLiteral("조표 옮김(변경) 실행"),
                                   QStringLiteral("취 소"), Command1, Command2));
 
+    NameEach(Image1, QStringLiteral("Image1"));
+    SelectedImage->setObjectName(QStringLiteral("SelectedImage"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
     connect(Command1, &QPushButton::clicked, this, &KeyChangeForm::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &KeyChangeForm::Command2_Click);
 

@@ -42,12 +42,11 @@ public:
     void Command1_Click(); // "조표 옮김(변경) 실행"
     void Command2_Click(); // "취 소"
 
+private:
     std::array<QToolButton *, kKeys> Image1{};
     QLabel *SelectedImage = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-
-private:
     MainWindowRef main_;
     int chosen_ = -1;
 };

@@ -17,6 +17,7 @@ MsgForm::MsgForm(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOn
     pal.setColor(QPalette::Window, QColor(255, 251, 230));
     setPalette(pal);
     MsgLabel = new QLabel(QStringLiteral("준비중"), this);
+    MsgLabel->setObjectName(QStringLiteral("MsgLabel"));
     MsgLabel->setAlignment(Qt::AlignCenter);
     QFont f = MsgLabel->font();
     f.setPointSize(f.pointSize() + 4);
@@ -31,6 +32,12 @@ void MsgForm::Form_Deactivate()
 {
     show();
     raise();
+}
+
+void MsgForm::ShowMessage(const QString &text)
+{
+    MsgLabel->setText(text);
+    MsgLabel->repaint();
 }
 
 void MsgForm::changeEvent(QEvent *event)
@@ -55,7 +62,7 @@ void MsgFormProgress::Open()
     // disabled or minimised score window.
     form_ = new MsgForm(nullptr);
     form_->setAttribute(Qt::WA_DeleteOnClose);
-    form_->MsgLabel->setText(QString());
+    form_->ShowMessage(QString());
     if (parent_) {
         const QPoint centre = parent_->mapToGlobal(parent_->rect().center());
         form_->adjustSize();
@@ -66,10 +73,8 @@ void MsgFormProgress::Open()
 
 void MsgFormProgress::Show(const std::string &utf8)
 {
-    if (form_) {
-        form_->MsgLabel->setText(QString::fromStdString(utf8));
-        form_->MsgLabel->repaint();
-    }
+    if (form_)
+        form_->ShowMessage(QString::fromStdString(utf8));
     QCoreApplication::processEvents();
 }
 

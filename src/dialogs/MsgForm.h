@@ -19,11 +19,14 @@ public:
     explicit MsgForm(QWidget *parent = nullptr);
 
     void Form_Deactivate();
-
-    QLabel *MsgLabel = nullptr;
+    // Shows `text` as the step the work is at, drawn at once.
+    void ShowMessage(const QString &text);
 
 protected:
     void changeEvent(QEvent *event) override;
+
+private:
+    QLabel *MsgLabel = nullptr;
 };
 
 // The wait message as printing and page export drive it: Open loads the

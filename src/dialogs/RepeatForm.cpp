@@ -1,5 +1,6 @@
 #include "dialogs/RepeatForm.h"
 
+#include "dialogs/ControlNames.h"
 #include "model/DialogHandOver.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
@@ -81,6 +82,10 @@ RepeatForm::RepeatForm(QWidget *parent) : QDialog(parent)
     lay->addWidget(frame);
     lay->addLayout(buttons);
 
+    NameEach(RepeatOption, QStringLiteral("RepeatOption"));
+    eaText->setObjectName(QStringLiteral("eaText"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
     OnGotFocus(eaText, [this] { eaText_GotFocus(); });
     OnLostFocus(eaText, [this] { eaText_LostFocus(); });
     connect(Command1, &QPushButton::clicked, this, &RepeatForm::Command1_Click);

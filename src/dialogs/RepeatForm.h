@@ -49,12 +49,11 @@ public:
     void Command1_Click(); // "선택"
     void Command2_Click(); // "취소"
 
+private:
     std::array<QToolButton *, kOptions> RepeatOption{}; // nullptr at 4..7
     QLineEdit *eaText = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-
-private:
     int chosen_ = 0;
 };
 

@@ -60,8 +60,8 @@ SelectInstrumentForm::SelectInstrumentForm(QWidget *parent) : QDialog(parent)
     options.TranspositionRange = 72;
     options.OctaveButtons = true;
     Controls = new StaffControls(this, options);
-    Controls->StaffDrawOption[1]->setChecked(true);
-    Controls->JoCombo->setCurrentIndex(1);
+    Controls->SetShape(true);
+    Controls->SetKey(1);
 
     ListView3 = new QTreeWidget(this);
     ListView3->setRootIsDecorated(false);
@@ -97,13 +97,19 @@ SelectInstrumentForm::SelectInstrumentForm(QWidget *parent) : QDialog(parent)
     lay->addLayout(top, 1);
     lay->addLayout(buttons);
 
+    Controls->setObjectName(QStringLiteral("Controls"));
+    ListView3->setObjectName(QStringLiteral("ListView3"));
+    AddInstrument->setObjectName(QStringLiteral("AddInstrument"));
+    DeleteCMD->setObjectName(QStringLiteral("DeleteCMD"));
+    NextCMD->setObjectName(QStringLiteral("NextCMD"));
+    CancelCMD->setObjectName(QStringLiteral("CancelCMD"));
     connect(AddInstrument, &QPushButton::clicked, this, &SelectInstrumentForm::AddInstrument_Click);
     connect(DeleteCMD, &QPushButton::clicked, this, &SelectInstrumentForm::DeleteCMD_Click);
     connect(NextCMD, &QPushButton::clicked, this, &SelectInstrumentForm::NextCMD_Click);
     connect(CancelCMD, &QPushButton::clicked, this, &SelectInstrumentForm::CancelCMD_Click);
-    connect(Controls->SelectInstrument, &QComboBox::activated, this,
+    connect(Controls, &StaffControls::InstrumentActivated, this,
             &SelectInstrumentForm::SelectInstrument_Click);
-    connect(Controls->ChannelCombo, &QComboBox::activated, this, &SelectInstrumentForm::ChannelCombo_Click);
+    connect(Controls, &StaffControls::ChannelActivated, this, &SelectInstrumentForm::ChannelCombo_Click);
 }
 
 std::optional<std::vector<model::ScoreStaff>> SelectInstrumentForm::Ask(const ModalRunner &run,
@@ -157,12 +163,12 @@ void SelectInstrumentForm::AddInstrument_Click()
     row->setText(kColKind, clef == -3 ? kTwoPartKind : kSingleKind);
     row->setText(kColClef, ClefName(clef));
     row->setData(0, kClefRole, QString::number(clef));
-    row->setText(kColKey, Controls->JoCombo->currentText());
-    row->setText(kColVelocity, Controls->VelocityCombo->currentText());
-    row->setText(kColVolume, Controls->VolumeText->text());
+    row->setText(kColKey, Controls->KeyEntry());
+    row->setText(kColVelocity, Controls->VelocityEntry());
+    row->setText(kColVolume, Controls->VolumeEntry());
     row->setText(kColPan, QString::number(Controls->Pan()));
     row->setText(kColTransposition, QString::number(Controls->Transposition()));
-    row->setText(kColChannel, Controls->ChannelCombo->currentText());
+    row->setText(kColChannel, Controls->ChannelEntry());
 }
 
 void SelectInstrumentForm::DeleteCMD_Click()
@@ -176,7 +182,7 @@ void SelectInstrumentForm::SelectInstrument_Click()
 {
     const int program = Controls->Program();
     const bool twoPart = program <= 7 || (program >= 16 && program <= 21);
-    Controls->StaffDrawOption[twoPart ? 1 : 0]->setChecked(true);
+    Controls->SetShape(twoPart);
     Controls->StaffDrawOption_Click(twoPart ? 1 : 0);
     if (ListView3->topLevelItemCount() == 0)
         return;
@@ -185,7 +191,7 @@ void SelectInstrumentForm::SelectInstrument_Click()
         for (int i = 0; i < ListView3->topLevelItemCount() && !used; ++i)
             used = Number(ListView3->topLevelItem(i), kColChannel, 0, 15) == c;
         if (!used) {
-            Controls->ChannelCombo->setCurrentIndex(c);
+            Controls->SetChannel(c);
             return;
         }
     }

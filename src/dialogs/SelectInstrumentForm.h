@@ -42,19 +42,19 @@ public:
     // Fills the list from StaffTable(1..StaffCount).
     void SetInitValue();
 
-    StaffControls *Controls = nullptr;
-    QTreeWidget *ListView3 = nullptr;
-    QPushButton *AddInstrument = nullptr;
-    QPushButton *DeleteCMD = nullptr;
-    QPushButton *NextCMD = nullptr;
-    QPushButton *CancelCMD = nullptr;
-
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void SizeColumns();
+
+    StaffControls *Controls = nullptr;
+    QTreeWidget *ListView3 = nullptr;
+    QPushButton *AddInstrument = nullptr;
+    QPushButton *DeleteCMD = nullptr;
+    QPushButton *NextCMD = nullptr;
+    QPushButton *CancelCMD = nullptr;
 };
 
 } // namespace tavrino::shell

@@ -1,5 +1,6 @@
 #include "dialogs/StaffControls.h"
 
+#include "dialogs/ControlNames.h"
 #include "model/CursorTag.h"
 #include "model/InstrumentNames.h"
 #include "uibase/UpDown.h"
@@ -15,6 +16,8 @@
 #include <QSlider>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace tavrino::shell {
 
@@ -87,6 +90,7 @@ StaffControls::StaffControls(QWidget *parent, const StaffControlsOptions &option
     for (int n = 0; n < model::InstrumentProgramCount; ++n)
         SelectInstrument->addItem(QString::fromStdString(model::InstrumentListItem(n, style)));
     SelectInstrument->setCurrentIndex(0);
+    connect(SelectInstrument, &QComboBox::activated, this, &StaffControls::InstrumentActivated);
 
     if (options.Shape) {
         StaffDrawOption[0] = new QRadioButton(QStringLiteral("단순 보표 사용"), parent);
@@ -163,9 +167,30 @@ StaffControls::StaffControls(QWidget *parent, const StaffControlsOptions &option
         for (int c = 0; c < 16; ++c)
             ChannelCombo->addItem(QString::number(c));
         ChannelCombo->setCurrentIndex(0);
+        connect(ChannelCombo, &QComboBox::activated, this, &StaffControls::ChannelActivated);
     } else {
         ChannelText = new QLineEdit(QStringLiteral("0"), parent);
     }
+
+    NameEach(StaffDrawOption, QStringLiteral("StaffDrawOption"));
+    NameEach(ClerfCheck, QStringLiteral("ClerfCheck"));
+    for (auto [control, name] : std::initializer_list<std::pair<QObject *, const char *>>{
+             {JoCombo, "JoCombo"},
+             {VelocityCombo, "VelocityCombo"},
+             {VolumeText, "VolumeText"},
+             {VolumeUpDown, "VolumeUpDown"},
+             {Slider1, "Slider1"},
+             {LeftPanText, "LeftPanText"},
+             {LeftPanUpDown, "LeftPanUpDown"},
+             {Slider2, "Slider2"},
+             {TranspositionText, "TranspositionText"},
+             {TranspositionUpDown, "TranspositionUpDown"},
+             {PlusCMD, "PlusCMD"},
+             {MinusCMD, "MinusCMD"},
+             {ChannelCombo, "ChannelCombo"},
+             {ChannelText, "ChannelText"}})
+        if (control)
+            control->setObjectName(QLatin1String(name));
 }
 
 int StaffControls::AddTo(QGridLayout *grid, int row)
@@ -247,6 +272,73 @@ uint8_t StaffControls::Channel() const
     if (ChannelCombo)
         return uint8_t(std::clamp(ChannelCombo->currentIndex(), 0, 15));
     return uint8_t(ClampedNumber(ChannelText->text(), 0, 15));
+}
+
+QString StaffControls::KeyEntry() const
+{
+    return JoCombo ? JoCombo->currentText() : QString();
+}
+
+QString StaffControls::VelocityEntry() const
+{
+    return VelocityCombo->currentText();
+}
+
+QString StaffControls::VolumeEntry() const
+{
+    return VolumeText->text();
+}
+
+QString StaffControls::ChannelEntry() const
+{
+    return ChannelCombo ? ChannelCombo->currentText() : ChannelText->text();
+}
+
+void StaffControls::SetProgram(int program)
+{
+    SelectInstrument->setCurrentIndex(program);
+}
+
+void StaffControls::SetShape(bool twoPart)
+{
+    if (QRadioButton *option = StaffDrawOption[twoPart ? 1 : 0])
+        option->setChecked(true);
+}
+
+void StaffControls::SetKey(int key)
+{
+    if (JoCombo)
+        JoCombo->setCurrentIndex(key);
+}
+
+void StaffControls::SetVelocity(int velocity)
+{
+    VelocityCombo->setEditText(QString::number(velocity));
+}
+
+void StaffControls::SetVolume(int volume)
+{
+    VolumeUpDown->setValue(volume);
+    VolumeText->setText(QString::number(volume));
+}
+
+void StaffControls::SetPan(int pan)
+{
+    LeftPanText->setText(QString::number(pan));
+}
+
+void StaffControls::SetTransposition(int semitones)
+{
+    TranspositionUpDown->setValue(semitones);
+    TranspositionText->setText(QString::number(semitones));
+}
+
+void StaffControls::SetChannel(int channel)
+{
+    if (ChannelCombo)
+        ChannelCombo->setCurrentIndex(channel);
+    else
+        ChannelText->setText(QString::number(channel));
 }
 
 void StaffControls::VolumeText_Change()

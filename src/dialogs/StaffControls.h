@@ -66,6 +66,24 @@ public:
     int16_t Transposition() const;
     uint8_t Channel() const;
 
+    // The entries as the boxes show them, for the new-score page's staff list.
+    QString KeyEntry() const;
+    QString VelocityEntry() const;
+    QString VolumeEntry() const;
+    QString ChannelEntry() const;
+
+    // Presets: each shows the value in its box (and arrows), as a dialog
+    // opens or shows a staff. SetShape ticks the shape option alone; the
+    // clef boxes follow StaffDrawOption_Click.
+    void SetProgram(int program);
+    void SetShape(bool twoPart);
+    void SetKey(int key);
+    void SetVelocity(int velocity);
+    void SetVolume(int volume);
+    void SetPan(int pan);
+    void SetTransposition(int semitones);
+    void SetChannel(int channel);
+
     // Handlers, public so tests drive them.
     void VolumeText_Change();
     void LeftPanText_Change();
@@ -74,6 +92,12 @@ public:
     void StaffDrawOption_Click(int index);
     void OctaveStep(int direction); // +1 "+1 옥타브", -1 "-1 옥타브"
 
+signals:
+    // The user picked an instrument or a channel from the list.
+    void InstrumentActivated();
+    void ChannelActivated();
+
+private:
     QComboBox *SelectInstrument = nullptr;
     std::array<QRadioButton *, 2> StaffDrawOption{};
     std::array<QCheckBox *, 5> ClerfCheck{};
@@ -92,7 +116,6 @@ public:
     QComboBox *ChannelCombo = nullptr;
     QLineEdit *ChannelText = nullptr;
 
-private:
     StaffControlsOptions options_;
     QWidget *parent_;
     bool syncing_ = false;

@@ -1,5 +1,6 @@
 #include "dialogs/StaffDialogs.h"
 
+#include "dialogs/ControlNames.h"
 #include "dialogs/StaffControls.h"
 #include "model/CursorTag.h"
 #include "model/DialogHandOver.h"
@@ -55,7 +56,7 @@ AddStaffForm::AddStaffForm(int proposedChannel, std::function<bool(int)> channel
     setObjectName(QStringLiteral("AddStaffForm"));
     setModal(true);
     Controls = new StaffControls(this, StaffControlsOptions{});
-    Controls->JoCombo->setCurrentIndex(1);
+    Controls->SetKey(1);
     auto *grid = new QGridLayout;
     Controls->AddTo(grid, 0);
     Command1 = new QPushButton(QStringLiteral("보표추가"), this);
@@ -64,11 +65,14 @@ AddStaffForm::AddStaffForm(int proposedChannel, std::function<bool(int)> channel
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(grid);
     lay->addLayout(ButtonRow({Command1, Command2}));
+    Controls->setObjectName(QStringLiteral("Controls"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
     connect(Command1, &QPushButton::clicked, this, &AddStaffForm::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &AddStaffForm::Command2_Click);
-    Controls->ChannelCombo->setCurrentIndex(std::clamp(proposedChannel, 0, 15));
+    Controls->SetChannel(std::clamp(proposedChannel, 0, 15));
     ChannelCombo_Click();
-    connect(Controls->ChannelCombo, &QComboBox::activated, this, &AddStaffForm::ChannelCombo_Click);
+    connect(Controls, &StaffControls::ChannelActivated, this, &AddStaffForm::ChannelCombo_Click);
 }
 
 std::optional<model::ScoreStaff> AddStaffForm::Ask(const ModalRunner &run, const model::Score &score,
@@ -90,9 +94,9 @@ std::optional<model::ScoreStaff> AddStaffForm::Ask(const ModalRunner &run, const
 
 void AddStaffForm::SetInitValue(int jopyo)
 {
-    Controls->SelectInstrument->setCurrentIndex(staves::kNewStaffProgram);
-    Controls->VelocityCombo->setEditText(QString::number(staves::kNewStaffVelocity));
-    Controls->JoCombo->setCurrentIndex(std::clamp(jopyo, 0, 14));
+    Controls->SetProgram(staves::kNewStaffProgram);
+    Controls->SetVelocity(staves::kNewStaffVelocity);
+    Controls->SetKey(std::clamp(jopyo, 0, 14));
 }
 
 void AddStaffForm::ChannelCombo_Click()
@@ -164,6 +168,14 @@ InstrumentForm::InstrumentForm(std::vector<model::ScoreStaff> &table, int count,
     DeleteCommand = new QPushButton(QStringLiteral("삭제"), this);
     Command3 = new QPushButton(QStringLiteral("지금 자동으로 재 설정"), this);
     DeleteCommand->hide();
+    Controls->setObjectName(QStringLiteral("Controls"));
+    StaffCombo->setObjectName(QStringLiteral("StaffCombo"));
+    iName->setObjectName(QStringLiteral("iName"));
+    NameText->setObjectName(QStringLiteral("NameText"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
+    DeleteCommand->setObjectName(QStringLiteral("DeleteCommand"));
+    Command3->setObjectName(QStringLiteral("Command3"));
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(grid);
     lay->addLayout(ButtonRow({Command3, Command1, DeleteCommand, Command2}));
@@ -226,17 +238,15 @@ void InstrumentForm::ShowStaffSettings(int s)
     model::ScoreStaff &st = table_[std::size_t(s)];
     StaffCombo->setCurrentIndex(s - 1);
     iName->setText(QString::fromStdString(model::InstrumentNames(st.Program)));
-    Controls->SelectInstrument->setCurrentIndex(st.Program);
+    Controls->SetProgram(st.Program);
     NameText->setText(QString::fromStdString(st.InstrumentName.str()));
-    Controls->VolumeUpDown->setValue(st.Volume);
-    Controls->VolumeText->setText(QString::number(st.Volume));
-    Controls->LeftPanText->setText(QString::number(st.Pan));
-    Controls->TranspositionUpDown->setValue(st.Transposition);
-    Controls->TranspositionText->setText(QString::number(st.Transposition));
+    Controls->SetVolume(st.Volume);
+    Controls->SetPan(st.Pan);
+    Controls->SetTransposition(st.Transposition);
     if (st.Velocity == 0)
         st.Velocity = 96;
-    Controls->VelocityCombo->setEditText(QString::number(st.Velocity));
-    Controls->ChannelText->setText(QString::number(st.Channel));
+    Controls->SetVelocity(st.Velocity);
+    Controls->SetChannel(st.Channel);
 }
 
 void InstrumentForm::Command1_Click()
@@ -321,6 +331,13 @@ AutoGenForm::AutoGenForm(QWidget *parent) : QDialog(parent)
     Command1 = new QPushButton(QStringLiteral("확인 "), this);
     Command2 = new QPushButton(QStringLiteral("취소"), this);
     Command1->setDefault(true);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    NameEach(POption, QStringLiteral("POption"));
+    AccXText->setObjectName(QStringLiteral("AccXText"));
+    UpDown3->setObjectName(QStringLiteral("UpDown3"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
     auto *spacing = new QHBoxLayout;
     spacing->addWidget(spacingCheck);
     spacing->addWidget(AccXText);

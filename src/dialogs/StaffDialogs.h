@@ -50,11 +50,10 @@ public:
     void Command1_Click(); // "보표추가": StaffTable(1), StaffCount 1, DialogResult 1
     void Command2_Click(); // "취소"
 
+private:
     StaffControls *Controls = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-
-private:
     std::function<bool(int)> inUse_;
 };
 
@@ -92,6 +91,7 @@ public:
     void DeleteCommand_Click(); // "삭제"
     void Command3_Click();      // "지금 자동으로 재 설정"
 
+private:
     // The staff confirmed with "설정" or chosen for deletion; -1 cancelled, 0 none yet.
     int ConfirmedStaff = 0;
     int DeletedStaff = 0;
@@ -106,8 +106,6 @@ public:
     QPushButton *Command2 = nullptr;
     QPushButton *DeleteCommand = nullptr;
     QPushButton *Command3 = nullptr;
-
-private:
     std::vector<model::ScoreStaff> &table_;
     int count_;
     int shown_ = 0; // the staff on show; 0 after the range message
@@ -131,6 +129,7 @@ public:
     void Command1_Click(); // spacing into DialogParam1
     void Command2_Click(); // DialogParam1 0
 
+private:
     QCheckBox *Check1 = nullptr;
     QGroupBox *Frame2 = nullptr;
     std::array<QRadioButton *, 42> POption{};

@@ -54,6 +54,11 @@ private:
 
 } // namespace
 
+void ResetLooseCopyBuffers()
+{
+    LooseCopyBuffers() = {};
+}
+
 void RegisterScoreOperations(OperationRegistry &r)
 {
     r.AddCall(QStringLiteral("IngON"), &DocumentWindow::IngON);

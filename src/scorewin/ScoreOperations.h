@@ -8,6 +8,9 @@
 namespace tavrino::shell {
 class DocumentWindow;
 class ScoreDocument;
+
+// Empties the copy buffers that windows without a main window share.
+void ResetLooseCopyBuffers();
 } // namespace tavrino::shell
 
 namespace tavrino::shell::ops {

@@ -12,8 +12,7 @@
 
 namespace tavrino::test {
 
-template <typename T>
-T *Control(const QObject &window, const QString &name)
+template <typename T> T *Control(const QObject &window, const QString &name)
 {
     T *control = window.findChild<T *>(name);
     if (!control)

@@ -34,6 +34,7 @@
 #endif
 #ifdef TAVRINO_TEST_LINKS_SCOREWIN
 #include "scorewin/ScanImport.h"
+#include "scorewin/ScoreOperations.h"
 #endif
 
 namespace tavrino::test {
@@ -72,6 +73,7 @@ void ResetProcessState()
 #endif
 #ifdef TAVRINO_TEST_LINKS_SCOREWIN
     shell::ResetLooseNoteBoxes();
+    shell::ResetLooseCopyBuffers();
 #endif
 }
 

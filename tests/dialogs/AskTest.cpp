@@ -1,5 +1,6 @@
 // Each dialog's Ask: the dialog shown through the runner, driven as a user
 // would, and the value it hands back for OK and for cancel.
+#include "common/Controls.h"
 #include "common/FakeMainWindow.h"
 #include "common/ScoreFixtures.h"
 #include "dialogs/ChordForm.h"
@@ -30,6 +31,7 @@
 using namespace tavrino::shell;
 using tavrino::model::TheDialogHandOver;
 using tavrino::model::TheScoreInfoHandOver;
+using tavrino::test::Control;
 
 namespace {
 
@@ -162,7 +164,7 @@ TEST_F(AskTest, RepeatReturnsTheOptionAndTheFirstEndingsMeasuresAndKeepsTheRecor
 
     choice = RepeatForm::Ask(Runner([](QDialog &d) {
         auto &form = As<RepeatForm>(d);
-        form.eaText->setText(QStringLiteral("3"));
+        Control<QLineEdit>(form, "eaText")->setText(QStringLiteral("3"));
         form.RepeatOption_Click(9);
         form.Command1_Click();
     }));
@@ -188,14 +190,14 @@ TEST_F(AskTest, ControllerReturnsEntryNumberAndValue)
         {3, "", {1, 1, 127}}, // no entry of its own: the list stays on the first
     };
     for (const Case &c : cases) {
-        const auto choice =
-            ControlEffectForm::Ask(Runner([&c](QDialog &d) {
-                                       auto &form = As<ControlEffectForm>(d);
-                                       if (*c.data)
-                                           form.FirstDataText->setText(QString::fromUtf8(c.data));
-                                       form.Command1_Click();
-                                   }),
-                                   nullptr, c.preset);
+        const auto choice = ControlEffectForm::Ask(
+            Runner([&c](QDialog &d) {
+                auto &form = As<ControlEffectForm>(d);
+                if (*c.data)
+                    Control<QLineEdit>(form, "FirstDataText")->setText(QString::fromUtf8(c.data));
+                form.Command1_Click();
+            }),
+            nullptr, c.preset);
         ASSERT_TRUE(choice) << c.preset.value_or(-1);
         EXPECT_EQ(*choice, c.expected) << c.preset.value_or(-1);
     }
@@ -232,15 +234,16 @@ TEST_F(AskTest, KeyReturnsTheAppliedKeyAndReleasesThePalettes)
 
 TEST_F(AskTest, ChordReturnsTheChordWithPatternStartAndBeats)
 {
-    const auto chord = ChordForm::Ask(Runner([](QDialog &d) {
-                                          auto &form = As<ChordForm>(d);
-                                          EXPECT_EQ(form.ChordLabel->text(), QStringLiteral("D"));
-                                          form.POption_Click(5);
-                                          form.NoteText->setText(QStringLiteral("2"));
-                                          form.NoteText2->setText(QStringLiteral("3"));
-                                          form.Command1_Click();
-                                      }),
-                                      8);
+    const auto chord =
+        ChordForm::Ask(Runner([](QDialog &d) {
+                           auto &form = As<ChordForm>(d);
+                           EXPECT_EQ(Control<QLabel>(form, "ChordLabel")->text(), QStringLiteral("D"));
+                           form.POption_Click(5);
+                           Control<QLineEdit>(form, "NoteText")->setText(QStringLiteral("2"));
+                           Control<QLineEdit>(form, "NoteText2")->setText(QStringLiteral("3"));
+                           form.Command1_Click();
+                       }),
+                       8);
     ASSERT_TRUE(chord);
     EXPECT_EQ(chord->ChordIndex, 8);
     EXPECT_EQ(chord->Pattern, 5);
@@ -253,9 +256,10 @@ TEST_F(AskTest, FontReturnsTheFontTheDeleteButtonOrNeither)
     const tavrino::edit::FontPreset preset{"text", true, "Arial", 12.0f, 0, -1, 0};
     FontForm::Choice c = FontForm::Ask(Runner([](QDialog &d) {
                                            auto &form = As<FontForm>(d);
-                                           EXPECT_EQ(form.StringText->text(), QStringLiteral("text"));
+                                           auto *stringText = Control<QLineEdit>(form, "StringText");
+                                           EXPECT_EQ(stringText->text(), QStringLiteral("text"));
                                            EXPECT_EQ(form.ChosenStyle(), 1);
-                                           form.StringText->setText(QStringLiteral("new"));
+                                           stringText->setText(QStringLiteral("new"));
                                            form.CLabel_Click(12);
                                            form.Command1_Click();
                                        }),
@@ -290,7 +294,8 @@ TEST_F(AskTest, TextFontMakesOnlyAConfirmedFontTheDefault)
     EXPECT_EQ(view.TextFontName, "바탕체");
 
     c = AskTextFont(view, text, Runner([](QDialog &d) {
-                        EXPECT_EQ(As<FontForm>(d).StringText->text(), QStringLiteral("words"));
+                        EXPECT_EQ(Control<QLineEdit>(As<FontForm>(d), "StringText")->text(),
+                                  QStringLiteral("words"));
                         As<FontForm>(d).Command1_Click();
                     }));
     EXPECT_TRUE(c.Confirmed());
@@ -302,13 +307,14 @@ TEST_F(AskTest, TextFontMakesOnlyAConfirmedFontTheDefault)
 TEST_F(AskTest, AddStaffReturnsTheEntryOverACopyOfStaffOne)
 {
     score.StaffData[1].OctaveShift = 1; // no box of the dialog sets it
-    const auto entry = AddStaffForm::Ask(Runner([](QDialog &d) {
-                                             auto &form = As<AddStaffForm>(d);
-                                             EXPECT_EQ(form.windowTitle(), QStringLiteral("보표 추가"));
-                                             form.Controls->VolumeText->setText(QStringLiteral("80"));
-                                             form.Command1_Click();
-                                         }),
-                                         score, QStringLiteral("보표 추가"));
+    const auto entry =
+        AddStaffForm::Ask(Runner([](QDialog &d) {
+                              auto &form = As<AddStaffForm>(d);
+                              EXPECT_EQ(form.windowTitle(), QStringLiteral("보표 추가"));
+                              Control<QLineEdit>(form, "VolumeText")->setText(QStringLiteral("80"));
+                              form.Command1_Click();
+                          }),
+                          score, QStringLiteral("보표 추가"));
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->Program, 24);
     EXPECT_EQ(entry->Velocity, 54);
@@ -325,8 +331,8 @@ TEST_F(AskTest, StaffSettingsReturnTheConfirmedStaffAndTheEditedTable)
     const auto settings =
         InstrumentForm::Ask(Runner([](QDialog &d) {
                                 auto &form = As<InstrumentForm>(d);
-                                form.Controls->VolumeText->setText(QStringLiteral("70"));
-                                form.Controls->VelocityCombo->setEditText(QStringLiteral("90"));
+                                Control<QLineEdit>(form, "VolumeText")->setText(QStringLiteral("70"));
+                                Control<QComboBox>(form, "VelocityCombo")->setEditText(QStringLiteral("90"));
                                 form.Command3_Click();
                                 form.Command1_Click();
                             }),
@@ -359,7 +365,7 @@ TEST_F(AskTest, AccompanimentReturnsSpacingAndPattern)
 
     options = AutoGenForm::Ask(Runner([](QDialog &d) {
         auto &form = As<AutoGenForm>(d);
-        form.AccXText->setText(QStringLiteral("3"));
+        Control<QLineEdit>(form, "AccXText")->setText(QStringLiteral("3"));
         form.POption_Click(5);
         form.Command1_Click();
     }));
@@ -372,8 +378,8 @@ TEST_F(AskTest, WizardPagesReturnTheirValues)
 {
     const auto info = FileInformationForm::Ask(Runner([](QDialog &d) {
         auto &page = As<FileInformationForm>(d);
-        page.TitleText->setText(QStringLiteral("Song"));
-        page.Option1[3]->setChecked(true);
+        Control<QLineEdit>(page, "TitleText")->setText(QStringLiteral("Song"));
+        Control<QRadioButton>(page, "Option1_3")->setChecked(true);
         page.Command1_Click();
     }));
     ASSERT_TRUE(info);
@@ -383,10 +389,11 @@ TEST_F(AskTest, WizardPagesReturnTheirValues)
     setup.StaffTable[1].OctaveShift = 2; // the page has no column for it
     const auto staves = SelectInstrumentForm::Ask(Runner([](QDialog &d) {
         auto &page = As<SelectInstrumentForm>(d);
-        page.Controls->SelectInstrument->setCurrentIndex(40);
+        auto *instruments = Control<QComboBox>(page, "SelectInstrument");
+        instruments->setCurrentIndex(40);
         page.SelectInstrument_Click();
         page.AddInstrument_Click();
-        page.Controls->SelectInstrument->setCurrentIndex(0);
+        instruments->setCurrentIndex(0);
         page.SelectInstrument_Click();
         page.AddInstrument_Click();
         page.NextCMD_Click();
@@ -404,11 +411,11 @@ TEST_F(AskTest, WizardReturnsInformationAndStavesOnlyWhenBothPagesAreConfirmed)
 {
     const Drive bothPages = [](QDialog &d) {
         if (auto *p1 = qobject_cast<FileInformationForm *>(&d)) {
-            p1->TitleText->setText(QStringLiteral("Song"));
+            Control<QLineEdit>(*p1, "TitleText")->setText(QStringLiteral("Song"));
             p1->Command1_Click();
         } else {
             auto &p2 = As<SelectInstrumentForm>(d);
-            p2.Controls->SelectInstrument->setCurrentIndex(40);
+            Control<QComboBox>(p2, "SelectInstrument")->setCurrentIndex(40);
             p2.SelectInstrument_Click();
             p2.AddInstrument_Click();
             p2.NextCMD_Click();

@@ -1,3 +1,4 @@
+#include "common/Controls.h"
 #include "common/FakeMainWindow.h"
 #include "dialogs/ControlEffectForm.h"
 #include "dialogs/FastSymbolForm.h"
@@ -25,6 +26,7 @@ using tavrino::shell::ControlEffectForm;
 using tavrino::shell::FastSymbolForm;
 using tavrino::shell::KeyChangeForm;
 using tavrino::shell::RepeatForm;
+using tavrino::test::Control;
 
 namespace {
 
@@ -104,10 +106,11 @@ TEST_F(DialogsTest, RepeatDialogHandsOverTheOptionAndTheFirstEndingsMeasures)
     auto &palette = tavrino::shell::ThePaletteState();
     {
         RepeatForm form;
-        EXPECT_TRUE(form.RepeatOption[0]->isChecked()) << "the option OK takes shows pressed";
+        EXPECT_TRUE(Control<QToolButton>(form, "RepeatOption_0")->isChecked())
+            << "the option OK takes shows pressed";
         for (int i = 4; i <= 7; ++i)
-            EXPECT_EQ(form.RepeatOption[std::size_t(i)], nullptr);
-        EXPECT_EQ(form.RepeatOption[13]->toolTip(), QStringLiteral("코다"));
+            EXPECT_EQ(form.findChild<QToolButton *>(QStringLiteral("RepeatOption_%1").arg(i)), nullptr);
+        EXPECT_EQ(Control<QToolButton>(form, "RepeatOption_13")->toolTip(), QStringLiteral("코다"));
         form.Command1_Click();
         EXPECT_EQ(dialogs.DialogResult, 0);
         EXPECT_EQ(dialogs.DialogParam1, 1);
@@ -116,14 +119,15 @@ TEST_F(DialogsTest, RepeatDialogHandsOverTheOptionAndTheFirstEndingsMeasures)
     }
     {
         RepeatForm form;
-        Enter(form.eaText);
+        auto *eaText = Control<QLineEdit>(form, "eaText");
+        Enter(eaText);
         EXPECT_EQ(form.ChosenOption(), 2) << "entering the measure box chooses the first ending";
-        EXPECT_TRUE(form.RepeatOption[2]->isChecked());
-        form.eaText->setText(QStringLiteral("12"));
-        Leave(form.eaText);
-        EXPECT_EQ(form.eaText->text(), QStringLiteral("1"));
-        form.eaText->setText(QStringLiteral("3"));
-        form.RepeatOption[9]->click();
+        EXPECT_TRUE(Control<QToolButton>(form, "RepeatOption_2")->isChecked());
+        eaText->setText(QStringLiteral("12"));
+        Leave(eaText);
+        EXPECT_EQ(eaText->text(), QStringLiteral("1"));
+        eaText->setText(QStringLiteral("3"));
+        Control<QToolButton>(form, "RepeatOption_9")->click();
         form.Command1_Click();
         EXPECT_EQ(dialogs.DialogResult, 9);
         EXPECT_EQ(dialogs.DialogParam1, 3) << "the measure count goes along with any option";
@@ -131,9 +135,10 @@ TEST_F(DialogsTest, RepeatDialogHandsOverTheOptionAndTheFirstEndingsMeasures)
     {
         // Enter presses OK while the measure box still has the focus.
         RepeatForm form;
-        form.eaText->setFocus();
-        form.eaText->setText(QStringLiteral("12"));
-        ASSERT_EQ(form.focusWidget(), form.eaText);
+        auto *eaText = Control<QLineEdit>(form, "eaText");
+        eaText->setFocus();
+        eaText->setText(QStringLiteral("12"));
+        ASSERT_EQ(form.focusWidget(), eaText);
         form.Command1_Click();
         EXPECT_EQ(dialogs.DialogParam1, 1);
     }
@@ -184,22 +189,25 @@ TEST_F(DialogsTest, ControllerDialogEntriesNumbersAndData)
         dialogs.DialogResult = int16_t(c.preset);
         ControlEffectForm form;
         form.SetData();
+        auto *combo1 = Control<QComboBox>(form, "Combo1");
+        auto *controlNumberText = Control<QLineEdit>(form, "ControlNumberText");
+        auto *firstDataText = Control<QLineEdit>(form, "FirstDataText");
         if (*c.choose) {
-            const int i = form.Combo1->findText(QString::fromUtf8(c.choose));
+            const int i = combo1->findText(QString::fromUtf8(c.choose));
             ASSERT_GE(i, 0) << c.choose;
-            form.Combo1->setCurrentIndex(i);
-            emit form.Combo1->activated(i);
+            combo1->setCurrentIndex(i);
+            emit combo1->activated(i);
         }
         if (*c.number)
-            form.ControlNumberText->setText(QString::fromUtf8(c.number));
+            controlNumberText->setText(QString::fromUtf8(c.number));
         if (*c.data) {
-            form.FirstDataText->setText(QString::fromUtf8(c.data));
-            Leave(form.FirstDataText);
+            firstDataText->setText(QString::fromUtf8(c.data));
+            Leave(firstDataText);
         }
         const std::string label = std::to_string(c.preset) + " " + c.choose + " " + c.number;
-        EXPECT_EQ(form.ControlNumberText->text(), QString::fromUtf8(c.shownNumber)) << label;
-        EXPECT_EQ(form.FirstDataText->text(), QString::fromUtf8(c.shownData)) << label;
-        EXPECT_EQ(!form.Text1->toPlainText().isEmpty(), c.described) << label;
+        EXPECT_EQ(controlNumberText->text(), QString::fromUtf8(c.shownNumber)) << label;
+        EXPECT_EQ(firstDataText->text(), QString::fromUtf8(c.shownData)) << label;
+        EXPECT_EQ(!Control<QPlainTextEdit>(form, "Text1")->toPlainText().isEmpty(), c.described) << label;
         form.Command1_Click();
         EXPECT_EQ(dialogs.DialogResult, c.result) << label;
         EXPECT_EQ(dialogs.DialogParam1, c.param1) << label;
@@ -244,7 +252,7 @@ TEST_F(DialogsTest, DynamicsPickerHandsOverTheSignedCharacterCode)
         dialogs.DynamicsResult = 0;
         FastSymbolForm form;
         if (c.click)
-            form.Image1[std::size_t(c.click)]->click();
+            Control<QToolButton>(form, QStringLiteral("Image1_%1").arg(c.click))->click();
         if (c.ok)
             form.Command1_Click();
         else
@@ -268,9 +276,10 @@ TEST_F(DialogsTest, KeySignatureDialogAppliesOnlyAChosenKey)
         EXPECT_EQ(form.result(), 0) << "the dialog stays open";
         EXPECT_EQ(dialogs.KeyChangeKey, -1);
         EXPECT_EQ(palette.CurrentInputSymbol, 22);
-        EXPECT_TRUE(form.SelectedImage->pixmap().isNull()) << "no key shown before a click";
+        EXPECT_TRUE(Control<QLabel>(form, "SelectedImage")->pixmap().isNull())
+            << "no key shown before a click";
 
-        form.Image1[10]->click();
+        Control<QToolButton>(form, "Image1_10")->click();
         form.Command1_Click();
         EXPECT_EQ(dialogs.KeyChangeKey, 10) << "three flats";
         EXPECT_EQ(palette.CurrentInputSymbol, 133);
@@ -280,7 +289,7 @@ TEST_F(DialogsTest, KeySignatureDialogAppliesOnlyAChosenKey)
         KeyChangeForm form;
         form.Image1_Click(2);
         form.Image1_Click(5);
-        EXPECT_FALSE(form.SelectedImage->pixmap().isNull());
+        EXPECT_FALSE(Control<QLabel>(form, "SelectedImage")->pixmap().isNull());
         form.Command1_Click();
         EXPECT_EQ(dialogs.KeyChangeKey, 5) << "the last click counts";
     }
@@ -333,11 +342,14 @@ TEST_F(DialogsTest, PicturesShowTheirMusicGlyphs)
     for (int i = 0; i < RepeatForm::kOptions; ++i) {
         if (!RepeatForm::IsOption(i))
             continue;
-        EXPECT_GT(InkPixels(repeat.RepeatOption[std::size_t(i)]->icon().pixmap(60, 48)), 20) << i;
+        const auto *option = Control<QToolButton>(repeat, QStringLiteral("RepeatOption_%1").arg(i));
+        EXPECT_GT(InkPixels(option->icon().pixmap(60, 48)), 20) << i;
     }
-    for (int i = 1; i <= FastSymbolForm::kMarks; ++i)
-        EXPECT_GT(InkPixels(dynamics.Image1[std::size_t(i)]->icon().pixmap(56, 40)), 20) << i;
-    EXPECT_GT(InkPixels(dynamics.Preview->pixmap()), 20);
+    for (int i = 1; i <= FastSymbolForm::kMarks; ++i) {
+        const auto *mark = Control<QToolButton>(dynamics, QStringLiteral("Image1_%1").arg(i));
+        EXPECT_GT(InkPixels(mark->icon().pixmap(56, 40)), 20) << i;
+    }
+    EXPECT_GT(InkPixels(Control<QLabel>(dynamics, "Preview")->pixmap()), 20);
     // Key pictures: the staff and clef alone, then one accidental more per key.
     int previous = 0;
     for (int k : {0, 1, 2, 3, 4, 5, 6, 7}) {

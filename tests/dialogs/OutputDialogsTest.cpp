@@ -1,5 +1,6 @@
 // The dialogs of the score information, text font and wait-message commands
 // on their own.
+#include "common/Controls.h"
 #include "dialogs/FileInfoForm.h"
 #include "dialogs/FontForm.h"
 #include "dialogs/MsgForm.h"
@@ -14,6 +15,7 @@
 
 using tavrino::shell::FileInfoForm;
 using tavrino::shell::FontForm;
+using tavrino::test::Control;
 
 TEST(FileInfoDialog, LoadCancelsAndOkHandsOverTheBoxesAsTyped)
 {
@@ -32,15 +34,17 @@ TEST(FileInfoDialog, LoadCancelsAndOkHandsOverTheBoxesAsTyped)
     boxes.LowerText = "14";
     boxes.Check1 = true;
     form.Fill(boxes);
-    form.TitleText->setText(QStringLiteral("  new title "));
-    form.AuthorText->setText(QString());
-    form.CopyrightText1->setText(QStringLiteral("작곡가"));
-    form.TempoText->setText(QStringLiteral("20"));
+    Control<QLineEdit>(form, "TitleText")->setText(QStringLiteral("  new title "));
+    Control<QLineEdit>(form, "AuthorText")->setText(QString());
+    Control<QLineEdit>(form, "CopyrightText1")->setText(QStringLiteral("작곡가"));
+    auto *tempoText = Control<QLineEdit>(form, "TempoText");
+    tempoText->setText(QStringLiteral("20"));
     form.TempoText_LostFocus();
-    EXPECT_EQ(form.TempoText->text(), QStringLiteral("32"));
-    form.UpperText->setText(QStringLiteral("0"));
+    EXPECT_EQ(tempoText->text(), QStringLiteral("32"));
+    auto *upperText = Control<QLineEdit>(form, "UpperText");
+    upperText->setText(QStringLiteral("0"));
     form.UpperText_LostFocus();
-    EXPECT_EQ(form.UpperText->text(), QStringLiteral("10"));
+    EXPECT_EQ(upperText->text(), QStringLiteral("10"));
 
     form.Command1_Click();
     EXPECT_EQ(dialogs.DialogResult, 1);
@@ -63,21 +67,18 @@ TEST(FontDialog, PresetOkCancelAndDelete)
     dialogs.FontResultName = "before";
     FontForm form;
     EXPECT_EQ(dialogs.FontResultName, "");
-    EXPECT_EQ(form.Combo2->currentText(), QStringLiteral("10"));
+    const auto *sizes = Control<QComboBox>(form, "Combo2");
+    EXPECT_EQ(sizes->currentText(), QStringLiteral("10"));
 
     // A size and a colour the lists do not hold leave the load's choices.
-    form.defaultFontName = "Arial";
-    form.defaultFontSize = 11.0f;
-    form.defaultFontColor = 0x123456;
-    form.defaultFontBold = -1;
-    form.defaultFontItalic = -1;
+    form.SetDefaultFont("Arial", 11.0f, 0x123456, -1, -1);
     form.ResetFont();
-    EXPECT_EQ(form.Combo1->currentText(), QStringLiteral("Arial"));
-    EXPECT_EQ(form.Combo2->currentText(), QStringLiteral("10"));
+    EXPECT_EQ(Control<QComboBox>(form, "Combo1")->currentText(), QStringLiteral("Arial"));
+    EXPECT_EQ(sizes->currentText(), QStringLiteral("10"));
     EXPECT_EQ(form.ChosenColour(), 0);
     EXPECT_EQ(form.ChosenStyle(), 3);
 
-    form.StringText->setText(QStringLiteral("DELETE"));
+    Control<QLineEdit>(form, "StringText")->setText(QStringLiteral("DELETE"));
     form.CLabel_Click(12);
     form.Command1_Click();
     EXPECT_EQ(dialogs.FontResultText, "DELETE");
@@ -104,9 +105,9 @@ TEST(WaitMessage, OpensEmptyShowsEachTextAndCloses)
     progress.Open();
     ASSERT_NE(progress.Form(), nullptr);
     EXPECT_TRUE(progress.Form()->isVisible());
-    EXPECT_EQ(progress.Form()->MsgLabel->text(), QString());
+    EXPECT_EQ(Control<QLabel>(*progress.Form(), "MsgLabel")->text(), QString());
     progress.Show("준비중 2");
-    EXPECT_EQ(progress.Form()->MsgLabel->text(), QStringLiteral("준비중 2"));
+    EXPECT_EQ(Control<QLabel>(*progress.Form(), "MsgLabel")->text(), QStringLiteral("준비중 2"));
     progress.Form()->hide();
     progress.Form()->Form_Deactivate();
     EXPECT_TRUE(progress.Form()->isVisible());

@@ -1,4 +1,7 @@
 // The staff page of the new-score wizard and of the staff dialogs on its own.
+#include "dialogs/StaffDialogs.h"
+
+#include "common/Controls.h"
 #include "dialogs/SelectInstrumentForm.h"
 #include "dialogs/StaffControls.h"
 #include "model/DialogHandOver.h"
@@ -9,11 +12,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <gtest/gtest.h>
 
 using tavrino::shell::SelectInstrumentForm;
+using tavrino::shell::StaffControls;
+using tavrino::shell::UpDown;
+using tavrino::test::Control;
 
 namespace {
 
@@ -28,26 +35,28 @@ protected:
 TEST_F(StaffDialogsTest, StaffPageHandsOverItsRows)
 {
     SelectInstrumentForm page;
-    page.Controls->VolumeText->setText(QStringLiteral("200"));
-    EXPECT_EQ(page.Controls->VolumeText->text(), QStringLiteral("96"));
-    EXPECT_EQ(page.Controls->Slider1->value(), 96);
+    auto *volume = Control<QLineEdit>(page, "VolumeText");
+    volume->setText(QStringLiteral("200"));
+    EXPECT_EQ(volume->text(), QStringLiteral("96"));
+    EXPECT_EQ(Control<QSlider>(page, "Slider1")->value(), 96);
 
     page.NextCMD_Click();
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("최소한 한개 이상의 보표가 있어야 합니다"));
     EXPECT_EQ(tavrino::model::TheDialogHandOver().DialogResult, 0);
 
-    page.Controls->SelectInstrument->setCurrentIndex(40);
+    auto *instruments = Control<QComboBox>(page, "SelectInstrument");
+    instruments->setCurrentIndex(40);
     page.SelectInstrument_Click();
-    EXPECT_TRUE(page.Controls->StaffDrawOption[0]->isChecked());
-    page.Controls->ClerfCheck[1]->click(); // bass
+    EXPECT_TRUE(Control<QRadioButton>(page, "StaffDrawOption_0")->isChecked());
+    Control<QCheckBox>(page, "ClerfCheck_1")->click(); // bass
     page.AddInstrument_Click();
-    page.Controls->SelectInstrument->setCurrentIndex(0);
+    instruments->setCurrentIndex(0);
     page.SelectInstrument_Click(); // piano: two-part, next free channel
-    EXPECT_EQ(page.Controls->ChannelCombo->currentIndex(), 1);
-    page.Controls->JoCombo->setCurrentIndex(10);
+    EXPECT_EQ(Control<QComboBox>(page, "ChannelCombo")->currentIndex(), 1);
+    Control<QComboBox>(page, "JoCombo")->setCurrentIndex(10);
     page.AddInstrument_Click();
-    page.Controls->SelectInstrument->setCurrentIndex(73);
+    instruments->setCurrentIndex(73);
     page.SelectInstrument_Click();
     page.AddInstrument_Click();
     page.NextCMD_Click();
@@ -67,13 +76,40 @@ TEST_F(StaffDialogsTest, StaffPageHandsOverItsRows)
 TEST_F(StaffDialogsTest, ClefBoxesKeepOneTickedAndOctavesStopAtFortyEight)
 {
     SelectInstrumentForm page;
-    page.Controls->ClerfCheck[0]->click(); // clearing the only box
-    EXPECT_TRUE(page.Controls->ClerfCheck[0]->isChecked());
-    EXPECT_TRUE(page.Controls->StaffDrawOption[0]->isChecked()) << "a clef click selects the single staff";
-    page.Controls->TranspositionUpDown->setValue(40);
-    page.Controls->OctaveStep(1);
-    EXPECT_EQ(page.Controls->TranspositionText->text(), QStringLiteral("48"));
-    page.Controls->TranspositionUpDown->setValue(-40);
-    page.Controls->OctaveStep(-1);
-    EXPECT_EQ(page.Controls->TranspositionText->text(), QStringLiteral("-48"));
+    auto *treble = Control<QCheckBox>(page, "ClerfCheck_0");
+    treble->click(); // clearing the only box
+    EXPECT_TRUE(treble->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(page, "StaffDrawOption_0")->isChecked())
+        << "a clef click selects the single staff";
+    auto *controls = Control<StaffControls>(page, "Controls");
+    auto *arrows = Control<UpDown>(page, "TranspositionUpDown");
+    auto *transposition = Control<QLineEdit>(page, "TranspositionText");
+    arrows->setValue(40);
+    controls->OctaveStep(1);
+    EXPECT_EQ(transposition->text(), QStringLiteral("48"));
+    arrows->setValue(-40);
+    controls->OctaveStep(-1);
+    EXPECT_EQ(transposition->text(), QStringLiteral("-48"));
+}
+
+TEST_F(StaffDialogsTest, PickingFromTheInstrumentAndChannelListsRunsTheirHandlers)
+{
+    SelectInstrumentForm page;
+    auto *instruments = Control<QComboBox>(page, "SelectInstrument");
+    auto *channels = Control<QComboBox>(page, "ChannelCombo");
+    instruments->setCurrentIndex(0); // piano
+    emit instruments->activated(0);
+    EXPECT_TRUE(Control<QRadioButton>(page, "StaffDrawOption_1")->isChecked());
+    page.AddInstrument_Click();
+    channels->setCurrentIndex(0);
+    emit channels->activated(0);
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, tavrino::shell::ChannelInUseMessage());
+
+    tavrino::shell::AddStaffForm add(0, [](int channel) { return channel == 5; });
+    auto *addChannels = Control<QComboBox>(add, "ChannelCombo");
+    addChannels->setCurrentIndex(5);
+    emit addChannels->activated(5);
+    ASSERT_EQ(boxes.boxes().size(), 2);
+    EXPECT_EQ(boxes.boxes()[1].text, tavrino::shell::ChannelInUseMessage());
 }

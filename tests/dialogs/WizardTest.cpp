@@ -1,3 +1,4 @@
+#include "common/Controls.h"
 #include "dialogs/FileInfoForm.h"
 #include "dialogs/FileInformationForm.h"
 #include "dialogs/SelectInstrumentForm.h"
@@ -17,6 +18,8 @@
 
 using tavrino::shell::FileInformationForm;
 using tavrino::shell::SelectInstrumentForm;
+using tavrino::shell::UpDown;
+using tavrino::test::Control;
 
 namespace {
 
@@ -26,6 +29,8 @@ protected:
     void SetUp() override { tavrino::model::TheDialogHandOver().DialogResult = 0; }
     tavrino::platform::MsgRecorder boxes;
     FileInformationForm page;
+    // A box of the page by its name ("TempoText", "BeatText_0", ...).
+    QLineEdit *Box(const char *name) { return Control<QLineEdit>(page, name); }
 };
 
 } // namespace
@@ -33,7 +38,7 @@ protected:
 TEST_F(WizardTest, UntouchedPageHandsOverTheDefaults)
 {
     EXPECT_EQ(page.windowTitle(), QStringLiteral("악보 작성 마법사(1/2) - 음악 정보 ,박자 설정"));
-    page.TitleText->setText(QStringLiteral("아리랑"));
+    Box("TitleText")->setText(QStringLiteral("아리랑"));
     tavrino::model::TheScoreInfoHandOver().InfoComment = "another score's comment";
     page.Command1_Click();
     const auto &dialogs = tavrino::model::TheDialogHandOver();
@@ -48,24 +53,28 @@ TEST_F(WizardTest, UntouchedPageHandsOverTheDefaults)
     EXPECT_EQ(setup.InfoTitle, "아리랑");
     EXPECT_EQ(setup.InfoComment, "") << "a new score starts without a comment";
     EXPECT_EQ(page.result(), QDialog::Accepted);
-    EXPECT_TRUE(page.HelpLabel->text().startsWith(QStringLiteral("본 프로그램은 알파버전입니다\n")));
+    EXPECT_TRUE(Control<QLabel>(page, "HelpLabel")
+                    ->text()
+                    .startsWith(QStringLiteral("본 프로그램은 알파버전입니다\n")));
 }
 
 TEST_F(WizardTest, TempoBoxAndSpinButton)
 {
-    page.TempoText->setText(QStringLiteral("300"));
+    QLineEdit *tempo = Box("TempoText");
+    tempo->setText(QStringLiteral("300"));
     page.TempoText_LostFocus();
-    EXPECT_EQ(page.TempoText->text(), QStringLiteral("240"));
-    page.TempoText->setText(QStringLiteral("10"));
+    EXPECT_EQ(tempo->text(), QStringLiteral("240"));
+    tempo->setText(QStringLiteral("10"));
     page.TempoText_LostFocus();
-    EXPECT_EQ(page.TempoText->text(), QStringLiteral("32"));
-    EXPECT_EQ(page.UpDown1->value(), 32);
+    EXPECT_EQ(tempo->text(), QStringLiteral("32"));
+    EXPECT_EQ(Control<UpDown>(page, "UpDown1")->value(), 32);
 
     FileInformationForm fresh;
-    fresh.UpDown1->step(1); // the spin button starts at 90, not at the box's 120
-    EXPECT_EQ(fresh.TempoText->text(), QStringLiteral("91"));
+    auto *arrows = Control<UpDown>(fresh, "UpDown1");
+    arrows->step(1); // the spin button starts at 90, not at the box's 120
+    EXPECT_EQ(Control<QLineEdit>(fresh, "TempoText")->text(), QStringLiteral("91"));
     for (int i = 0; i < 400; ++i)
-        fresh.UpDown1->step(1);
+        arrows->step(1);
     fresh.Command1_Click();
     EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoTempo, 360);
 }
@@ -73,7 +82,7 @@ TEST_F(WizardTest, TempoBoxAndSpinButton)
 TEST_F(WizardTest, BoxesAreCheckedWhenTheFocusMovesOnNotWhenTheWindowIsLeft)
 {
     tavrino::shell::FileInfoForm info;
-    for (QLineEdit *tempo : {page.TempoText, info.TempoText}) {
+    for (QLineEdit *tempo : {Box("TempoText"), Control<QLineEdit>(info, "TempoText")}) {
         tempo->setText(QStringLiteral("3"));
         QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
         QCoreApplication::sendEvent(tempo, &away);
@@ -84,24 +93,27 @@ TEST_F(WizardTest, BoxesAreCheckedWhenTheFocusMovesOnNotWhenTheWindowIsLeft)
         QCoreApplication::sendEvent(tempo, &tab);
         EXPECT_EQ(tempo->text(), QStringLiteral("32"));
     }
-    page.BeatText[0]->setText(QStringLiteral("0"));
+    QLineEdit *beats = Box("BeatText_0");
+    beats->setText(QStringLiteral("0"));
     QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QCoreApplication::sendEvent(page.BeatText[0], &away);
-    EXPECT_EQ(page.BeatText[0]->text(), QStringLiteral("0"));
+    QCoreApplication::sendEvent(beats, &away);
+    EXPECT_EQ(beats->text(), QStringLiteral("0"));
     QFocusEvent click(QEvent::FocusOut, Qt::MouseFocusReason);
-    QCoreApplication::sendEvent(page.BeatText[0], &click);
-    EXPECT_EQ(page.BeatText[0]->text(), QStringLiteral("4"));
+    QCoreApplication::sendEvent(beats, &click);
+    EXPECT_EQ(beats->text(), QStringLiteral("4"));
 }
 
 TEST_F(WizardTest, SpacingBoxesFallBackToTen)
 {
-    page.UpperText->setText(QStringLiteral("50"));
+    QLineEdit *upper = Box("UpperText");
+    QLineEdit *lower = Box("LowerText");
+    upper->setText(QStringLiteral("50"));
     page.UpperText_LostFocus();
-    page.LowerText->setText(QStringLiteral("3"));
+    lower->setText(QStringLiteral("3"));
     page.LowerText_LostFocus();
-    EXPECT_EQ(page.UpperText->text(), QStringLiteral("10"));
-    EXPECT_EQ(page.LowerText->text(), QStringLiteral("10"));
-    page.UpperText->setText(QStringLiteral("40"));
+    EXPECT_EQ(upper->text(), QStringLiteral("10"));
+    EXPECT_EQ(lower->text(), QStringLiteral("10"));
+    upper->setText(QStringLiteral("40"));
     page.UpperText_LostFocus();
     page.Command1_Click();
     EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoSpaceAbove, 40);
@@ -109,34 +121,37 @@ TEST_F(WizardTest, SpacingBoxesFallBackToTen)
 
 TEST_F(WizardTest, TimeSignatureOptionsAndUserDefinedBoxes)
 {
-    EXPECT_TRUE(page.BeatText[0]->isEnabled());
-    EXPECT_FALSE(page.BeatText[1]->isEnabled());
+    QLineEdit *numerator = Box("BeatText_0");
+    QLineEdit *denominator = Box("BeatText_1");
+    EXPECT_TRUE(numerator->isEnabled());
+    EXPECT_FALSE(denominator->isEnabled());
     page.BeatText_GotFocus(0);
-    EXPECT_TRUE(page.Option1[4]->isChecked());
-    EXPECT_TRUE(page.BeatText[1]->isEnabled());
-    page.BeatText[0]->setText(QStringLiteral("0"));
+    EXPECT_TRUE(Control<QRadioButton>(page, "Option1_4")->isChecked());
+    EXPECT_TRUE(denominator->isEnabled());
+    numerator->setText(QStringLiteral("0"));
     page.BeatText_LostFocus(0);
-    EXPECT_EQ(page.BeatText[0]->text(), QStringLiteral("4"));
-    page.BeatText[0]->setText(QStringLiteral("07"));
+    EXPECT_EQ(numerator->text(), QStringLiteral("4"));
+    numerator->setText(QStringLiteral("07"));
     page.BeatText_LostFocus(0);
-    EXPECT_EQ(page.BeatText[0]->text(), QStringLiteral("7"));
-    page.BeatText[1]->setText(QStringLiteral("8"));
+    EXPECT_EQ(numerator->text(), QStringLiteral("7"));
+    denominator->setText(QStringLiteral("8"));
     page.Command1_Click();
     EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoTimeNumerator, 7);
     EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoTimeDenominator, 8);
 
     FileInformationForm six;
-    six.BeatText[0]->setText(QStringLiteral("5"));
-    six.Option1[3]->setChecked(true);
+    auto *sixNumerator = Control<QLineEdit>(six, "BeatText_0");
+    sixNumerator->setText(QStringLiteral("5"));
+    Control<QRadioButton>(six, "Option1_3")->setChecked(true);
     six.Option1_Click(3);
-    EXPECT_FALSE(six.BeatText[0]->isEnabled());
+    EXPECT_FALSE(sixNumerator->isEnabled());
     six.Command1_Click();
     EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoTimeNumerator, 6);
     EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoTimeDenominator, 8);
 
     // Empty user-defined boxes are read as the fallback 4, never as 0.
     FileInformationForm empty;
-    empty.Option1[4]->setChecked(true);
+    Control<QRadioButton>(empty, "Option1_4")->setChecked(true);
     empty.Option1_Click(4);
     empty.Command1_Click();
     EXPECT_EQ(tavrino::model::TheScoreInfoHandOver().InfoTimeNumerator, 4);
@@ -154,10 +169,10 @@ TEST_F(WizardTest, CancelLeavesZero)
 TEST_F(WizardTest, StaffPageHandsOverOneStaff)
 {
     SelectInstrumentForm staves;
-    staves.Controls->SelectInstrument->setCurrentIndex(40);
+    Control<QComboBox>(staves, "SelectInstrument")->setCurrentIndex(40);
     staves.SelectInstrument_Click();
-    EXPECT_EQ(staves.Controls->Clef(), -1);
-    staves.Controls->ChannelCombo->setCurrentIndex(3);
+    EXPECT_EQ(Control<tavrino::shell::StaffControls>(staves, "Controls")->Clef(), -1);
+    Control<QComboBox>(staves, "ChannelCombo")->setCurrentIndex(3);
     staves.AddInstrument_Click();
     staves.NextCMD_Click();
     const auto &dialogs = tavrino::model::TheDialogHandOver();

@@ -2,6 +2,7 @@
 // change in the document, and what they ask of the window, recorded by the
 // stand-in.
 #include "common/NewScoreValues.h"
+#include "common/ProcessReset.h"
 #include "common/ScoreFixtures.h"
 #include "edit/MeasureCommands.h"
 #include "edit/NewScore.h"
@@ -121,6 +122,28 @@ TEST_F(DocumentOperationsTest, CopyAndPasteGoThroughTheSnapshotWithTheWindowBusy
     EXPECT_TRUE(window.shown.back().Changed);
 
     EXPECT_TRUE(Call("Undo"));
+    EXPECT_EQ(NotesIn(doc.Score(), 3), 0);
+}
+
+// A window without a main window copies into buffers of the process; the
+// tests of one program share a process, so the reset empties them.
+TEST_F(DocumentOperationsTest, TheProcessResetEmptiesTheCopyBuffersOfWindowsWithoutAMainWindow)
+{
+    const int32_t note = test::AppendNote(doc.Score(), 1, 1, 1.0f);
+    doc.Score().ScoreData[std::size_t(note)].Mark = model::kMarkSelected;
+    EXPECT_TRUE(Call("CopyData"));
+    EXPECT_TRUE(Call("CopyFromNote"));
+
+    doc.View().CursorTag = model::MakeCursorTag(1, 2, 0.5f, 1);
+    EXPECT_TRUE(Call("BackUPArray"));
+    EXPECT_TRUE(Call("PasteDataFromNote"));
+    ASSERT_EQ(NotesIn(doc.Score(), 2), 1) << "the buffers held the copied note";
+
+    test::ResetProcessState();
+    doc.View().CursorTag = model::MakeCursorTag(1, 3, 0.5f, 1);
+    doc.View().LastPasteTime = 0; // not a repeated key press
+    EXPECT_TRUE(Call("BackUPArray"));
+    EXPECT_TRUE(Call("PasteDataFromNote"));
     EXPECT_EQ(NotesIn(doc.Score(), 3), 0);
 }
 

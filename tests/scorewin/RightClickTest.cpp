@@ -1,6 +1,7 @@
 // A right click on the page canvas of a real score window: which panel
 // opens for what lies under the pointer, the font dialog for a text, and
 // nothing written by the click itself.
+#include "common/Controls.h"
 #include "common/ScoreFixtures.h"
 #include "dialogs/FontForm.h"
 #include "edit/ElementAtPointer.h"
@@ -22,6 +23,7 @@
 using namespace scorewintest;
 using namespace tavrino;
 using shell::ScoreForm;
+using tavrino::test::Control;
 
 namespace {
 
@@ -225,9 +227,10 @@ TEST_F(RightClickTest, TextGoesToTheFontDialogATypedDeleteIsKeptTheButtonDeletes
     driveDialog = [](QDialog &d) {
         auto *font = qobject_cast<shell::FontForm *>(&d);
         ASSERT_NE(font, nullptr);
-        EXPECT_EQ(font->StringText->text(), QStringLiteral("Allegro"));
-        EXPECT_EQ(font->Combo1->currentText(), QStringLiteral("굴림체"));
-        font->StringText->setText(QStringLiteral("DELETE"));
+        auto *wording = Control<QLineEdit>(*font, "StringText");
+        EXPECT_EQ(wording->text(), QStringLiteral("Allegro"));
+        EXPECT_EQ(Control<QComboBox>(*font, "Combo1")->currentText(), QStringLiteral("굴림체"));
+        wording->setText(QStringLiteral("DELETE"));
         font->Command1_Click();
     };
     RightClick(On(text));

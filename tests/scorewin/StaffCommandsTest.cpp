@@ -1,6 +1,7 @@
 // The staff commands on a real score window: the add-staff, settings and
 // delete dialogs, the key-change command and the automatic accompaniment,
 // each dialog answered by the test.
+#include "common/Controls.h"
 #include "common/ScoreFixtures.h"
 #include "dialogs/KeyChangeForm.h"
 #include "dialogs/StaffControls.h"
@@ -29,6 +30,7 @@ using tavrino::shell::AutoGenForm;
 using tavrino::shell::InstrumentForm;
 using tavrino::shell::KeyChangeForm;
 using tavrino::shell::ScoreForm;
+using tavrino::test::Control;
 
 namespace {
 
@@ -52,8 +54,8 @@ TEST_F(StaffCommandsTest, AddStaffIsOneUndoableModifyingEdit)
     driveDialog = [](QDialog &d) {
         if (auto *f = qobject_cast<AddStaffForm *>(&d)) {
             EXPECT_EQ(f->windowTitle(), QStringLiteral("코드 자동 생성을 위한 보표(Staff) 추가 화면"));
-            EXPECT_EQ(f->Controls->ChannelCombo->currentIndex(), 3);
-            f->Controls->StaffDrawOption[1]->click();
+            EXPECT_EQ(Control<QComboBox>(*f, "ChannelCombo")->currentIndex(), 3);
+            Control<QRadioButton>(*f, "StaffDrawOption_1")->click();
             f->Command1_Click();
         }
     };
@@ -110,8 +112,8 @@ TEST_F(StaffCommandsTest, SettingsAndDeletionActOnTheCursorStaffOnly)
     w->View().CursorTag = tavrino::model::MakeCursorTag(2, 1, 0.5f, 1);
     driveDialog = [](QDialog &d) {
         if (auto *f = qobject_cast<InstrumentForm *>(&d)) {
-            f->Controls->SelectInstrument->setCurrentIndex(40);
-            f->Controls->ChannelText->setText(QStringLiteral("99"));
+            Control<QComboBox>(*f, "SelectInstrument")->setCurrentIndex(40);
+            Control<QLineEdit>(*f, "ChannelText")->setText(QStringLiteral("99"));
             f->Command1_Click();
         }
     };
@@ -123,7 +125,7 @@ TEST_F(StaffCommandsTest, SettingsAndDeletionActOnTheCursorStaffOnly)
     boxes.setAnswer(tavrino::platform::MsgAnswer::Yes);
     driveDialog = [](QDialog &d) {
         if (auto *f = qobject_cast<InstrumentForm *>(&d)) {
-            EXPECT_FALSE(f->Command1->isVisibleTo(f));
+            EXPECT_FALSE(Control<QPushButton>(*f, "Command1")->isVisibleTo(f));
             f->DeleteCommand_Click();
         }
     };
@@ -160,7 +162,7 @@ TEST_F(StaffCommandsTest, AccompanimentAddsItsStaffAndAsksForTuplets)
         if (auto *f = qobject_cast<AddStaffForm *>(&d))
             f->Command1_Click();
         else if (auto *g = qobject_cast<AutoGenForm *>(&d)) {
-            EXPECT_EQ(g->POption[8]->text(), QStringLiteral("9. 슬로우락"))
+            EXPECT_EQ(Control<QRadioButton>(*g, "POption_8")->text(), QStringLiteral("9. 슬로우락"))
                 << "numbered as in the chord dialog";
             g->POption_Click(8);
             g->Command1_Click();

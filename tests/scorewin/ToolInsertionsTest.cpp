@@ -3,6 +3,7 @@
 // of the palettes with their dialogs.
 #include "scorewin/ToolInsertions.h"
 
+#include "common/Controls.h"
 #include "common/VirtualClock.h"
 #include "dialogs/ChordForm.h"
 #include "dialogs/ControlEffectForm.h"
@@ -30,6 +31,7 @@ using namespace tavrino;
 using model::ScoreElement;
 using model::ScoreNote;
 using shell::ScoreForm;
+using tavrino::test::Control;
 
 namespace {
 
@@ -179,7 +181,7 @@ TEST_F(ToolInsertionsTest, ToolsKeepTheDialogValuesChosenWithThem)
     driveDialog = [](QDialog &d) {
         auto &f = dynamic_cast<shell::RepeatForm &>(d);
         f.RepeatOption_Click(2);
-        f.eaText->setText(QStringLiteral("3"));
+        Control<QLineEdit>(f, "eaText")->setText(QStringLiteral("3"));
         f.Command1_Click();
     };
     form->CallOperation(QStringLiteral("Insertrepeat"), {});
@@ -198,8 +200,8 @@ TEST_F(ToolInsertionsTest, ToolsKeepTheDialogValuesChosenWithThem)
     // Controller 10, value 100; a later dialog does not change the tool's values.
     driveDialog = [](QDialog &d) {
         auto &f = dynamic_cast<shell::ControlEffectForm &>(d);
-        f.ControlNumberText->setText(QStringLiteral("10"));
-        f.FirstDataText->setText(QStringLiteral("100"));
+        Control<QLineEdit>(f, "ControlNumberText")->setText(QStringLiteral("10"));
+        Control<QLineEdit>(f, "FirstDataText")->setText(QStringLiteral("100"));
         f.Command1_Click();
     };
     form->CallOperation(QStringLiteral("SetControlEffect"), {});
@@ -221,7 +223,7 @@ TEST_F(ToolInsertionsTest, ChordSymbolThroughItsDialog)
     QString label;
     driveDialog = [&](QDialog &d) {
         auto &f = dynamic_cast<shell::ChordForm &>(d);
-        label = f.ChordLabel->text();
+        label = Control<QLabel>(f, "ChordLabel")->text();
         f.Command2_Click();
     };
     const int count = Elements();
@@ -232,10 +234,11 @@ TEST_F(ToolInsertionsTest, ChordSymbolThroughItsDialog)
 
     driveDialog = [&](QDialog &d) {
         auto &f = dynamic_cast<shell::ChordForm &>(d);
-        EXPECT_EQ(f.NoteText->text(), QStringLiteral("1"));
-        EXPECT_EQ(f.NoteText2->text(), QStringLiteral("4"));
+        auto *start = Control<QLineEdit>(f, "NoteText");
+        EXPECT_EQ(start->text(), QStringLiteral("1"));
+        EXPECT_EQ(Control<QLineEdit>(f, "NoteText2")->text(), QStringLiteral("4"));
         f.POption_Click(3);
-        f.NoteText->setText(QStringLiteral("2"));
+        start->setText(QStringLiteral("2"));
         f.Command1_Click();
     };
     ASSERT_TRUE(shell::InsertMark(*form, Click(model::SymChord, 1.0f, 60, -16)));

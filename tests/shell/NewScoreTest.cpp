@@ -1,6 +1,7 @@
 // The New command runs both pages of the new-score wizard and makes the
 // score window only when both were confirmed.
 #include "ShellFixture.h"
+#include "common/Controls.h"
 #include "dialogs/FileInformationForm.h"
 #include "dialogs/SelectInstrumentForm.h"
 #include "dialogs/StaffControls.h"
@@ -15,6 +16,7 @@
 using namespace shelltest;
 using tavrino::shell::FileInformationForm;
 using tavrino::shell::SelectInstrumentForm;
+using tavrino::test::Control;
 
 namespace {
 
@@ -85,10 +87,10 @@ TEST_F(WizardTest, TheWindowGetsTheWizardsValuesWhateverTheHandOverHoldsLater)
     Start();
     driveDialog = [](QDialog &d) {
         if (auto *p1 = qobject_cast<FileInformationForm *>(&d)) {
-            p1->TitleText->setText(QStringLiteral("Song"));
+            Control<QLineEdit>(*p1, "TitleText")->setText(QStringLiteral("Song"));
             p1->Command1_Click();
         } else if (auto *p2 = qobject_cast<SelectInstrumentForm *>(&d)) {
-            p2->Controls->SelectInstrument->setCurrentIndex(40);
+            Control<QComboBox>(*p2, "SelectInstrument")->setCurrentIndex(40);
             p2->SelectInstrument_Click();
             p2->AddInstrument_Click();
             p2->NextCMD_Click();
@@ -116,7 +118,7 @@ TEST_F(WizardTest, ANewScoresTitleLosesItsOuterBlanks)
     StartMain();
     driveDialog = [](QDialog &d) {
         if (auto *p1 = qobject_cast<FileInformationForm *>(&d)) {
-            p1->TitleText->setText(QStringLiteral("  Song  "));
+            Control<QLineEdit>(*p1, "TitleText")->setText(QStringLiteral("  Song  "));
             p1->Command1_Click();
         } else if (auto *p2 = qobject_cast<SelectInstrumentForm *>(&d)) {
             p2->AddInstrument_Click();

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "common/Controls.h"
 #include "common/ScoreFixtures.h"
 #include "dialogs/FileInfoForm.h"
 #include "dialogs/FontForm.h"
@@ -32,6 +33,7 @@ using tavrino::shell::FileDialogRequest;
 using tavrino::shell::FileInfoForm;
 using tavrino::shell::FontForm;
 using tavrino::shell::ScoreForm;
+using tavrino::test::Control;
 
 namespace {
 
@@ -124,10 +126,11 @@ TEST_F(OutputCommandsTest, ScoreInformationCommandChangesTheScoreThroughTheDialo
     driveDialog = [](QDialog &d) {
         auto *info = qobject_cast<FileInfoForm *>(&d);
         ASSERT_NE(info, nullptr);
-        EXPECT_EQ(info->TitleText->text(), QStringLiteral("Title"));
-        EXPECT_EQ(info->CopyrightText1->text(), QStringLiteral("Comp"));
-        info->TitleText->setText(QStringLiteral("A new title"));
-        info->UpperText->setText(QStringLiteral("20"));
+        auto *title = Control<QLineEdit>(*info, "TitleText");
+        EXPECT_EQ(title->text(), QStringLiteral("Title"));
+        EXPECT_EQ(Control<QLineEdit>(*info, "CopyrightText1")->text(), QStringLiteral("Comp"));
+        title->setText(QStringLiteral("A new title"));
+        Control<QLineEdit>(*info, "UpperText")->setText(QStringLiteral("20"));
         info->Command1_Click();
     };
     form->Score().ScoreModified = 0;
@@ -153,7 +156,7 @@ TEST_F(OutputCommandsTest, TextFontCommandSetsTheDefaultFontOnlyWhenConfirmed)
     driveDialog = [](QDialog &d) {
         auto *font = qobject_cast<FontForm *>(&d);
         ASSERT_NE(font, nullptr);
-        EXPECT_FALSE(font->StringText->isEnabled());
+        EXPECT_FALSE(Control<QLineEdit>(*font, "StringText")->isEnabled());
         font->Command2_Click();
     };
     main->RunCommand(QStringLiteral("RelaySetDefaultFont"));
@@ -161,8 +164,8 @@ TEST_F(OutputCommandsTest, TextFontCommandSetsTheDefaultFontOnlyWhenConfirmed)
 
     driveDialog = [](QDialog &d) {
         auto *font = qobject_cast<FontForm *>(&d);
-        font->Combo1->setCurrentIndex(1);
-        font->Option1[2]->setChecked(true);
+        Control<QComboBox>(*font, "Combo1")->setCurrentIndex(1);
+        Control<QRadioButton>(*font, "Option1_2")->setChecked(true);
         font->Command1_Click();
     };
     main->RunCommand(QStringLiteral("RelaySetDefaultFont"));

@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 #include "common/ScoreFixtures.h"
+#include "common/VirtualClock.h"
 #include "layout/PageFlow.h"
 #include "model/CursorTag.h"
 #include "model/DialogHandOver.h"
@@ -382,7 +383,12 @@ TEST_F(ScoreFormTest, CloseWhilePlayingAsksAndClearsThePlayingState)
     EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 1);
     boxes.setAnswer(MsgAnswer::Yes);
     const int before = int(boxes.boxes().size());
+    // The forced close still waits its three seconds, on a clock that only
+    // moves while the program waits.
+    tavrino::test::VirtualClock clock;
+    tavrino::platform::ScopedClock useClock(clock);
     EXPECT_TRUE(sw->close());
+    EXPECT_GE(clock.Now(), 3000u);
     EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
     // The Yes cleared the playing state: nothing more is asked.
     EXPECT_EQ(int(boxes.boxes().size()), before + 1);
