@@ -165,7 +165,7 @@ void CadrelleMain::Toolbar2_ButtonClick(PaletteButton *Button)
     if (!Button)
         return;
     playback::PlaybackState &play = playback::ThePlaybackState();
-    const QString &key = Button->Key;
+    const QString &key = Button->Key();
     if (key == QStringLiteral("play") || key == QStringLiteral("pageplay")) {
         // Without a score window the command pops the play buttons out again.
         RunCommand(key == QStringLiteral("play") ? QStringLiteral("RelayPlay")
@@ -204,9 +204,9 @@ void CadrelleMain::Toolbar3_ButtonClick(PaletteButton *Button)
 {
     if (!Button)
         return;
-    if (const KeyCode *k = FindKey(kAccidentals, Button->Key))
+    if (const KeyCode *k = FindKey(kAccidentals, Button->Key()))
         ThePaletteState().CurrentInputSymbol = k->code;
-    else if (const char *command = CommandFor(kToolbar3Commands, Button->Key))
+    else if (const char *command = CommandFor(kToolbar3Commands, Button->Key()))
         RunCommand(QString::fromUtf8(command));
     ToolBarUNPress(Toolbar1);
     ToolBarUNPress(Toolbar5);
@@ -217,7 +217,7 @@ void CadrelleMain::Toolbar3_ButtonClick(PaletteButton *Button)
 
 void CadrelleMain::Toolbar5_ButtonClick(PaletteButton *Button)
 {
-    if (const char *command = Button ? CommandFor(kToolbar5Commands, Button->Key) : nullptr)
+    if (const char *command = Button ? CommandFor(kToolbar5Commands, Button->Key()) : nullptr)
         RunCommand(QString::fromUtf8(command));
 }
 
@@ -228,9 +228,9 @@ void CadrelleMain::Toolbar6_ButtonClick(PaletteButton *Button)
     for (int i = 1; i <= Toolbar6->Count(); ++i)
         if (Toolbar6->Button(i) != Button)
             Toolbar6->SetValue(Toolbar6->Button(i), 0);
-    if (const char *command = CommandFor(kToolbar6Commands, Button->Key))
+    if (const char *command = CommandFor(kToolbar6Commands, Button->Key()))
         RunCommand(QString::fromUtf8(command));
-    else if (const KeyCode *k = FindKey(kGraphics, Button->Key))
+    else if (const KeyCode *k = FindKey(kGraphics, Button->Key()))
         ThePaletteState().CurrentInputSymbol = k->code;
     ToolBarUNPress(Toolbar1);
     ToolBarUNPress(Toolbar3);
@@ -240,13 +240,13 @@ void CadrelleMain::Toolbar6_ButtonClick(PaletteButton *Button)
 
 void CadrelleMain::Toolbar6_ButtonDropDown(PaletteButton *Button)
 {
-    if (Button && Button->Key == QStringLiteral("셈여림표"))
+    if (Button && Button->Key() == QStringLiteral("셈여림표"))
         RunCommand(QStringLiteral("RelayDynamics"));
 }
 
 void CadrelleMain::PropertyChangeToolbar_ButtonClick(PaletteButton *Button)
 {
-    if (const char *command = Button ? CommandFor(kStaffCommands, Button->Key) : nullptr)
+    if (const char *command = Button ? CommandFor(kStaffCommands, Button->Key()) : nullptr)
         RunCommand(QString::fromUtf8(command));
 }
 
