@@ -1,5 +1,6 @@
 #include "audioui/ConvertForm.h"
 
+#include "uibase/NamedControls.h"
 #include "uibase/UpDown.h"
 
 #include <QCheckBox>
@@ -235,6 +236,47 @@ void ConvertForm::BuildControls()
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(grid);
     lay->addWidget(StatusBar1);
+
+    NameControls({{txtInputFile, "txtInputFile"},
+                  {cmdOpenFile, "cmdOpenFile"},
+                  {chACM, "chACM"},
+                  {chWMA, "chWMA"},
+                  {chMP3, "chMP3"},
+                  {chMP2, "chMP2"},
+                  {chOGG, "chOGG"},
+                  {chGSM, "chGSM"},
+                  {chDSP, "chDSP"},
+                  {chADPCM, "chADPCM"},
+                  {chVOX, "chVOX"},
+                  {chG726, "chG726"},
+                  {chG723, "chG723"},
+                  {chULAW, "chULAW"},
+                  {txtWMAFormatString, "txtWMAFormatString"},
+                  {udWMAProfile, "udWMAProfile"},
+                  {txtWMAProfile, "txtWMAProfile"},
+                  {txtMP3FormatString, "txtMP3FormatString"},
+                  {cmdMP3, "cmdMP3"},
+                  {Text1, "Text1"},
+                  {cmdACM, "cmdACM"},
+                  {txtOGGFormatString, "txtOGGFormatString"},
+                  {cmdOGG, "cmdOGG"},
+                  {cmbG726Bits, "cmbG726Bits"},
+                  {cmbG723Bits, "cmbG723Bits"},
+                  {txtG726FormatString, "txtG726FormatString"},
+                  {txtG723FormatString, "txtG723FormatString"},
+                  {txtMP2FormatString, "txtMP2FormatString"},
+                  {txtULAWFormatString, "txtULAWFormatString"},
+                  {txtADPCMFormatString, "txtADPCMFormatString"},
+                  {txtGSMFormatString, "txtGSMFormatString"},
+                  {txtVOXFormatString, "txtVOXFormatString"},
+                  {txtDSPFormatString, "txtDSPFormatString"},
+                  {cmdConvert, "cmdConvert"},
+                  {chBack, "chBack"},
+                  {ProgressConvert, "ProgressConvert"},
+                  {viewEvent, "viewEvent"},
+                  {StatusBar1, "StatusBar1"}});
+    NameControlArray(opFreq, "opFreq");
+    NameControlArray(opChannels, "opChannels");
 
     connect(cmdOpenFile, &QPushButton::clicked, this, &ConvertForm::cmdOpenFile_Click);
     connect(cmbG726Bits, &QComboBox::activated, this, &ConvertForm::cmbG726Bits_Click);

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -37,6 +38,9 @@ public:
     audio::ConvertJob &Job() { return job_; }
     audio::AudioFile &FileW() { return job_.FileW; }
 
+    // Names the file the next run converts.
+    void SetInputFile(const QString &path);
+
     void AddEventLog(const QString &text, int icon);
     void UpdateFormatStrings();
     // The open-file dialog for audio; empty when cancelled.
@@ -57,9 +61,33 @@ public:
 
     // How the option dialogs and the file dialog are shown (tests answer
     // them); by default exec() and the system's file dialog.
-    ModalRunner RunModal;
-    std::function<QString(const QString &title, const QString &filter)> OpenFileDialog;
+    void SetRunModal(ModalRunner run) { runModal_ = std::move(run); }
+    void SetOpenFileDialog(std::function<QString(const QString &title, const QString &filter)> dialog)
+    {
+        openFileDialog_ = std::move(dialog);
+    }
 
+    // The option dialogs' Apply: shows the writer's MP3 format (and the MP2
+    // format, which follows it) or its Ogg Vorbis format.
+    void ShowMp3Format();
+    void ShowOggFormat();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildControls();
+    void KeepOnTop(bool onTop);
+    void SetRunning(bool running);
+    std::array<QCheckBox *, audio::kOutputKindCount> FormatBoxes() const;
+    int RunDialog(QDialog &dialog);
+
+    audio::ConvertJob job_;
+    bool closeAfterRun_ = false;
+    ModalRunner runModal_;
+    std::function<QString(const QString &title, const QString &filter)> openFileDialog_;
+
+    // The controls, each named after its member (uibase/NamedControls.h).
     QLineEdit *txtInputFile = nullptr;
     QPushButton *cmdOpenFile = nullptr;
     QCheckBox *chACM = nullptr;
@@ -100,19 +128,6 @@ public:
     QProgressBar *ProgressConvert = nullptr;
     QTreeWidget *viewEvent = nullptr;
     QStatusBar *StatusBar1 = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    void BuildControls();
-    void KeepOnTop(bool onTop);
-    void SetRunning(bool running);
-    std::array<QCheckBox *, audio::kOutputKindCount> FormatBoxes() const;
-    int RunDialog(QDialog &dialog);
-
-    audio::ConvertJob job_;
-    bool closeAfterRun_ = false;
 };
 
 // Opens the conversion window (or brings the open one to the front).

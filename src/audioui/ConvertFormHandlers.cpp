@@ -1,5 +1,6 @@
 // The conversion window's option handlers and its run.
 
+#include "audio/ConvertOptions.h"
 #include "audioui/ConvertForm.h"
 #include "audioui/ConvertMP3.h"
 #include "audioui/ConvertOgg.h"
@@ -46,6 +47,25 @@ void ConvertForm::AddEventLog(const QString &text, int icon)
     viewEvent->scrollToItem(item);
 }
 
+void ConvertForm::SetInputFile(const QString &path)
+{
+    txtInputFile->setText(path);
+}
+
+void ConvertForm::ShowMp3Format()
+{
+    audio::AudioFile &w = FileW();
+    w.SetMp3Format();
+    txtMP3FormatString->setText(Text(w.FormatString()));
+    audio::Mp2FollowsMp3(w);
+    txtMP2FormatString->setText(Text(w.FormatString()));
+}
+
+void ConvertForm::ShowOggFormat()
+{
+    txtOGGFormatString->setText(Text(FileW().FormatString()));
+}
+
 void ConvertForm::UpdateFormatStrings()
 {
     audio::AudioFile &w = FileW();
@@ -77,8 +97,8 @@ QString ConvertForm::ShowOpenAudioDialog(const QString &title)
                                                  "AVI files (*.avi);;"
                                                  "MPPlus files (*.mpc *.mp+);;"
                                                  "WMA files (*.wma)");
-    if (OpenFileDialog)
-        return OpenFileDialog(title, filter);
+    if (openFileDialog_)
+        return openFileDialog_(title, filter);
     return QFileDialog::getOpenFileName(this, title, QDir::homePath(), filter);
 }
 
@@ -143,7 +163,7 @@ int ConvertForm::RunDialog(QDialog &dialog)
 {
     // The dialog comes in front of this window while it is open.
     KeepOnTop(false);
-    const int result = RunModalDialog(RunModal, dialog);
+    const int result = RunModalDialog(runModal_, dialog);
     KeepOnTop(true);
     return result;
 }

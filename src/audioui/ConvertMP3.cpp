@@ -5,6 +5,7 @@
 #include "audioui/SliderTip.h"
 #include "platform/MessageBox.h"
 #include "uibase/DialogButtons.h"
+#include "uibase/NamedControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,7 +53,7 @@ void SetIndexIfListed(QComboBox *list, int index)
 } // namespace
 
 ConvertMP3::ConvertMP3(ConvertForm *owner)
-    : QDialog(owner), Mp3Settings(owner->FileW().Mp3Settings), owner_(owner)
+    : QDialog(owner), owner_(owner), Mp3Settings(owner->FileW().Mp3Settings)
 {
     setObjectName(QStringLiteral("ConvertMP3"));
     setWindowTitle(QStringLiteral("MP3 Option"));
@@ -111,8 +112,46 @@ ConvertMP3::ConvertMP3(ConvertForm *owner)
     connect(cmdOK, &QPushButton::clicked, this, &ConvertMP3::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &ConvertMP3::cmdCancel_Click);
 
-    Preset = 1;
-    AltPreset = 1;
+    NameControls({{tabMP3, "tabMP3"},
+                  {cmbFrequency, "cmbFrequency"},
+                  {frmBitrate, "frmBitrate"},
+                  {sldrBitrate, "sldrBitrate"},
+                  {cmbChMode, "cmbChMode"},
+                  {sldrQuality, "sldrQuality"},
+                  {chHFilt, "chHFilt"},
+                  {udHFiltF, "udHFiltF"},
+                  {lblHFiltW, "lblHFiltW"},
+                  {udHFiltW, "udHFiltW"},
+                  {chLFilt, "chLFilt"},
+                  {udLFiltF, "udLFiltF"},
+                  {lblLFiltW, "lblLFiltW"},
+                  {udLFiltW, "udLFiltW"},
+                  {cmbVBRCodingMethod, "cmbVBRCodingMethod"},
+                  {frmVbrBitrate, "frmVbrBitrate"},
+                  {sldrVbrBitrate, "sldrVbrBitrate"},
+                  {lblVbrBitrate, "lblVbrBitrate"},
+                  {lblVbrQuality, "lblVbrQuality"},
+                  {udVbrQuality, "udVbrQuality"},
+                  {lblAbrBitrate, "lblAbrBitrate"},
+                  {udAbrBitrate, "udAbrBitrate"},
+                  {frmVbrAdvanced, "frmVbrAdvanced"},
+                  {chWriteVBRHeader, "chWriteVBRHeader"},
+                  {chStrictlyEnforceMinBitrate, "chStrictlyEnforceMinBitrate"},
+                  {chStrictlyISOCompliance, "chStrictlyISOCompliance"},
+                  {chShortBlocks, "chShortBlocks"},
+                  {chBitReservoir, "chBitReservoir"},
+                  {chBlockType, "chBlockType"},
+                  {chErrorProtection, "chErrorProtection"},
+                  {cmbATHControl, "cmbATHControl"},
+                  {cmbEmphasis, "cmbEmphasis"},
+                  {txtCommLine, "txtCommLine"},
+                  {cmdApply, "cmdApply"},
+                  {cmdCancel, "cmdCancel"},
+                  {cmdOK, "cmdOK"}});
+    NameControlArray(opPreset, "opPreset");
+    NameControlArray(opAltPreset, "opAltPreset");
+    preset_ = 1;
+    altPreset_ = 1;
     LoadMp3Settings();
 }
 
@@ -167,11 +206,11 @@ void ConvertMP3::ApplyMp3Settings()
     audio::Mp3Config &s = Mp3Settings;
     switch (tabMP3->currentIndex()) {
     case 4:
-        s.SetPreset(Preset);
+        s.SetPreset(preset_);
         LoadMp3Settings();
         break;
     case 5:
-        s.SetAltPreset(AltPreset);
+        s.SetAltPreset(altPreset_);
         LoadMp3Settings();
         break;
     case 6: {
@@ -211,11 +250,7 @@ void ConvertMP3::ApplyMp3Settings()
         s.VbrQuality = udVbrQuality->value();
         break;
     }
-    audio::AudioFile &w = owner_->FileW();
-    w.SetMp3Format();
-    owner_->txtMP3FormatString->setText(QString::fromStdString(w.FormatString()));
-    audio::Mp2FollowsMp3(w);
-    owner_->txtMP2FormatString->setText(QString::fromStdString(w.FormatString()));
+    owner_->ShowMp3Format();
 }
 
 void ConvertMP3::sldrBitrate_Change()
@@ -269,12 +304,12 @@ void ConvertMP3::chLFilt_Click()
 
 void ConvertMP3::opPreset_Click(int index)
 {
-    Preset = index;
+    preset_ = index;
 }
 
 void ConvertMP3::opAltPreset_Click(int index)
 {
-    AltPreset = index;
+    altPreset_ = index;
 }
 
 void ConvertMP3::cmdApply_Click()

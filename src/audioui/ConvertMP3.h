@@ -36,9 +36,9 @@ public:
     static constexpr std::array<int, 9> FrequencyTable = {8000,  11025, 12000, 16000, 22050,
                                                           24000, 32000, 44100, 48000};
 
-    int Preset = 1;
-    int AltPreset = 1;
-    audio::Mp3Config &Mp3Settings;
+    // The chosen option of the preset and alternative preset tabs (1-based).
+    int Preset() const { return preset_; }
+    int AltPreset() const { return altPreset_; }
 
     void LoadMp3Settings();
     void ApplyMp3Settings();
@@ -56,6 +56,17 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
 
+private:
+    QWidget *BuildGeneral();
+    QWidget *BuildFiltering();
+    QWidget *BuildVbr();
+    QWidget *BuildExpert();
+    ConvertForm *owner_;
+    audio::Mp3Config &Mp3Settings;
+    int preset_ = 1;
+    int altPreset_ = 1;
+
+    // The controls, each named after its member (uibase/NamedControls.h).
     QTabWidget *tabMP3 = nullptr;
     // General
     QComboBox *cmbFrequency = nullptr;
@@ -99,13 +110,6 @@ public:
     QPushButton *cmdApply = nullptr;
     QPushButton *cmdCancel = nullptr;
     QPushButton *cmdOK = nullptr;
-
-private:
-    QWidget *BuildGeneral();
-    QWidget *BuildFiltering();
-    QWidget *BuildVbr();
-    QWidget *BuildExpert();
-    ConvertForm *owner_;
 };
 
 } // namespace tavrino::shell

@@ -4,6 +4,7 @@
 #include "audioui/ConvertForm.h"
 #include "audioui/SliderTip.h"
 #include "uibase/DialogButtons.h"
+#include "uibase/NamedControls.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -89,18 +90,33 @@ ConvertOgg::ConvertOgg(ConvertForm *owner) : QDialog(owner), owner_(owner)
     lay->addWidget(frmQuality);
     lay->addLayout(buttons);
 
+    NameControls({{chQuality, "chQuality"},
+                  {chVbr, "chVbr"},
+                  {sldrBitrate, "sldrBitrate"},
+                  {lblBitrate, "lblBitrate"},
+                  {frmVbr, "frmVbr"},
+                  {sldrMinBitrate, "sldrMinBitrate"},
+                  {sldrMaxBitrate, "sldrMaxBitrate"},
+                  {lblMinBitrate, "lblMinBitrate"},
+                  {lblMaxBitrate, "lblMaxBitrate"},
+                  {frmQuality, "frmQuality"},
+                  {sldrQuality, "sldrQuality"},
+                  {cmdApply, "cmdApply"},
+                  {cmdCancel, "cmdCancel"},
+                  {cmdOK, "cmdOK"}});
+
     // Loading: always the defaults, plain bitrate mode.
     sldrBitrate->setValue(2);
-    lblBitrate->setText(Kbit(kNominal, Bitrate));
-    sldrMinBitrate->setValue(PositionOf(MinBitrate, sldrMinBitrate->value()));
-    lblMinBitrate->setText(Kbit(kMin, MinBitrate));
-    sldrMaxBitrate->setValue(PositionOf(MaxBitrate, sldrMaxBitrate->value()));
-    lblMaxBitrate->setText(Kbit(kMax, MaxBitrate));
-    chVbr->setChecked(VbrEnabled);
+    lblBitrate->setText(Kbit(kNominal, options_.Bitrate));
+    sldrMinBitrate->setValue(PositionOf(options_.MinBitrate, sldrMinBitrate->value()));
+    lblMinBitrate->setText(Kbit(kMin, options_.MinBitrate));
+    sldrMaxBitrate->setValue(PositionOf(options_.MaxBitrate, sldrMaxBitrate->value()));
+    lblMaxBitrate->setText(Kbit(kMax, options_.MaxBitrate));
+    chVbr->setChecked(options_.VbrEnabled);
     chVbr_Click();
-    chQuality->setChecked(QualityEnabled);
+    chQuality->setChecked(options_.QualityEnabled);
     chQuality_Click();
-    sldrQuality->setValue(Quality);
+    sldrQuality->setValue(options_.Quality);
 
     connect(sldrBitrate, &QSlider::valueChanged, this, &ConvertOgg::sldrBitrate_Change);
     connect(sldrMinBitrate, &QSlider::valueChanged, this, &ConvertOgg::sldrMinBitrate_Change);
@@ -124,23 +140,23 @@ void ConvertOgg::BitrateMoved(QSlider *slider, QLabel *label, int &value, const 
 
 void ConvertOgg::sldrBitrate_Change()
 {
-    BitrateMoved(sldrBitrate, lblBitrate, Bitrate, kNominal);
+    BitrateMoved(sldrBitrate, lblBitrate, options_.Bitrate, kNominal);
 }
 
 void ConvertOgg::sldrMinBitrate_Change()
 {
-    BitrateMoved(sldrMinBitrate, lblMinBitrate, MinBitrate, kMin);
+    BitrateMoved(sldrMinBitrate, lblMinBitrate, options_.MinBitrate, kMin);
 }
 
 void ConvertOgg::sldrMaxBitrate_Change()
 {
-    BitrateMoved(sldrMaxBitrate, lblMaxBitrate, MaxBitrate, kMax);
+    BitrateMoved(sldrMaxBitrate, lblMaxBitrate, options_.MaxBitrate, kMax);
 }
 
 void ConvertOgg::sldrQuality_Change()
 {
-    Quality = sldrQuality->value();
-    SetSliderTip(sldrQuality, QString::number(Quality / 100.0));
+    options_.Quality = sldrQuality->value();
+    SetSliderTip(sldrQuality, QString::number(options_.Quality / 100.0));
 }
 
 void ConvertOgg::chQuality_Click()
@@ -160,7 +176,7 @@ void ConvertOgg::chQuality_Click()
             w->setEnabled(true);
         chVbr_Click();
     }
-    QualityEnabled = on;
+    options_.QualityEnabled = on;
 }
 
 void ConvertOgg::chVbr_Click()
@@ -169,14 +185,14 @@ void ConvertOgg::chVbr_Click()
     for (QWidget *w : std::initializer_list<QWidget *>{frmVbr, sldrMinBitrate, sldrMaxBitrate, lblMinBitrate,
                                                        lblMaxBitrate})
         w->setEnabled(on);
-    VbrEnabled = on;
+    options_.VbrEnabled = on;
 }
 
 void ConvertOgg::ApplyOggSettings()
 {
     audio::AudioFile &w = owner_->FileW();
-    audio::ApplyOggOptions({Bitrate, MinBitrate, MaxBitrate, VbrEnabled, Quality, QualityEnabled}, w);
-    owner_->txtOGGFormatString->setText(QString::fromStdString(w.FormatString()));
+    audio::ApplyOggOptions(options_, w);
+    owner_->ShowOggFormat();
 }
 
 void ConvertOgg::cmdApply_Click()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/ConvertOptions.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -25,12 +27,8 @@ public:
     // The slider positions 1..6.
     static constexpr int OggBitrateTable[7] = {0, 112, 128, 160, 192, 256, 320};
 
-    int Bitrate = 128;
-    int MinBitrate = 128;
-    int MaxBitrate = 128;
-    bool VbrEnabled = false;
-    int Quality = 300; // hundredths
-    bool QualityEnabled = false;
+    // What the dialog shows chosen (and Apply gives the writer).
+    const audio::OggOptions &Options() const { return options_; }
 
     void ApplyOggSettings();
 
@@ -45,6 +43,12 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
 
+private:
+    void BitrateMoved(QSlider *slider, QLabel *label, int &value, const QString &caption);
+    ConvertForm *owner_;
+    audio::OggOptions options_;
+
+    // The controls, each named after its member (uibase/NamedControls.h).
     QCheckBox *chQuality = nullptr;
     QCheckBox *chVbr = nullptr;
     QSlider *sldrBitrate = nullptr;
@@ -59,10 +63,6 @@ public:
     QPushButton *cmdApply = nullptr;
     QPushButton *cmdCancel = nullptr;
     QPushButton *cmdOK = nullptr;
-
-private:
-    void BitrateMoved(QSlider *slider, QLabel *label, int &value, const QString &caption);
-    ConvertForm *owner_;
 };
 
 } // namespace tavrino::shell

@@ -3,6 +3,7 @@
 #include "audio/RecordSources.h"
 #include "audioui/WaveEditorForm.h"
 #include "platform/MessageBox.h"
+#include "uibase/NamedControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,8 +87,24 @@ RecordForm::RecordForm(QWidget *parent) : QWidget(parent)
     ProcessTimer = new QTimer(this);
     ProcessTimer->setInterval(100);
     connect(ProcessTimer, &QTimer::timeout, this, &RecordForm::ProcessTimer_Timer);
+    NameControls({{Check1, "Check1"},
+                  {Check2, "Check2"},
+                  {MidiFileText, "MidiFileText"},
+                  {Mp3Text, "Mp3Text"},
+                  {RecordBTN, "RecordBTN"},
+                  {StopBTN, "StopBTN"},
+                  {Command2, "Command2"},
+                  {ProgressLabel, "ProgressLabel"},
+                  {ProcessTimer, "ProcessTimer"}});
+    NameControlArray(Option1, "Option1");
     if (const QScreen *s = screen())
         move(s->availableGeometry().topLeft());
+}
+
+void RecordForm::SelectOption(int index)
+{
+    Option1[std::size_t(index)]->setChecked(true);
+    Option1_Click(index);
 }
 
 void RecordForm::Option1_Click(int index)
@@ -105,10 +122,10 @@ void RecordForm::Option1_Click(int index)
 }
 
 namespace {
-QString Choose(RecordForm &f, const QString &title, const QString &filter)
+QString Choose(RecordForm &f, const RecordForm::Hooks &hooks, const QString &title, const QString &filter)
 {
-    if (f.OpenDialog)
-        return f.OpenDialog(title, filter);
+    if (hooks.OpenDialog)
+        return hooks.OpenDialog(title, filter);
     return QFileDialog::getOpenFileName(&f, title, QString(), filter);
 }
 } // namespace
@@ -116,29 +133,29 @@ QString Choose(RecordForm &f, const QString &title, const QString &filter)
 void RecordForm::Command1_Click()
 {
     const QString name =
-        Choose(*this, QStringLiteral("미디파일 열기 ..."), QStringLiteral("Midi Files (*.mid)"));
+        Choose(*this, hooks_, QStringLiteral("미디파일 열기 ..."), QStringLiteral("Midi Files (*.mid)"));
     if (name.isEmpty() || !QFileInfo::exists(name))
         return;
     MidiFileText->setText(QFileInfo(name).fileName());
-    MidiFileTag = name.trimmed();
+    midiFilePath_ = name.trimmed();
 }
 
 void RecordForm::Command3_Click()
 {
     Check2->setChecked(true);
     Option1[1]->setChecked(true);
-    const QString name =
-        Choose(*this, QStringLiteral("MR 혹은 MP3 파일 열기 ..."), QStringLiteral("MP3 Files (*.mp3)"));
+    const QString name = Choose(*this, hooks_, QStringLiteral("MR 혹은 MP3 파일 열기 ..."),
+                                QStringLiteral("MP3 Files (*.mp3)"));
     if (name.isEmpty() || !QFileInfo::exists(name))
         return;
     Mp3Text->setText(QFileInfo(name).fileName());
-    Mp3Tag = name.trimmed();
+    mp3Path_ = name.trimmed();
 }
 
 void RecordForm::RecordBTN_Click()
 {
     int mode = 0;
-    RecordElapsedMs = 0;
+    recordElapsedMs_ = 0;
     if (!Option1[0]->isChecked() && Option1[1]->isChecked())
         mode = 1;
     accompaniment_ = mode;
@@ -147,10 +164,10 @@ void RecordForm::RecordBTN_Click()
         RecordBTN->setChecked(false);
         return;
     }
-    if (device_close)
-        device_close();
+    if (hooks_.device_close)
+        hooks_.device_close();
     dmStop();
-    DUVUruvIzezov *editor = Editor ? Editor() : nullptr;
+    DUVUruvIzezov *editor = hooks_.Editor ? hooks_.Editor() : nullptr;
     if (!editor)
         return;
     // The accompaniment is prepared in memory and played by the editor while
@@ -158,16 +175,16 @@ void RecordForm::RecordBTN_Click()
     auto data = std::make_shared<audio::WaveData>();
     std::string error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool loaded = audio::LoadAccompaniment((mode == 0 ? MidiFileTag : Mp3Tag).toStdString(),
-                                                 SoundFont ? SoundFont().toStdString() : std::string(), 44100,
-                                                 2, *data, error);
+    const bool loaded = audio::LoadAccompaniment(
+        (mode == 0 ? midiFilePath_ : mp3Path_).toStdString(),
+        hooks_.SoundFont ? hooks_.SoundFont().toStdString() : std::string(), 44100, 2, *data, error);
     QApplication::restoreOverrideCursor();
     editor->SetAccompaniment(loaded ? std::shared_ptr<const audio::WaveData>(data) : nullptr);
-    editor->Action = 1;
+    editor->SetAction(1);
     editor->MicOn();
     editor->show();
     editor->repaint();
-    editor->MSGText->setText(QStringLiteral("녹음중"));
+    editor->ShowMessage(QStringLiteral("녹음중"));
     show();
     raise();
     if (QAction *record = editor->ToolbarButton(9))
@@ -183,7 +200,7 @@ void RecordForm::RecordBTN_Click()
 void RecordForm::dmStop()
 {
     ProgressLabel->clear();
-    DUVUruvIzezov *editor = Editor ? Editor() : nullptr;
+    DUVUruvIzezov *editor = hooks_.Editor ? hooks_.Editor() : nullptr;
     if (!editor)
         return;
     editor->StopCommand();
@@ -192,16 +209,16 @@ void RecordForm::dmStop()
 
 void RecordForm::ProcessTimer_Timer()
 {
-    RecordElapsedMs += 100;
-    if (RecordElapsedMs % 1000 == 0)
-        ProgressLabel->setText(QString::number(RecordElapsedMs / 1000));
+    recordElapsedMs_ += 100;
+    if (recordElapsedMs_ % 1000 == 0)
+        ProgressLabel->setText(QString::number(recordElapsedMs_ / 1000));
 }
 
 void RecordForm::closeEvent(QCloseEvent *event)
 {
     ProcessTimer->stop();
-    if (device_Click0)
-        device_Click0();
+    if (hooks_.device_Click0)
+        hooks_.device_Click0();
     QWidget::closeEvent(event);
 }
 

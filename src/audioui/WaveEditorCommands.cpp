@@ -66,8 +66,8 @@ QString DUVUruvIzezov::ShowWaveFileDialog(const QString &title, int mode)
 {
     if (mode != 0 && mode != 1)
         return {};
-    if (FileDialog)
-        return FileDialog(title, mode);
+    if (fileDialog_)
+        return fileDialog_(title, mode);
     const QString filter = QStringLiteral("Wav files (*.wav)");
     // The user's home when the program folder is not writable (an installed program).
     const QString folder = QFileInfo(ProgramFolder()).isWritable() ? ProgramFolder() : QDir::homePath();
@@ -140,7 +140,7 @@ void DUVUruvIzezov::OpenWave()
                          platform::MsgButtons::Ok, QString(), platform::MsgIcon::Warning, this);
         return;
     }
-    CurrentFile = name;
+    currentFile_ = name;
     UpdateStatus();
 }
 
@@ -158,7 +158,7 @@ void DUVUruvIzezov::SaveWaveAs()
     name = WithWavExtension(name);
     repaint();
     const bool saved = player_->Save(name.toStdString());
-    CurrentFile = name;
+    currentFile_ = name;
     const QFileInfo file(name);
     // Success is the writer's word: an old file of the name proves nothing.
     if (saved && file.exists() && file.size() > 0) {
@@ -351,11 +351,11 @@ void DUVUruvIzezov::Record()
     p.RecordMix = nullptr;
     p.RecordInput = true;
     std::vector<int16_t> along;
-    if (Action == 2 || Action == 3) {
+    if (action_ == 2 || action_ == 3) {
         // The score sounds inside this program: its synthesizer is tapped, and
         // the microphone joins only when its line is on.
-        p.RecordInput = Action == 3;
-        if (std::shared_ptr<platform::FluidSynthMidiOut> synth = ScoreSynth ? ScoreSynth() : nullptr) {
+        p.RecordInput = action_ == 3;
+        if (std::shared_ptr<platform::FluidSynthMidiOut> synth = scoreSynth_ ? scoreSynth_() : nullptr) {
             auto source = std::make_shared<audio::ScoreSoundSource>(synth);
             p.RecordMix = [source](int16_t *f, long n, int rate, int ch) { source->MixInto(f, n, rate, ch); };
         }
@@ -471,8 +471,8 @@ void DUVUruvIzezov::mnuEcho4_Click()
         QStringLiteral("에코되는 시간 단위를 천분의 1초 단위로\n입력하세요(최저 10, 최고 200)");
     const QString title = QStringLiteral("에코 시간 간격 입력");
     QString answer;
-    if (InputBox)
-        answer = InputBox(prompt, title, QStringLiteral("75"));
+    if (inputBox_)
+        answer = inputBox_(prompt, title, QStringLiteral("75"));
     else
         answer = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QStringLiteral("75"));
     const int delay = EchoDelayFromAnswer(answer);
@@ -520,9 +520,9 @@ int DUVUruvIzezov::ConvertFromMenu()
                          platform::MsgButtons::Ok, QStringLiteral("확인1"), platform::MsgIcon::Warning, this);
         return 1;
     }
-    CurrentFile = name;
-    if (OpenConversion)
-        OpenConversion(name);
+    currentFile_ = name;
+    if (openConversion_)
+        openConversion_(name);
     UpdateStatus();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/FluidSynthMidiOut.h"
 #include "platform/MidiOut.h"
 #include "playback/PlaybackState.h"
+#include "uibase/NamedControls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,11 +51,28 @@ DUVUruvIzezov::DUVUruvIzezov(QWidget *parent, std::unique_ptr<audio::WavePlayer>
     if (!player_)
         player_ = std::make_unique<audio::WavePlayer>(audio::CreateSystemAudioBackend(),
                                                       audio::CreateSystemMixer());
-    ScoreSynth = [] {
+    scoreSynth_ = [] {
         return std::dynamic_pointer_cast<platform::FluidSynthMidiOut>(platform::MidiMapperDevice());
     };
     BuildControls();
     ConnectPlayer();
+    NameControls({{MenuBar, "MenuBar"},
+                  {Toolbar1, "Toolbar1"},
+                  {View, "View"},
+                  {MSGText, "MSGText"},
+                  {MicCheck, "MicCheck"},
+                  {Check3, "Check3"},
+                  {Slider5, "Slider5"},
+                  {Slider6, "Slider6"},
+                  {Check2, "Check2"},
+                  {Slider7, "Slider7"},
+                  {Combo1, "Combo1"},
+                  {LevelL, "LevelL"},
+                  {LevelR, "LevelR"},
+                  {ProgressBar1, "ProgressBar1"},
+                  {StatusBar1, "StatusBar1"},
+                  {Timer1, "Timer1"}});
+    NameControlArray(Panels, "Panels");
     resize(1060, 560);
     LoadSequence();
 }
@@ -370,9 +388,14 @@ void DUVUruvIzezov::UpdateStatus()
     Panels[2]->setText(QStringLiteral("StartPos: %1").arg(p.SelStart()));
     Panels[3]->setText(QStringLiteral("EndPos: %1").arg(p.SelEnd()));
     Panels[4]->setText(QStringLiteral("Time: %1 sec").arg(double(p.SamplesToSeconds(p.SampleCount()))));
-    setWindowTitle(kCaption + CurrentFile);
+    setWindowTitle(kCaption + currentFile_);
     // The bar counts whole percent: a hundredth of one shows it empty.
     ProgressBar1->setValue(0);
+}
+
+void DUVUruvIzezov::ShowMessage(const QString &text)
+{
+    MSGText->setText(text);
 }
 
 void DUVUruvIzezov::ResetDisplay()

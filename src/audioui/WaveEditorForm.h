@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QCheckBox;
@@ -46,7 +47,10 @@ public:
 
     // How it was opened: 1 plain recording, 2 over the score's playback with
     // the microphone off, 3 the same with the microphone on.
-    int16_t Action = 0;
+    void SetAction(int16_t action) { action_ = action; }
+    int16_t Action() const { return action_; }
+    // The line under the controls that tells the user what is going on.
+    void ShowMessage(const QString &text);
     void MicOn();
     void MicOff();
     bool MicIsOn() const;
@@ -108,41 +112,38 @@ public:
 
     audio::WavePlayer &Player() { return *player_; }
     bool IsPaused() const { return isPaused_; }
-    QString CurrentFile;
+    // The wave file the window shows (empty for a new wave).
+    const QString &CurrentFile() const { return currentFile_; }
 
     // The file dialog (mode 0 open, 1 save) and the input box; tests answer them.
-    std::function<QString(const QString &title, int mode)> FileDialog;
-    std::function<QString(const QString &prompt, const QString &title, const QString &text)> InputBox;
+    void SetFileDialog(std::function<QString(const QString &title, int mode)> dialog)
+    {
+        fileDialog_ = std::move(dialog);
+    }
+    void
+    SetInputBox(std::function<QString(const QString &prompt, const QString &title, const QString &text)> box)
+    {
+        inputBox_ = std::move(box);
+    }
     // The synthesizer the score plays through (by default the MIDI Mapper's),
     // whose sound a recording over the score takes in.
-    std::function<std::shared_ptr<platform::FluidSynthMidiOut>()> ScoreSynth;
+    void SetScoreSynth(std::function<std::shared_ptr<platform::FluidSynthMidiOut>()> synth)
+    {
+        scoreSynth_ = std::move(synth);
+    }
     // The accompaniment the next recording is mixed with and played along
     // with; nullptr: none.
     void SetAccompaniment(std::shared_ptr<const audio::WaveData> accompaniment);
     // Opens the conversion window on a saved file.
-    std::function<void(const QString &path)> OpenConversion;
+    void SetOpenConversion(std::function<void(const QString &path)> open)
+    {
+        openConversion_ = std::move(open);
+    }
 
-    QMenuBar *MenuBar = nullptr;
-    QToolBar *Toolbar1 = nullptr;
     // Button index of the tool bar (1-based, separators counted).
     QAction *ToolbarButton(int index) const;
     QAction *ToolbarKey(const QString &key) const;
     QAction *MenuItem(const QString &text) const;
-    WaveView *View = nullptr;
-    QLineEdit *MSGText = nullptr;
-    QCheckBox *MicCheck = nullptr;
-    QCheckBox *Check3 = nullptr; // 뮤트
-    QSlider *Slider5 = nullptr;  // output volume, top = loud
-    QSlider *Slider6 = nullptr;  // balance
-    QCheckBox *Check2 = nullptr; // 리슨
-    QSlider *Slider7 = nullptr;  // record level, top = loud
-    QComboBox *Combo1 = nullptr;
-    LevelMeter *LevelL = nullptr;
-    LevelMeter *LevelR = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
-    std::array<QLabel *, 5> Panels{};
-    QTimer *Timer1 = nullptr;
 
 protected:
     void closeEvent(class QCloseEvent *event) override;
@@ -165,6 +166,31 @@ private:
     bool isPaused_ = false;
     bool micOn_ = false;
     std::shared_ptr<const audio::WaveData> accompaniment_;
+    int16_t action_ = 0;
+    QString currentFile_;
+    std::function<QString(const QString &title, int mode)> fileDialog_;
+    std::function<QString(const QString &prompt, const QString &title, const QString &text)> inputBox_;
+    std::function<std::shared_ptr<platform::FluidSynthMidiOut>()> scoreSynth_;
+    std::function<void(const QString &path)> openConversion_;
+
+    // The controls, each named after its member (uibase/NamedControls.h).
+    QMenuBar *MenuBar = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+    WaveView *View = nullptr;
+    QLineEdit *MSGText = nullptr;
+    QCheckBox *MicCheck = nullptr;
+    QCheckBox *Check3 = nullptr; // 뮤트
+    QSlider *Slider5 = nullptr;  // output volume, top = loud
+    QSlider *Slider6 = nullptr;  // balance
+    QCheckBox *Check2 = nullptr; // 리슨
+    QSlider *Slider7 = nullptr;  // record level, top = loud
+    QComboBox *Combo1 = nullptr;
+    LevelMeter *LevelL = nullptr;
+    LevelMeter *LevelR = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    std::array<QLabel *, 5> Panels{};
+    QTimer *Timer1 = nullptr;
 };
 
 // The program folder for the file dialogs: the folder path with a slash.

@@ -120,7 +120,8 @@ int16_t PrinterAvailable()
     return PrinterAvailableFlag();
 }
 
-void ProbePrinter(model::ScoreView &view)
+namespace {
+void ProbeFor(model::ScoreView &view, int32_t canvasWidth, int32_t canvasHeight)
 {
     const PrinterProbe &probe = CurrentProbe();
     const std::optional<PrinterPage> page = probe ? probe() : ProbeSystemPrinter();
@@ -130,10 +131,24 @@ void ProbePrinter(model::ScoreView &view)
     }
     PrinterAvailableFlag() = -1;
     // A canvas of no size has no scale to compare with: keep the old one.
-    if (view.CanvasWidth > 0)
-        view.PrintScaleX = static_cast<float>(page->ScaleWidth / view.CanvasWidth);
-    if (view.CanvasHeight > 0)
-        view.PrintScaleY = static_cast<float>(page->ScaleHeight / view.CanvasHeight);
+    if (canvasWidth > 0)
+        view.PrintScaleX = static_cast<float>(page->ScaleWidth / canvasWidth);
+    if (canvasHeight > 0)
+        view.PrintScaleY = static_cast<float>(page->ScaleHeight / canvasHeight);
+}
+} // namespace
+
+void ProbePrinter(model::ScoreView &view)
+{
+    ProbeFor(view, view.CanvasWidth, view.CanvasHeight);
+}
+
+void TakeLeftProbe(model::ScoreView &view)
+{
+    if (!view.ProbeLeft)
+        return;
+    view.ProbeLeft = false;
+    ProbeFor(view, view.ProbeCanvasWidth, view.ProbeCanvasHeight);
 }
 
 void ProbePrinter(model::ScoreView &view, const QPrinter &printer)
@@ -143,7 +158,8 @@ void ProbePrinter(model::ScoreView &view, const QPrinter &printer)
     SetPrinterProbe(std::move(kept));
 }
 
-void InitScoreCanvas(const model::Score &score, model::ScoreView &view, double zoom, double logicalDpi)
+void InitScoreCanvas(const model::Score &score, model::ScoreView &view, double zoom, double logicalDpi,
+                     ProbeTime probeTime)
 {
     SetScaleUnits(view, zoom);
     view.CanvasReady = -1;
@@ -158,7 +174,13 @@ void InitScoreCanvas(const model::Score &score, model::ScoreView &view, double z
     view.TextFontColor = 0;
     view.TextFontBold = -1;
     // The print scale compares with the final canvas size.
-    ProbePrinter(view);
+    view.ProbeLeft = probeTime == ProbeTime::FirstPrint && !CurrentProbe();
+    if (view.ProbeLeft) {
+        view.ProbeCanvasWidth = view.CanvasWidth;
+        view.ProbeCanvasHeight = view.CanvasHeight;
+    } else {
+        ProbePrinter(view);
+    }
 }
 
 float StaffLabelLeft(const model::ScoreView &view, float labelWidth)

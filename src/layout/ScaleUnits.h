@@ -82,10 +82,25 @@ void ProbePrinter(model::ScoreView &view);
 // the canvas set-up probed; the probe in place is kept.
 void ProbePrinter(model::ScoreView &view, const QPrinter &printer);
 
+// When the canvas set-up takes the printer probe.
+enum class ProbeTime {
+    Now,
+    // When the window first prints (TakeLeftProbe), if the probe is the
+    // system's: it loads the print support plugin, which showing a score
+    // does not need. A probe set with SetPrinterProbe still runs at once.
+    FirstPrint,
+};
+
 // The canvas set-up of a new score window: scale units, canvas size at the
 // given logical resolution, growth to one line of staves, text defaults,
 // the printer probe and the print scale. Sets CanvasReady.
-void InitScoreCanvas(const model::Score &score, model::ScoreView &view, double zoom, double logicalDpi);
+void InitScoreCanvas(const model::Score &score, model::ScoreView &view, double zoom, double logicalDpi,
+                     ProbeTime probeTime = ProbeTime::Now);
+
+// Takes the probe a FirstPrint set-up left, with the canvas size of that
+// set-up, so the print scale is the one the set-up would have given; does
+// nothing when none was left.
+void TakeLeftProbe(model::ScoreView &view);
 
 // Left edge of the staff marker label so that it ends where the lines begin.
 float StaffLabelLeft(const model::ScoreView &view, float labelWidth);

@@ -3,6 +3,7 @@
 #include "online/LoginAddress.h"
 #include "online/MemberFile.h"
 #include "online/OnlineSession.h"
+#include "uibase/NamedControls.h"
 #include "uibase/ServerState.h"
 
 #include <QHBoxLayout>
@@ -60,6 +61,15 @@ DataBaseForm::DataBaseForm(QWidget *parent) : QWidget(parent)
     lay->addWidget(WB1, 1);
     lay->addWidget(StatusBar1);
 
+    NameControls({{AddrText, "AddrText"},
+                  {MoveCommand, "MoveCommand"},
+                  {backCMD, "backCMD"},
+                  {LoginCMD, "LoginCMD"},
+                  {UploadCMD, "UploadCMD"},
+                  {WB1, "WB1"},
+                  {StatusBar1, "StatusBar1"},
+                  {StatusPanel1, "StatusPanel1"},
+                  {StatusPanel2, "StatusPanel2"}});
     connect(AddrText, &QLineEdit::returnPressed, this, &DataBaseForm::MoveCommand_Click);
     connect(MoveCommand, &QPushButton::clicked, this, &DataBaseForm::MoveCommand_Click);
     connect(backCMD, &QPushButton::clicked, this, &DataBaseForm::backCMD_Click);
@@ -77,7 +87,7 @@ bool DataBaseForm::Form_Load()
         return false;
     }
     resize(kWidth, kHeight);
-    CentreOver(this, parentWidget() ? parentWidget()->geometry() : OwnerFrame);
+    CentreOver(this, parentWidget() ? parentWidget()->geometry() : ownerFrame_);
     LoginCMD_Click();
     return true;
 }
@@ -104,11 +114,11 @@ void DataBaseForm::backCMD_Click()
 
 void DataBaseForm::LoginCMD_Click()
 {
-    if (Settings.memberInfoPage.isEmpty() || !Settings.memberInfoPage.isValid()) {
+    if (settings_.memberInfoPage.isEmpty() || !settings_.memberInfoPage.isValid()) {
         WB1_StatusTextChange(QStringLiteral("회원 사이트 주소가 설정되어 있지 않습니다"));
         return;
     }
-    AddrText->setText(Settings.memberInfoPage.toString());
+    AddrText->setText(settings_.memberInfoPage.toString());
     Navigate(AddrText->text());
 }
 
@@ -126,7 +136,7 @@ void DataBaseForm::WB1_NavigateComplete2(const QUrl &url)
 {
     AddrText->setText(url.toString());
     AddrText->setCursorPosition(0);
-    if (!online::IsMemberSitePage(url, Settings.memberInfoPage))
+    if (!online::IsMemberSitePage(url, settings_.memberInfoPage))
         return;
     const auto login = online::ParseLoginAddress(url.toString());
     if (!login)
@@ -139,8 +149,8 @@ void DataBaseForm::WB1_NavigateComplete2(const QUrl &url)
         WB1_StatusTextChange(QStringLiteral("회원 파일을 저장하지 못했습니다"));
     server.MemberName = login->userId.toStdString();
     UploadCMD->setVisible(true);
-    if (LoggedIn)
-        LoggedIn(*login);
+    if (loggedIn_)
+        loggedIn_(*login);
 }
 
 void DataBaseForm::ShowUploadForm()
@@ -149,12 +159,12 @@ void DataBaseForm::ShowUploadForm()
         uploadForm_ = new UploadForm(parentWidget() ? parentWidget() : this);
         uploadForm_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    uploadForm_->Settings = Settings;
+    uploadForm_->SetSettings(settings_);
     if (!uploadForm_->Form_Load())
         return;
-    CentreOver(uploadForm_, parentWidget()         ? parentWidget()->geometry()
-                            : OwnerFrame.isEmpty() ? geometry()
-                                                   : OwnerFrame);
+    CentreOver(uploadForm_, parentWidget()          ? parentWidget()->geometry()
+                            : ownerFrame_.isEmpty() ? geometry()
+                                                    : ownerFrame_);
     uploadForm_->show();
     uploadForm_->raise();
 }

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -29,27 +30,20 @@ public:
     explicit DataBaseForm(QWidget *parent = nullptr);
 
     // The member site and accounts; set before Form_Load.
-    online::OnlineSettings Settings;
+    void SetSettings(const online::OnlineSettings &settings) { settings_ = settings; }
+    const online::OnlineSettings &Settings() const { return settings_; }
     // The frame the window is centred over when it has no parent (the
     // editor's main window, in another process); empty: left where it is.
-    QRect OwnerFrame;
+    void SetOwnerFrame(const QRect &frame) { ownerFrame_ = frame; }
     // Told each login taken from the member site, after the member file.
-    std::function<void(const online::LoginResult &)> LoggedIn;
+    void SetLoggedInHandler(std::function<void(const online::LoginResult &)> handler)
+    {
+        loggedIn_ = std::move(handler);
+    }
 
     // Opens the information page; false (and the window stays closed) while
     // the database server is unknown.
     bool Form_Load();
-
-    QLineEdit *AddrText = nullptr;
-    QPushButton *MoveCommand = nullptr;
-    QPushButton *backCMD = nullptr;
-    QPushButton *LoginCMD = nullptr;
-    // Shown once a member has logged in: the way into the score registration.
-    QPushButton *UploadCMD = nullptr;
-    QWebEngineView *WB1 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
-    QLabel *StatusPanel1 = nullptr;
-    QLabel *StatusPanel2 = nullptr;
 
     void MoveCommand_Click();
     void backCMD_Click();
@@ -67,6 +61,21 @@ private:
     void Navigate(const QString &address);
 
     QPointer<UploadForm> uploadForm_;
+    online::OnlineSettings settings_;
+    QRect ownerFrame_;
+    std::function<void(const online::LoginResult &)> loggedIn_;
+
+    // The controls, each named after its member (uibase/NamedControls.h).
+    QLineEdit *AddrText = nullptr;
+    QPushButton *MoveCommand = nullptr;
+    QPushButton *backCMD = nullptr;
+    QPushButton *LoginCMD = nullptr;
+    // Shown once a member has logged in: the way into the score registration.
+    QPushButton *UploadCMD = nullptr;
+    QWebEngineView *WB1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *StatusPanel1 = nullptr;
+    QLabel *StatusPanel2 = nullptr;
 };
 
 } // namespace tavrino::shell

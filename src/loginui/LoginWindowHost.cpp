@@ -9,9 +9,9 @@ namespace tavrino::shell {
 
 LoginWindowHost::LoginWindowHost(std::function<void(const QByteArray &)> send) : send_(std::move(send))
 {
-    form_.LoggedIn = [this](const online::LoginResult &login) {
+    form_.SetLoggedInHandler([this](const online::LoginResult &login) {
         send_(online::EncodeLoginReport({login.userId, login.accessAddress}));
-    };
+    });
 }
 
 void LoginWindowHost::Receive(const QByteArray &line)
@@ -27,8 +27,8 @@ void LoginWindowHost::Receive(const QByteArray &line)
     server.MemberConfigPath = request->memberFile.toStdString();
     online::TheOnlineSession().StartupWebServer = request->startupWebServer;
     // Read at each showing, as the editor did, so that a changed file counts.
-    form_.Settings = online::LoadOnlineSettings(request->settingsFile);
-    form_.OwnerFrame = request->ownerFrame;
+    form_.SetSettings(online::LoadOnlineSettings(request->settingsFile));
+    form_.SetOwnerFrame(request->ownerFrame);
     if (!form_.Form_Load())
         return;
     form_.show();

@@ -6,6 +6,7 @@
 #include "online/ScoreDatabase.h"
 #include "online/ScoreUploadFiles.h"
 #include "platform/MessageBox.h"
+#include "uibase/NamedControls.h"
 #include "uibase/ServerState.h"
 
 #include <QApplication>
@@ -111,10 +112,20 @@ UploadForm::UploadForm(QWidget *parent) : QWidget(parent)
     lay->addLayout(boxes);
     resize(520, sizeHint().height());
 
-    ChooseFile = [this] {
+    chooseFile_ = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Cadrelle 파일 읽기"), QString(),
                                             QStringLiteral("*.tavr (*.tavr)"));
     };
+    NameControls({{IDText, "IDText"},
+                  {TitleText, "TitleText"},
+                  {ComposerText, "ComposerText"},
+                  {FileNameText, "FileNameText"},
+                  {SerialnoText, "SerialnoText"},
+                  {InputSessionText, "InputSessionText"},
+                  {MidiCheck, "MidiCheck"},
+                  {Mp3Check, "Mp3Check"},
+                  {Command2, "Command2"},
+                  {Command1, "Command1"}});
     connect(Command2, &QPushButton::clicked, this, &UploadForm::Command2_Click);
     connect(Command1, &QPushButton::clicked, this, &UploadForm::Command1_Click);
 }
@@ -137,7 +148,7 @@ bool UploadForm::Form_Load()
 
 void UploadForm::Command2_Click()
 {
-    const QString path = ChooseFile ? ChooseFile() : QString();
+    const QString path = chooseFile_ ? chooseFile_() : QString();
     if (!path.isEmpty() && QFileInfo(path).isFile())
         FileNameText->setText(path);
 }
@@ -146,7 +157,7 @@ void UploadForm::Command1_Click()
 {
     const ServerState &server = TheServerState();
     online::FtpEndpoint ftp;
-    ftp.host = Settings.ftpHost.isEmpty() ? online::TheOnlineSession().StartupWebServer : Settings.ftpHost;
+    ftp.host = settings_.ftpHost.isEmpty() ? online::TheOnlineSession().StartupWebServer : settings_.ftpHost;
     if (ftp.host.size() < 2 || !online::IsPlainHost(ftp.host)) {
         Say(QStringLiteral("서버 접속 오류"), this);
         return;
@@ -188,12 +199,12 @@ void UploadForm::Command1_Click()
     record.midiFileName = files.midiName;
     record.mp3FileName = files.mp3Name;
 
-    ftp.port = Settings.ftpPort;
-    ftp.user = Settings.ftpUser;
-    ftp.password = Settings.ftpPassword;
-    ftp.plain = Settings.ftpPlain;
-    ftp.caFile = Settings.ftpCaFile;
-    ftp.timeoutMs = FileTransferLimitMs;
+    ftp.port = settings_.ftpPort;
+    ftp.user = settings_.ftpUser;
+    ftp.password = settings_.ftpPassword;
+    ftp.plain = settings_.ftpPlain;
+    ftp.caFile = settings_.ftpCaFile;
+    ftp.timeoutMs = fileTransferLimitMs_;
     std::vector<online::FtpItem> items{
         {files.scorePath(), QString::fromLatin1(online::kScoreFolder), files.scoreName}};
     if (MidiCheck->isChecked())
@@ -203,9 +214,9 @@ void UploadForm::Command1_Click()
 
     const QString failure = [&]() -> QString {
         const WaitPointer wait;
-        const online::DbEndpoint db{Settings.dbHost.isEmpty() ? QString::fromStdString(server.DbServerAddress)
-                                                              : Settings.dbHost,
-                                    Settings.dbPort, Settings.dbName, Settings.dbUser, Settings.dbPassword};
+        const online::DbEndpoint db{
+            settings_.dbHost.isEmpty() ? QString::fromStdString(server.DbServerAddress) : settings_.dbHost,
+            settings_.dbPort, settings_.dbName, settings_.dbUser, settings_.dbPassword};
         QString error;
         // The connection comes first, so that an unreachable database sends nothing.
         if (!online::OpenDbConnection(db, &error))

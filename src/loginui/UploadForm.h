@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class QCheckBox;
 class QLineEdit;
@@ -21,15 +22,28 @@ public:
     explicit UploadForm(QWidget *parent = nullptr);
 
     // The accounts and servers; set before Form_Load.
-    online::OnlineSettings Settings;
+    void SetSettings(const online::OnlineSettings &settings) { settings_ = settings; }
+    const online::OnlineSettings &Settings() const { return settings_; }
     // Asks for the score file; returns the chosen path or "". Default: a file dialog.
-    std::function<QString()> ChooseFile;
+    void SetChooseFile(std::function<QString()> choose) { chooseFile_ = std::move(choose); }
     // The time one file's transfer may take before it counts as failed.
-    int FileTransferLimitMs = 30000;
+    void SetFileTransferLimitMs(int ms) { fileTransferLimitMs_ = ms; }
 
     // Refuses (message, window closed) without a server greeting or a login.
     bool Form_Load();
 
+    void Command2_Click();
+    // Checks, sends every file, then inserts the row. A name already on the
+    // server refuses the registration; a failed transfer takes back the
+    // files it stored and inserts nothing.
+    void Command1_Click();
+
+private:
+    online::OnlineSettings settings_;
+    std::function<QString()> chooseFile_;
+    int fileTransferLimitMs_ = 30000;
+
+    // The controls, each named after its member (uibase/NamedControls.h).
     QLineEdit *IDText = nullptr;
     QLineEdit *TitleText = nullptr;
     QLineEdit *ComposerText = nullptr;
@@ -40,12 +54,6 @@ public:
     QCheckBox *Mp3Check = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *Command1 = nullptr;
-
-    void Command2_Click();
-    // Checks, sends every file, then inserts the row. A name already on the
-    // server refuses the registration; a failed transfer takes back the
-    // files it stored and inserts nothing.
-    void Command1_Click();
 };
 
 } // namespace tavrino::shell

@@ -104,6 +104,11 @@ struct ScoreView
     int16_t GraphicPenWidth = 1; // pen of graphics placed with the mouse
     float PrintScaleX = 0.0f;    // printer scale size / canvas size; 0 until
     float PrintScaleY = 0.0f;    // a printer has been read
+    // A canvas set-up that left the printer probe for the first print
+    // (layout::ProbeTime::FirstPrint) and the canvas size it had.
+    bool ProbeLeft = false;
+    int32_t ProbeCanvasWidth = 0;
+    int32_t ProbeCanvasHeight = 0;
     float ViewportHeight = 0.0f; // visible height of the canvas area
 
     PageStripState PageStrip;

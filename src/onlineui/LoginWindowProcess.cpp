@@ -13,7 +13,7 @@ namespace tavrino::shell {
 
 LoginWindowProcess::LoginWindowProcess(QWidget *owner) : QObject(owner), owner_(owner)
 {
-    Program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tavrino-login"));
+    program_ = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tavrino-login"));
 }
 
 LoginWindowProcess::~LoginWindowProcess()
@@ -49,16 +49,16 @@ bool LoginWindowProcess::Show()
         // The browser's messages reach the terminal as they did in-process.
         process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         connect(process_, &QProcess::readyReadStandardOutput, this, &LoginWindowProcess::ReadReports);
-        process_->start(Program, Arguments);
+        process_->start(program_, arguments_);
         if (!process_->waitForStarted(10000)) {
-            platform::MsgBox(QStringLiteral("로그인 창을 열 수 없습니다: ") + Program +
+            platform::MsgBox(QStringLiteral("로그인 창을 열 수 없습니다: ") + program_ +
                                  QStringLiteral("\r\n") + process_->errorString(),
                              platform::MsgButtons::Ok, QString(), platform::MsgIcon::Warning, owner_);
             return false;
         }
     }
     online::LoginShowRequest request;
-    request.settingsFile = SettingsFile;
+    request.settingsFile = settingsFile_;
     request.memberFile = QString::fromStdString(server.MemberConfigPath);
     request.serverHelloOk = server.ServerHelloOk != 0;
     request.dbServerOk = true;

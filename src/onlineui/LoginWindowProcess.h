@@ -29,10 +29,16 @@ public:
 
     // The settings file the login program reads the member site and the
     // accounts from; set before Show. Only its name is sent.
-    QString SettingsFile;
-    // The login program: by default tavrino-login beside the editor.
-    QString Program;
-    QStringList Arguments;
+    void SetSettingsFile(const QString &path) { settingsFile_ = path; }
+    const QString &SettingsFile() const { return settingsFile_; }
+    // The login program and its arguments: by default tavrino-login beside
+    // the editor, with none.
+    void SetProgram(const QString &program, const QStringList &arguments = {})
+    {
+        program_ = program;
+        arguments_ = arguments;
+    }
+    const QString &Program() const { return program_; }
 
     // Shows the login window and opens the member site, starting the program
     // when it is not running; false (and nothing shown) while the database
@@ -55,6 +61,9 @@ private:
     void ReadReports();
 
     QWidget *owner_;
+    QString settingsFile_;
+    QString program_;
+    QStringList arguments_;
     QProcess *process_ = nullptr;
     QByteArray pending_;
 };

@@ -22,6 +22,7 @@ namespace {
     X(new_fluid_settings)                                                                                    \
     X(delete_fluid_settings)                                                                                 \
     X(fluid_settings_setnum)                                                                                 \
+    X(fluid_settings_setint)                                                                                 \
     X(fluid_settings_setstr)                                                                                 \
     X(new_fluid_synth)                                                                                       \
     X(delete_fluid_synth)                                                                                    \
@@ -195,6 +196,10 @@ bool FluidSynthMidiOut::Load(const FluidSynthOptions &options)
         return false;
     f->fluid_settings_setnum(d.settings.get(), "synth.sample-rate", options.sampleRate);
     f->fluid_settings_setnum(d.settings.get(), "synth.gain", kSynthGain);
+    // Only the samples of the instruments the channels are set to are read
+    // (a program change reads its instrument's before it returns): the whole
+    // font in memory would add more than the score window does.
+    f->fluid_settings_setint(d.settings.get(), "synth.dynamic-sample-loading", 1);
     d.limiter.SetRate(options.sampleRate);
     d.synth.reset(f->new_fluid_synth(d.settings.get()));
     if (!d.synth)

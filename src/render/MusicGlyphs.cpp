@@ -1,5 +1,6 @@
 #include "render/MusicGlyphs.h"
 
+#include "platform/AppFonts.h"
 #include "platform/DataFolder.h"
 #include "render/GlyphBatch.h"
 #include "render/SmuflMetadata.h"
@@ -338,12 +339,18 @@ void MusicGlyphs::LoadPrintFont(const QString &file)
 {
     // The PDF writer embeds (a subset of) a font only when the font database
     // knows its file; a raw font read from the file alone would be written as
-    // outlines.
-    const int id = QFontDatabase::addApplicationFont(file);
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (id < 0 || families.isEmpty())
-        return;
-    QFont face(families.first());
+    // outlines. The program registers the file at start-up
+    // (platform::InstallAppFonts); registering it again would have the font
+    // database read all its characters a second time.
+    QString family = platform::MusicFontFamily();
+    if (family.isEmpty()) {
+        const int id = QFontDatabase::addApplicationFont(file);
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (id < 0 || families.isEmpty())
+            return;
+        family = families.first();
+    }
+    QFont face(family);
     face.setPixelSize(int(DesignEm));
     face.setHintingPreference(QFont::PreferNoHinting);
     const QRawFont raw = QRawFont::fromFont(face);

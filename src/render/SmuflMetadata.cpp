@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string_view>
+#include <unordered_set>
 
 namespace tavrino::render {
 
@@ -137,6 +138,9 @@ bool ScanPart(const QByteArray &json, const std::vector<std::string> &sections,
               const std::vector<std::string> &names, std::string *part)
 {
     JsonScan scan(json.constData(), json.constData() + json.size());
+    // Each of the thousands of members is looked up: a hash, not a walk
+    // along the wanted names.
+    const std::unordered_set<std::string_view> wanted(names.begin(), names.end());
     std::string out = "{";
     const bool ok = scan.Members([&](std::string_view section) {
         if (!Listed(sections, section))
@@ -151,7 +155,7 @@ bool ScanPart(const QByteArray &json, const std::vector<std::string> &sections,
             std::string_view value;
             if (!scan.Value(&value))
                 return false;
-            if (Listed(names, name)) {
+            if (wanted.count(name) != 0) {
                 if (!first)
                     out += ',';
                 first = false;

@@ -8,6 +8,7 @@
 #include "scan/ScanTransfer.h"
 #include "scanui/ScanCanvas.h"
 #include "uibase/FileDialogHook.h"
+#include "uibase/NamedControls.h"
 #include "uibase/OpenFileState.h"
 #include "uibase/TextValue.h"
 
@@ -158,6 +159,25 @@ OCRForm::OCRForm(MainWindowLink *main) : QWidget(main ? main->Window() : nullptr
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(BuildViewport(), 1);
     layout->addWidget(BuildPanel(), 0);
+    NameControls({{Picture1, "Picture1"},
+                  {Frame1, "Frame1"},
+                  {HScroll1, "HScroll1"},
+                  {VScroll1, "VScroll1"},
+                  {CalcCheckX, "CalcCheckX"},
+                  {CalcCheckY, "CalcCheckY"},
+                  {Text1, "Text1"},
+                  {Text2, "Text2"},
+                  {OpenImageCommand, "OpenImageCommand"},
+                  {Command2, "Command2"},
+                  {Command3, "Command3"},
+                  {Command4, "Command4"},
+                  {ListView1, "ListView1"},
+                  {Check2, "Check2"},
+                  {StemCheck, "StemCheck"},
+                  {AutoXCheck, "AutoXCheck"},
+                  {AccXText, "AccXText"}});
+    NameControlArray(Option1, "Option1");
+    NameControlArray(Toolbar, "Toolbar");
 }
 
 OCRForm::~OCRForm() = default;
@@ -190,9 +210,10 @@ QWidget *OCRForm::BuildViewport()
     }
     connect(HScroll1, &QScrollBar::valueChanged, this, [this](int v) { Picture1->move(-v, Picture1->y()); });
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) { Picture1->move(Picture1->x(), -v); });
-    Picture1->OnPress = [this](int b, QPointF p) { Picture1_MouseDown(b, float(p.x()), float(p.y())); };
-    Picture1->OnMove = [this](int b, QPointF p) { Picture1_MouseMove(b, float(p.x()), float(p.y())); };
-    Picture1->OnRelease = [this](int b, QPointF p) { Picture1_MouseUp(b, float(p.x()), float(p.y())); };
+    Picture1->SetMouseHandlers(
+        [this](int b, QPointF p) { Picture1_MouseDown(b, float(p.x()), float(p.y())); },
+        [this](int b, QPointF p) { Picture1_MouseMove(b, float(p.x()), float(p.y())); },
+        [this](int b, QPointF p) { Picture1_MouseUp(b, float(p.x()), float(p.y())); });
     return Frame1;
 }
 
@@ -230,9 +251,9 @@ QWidget *OCRForm::BuildPanel()
     addMeasuring(0, QStringLiteral("X"), CalcCheckX, Text2, QStringLiteral("30"));
     addMeasuring(1, QStringLiteral("Y"), CalcCheckY, Text1, QStringLiteral("20"));
     connect(Text1, &QLineEdit::textChanged, this,
-            [this](const QString &t) { LineSpacing = float(NumericValue(t)); });
+            [this](const QString &t) { lineSpacing_ = float(NumericValue(t)); });
     connect(Text2, &QLineEdit::textChanged, this,
-            [this](const QString &t) { UnitWidth = float(NumericValue(t)); });
+            [this](const QString &t) { unitWidth_ = float(NumericValue(t)); });
     OpenImageCommand = new QPushButton(QStringLiteral("파일열기"), panel);
     measure->addWidget(OpenImageCommand, 0, 3, 2, 1);
     connect(OpenImageCommand, &QPushButton::clicked, this, [this] { OpenImageCommand_Click(); });
@@ -298,8 +319,8 @@ QWidget *OCRForm::BuildPanel()
 
 void OCRForm::Form_Load()
 {
-    LineSpacing = 20;
-    UnitWidth = 30;
+    lineSpacing_ = 20;
+    unitWidth_ = 30;
 
     ListView1->clear();
     const char *columns[] = {"음표", "키", "X", "1", "2", "3", "4"};
@@ -396,7 +417,7 @@ void OCRForm::OpenImageCommand_Click()
 void OCRForm::UpdateScrollRanges()
 {
     // The bars reach as far as the picture extends past the visible part.
-    const QSize pic = Picture1->Picture.size();
+    const QSize pic = Picture1->Picture().size();
     HScroll1->setRange(0, std::max(0, Whole(pic.width() - HScroll1->width())));
     VScroll1->setRange(0, std::max(0, Whole(pic.height() - VScroll1->height())));
     HScroll1->setPageStep(std::max(1, HScroll1->width() / 2));
@@ -437,11 +458,11 @@ void OCRForm::Option1_Click(int index)
     if (index == 1) {
         SetPointer(Pointer::Move);
     } else if (index == 3) {
-        if (ReferenceSet != -1) {
+        if (referenceSet_ != -1) {
             Message(this, QStringLiteral("기준선을 설정하지 않았습니다"));
             return;
         }
-        if (!Picture1->XorMode) {
+        if (!Picture1->XorMode()) {
             Message(this, QStringLiteral("기준선이 설정되지 않았습니다"));
             return;
         }
@@ -449,20 +470,20 @@ void OCRForm::Option1_Click(int index)
     } else {
         SetPointer(Pointer::Default);
     }
-    if (index == 2 && Picture1->XorMode) {
+    if (index == 2 && Picture1->XorMode()) {
         // Drawn again in XOR, the reference lines leave the image.
-        DrawReferenceLines(RefX, RefY);
+        DrawReferenceLines(refX_, refY_);
         Picture1->Repaint();
-        Picture1->XorMode = false;
-        Picture1->AutoRedraw = false;
+        Picture1->SetXorMode(false);
+        Picture1->SetAutoRedraw(false);
     }
 }
 
 void OCRForm::DrawReferenceLines(float x, float y)
 {
-    const qreal right = Picture1->Picture.width();
+    const qreal right = Picture1->Picture().width();
     for (int i = 0; i < 5; ++i) {
-        const qreal lineY = y + i * LineSpacing;
+        const qreal lineY = y + i * lineSpacing_;
         Picture1->DrawLine(QLineF(x, lineY, right, lineY), kBlue);
     }
 }
@@ -477,8 +498,8 @@ bool OCRForm::MeasuringArmed() const
 void OCRForm::Picture1_MouseDown(int, float x, float y)
 {
     if (MeasuringArmed() || pointer_ == Pointer::Move) {
-        PressX = x;
-        PressY = y;
+        pressX_ = x;
+        pressY_ = y;
     }
 }
 
@@ -489,21 +510,21 @@ void OCRForm::Picture1_MouseMove(int button, float x, float y)
     if (pointer_ == Pointer::Move) {
         if (button != 1)
             return;
-        const int left = std::clamp(Whole(Picture1->x() - (PressX - x)), -HScroll1->maximum(), 0);
-        const int top = std::clamp(Whole(Picture1->y() - (PressY - y)), -VScroll1->maximum(), 0);
+        const int left = std::clamp(Whole(Picture1->x() - (pressX_ - x)), -HScroll1->maximum(), 0);
+        const int top = std::clamp(Whole(Picture1->y() - (pressY_ - y)), -VScroll1->maximum(), 0);
         ScrollTo(left, top);
     }
-    const QImage &pic = Picture1->Picture;
+    const QImage &pic = Picture1->Picture();
     if (Option1[2]->isChecked()) {
         Picture1->Repaint();
         DrawReferenceLines(x, y);
-        RefY = y;
-        RefX = x;
+        refY_ = y;
+        refX_ = x;
         // The unit grid; a unit that rounds below one pixel has none.
-        const int step = Whole(UnitWidth);
+        const int step = Whole(unitWidth_);
         const int right = pic.width();
         if (step >= 1)
-            for (int gx = Whole(RefX); gx <= right; gx += step)
+            for (int gx = Whole(refX_); gx <= right; gx += step)
                 Picture1->DrawLine(QLineF(gx, 0, gx, pic.height()), kBlue);
         if (Picture1->CrosshairVisible())
             Picture1->HideCrosshair();
@@ -522,12 +543,12 @@ void OCRForm::Picture1_MouseUp(int button, float x, float y)
         Measure(false, x, y);
     } else if (button == 1 && Option1[2]->isChecked()) {
         Picture1->Repaint();
-        Picture1->AutoRedraw = true;
-        Picture1->XorMode = true;
-        ReferenceSet = -1;
-        RefX = x;
-        RefY = y;
-        DrawReferenceLines(RefX, RefY);
+        Picture1->SetAutoRedraw(true);
+        Picture1->SetXorMode(true);
+        referenceSet_ = -1;
+        refX_ = x;
+        refY_ = y;
+        DrawReferenceLines(refX_, refY_);
         Picture1->Repaint();
         SelectMode(3);
     } else if (button == 1 && Option1[3]->isChecked()) {
@@ -539,8 +560,8 @@ void OCRForm::Measure(bool horizontal, float x, float y)
 {
     (horizontal ? CalcCheckX : CalcCheckY)->setChecked(false);
     const scan::GapScan scan =
-        scan::ScanGap(Picture1->Picture, horizontal ? scan::ScanAxis::Horizontal : scan::ScanAxis::Vertical,
-                      PressX, PressY, x, y);
+        scan::ScanGap(Picture1->Picture(), horizontal ? scan::ScanAxis::Horizontal : scan::ScanAxis::Vertical,
+                      pressX_, pressY_, x, y);
     // The scanned path shows on the image.
     const QLineF path = horizontal ? QLineF(scan.From, scan.Fixed, scan.To, scan.Fixed)
                                    : QLineF(scan.Fixed, scan.From, scan.Fixed, scan.To);
@@ -556,7 +577,7 @@ void OCRForm::Text1_LostFocus()
     const double v = NumericValue(Text1->text());
     if (v < 5 || v > 60)
         Text1->setText(QStringLiteral("10"));
-    LineSpacing = float(NumericValue(Text1->text()));
+    lineSpacing_ = float(NumericValue(Text1->text()));
 }
 
 void OCRForm::Text2_LostFocus()
@@ -564,7 +585,7 @@ void OCRForm::Text2_LostFocus()
     const double v = NumericValue(Text2->text());
     if (v < 5 || v > 4000)
         Text2->setText(QStringLiteral("20"));
-    UnitWidth = float(NumericValue(Text2->text()));
+    unitWidth_ = float(NumericValue(Text2->text()));
 }
 
 void OCRForm::AccXText_LostFocus()
@@ -614,7 +635,7 @@ void OCRForm::ClickToolbar(int toolbar, int button)
 
 void OCRForm::NoteClick(float x, float y)
 {
-    if (ReferenceSet != -1) {
+    if (referenceSet_ != -1) {
         Message(this, QStringLiteral("기준선을 설정하지 않았습니다"));
         return;
     }
@@ -624,11 +645,11 @@ void OCRForm::NoteClick(float x, float y)
     click.Articulation = ArticulationChoice();
     click.Kind = KindChoice();
     click.AddedNote = Check2->isChecked();
-    click.Dx = x - RefX;
-    click.Dy = y - RefY;
+    click.Dx = x - refX_;
+    click.Dy = y - refY_;
     const std::string key =
         QStringLiteral("A%1").arg(uint32_t(QDateTime::currentMSecsSinceEpoch())).toStdString();
-    scan::NoteRowResult made = scan::MakeNoteRow(rows_, click, LineSpacing, UnitWidth, key);
+    scan::NoteRowResult made = scan::MakeNoteRow(rows_, click, lineSpacing_, unitWidth_, key);
     if (made.Error == scan::NoteClickError::NoScale) {
         Message(this, QStringLiteral("오선 간격(Y)과 단위 폭(X)이 0보다 커야 음표를 입력할 수 있습니다"));
         return;
@@ -639,9 +660,9 @@ void OCRForm::NoteClick(float x, float y)
         return;
     }
     // The mark goes on in copy mode, so it stays red on any background.
-    Picture1->XorMode = false;
-    Picture1->DrawCircle(QPointF(x, y), LineSpacing / 4.0f, kRed);
-    Picture1->XorMode = true;
+    Picture1->SetXorMode(false);
+    Picture1->DrawCircle(QPointF(x, y), lineSpacing_ / 4.0f, kRed);
+    Picture1->SetXorMode(true);
     scan::InsertSorted(rows_, std::move(made.Row));
     RefreshList();
 }
@@ -678,7 +699,7 @@ void OCRForm::Command3_Click()
 void OCRForm::Command4_Click()
 {
     scan::ScanNoteList &list = scan::TheScanNotes();
-    ReferenceSet = 0;
+    referenceSet_ = 0;
     list.Clear();
     CalcCheckX->setChecked(false);
     CalcCheckY->setChecked(false);
@@ -688,7 +709,7 @@ void OCRForm::Command4_Click()
     options.AutoX = AutoXCheck->isChecked();
     options.AutoStem = StemCheck->isChecked();
     options.AutoStep = float(NumericValue(AccXText->text()));
-    scan::FillScanNotes(rows_, options, UnitWidth, list);
+    scan::FillScanNotes(rows_, options, unitWidth_, list);
 
     showMinimized();
     if (main_)

@@ -69,31 +69,11 @@ public:
 
     const std::vector<scan::NoteRow> &Rows() const { return rows_; }
 
-    float PressX = 0, PressY = 0;
-    float RefX = 0, RefY = 0;
-    float LineSpacing = 20;
-    float UnitWidth = 30;
-    int16_t ReferenceSet = 0;
-
-    ScanCanvas *Picture1 = nullptr;
-    QWidget *Frame1 = nullptr;
-    QScrollBar *HScroll1 = nullptr;
-    QScrollBar *VScroll1 = nullptr;
-    std::array<QRadioButton *, 4> Option1{};
-    QCheckBox *CalcCheckX = nullptr;
-    QCheckBox *CalcCheckY = nullptr;
-    QLineEdit *Text1 = nullptr; // staff-line spacing
-    QLineEdit *Text2 = nullptr; // unit width
-    QPushButton *OpenImageCommand = nullptr;
-    QPushButton *Command2 = nullptr; // close
-    QPushButton *Command3 = nullptr; // delete
-    QPushButton *Command4 = nullptr; // transfer
-    QTreeWidget *ListView1 = nullptr;
-    std::array<QButtonGroup *, 4> Toolbar{}; // kind, dot, stem, articulation
-    QCheckBox *Check2 = nullptr;             // "덧음"
-    QCheckBox *StemCheck = nullptr;
-    QCheckBox *AutoXCheck = nullptr;
-    QLineEdit *AccXText = nullptr;
+    // The measured staff-line spacing and unit width, in image pixels.
+    float LineSpacing() const { return lineSpacing_; }
+    float UnitWidth() const { return unitWidth_; }
+    // -1 once a reference is set, 0 before (and after a transfer).
+    int16_t ReferenceSet() const { return referenceSet_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -117,6 +97,32 @@ private:
     QWidget *clip_ = nullptr;
     Pointer pointer_ = Pointer::Default;
     std::vector<scan::NoteRow> rows_;
+    float pressX_ = 0, pressY_ = 0;
+    float refX_ = 0, refY_ = 0;
+    float lineSpacing_ = 20;
+    float unitWidth_ = 30;
+    int16_t referenceSet_ = 0;
+
+    // The controls, each named after its member (uibase/NamedControls.h).
+    ScanCanvas *Picture1 = nullptr;
+    QWidget *Frame1 = nullptr;
+    QScrollBar *HScroll1 = nullptr;
+    QScrollBar *VScroll1 = nullptr;
+    std::array<QRadioButton *, 4> Option1{};
+    QCheckBox *CalcCheckX = nullptr;
+    QCheckBox *CalcCheckY = nullptr;
+    QLineEdit *Text1 = nullptr; // staff-line spacing
+    QLineEdit *Text2 = nullptr; // unit width
+    QPushButton *OpenImageCommand = nullptr;
+    QPushButton *Command2 = nullptr; // close
+    QPushButton *Command3 = nullptr; // delete
+    QPushButton *Command4 = nullptr; // transfer
+    QTreeWidget *ListView1 = nullptr;
+    std::array<QButtonGroup *, 4> Toolbar{}; // kind, dot, stem, articulation
+    QCheckBox *Check2 = nullptr;             // "덧음"
+    QCheckBox *StemCheck = nullptr;
+    QCheckBox *AutoXCheck = nullptr;
+    QLineEdit *AccXText = nullptr;
 };
 
 } // namespace tavrino::shell

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 namespace tavrino::shell {
 
@@ -20,11 +21,18 @@ ScanCanvas::ScanCanvas(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void ScanCanvas::SetMouseHandlers(MouseHandler press, MouseHandler move, MouseHandler release)
+{
+    onPress_ = std::move(press);
+    onMove_ = std::move(move);
+    onRelease_ = std::move(release);
+}
+
 void ScanCanvas::SetPicture(const QImage &image)
 {
-    Picture = image.convertToFormat(QImage::Format_RGB32);
+    picture_ = image.convertToFormat(QImage::Format_RGB32);
     overlay_.clear();
-    resize(Picture.size());
+    resize(picture_.size());
     update();
 }
 
@@ -39,7 +47,7 @@ void ScanCanvas::DrawLine(const QLineF &line, const QColor &color)
     Shape s;
     s.line = line;
     s.color = color;
-    s.xorMode = XorMode;
+    s.xorMode = xorMode_;
     Draw(s);
 }
 
@@ -50,14 +58,14 @@ void ScanCanvas::DrawCircle(const QPointF &center, qreal radius, const QColor &c
     s.center = center;
     s.radius = radius;
     s.color = color;
-    s.xorMode = XorMode;
+    s.xorMode = xorMode_;
     Draw(s);
 }
 
 void ScanCanvas::Draw(const Shape &shape)
 {
-    if (AutoRedraw && !Picture.isNull()) {
-        QPainter p(&Picture);
+    if (autoRedraw_ && !picture_.isNull()) {
+        QPainter p(&picture_);
         PaintShape(p, shape);
     } else {
         overlay_.push_back(shape);
@@ -95,7 +103,7 @@ void ScanCanvas::HideCrosshair()
 
 QImage ScanCanvas::Displayed() const
 {
-    QImage image = Picture;
+    QImage image = picture_;
     QPainter p(&image);
     for (const Shape &s : overlay_)
         PaintShape(p, s);
@@ -107,14 +115,14 @@ void ScanCanvas::paintEvent(QPaintEvent *event)
     QPainter p(this);
     const QRect r = event->rect();
     p.fillRect(r, palette().window());
-    if (Picture.isNull())
+    if (picture_.isNull())
         return;
     if (overlay_.empty()) {
-        p.drawImage(r.topLeft(), Picture, r);
+        p.drawImage(r.topLeft(), picture_, r);
     } else {
         // XOR over the screen would invert the window's own background:
         // compose the exposed part first, then show it.
-        QImage part = Picture.copy(r);
+        QImage part = picture_.copy(r);
         QPainter q(&part);
         q.translate(-r.topLeft());
         for (const Shape &s : overlay_)
@@ -124,27 +132,27 @@ void ScanCanvas::paintEvent(QPaintEvent *event)
     }
     if (crossVisible_) {
         p.setPen(QPen(Qt::black, 0));
-        p.drawLine(QLineF(0, cross_.y(), Picture.width(), cross_.y()));
-        p.drawLine(QLineF(cross_.x(), 0, cross_.x(), Picture.height()));
+        p.drawLine(QLineF(0, cross_.y(), picture_.width(), cross_.y()));
+        p.drawLine(QLineF(cross_.x(), 0, cross_.x(), picture_.height()));
     }
 }
 
 void ScanCanvas::mousePressEvent(QMouseEvent *event)
 {
-    if (OnPress)
-        OnPress(ButtonBits(event->button()), event->position());
+    if (onPress_)
+        onPress_(ButtonBits(event->button()), event->position());
 }
 
 void ScanCanvas::mouseMoveEvent(QMouseEvent *event)
 {
-    if (OnMove)
-        OnMove(ButtonBits(event->buttons()), event->position());
+    if (onMove_)
+        onMove_(ButtonBits(event->buttons()), event->position());
 }
 
 void ScanCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (OnRelease)
-        OnRelease(ButtonBits(event->button()), event->position());
+    if (onRelease_)
+        onRelease_(ButtonBits(event->button()), event->position());
 }
 
 } // namespace tavrino::shell

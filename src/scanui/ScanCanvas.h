@@ -22,14 +22,16 @@ public:
     explicit ScanCanvas(QWidget *parent = nullptr);
 
     // The loaded picture together with everything drawn on it persistently.
-    QImage Picture;
-    bool AutoRedraw = false; // persistent drawing
-    bool XorMode = false;
+    const QImage &Picture() const { return picture_; }
+    // Persistent drawing: what is drawn becomes part of the picture.
+    void SetAutoRedraw(bool on) { autoRedraw_ = on; }
+    bool AutoRedraw() const { return autoRedraw_; }
+    void SetXorMode(bool on) { xorMode_ = on; }
+    bool XorMode() const { return xorMode_; }
 
     // Mouse events in image pixels; buttons as bits (1 left, 2 right, 4 middle).
-    std::function<void(int button, QPointF pos)> OnPress;
-    std::function<void(int buttons, QPointF pos)> OnMove;
-    std::function<void(int button, QPointF pos)> OnRelease;
+    using MouseHandler = std::function<void(int buttons, QPointF pos)>;
+    void SetMouseHandlers(MouseHandler press, MouseHandler move, MouseHandler release);
 
     void SetPicture(const QImage &image);
     // Drops what lies over the image.
@@ -64,6 +66,12 @@ private:
     void Draw(const Shape &shape);
     static void PaintShape(QPainter &p, const Shape &shape);
 
+    QImage picture_;
+    bool autoRedraw_ = false;
+    bool xorMode_ = false;
+    MouseHandler onPress_;
+    MouseHandler onMove_;
+    MouseHandler onRelease_;
     std::vector<Shape> overlay_;
     QPointF cross_;
     bool crossVisible_ = false;

@@ -366,7 +366,7 @@ void ScoreForm::InitScoreCanvas(double zoom)
     double dpi = 96.0;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         dpi = screen->logicalDotsPerInch();
-    layout::InitScoreCanvas(Score(), View(), zoom, dpi);
+    layout::InitScoreCanvas(Score(), View(), zoom, dpi, layout::ProbeTime::FirstPrint);
     bgPic_->setGeometry(0, 0, View().CanvasWidth, View().CanvasHeight);
     const layout::ScrollSettings h = layout::InitialHScroll(View(), bgHScroll_->width());
     ApplyHScroll(h.Min, h.Max, h.SmallChange);

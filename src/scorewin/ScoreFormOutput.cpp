@@ -135,6 +135,7 @@ void ScoreForm::PrintMusic()
     // One output at a time; the busy state does not nest.
     if (Busy())
         return;
+    layout::TakeLeftProbe(View());
     QPrinter &printer = output::CurrentPrinter();
     // Without a system printer the print is a PDF file: the user names it
     // before the window turns busy and is told afterwards where it went.

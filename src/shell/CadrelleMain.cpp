@@ -106,7 +106,7 @@ CadrelleMain::CadrelleMain(const QString &openPath, QWidget *parent)
         FetchServerText = [] { return FetchTextOverHttp(ServerTextAddress(), kServerFetchTimeoutMs); };
     ShowLoginWindow = [this] {
         LoginWindowProcess *form = TheDataBaseForm();
-        form->SettingsFile = online::OnlineSettingsPath(ProgramFolder);
+        form->SetSettingsFile(online::OnlineSettingsPath(ProgramFolder));
         form->Show();
     };
     // The connection belongs to the registration window in the login

@@ -230,7 +230,7 @@ PaletteButton *CadrelleMain::SearchButton(PaletteBar *t, const QString &c) const
     if (!t)
         return nullptr;
     for (int i = 1; i <= t->Count(); ++i)
-        if (PaletteButton *b = t->Button(i); b && b->Key == c && !c.isEmpty())
+        if (PaletteButton *b = t->Button(i); b && b->Key() == c && !c.isEmpty())
             return b;
     return nullptr;
 }
@@ -250,7 +250,7 @@ void CadrelleMain::ToolBarUNPress(PaletteBar *TL)
         return;
     for (int i = 1; i <= TL->Count(); ++i) {
         PaletteButton *b = TL->Button(i);
-        if (b->Key == QStringLiteral("스템업") || b->Key == QStringLiteral("스템다운"))
+        if (b->Key() == QStringLiteral("스템업") || b->Key() == QStringLiteral("스템다운"))
             continue;
         TL->SetValue(b, 0);
     }
@@ -317,7 +317,7 @@ void CadrelleMain::Toolbar1_ButtonClick(PaletteButton *Button)
     PaletteState &palette = ThePaletteState();
     RelayReleaseMoveCursor();
 
-    const QString &key = Button->Key;
+    const QString &key = Button->Key();
     bool tail = true;
     if (key == QStringLiteral("new")) {
         mnu_new_Click();
@@ -347,9 +347,9 @@ void CadrelleMain::Toolbar1_ButtonClick(PaletteButton *Button)
         // The dot keys multiply the plain length of this note value.
         ShowNoteLength(k->length, text);
     } else if (key == QStringLiteral("점")) {
-        ApplyDots(Button, 1.5, 1, Button->Index + 1, tail);
+        ApplyDots(Button, 1.5, 1, Button->Index() + 1, tail);
     } else if (key == QStringLiteral("두점")) {
-        ApplyDots(Button, 1.75, 2, Button->Index - 1, tail);
+        ApplyDots(Button, 1.75, 2, Button->Index() - 1, tail);
     } else if (key == QStringLiteral("잇단음")) {
         RunCommand(QStringLiteral("RelayTuplet"));
     } else if (key == QStringLiteral("세잇단음")) {

@@ -38,10 +38,10 @@ void SetSymbolButton(PaletteBar *bar, int i, const QString &key, const QString &
                      const QString &tag)
 {
     PaletteButton *b = bar->Button(i);
-    b->Key = key;
-    b->ImageKey = image;
-    b->ToolTipText = tip;
-    b->Tag = tag;
+    b->SetKey(key);
+    b->SetImageKey(image);
+    b->SetToolTipText(tip);
+    b->SetTag(tag);
     b->action()->setIcon(PaletteIcon(image));
     b->action()->setToolTip(tip);
     // Buttons the page leaves empty take no room.
@@ -119,7 +119,7 @@ void CadrelleMain::SymbolToolbar_ButtonClick(PaletteButton *Button)
         if (SymbolToolbar->Button(i) != Button)
             SymbolToolbar->SetValue(SymbolToolbar->Button(i), 0);
     if (Button->Value() == 1) {
-        const int code = LeadingNumber(Button->Tag);
+        const int code = LeadingNumber(Button->Tag());
         if (code < 1) {
             ToolBarPress(Toolbar1, QStringLiteral("화살표"), 1);
             SymbolToolbar->SetValue(Button, 0);
@@ -127,7 +127,7 @@ void CadrelleMain::SymbolToolbar_ButtonClick(PaletteButton *Button)
             model::DialogHandOver &dialogs = model::TheDialogHandOver();
             PaletteState &palette = ThePaletteState();
             palette.CurrentInputSymbol = int16_t(code);
-            dialogs.CurrentSymbolVariant = int16_t(LeadingNumber(Button->ToolTipText));
+            dialogs.CurrentSymbolVariant = int16_t(LeadingNumber(Button->ToolTipText()));
         }
     } else {
         ToolBarPress(Toolbar1, QStringLiteral("화살표"), 1);

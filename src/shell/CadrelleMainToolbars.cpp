@@ -165,7 +165,7 @@ void CadrelleMain::Toolbar2_ButtonClick(PaletteButton *Button)
     if (!Button)
         return;
     playback::PlaybackState &play = playback::ThePlaybackState();
-    const QString &key = Button->Key;
+    const QString &key = Button->Key();
     if (key == QStringLiteral("play") || key == QStringLiteral("pageplay")) {
         // Without a score window the command pops the play buttons out again.
         RunCommand(key == QStringLiteral("play") ? QStringLiteral("RelayPlay")
@@ -174,21 +174,21 @@ void CadrelleMain::Toolbar2_ButtonClick(PaletteButton *Button)
         RunCommand(QStringLiteral("mnu_Play_Stop_Click"));
     } else if (key == QStringLiteral("record")) {
         DUVUruvIzezov *editor = WaveEditor();
-        editor->Action = 1;
+        editor->SetAction(1);
         editor->MicOff();
         editor->show();
         editor->raise();
-        editor->MSGText->setText(QStringLiteral("녹음을 하려면 녹음 버튼을 누르세요 ^^"));
+        editor->ShowMessage(QStringLiteral("녹음을 하려면 녹음 버튼을 누르세요 ^^"));
     } else if (key == QStringLiteral("recordnote") || key == QStringLiteral("recordnotemic")) {
         const bool mic = key == QStringLiteral("recordnotemic");
         DUVUruvIzezov *editor = WaveEditor();
-        editor->Action = mic ? 3 : 2;
+        editor->SetAction(mic ? 3 : 2);
         if (mic)
             editor->MicOn();
         else
             editor->MicOff();
         editor->show();
-        editor->MSGText->setText(
+        editor->ShowMessage(
             mic ? QStringLiteral("악보 연주와 목소리 믹싱 녹음 준비중입니다. 잠시기다려 주세요..")
                 : QStringLiteral("연주 녹음 준비중입니다. 잠시기다려 주세요.."));
         editor->raise();
@@ -204,9 +204,9 @@ void CadrelleMain::Toolbar3_ButtonClick(PaletteButton *Button)
 {
     if (!Button)
         return;
-    if (const KeyCode *k = FindKey(kAccidentals, Button->Key))
+    if (const KeyCode *k = FindKey(kAccidentals, Button->Key()))
         ThePaletteState().CurrentInputSymbol = k->code;
-    else if (const char *command = CommandFor(kToolbar3Commands, Button->Key))
+    else if (const char *command = CommandFor(kToolbar3Commands, Button->Key()))
         RunCommand(QString::fromUtf8(command));
     ToolBarUNPress(Toolbar1);
     ToolBarUNPress(Toolbar5);
@@ -217,7 +217,7 @@ void CadrelleMain::Toolbar3_ButtonClick(PaletteButton *Button)
 
 void CadrelleMain::Toolbar5_ButtonClick(PaletteButton *Button)
 {
-    if (const char *command = Button ? CommandFor(kToolbar5Commands, Button->Key) : nullptr)
+    if (const char *command = Button ? CommandFor(kToolbar5Commands, Button->Key()) : nullptr)
         RunCommand(QString::fromUtf8(command));
 }
 
@@ -228,9 +228,9 @@ void CadrelleMain::Toolbar6_ButtonClick(PaletteButton *Button)
     for (int i = 1; i <= Toolbar6->Count(); ++i)
         if (Toolbar6->Button(i) != Button)
             Toolbar6->SetValue(Toolbar6->Button(i), 0);
-    if (const char *command = CommandFor(kToolbar6Commands, Button->Key))
+    if (const char *command = CommandFor(kToolbar6Commands, Button->Key()))
         RunCommand(QString::fromUtf8(command));
-    else if (const KeyCode *k = FindKey(kGraphics, Button->Key))
+    else if (const KeyCode *k = FindKey(kGraphics, Button->Key()))
         ThePaletteState().CurrentInputSymbol = k->code;
     ToolBarUNPress(Toolbar1);
     ToolBarUNPress(Toolbar3);
@@ -240,13 +240,13 @@ void CadrelleMain::Toolbar6_ButtonClick(PaletteButton *Button)
 
 void CadrelleMain::Toolbar6_ButtonDropDown(PaletteButton *Button)
 {
-    if (Button && Button->Key == QStringLiteral("셈여림표"))
+    if (Button && Button->Key() == QStringLiteral("셈여림표"))
         RunCommand(QStringLiteral("RelayDynamics"));
 }
 
 void CadrelleMain::PropertyChangeToolbar_ButtonClick(PaletteButton *Button)
 {
-    if (const char *command = Button ? CommandFor(kStaffCommands, Button->Key) : nullptr)
+    if (const char *command = Button ? CommandFor(kStaffCommands, Button->Key()) : nullptr)
         RunCommand(QString::fromUtf8(command));
 }
 
@@ -254,11 +254,11 @@ DUVUruvIzezov *CadrelleMain::WaveEditor()
 {
     if (!waveEditor_) {
         waveEditor_ = new DUVUruvIzezov(this);
-        waveEditor_->OpenConversion = [this](const QString &path) {
+        waveEditor_->SetOpenConversion([this](const QString &path) {
             mnu_ConvertFile_Click();
             if (ConvertForm *form = ConvertForm::Current())
-                form->txtInputFile->setText(path);
-        };
+                form->SetInputFile(path);
+        });
     }
     return waveEditor_;
 }

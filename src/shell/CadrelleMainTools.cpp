@@ -20,6 +20,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <utility>
 
 namespace tavrino::shell {
 
@@ -110,10 +111,12 @@ RecordForm *CadrelleMain::TheRecordForm()
 {
     if (!recordForm_) {
         recordForm_ = new RecordForm(this);
-        recordForm_->Editor = [this] { return WaveEditor(); };
-        recordForm_->device_close = [this] { device_close(); };
-        recordForm_->device_Click0 = [this] { device_Click(0); };
-        recordForm_->SoundFont = [] { return platform::SoundFontPath(); };
+        RecordForm::Hooks hooks;
+        hooks.Editor = [this] { return WaveEditor(); };
+        hooks.device_close = [this] { device_close(); };
+        hooks.device_Click0 = [this] { device_Click(0); };
+        hooks.SoundFont = [] { return platform::SoundFontPath(); };
+        recordForm_->SetHooks(std::move(hooks));
     }
     return recordForm_;
 }
@@ -122,8 +125,7 @@ void CadrelleMain::ShowRecordForm(const QString &caption, int option)
 {
     RecordForm *form = TheRecordForm();
     form->setWindowTitle(caption);
-    form->Option1[std::size_t(option)]->setChecked(true);
-    form->Option1_Click(option);
+    form->SelectOption(option);
     form->show();
     form->raise();
 }

@@ -24,12 +24,12 @@ PaletteButton *PaletteBar::AddButton(const QString &key, const QString &toolTip,
                                      const QIcon &icon, const QString &imageKey)
 {
     auto b = std::make_unique<PaletteButton>();
-    b->Key = key;
-    b->ToolTipText = toolTip;
-    b->ImageKey = imageKey.isEmpty() ? key : imageKey;
-    b->Index = int(buttons_.size()) + 1;
-    b->Style = style;
-    b->Group = group;
+    b->key_ = key;
+    b->toolTipText_ = toolTip;
+    b->imageKey_ = imageKey.isEmpty() ? key : imageKey;
+    b->index_ = int(buttons_.size()) + 1;
+    b->style_ = style;
+    b->group_ = group;
     b->bar_ = this;
 
     switch (style) {
@@ -52,9 +52,9 @@ PaletteButton *PaletteBar::AddButton(const QString &key, const QString &toolTip,
         // triggered comes only from the user (or QAction::trigger), never from setChecked.
         connect(a, &QAction::triggered, this, [this, raw] {
             // Qt has already toggled the check state; shape it by style.
-            if (raw->Style == ButtonStyle::Group)
+            if (raw->Style() == ButtonStyle::Group)
                 SetValue(raw, 1);
-            else if (raw->Style == ButtonStyle::Plain || raw->Style == ButtonStyle::DropDown)
+            else if (raw->Style() == ButtonStyle::Plain || raw->Style() == ButtonStyle::DropDown)
                 raw->action_->setChecked(false);
             if (ButtonClick)
                 ButtonClick(raw);
@@ -86,23 +86,23 @@ void PaletteBar::SetValue(PaletteButton *button, int value)
     if (!button || !button->action_ || !button->action_->isCheckable())
         return;
     button->action_->setChecked(value != 0);
-    if (value != 0 && button->Style == ButtonStyle::Group && button->Group != 0) {
+    if (value != 0 && button->Style() == ButtonStyle::Group && button->Group() != 0) {
         for (const auto &other : buttons_)
-            if (other.get() != button && other->Style == ButtonStyle::Group &&
-                other->Group == button->Group && other->action_)
+            if (other.get() != button && other->Style() == ButtonStyle::Group &&
+                other->Group() == button->Group() && other->action_)
                 other->action_->setChecked(false);
     }
 }
 
 QMenu *PaletteBar::DropDownMenu(PaletteButton *button) const
 {
-    return button && button->Style == ButtonStyle::DropDown && button->action_ ? button->action_->menu()
-                                                                               : nullptr;
+    return button && button->Style() == ButtonStyle::DropDown && button->action_ ? button->action_->menu()
+                                                                                 : nullptr;
 }
 
 void PaletteBar::OpenDropDown(PaletteButton *button)
 {
-    if (button && button->Style == ButtonStyle::DropDown && ButtonDropDown)
+    if (button && button->Style() == ButtonStyle::DropDown && ButtonDropDown)
         ButtonDropDown(button);
 }
 

@@ -20,19 +20,34 @@ enum class ButtonStyle { Plain, Check, Group, Separator, Placeholder, Hidden, Dr
 class PaletteButton
 {
 public:
-    QString Key;
-    QString ToolTipText;
-    QString ImageKey;
-    QString Tag;
-    int Index = 0;
-    ButtonStyle Style = ButtonStyle::Plain;
-    int Group = 0; // buttons of one non-zero group are mutually exclusive
+    const QString &Key() const { return key_; }
+    const QString &ToolTipText() const { return toolTipText_; }
+    const QString &ImageKey() const { return imageKey_; }
+    const QString &Tag() const { return tag_; }
+    int Index() const { return index_; }
+    ButtonStyle Style() const { return style_; }
+    // Buttons of one non-zero group are mutually exclusive.
+    int Group() const { return group_; }
+
+    // A palette page that reuses the button gives it its own key, picture,
+    // tip and tag (the button's action shows what the page sets on it).
+    void SetKey(const QString &key) { key_ = key; }
+    void SetImageKey(const QString &imageKey) { imageKey_ = imageKey; }
+    void SetToolTipText(const QString &toolTip) { toolTipText_ = toolTip; }
+    void SetTag(const QString &tag) { tag_ = tag; }
 
     int Value() const;
     QAction *action() const { return action_; }
 
 private:
     friend class PaletteBar;
+    QString key_;
+    QString toolTipText_;
+    QString imageKey_;
+    QString tag_;
+    int index_ = 0;
+    ButtonStyle style_ = ButtonStyle::Plain;
+    int group_ = 0;
     QAction *action_ = nullptr;
     class PaletteBar *bar_ = nullptr;
 };

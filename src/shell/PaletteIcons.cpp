@@ -111,8 +111,17 @@ QPixmap Tuplet(const QString &number)
     return pm;
 }
 
-QPixmap Standard(QStyle::StandardPixmap sp)
+// The style's own picture. The common style's pictures are taken from its
+// resources as its icon would give them at this size (the 32-pixel picture
+// scaled down): asking the style first looks the name up in the desktop's icon
+// theme, which loads an icon engine plugin and reads every size of the
+// picture, a fifth of the main window's start-up.
+QPixmap Standard(QStyle::StandardPixmap sp, const char *builtIn)
 {
+    const QString path =
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-32.png").arg(QLatin1String(builtIn));
+    if (QPixmap pm(path); !pm.isNull())
+        return pm.scaled(kSize, kSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return QApplication::style()->standardIcon(sp).pixmap(kSize, kSize);
 }
 
@@ -191,11 +200,11 @@ QPixmap OtherPaletteIcon(const QString &key)
     if (key == QStringLiteral("이음줄") || key == QStringLiteral("이음줄2"))
         return Curve(key == QStringLiteral("이음줄"));
     if (key == QStringLiteral("play"))
-        return Standard(QStyle::SP_MediaPlay);
+        return Standard(QStyle::SP_MediaPlay, "media-play");
     if (key == QStringLiteral("pageplay"))
-        return Standard(QStyle::SP_MediaSeekForward);
+        return Standard(QStyle::SP_MediaSeekForward, "media-seek-forward");
     if (key == QStringLiteral("stop"))
-        return Standard(QStyle::SP_MediaStop);
+        return Standard(QStyle::SP_MediaStop, "media-stop");
     if (key == QStringLiteral("recordnote") || key == QStringLiteral("recordnotemic")) {
         QPixmap pm = Shape(QStringLiteral("record"));
         QPainter p(&pm);
@@ -279,21 +288,21 @@ QPixmap Build(const QString &key)
     if (key == QStringLiteral("textshape"))
         return Text(QStringLiteral("A가"), 11, true, QColor(30, 60, 170));
     if (key == QStringLiteral("new"))
-        return Standard(QStyle::SP_FileIcon);
+        return Standard(QStyle::SP_FileIcon, "file");
     if (key == QStringLiteral("open"))
-        return Standard(QStyle::SP_DialogOpenButton);
+        return Standard(QStyle::SP_DialogOpenButton, "standardbutton-open");
     if (key == QStringLiteral("save"))
-        return Standard(QStyle::SP_DialogSaveButton);
+        return Standard(QStyle::SP_DialogSaveButton, "standardbutton-save");
     if (key == QStringLiteral("print"))
         return Printer();
     if (key == QStringLiteral("play"))
-        return Standard(QStyle::SP_MediaPlay);
+        return Standard(QStyle::SP_MediaPlay, "media-play");
     if (key == QStringLiteral("pageplay"))
-        return Standard(QStyle::SP_MediaSkipForward);
+        return Standard(QStyle::SP_MediaSkipForward, "media-skip-forward");
     if (key == QStringLiteral("stop"))
-        return Standard(QStyle::SP_MediaStop);
+        return Standard(QStyle::SP_MediaStop, "media-stop");
     if (key == QStringLiteral("undo"))
-        return Standard(QStyle::SP_ArrowBack);
+        return Standard(QStyle::SP_ArrowBack, "left");
     if (QPixmap pm = OtherPaletteIcon(key); !pm.isNull())
         return pm;
     // Keys without a drawing of their own show their name, shortened.

@@ -2,6 +2,7 @@
 
 #include "audio/WavePlayer.h"
 #include "audioui/WaveEditorForm.h"
+#include "common/Controls.h"
 #include "platform/MessageBox.h"
 
 #include <QAction>
@@ -14,10 +15,12 @@
 #include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace tavrino;
 using shell::DUVUruvIzezov;
 using shell::RecordForm;
+using test::Control;
 
 namespace {
 
@@ -35,11 +38,13 @@ struct Windows
         auto d = std::make_unique<audio::NullAudioBackend>();
         device = d.get();
         editor = std::make_unique<DUVUruvIzezov>(nullptr, std::make_unique<audio::WavePlayer>(std::move(d)));
-        form.Editor = [this] { return editor.get(); };
-        form.device_close = [this] { ++closes; };
-        form.device_Click0 = [this] { ++reopens; };
-        form.OpenDialog = [this](const QString &, const QString &) { return chosen; };
-        form.SoundFont = [] { return QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"); };
+        RecordForm::Hooks hooks;
+        hooks.Editor = [this] { return editor.get(); };
+        hooks.device_close = [this] { ++closes; };
+        hooks.device_Click0 = [this] { ++reopens; };
+        hooks.OpenDialog = [this](const QString &, const QString &) { return chosen; };
+        hooks.SoundFont = [] { return QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"); };
+        form.SetHooks(std::move(hooks));
     }
 };
 
@@ -61,30 +66,31 @@ QString WriteAccompaniment(const QTemporaryDir &dir)
 TEST(RecordForm, OptionsAndBoxesFollowEachOther)
 {
     Windows s;
-    s.form.Option1[1]->setChecked(true);
+    Control<QRadioButton>(s.form, "Option1_1")->setChecked(true);
     s.form.Option1_Click(1);
-    EXPECT_TRUE(s.form.Check2->isChecked());
-    EXPECT_FALSE(s.form.Check1->isChecked());
-    s.form.Check1->click();
-    EXPECT_TRUE(s.form.Option1[0]->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(s.form, "Check2")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(s.form, "Check1")->isChecked());
+    Control<QCheckBox>(s.form, "Check1")->click();
+    EXPECT_TRUE(Control<QRadioButton>(s.form, "Option1_0")->isChecked());
     QTemporaryDir dir;
     s.chosen = WriteAccompaniment(dir);
-    s.form.Option1[0]->setChecked(true);
+    Control<QRadioButton>(s.form, "Option1_0")->setChecked(true);
     s.form.Command3_Click();
-    EXPECT_TRUE(s.form.Option1[1]->isChecked()) << "choosing an MR file selects its option";
-    EXPECT_EQ(s.form.Mp3Text->text(), QStringLiteral("mr.wav"));
-    EXPECT_EQ(s.form.Mp3Tag, s.chosen);
+    EXPECT_TRUE(Control<QRadioButton>(s.form, "Option1_1")->isChecked())
+        << "choosing an MR file selects its option";
+    EXPECT_EQ(Control<QLineEdit>(s.form, "Mp3Text")->text(), QStringLiteral("mr.wav"));
+    EXPECT_EQ(s.form.Mp3Path(), s.chosen);
 }
 
 TEST(RecordForm, AnEmptyFileBoxRefusesTheStartSilently)
 {
     Windows s;
-    s.form.Option1[0]->setChecked(true);
-    s.form.RecordBTN->setChecked(true);
+    Control<QRadioButton>(s.form, "Option1_0")->setChecked(true);
+    Control<QPushButton>(s.form, "RecordBTN")->setChecked(true);
     s.form.RecordBTN_Click();
-    EXPECT_FALSE(s.form.RecordBTN->isChecked());
+    EXPECT_FALSE(Control<QPushButton>(s.form, "RecordBTN")->isChecked());
     EXPECT_EQ(s.closes, 0);
-    EXPECT_FALSE(s.form.ProcessTimer->isActive());
+    EXPECT_FALSE(Control<QTimer>(s.form, "ProcessTimer")->isActive());
     EXPECT_FALSE(s.editor->Player().IsRecording());
 }
 
@@ -98,18 +104,18 @@ TEST(RecordForm, RecordsTheVoiceMixedWithTheAccompanimentAndStops)
     s.form.RecordBTN_Click();
     EXPECT_EQ(s.closes, 1);
     EXPECT_TRUE(s.editor->Player().IsRecording());
-    EXPECT_EQ(s.editor->Action, 1);
+    EXPECT_EQ(s.editor->Action(), 1);
     EXPECT_TRUE(s.editor->ToolbarButton(9)->isChecked());
-    EXPECT_EQ(s.editor->MSGText->text(), QStringLiteral("녹음중.."));
-    EXPECT_TRUE(s.form.ProcessTimer->isActive());
+    EXPECT_EQ(Control<QLineEdit>(*s.editor, "MSGText")->text(), QStringLiteral("녹음중.."));
+    EXPECT_TRUE(Control<QTimer>(s.form, "ProcessTimer")->isActive());
     s.device->Advance(2205);
     s.editor->Player().Pump();
     for (int i = 0; i < 10; ++i)
         s.form.ProcessTimer_Timer();
-    EXPECT_EQ(s.form.ProgressLabel->text(), QStringLiteral("1"));
-    s.form.StopBTN->click();
+    EXPECT_EQ(Control<QLabel>(s.form, "ProgressLabel")->text(), QStringLiteral("1"));
+    Control<QPushButton>(s.form, "StopBTN")->click();
     EXPECT_FALSE(s.editor->Player().IsRecording());
-    EXPECT_TRUE(s.form.ProgressLabel->text().isEmpty());
+    EXPECT_TRUE(Control<QLabel>(s.form, "ProgressLabel")->text().isEmpty());
     EXPECT_EQ(s.reopens, 1) << "closing re-opens the MIDI output";
     const std::vector<int16_t> &take = s.editor->Player().Buffer().Samples();
     ASSERT_EQ(take.size(), std::size_t(2205 * 2));
@@ -120,8 +126,8 @@ TEST(RecordForm, RecordingOverTheScoreLeavesTheMicrophoneOutWhenItsLineIsOff)
 {
     Windows s;
     s.device->Generator = [](int64_t, int) { return int16_t(700); };
-    s.editor->ScoreSynth = [] { return std::shared_ptr<platform::FluidSynthMidiOut>(); };
-    s.editor->Action = 2;
+    s.editor->SetScoreSynth([] { return std::shared_ptr<platform::FluidSynthMidiOut>(); });
+    s.editor->SetAction(2);
     s.editor->Record();
     s.device->Advance(1000);
     s.editor->StopCommand();
@@ -129,7 +135,7 @@ TEST(RecordForm, RecordingOverTheScoreLeavesTheMicrophoneOutWhenItsLineIsOff)
     EXPECT_EQ(*std::max_element(s.editor->Player().Buffer().Samples().begin(),
                                 s.editor->Player().Buffer().Samples().end()),
               0);
-    s.editor->Action = 3;
+    s.editor->SetAction(3);
     s.editor->Record();
     s.device->Advance(1000);
     s.editor->StopCommand();

@@ -1,6 +1,7 @@
 #include "audio/WavePlayer.h"
 #include "audioui/WaveEditorForm.h"
 #include "audioui/WaveView.h"
+#include "common/Controls.h"
 #include "platform/MessageBox.h"
 #include "playback/PlaybackState.h"
 
@@ -21,6 +22,7 @@
 
 using namespace tavrino;
 using shell::DUVUruvIzezov;
+using test::Control;
 
 namespace {
 
@@ -40,10 +42,10 @@ struct Editor
         mixer = mx.get();
         w = std::make_unique<DUVUruvIzezov>(nullptr,
                                             std::make_unique<audio::WavePlayer>(std::move(d), std::move(mx)));
-        w->FileDialog = [this](const QString &title, int) {
+        w->SetFileDialog([this](const QString &title, int) {
             dialogs << title;
             return answers.isEmpty() ? QString() : answers.takeFirst();
-        };
+        });
     }
     // Records n frames of a generated square wave.
     void RecordFrames(long n, int16_t level = 4000)
@@ -78,14 +80,14 @@ TEST(WaveEditor, OpensWithANewStereoWaveAt22050AndItsStatusTexts)
 {
     Editor e;
     EXPECT_EQ(e.w->windowTitle(), QStringLiteral("녹음 / 사운드 편집 / 저장"));
-    EXPECT_EQ(e.w->Panels[0]->text(), QStringLiteral("PCM 22050 Hz, 16 bit, Stereo"));
-    EXPECT_EQ(e.w->Panels[1]->text(), QStringLiteral("nSamples: 0"));
-    EXPECT_EQ(e.w->Panels[2]->text(), QStringLiteral("StartPos: 0"));
-    EXPECT_EQ(e.w->Panels[3]->text(), QStringLiteral("EndPos: 0"));
-    EXPECT_EQ(e.w->Panels[4]->text(), QStringLiteral("Time: 0 sec"));
+    EXPECT_EQ(Control<QLabel>(*e.w, "Panels_0")->text(), QStringLiteral("PCM 22050 Hz, 16 bit, Stereo"));
+    EXPECT_EQ(Control<QLabel>(*e.w, "Panels_1")->text(), QStringLiteral("nSamples: 0"));
+    EXPECT_EQ(Control<QLabel>(*e.w, "Panels_2")->text(), QStringLiteral("StartPos: 0"));
+    EXPECT_EQ(Control<QLabel>(*e.w, "Panels_3")->text(), QStringLiteral("EndPos: 0"));
+    EXPECT_EQ(Control<QLabel>(*e.w, "Panels_4")->text(), QStringLiteral("Time: 0 sec"));
     e.RecordFrames(33075);
-    EXPECT_EQ(e.w->Panels[1]->text(), QStringLiteral("nSamples: 33075"));
-    EXPECT_EQ(e.w->Panels[4]->text(), QStringLiteral("Time: 1.5 sec"));
+    EXPECT_EQ(Control<QLabel>(*e.w, "Panels_1")->text(), QStringLiteral("nSamples: 33075"));
+    EXPECT_EQ(Control<QLabel>(*e.w, "Panels_4")->text(), QStringLiteral("Time: 1.5 sec"));
 }
 
 TEST(WaveEditor, ToolbarHasTheRecordButtonNinthAndPressesTransportKeys)
@@ -93,20 +95,20 @@ TEST(WaveEditor, ToolbarHasTheRecordButtonNinthAndPressesTransportKeys)
     Editor e;
     EXPECT_EQ(e.w->ToolbarButton(9)->data().toString(), QStringLiteral("Record"));
     EXPECT_TRUE(e.w->ToolbarButton(5)->isSeparator());
-    e.w->MSGText->setText(QStringLiteral("x"));
+    Control<QLineEdit>(*e.w, "MSGText")->setText(QStringLiteral("x"));
     e.w->Toolbar1_ButtonClick(QStringLiteral("Record"));
     EXPECT_TRUE(e.w->ToolbarButton(9)->isChecked());
-    EXPECT_EQ(e.w->MSGText->text(), QStringLiteral("녹음중.."));
+    EXPECT_EQ(Control<QLineEdit>(*e.w, "MSGText")->text(), QStringLiteral("녹음중.."));
     e.w->Toolbar1_ButtonClick(QStringLiteral("Stop"));
     EXPECT_FALSE(e.w->ToolbarButton(9)->isChecked());
     EXPECT_TRUE(e.w->ToolbarButton(8)->isChecked());
-    EXPECT_TRUE(e.w->MSGText->text().isEmpty());
+    EXPECT_TRUE(Control<QLineEdit>(*e.w, "MSGText")->text().isEmpty());
 }
 
 TEST(WaveEditor, FileMenuShowsItsItemsInOrderAndKeepsFourHidden)
 {
     Editor e;
-    QMenu *file = e.w->MenuBar->actions().at(0)->menu();
+    QMenu *file = Control<QMenuBar>(*e.w, "MenuBar")->actions().at(0)->menu();
     ASSERT_NE(file, nullptr);
     QStringList shown;
     QStringList hidden;
@@ -131,12 +133,12 @@ TEST(WaveEditor, EchoAnswersAreRoundedOrRefused)
 
     Editor e;
     platform::MsgRecorder boxes;
-    e.w->InputBox = [](const QString &prompt, const QString &title, const QString &text) {
+    e.w->SetInputBox([](const QString &prompt, const QString &title, const QString &text) {
         EXPECT_EQ(title, QStringLiteral("에코 시간 간격 입력"));
         EXPECT_EQ(text, QStringLiteral("75"));
         EXPECT_TRUE(prompt.startsWith(QStringLiteral("에코되는 시간 단위를 천분의 1초 단위로\n")));
         return QStringLiteral("201");
-    };
+    });
     e.w->mnuEcho4_Click();
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("에코 시간의 범위를 벗어났습니다"));
@@ -201,7 +203,7 @@ TEST(WaveEditor, MicrophoneLineIsFoundByExactCaseMicOrKoreanName)
     {
         Editor e; // no lines at all: nothing changes
         e.w->MicOn();
-        EXPECT_FALSE(e.w->MicCheck->isChecked());
+        EXPECT_FALSE(Control<QCheckBox>(*e.w, "MicCheck")->isChecked());
     }
     audio::MemoryMixer m;
     m.Playback = {Line("Master"), Line("Microphone", true), Line("Front mic", true), Line("PCM")};
@@ -209,16 +211,17 @@ TEST(WaveEditor, MicrophoneLineIsFoundByExactCaseMicOrKoreanName)
     e.w->MicOn();
     EXPECT_TRUE(e.mixer->Playback[1].Muted) << "capital M is no match";
     EXPECT_FALSE(e.mixer->Playback[2].Muted);
-    EXPECT_TRUE(e.w->MicCheck->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(*e.w, "MicCheck")->isChecked());
     e.w->MicOff();
     EXPECT_TRUE(e.mixer->Playback[2].Muted);
-    EXPECT_FALSE(e.w->MicCheck->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(*e.w, "MicCheck")->isChecked());
 
     audio::MemoryMixer none;
     none.Playback = {Line("Master")};
     Editor f(none);
     f.w->MicOn();
-    EXPECT_TRUE(f.w->MicCheck->isChecked()) << "the box follows the call without a microphone line";
+    EXPECT_TRUE(Control<QCheckBox>(*f.w, "MicCheck")->isChecked())
+        << "the box follows the call without a microphone line";
     EXPECT_FALSE(f.mixer->Playback[0].Muted);
 }
 
@@ -228,15 +231,15 @@ TEST(WaveEditor, TheLastMixLineIsTheDefaultRecordingLine)
     m.Record = {Line("Mic"), Line("Stereo MIX"), Line("Line"), Line("웨이크 입력"), Line("CD")};
     m.Record[3].HasLevel = false;
     Editor e(m);
-    EXPECT_EQ(e.w->Combo1->count(), 5);
-    EXPECT_EQ(e.w->Combo1->currentIndex(), 3);
+    EXPECT_EQ(Control<QComboBox>(*e.w, "Combo1")->count(), 5);
+    EXPECT_EQ(Control<QComboBox>(*e.w, "Combo1")->currentIndex(), 3);
     EXPECT_TRUE(e.mixer->Record[3].Selected);
-    EXPECT_FALSE(e.w->Slider7->isEnabled());
+    EXPECT_FALSE(Control<QSlider>(*e.w, "Slider7")->isEnabled());
     m.Record.pop_back();
     m.Record.erase(m.Record.begin() + 3);
     Editor f(m);
-    EXPECT_EQ(f.w->Combo1->currentIndex(), 1);
-    EXPECT_EQ(f.w->Slider7->value(), 65535 - f.mixer->Record[1].Level);
+    EXPECT_EQ(Control<QComboBox>(*f.w, "Combo1")->currentIndex(), 1);
+    EXPECT_EQ(Control<QSlider>(*f.w, "Slider7")->value(), 65535 - f.mixer->Record[1].Level);
 }
 
 TEST(WaveEditor, LevelMeterGrowsFromTheBottom)
@@ -305,5 +308,5 @@ TEST(WaveEditor, EditsUndoAndRedoFromTheMenus)
     EXPECT_NE(e.w->Player().Buffer().Samples(), recorded);
     e.w->Player().SetSelection(0, 2205);
     e.w->Toolbar1_ButtonClick(QStringLiteral("Cut"));
-    EXPECT_EQ(e.w->Panels[1]->text(), QStringLiteral("nSamples: 2205"));
+    EXPECT_EQ(Control<QLabel>(*e.w, "Panels_1")->text(), QStringLiteral("nSamples: 2205"));
 }

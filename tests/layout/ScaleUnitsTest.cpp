@@ -145,6 +145,39 @@ TEST(ScaleUnits, SystemProbeAcceptsA4EvenWithoutAPrinter)
     EXPECT_GT(f.view.PrintScaleX, 0.0f);
 }
 
+// A window that leaves the system probe for its first print gets, then, the
+// print scale and flag the probe at set-up would have given, though its
+// canvas has grown since; a probe set for it still runs at once.
+TEST(ScaleUnits, AProbeLeftForTheFirstPrintGivesTheSetUpsPrintScale)
+{
+    FlowScore now(1, 1);
+    InitScoreCanvas(now.score, now.view, 1.0, 96);
+    ASSERT_GT(now.view.PrintScaleX, 0.0f);
+
+    FlowScore later(1, 1);
+    InitScoreCanvas(later.score, later.view, 1.0, 96, ProbeTime::FirstPrint);
+    EXPECT_EQ(later.view.PrintScaleX, 0.0f);
+    EXPECT_EQ(later.view.PrintScaleY, 0.0f);
+    EXPECT_EQ(later.view.CanvasWidth, now.view.CanvasWidth);
+    later.view.CanvasHeight += 500;
+    {
+        // Meanwhile another window found no printer.
+        ProbeScope scope(Failing());
+        FlowScore other(1, 1);
+        InitScoreCanvas(other.score, other.view, 1.0, 96, ProbeTime::FirstPrint);
+        EXPECT_EQ(PrinterAvailable(), 0);
+    }
+    TakeLeftProbe(later.view);
+    EXPECT_EQ(PrinterAvailable(), -1);
+    EXPECT_EQ(later.view.PrintScaleX, now.view.PrintScaleX);
+    EXPECT_EQ(later.view.PrintScaleY, now.view.PrintScaleY);
+
+    // Taken once: a later failing probe does not run again.
+    ProbeScope scope(Failing());
+    TakeLeftProbe(later.view);
+    EXPECT_EQ(PrinterAvailable(), -1);
+}
+
 TEST(ScaleUnits, ScrollBarsCoverTheCanvasWithSlack)
 {
     tavrino::model::ScoreView v;

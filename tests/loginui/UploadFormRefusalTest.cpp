@@ -1,6 +1,7 @@
 // The registration window's refusals: each one ends the click before
 // anything is inserted or sent (no server is reachable here, so a click that
 // went on would end in a connection error instead).
+#include "common/Controls.h"
 #include "loginui/UploadForm.h"
 #include "online/OnlineSession.h"
 #include "platform/MessageBox.h"
@@ -14,6 +15,7 @@
 
 using tavrino::online::TheOnlineSession;
 using namespace tavrino::platform;
+using tavrino::test::Control;
 
 namespace {
 
@@ -29,8 +31,10 @@ protected:
             boxes.append(r);
             return r.text.contains(QStringLiteral("제외하고")) ? companionAnswer : MsgAnswer::Yes;
         });
-        form.Settings.dbHost = dir.filePath(QStringLiteral("no-socket-here"));
-        form.Settings.ftpPort = 1;
+        tavrino::online::OnlineSettings settings = form.Settings();
+        settings.dbHost = dir.filePath(QStringLiteral("no-socket-here"));
+        settings.ftpPort = 1;
+        form.SetSettings(settings);
     }
     void TearDown() override { SetMsgHook(previous); }
     QString Score(const QString &name)
@@ -67,7 +71,7 @@ TEST_F(UploadRefusals, WindowClosesWithoutGreetingOrLogin)
     EXPECT_FALSE(form.Form_Load());
     TheOnlineSession().LoginUserId = QStringLiteral("abc");
     EXPECT_TRUE(form.Form_Load());
-    EXPECT_EQ(form.IDText->text(), QStringLiteral("abc"));
+    EXPECT_EQ(Control<QLineEdit>(form, "IDText")->text(), QStringLiteral("abc"));
     EXPECT_EQ(Texts(), QStringList({QStringLiteral("서버에 연결 되지 않았습니다"),
                                     QStringLiteral("로그인 하신 후 이용 하시기 바랍니다 ^^")}));
 }
@@ -104,20 +108,20 @@ TEST_F(UploadRefusals, EachFailedCheckEndsTheClickWithItsMessage)
         SCOPED_TRACE(c.file.toStdString());
         boxes.clear();
         TheOnlineSession().StartupWebServer = c.startupWeb;
-        form.FileNameText->setText(c.file);
-        form.MidiCheck->setChecked(true);
+        Control<QLineEdit>(form, "FileNameText")->setText(c.file);
+        Control<QCheckBox>(form, "MidiCheck")->setChecked(true);
         form.Command1_Click();
         EXPECT_EQ(Texts(), c.texts);
     }
-    EXPECT_FALSE(form.MidiCheck->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(form, "MidiCheck")->isChecked());
 }
 
 TEST_F(UploadRefusals, AnUnreachableDatabaseSendsNothing)
 {
     ASSERT_TRUE(form.Form_Load());
     companionAnswer = MsgAnswer::Yes;
-    form.FileNameText->setText(Score(QStringLiteral("a.tavr")));
-    form.MidiCheck->setChecked(true);
+    Control<QLineEdit>(form, "FileNameText")->setText(Score(QStringLiteral("a.tavr")));
+    Control<QCheckBox>(form, "MidiCheck")->setChecked(true);
     form.Command1_Click();
     ASSERT_EQ(boxes.size(), 3);
     EXPECT_EQ(boxes[1].title, QStringLiteral("확인"));

@@ -1,6 +1,7 @@
 // The login window in its own program, as the editor starts it: the
 // program's side of the channel in-process, then the real tavrino-login
 // driven by the editor's side against the member pages.
+#include "common/Controls.h"
 #include "loginui/LoginWindowHost.h"
 #include "online/LoginChannel.h"
 #include "online/OnlineSession.h"
@@ -19,6 +20,7 @@
 
 using tavrino::online::TheOnlineSession;
 using tavrino::shell::TheServerState;
+using tavrino::test::Control;
 
 namespace {
 
@@ -87,9 +89,9 @@ TEST_F(LoginProgram, ShowsTheWindowWithTheEditorsValuesAndReportsTheLogin)
 
     tavrino::shell::DataBaseForm &form = host.Form();
     ASSERT_TRUE(form.isVisible());
-    EXPECT_EQ(form.Settings.memberInfoPage.toString(),
+    EXPECT_EQ(form.Settings().memberInfoPage.toString(),
               site + QStringLiteral("welcome.html?userid=abc&accessip=1.2.3.4&x=1"));
-    EXPECT_EQ(form.Settings.dbPassword, QStringLiteral("secret")) << "the accounts come from the file";
+    EXPECT_EQ(form.Settings().dbPassword, QStringLiteral("secret")) << "the accounts come from the file";
     EXPECT_NEAR(form.geometry().center().x(), request.ownerFrame.center().x(), 2);
     EXPECT_EQ(TheServerState().ServerHelloOk, 1);
     EXPECT_EQ(TheServerState().DbServerAddress, "db.example");
@@ -102,7 +104,7 @@ TEST_F(LoginProgram, ShowsTheWindowWithTheEditorsValuesAndReportsTheLogin)
     EXPECT_EQ(login->userId, QStringLiteral("abc"));
     EXPECT_EQ(login->accessAddress, QStringLiteral("1.2.3.4"));
     EXPECT_EQ(ReadFile(memberFile), QByteArray("TAVRINO MEMBER\r\n-\r\nabc\r\n"));
-    EXPECT_TRUE(form.UploadCMD->isVisible());
+    EXPECT_TRUE(Control<QPushButton>(form, "UploadCMD")->isVisible());
 }
 
 TEST_F(LoginProgram, TheEditorTakesOnlyTheLoginsOfTheMemberSite)
@@ -118,13 +120,13 @@ TEST_F(LoginProgram, TheEditorTakesOnlyTheLoginsOfTheMemberSite)
     server.WebServerAddress = "web.example";
 
     tavrino::shell::LoginWindowProcess login;
-    login.SettingsFile = settingsFile;
+    login.SetSettingsFile(settingsFile);
     QStringList logins;
     QObject::connect(&login, &tavrino::shell::LoginWindowProcess::LoggedIn,
                      [&](const QString &id) { logins << id; });
     ASSERT_TRUE(login.Show());
     ASSERT_TRUE(WaitFor([&] { return !logins.isEmpty(); }, 60000))
-        << "no login from " << login.Program.toStdString();
+        << "no login from " << login.Program().toStdString();
     EXPECT_EQ(logins, QStringList{QStringLiteral("abc")});
     EXPECT_EQ(TheOnlineSession().LoginUserId, QStringLiteral("abc"));
     EXPECT_EQ(server.WebServerAddress, "1.2.3.4");

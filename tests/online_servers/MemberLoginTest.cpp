@@ -1,3 +1,4 @@
+#include "common/Controls.h"
 #include "loginui/DataBaseForm.h"
 #include "online/OnlineSession.h"
 #include "online_servers/LocalServers.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using tavrino::online::TheOnlineSession;
+using tavrino::test::Control;
 
 namespace {
 
@@ -32,8 +34,10 @@ bool WaitFor(const std::function<bool()> &done, int ms = 20000)
 bool WaitForPage(tavrino::shell::DataBaseForm &form, const QString &prefix)
 {
     bool loaded = false;
-    const auto c = QObject::connect(form.WB1, &QWebEngineView::loadFinished,
-                                    [&](bool) { loaded = form.WB1->url().toString().startsWith(prefix); });
+    const auto c =
+        QObject::connect(Control<QWebEngineView>(form, "WB1"), &QWebEngineView::loadFinished, [&](bool) {
+            loaded = Control<QWebEngineView>(form, "WB1")->url().toString().startsWith(prefix);
+        });
     const bool ok = WaitFor([&] { return loaded; });
     QObject::disconnect(c);
     return ok;
@@ -54,17 +58,19 @@ TEST(MemberLogin, LogsInOnlyFromTheMemberSitesOwnPages)
     server.WebServerAddress = "web.example";
 
     tavrino::shell::DataBaseForm form;
-    form.Settings.memberInfoPage = QUrl(QStringLiteral("http://127.0.0.1:%1/info.html").arg(port));
+    tavrino::online::OnlineSettings settings;
+    settings.memberInfoPage = QUrl(QStringLiteral("http://127.0.0.1:%1/info.html").arg(port));
+    form.SetSettings(settings);
     ASSERT_TRUE(form.Form_Load());
     form.show();
     ASSERT_TRUE(WaitForPage(form, QStringLiteral("http://127.0.0.1")));
-    EXPECT_EQ(form.AddrText->text(), form.Settings.memberInfoPage.toString());
-    EXPECT_FALSE(form.UploadCMD->isVisible());
+    EXPECT_EQ(Control<QLineEdit>(form, "AddrText")->text(), form.Settings().memberInfoPage.toString());
+    EXPECT_FALSE(Control<QPushButton>(form, "UploadCMD")->isVisible());
 
     // The same login address typed for another host is an ordinary page.
     const QString foreign =
         QStringLiteral("http://localhost:%1/welcome.html?userid=evil&accessip=6.6.6.6&x=1").arg(port);
-    form.AddrText->setText(foreign);
+    Control<QLineEdit>(form, "AddrText")->setText(foreign);
     form.MoveCommand_Click();
     ASSERT_TRUE(WaitForPage(form, QStringLiteral("http://localhost")));
     EXPECT_TRUE(TheOnlineSession().LoginUserId.isEmpty());
@@ -74,15 +80,17 @@ TEST(MemberLogin, LogsInOnlyFromTheMemberSitesOwnPages)
     // Logging in on the site's own form.
     form.LoginCMD_Click();
     ASSERT_TRUE(WaitForPage(form, QStringLiteral("http://127.0.0.1")));
-    form.WB1->page()->runJavaScript(
-        QStringLiteral("document.getElementById('userid').value = 'abc'; document.forms[0].submit();"));
+    Control<QWebEngineView>(form, "WB1")
+        ->page()
+        ->runJavaScript(
+            QStringLiteral("document.getElementById('userid').value = 'abc'; document.forms[0].submit();"));
     ASSERT_TRUE(WaitFor([] { return !TheOnlineSession().LoginUserId.isEmpty(); }));
     EXPECT_EQ(TheOnlineSession().LoginUserId, QStringLiteral("abc"));
     EXPECT_EQ(server.WebServerAddress, "1.2.3.4");
     EXPECT_EQ(server.MemberName, "abc");
-    EXPECT_TRUE(form.UploadCMD->isVisible());
+    EXPECT_TRUE(Control<QPushButton>(form, "UploadCMD")->isVisible());
     QFile member(QString::fromStdString(server.MemberConfigPath));
     ASSERT_TRUE(member.open(QIODevice::ReadOnly));
     EXPECT_EQ(member.readAll(), QByteArray("TAVRINO MEMBER\r\n-\r\nabc\r\n"));
-    EXPECT_TRUE(form.StatusPanel2->text().endsWith(QStringLiteral("/100")));
+    EXPECT_TRUE(Control<QLabel>(form, "StatusPanel2")->text().endsWith(QStringLiteral("/100")));
 }

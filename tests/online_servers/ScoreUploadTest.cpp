@@ -1,3 +1,4 @@
+#include "common/Controls.h"
 #include "loginui/UploadForm.h"
 #include "online/OnlineSession.h"
 #include "online/ScoreDatabase.h"
@@ -17,6 +18,7 @@
 
 using tavrino::online::TheOnlineSession;
 using namespace tavrino::platform;
+using tavrino::test::Control;
 
 namespace {
 
@@ -31,7 +33,7 @@ protected:
         tavrino::shell::TheServerState().ServerHelloOk = 1;
         tavrino::shell::TheServerState().WebServerAddress = "1.2.3.4"; // what the login page reported
         TheOnlineSession() = {QStringLiteral("abc"), QString()};
-        auto &set = form.Settings;
+        tavrino::online::OnlineSettings set = form.Settings();
         set.dbHost = servers[QStringLiteral("PG_SOCKET_DIR")];
         set.dbName = servers[QStringLiteral("PG_DB")];
         set.dbUser = servers[QStringLiteral("PG_USER")];
@@ -41,6 +43,7 @@ protected:
         set.ftpUser = QStringLiteral("member");
         set.ftpPassword = servers[QStringLiteral("FTP_PASSWORD")];
         set.ftpCaFile = servers[QStringLiteral("FTP_CA")];
+        form.SetSettings(set);
         ASSERT_TRUE(form.Form_Load());
         // Empty server folders and table, whatever ran against these servers before.
         QDirIterator stored(servers[QStringLiteral("FTP_HOMES")], QDir::Files, QDirIterator::Subdirectories);
@@ -123,11 +126,11 @@ TEST_F(ScoreUpload, InsertsOneRowAndStoresTheThreeFiles)
     const QString score = Put(QStringLiteral("봄노래#1.tavr"));
     Put(QStringLiteral("봄노래#1.mid"));
     Put(QStringLiteral("봄노래#1.mp3"));
-    form.FileNameText->setText(score);
-    form.TitleText->setText(QStringLiteral("  ") + title + QStringLiteral(" "));
-    form.ComposerText->setText(QStringLiteral("김 작곡 'x'"));
-    form.MidiCheck->setChecked(true);
-    form.Mp3Check->setChecked(true);
+    Control<QLineEdit>(form, "FileNameText")->setText(score);
+    Control<QLineEdit>(form, "TitleText")->setText(QStringLiteral("  ") + title + QStringLiteral(" "));
+    Control<QLineEdit>(form, "ComposerText")->setText(QStringLiteral("김 작곡 'x'"));
+    Control<QCheckBox>(form, "MidiCheck")->setChecked(true);
+    Control<QCheckBox>(form, "Mp3Check")->setChecked(true);
     const QString before = QDir::currentPath();
 
     MsgRecorder boxes(MsgAnswer::Yes);
@@ -151,9 +154,9 @@ TEST_F(ScoreUpload, InsertsOneRowAndStoresTheThreeFiles)
 TEST_F(ScoreUpload, UntickedBoxesSendOnlyTheScoreButNameTheCompanions)
 {
     const QString title = QStringLiteral("only the score");
-    form.FileNameText->setText(Put(QStringLiteral("solo.tavr")));
+    Control<QLineEdit>(form, "FileNameText")->setText(Put(QStringLiteral("solo.tavr")));
     Put(QStringLiteral("solo.mid"));
-    form.TitleText->setText(title);
+    Control<QLineEdit>(form, "TitleText")->setText(title);
     MsgRecorder boxes(MsgAnswer::Yes);
     form.Command1_Click();
     EXPECT_EQ(Rows(title).size(), 1);
@@ -184,12 +187,14 @@ TEST_F(ScoreUpload, FailedTransferInsertsNoRowLeavesNoFileAndSaysSo)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString title = QStringLiteral("refused ") + QString::fromUtf8(c.what);
-        form.Settings.ftpUser = c.user;
-        form.Settings.ftpCaFile = c.caFile;
-        form.FileNameText->setText(Put(QStringLiteral("거절.tavr")));
+        tavrino::online::OnlineSettings settings = form.Settings();
+        settings.ftpUser = c.user;
+        settings.ftpCaFile = c.caFile;
+        form.SetSettings(settings);
+        Control<QLineEdit>(form, "FileNameText")->setText(Put(QStringLiteral("거절.tavr")));
         Put(QStringLiteral("거절.mid"));
-        form.MidiCheck->setChecked(true);
-        form.TitleText->setText(title);
+        Control<QCheckBox>(form, "MidiCheck")->setChecked(true);
+        Control<QLineEdit>(form, "TitleText")->setText(title);
         MsgRecorder boxes(MsgAnswer::Yes);
         form.Command1_Click();
         ASSERT_EQ(boxes.boxes().size(), 2);
@@ -205,8 +210,8 @@ TEST_F(ScoreUpload, FailedTransferInsertsNoRowLeavesNoFileAndSaysSo)
 TEST_F(ScoreUpload, ANameAlreadyOnTheServerRefusesTheRegistrationAndKeepsItsFile)
 {
     const QString ask = QStringLiteral("정보를 등록하시겠습니까?");
-    form.FileNameText->setText(Put(QStringLiteral("같은곡.tavr")));
-    form.TitleText->setText(QStringLiteral("first 같은곡"));
+    Control<QLineEdit>(form, "FileNameText")->setText(Put(QStringLiteral("같은곡.tavr")));
+    Control<QLineEdit>(form, "TitleText")->setText(QStringLiteral("first 같은곡"));
     {
         MsgRecorder boxes(MsgAnswer::Yes);
         form.Command1_Click();
@@ -239,10 +244,10 @@ TEST_F(ScoreUpload, ANameAlreadyOnTheServerRefusesTheRegistrationAndKeepsItsFile
         TheOnlineSession().LoginUserId = QString::fromUtf8(c.login);
         ASSERT_TRUE(form.Form_Load());
         const QString title = QStringLiteral("second ") + QString::fromUtf8(c.what);
-        form.FileNameText->setText(Put(c.score, "another version"));
+        Control<QLineEdit>(form, "FileNameText")->setText(Put(c.score, "another version"));
         Put(c.score.section(u'.', 0, 0) + QStringLiteral(".mid"), "another version");
-        form.MidiCheck->setChecked(c.midi);
-        form.TitleText->setText(title);
+        Control<QCheckBox>(form, "MidiCheck")->setChecked(c.midi);
+        Control<QLineEdit>(form, "TitleText")->setText(title);
         MsgRecorder boxes(MsgAnswer::Yes);
         form.Command1_Click();
         ASSERT_EQ(boxes.boxes().size(), 2);
@@ -261,7 +266,7 @@ TEST_F(ScoreUpload, ANameAlreadyOnTheServerRefusesTheRegistrationAndKeepsItsFile
 
 TEST_F(ScoreUpload, AFailedTransferTakesBackItsPartialCopyButNothingItDidNotStore)
 {
-    form.FileTransferLimitMs = 2000;
+    form.SetFileTransferLimitMs(2000);
     struct Case
     {
         const char *account;
@@ -280,13 +285,15 @@ TEST_F(ScoreUpload, AFailedTransferTakesBackItsPartialCopyButNothingItDidNotStor
         SCOPED_TRACE(c.account);
         const QString account = QString::fromUtf8(c.account);
         const QString title = QStringLiteral("partial ") + account;
-        form.Settings.ftpUser = account;
-        form.FileNameText->setText(Put(QStringLiteral("부분.tavr")));
+        tavrino::online::OnlineSettings settings = form.Settings();
+        settings.ftpUser = account;
+        form.SetSettings(settings);
+        Control<QLineEdit>(form, "FileNameText")->setText(Put(QStringLiteral("부분.tavr")));
         Put(QStringLiteral("부분.mid"));
         Put(QStringLiteral("부분.mp3"), QByteArray(8 << 20, 'm'));
-        form.MidiCheck->setChecked(true);
-        form.Mp3Check->setChecked(true);
-        form.TitleText->setText(title);
+        Control<QCheckBox>(form, "MidiCheck")->setChecked(true);
+        Control<QCheckBox>(form, "Mp3Check")->setChecked(true);
+        Control<QLineEdit>(form, "TitleText")->setText(title);
         MsgRecorder boxes(MsgAnswer::Yes);
         form.Command1_Click();
         ASSERT_EQ(boxes.boxes().size(), 2);

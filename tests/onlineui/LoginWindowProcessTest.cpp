@@ -53,21 +53,21 @@ protected:
         server.MemberConfigPath = dir.filePath(QStringLiteral("member.cfg")).toStdString();
         server.MemberName = "guest";
         TheOnlineSession().StartupWebServer = QStringLiteral("web.example");
-        login.SettingsFile = dir.filePath(QStringLiteral("online.cfg"));
+        login.SetSettingsFile(dir.filePath(QStringLiteral("online.cfg")));
     }
 
     // A login program that notes its start, keeps each request, answers the
     // first by running the shell command reply, and ends when its input does.
     void Answer(const QString &reply)
     {
-        login.Program = QStringLiteral("/bin/sh");
-        login.Arguments = {QStringLiteral("-c"),
-                           QStringLiteral("echo started >> '%1'\n"
-                                          "while IFS= read -r line; do\n"
-                                          "  printf '%s\\n' \"$line\" >> '%2'\n"
-                                          "  [ -n \"$answered\" ] || { answered=1; %3; }\n"
-                                          "done")
-                               .arg(starts, requests, reply.isEmpty() ? QStringLiteral(":") : reply)};
+        login.SetProgram(QStringLiteral("/bin/sh"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("echo started >> '%1'\n"
+                                         "while IFS= read -r line; do\n"
+                                         "  printf '%s\\n' \"$line\" >> '%2'\n"
+                                         "  [ -n \"$answered\" ] || { answered=1; %3; }\n"
+                                         "done")
+                              .arg(starts, requests, reply.isEmpty() ? QStringLiteral(":") : reply)});
     }
 
     QTemporaryDir dir;
@@ -96,7 +96,7 @@ TEST_F(LoginWindowProcessTest, TheReportedLoginBecomesTheEditorsOwn)
     ASSERT_TRUE(WaitFor([&] { return !Lines(requests).isEmpty(); }));
     const auto request = tavrino::online::DecodeShowRequest(Lines(requests).first());
     ASSERT_TRUE(request);
-    EXPECT_EQ(request->settingsFile, login.SettingsFile);
+    EXPECT_EQ(request->settingsFile, login.SettingsFile());
     EXPECT_EQ(request->memberFile, dir.filePath(QStringLiteral("member.cfg")));
     EXPECT_TRUE(request->serverHelloOk);
     EXPECT_TRUE(request->dbServerOk);
@@ -135,9 +135,9 @@ TEST_F(LoginWindowProcessTest, NothingStartsWithoutTheDatabaseServerAndAMissingP
     EXPECT_FALSE(QFile::exists(starts));
 
     TheServerState().DbServerOk = 1;
-    login.Program = dir.filePath(QStringLiteral("no-such-program"));
+    login.SetProgram(dir.filePath(QStringLiteral("no-such-program")));
     tavrino::platform::MsgRecorder boxes;
     EXPECT_FALSE(login.Show());
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_TRUE(boxes.boxes()[0].text.contains(login.Program));
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(login.Program()));
 }

@@ -1,5 +1,6 @@
 #include "scanui/OCRForm.h"
 
+#include "common/Controls.h"
 #include "common/FakeMainWindow.h"
 #include "model/CursorTag.h"
 #include "model/SymbolCodes.h"
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 using tavrino::shell::OCRForm;
+using tavrino::shell::ScanCanvas;
+using tavrino::test::Control;
 namespace scan = tavrino::scan;
 
 namespace {
@@ -110,7 +113,8 @@ TEST_F(OCRFormTest, FirstPressShowsTheWindowItStartedMinimisedAndTheNextHidesIt)
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->windowState() & Qt::WindowMinimized);
     EXPECT_EQ(button.text(), QStringLiteral("스캔 악보 숨기기"));
-    EXPECT_EQ(f->Picture1->Picture.size(), QSize(600, 400)); // the open dialog ran at load
+    EXPECT_EQ(Control<ScanCanvas>(*f, "Picture1")->Picture().size(),
+              QSize(600, 400)); // the open dialog ran at load
     tavrino::shell::ScanInputToggle(&main, &button);
     EXPECT_TRUE(f->windowState() & Qt::WindowMinimized);
     EXPECT_EQ(button.text(), QStringLiteral("스캔 악보 보이기"));
@@ -123,47 +127,48 @@ TEST_F(OCRFormTest, FirstPressShowsTheWindowItStartedMinimisedAndTheNextHidesIt)
 TEST_F(OCRFormTest, DraggedScanSetsUnitAndSpacingWithAnyButton)
 {
     OCRForm &f = Form();
-    f.CalcCheckX->click();
-    EXPECT_TRUE(f.Option1[0]->isChecked());
+    Control<QCheckBox>(f, "CalcCheckX")->click();
+    EXPECT_TRUE(Control<QRadioButton>(f, "Option1_0")->isChecked());
     f.Picture1_MouseDown(1, 140.0f, 200.0f);
     f.Picture1_MouseUp(2, 90.0f, 200.0f);
-    EXPECT_EQ(f.Text2->text(), QStringLiteral("30"));
-    EXPECT_EQ(f.UnitWidth, 30.0f);
-    EXPECT_FALSE(f.CalcCheckX->isChecked());
+    EXPECT_EQ(Control<QLineEdit>(f, "Text2")->text(), QStringLiteral("30"));
+    EXPECT_EQ(f.UnitWidth(), 30.0f);
+    EXPECT_FALSE(Control<QCheckBox>(f, "CalcCheckX")->isChecked());
 
-    f.CalcCheckY->click();
+    Control<QCheckBox>(f, "CalcCheckY")->click();
     f.Picture1_MouseDown(1, 400.0f, 40.0f);
     f.Picture1_MouseUp(1, 400.0f, 70.0f);
-    EXPECT_EQ(f.Text1->text(), QStringLiteral("6"));
-    EXPECT_EQ(f.LineSpacing, 6.0f);
+    EXPECT_EQ(Control<QLineEdit>(f, "Text1")->text(), QStringLiteral("6"));
+    EXPECT_EQ(f.LineSpacing(), 6.0f);
 
     // A single mark gives nothing and leaves the box as it was.
-    f.CalcCheckX->click();
+    Control<QCheckBox>(f, "CalcCheckX")->click();
     f.Picture1_MouseDown(1, 90.0f, 200.0f);
     f.Picture1_MouseUp(1, 120.0f, 200.0f);
-    EXPECT_EQ(f.Text2->text(), QStringLiteral("30"));
+    EXPECT_EQ(Control<QLineEdit>(f, "Text2")->text(), QStringLiteral("30"));
     // The scanned path shows red on the white page.
-    EXPECT_EQ(f.Picture1->Displayed().pixel(95, 200), qRgb(255, 0, 0));
+    EXPECT_EQ(Control<ScanCanvas>(f, "Picture1")->Displayed().pixel(95, 200), qRgb(255, 0, 0));
 }
 
 TEST_F(OCRFormTest, ReferenceMessagesAndTheXorWipeOfTheReferenceLines)
 {
     OCRForm &f = Form();
-    const QImage before = f.Picture1->Picture;
+    const QImage before = Control<ScanCanvas>(f, "Picture1")->Picture();
     f.SelectMode(3);
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("기준선을 설정하지 않았습니다")});
 
     SetReference(f, 200.0f, 100.0f);
-    EXPECT_TRUE(f.Option1[3]->isChecked());
-    EXPECT_EQ(f.ReferenceSet, -1);
+    EXPECT_TRUE(Control<QRadioButton>(f, "Option1_3")->isChecked());
+    EXPECT_EQ(f.ReferenceSet(), -1);
     // The five lines are part of the image, drawn in XOR (blue over white).
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(f.Picture1->Picture.pixel(250, 100 + 20 * i), qRgb(255, 255, 0)) << i;
-    EXPECT_EQ(f.Picture1->Picture.pixel(250, 110), qRgb(255, 255, 255));
+        EXPECT_EQ(Control<ScanCanvas>(f, "Picture1")->Picture().pixel(250, 100 + 20 * i), qRgb(255, 255, 0))
+            << i;
+    EXPECT_EQ(Control<ScanCanvas>(f, "Picture1")->Picture().pixel(250, 110), qRgb(255, 255, 255));
 
     // Choosing set-reference mode again removes them pixel for pixel.
     f.SelectMode(2);
-    EXPECT_EQ(f.Picture1->Picture, before);
+    EXPECT_EQ(Control<ScanCanvas>(f, "Picture1")->Picture(), before);
     f.SelectMode(3);
     EXPECT_EQ(Messages().last(), QStringLiteral("기준선이 설정되지 않았습니다"));
 }
@@ -171,15 +176,15 @@ TEST_F(OCRFormTest, ReferenceMessagesAndTheXorWipeOfTheReferenceLines)
 TEST_F(OCRFormTest, PreviewWithAUnitBelowOnePixelDrawsNoGrid)
 {
     OCRForm &f = Form();
-    f.Text2->setText(QStringLiteral("0.4"));
+    Control<QLineEdit>(f, "Text2")->setText(QStringLiteral("0.4"));
     f.SelectMode(2);
     f.Picture1_MouseMove(0, 50.0f, 60.0f);
-    const QImage shown = f.Picture1->Displayed();
+    const QImage shown = Control<ScanCanvas>(f, "Picture1")->Displayed();
     EXPECT_EQ(shown.pixel(50, 60), qRgb(0, 0, 255));     // top reference line
     EXPECT_EQ(shown.pixel(51, 10), qRgb(255, 255, 255)); // no grid line
-    f.Text2->setText(QStringLiteral("30"));
+    Control<QLineEdit>(f, "Text2")->setText(QStringLiteral("30"));
     f.Picture1_MouseMove(0, 50.0f, 60.0f);
-    EXPECT_EQ(f.Picture1->Displayed().pixel(80, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(Control<ScanCanvas>(f, "Picture1")->Displayed().pixel(80, 10), qRgb(0, 0, 255));
 }
 
 TEST_F(OCRFormTest, ClicksBecomeSortedRowsAndAreRefusedWithoutAScale)
@@ -196,15 +201,15 @@ TEST_F(OCRFormTest, ClicksBecomeSortedRowsAndAreRefusedWithoutAScale)
     EXPECT_EQ(f.Rows()[1].Kind, "22");
     EXPECT_EQ(f.Rows()[1].Step, "6");
     EXPECT_EQ(f.Rows()[1].X, "00200");
-    EXPECT_EQ(f.ListView1->topLevelItem(1)->text(2), QStringLiteral("00200"));
+    EXPECT_EQ(Control<QTreeWidget>(f, "ListView1")->topLevelItem(1)->text(2), QStringLiteral("00200"));
 
-    f.Text1->setText(QStringLiteral("0"));
+    Control<QLineEdit>(f, "Text1")->setText(QStringLiteral("0"));
     f.Picture1_MouseUp(1, 130.0f, 130.0f);
     EXPECT_EQ(f.Rows().size(), 2u);
     EXPECT_EQ(boxes.boxes().size(), 1);
 
     // Deleting the ticked first row keeps the other.
-    f.ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    Control<QTreeWidget>(f, "ListView1")->topLevelItem(0)->setCheckState(0, Qt::Checked);
     f.Command3_Click();
     ASSERT_EQ(f.Rows().size(), 1u);
     EXPECT_EQ(f.Rows()[0].Kind, "22");
@@ -230,7 +235,7 @@ TEST_F(OCRFormTest, TransferHandsTheNotesToTheActiveScoreWindowAndStartsOver)
     SetReference(f, 100.0f, 100.0f);
     for (float x : {115.0f, 145.0f, 145.0f, 205.0f})
         f.Picture1_MouseUp(1, x, 120.0f);
-    f.AutoXCheck->setChecked(true);
+    Control<QCheckBox>(f, "AutoXCheck")->setChecked(true);
     f.Command4_Click();
 
     ASSERT_EQ(receiver->received.size(), 4u);
@@ -242,10 +247,10 @@ TEST_F(OCRFormTest, TransferHandsTheNotesToTheActiveScoreWindowAndStartsOver)
     }
     EXPECT_EQ(receiver->scanTransfers, 1);
     EXPECT_TRUE(f.Rows().empty());
-    EXPECT_EQ(f.ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(Control<QTreeWidget>(f, "ListView1")->topLevelItemCount(), 0);
     EXPECT_EQ(scan::TheScanNotes().ScanNoteCount, 0);
-    EXPECT_EQ(f.ReferenceSet, 0);
-    EXPECT_TRUE(f.Option1[1]->isChecked());
+    EXPECT_EQ(f.ReferenceSet(), 0);
+    EXPECT_TRUE(Control<QRadioButton>(f, "Option1_1")->isChecked());
     EXPECT_TRUE(f.windowState() & Qt::WindowMinimized);
     // The next measure needs a new reference.
     f.Picture1_MouseUp(1, 150.0f, 120.0f);
@@ -255,17 +260,17 @@ TEST_F(OCRFormTest, TransferHandsTheNotesToTheActiveScoreWindowAndStartsOver)
 TEST_F(OCRFormTest, BoxesTakeTypedValuesAtOnceAndCorrectThemOnLeaving)
 {
     OCRForm &f = Form();
-    f.Text1->setText(QStringLiteral("70"));
-    EXPECT_EQ(f.LineSpacing, 70.0f);
+    Control<QLineEdit>(f, "Text1")->setText(QStringLiteral("70"));
+    EXPECT_EQ(f.LineSpacing(), 70.0f);
     f.Text1_LostFocus();
-    EXPECT_EQ(f.Text1->text(), QStringLiteral("10"));
-    EXPECT_EQ(f.LineSpacing, 10.0f);
-    f.Text2->setText(QStringLiteral("4001"));
+    EXPECT_EQ(Control<QLineEdit>(f, "Text1")->text(), QStringLiteral("10"));
+    EXPECT_EQ(f.LineSpacing(), 10.0f);
+    Control<QLineEdit>(f, "Text2")->setText(QStringLiteral("4001"));
     f.Text2_LostFocus();
-    EXPECT_EQ(f.UnitWidth, 20.0f);
-    f.AccXText->setText(QStringLiteral("3.5"));
+    EXPECT_EQ(f.UnitWidth(), 20.0f);
+    Control<QLineEdit>(f, "AccXText")->setText(QStringLiteral("3.5"));
     f.AccXText_LostFocus();
-    EXPECT_EQ(f.AccXText->text(), QStringLiteral("2"));
+    EXPECT_EQ(Control<QLineEdit>(f, "AccXText")->text(), QStringLiteral("2"));
 }
 
 TEST_F(OCRFormTest, ImageDialogStartsInTheDocumentsThenInTheLastFolderUsed)
@@ -314,7 +319,7 @@ TEST_F(OCRFormTest, LargeScansOpenAndTooLargeOnesAreRefusedAsSuch)
     scan = QImage();
     f.OpenImageCommand_Click();
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'|').toStdString();
-    EXPECT_EQ(f.Picture1->Picture.size(), QSize(7000, 7000));
+    EXPECT_EQ(Control<ScanCanvas>(f, "Picture1")->Picture().size(), QSize(7000, 7000));
 
     // A small JPEG whose header says 20000 x 20000: refused by its size, not
     // as an unreadable file; the open picture stays.
@@ -343,5 +348,5 @@ TEST_F(OCRFormTest, LargeScansOpenAndTooLargeOnesAreRefusedAsSuch)
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("그림이 너무 큽니다 (20000 x 20000 화소)")))
         << Messages()[0].toStdString();
-    EXPECT_EQ(f.Picture1->Picture.size(), QSize(7000, 7000));
+    EXPECT_EQ(Control<ScanCanvas>(f, "Picture1")->Picture().size(), QSize(7000, 7000));
 }

@@ -47,8 +47,8 @@ TEST_F(CanvasEditingTest, HandToolAndDotButtonsThroughTheWindow)
     EXPECT_EQ(form->bgPic()->cursor().shape(), Qt::ArrowCursor);
 
     auto *bar = main->Toolbar1;
-    ASSERT_EQ(bar->Button(23)->Key, QStringLiteral("점"));
-    ASSERT_EQ(bar->Button(24)->Key, QStringLiteral("두점"));
+    ASSERT_EQ(bar->Button(23)->Key(), QStringLiteral("점"));
+    ASSERT_EQ(bar->Button(24)->Key(), QStringLiteral("두점"));
     bar->SetValue(bar->Button(23), 1);
     tavrino::shell::ThePaletteState().DotMode = 1;
     form->ReleaseDotButtons();
@@ -61,7 +61,7 @@ TEST_F(CanvasEditingTest, ArrowWithoutItsKeyPressesTheSeventhButton)
     ScoreForm *form = NewScore();
     tavrino::shell::ThePaletteState().CurrentInputSymbol = tavrino::model::SymNoteQuarter;
     tavrino::shell::PaletteBar *bar = main->Toolbar1;
-    bar->Button(9)->Key = QStringLiteral("renamed");
+    bar->Button(9)->SetKey(QStringLiteral("renamed"));
     form->ArrowPress();
     EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, -1);
     EXPECT_EQ(bar->Button(7)->Value(), 1);

@@ -151,7 +151,7 @@ TEST_F(MainWindowLinkTest, ApplyingAKeyReleasesTheNoteMeasureAndGraphicPalettes)
     form.Command1_Click();
     for (int i = 1; i <= main->Toolbar1->Count(); ++i) {
         tavrino::shell::PaletteButton *b = main->Toolbar1->Button(i);
-        EXPECT_EQ(b->Value(), b->Key == QStringLiteral("스템업") ? 1 : 0) << b->Key.toStdString();
+        EXPECT_EQ(b->Value(), b->Key() == QStringLiteral("스템업") ? 1 : 0) << b->Key().toStdString();
     }
     EXPECT_EQ(measure->Value(), 0);
     EXPECT_EQ(slur->Value(), 0);

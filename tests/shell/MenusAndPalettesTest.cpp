@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "audioui/ToolWindows.h"
+#include "common/Controls.h"
 #include "dialogs/ControlEffectForm.h"
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
@@ -21,6 +22,7 @@
 using namespace shelltest;
 using tavrino::shell::PaletteBar;
 using tavrino::shell::PaletteButton;
+using tavrino::test::Control;
 
 namespace {
 
@@ -213,23 +215,24 @@ TEST_F(MenusTest, RecordingKeysPrepareTheWaveEditor)
     main->Toolbar2->Click(Key(main->Toolbar2, "recordnotemic"));
     tavrino::shell::DUVUruvIzezov *editor = main->WaveEditor();
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->Action, 3);
+    EXPECT_EQ(editor->Action(), 3);
     EXPECT_TRUE(editor->IsArmed());
     EXPECT_TRUE(editor->ToolbarButton(9)->isChecked());
     EXPECT_EQ(tavrino::playback::ThePlaybackState().StopRequest, 0);
     main->Toolbar2->Click(Key(main->Toolbar2, "record"));
     EXPECT_EQ(main->WaveEditor(), editor) << "one instance";
-    EXPECT_EQ(editor->Action, 1);
-    EXPECT_EQ(editor->MSGText->text(), QStringLiteral("녹음을 하려면 녹음 버튼을 누르세요 ^^"));
+    EXPECT_EQ(editor->Action(), 1);
+    EXPECT_EQ(Control<QLineEdit>(*editor, "MSGText")->text(),
+              QStringLiteral("녹음을 하려면 녹음 버튼을 누르세요 ^^"));
 
     main->mnu_Record_MR_mix_Click();
     tavrino::shell::RecordForm *form = main->TheRecordForm();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("MR 혹은 MP3 + 목소리 믹싱 녹음"));
-    EXPECT_TRUE(form->Option1[1]->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(*form, "Option1_1")->isChecked());
     EXPECT_EQ(form->Accompaniment(), 1);
     main->mnu_Record_Midi_Mix_Click();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Midi 음악 + 목소리 믹싱 녹음"));
-    EXPECT_TRUE(form->Option1[0]->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(*form, "Option1_0")->isChecked());
 }
 
 TEST_F(MenusTest, ControllerItemHandsItsNumberToTheDialog)

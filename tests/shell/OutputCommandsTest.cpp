@@ -186,6 +186,32 @@ TEST_F(OutputCommandsTest, PrintCommandWithoutPrinterSaysSo)
     EXPECT_FALSE(form->Busy());
 }
 
+// The system's probe loads the print support plugin: a score window leaves
+// it for its first print, which takes it before asking whether a printer is
+// there.
+TEST_F(OutputCommandsTest, AScoreWindowTakesTheSystemPrinterProbeWhenItFirstPrints)
+{
+    tavrino::layout::SetPrinterProbe({});
+    StartWithScore();
+    EXPECT_TRUE(form->View().ProbeLeft);
+    EXPECT_EQ(form->View().PrintScaleX, 0.0f);
+    // Meanwhile the shared flag says there is no printer.
+    tavrino::layout::SetPrinterProbe([] { return std::optional<tavrino::layout::PrinterPage>(); });
+    tavrino::model::ScoreView other;
+    tavrino::layout::ProbePrinter(other);
+    tavrino::layout::SetPrinterProbe({});
+    ASSERT_EQ(tavrino::layout::PrinterAvailable(), 0);
+
+    tavrino::output::CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    const QString path = dir.filePath(QStringLiteral("probe.pdf"));
+    dialogAnswer = path;
+    main->RunCommand(QStringLiteral("mnu_print_Click"));
+    EXPECT_FALSE(form->View().ProbeLeft);
+    EXPECT_EQ(tavrino::layout::PrinterAvailable(), -1);
+    EXPECT_GT(form->View().PrintScaleX, 0.0f);
+    EXPECT_EQ(PdfPages(path), 1);
+}
+
 TEST_F(OutputCommandsTest, PrintingWithoutASystemPrinterAsksWhereToSaveThePdfAndSaysWhereItWent)
 {
     // A new user's home: no Documents folder yet.

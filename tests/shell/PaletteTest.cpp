@@ -35,11 +35,11 @@ protected:
 TEST_F(PaletteTest, LayoutKeysAndStartState)
 {
     EXPECT_EQ(main->Toolbar1->Count(), 41);
-    EXPECT_EQ(main->Toolbar1->Button(9)->Key, QStringLiteral("화살표"));
-    EXPECT_EQ(main->Toolbar1->Button(23)->Key, QStringLiteral("점"));
-    EXPECT_EQ(main->Toolbar1->Button(24)->Key, QStringLiteral("두점"));
-    EXPECT_EQ(main->Toolbar1->Button(31)->Key, QStringLiteral("스템업"));
-    EXPECT_EQ(main->Toolbar1->Button(39)->ImageKey, QStringLiteral("잇단음표"));
+    EXPECT_EQ(main->Toolbar1->Button(9)->Key(), QStringLiteral("화살표"));
+    EXPECT_EQ(main->Toolbar1->Button(23)->Key(), QStringLiteral("점"));
+    EXPECT_EQ(main->Toolbar1->Button(24)->Key(), QStringLiteral("두점"));
+    EXPECT_EQ(main->Toolbar1->Button(31)->Key(), QStringLiteral("스템업"));
+    EXPECT_EQ(main->Toolbar1->Button(39)->ImageKey(), QStringLiteral("잇단음표"));
     EXPECT_EQ(Btn("화살표")->Value(), 1);
     EXPECT_EQ(Btn("스템업")->Value(), 1);
     EXPECT_EQ(Btn("점")->Value(), 0);

@@ -1,6 +1,7 @@
 // The scan window's notes reach the active score window through the main
 // window: its mouse-up path armed, the notes entered from the input cursor.
 #include "ShellFixture.h"
+#include "common/Controls.h"
 #include "model/CursorTag.h"
 #include "model/SymbolCodes.h"
 #include "scan/ScanNotes.h"
@@ -11,6 +12,7 @@
 
 using namespace shelltest;
 using tavrino::shell::OCRForm;
+using tavrino::test::Control;
 namespace scan = tavrino::scan;
 
 namespace {
@@ -85,7 +87,7 @@ TEST_F(OCRFormTest, TransferredNotesEndUpInTheScoreFromTheInputCursor)
     SetReference(f, 100.0f, 100.0f);
     for (float x : {115.0f, 145.0f, 175.0f, 205.0f})
         f.Picture1_MouseUp(1, x, 120.0f);
-    f.AutoXCheck->setChecked(true);
+    Control<QCheckBox>(f, "AutoXCheck")->setChecked(true);
     f.Command4_Click();
 
     std::vector<float> xs;

@@ -5,7 +5,6 @@
 #include "platform/AppFonts.h"
 
 #include <QApplication>
-#include <QLineEdit>
 
 int main(int argc, char **argv)
 {
@@ -13,7 +12,7 @@ int main(int argc, char **argv)
     tavrino::platform::InstallAppFonts();
     tavrino::shell::ConvertForm *form = tavrino::shell::ShowConvertForm();
     if (argc > 1)
-        form->txtInputFile->setText(QString::fromLocal8Bit(argv[1]));
+        form->SetInputFile(QString::fromLocal8Bit(argv[1]));
     QObject::connect(form, &QObject::destroyed, &app, &QApplication::quit);
     return app.exec();
 }
