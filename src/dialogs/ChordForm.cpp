@@ -1,9 +1,9 @@
 #include "dialogs/ChordForm.h"
 
-#include "dialogs/ControlNames.h"
 #include "model/DialogHandOver.h"
 #include "staves/AccompPattern.h"
 #include "uibase/DialogButtons.h"
+#include "uibase/NamedControls.h"
 #include "uibase/TextValue.h"
 
 #include <QGridLayout>
@@ -100,7 +100,7 @@ ChordForm::ChordForm(QWidget *parent) : QDialog(parent)
     hint->setWordWrap(true);
     lay->addWidget(hint);
     lay->addLayout(OkCancelRow(this, QStringLiteral("확인"), QStringLiteral("취소"), Command1, Command2));
-    NameEach(POption, QStringLiteral("POption"));
+    NameControlArray(POption, "POption");
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2->setObjectName(QStringLiteral("Command2"));
     connect(Command1, &QPushButton::clicked, this, &ChordForm::Command1_Click);

@@ -1,9 +1,9 @@
 #include "dialogs/FastSymbolForm.h"
 
-#include "dialogs/ControlNames.h"
 #include "model/DialogHandOver.h"
 #include "uibase/DialogButtons.h"
 #include "uibase/MusicPictures.h"
+#include "uibase/NamedControls.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -89,7 +89,7 @@ FastSymbolForm::FastSymbolForm(QWidget *parent) : QDialog(parent)
         OkCancelColumn(this, previewBox, QStringLiteral("확인"), QStringLiteral("취소"), Command1, Command2));
 
     Preview->setObjectName(QStringLiteral("Preview"));
-    NameEach(Image1, QStringLiteral("Image1"));
+    NameControlArray(Image1, "Image1");
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2->setObjectName(QStringLiteral("Command2"));
     connect(Command1, &QPushButton::clicked, this, &FastSymbolForm::Command1_Click);

@@ -1,9 +1,9 @@
 #include "dialogs/FileInformationForm.h"
 
-#include "dialogs/ControlNames.h"
 #include "model/DialogHandOver.h"
 #include "model/Rounding.h"
 #include "model/ScoreInfoHandOver.h"
+#include "uibase/NamedControls.h"
 #include "uibase/TextValue.h"
 #include "uibase/UpDown.h"
 
@@ -114,8 +114,8 @@ FileInformationForm::FileInformationForm(QWidget *parent) : QDialog(parent)
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
     UpperText->setObjectName(QStringLiteral("UpperText"));
     LowerText->setObjectName(QStringLiteral("LowerText"));
-    NameEach(Option1, QStringLiteral("Option1"));
-    NameEach(BeatText, QStringLiteral("BeatText"));
+    NameControlArray(Option1, "Option1");
+    NameControlArray(BeatText, "BeatText");
     HelpLabel->setObjectName(QStringLiteral("HelpLabel"));
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2->setObjectName(QStringLiteral("Command2"));

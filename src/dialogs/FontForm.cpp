@@ -1,9 +1,9 @@
 #include "dialogs/FontForm.h"
 
-#include "dialogs/ControlNames.h"
 #include "edit/ScoreInfo.h"
 #include "model/DialogHandOver.h"
 #include "render/RenderTarget.h"
+#include "uibase/NamedControls.h"
 #include "uibase/TextValue.h"
 
 #include <QButtonGroup>
@@ -129,9 +129,9 @@ FontForm::FontForm(QWidget *parent) : QDialog(parent)
     StringText->setObjectName(QStringLiteral("StringText"));
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo2->setObjectName(QStringLiteral("Combo2"));
-    NameEach(CLabel, QStringLiteral("CLabel"));
+    NameControlArray(CLabel, "CLabel");
     ColorLabel->setObjectName(QStringLiteral("ColorLabel"));
-    NameEach(Option1, QStringLiteral("Option1"));
+    NameControlArray(Option1, "Option1");
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2->setObjectName(QStringLiteral("Command2"));
     Command3->setObjectName(QStringLiteral("Command3"));

@@ -1,12 +1,12 @@
 #include "dialogs/KeyChangeForm.h"
 
-#include "dialogs/ControlNames.h"
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
 #include "uibase/ChosenToolValues.h"
 #include "uibase/DialogButtons.h"
 #include "uibase/MusicPictures.h"
+#include "uibase/NamedControls.h"
 #include "uibase/PaletteState.h"
 
 #include <QGridLayout>
@@ -53,7 +53,7 @@ KeyChangeForm::KeyChangeForm(MainWindowLink *main, QWidget *parent) : QDialog(pa
     lay->addLayout(OkCancelColumn(this, selected, QStringLiteral("조표 옮김(변경) 실행"),
                                   QStringLiteral("취 소"), Command1, Command2));
 
-    NameEach(Image1, QStringLiteral("Image1"));
+    NameControlArray(Image1, "Image1");
     SelectedImage->setObjectName(QStringLiteral("SelectedImage"));
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2->setObjectName(QStringLiteral("Command2"));

@@ -1,12 +1,12 @@
 #include "dialogs/RepeatForm.h"
 
-#include "dialogs/ControlNames.h"
 #include "model/DialogHandOver.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "uibase/DialogButtons.h"
 #include "uibase/FocusWatch.h"
 #include "uibase/MusicPictures.h"
+#include "uibase/NamedControls.h"
 #include "uibase/PaletteState.h"
 #include "uibase/TextValue.h"
 
@@ -82,7 +82,7 @@ RepeatForm::RepeatForm(QWidget *parent) : QDialog(parent)
     lay->addWidget(frame);
     lay->addLayout(buttons);
 
-    NameEach(RepeatOption, QStringLiteral("RepeatOption"));
+    NameControlArray(RepeatOption, "RepeatOption");
     eaText->setObjectName(QStringLiteral("eaText"));
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2->setObjectName(QStringLiteral("Command2"));

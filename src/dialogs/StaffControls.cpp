@@ -1,8 +1,8 @@
 #include "dialogs/StaffControls.h"
 
-#include "dialogs/ControlNames.h"
 #include "model/CursorTag.h"
 #include "model/InstrumentNames.h"
+#include "uibase/NamedControls.h"
 #include "uibase/UpDown.h"
 
 #include <QCheckBox>
@@ -172,8 +172,8 @@ StaffControls::StaffControls(QWidget *parent, const StaffControlsOptions &option
         ChannelText = new QLineEdit(QStringLiteral("0"), parent);
     }
 
-    NameEach(StaffDrawOption, QStringLiteral("StaffDrawOption"));
-    NameEach(ClerfCheck, QStringLiteral("ClerfCheck"));
+    NameControlArray(StaffDrawOption, "StaffDrawOption");
+    NameControlArray(ClerfCheck, "ClerfCheck");
     for (auto [control, name] : std::initializer_list<std::pair<QObject *, const char *>>{
              {JoCombo, "JoCombo"},
              {VelocityCombo, "VelocityCombo"},

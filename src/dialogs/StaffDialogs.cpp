@@ -1,6 +1,5 @@
 #include "dialogs/StaffDialogs.h"
 
-#include "dialogs/ControlNames.h"
 #include "dialogs/StaffControls.h"
 #include "model/CursorTag.h"
 #include "model/DialogHandOver.h"
@@ -10,6 +9,7 @@
 #include "staves/AccompPattern.h"
 #include "staves/AutoAccomp.h"
 #include "staves/StaffEdit.h"
+#include "uibase/NamedControls.h"
 #include "uibase/UpDown.h"
 
 #include <QCheckBox>
@@ -333,7 +333,7 @@ AutoGenForm::AutoGenForm(QWidget *parent) : QDialog(parent)
     Command1->setDefault(true);
     Check1->setObjectName(QStringLiteral("Check1"));
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    NameEach(POption, QStringLiteral("POption"));
+    NameControlArray(POption, "POption");
     AccXText->setObjectName(QStringLiteral("AccXText"));
     UpDown3->setObjectName(QStringLiteral("UpDown3"));
     Command1->setObjectName(QStringLiteral("Command1"));
