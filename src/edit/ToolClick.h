@@ -3,7 +3,7 @@
 // What a located left click on the page canvas hands to the insertion
 // tools: the drag fields of the window (where the mouse went down, the
 // anchors of a two-anchor graphic, a measure-boundary drag) and the pointer
-// values the canvas dispatcher computed for the click.
+// values the score window computed for the click.
 
 #include <cstdint>
 

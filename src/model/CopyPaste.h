@@ -73,7 +73,7 @@ void CopyFromNote(const Score &score, const ScoreView &view, InterScoreCopyBuffe
 using PasteRecords = ScoreArrays;
 
 // The records of the undo snapshot: the source of a paste within a score,
-// taken by the BackUPArray that every paste command runs first.
+// taken by the BackUPArray that every paste operation runs first.
 const PasteRecords &RecordsOf(const UndoSnapshot &snapshot);
 
 // Staging area of a paste between score windows, kept apart from the undo

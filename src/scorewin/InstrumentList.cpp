@@ -15,21 +15,21 @@ InstrumentList::InstrumentList(QWidget *parent) : QDialog(parent)
     setModal(false);
     setWindowTitle(QString());
     auto *layout = new QVBoxLayout(this);
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    layout->addWidget(List1);
-    Command1 = new QPushButton(QStringLiteral("닫기"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setAutoDefault(false);
-    layout->addWidget(Command1, 0, Qt::AlignRight);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    list1_ = new QListWidget(this);
+    list1_->setObjectName(QStringLiteral("List1"));
+    layout->addWidget(list1_);
+    command1_ = new QPushButton(QStringLiteral("닫기"), this);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setAutoDefault(false);
+    layout->addWidget(command1_, 0, Qt::AlignRight);
+    connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
     resize(420, 360);
 }
 
 void InstrumentList::SetList(int16_t index)
 {
     for (const std::string &line : edit::ReferenceListLines(index))
-        List1->addItem(QString::fromStdString(line));
+        list1_->addItem(QString::fromStdString(line));
 }
 
 void InstrumentList::Command1_Click()

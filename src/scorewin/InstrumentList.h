@@ -23,8 +23,9 @@ public:
     // Closes and unloads the window; the next opening starts empty.
     void Command1_Click();
 
-    QListWidget *List1 = nullptr;
-    QPushButton *Command1 = nullptr;
+private:
+    QListWidget *list1_ = nullptr;
+    QPushButton *command1_ = nullptr;
 };
 
 // Loads `owner`'s list window when it is not loaded, sets its caption, adds

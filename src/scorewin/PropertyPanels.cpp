@@ -150,9 +150,9 @@ NoteFrame::NoteFrame(ScoreForm &form) : QFrame(form.bgPic()), form_(&form)
     auto *grid = new QGridLayout(this);
     grid->addWidget(new PanelTitle(QStringLiteral("음표 정보 수정"), this), 0, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("선택된 음표="), this), 1, 0);
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    grid->addWidget(Image1, 1, 1);
+    image1_ = new QLabel(this);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    grid->addWidget(image1_, 1, 1);
 
     struct SpinRow
     {
@@ -164,10 +164,10 @@ NoteFrame::NoteFrame(ScoreForm &form) : QFrame(form.bgPic()), form_(&form)
         int min, max, value;
     };
     const SpinRow rows[] = {
-        {"음의 지속 길이=", DurationText, "DurationText", "120", UpDown2, 0, 960, 120},
-        {"음의 강약=", VelocityText, "VelocityText", "127", UpDown3, 0, 127, 64},
-        {"음 시작 타이밍=", TimmingText, "TimmingText", "0", UpDown4, -120, 120, 0},
-        {"높이조정=", TransText, "TransText", "0", UpDown5, -120, 120, 0},
+        {"음의 지속 길이=", durationText_, "DurationText", "120", upDown2_, 0, 960, 120},
+        {"음의 강약=", velocityText_, "VelocityText", "127", upDown3_, 0, 127, 64},
+        {"음 시작 타이밍=", timmingText_, "TimmingText", "0", upDown4_, -120, 120, 0},
+        {"높이조정=", transText_, "TransText", "0", upDown5_, -120, 120, 0},
     };
     int row = 2;
     for (const SpinRow &r : rows) {
@@ -181,8 +181,12 @@ NoteFrame::NoteFrame(ScoreForm &form) : QFrame(form.bgPic()), form_(&form)
         pair->addWidget(r.spin);
         grid->addLayout(pair, row++, 1);
     }
-    TransText->setToolTip(QStringLiteral("1 옥타브는 12 입니다"));
-    UpDown5->setToolTip(TransText->toolTip());
+    upDown2_->setObjectName(QStringLiteral("UpDown2"));
+    upDown3_->setObjectName(QStringLiteral("UpDown3"));
+    upDown4_->setObjectName(QStringLiteral("UpDown4"));
+    upDown5_->setObjectName(QStringLiteral("UpDown5"));
+    transText_->setToolTip(QStringLiteral("1 옥타브는 12 입니다"));
+    upDown5_->setToolTip(transText_->toolTip());
     auto *octaves = new QHBoxLayout;
     QPushButton *down = Button(QStringLiteral("-1옥타브"), this, "Command10");
     QPushButton *up = Button(QStringLiteral("+1옥타브"), this, "Command9");
@@ -193,58 +197,60 @@ NoteFrame::NoteFrame(ScoreForm &form) : QFrame(form.bgPic()), form_(&form)
     connect(up, &QPushButton::clicked, this, [this] { Command9_Click(); });
 
     grid->addWidget(new QLabel(QStringLiteral("악기번호="), this), row, 0);
-    InstrumentText = NumberBox("InstrumentText", QStringLiteral("0"), this, true);
-    grid->addWidget(InstrumentText, row, 1);
+    instrumentText_ = NumberBox("InstrumentText", QStringLiteral("0"), this, true);
+    grid->addWidget(instrumentText_, row, 1);
     QPushButton *programs = Button(QStringLiteral("?"), this, "Command8");
     grid->addWidget(programs, row++, 2);
     connect(programs, &QPushButton::clicked, this, [this] { Command8_Click(); });
 
     grid->addWidget(new QLabel(QStringLiteral("  음 길이 늘리기= (페르마타)"), this), row, 0);
-    FermataText = NumberBox("FermataText", QStringLiteral("0"), this);
-    grid->addWidget(FermataText, row, 1);
+    fermataText_ = NumberBox("FermataText", QStringLiteral("0"), this);
+    grid->addWidget(fermataText_, row, 1);
     grid->addWidget(new QLabel(QStringLiteral("%"), this), row++, 2);
 
     grid->addWidget(new QLabel(QStringLiteral("콘트롤번호="), this), row, 0);
-    ControlNumber = NumberBox("ControlNumber", QStringLiteral("0"), this, true);
-    grid->addWidget(ControlNumber, row, 1);
+    controlNumber_ = NumberBox("ControlNumber", QStringLiteral("0"), this, true);
+    grid->addWidget(controlNumber_, row, 1);
     QPushButton *controllers = Button(QStringLiteral("?"), this, "ControlList");
     grid->addWidget(controllers, row++, 2);
     connect(controllers, &QPushButton::clicked, this, [this] { ControlList_Click(); });
     grid->addWidget(new QLabel(QStringLiteral("콘트롤데이터="), this), row, 0);
-    ControlData = NumberBox("ControlData", QStringLiteral("0"), this, true);
-    grid->addWidget(ControlData, row++, 1);
+    controlData_ = NumberBox("ControlData", QStringLiteral("0"), this, true);
+    grid->addWidget(controlData_, row++, 1);
 
-    Check1 = new QCheckBox(QStringLiteral("음표 꼬리방향(아래)"), this);
-    Check2 = new QCheckBox(QStringLiteral("덧음"), this);
-    grid->addWidget(Check1, row, 0);
-    grid->addWidget(Check2, row++, 1);
-    Command3 = Button(QStringLiteral("확인"), this, "Command3");
-    Command4 = Button(QStringLiteral("취소"), this, "Command4");
-    grid->addWidget(Command3, row, 1);
-    grid->addWidget(Command4, row, 2);
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    check1_ = new QCheckBox(QStringLiteral("음표 꼬리방향(아래)"), this);
+    check2_ = new QCheckBox(QStringLiteral("덧음"), this);
+    check1_->setObjectName(QStringLiteral("Check1"));
+    check2_->setObjectName(QStringLiteral("Check2"));
+    grid->addWidget(check1_, row, 0);
+    grid->addWidget(check2_, row++, 1);
+    command3_ = Button(QStringLiteral("확인"), this, "Command3");
+    command4_ = Button(QStringLiteral("취소"), this, "Command4");
+    grid->addWidget(command3_, row, 1);
+    grid->addWidget(command4_, row, 2);
+    connect(command3_, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(command4_, &QPushButton::clicked, this, [this] { Command4_Click(); });
 
     // The checks run when a box loses the focus (before a click on OK).
-    connect(DurationText, &QLineEdit::editingFinished, this,
-            [this] { Check(DurationText, UpDown2, edit::CheckDurationText); });
-    connect(VelocityText, &QLineEdit::editingFinished, this,
-            [this] { Check(VelocityText, UpDown3, edit::CheckVelocityText); });
-    connect(TimmingText, &QLineEdit::editingFinished, this,
-            [this] { Check(TimmingText, UpDown4, edit::CheckTimingText); });
-    connect(TransText, &QLineEdit::editingFinished, this,
-            [this] { Check(TransText, UpDown5, edit::CheckTransposeText); });
-    for (QLineEdit *box : {InstrumentText, ControlNumber, ControlData})
+    connect(durationText_, &QLineEdit::editingFinished, this,
+            [this] { Check(durationText_, upDown2_, edit::CheckDurationText); });
+    connect(velocityText_, &QLineEdit::editingFinished, this,
+            [this] { Check(velocityText_, upDown3_, edit::CheckVelocityText); });
+    connect(timmingText_, &QLineEdit::editingFinished, this,
+            [this] { Check(timmingText_, upDown4_, edit::CheckTimingText); });
+    connect(transText_, &QLineEdit::editingFinished, this,
+            [this] { Check(transText_, upDown5_, edit::CheckTransposeText); });
+    for (QLineEdit *box : {instrumentText_, controlNumber_, controlData_})
         connect(box, &QLineEdit::editingFinished, this, [box] { Check(box, nullptr, edit::CheckByteText); });
 }
 
 void NoteFrame::CheckAllBoxes()
 {
-    Check(DurationText, UpDown2, edit::CheckDurationText);
-    Check(VelocityText, UpDown3, edit::CheckVelocityText);
-    Check(TimmingText, UpDown4, edit::CheckTimingText);
-    Check(TransText, UpDown5, edit::CheckTransposeText);
-    for (QLineEdit *box : {InstrumentText, ControlNumber, ControlData})
+    Check(durationText_, upDown2_, edit::CheckDurationText);
+    Check(velocityText_, upDown3_, edit::CheckVelocityText);
+    Check(timmingText_, upDown4_, edit::CheckTimingText);
+    Check(transText_, upDown5_, edit::CheckTransposeText);
+    for (QLineEdit *box : {instrumentText_, controlNumber_, controlData_})
         Check(box, nullptr, edit::CheckByteText);
 }
 
@@ -266,20 +272,22 @@ bool NoteFrame::Open(int32_t index, int slot)
     target_ = edit::MakePanelTarget(f.Score(), index);
     slot_ = v.Slot;
     if (target_)
-        ShowNotePicture(Image1, target_->NoteCode);
-    const std::pair<QLineEdit *, UpDown *> spun[] = {
-        {DurationText, UpDown2}, {VelocityText, UpDown3}, {TimmingText, UpDown4}, {TransText, UpDown5}};
+        ShowNotePicture(image1_, target_->NoteCode);
+    const std::pair<QLineEdit *, UpDown *> spun[] = {{durationText_, upDown2_},
+                                                     {velocityText_, upDown3_},
+                                                     {timmingText_, upDown4_},
+                                                     {transText_, upDown5_}};
     const std::string texts[] = {v.DurationText, v.VelocityText, v.TimingText, v.TransText};
     for (std::size_t i = 0; i < 4; ++i) {
         spun[i].first->setText(Q(texts[i]));
         spun[i].second->setValue(QString::fromStdString(texts[i]).toInt());
     }
-    InstrumentText->setText(Q(v.InstrumentText));
-    FermataText->setText(Q(v.FermataText));
-    ControlNumber->setText(Q(v.ControlNumber));
-    ControlData->setText(Q(v.ControlData));
-    Check1->setChecked(v.StemDown);
-    Check2->setChecked(v.AddedNote);
+    instrumentText_->setText(Q(v.InstrumentText));
+    fermataText_->setText(Q(v.FermataText));
+    controlNumber_->setText(Q(v.ControlNumber));
+    controlData_->setText(Q(v.ControlData));
+    check1_->setChecked(v.StemDown);
+    check2_->setChecked(v.AddedNote);
     ShowOver(this);
     return true;
 }
@@ -287,16 +295,16 @@ bool NoteFrame::Open(int32_t index, int slot)
 edit::NotePanelValues NoteFrame::Values() const
 {
     edit::NotePanelValues v;
-    v.DurationText = Std(DurationText);
-    v.VelocityText = Std(VelocityText);
-    v.TimingText = Std(TimmingText);
-    v.TransText = Std(TransText);
-    v.InstrumentText = Std(InstrumentText);
-    v.FermataText = Std(FermataText);
-    v.ControlNumber = Std(ControlNumber);
-    v.ControlData = Std(ControlData);
-    v.StemDown = Check1->isChecked();
-    v.AddedNote = Check2->isChecked();
+    v.DurationText = Std(durationText_);
+    v.VelocityText = Std(velocityText_);
+    v.TimingText = Std(timmingText_);
+    v.TransText = Std(transText_);
+    v.InstrumentText = Std(instrumentText_);
+    v.FermataText = Std(fermataText_);
+    v.ControlNumber = Std(controlNumber_);
+    v.ControlData = Std(controlData_);
+    v.StemDown = check1_->isChecked();
+    v.AddedNote = check2_->isChecked();
     v.Slot = slot_;
     return v;
 }
@@ -314,7 +322,7 @@ void NoteFrame::Command3_Click()
         result = edit::ApplyNotePanel(f.Score(), *target_, Values());
         return result.Edit;
     });
-    FermataText->setText(Q(result.FermataText));
+    fermataText_->setText(Q(result.FermataText));
     hide();
 }
 
@@ -325,14 +333,14 @@ void NoteFrame::Command4_Click()
 
 void NoteFrame::Command10_Click()
 {
-    UpDown5->setValue(edit::OctaveStep(UpDown5->value(), -1));
-    TransText->setText(QString::number(UpDown5->value()));
+    upDown5_->setValue(edit::OctaveStep(upDown5_->value(), -1));
+    transText_->setText(QString::number(upDown5_->value()));
 }
 
 void NoteFrame::Command9_Click()
 {
-    UpDown5->setValue(edit::OctaveStep(UpDown5->value(), 1));
-    TransText->setText(QString::number(UpDown5->value()));
+    upDown5_->setValue(edit::OctaveStep(upDown5_->value(), 1));
+    transText_->setText(QString::number(upDown5_->value()));
 }
 
 void NoteFrame::Command8_Click()
@@ -362,17 +370,17 @@ ControlFrame::ControlFrame(ScoreForm &form) : QFrame(form.bgPic()), form_(&form)
     auto *grid = new QGridLayout(this);
     grid->addWidget(new PanelTitle(QStringLiteral("콘트롤 정보 수정"), this), 0, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("콘트롤번호="), this), 1, 0);
-    ContText1 = NumberBox("ContText1", QStringLiteral("1"), this);
-    grid->addWidget(ContText1, 1, 1);
+    contText1_ = NumberBox("ContText1", QStringLiteral("1"), this);
+    grid->addWidget(contText1_, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral(" 데이터="), this), 1, 2);
-    ContText2 = NumberBox("ContText2", QStringLiteral("0"), this);
-    grid->addWidget(ContText2, 1, 3);
-    Command7 = Button(QStringLiteral("확인"), this, "Command7");
-    Command6 = Button(QStringLiteral("취소"), this, "Command6");
-    grid->addWidget(Command7, 2, 1);
-    grid->addWidget(Command6, 2, 3);
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    contText2_ = NumberBox("ContText2", QStringLiteral("0"), this);
+    grid->addWidget(contText2_, 1, 3);
+    command7_ = Button(QStringLiteral("확인"), this, "Command7");
+    command6_ = Button(QStringLiteral("취소"), this, "Command6");
+    grid->addWidget(command7_, 2, 1);
+    grid->addWidget(command6_, 2, 3);
+    connect(command7_, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(command6_, &QPushButton::clicked, this, [this] { Command6_Click(); });
 }
 
 bool ControlFrame::Open(int32_t index)
@@ -381,8 +389,8 @@ bool ControlFrame::Open(int32_t index)
     if (!target_)
         return false;
     const model::ScoreNote &n = form_->Score().NoteData[std::size_t(target_->Element.NoteIndex)];
-    ContText1->setText(QString::number(n.Key));
-    ContText2->setText(QString::number(n.Velocity));
+    contText1_->setText(QString::number(n.Key));
+    contText2_->setText(QString::number(n.Velocity));
     ShowOver(this);
     return true;
 }
@@ -392,7 +400,7 @@ void ControlFrame::Command7_Click()
     if (form_ && target_) {
         ScoreForm &f = *form_;
         f.RunEdit([&] {
-            return edit::ApplyControllerPanel(f.Score(), *target_, Std(ContText1), Std(ContText2)).Edit;
+            return edit::ApplyControllerPanel(f.Score(), *target_, Std(contText1_), Std(contText2_)).Edit;
         });
     }
     hide();
@@ -418,25 +426,26 @@ MeasureFrame::MeasureFrame(ScoreForm &form) : QFrame(form.bgPic()), form_(&form)
     auto *grid = new QGridLayout(this);
     grid->addWidget(new PanelTitle(QStringLiteral("마디(Measure) 정보 수정"), this), 0, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("마디 번호="), this), 1, 0);
-    MeasureNoText = NumberBox("MeasureNoText", QStringLiteral("1"), this);
-    grid->addWidget(MeasureNoText, 1, 1);
+    measureNoText_ = NumberBox("MeasureNoText", QStringLiteral("1"), this);
+    grid->addWidget(measureNoText_, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("템포(Tempo)="), this), 2, 0);
-    MeasureTempoText = NumberBox("MeasureTempoText", QStringLiteral("0"), this);
-    grid->addWidget(MeasureTempoText, 2, 1);
-    MeasureCheck = new QCheckBox(QStringLiteral("이후마디에 템포적용"), this);
-    grid->addWidget(MeasureCheck, 3, 0, 1, 2);
-    Command11 = Button(QStringLiteral("확인"), this, "Command11");
-    Command12 = Button(QStringLiteral("취소"), this, "Command12");
-    grid->addWidget(Command11, 4, 0);
-    grid->addWidget(Command12, 4, 1);
-    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
-    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
+    measureTempoText_ = NumberBox("MeasureTempoText", QStringLiteral("0"), this);
+    grid->addWidget(measureTempoText_, 2, 1);
+    measureCheck_ = new QCheckBox(QStringLiteral("이후마디에 템포적용"), this);
+    measureCheck_->setObjectName(QStringLiteral("MeasureCheck"));
+    grid->addWidget(measureCheck_, 3, 0, 1, 2);
+    command11_ = Button(QStringLiteral("확인"), this, "Command11");
+    command12_ = Button(QStringLiteral("취소"), this, "Command12");
+    grid->addWidget(command11_, 4, 0);
+    grid->addWidget(command12_, 4, 1);
+    connect(command11_, &QPushButton::clicked, this, [this] { Command11_Click(); });
+    connect(command12_, &QPushButton::clicked, this, [this] { Command12_Click(); });
 }
 
 void MeasureFrame::Open(int16_t measure)
 {
-    MeasureNoText->setText(QString::number(measure));
-    MeasureTempoText->setText(QString::number(edit::EffectiveMeasureTempo(form_->Score(), measure)));
+    measureNoText_->setText(QString::number(measure));
+    measureTempoText_->setText(QString::number(edit::EffectiveMeasureTempo(form_->Score(), measure)));
     ShowOver(this);
 }
 
@@ -447,8 +456,8 @@ void MeasureFrame::Command11_Click()
     ScoreForm &f = *form_;
     bool refused = false;
     f.RunEdit([&] {
-        edit::EditResult r = edit::ApplyMeasurePanel(f.Score(), Std(MeasureNoText), Std(MeasureTempoText),
-                                                     MeasureCheck->isChecked());
+        edit::EditResult r = edit::ApplyMeasurePanel(f.Score(), Std(measureNoText_), Std(measureTempoText_),
+                                                     measureCheck_->isChecked());
         refused = !r.Message.empty();
         return r;
     });

@@ -61,29 +61,29 @@ public:
     // Every box check, as when the boxes lose the focus.
     void CheckAllBoxes();
 
-    QLineEdit *DurationText = nullptr;
-    QLineEdit *VelocityText = nullptr;
-    QLineEdit *TimmingText = nullptr;
-    QLineEdit *TransText = nullptr;
-    QLineEdit *InstrumentText = nullptr;
-    QLineEdit *FermataText = nullptr;
-    QLineEdit *ControlNumber = nullptr;
-    QLineEdit *ControlData = nullptr;
-    UpDown *UpDown2 = nullptr;
-    UpDown *UpDown3 = nullptr;
-    UpDown *UpDown4 = nullptr;
-    UpDown *UpDown5 = nullptr;
-    QCheckBox *Check1 = nullptr; // stem down
-    QCheckBox *Check2 = nullptr; // added note
-    QLabel *Image1 = nullptr;
-    QPushButton *Command3 = nullptr;
-    QPushButton *Command4 = nullptr;
-
     int Slot() const { return slot_; }
 
 private:
     explicit NoteFrame(ScoreForm &form);
     edit::NotePanelValues Values() const;
+
+    QLineEdit *durationText_ = nullptr;
+    QLineEdit *velocityText_ = nullptr;
+    QLineEdit *timmingText_ = nullptr;
+    QLineEdit *transText_ = nullptr;
+    QLineEdit *instrumentText_ = nullptr;
+    QLineEdit *fermataText_ = nullptr;
+    QLineEdit *controlNumber_ = nullptr;
+    QLineEdit *controlData_ = nullptr;
+    UpDown *upDown2_ = nullptr;
+    UpDown *upDown3_ = nullptr;
+    UpDown *upDown4_ = nullptr;
+    UpDown *upDown5_ = nullptr;
+    QCheckBox *check1_ = nullptr; // stem down
+    QCheckBox *check2_ = nullptr; // added note
+    QLabel *image1_ = nullptr;
+    QPushButton *command3_ = nullptr;
+    QPushButton *command4_ = nullptr;
 
     QPointer<ScoreForm> form_;
     std::optional<edit::PanelTarget> target_;
@@ -100,13 +100,12 @@ public:
     void Command7_Click(); // OK
     void Command6_Click(); // cancel
 
-    QLineEdit *ContText1 = nullptr; // controller number
-    QLineEdit *ContText2 = nullptr; // value
-    QPushButton *Command7 = nullptr;
-    QPushButton *Command6 = nullptr;
-
 private:
     explicit ControlFrame(ScoreForm &form);
+    QLineEdit *contText1_ = nullptr; // controller number
+    QLineEdit *contText2_ = nullptr; // value
+    QPushButton *command7_ = nullptr;
+    QPushButton *command6_ = nullptr;
     QPointer<ScoreForm> form_;
     std::optional<edit::PanelTarget> target_;
 };
@@ -121,14 +120,13 @@ public:
     void Command11_Click(); // OK
     void Command12_Click(); // cancel
 
-    QLineEdit *MeasureNoText = nullptr;
-    QLineEdit *MeasureTempoText = nullptr;
-    QCheckBox *MeasureCheck = nullptr;
-    QPushButton *Command11 = nullptr;
-    QPushButton *Command12 = nullptr;
-
 private:
     explicit MeasureFrame(ScoreForm &form);
+    QLineEdit *measureNoText_ = nullptr;
+    QLineEdit *measureTempoText_ = nullptr;
+    QCheckBox *measureCheck_ = nullptr;
+    QPushButton *command11_ = nullptr;
+    QPushButton *command12_ = nullptr;
     QPointer<ScoreForm> form_;
 };
 

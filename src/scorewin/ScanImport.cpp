@@ -2,14 +2,10 @@
 
 #include "edit/ScanReplay.h"
 #include "layout/PageFlow.h"
-#include "model/ClefInForce.h"
-#include "model/Clefs.h"
 #include "model/CursorTag.h"
-#include "model/PitchTables.h"
 #include "model/Rounding.h"
 #include "platform/Clock.h"
 #include "scorewin/ScoreForm.h"
-#include "scorewin/ToolInsertions.h"
 #include "uibase/PaletteState.h"
 
 #include <QScrollBar>
@@ -20,8 +16,6 @@ namespace tavrino::shell {
 namespace {
 
 constexpr int kNoteDelayMs = 100;
-constexpr float kGlyphOffset = 8.0f;
-constexpr float kReferenceSteps = 10.0f;
 
 // The main window's three note-property boxes.
 struct NoteBoxes
@@ -67,15 +61,6 @@ void SetAddedNote(ScoreForm &form, bool on)
         main->ShowAddedNote(on);
 }
 
-// Index offset of the clef in force by the staff's attributes in the measure.
-int ClefOffset(const model::Score &score, int16_t staff, int16_t measure)
-{
-    const model::StaffMeasureState *c = score.GridCell(staff, measure);
-    if (!c)
-        return model::StaffIndexBaseTreble;
-    return model::ClefStaffIndexBase(model::AttributeClef(*c)).value_or(model::StaffIndexBaseTreble);
-}
-
 struct ImportStart
 {
     int16_t Staff = 0;
@@ -103,41 +88,7 @@ void ResetLooseNoteBoxes()
     LooseNoteBoxes() = {};
 }
 
-void ReplayAsToolClick(ScoreForm &form, float x, float y)
-{
-    const PaletteState &palette = ThePaletteState();
-    const model::Score &score = form.Score();
-    const model::ScoreView &view = form.View();
-    edit::ToolClick click;
-    click.Tool = palette.CurrentInputSymbol;
-    click.Page = view.CurrentPage;
-    click.Staff = view.CurrentStaff;
-    click.Measure = view.CurrentMeasure;
-    click.Line = view.CurrentLine;
-    click.X = x;
-    click.Y = y;
-    const model::ScoreStaff *staff = model::ItemAt(score.StaffData, click.Staff);
-    const float *top = view.LineStaffY.Cell(click.Line, click.Staff);
-    if (click.Tool < 0 || !staff || !top)
-        return;
-    click.Step = model::RoundTo<int>(
-        (y - *top - (float(staff->SpaceAbove) + kReferenceSteps) * view.StepHeight) / view.StepHeight);
-    const float measureX = layout::CalcMeasurePos(score, view, click.Measure);
-    click.InsertX = (x - kGlyphOffset - measureX) / view.XUnit;
-    if (scan::TheScanNotes().HasPosition())
-        click.InsertX = scan::TheScanNotes().ScanNotes[0].XPos;
-    click.FineX = click.InsertX;
-    const int key = model::StaffIndexToPitch(ClefOffset(score, click.Staff, click.Measure) - click.Step) +
-                    12 * staff->OctaveShift;
-    click.Key = std::clamp(key, 1, 127);
-    const NoteBoxes boxes = ReadNoteBoxes(form);
-    click.Velocity = boxes.Velocity;
-    click.Duration = boxes.Duration;
-    click.StartTiming = boxes.StartTiming;
-    InsertWithTool(form, click);
-}
-
-void InsertOCRData(ScoreForm &form, scan::ScanNoteList &notes, const ClickReplay &replay)
+void InsertOCRData(ScoreForm &form, scan::ScanNoteList &notes)
 {
     PaletteState &palette = ThePaletteState();
     model::ScoreView &view = form.View();
@@ -185,9 +136,8 @@ void InsertOCRData(ScoreForm &form, scan::ScanNoteList &notes, const ClickReplay
         const model::ScoreMeasure *m = model::ItemAt(form.Score().MeasureData, view.CurrentMeasure);
         const uint8_t pageBefore = m ? m->PageNo : 0;
         const uint8_t lineBefore = m ? m->LineNo : 0;
-        view.MouseFlag = true;
 
-        replay(form, point.X, point.Y);
+        form.ToolClickAt(point.X, point.Y);
         if (!self)
             return;
 
@@ -220,8 +170,7 @@ void InsertOCRData(ScoreForm &form, scan::ScanNoteList &notes, const ClickReplay
 
 void ScoreForm::InsertScanNotes()
 {
-    InsertOCRData(*this, scan::TheScanNotes(),
-                  [](ScoreForm &form, float x, float y) { form.bgPic_MouseUp(1, 0, x, y); });
+    InsertOCRData(*this, scan::TheScanNotes());
 }
 
 } // namespace tavrino::shell

@@ -64,11 +64,46 @@ ScoreCanvas::ScoreCanvas(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
 }
 
+void ScoreCanvas::SetCursor(const QRectF &cursor, const QRectF &staffPos, const QRectF &staffShape)
+{
+    cursorRect_ = cursor;
+    staffPosRect_ = staffPos;
+    staffShapeRect_ = staffShape;
+    update();
+}
+
+void ScoreCanvas::SetCursorVisible(bool visible)
+{
+    cursorVisible_ = visible;
+    update();
+}
+
+void ScoreCanvas::BlinkStaffPos()
+{
+    staffPosShown_ = !staffPosShown_;
+    update(staffPosRect_.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void ScoreCanvas::SetPlayBox(const std::optional<QRectF> &box)
+{
+    playBox_ = box;
+}
+
+void ScoreCanvas::SetBand(const std::optional<QRectF> &band)
+{
+    band_ = band;
+}
+
+void ScoreCanvas::SetOverlay(QImage overlay)
+{
+    overlay_ = std::move(overlay);
+}
+
 void ScoreCanvas::Refresh()
 {
-    Band.reset();
-    if (!Overlay.isNull())
-        Overlay = QImage();
+    band_.reset();
+    if (!overlay_.isNull())
+        overlay_ = QImage();
     update();
 }
 
@@ -77,35 +112,35 @@ void ScoreCanvas::paintEvent(QPaintEvent *event)
     QPainter p(this);
     const QRect r = event->rect();
     p.fillRect(r, Qt::white);
-    if (!Image.isNull())
-        p.drawImage(r.topLeft(), Image, r);
-    if (PlayBox) {
+    if (!image_.isNull())
+        p.drawImage(r.topLeft(), image_, r);
+    if (playBox_) {
         // Inverted, so the notes under the box stay readable.
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.fillRect(*PlayBox, QColor(0, 0, 255));
+        p.fillRect(*playBox_, QColor(0, 0, 255));
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    if (CursorVisible) {
-        if (!StaffShapeRect.isEmpty()) {
+    if (cursorVisible_) {
+        if (!staffShapeRect_.isEmpty()) {
             p.setPen(QPen(QColor(0, 128, 255, 90), 1, Qt::DotLine));
             p.setBrush(Qt::NoBrush);
-            p.drawRect(StaffShapeRect);
+            p.drawRect(staffShapeRect_);
         }
-        if (StaffPosShown && !StaffPosRect.isEmpty()) {
+        if (staffPosShown_ && !staffPosRect_.isEmpty()) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 64, 0));
-            p.drawRect(StaffPosRect);
+            p.drawRect(staffPosRect_);
         }
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 255, 120));
-        p.drawRect(CursorRect);
+        p.drawRect(cursorRect_);
     }
-    if (!Overlay.isNull())
-        p.drawImage(r.topLeft(), Overlay, r);
-    if (Band) {
+    if (!overlay_.isNull())
+        p.drawImage(r.topLeft(), overlay_, r);
+    if (band_) {
         // White under the exclusive-or pen: what lies under the band shows inverted.
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.fillRect(*Band, Qt::white);
+        p.fillRect(*band_, Qt::white);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
 }
@@ -533,15 +568,16 @@ void ScoreForm::bgVScroll_Change()
 
 void ScoreForm::DrawCurrentPage()
 {
-    if (bgPic_->Image.size() != QSize(View().CanvasWidth, View().CanvasHeight)) {
-        bgPic_->Image = QImage(View().CanvasWidth, View().CanvasHeight, QImage::Format_RGB32);
-        bgPic_->Image.fill(Qt::white);
+    QImage &image = bgPic_->Image();
+    if (image.size() != QSize(View().CanvasWidth, View().CanvasHeight)) {
+        image = QImage(View().CanvasWidth, View().CanvasHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
     }
-    if (bgPic_->size() != bgPic_->Image.size())
-        bgPic_->resize(bgPic_->Image.size());
+    if (bgPic_->size() != image.size())
+        bgPic_->resize(image.size());
     TakeRenderOptions();
     {
-        render::PainterTarget target(bgPic_->Image);
+        render::PainterTarget target(image);
         render::RedrawScore(Score(), View(), target, symbolsWindow_);
     }
     bgPic_->update();
@@ -583,16 +619,15 @@ void ScoreForm::FocusCanvas()
 
 void ScoreForm::ShowInputCursor()
 {
-    bgPic_->CursorVisible = !View().CursorTag.empty();
-    bgPic_->CursorRect = QRectF(View().CursorLeft, View().CursorTop, 3.0, 10.0 * View().StepHeight);
     // The marker stands just left of the writing area, two steps below the
     // staff's top line.
     const double unit = View().XUnit;
-    bgPic_->StaffPosRect = QRectF(std::max(0.0, View().LeftMargin * unit - 0.5 * unit), View().StaffPosTop,
-                                  0.35 * unit, 4.0 * View().StepHeight);
-    bgPic_->StaffShapeRect =
-        QRectF(View().StaffShapeLeft, View().StaffShapeTop, View().StaffShapeWidth, View().StaffShapeHeight);
-    bgPic_->update();
+    bgPic_->SetCursor(
+        QRectF(View().CursorLeft, View().CursorTop, 3.0, 10.0 * View().StepHeight),
+        QRectF(std::max(0.0, View().LeftMargin * unit - 0.5 * unit), View().StaffPosTop, 0.35 * unit,
+               4.0 * View().StepHeight),
+        QRectF(View().StaffShapeLeft, View().StaffShapeTop, View().StaffShapeWidth, View().StaffShapeHeight));
+    bgPic_->SetCursorVisible(!View().CursorTag.empty());
 }
 
 // ---------------------------------------------------------------- busy state

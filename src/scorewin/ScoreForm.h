@@ -70,26 +70,45 @@ class ScoreCanvas : public QWidget
 public:
     explicit ScoreCanvas(QWidget *parent = nullptr);
 
-    QImage Image;      // the drawn page, one pixel per canvas unit
-    QRectF CursorRect; // the insertion cursor, canvas units
-    bool CursorVisible = false;
-    // The blinking marker beside the current staff and the frame around
-    // the current staff's band; the marker shows while StaffPosShown.
-    QRectF StaffPosRect;
-    QRectF StaffShapeRect;
-    bool StaffPosShown = true;
+    // The drawn page, one pixel per canvas unit: the page renderers and the
+    // click's previews draw into it.
+    QImage &Image() { return image_; }
+    const QImage &Image() const { return image_; }
+    // The insertion cursor (canvas units), the blinking marker beside the
+    // current staff and the frame around the current staff's band, shown
+    // while the cursor is visible; the marker while StaffPosShown.
+    void SetCursor(const QRectF &cursor, const QRectF &staffPos, const QRectF &staffShape);
+    void SetCursorVisible(bool visible);
+    bool CursorVisible() const { return cursorVisible_; }
+    const QRectF &CursorRect() const { return cursorRect_; }
+    // One blink of the staff marker: shown or hidden, its place repainted.
+    void BlinkStaffPos();
+    bool StaffPosShown() const { return staffPosShown_; }
     // The box over the measure being played, inverted over the page.
-    std::optional<QRectF> PlayBox;
+    void SetPlayBox(const std::optional<QRectF> &box);
+    const std::optional<QRectF> &PlayBox() const { return playBox_; }
     // Drawn on the screen only, gone at the next Refresh: the rubber band
-    // (inverted) and the ghosts of the tools (Overlay, transparent where
-    // nothing is drawn).
-    std::optional<QRectF> Band;
-    QImage Overlay;
+    // (inverted) and the ghosts of the tools (transparent where nothing is
+    // drawn).
+    void SetBand(const std::optional<QRectF> &band);
+    const std::optional<QRectF> &Band() const { return band_; }
+    void SetOverlay(QImage overlay);
     // Erases what was drawn on the screen only and repaints from Image.
     void Refresh();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage image_;
+    QRectF cursorRect_;
+    bool cursorVisible_ = false;
+    QRectF staffPosRect_;
+    QRectF staffShapeRect_;
+    bool staffPosShown_ = true;
+    std::optional<QRectF> playBox_;
+    std::optional<QRectF> band_;
+    QImage overlay_;
 };
 
 // One score window: shows a document (ScoreDocument.h: the score, its view
@@ -174,6 +193,18 @@ public:
     void bgPic_MouseDown(int button, int shift, float x, float y);
     void bgPic_MouseMove(int button, int shift, float x, float y);
     void bgPic_MouseUp(int button, int shift, float x, float y);
+    // A left click with the current tool at a canvas point, as the mouse-up,
+    // the key at the input cursor and the scanned-notes import make it:
+    // locates it (the staff, measure and line become current), selects with
+    // the arrow, builds the click value, moves the input cursor on a click
+    // (not a drag), inserts with the tool (InsertWithTool) and does what the
+    // insertion asks afterwards. An error is logged, never thrown.
+    void ToolClickAt(float x, float y);
+    // The click value of a located left click with the current tool: the
+    // pointer values, the note boxes, the glyph's colour, the pitch and the
+    // drag fields. Nothing when the point lies outside the insertion area
+    // (said) or too far from the staff.
+    std::optional<edit::ToolClick> MakeToolClick(float x, float y);
     // The 500 ms blink of the staff marker.
     void Timer1_Timer();
     // Selection and cursor helpers of the editing.
@@ -200,12 +231,9 @@ public:
 
     // ---- Score operations.
     void ArrowPress();
-    void BackUPArray();
     void Undo();
     void CopyData();
     void CopyFromNote();
-    void PasteData();
-    void PasteDataFromNote();
     // The horizontal bar after a measure count change.
     void ApplyMeasureScroll(const edit::HScrollRange &range);
 
@@ -298,13 +326,14 @@ private:
     edit::CanvasArea Canvas() const;
     void ApplyCanvasPointer() override;
     void MouseUpBody(int button, float x, float y);
-    bool ToolPath(float x, float y);
-    void DispatchTool(edit::ToolClick &click);
+    enum class Located { Outside, NoMeasure, Found };
+    // Outside the writing area is said; NoMeasure is left to the caller.
+    Located LocateRelease(float x, float y);
+    void SelectWithArrow(float x, float y);
     void DrawBand(float x, float y);
     void DrawGhost(float x, float y, int button);
     bool DrawGraphicGhost(render::RenderTarget &target, float x, int step, int button);
     void DrawEnteredGlyph(const edit::EnteredGlyph &entered, int32_t colour);
-    std::optional<float> MeasureWidth(int16_t measure) const;
     void BandAutoScrollTick();
     void FinishMouseUp();
     // Turns a mouse event of the canvas into a handler call; false for others.

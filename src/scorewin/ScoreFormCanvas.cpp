@@ -57,11 +57,6 @@ bool TakesLedgerPreview(int tool)
 {
     return InRange(tool, 15, 47) || InRange(tool, 95, 127);
 }
-bool IsClefTool(int tool)
-{
-    return tool == model::SymClefTreble || tool == model::SymClefBass || tool == model::SymClefTenor ||
-           tool == model::SymClefAlto || tool == model::SymClefSoprano;
-}
 
 int CanvasButton(Qt::MouseButton b)
 {
@@ -130,8 +125,7 @@ void ScoreForm::SetUpCanvasEditing()
 
 void ScoreForm::Timer1_Timer()
 {
-    bgPic_->StaffPosShown = !bgPic_->StaffPosShown;
-    bgPic_->update(bgPic_->StaffPosRect.toAlignedRect().adjusted(-1, -1, 1, 1));
+    bgPic_->BlinkStaffPos();
 }
 
 bool ScoreForm::CanvasMouseEvent(QEvent *event)
@@ -297,13 +291,24 @@ void ScoreForm::MouseUpBody(int button, float x, float y)
         return;
     }
 
-    // Location.
+    if (button == 2) {
+        // A right click inspects what lies under it; the tool stays chosen.
+        if (LocateRelease(x, y) == Located::Found)
+            InspectAtPointer(x, y);
+        return;
+    }
+    ToolClickAt(x, y);
+}
+
+// The release's staff, measure and line become current.
+ScoreForm::Located ScoreForm::LocateRelease(float x, float y)
+{
     const edit::CanvasArea canvas = Canvas();
     if (!edit::InsideWritingArea(Score(), View(), canvas, View().CurrentPage, x, y)) {
         Say({QStringLiteral("작성 범위를 벗어났습니다"), QString(), platform::MsgButtons::Ok,
              platform::MsgIcon::None});
         bgPic_->Refresh();
-        return;
+        return Located::Outside;
     }
     layout::CalcStaffY(Score(), View());
     layout::CalcLineStaffY(Score(), View(), View().CurrentPage);
@@ -311,83 +316,106 @@ void ScoreForm::MouseUpBody(int button, float x, float y)
     View().CurrentMeasure = -1;
     const auto hit = edit::LocatePointer(Score(), View(), canvas, View().CurrentPage, headerStaff, x, y,
                                          edit::MeasureReach::LineEnd);
-    if (hit) {
-        View().CurrentMeasure = hit->Measure;
-        View().CurrentStaff = hit->Staff;
-        View().CurrentLine = hit->Line;
-    }
-    if (button == 2) {
-        // A right click inspects what lies under it; the tool stays chosen.
-        if (hit)
-            InspectAtPointer(x, y);
-        return;
-    }
-    if (!hit) {
-        Say({QStringLiteral("작성의 범위를 넘어섰습니다"), QString(), platform::MsgButtons::Ok,
-             platform::MsgIcon::None});
-        return;
-    }
-
-    // The arrow selects what the drag covered, or clears the selection.
-    const int16_t tool = ThePaletteState().CurrentInputSymbol;
-    if (tool == -1) {
-        if (doc_.Drag().DownX == -1.0f || doc_.Drag().DownY == -1.0f)
-            return;
-        const int16_t n = edit::SelectInRectangle(Score(), View(), View().CurrentPage, doc_.Drag().DownX,
-                                                  doc_.Drag().DownY, x, y);
-        if (n > 0) {
-            RedrawScore();
-        } else if (View().SelectionCount > 0) {
-            model::UnselectAll(Score(), View());
-            RedrawScore();
-        }
-    }
-    if (ToolPath(x, y))
-        FinishMouseUp();
+    if (!hit)
+        return Located::NoMeasure;
+    View().CurrentMeasure = hit->Measure;
+    View().CurrentStaff = hit->Staff;
+    View().CurrentLine = hit->Line;
+    return Located::Found;
 }
 
-// The general path of every tool; true when the mouse-up ends at the common exit.
-bool ScoreForm::ToolPath(float x, float y)
+void ScoreForm::ToolClickAt(float x, float y)
 {
-    bgPic_->Refresh();
+    QPointer<ScoreForm> self(this);
+    try {
+        bgPic_->Refresh();
+        const Located where = LocateRelease(x, y);
+        if (where == Located::Outside)
+            return;
+        if (where == Located::NoMeasure) {
+            Say({QStringLiteral("작성의 범위를 넘어섰습니다"), QString(), platform::MsgButtons::Ok,
+                 platform::MsgIcon::None});
+            return;
+        }
+        if (ThePaletteState().CurrentInputSymbol == -1)
+            SelectWithArrow(x, y);
+        bgPic_->Refresh();
+        const std::optional<edit::ToolClick> click = MakeToolClick(x, y);
+        if (!click) {
+            FinishMouseUp();
+            return;
+        }
+        // A click (not a drag) moves the input cursor there.
+        if (std::fabs(x - doc_.Drag().DownX) < kClickSlop && std::fabs(y - doc_.Drag().DownY) < kClickSlop) {
+            edit::SetInputCursor(Score(), View(), click->Staff, click->Measure, click->InsertX, click->SnapY,
+                                 click->CursorX, click->Line);
+            ShowInputCursor();
+        }
+        if (click->Tool < 0) {
+            FinishMouseUp();
+            return;
+        }
+        if (TakesLedgerPreview(click->Tool)) {
+            render::PainterTarget target(bgPic_->Image());
+            UseMusicFont(target, View());
+            render::DrawLedgerLines(target, Score(), View(), click->Page, click->Line, click->Staff,
+                                    click->GlyphX, y);
+            bgPic_->update();
+        }
+        const ToolOutcome done = InsertWithTool(*this, *click);
+        if (!self)
+            return;
+        if (done.Preview)
+            DrawEnteredGlyph(*done.Preview, click->PreviewColour);
+        if (done.ElementEntered) {
+            ReleaseDotButtons();
+            FinishMouseUp();
+        }
+    } catch (...) {
+        if (!self)
+            return;
+        LogEditError(std::current_exception());
+        FinishMouseUp();
+    }
+}
+
+// The arrow selects what the drag covered, or clears the selection.
+void ScoreForm::SelectWithArrow(float x, float y)
+{
+    if (doc_.Drag().DownX == -1.0f || doc_.Drag().DownY == -1.0f)
+        return;
+    const int16_t n = edit::SelectInRectangle(Score(), View(), View().CurrentPage, doc_.Drag().DownX,
+                                              doc_.Drag().DownY, x, y);
+    if (n > 0) {
+        RedrawScore();
+    } else if (View().SelectionCount > 0) {
+        model::UnselectAll(Score(), View());
+        RedrawScore();
+    }
+}
+
+std::optional<edit::ToolClick> ScoreForm::MakeToolClick(float x, float y)
+{
     if (!edit::InsideInsertArea(View(), Canvas(), View().CurrentPage, x, y)) {
         Say({QStringLiteral("작성 범위를 벗어났습니다"), QString(), platform::MsgButtons::Ok,
              platform::MsgIcon::None});
         bgPic_->Refresh();
-        return true;
+        return std::nullopt;
     }
-    PaletteState &palette = ThePaletteState();
+    const PaletteState &palette = ThePaletteState();
     edit::ToolClick click;
     click.Tool = palette.CurrentInputSymbol;
     std::optional<float> scanX;
     if (const scan::ScanNoteList &scans = scan::TheScanNotes(); scans.HasPosition())
         scanX = scans.ScanNotes[0].XPos;
     if (edit::ComputeClickValues(Score(), View(), click.Tool, x, y, scanX, click) != edit::ClickOutcome::Ok)
-        return true;
+        return std::nullopt;
     click.Page = View().CurrentPage;
     click.Staff = View().CurrentStaff;
     click.Measure = View().CurrentMeasure;
     click.Line = View().CurrentLine;
-
-    // A click (not a drag) moves the input cursor there.
-    if (std::fabs(x - doc_.Drag().DownX) < kClickSlop && std::fabs(y - doc_.Drag().DownY) < kClickSlop) {
-        edit::SetInputCursor(Score(), View(), View().CurrentStaff, View().CurrentMeasure, click.InsertX,
-                             click.SnapY, click.CursorX, View().CurrentLine);
-        ShowInputCursor();
-    }
     if (click.Tool < 0)
-        return true;
-
-    if (TakesLedgerPreview(click.Tool)) {
-        render::PainterTarget target(bgPic_->Image);
-        UseMusicFont(target, View());
-        render::DrawLedgerLines(target, Score(), View(), View().CurrentPage, View().CurrentLine,
-                                View().CurrentStaff, click.GlyphX, y);
-        bgPic_->update();
-    }
-    // Notes and accidentals just left of a note make room for themselves
-    // inside their own insertion, so the shift and the note undo together.
-
+        return click; // the arrow places nothing: its click is the location alone
     // The glyph's colour and the note-property boxes.
     double velocity = 64.0;
     if (main_) {
@@ -397,71 +425,10 @@ bool ScoreForm::ToolPath(float x, float y)
     }
     click.Velocity = uint8_t(std::clamp(model::RoundHalfEven(velocity), 0.0, 127.0));
     click.PreviewColour = edit::NotePreviewColour(palette.Options.NoteColorChecked, click.Tool, velocity);
-    click.Key = edit::ClickKey(Score(), View().CurrentStaff, View().CurrentMeasure, click.InsertX, click.Step,
-                               doc_.StaffClefState());
+    click.Key =
+        edit::ClickKey(Score(), click.Staff, click.Measure, click.InsertX, click.Step, doc_.StaffClefState());
     click.Drag = doc_.Drag();
-    DispatchTool(click);
-    return false;
-}
-
-void ScoreForm::DispatchTool(edit::ToolClick &click)
-{
-    QPointer<ScoreForm> self(this);
-    const int tool = click.Tool;
-    // Tools that hand back to the arrow after they placed something.
-    auto placed = [&](bool changed) {
-        if (changed && self)
-            ArrowPress();
-    };
-    if (InRange(tool, 501, 550)) {
-        InsertTwoAnchorGraphic(*this, click);
-        return;
-    }
-    if (tool == model::SymTextTool) {
-        StartTextEntry(*this, click);
-        return;
-    }
-    if (tool == model::SymDynamics || tool == model::SymChord) {
-        placed(InsertMark(*this, click));
-        return;
-    }
-    if (InRange(tool, 202, 498)) {
-        InsertMark(*this, click);
-        return;
-    }
-    if ((tool == model::SymRepeatTool || IsClefTool(tool) || tool == model::SymController) &&
-        IsDuplicateAtPoint(*this, click)) {
-        Say({QStringLiteral("중복 입력 했습니다"), QString(), platform::MsgButtons::Ok,
-             platform::MsgIcon::None});
-        return;
-    }
-    if (IsClefTool(tool) || tool == model::SymRepeatTool || tool == model::SymTranspose) {
-        placed(InsertClefRepeatOrKey(*this, click));
-        return;
-    }
-    const PaletteState &palette = ThePaletteState();
-    const uint8_t stemDown = palette.StemDirection;
-    const uint8_t dotMode = palette.DotMode;
-    const std::size_t elements = Score().ScoreData.size();
-    const std::optional<float> width = MeasureWidth(click.Measure);
-    if (!InsertDefaultElement(*this, click) || !self)
-        return;
-    // A new element that moved no measure stands where the click drew it:
-    // with the note-colour view its glyph shows the velocity's colour until
-    // the page is drawn again.
-    if (click.PreviewColour != 0 && Score().ScoreData.size() == elements + 1 &&
-        MeasureWidth(click.Measure) == width)
-        DrawEnteredGlyph(edit::PlanEnteredGlyph(View(), click, stemDown, dotMode), click.PreviewColour);
-    // The tail of a default insertion.
-    ReleaseDotButtons();
-    FinishMouseUp();
-}
-
-std::optional<float> ScoreForm::MeasureWidth(int16_t measure) const
-{
-    if (const model::ScoreMeasure *m = measure >= 1 ? model::ItemAt(Score().MeasureData, measure) : nullptr)
-        return m->Width;
-    return std::nullopt;
+    return click;
 }
 
 // The entered symbol in its colour, into the canvas image: it stays until
@@ -469,7 +436,7 @@ std::optional<float> ScoreForm::MeasureWidth(int16_t measure) const
 void ScoreForm::DrawEnteredGlyph(const edit::EnteredGlyph &entered, int32_t colour)
 {
     {
-        render::PainterTarget target(bgPic_->Image);
+        render::PainterTarget target(bgPic_->Image());
         UseMusicFont(target, View());
         target.ForeColor = colour;
         target.CurrentX = entered.Glyph.X;
@@ -504,12 +471,10 @@ void ScoreForm::bgPic_MouseMove(int button, int /*shift*/, float x, float y)
                                tool == model::SymClefTreble || tool == model::SymClefBass;
         if (!ownMarker && tool != model::SymTranspose && !timer1_->isActive()) {
             timer1_->start();
-            bgPic_->CursorVisible = !View().CursorTag.empty();
-            bgPic_->update();
+            bgPic_->SetCursorVisible(!View().CursorTag.empty());
         } else if (ownMarker && timer1_->isActive()) {
             timer1_->stop();
-            bgPic_->CursorVisible = false;
-            bgPic_->update();
+            bgPic_->SetCursorVisible(false);
         }
 
         if (button == 1 && tool == -1) {
@@ -563,14 +528,13 @@ void ScoreForm::DrawBand(float x, float y)
         bandScrollTimer_->stop();
     }
     const float width = float(View().CanvasWidth);
-    bgPic_->Band.reset();
     if (x > 0 && x < width) {
         const float left = std::max(doc_.Drag().DownX, 0.0f);
-        bgPic_->Band =
-            QRectF(QPointF(left, doc_.Drag().BandOriginY), QPointF(std::min(x, width), y)).normalized();
+        bgPic_->SetBand(
+            QRectF(QPointF(left, doc_.Drag().BandOriginY), QPointF(std::min(x, width), y)).normalized());
     } else {
-        bgPic_->Band =
-            QRectF(QPointF(doc_.Drag().BandOriginX, doc_.Drag().BandOriginY), QPointF(x, y)).normalized();
+        bgPic_->SetBand(
+            QRectF(QPointF(doc_.Drag().BandOriginX, doc_.Drag().BandOriginY), QPointF(x, y)).normalized());
     }
     bgPic_->update();
 }
@@ -593,7 +557,7 @@ void ScoreForm::DrawGhost(float x, float y, int button)
     bgPic_->Refresh();
     if (plan.What == edit::GhostPlan::Kind::Erase)
         return;
-    QImage overlay(bgPic_->Image.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage overlay(bgPic_->Image().size(), QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
     bool drawn = false;
     {
@@ -631,7 +595,7 @@ void ScoreForm::DrawGhost(float x, float y, int button)
         doc_.Drag().DownY = plan.GlyphY;
     }
     if (drawn) {
-        bgPic_->Overlay = std::move(overlay);
+        bgPic_->SetOverlay(std::move(overlay));
         bgPic_->update();
     }
 }

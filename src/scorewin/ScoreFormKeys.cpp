@@ -180,14 +180,12 @@ void ScoreForm::bgPic_KeyUp(int keyCode, int shift)
     case edit::KeyCommand::Copy:
         CopyData();
         break;
+    // The keys run the registered pastes, as the menu items do.
     case edit::KeyCommand::Paste:
-        // The paste reads the copy marks from the snapshot taken here.
-        BackUPArray();
-        PasteData();
+        CallOperation(QStringLiteral("PasteData"), {});
         break;
     case edit::KeyCommand::PasteFromOther:
-        BackUPArray();
-        PasteDataFromNote();
+        CallOperation(QStringLiteral("PasteDataFromNote"), {});
         break;
     case edit::KeyCommand::CopyForOther: {
         BusyScope busy(this);
@@ -205,7 +203,7 @@ void ScoreForm::bgPic_KeyUp(int keyCode, int shift)
         // The current tool acts at the input cursor as for a left click there;
         // an insertion takes its own undo snapshot.
         const edit::CursorCorner p = edit::CursorPoint(View());
-        bgPic_MouseUp(1, 0, p.Left, p.Top);
+        ToolClickAt(p.Left, p.Top);
         break;
     }
     default:

@@ -77,8 +77,6 @@ void RegisterScoreOperations(OperationRegistry &r)
     r.AddCall(QStringLiteral("RedrawScore"), &DocumentWindow::RedrawScore);
     r.AddCall(QStringLiteral("SetGridline"), &DocumentWindow::SetGridline);
     r.AddCall(QStringLiteral("bgPic.SetFocus"), &DocumentWindow::FocusCanvas);
-    r.Add(QStringLiteral("BackUPArray"),
-          [](ScoreDocument &d, DocumentWindow &, const OperationArgs &) { d.BackUPArray(); });
     r.AddCall(QStringLiteral("Undo"), &ops::Undo);
     r.AddCall(QStringLiteral("CopyReady"), &ops::CopyReady);
     r.AddCall(QStringLiteral("CopyData"), &ops::CopyData);
@@ -172,11 +170,6 @@ void ScoreForm::ArrowPress()
 
 // ---------------------------------------------------------------- undo, copy, paste
 
-void ScoreForm::BackUPArray()
-{
-    doc_.BackUPArray();
-}
-
 void ops::Undo(ScoreDocument &doc, DocumentWindow &window)
 {
     const std::optional<edit::EditOutcome> undone = doc.Undo();
@@ -234,28 +227,22 @@ edit::EditResult PasteEdit(const edit::PasteResult &p)
 void ops::PasteData(ScoreDocument &doc, DocumentWindow &window)
 {
     const auto busy = window.HoldBusy();
+    // The paste reads the copy marks from the snapshot taken here; a paste
+    // that changes nothing leaves it as the undo step.
+    doc.BackUPArray();
     RunEdit(doc, window, [&doc] {
         return PasteEdit(edit::PasteData(doc.Score(), doc.View(), model::RecordsOf(doc.Snapshot())));
     });
 }
 
-void ScoreForm::PasteData()
-{
-    ops::PasteData(doc_, *this);
-}
-
 void ops::PasteDataFromNote(ScoreDocument &doc, DocumentWindow &window)
 {
     const auto busy = window.HoldBusy();
+    doc.BackUPArray();
     RunEdit(doc, window, [&] {
         CopyBufferLoan loan(window.MainWindow());
         return PasteEdit(edit::PasteDataFromNote(doc.Score(), doc.View(), loan.Buffers(), doc.Staging()));
     });
-}
-
-void ScoreForm::PasteDataFromNote()
-{
-    ops::PasteDataFromNote(doc_, *this);
 }
 
 void ScoreForm::ShowPageAfterRelayout(bool pageMoved)

@@ -185,7 +185,7 @@ void ScoreForm::SaveAsImageFile()
     hooks.RedrawScreen = [this] { RedrawScore(); };
     TakeRenderOptions();
     const output::OutputReport report = output::SaveAsImageFile(
-        Score(), View(), symbolsWindow_, bgPic_->Image, progress, ProgramFolder().toStdString(), hooks);
+        Score(), View(), symbolsWindow_, bgPic_->Image(), progress, ProgramFolder().toStdString(), hooks);
     ShowOutputReport(report, symbolsWindow_, this);
 }
 

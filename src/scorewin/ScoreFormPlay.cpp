@@ -155,8 +155,8 @@ void ScoreForm::PlayMusic(int16_t &gubun, int16_t &cMeasure)
     play.ScorePlayStarted = 1;
     coolBar1_->hide();
     displayLabel_->setText(QStringLiteral("Play Music"));
-    bgPic_->CursorVisible = false;
-    bgPic_->PlayBox.reset();
+    bgPic_->SetCursorVisible(false);
+    bgPic_->SetPlayBox(std::nullopt);
     bgPic_->setEnabled(false);
     RunPlayLoop();
     EndPlayback();
@@ -180,7 +180,7 @@ void ScoreForm::EndPlayback()
     if (main_)
         main_->ReleasePlayKeys();
     coolBar1_->show();
-    bgPic_->PlayBox.reset();
+    bgPic_->SetPlayBox(std::nullopt);
     pageImages_.Clear();
     bgVScroll_->setValue(std::max(1, bgVScroll_->minimum()));
     bgPic_->move(bgPic_->x(), 0);
@@ -211,12 +211,12 @@ void ScoreForm::ShowPlayPage(int16_t page, int16_t row, int16_t)
         pageImages_.Put(page, RenderPlayPage(page));
         View().CurrentPage = current;
     }
-    pageImages_.Show(page, bgPic_->Image);
+    pageImages_.Show(page, bgPic_->Image());
     displayLabel_->setText(QStringLiteral("연주중..페이지=%1").arg(page));
     layout::CalcLineStaffY(Score(), View(), page);
     if (const std::optional<float> top = playback::RowCanvasTop(View(), row))
         bgPic_->move(bgPic_->x(), int(*top));
-    bgPic_->PlayBox.reset();
+    bgPic_->SetPlayBox(std::nullopt);
     bgPic_->repaint();
 }
 
@@ -227,9 +227,9 @@ void ScoreForm::ShowPlayMeasure(int16_t page, int16_t row, int16_t measure)
     bgPic_->move(bgPic_->x(), int(top));
     if (const std::optional<playback::PlayBoxRect> box =
             playback::PlayBoxOf(Score(), View(), page, row, measure))
-        bgPic_->PlayBox = QRectF(QPointF(box->Left, box->Top), QPointF(box->Right, box->Bottom));
+        bgPic_->SetPlayBox(QRectF(QPointF(box->Left, box->Top), QPointF(box->Right, box->Bottom)));
     else
-        bgPic_->PlayBox.reset();
+        bgPic_->SetPlayBox(std::nullopt);
     bgPic_->repaint();
 }
 

@@ -19,7 +19,8 @@ namespace tavrino::shell::ops {
 void ChooseArrow(DocumentWindow &window);
 void Undo(ScoreDocument &doc, DocumentWindow &window);
 // Copy marks on the selection, and the copy into the buffers between score
-// windows; the pastes from the undo snapshot and from those buffers.
+// windows; the pastes from the undo snapshot and from those buffers, each
+// taking the snapshot first (the menu items and the keys run these by name).
 void CopyReady(ScoreDocument &doc, DocumentWindow &window);
 void CopyData(ScoreDocument &doc, DocumentWindow &window);
 void CopyFromNote(ScoreDocument &doc, DocumentWindow &window);

@@ -116,8 +116,7 @@ bool StartTextEntry(ScoreForm &form, const edit::ToolClick &click)
     auto *box = new TextEntryBox(form, form.bgPic(), anchor, font);
     box->move(int(click.X), int(click.Y - box->height() / 2.0f));
     form.SetTextBox(box);
-    form.bgPic()->CursorVisible = false;
-    form.bgPic()->update();
+    form.bgPic()->SetCursorVisible(false);
     box->show();
     box->setFocus(Qt::OtherFocusReason);
     return false;

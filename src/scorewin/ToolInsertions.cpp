@@ -48,6 +48,13 @@ void BackToArrow(ScoreForm &form, bool releaseSymbols)
     form.ArrowPress();
 }
 
+std::optional<float> MeasureWidth(const model::Score &score, int16_t measure)
+{
+    if (const model::ScoreMeasure *m = measure >= 1 ? model::ItemAt(score.MeasureData, measure) : nullptr)
+        return m->Width;
+    return std::nullopt;
+}
+
 bool IsDuplicateCheckedTool(int code)
 {
     return code == model::SymRepeatTool || edit::IsClefTool(code) || code == model::SymController;
@@ -55,25 +62,48 @@ bool IsDuplicateCheckedTool(int code)
 
 } // namespace
 
-bool InsertWithTool(ScoreForm &form, const edit::ToolClick &click)
+ToolOutcome InsertWithTool(ScoreForm &form, const edit::ToolClick &click)
 {
     const int16_t code = click.Tool;
+    ToolOutcome out;
     if (code < 0)
-        return false;
-    if (edit::IsGraphicTool(code))
-        return InsertTwoAnchorGraphic(form, click);
-    if (code == model::SymTextTool)
-        return StartTextEntry(form, click);
-    if (code == model::SymDynamics || code == model::SymChord || edit::IsMarkTool(code))
-        return InsertMark(form, click);
-    if (IsDuplicateAtPoint(form, click)) {
-        platform::MsgBox(QString::fromUtf8(edit::kDuplicateInputMessage), platform::MsgButtons::Ok, QString(),
-                         platform::MsgIcon::None, &form);
-        return false;
+        return out;
+    if (edit::IsGraphicTool(code)) {
+        out.Changed = InsertTwoAnchorGraphic(form, click);
+        return out;
     }
-    if (edit::IsClefTool(code) || code == model::SymRepeatTool || code == model::SymTranspose)
-        return InsertClefRepeatOrKey(form, click);
-    return InsertDefaultElement(form, click);
+    if (code == model::SymTextTool) {
+        out.Changed = StartTextEntry(form, click);
+        return out;
+    }
+    if (code == model::SymDynamics || code == model::SymChord || edit::IsMarkTool(code)) {
+        out.Changed = InsertMark(form, click);
+        return out;
+    }
+    if (IsDuplicateAtPoint(form, click)) {
+        form.Say({QString::fromUtf8(edit::kDuplicateInputMessage), QString(), platform::MsgButtons::Ok,
+                  platform::MsgIcon::None});
+        return out;
+    }
+    if (edit::IsClefTool(code) || code == model::SymRepeatTool || code == model::SymTranspose) {
+        out.Changed = InsertClefRepeatOrKey(form, click);
+        return out;
+    }
+    // The preview is planned with the tool state the element was entered with.
+    const PaletteState &palette = ThePaletteState();
+    const uint8_t stemDown = palette.StemDirection;
+    const uint8_t dotMode = palette.DotMode;
+    const std::size_t elements = form.Score().ScoreData.size();
+    const std::optional<float> width = MeasureWidth(form.Score(), click.Measure);
+    QPointer<ScoreForm> self(&form);
+    out.Changed = InsertDefaultElement(form, click);
+    if (!out.Changed || !self)
+        return out;
+    out.ElementEntered = true;
+    if (click.PreviewColour != 0 && form.Score().ScoreData.size() == elements + 1 &&
+        MeasureWidth(form.Score(), click.Measure) == width)
+        out.Preview = edit::PlanEnteredGlyph(form.View(), click, stemDown, dotMode);
+    return out;
 }
 
 bool InsertTwoAnchorGraphic(ScoreForm &form, const edit::ToolClick &click)

@@ -1,12 +1,17 @@
 #pragma once
 
-// The insertions a left click makes with a palette tool. The canvas
-// dispatcher locates the click, computes its pointer values and calls the
-// one insertion its tool code belongs to; each returns true when it changed
-// the score (the dispatcher then goes back to the arrow for the tools that
-// ask for it).
+// The insertions a left click makes with a palette tool. The window
+// builds the click value (ScoreForm::MakeToolClick) for a mouse-up, the key
+// at the input cursor and the scanned-notes import alike, and InsertWithTool
+// calls the one insertion its tool code belongs to. Each insertion returns
+// true when it changed the score; the tools that end their use with one
+// placement (dynamics, chord symbols, clefs, repeat signs, key changes) go
+// back to the arrow themselves.
 
+#include "edit/PointerGhost.h"
 #include "edit/ToolClick.h"
+
+#include <optional>
 
 namespace tavrino::shell {
 
@@ -31,10 +36,22 @@ bool InsertClefRepeatOrKey(ScoreForm &form, const edit::ToolClick &click);
 // left of a note (so the dispatcher does not move notes itself).
 bool InsertDefaultElement(ScoreForm &form, const edit::ToolClick &click);
 
-// The insertion a click with the tool makes, chosen as the canvas
-// dispatcher chooses it (graphics, text, dynamics and chord symbols, marks,
-// a refused duplicate, clefs, repeat signs and key changes, then the
-// default insertion). For callers that replay clicks without the canvas.
-bool InsertWithTool(ScoreForm &form, const edit::ToolClick &click);
+// What a click's caller does after the insertion.
+struct ToolOutcome
+{
+    bool Changed = false; // the score changed
+    // The default insertion entered an element: the dot keys go back up
+    // and the click's mouse-down is forgotten.
+    bool ElementEntered = false;
+    // With the note-colour view, the new element's glyph in the velocity's
+    // colour (click.PreviewColour), drawn at once; only when it moved no
+    // measure, so it stands where the page will draw it.
+    std::optional<edit::EnteredGlyph> Preview;
+};
+
+// The insertion a click with the tool makes (Tool >= 0): graphics, text,
+// dynamics and chord symbols, marks, a refused duplicate (said), clefs,
+// repeat signs and key changes, then the default insertion.
+ToolOutcome InsertWithTool(ScoreForm &form, const edit::ToolClick &click);
 
 } // namespace tavrino::shell

@@ -62,18 +62,18 @@ VelocityPanel::VelocityPanel(ScoreForm &form) : QWidget(form.bgPic()), form_(&fo
     setMouseTracking(true);
     hide();
 
-    VelocityLabel = MakeLabel(*this, QStringLiteral("VelocityLabel"), QString(), kTitleBlue, Qt::white);
-    XLabel =
+    velocityLabel_ = MakeLabel(*this, QStringLiteral("VelocityLabel"), QString(), kTitleBlue, Qt::white);
+    xLabel_ =
         MakeLabel(*this, QStringLiteral("XLabel"), QStringLiteral(" x"), QColor(192, 192, 192), Qt::black);
 
-    VelocityCMD = new QPushButton(QStringLiteral("설정"), this);
-    VelocityCMD->setObjectName(QStringLiteral("VelocityCMD"));
-    VelocityCMD->setGeometry(20, 198, 63, 21);
-    connect(VelocityCMD, &QPushButton::clicked, this, [this] { Apply(); });
-    VelocityCancel = new QPushButton(QStringLiteral("취소"), this);
-    VelocityCancel->setObjectName(QStringLiteral("VelocityCancel"));
-    VelocityCancel->setGeometry(86, 198, 63, 21);
-    connect(VelocityCancel, &QPushButton::clicked, this, [this] { hide(); });
+    velocityCMD_ = new QPushButton(QStringLiteral("설정"), this);
+    velocityCMD_->setObjectName(QStringLiteral("VelocityCMD"));
+    velocityCMD_->setGeometry(20, 198, 63, 21);
+    connect(velocityCMD_, &QPushButton::clicked, this, [this] { Apply(); });
+    velocityCancel_ = new QPushButton(QStringLiteral("취소"), this);
+    velocityCancel_->setObjectName(QStringLiteral("VelocityCancel"));
+    velocityCancel_->setGeometry(86, 198, 63, 21);
+    connect(velocityCancel_, &QPushButton::clicked, this, [this] { hide(); });
 }
 
 void VelocityPanel::Open()
@@ -83,7 +83,7 @@ void VelocityPanel::Open()
     ScoreForm &f = *form_;
     const edit::VelocityTarget target = edit::VelocityTargetOf(f.View().CursorTag);
     layout::CalcLineStaffY(f.Score(), f.View(), f.View().CurrentPage);
-    State.Open(f.Score(), f.View(), target);
+    state_.Open(f.Score(), f.View(), target);
 
     const float *staffTop = f.View().LineStaffY.Cell(target.Line, target.Staff);
     const int canvasHeight = f.bgPic()->height();
@@ -94,13 +94,13 @@ void VelocityPanel::Open()
 
     QString caption = QStringLiteral("음의 강약(Velocity) 조정 ") + QString::number(target.Staff) +
                       QStringLiteral("번째 보표상 모든 음표");
-    if (State.Omitted > 0)
+    if (state_.Omitted > 0)
         caption += QStringLiteral("  (앞의 %1개 위치만 보입니다. 나머지 %2개 위치의 음은 바뀌지 않습니다)")
                        .arg(edit::kMaxVelocityBars)
-                       .arg(State.Omitted);
-    VelocityLabel->setText(caption);
-    VelocityLabel->setGeometry(0, 0, width() - 1, kTitleHeight);
-    XLabel->setGeometry(width() - kCloseWidth, 0, kCloseWidth, kTitleHeight);
+                       .arg(state_.Omitted);
+    velocityLabel_->setText(caption);
+    velocityLabel_->setGeometry(0, 0, width() - 1, kTitleHeight);
+    xLabel_->setGeometry(width() - kCloseWidth, 0, kCloseWidth, kTitleHeight);
 
     image_ = QImage(size(), QImage::Format_RGB32);
     image_.fill(Qt::white);
@@ -120,17 +120,17 @@ void VelocityPanel::Open()
 void VelocityPanel::CopyStaffImage()
 {
     ScoreForm &f = *form_;
-    const QImage &canvas = f.bgPic()->Image;
+    const QImage &canvas = f.bgPic()->Image();
     if (canvas.isNull())
         return;
-    const model::ScoreStaff *staff = model::ItemAt(f.Score().StaffData, State.Target.Staff);
-    const float *staffTop = f.View().LineStaffY.Cell(State.Target.Line, State.Target.Staff);
+    const model::ScoreStaff *staff = model::ItemAt(f.Score().StaffData, state_.Target.Staff);
+    const float *staffTop = f.View().LineStaffY.Cell(state_.Target.Line, state_.Target.Staff);
     if (!staff || !staffTop)
         return;
     const int x0 = Whole(double(f.View().LeftMargin) * f.View().XUnit);
     const int ys = Whole(*staffTop + (double(staff->SpaceAbove) - 10.0) * f.View().StepHeight);
-    const int h = Whole(State.Scale.Length()) - 1;
-    const int dy = Whole(State.Scale.TopY) + 1;
+    const int h = Whole(state_.Scale.Length()) - 1;
+    const int dy = Whole(state_.Scale.TopY) + 1;
     const QRect wanted(x0, ys, f.bgPic()->width() - x0, h);
     const QRect source = wanted.intersected(canvas.rect());
     if (source.isEmpty())
@@ -144,23 +144,23 @@ void VelocityPanel::Apply()
 {
     if (form_) {
         ScoreForm &f = *form_;
-        f.RunEdit([&f, this] { return State.Apply(f.Score()); });
+        f.RunEdit([&f, this] { return state_.Apply(f.Score()); });
     }
     hide();
 }
 
 QRect VelocityPanel::HandleRect(std::size_t bar) const
 {
-    if (bar >= State.Bars.size())
+    if (bar >= state_.Bars.size())
         return {};
-    const edit::VelocityBar &b = State.Bars[bar];
-    return QRect(Whole(b.Left), Whole(State.Scale.HandleTop(b.Value)), kHandleWidth,
-                 Whole(State.Scale.HandleHeight));
+    const edit::VelocityBar &b = state_.Bars[bar];
+    return QRect(Whole(b.Left), Whole(state_.Scale.HandleTop(b.Value)), kHandleWidth,
+                 Whole(state_.Scale.HandleHeight));
 }
 
 QRect VelocityPanel::AverageHandleRect() const
 {
-    return QRect(kAverageLeft, Whole(State.AverageY - kAverageSize / 2.0), kAverageSize, kAverageSize);
+    return QRect(kAverageLeft, Whole(state_.AverageY - kAverageSize / 2.0), kAverageSize, kAverageSize);
 }
 
 void VelocityPanel::paintEvent(QPaintEvent *)
@@ -168,7 +168,7 @@ void VelocityPanel::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (!image_.isNull())
         p.drawImage(0, 0, image_);
-    const edit::VelocityScale &s = State.Scale;
+    const edit::VelocityScale &s = state_.Scale;
     const int topY = Whole(s.TopY);
     const int baseY = Whole(s.BaseY);
     p.setPen(QPen(Qt::black, 2));
@@ -180,9 +180,9 @@ void VelocityPanel::paintEvent(QPaintEvent *)
     p.drawText(QRect(0, 30, 23, 11), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("127"));
     p.drawText(QRect(6, 162, 9, 15), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("0"));
 
-    for (std::size_t i = 0; i < State.Bars.size(); ++i) {
+    for (std::size_t i = 0; i < state_.Bars.size(); ++i) {
         const QRect handle = HandleRect(i);
-        const int h = Whole(s.BarHeight(State.Bars[i].Value));
+        const int h = Whole(s.BarHeight(state_.Bars[i].Value));
         if (h > 0) {
             p.setPen(kHandleBlue);
             p.setBrush(kBodyFill);
@@ -191,10 +191,10 @@ void VelocityPanel::paintEvent(QPaintEvent *)
         p.fillRect(handle, kHandleBlue);
         p.setPen(Qt::black);
         p.drawText(handle.left() - 2, baseY + 4, 40, 14, Qt::AlignLeft | Qt::AlignTop,
-                   QString::number(State.Bars[i].Value));
+                   QString::number(state_.Bars[i].Value));
     }
     // The average line and its handle; the line is where the shift is read.
-    const int avgY = Whole(State.AverageY);
+    const int avgY = Whole(state_.AverageY);
     p.setPen(QPen(Qt::red, 1));
     p.drawLine(kLineStartX, avgY, width(), avgY);
     p.fillRect(AverageHandleRect(), Qt::red);
@@ -207,18 +207,18 @@ void VelocityPanel::mousePressEvent(QMouseEvent *event)
     drag_ = Drag::None;
     if (event->button() != Qt::LeftButton)
         return;
-    if (XLabel->geometry().contains(at)) {
+    if (xLabel_->geometry().contains(at)) {
         drag_ = Drag::Close;
-    } else if (VelocityLabel->geometry().contains(at)) {
+    } else if (velocityLabel_->geometry().contains(at)) {
         drag_ = Drag::Panel;
         pressStart_ = float(y());
     } else if (AverageHandleRect().adjusted(-1, -1, 1, 1).contains(at)) {
         drag_ = Drag::Average;
-        pressStart_ = State.AverageY;
+        pressStart_ = state_.AverageY;
     } else {
         // The handle drawn last is on top; a little slack makes the thin
         // handles easier to catch.
-        for (std::size_t i = State.Bars.size(); i-- > 0;)
+        for (std::size_t i = state_.Bars.size(); i-- > 0;)
             if (HandleRect(i).adjusted(0, -2, 0, 2).contains(at)) {
                 drag_ = Drag::Bar;
                 dragBar_ = i;
@@ -237,11 +237,11 @@ void VelocityPanel::mouseMoveEvent(QMouseEvent *event)
     const float dy = float(event->globalPosition().toPoint().y() - pressGlobal_.y());
     switch (drag_) {
     case Drag::Bar:
-        if (State.DragBar(dragBar_, pressStart_ + dy))
+        if (state_.DragBar(dragBar_, pressStart_ + dy))
             update();
         break;
     case Drag::Average:
-        if (State.MoveAverage(pressStart_ + dy))
+        if (state_.MoveAverage(pressStart_ + dy))
             update();
         break;
     case Drag::Panel:
@@ -259,9 +259,9 @@ void VelocityPanel::mouseReleaseEvent(QMouseEvent *event)
         return;
     if (drag == Drag::Average) {
         const float dy = float(event->globalPosition().toPoint().y() - pressGlobal_.y());
-        if (State.ReleaseAverage(pressStart_ + dy))
+        if (state_.ReleaseAverage(pressStart_ + dy))
             update();
-    } else if (drag == Drag::Close && XLabel->geometry().contains(event->position().toPoint())) {
+    } else if (drag == Drag::Close && xLabel_->geometry().contains(event->position().toPoint())) {
         hide();
     }
 }
@@ -269,11 +269,11 @@ void VelocityPanel::mouseReleaseEvent(QMouseEvent *event)
 void VelocityPanel::UpdateHoverCursor(QPoint at)
 {
     bool onHandle = AverageHandleRect().adjusted(-1, -1, 1, 1).contains(at);
-    for (std::size_t i = 0; !onHandle && i < State.Bars.size(); ++i)
+    for (std::size_t i = 0; !onHandle && i < state_.Bars.size(); ++i)
         onHandle = HandleRect(i).adjusted(0, -2, 0, 2).contains(at);
     if (onHandle)
         setCursor(Qt::SizeVerCursor);
-    else if (VelocityLabel->geometry().contains(at) && !XLabel->geometry().contains(at))
+    else if (velocityLabel_->geometry().contains(at) && !xLabel_->geometry().contains(at))
         setCursor(Qt::SizeAllCursor);
     else
         unsetCursor();

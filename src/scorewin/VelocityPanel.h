@@ -44,12 +44,8 @@ public:
     // "설정": the bars go into the notes; the panel hides.
     void Apply();
 
-    edit::VelocityEditorState State;
-
-    QLabel *VelocityLabel = nullptr; // title bar; drags the panel
-    QLabel *XLabel = nullptr;        // close box
-    QPushButton *VelocityCMD = nullptr;
-    QPushButton *VelocityCancel = nullptr;
+    // The bars, their scale and the average line.
+    const edit::VelocityEditorState &State() const { return state_; }
 
     // Where things are, panel pixels (for the pointer and for tests).
     QRect HandleRect(std::size_t bar) const;
@@ -69,6 +65,11 @@ private:
     enum class Drag { None, Bar, Average, Panel, Close };
 
     QPointer<ScoreForm> form_;
+    edit::VelocityEditorState state_;
+    QLabel *velocityLabel_ = nullptr; // title bar; drags the panel
+    QLabel *xLabel_ = nullptr;        // close box
+    QPushButton *velocityCMD_ = nullptr;
+    QPushButton *velocityCancel_ = nullptr;
     QImage image_; // background and the staff strip, kept between paints
     Drag drag_ = Drag::None;
     std::size_t dragBar_ = 0;

@@ -156,8 +156,7 @@ QString CadrelleMain::ProgramFolderPath() const
 
 void CadrelleMain::TransferScanNotes()
 {
-    // The score window inserts the notes through its own mouse-up path,
-    // which must be armed first.
+    // The window's next release on its canvas is the user's own again.
     if (auto *form = qobject_cast<ScoreForm *>(ActiveScoreWindow()))
         form->View().MouseFlag = true;
     RunCommand(QStringLiteral("ScanNotesTransfer"));

@@ -1,5 +1,6 @@
 // The page canvas as the user drives it: clicks, drags and pointer moves on
 // a real score window, with message boxes answered by a recorder.
+#include "common/CanvasDriving.h"
 #include "common/ScoreFixtures.h"
 #include "edit/PointerLocation.h"
 #include "layout/PageFlow.h"
@@ -11,9 +12,6 @@
 #include "scorewin/ScoreWindowFixture.h"
 #include "uibase/PaletteState.h"
 
-#include <QDate>
-#include <QDir>
-#include <QFile>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -24,74 +22,8 @@ using shell::ScoreForm;
 
 namespace {
 
-class CanvasEditingTest : public ScoreWindowTest
+class CanvasEditingTest : public test::CanvasTest<ScoreWindowTest>
 {
-protected:
-    // A score window showing two treble staves of 12 measures of 4 columns.
-    ScoreForm *NewScore()
-    {
-        SetNewScoreValues(2, 10);
-        ScoreForm *form = AddNewScoreWindow();
-        form->Score() = test::MakeScore(2, 12);
-        Reflow(*form);
-        form->SetMessageLogFolder(dir.path());
-        tavrino::shell::ThePaletteState().CurrentInputSymbol = -1;
-        return form;
-    }
-    static void Reflow(ScoreForm &form)
-    {
-        for (int m = 1; m <= form.Score().MeasureCount; ++m)
-            model::SortMeasureElements(form.Score(), int16_t(m));
-        layout::LayoutPages(form.Score(), form.View());
-        form.View().CurrentPage = 1;
-        form.RedrawScore();
-    }
-    // The canvas point `cols` columns into the measure on the staff of
-    // line 1, at the staff step (0 two steps below the bottom line).
-    static QPoint At(const ScoreForm &form, int staff, int measure, double cols, int step)
-    {
-        const auto &v = form.View();
-        const double y = edit::StaffBandTop(form.Score(), v, 1, 1, staff) +
-                         (form.Score().StaffData[std::size_t(staff)].SpaceAbove + 10 + step) * v.StepHeight;
-        const double x = layout::CalcMeasurePos(form.Score(), v, measure) + cols * v.XUnit;
-        return QPoint(int(std::lround(x)), int(std::lround(y)));
-    }
-    static void Click(ScoreForm &form, QPoint p)
-    {
-        QTest::mousePress(form.bgPic(), Qt::LeftButton, {}, p);
-        QTest::mouseRelease(form.bgPic(), Qt::LeftButton, {}, p);
-    }
-    // A move with the left button held (or none).
-    static void Move(ScoreForm &form, QPoint p, Qt::MouseButtons held)
-    {
-        QMouseEvent e(QEvent::MouseMove, QPointF(p), form.bgPic()->mapToGlobal(QPointF(p)), Qt::NoButton,
-                      held, Qt::NoModifier);
-        QCoreApplication::sendEvent(form.bgPic(), &e);
-    }
-    static void Drag(ScoreForm &form, QPoint from, QPoint to)
-    {
-        QTest::mousePress(form.bgPic(), Qt::LeftButton, {}, from);
-        Move(form, (from + to) / 2, Qt::LeftButton);
-        Move(form, to, Qt::LeftButton);
-        QTest::mouseRelease(form.bgPic(), Qt::LeftButton, {}, to);
-    }
-    QStringList Said() const
-    {
-        QStringList out;
-        for (const auto &b : boxes.boxes())
-            out << b.text;
-        return out;
-    }
-    QString LogText() const
-    {
-        const QDate d = QDate::currentDate();
-        QFile f(QDir(dir.path())
-                    .filePath(QStringLiteral("[%1-%2-%3]Tavrino 메시지.txt")
-                                  .arg(d.month(), 2, 10, QLatin1Char('0'))
-                                  .arg(d.day(), 2, 10, QLatin1Char('0'))
-                                  .arg(d.year(), 4, 10, QLatin1Char('0'))));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
 };
 
 } // namespace
@@ -170,7 +102,7 @@ TEST_F(CanvasEditingTest, RubberBandSelectsTheNotesOfOneStaff)
     EXPECT_EQ(selected, 2);
     // A drag is not a click: the cursor stays; the band is gone.
     EXPECT_EQ(form->View().CursorTag, tag);
-    EXPECT_FALSE(form->bgPic()->Band);
+    EXPECT_FALSE(form->bgPic()->Band());
     // A plain click keeps the selection; a band over empty space clears it.
     Click(*form, At(*form, 1, 5, 1.0, -6));
     int kept = 0;
@@ -189,12 +121,12 @@ TEST_F(CanvasEditingTest, BandFollowsThePointerWhileTheButtonIsHeld)
     const QPoint to = At(*form, 1, 3, 2.0, -3);
     QTest::mousePress(form->bgPic(), Qt::LeftButton, {}, from);
     Move(*form, to, Qt::LeftButton);
-    ASSERT_TRUE(form->bgPic()->Band);
-    EXPECT_EQ(form->bgPic()->Band->toRect(), QRect(from, to).normalized().adjusted(0, 0, -1, -1));
+    ASSERT_TRUE(form->bgPic()->Band());
+    EXPECT_EQ(form->bgPic()->Band()->toRect(), QRect(from, to).normalized().adjusted(0, 0, -1, -1));
     QTest::mouseRelease(form->bgPic(), Qt::LeftButton, {}, to);
     // After the mouse-up the drag start is gone: no band.
     Move(*form, from, Qt::LeftButton);
-    EXPECT_FALSE(form->bgPic()->Band);
+    EXPECT_FALSE(form->bgPic()->Band());
 }
 
 TEST_F(CanvasEditingTest, BoundaryDragWidensTheMeasureMarksTheScoreAndUndoes)
@@ -274,18 +206,18 @@ TEST_F(CanvasEditingTest, StaffMarkerBlinksEveryHalfSecond)
     ScoreForm *form = NewScore();
     EXPECT_EQ(form->Timer1()->interval(), 500);
     EXPECT_TRUE(form->Timer1()->isActive());
-    const bool shown = form->bgPic()->StaffPosShown;
+    const bool shown = form->bgPic()->StaffPosShown();
     form->Timer1_Timer();
-    EXPECT_NE(form->bgPic()->StaffPosShown, shown);
+    EXPECT_NE(form->bgPic()->StaffPosShown(), shown);
     form->Timer1_Timer();
-    EXPECT_EQ(form->bgPic()->StaffPosShown, shown);
+    EXPECT_EQ(form->bgPic()->StaffPosShown(), shown);
     // The text tool hides the cursor and stops the blink; the arrow brings both back.
     tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymTextTool;
     Move(*form, At(*form, 1, 2, 1.0, -6), Qt::NoButton);
     EXPECT_FALSE(form->Timer1()->isActive());
-    EXPECT_FALSE(form->bgPic()->CursorVisible);
+    EXPECT_FALSE(form->bgPic()->CursorVisible());
     tavrino::shell::ThePaletteState().CurrentInputSymbol = -1;
     Move(*form, At(*form, 1, 2, 1.0, -6), Qt::NoButton);
     EXPECT_TRUE(form->Timer1()->isActive());
-    EXPECT_TRUE(form->bgPic()->CursorVisible);
+    EXPECT_TRUE(form->bgPic()->CursorVisible());
 }

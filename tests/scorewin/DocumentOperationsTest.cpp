@@ -108,13 +108,11 @@ TEST_F(DocumentOperationsTest, CopyAndPasteGoThroughTheSnapshotWithTheWindowBusy
     EXPECT_EQ(window.calls.last(), QStringLiteral("IngOff"));
     EXPECT_FALSE(window.busy);
 
-    // The paste reads the copy marks from the snapshot taken just before it.
+    // The paste reads the copy marks from the snapshot it takes first.
     doc.View().CursorTag = model::MakeCursorTag(1, 3, 0.5f, 1);
     window.calls.clear();
-    EXPECT_TRUE(Call("BackUPArray"));
-    EXPECT_TRUE(window.calls.isEmpty()) << "a snapshot alone shows nothing";
-    EXPECT_EQ(doc.View().UndoAvailable, -1);
     EXPECT_TRUE(Call("PasteData"));
+    EXPECT_EQ(doc.View().UndoAvailable, -1);
     EXPECT_EQ(NotesIn(doc.Score(), 3), 1);
     EXPECT_EQ(NotesIn(doc.Score(), 1), 1);
     EXPECT_EQ(window.calls,
@@ -135,14 +133,12 @@ TEST_F(DocumentOperationsTest, TheProcessResetEmptiesTheCopyBuffersOfWindowsWith
     EXPECT_TRUE(Call("CopyFromNote"));
 
     doc.View().CursorTag = model::MakeCursorTag(1, 2, 0.5f, 1);
-    EXPECT_TRUE(Call("BackUPArray"));
     EXPECT_TRUE(Call("PasteDataFromNote"));
     ASSERT_EQ(NotesIn(doc.Score(), 2), 1) << "the buffers held the copied note";
 
     test::ResetProcessState();
     doc.View().CursorTag = model::MakeCursorTag(1, 3, 0.5f, 1);
     doc.View().LastPasteTime = 0; // not a repeated key press
-    EXPECT_TRUE(Call("BackUPArray"));
     EXPECT_TRUE(Call("PasteDataFromNote"));
     EXPECT_EQ(NotesIn(doc.Score(), 3), 0);
 }

@@ -2,6 +2,7 @@
 // reference list they open, on a real score window.
 #include "scorewin/PropertyPanels.h"
 
+#include "common/Controls.h"
 #include "common/ScoreFixtures.h"
 #include "scorewin/InstrumentList.h"
 #include "scorewin/ScoreWindowFixture.h"
@@ -18,6 +19,7 @@
 using namespace scorewintest;
 using tavrino::shell::ScoreForm;
 
+using tavrino::test::Control;
 namespace {
 
 class PanelsTest : public ScoreWindowTest
@@ -85,17 +87,17 @@ TEST_F(PanelsTest, NotePanelWritesChosenValuesOnOkOnly)
     auto *panel = tavrino::shell::NoteFrame::Of(*form, true);
     ASSERT_TRUE(panel->Open(e, -1));
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panel->DurationText->text(), QStringLiteral("120"));
-    panel->DurationText->setText(QStringLiteral("1000"));
-    panel->VelocityText->setText(QStringLiteral("-5"));
+    EXPECT_EQ(Control<QLineEdit>(*panel, "DurationText")->text(), QStringLiteral("120"));
+    Control<QLineEdit>(*panel, "DurationText")->setText(QStringLiteral("1000"));
+    Control<QLineEdit>(*panel, "VelocityText")->setText(QStringLiteral("-5"));
     panel->Command4_Click();
     EXPECT_EQ(form->Score().ScoreModified, 0) << "cancel writes nothing";
 
     panel->Open(e, -1);
-    panel->DurationText->setText(QStringLiteral("1000"));
-    panel->VelocityText->setText(QStringLiteral("-5"));
+    Control<QLineEdit>(*panel, "DurationText")->setText(QStringLiteral("1000"));
+    Control<QLineEdit>(*panel, "VelocityText")->setText(QStringLiteral("-5"));
     panel->Command9_Click();
-    EXPECT_EQ(panel->TransText->text(), QStringLiteral("12"));
+    EXPECT_EQ(Control<QLineEdit>(*panel, "TransText")->text(), QStringLiteral("12"));
     panel->Command3_Click();
     EXPECT_FALSE(panel->isVisible());
     const auto &n = form->Score().NoteData.back();
@@ -116,16 +118,16 @@ TEST_F(PanelsTest, MeasurePanelShowsTheEffectiveTempoAndKeepsOpenOnARefusal)
     form->Score().ScoreModified = 0;
     auto *panel = tavrino::shell::MeasureFrame::Of(*form, true);
     panel->Open(2);
-    EXPECT_EQ(panel->MeasureTempoText->text(), QStringLiteral("100"));
+    EXPECT_EQ(Control<QLineEdit>(*panel, "MeasureTempoText")->text(), QStringLiteral("100"));
     EXPECT_EQ(form->Score().MeasureData[2].Tempo, 0) << "opening writes nothing";
-    panel->MeasureTempoText->setText(QStringLiteral("31"));
+    Control<QLineEdit>(*panel, "MeasureTempoText")->setText(QStringLiteral("31"));
     panel->Command11_Click();
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("템포의 범위를 벗어났습니다"));
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(form->Score().ScoreModified, 0);
-    panel->MeasureTempoText->setText(QStringLiteral("90"));
-    panel->MeasureCheck->setChecked(true);
+    Control<QLineEdit>(*panel, "MeasureTempoText")->setText(QStringLiteral("90"));
+    Control<QCheckBox>(*panel, "MeasureCheck")->setChecked(true);
     panel->Command11_Click();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(form->Score().MeasureData[std::size_t(form->Score().MeasureCount)].Tempo, 90);
@@ -140,16 +142,17 @@ TEST_F(PanelsTest, ListButtonsAddToTheOpenListAndAClosedOneStartsEmpty)
     auto *list = form->findChild<tavrino::shell::InstrumentList *>();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("악기 리스트"));
-    EXPECT_EQ(list->List1->count(), 128);
-    EXPECT_TRUE(list->List1->item(0)->text().startsWith(QStringLiteral("[0] ")));
+    EXPECT_EQ(Control<QListWidget>(*list, "List1")->count(), 128);
+    EXPECT_TRUE(Control<QListWidget>(*list, "List1")->item(0)->text().startsWith(QStringLiteral("[0] ")));
     panel->ControlList_Click();
     EXPECT_EQ(list->windowTitle(), QStringLiteral("콘트롤 리스트"));
-    EXPECT_EQ(list->List1->count(), 128 + 42);
+    EXPECT_EQ(Control<QListWidget>(*list, "List1")->count(), 128 + 42);
     list->Command1_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     panel->ControlList_Click();
     list = form->findChild<tavrino::shell::InstrumentList *>();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->List1->count(), 42);
-    EXPECT_EQ(list->List1->item(0)->text(), QStringLiteral("1.Modulation wheel 음의 떨림조절 (data=0~127)"));
+    EXPECT_EQ(Control<QListWidget>(*list, "List1")->count(), 42);
+    EXPECT_EQ(Control<QListWidget>(*list, "List1")->item(0)->text(),
+              QStringLiteral("1.Modulation wheel 음의 떨림조절 (data=0~127)"));
 }

@@ -122,9 +122,9 @@ TEST_F(RightClickTest, OpensThePanelOfWhatLiesUnderThePointerAndWritesNothing)
     auto *notePanel = Shown<shell::NoteFrame>();
     ASSERT_NE(notePanel, nullptr);
     EXPECT_EQ(notePanel->Slot(), -1);
-    EXPECT_EQ(notePanel->VelocityText->text(), QStringLiteral("100"));
-    EXPECT_EQ(notePanel->Image1->accessibleName(), QStringLiteral("사분음표"));
-    EXPECT_FALSE(notePanel->Image1->pixmap().isNull());
+    EXPECT_EQ(Control<QLineEdit>(*notePanel, "VelocityText")->text(), QStringLiteral("100"));
+    EXPECT_EQ(Control<QLabel>(*notePanel, "Image1")->accessibleName(), QStringLiteral("사분음표"));
+    EXPECT_FALSE(Control<QLabel>(*notePanel, "Image1")->pixmap().isNull());
     // Its corner at the box's bottom-right corner.
     const QPoint corner = On(note) + QPoint(5, 4);
     EXPECT_EQ(notePanel->pos(), corner);
@@ -134,14 +134,14 @@ TEST_F(RightClickTest, OpensThePanelOfWhatLiesUnderThePointerAndWritesNothing)
     EXPECT_EQ(Shown<shell::NoteFrame>(), nullptr) << "the next right click puts the panel away";
     auto *controlPanel = Shown<shell::ControlFrame>();
     ASSERT_NE(controlPanel, nullptr);
-    EXPECT_EQ(controlPanel->ContText1->text(), QStringLiteral("7"));
+    EXPECT_EQ(Control<QLineEdit>(*controlPanel, "ContText1")->text(), QStringLiteral("7"));
 
     RightClick(EmptyIn(4));
     EXPECT_EQ(Shown<shell::ControlFrame>(), nullptr);
     auto *measurePanel = Shown<shell::MeasureFrame>();
     ASSERT_NE(measurePanel, nullptr);
-    EXPECT_EQ(measurePanel->MeasureNoText->text(), QStringLiteral("4"));
-    EXPECT_EQ(measurePanel->MeasureTempoText->text(), QStringLiteral("100"));
+    EXPECT_EQ(Control<QLineEdit>(*measurePanel, "MeasureNoText")->text(), QStringLiteral("4"));
+    EXPECT_EQ(Control<QLineEdit>(*measurePanel, "MeasureTempoText")->text(), QStringLiteral("100"));
     EXPECT_EQ(measurePanel->pos(), EmptyIn(4));
 
     // The note tool stayed chosen and placed nothing; nothing was written.
@@ -202,11 +202,11 @@ TEST_F(RightClickTest, ChordNoteThreeTakesLengthVelocityAndTiming)
     auto *panel = Shown<shell::NoteFrame>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->Slot(), 3);
-    EXPECT_EQ(panel->VelocityText->text(), QStringLiteral("90"));
-    panel->DurationText->setText(QStringLiteral("2"));
-    panel->VelocityText->setText(QStringLiteral("-5"));
-    panel->TimmingText->setText(QStringLiteral("+10"));
-    panel->Check1->setChecked(true);
+    EXPECT_EQ(Control<QLineEdit>(*panel, "VelocityText")->text(), QStringLiteral("90"));
+    Control<QLineEdit>(*panel, "DurationText")->setText(QStringLiteral("2"));
+    Control<QLineEdit>(*panel, "VelocityText")->setText(QStringLiteral("-5"));
+    Control<QLineEdit>(*panel, "TimmingText")->setText(QStringLiteral("+10"));
+    Control<QCheckBox>(*panel, "Check1")->setChecked(true);
     panel->Command3_Click();
 
     const model::ScoreNote &after =

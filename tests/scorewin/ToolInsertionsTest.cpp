@@ -1,6 +1,6 @@
 // The insertion tools on a real score window, driven with hand-made clicks
-// as the canvas dispatcher computes them, and the tool-choosing operations
-// of the palettes with their dialogs.
+// as the window builds them, and the tool-choosing operations of the
+// palettes with their dialogs.
 #include "scorewin/ToolInsertions.h"
 
 #include "common/Controls.h"
@@ -332,7 +332,7 @@ TEST_F(ToolInsertionsTest, ScannedNotesLandFromTheCursorWithTheirOwnValues)
     notes.Append({model::SymSharp, 8.0f, 300.0f, 0, 0, 0, 0});
     notes.Append({model::SymNoteEighth, 8.0f, 350.0f, 1, 0, 0, 0});
     notes.Append({1, 0.0f, 0.0f, 0, 0, 0, 0});
-    shell::InsertOCRData(*form, notes, shell::ReplayAsToolClick);
+    shell::InsertOCRData(*form, notes);
 
     const ScoreNote *quarter = nullptr;
     const ScoreNote *eighth = nullptr;

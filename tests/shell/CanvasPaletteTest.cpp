@@ -2,6 +2,7 @@
 // and arrow keys, the velocity box and the length box follow what the
 // canvas does with them.
 #include "ShellFixture.h"
+#include "common/CanvasDriving.h"
 #include "common/ScoreFixtures.h"
 #include "edit/PointerLocation.h"
 #include "layout/PageFlow.h"
@@ -13,9 +14,6 @@
 #include "shell/PaletteBar.h"
 #include "uibase/PaletteState.h"
 
-#include <QDate>
-#include <QDir>
-#include <QFile>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -26,74 +24,14 @@ using shell::ScoreForm;
 
 namespace {
 
-class CanvasEditingTest : public ShellTest
+class CanvasEditingTest : public test::CanvasTest<ShellTest>
 {
 protected:
-    // A score window showing two treble staves of 12 measures of 4 columns.
+    // The canvas score in a window of the started main window.
     ScoreForm *NewScore()
     {
         StartMain();
-        SetNewScoreValues(2, 10);
-        ScoreForm *form = AddNewScoreWindow();
-        form->Score() = test::MakeScore(2, 12);
-        Reflow(*form);
-        form->SetMessageLogFolder(dir.path());
-        tavrino::shell::ThePaletteState().CurrentInputSymbol = -1;
-        return form;
-    }
-    static void Reflow(ScoreForm &form)
-    {
-        for (int m = 1; m <= form.Score().MeasureCount; ++m)
-            model::SortMeasureElements(form.Score(), int16_t(m));
-        layout::LayoutPages(form.Score(), form.View());
-        form.View().CurrentPage = 1;
-        form.RedrawScore();
-    }
-    // The canvas point `cols` columns into the measure on the staff of
-    // line 1, at the staff step (0 two steps below the bottom line).
-    static QPoint At(const ScoreForm &form, int staff, int measure, double cols, int step)
-    {
-        const auto &v = form.View();
-        const double y = edit::StaffBandTop(form.Score(), v, 1, 1, staff) +
-                         (form.Score().StaffData[std::size_t(staff)].SpaceAbove + 10 + step) * v.StepHeight;
-        const double x = layout::CalcMeasurePos(form.Score(), v, measure) + cols * v.XUnit;
-        return QPoint(int(std::lround(x)), int(std::lround(y)));
-    }
-    static void Click(ScoreForm &form, QPoint p)
-    {
-        QTest::mousePress(form.bgPic(), Qt::LeftButton, {}, p);
-        QTest::mouseRelease(form.bgPic(), Qt::LeftButton, {}, p);
-    }
-    // A move with the left button held (or none).
-    static void Move(ScoreForm &form, QPoint p, Qt::MouseButtons held)
-    {
-        QMouseEvent e(QEvent::MouseMove, QPointF(p), form.bgPic()->mapToGlobal(QPointF(p)), Qt::NoButton,
-                      held, Qt::NoModifier);
-        QCoreApplication::sendEvent(form.bgPic(), &e);
-    }
-    static void Drag(ScoreForm &form, QPoint from, QPoint to)
-    {
-        QTest::mousePress(form.bgPic(), Qt::LeftButton, {}, from);
-        Move(form, (from + to) / 2, Qt::LeftButton);
-        Move(form, to, Qt::LeftButton);
-        QTest::mouseRelease(form.bgPic(), Qt::LeftButton, {}, to);
-    }
-    QStringList Said() const
-    {
-        QStringList out;
-        for (const auto &b : boxes.boxes())
-            out << b.text;
-        return out;
-    }
-    QString LogText() const
-    {
-        const QDate d = QDate::currentDate();
-        QFile f(QDir(dir.path())
-                    .filePath(QStringLiteral("[%1-%2-%3]Tavrino 메시지.txt")
-                                  .arg(d.month(), 2, 10, QLatin1Char('0'))
-                                  .arg(d.day(), 2, 10, QLatin1Char('0'))
-                                  .arg(d.year(), 4, 10, QLatin1Char('0'))));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        return CanvasTest::NewScore();
     }
 };
 
@@ -140,9 +78,9 @@ TEST_F(CanvasEditingTest, NoteColourViewShowsTheEnteredNoteInItsVelocityColourUn
     const QRgb shade = qRgb(0, 64, 0); // velocity 127
     auto shaded = [&] {
         int n = 0;
-        for (int y = 0; y < form->bgPic()->Image.height(); ++y)
-            for (int x = 0; x < form->bgPic()->Image.width(); ++x)
-                n += form->bgPic()->Image.pixel(x, y) == shade;
+        for (int y = 0; y < form->bgPic()->Image().height(); ++y)
+            for (int x = 0; x < form->bgPic()->Image().width(); ++x)
+                n += form->bgPic()->Image().pixel(x, y) == shade;
         return n;
     };
     ASSERT_EQ(shaded(), 0);
@@ -156,7 +94,7 @@ TEST_F(CanvasEditingTest, NoteColourViewShowsTheEnteredNoteInItsVelocityColourUn
     const double glyphX = std::nearbyint(p.x() / (0.25 * v.XUnit)) * 0.25 * v.XUnit +
                           model::SymbolTable(model::SymNoteQuarter).OffsetX - 8;
     const double snapY = std::nearbyint(p.y() / double(v.StepHeight)) * v.StepHeight;
-    EXPECT_EQ(form->bgPic()->Image.pixel(int(glyphX + 0.45 * v.XUnit), int(snapY - 0.5 * v.StepHeight)),
+    EXPECT_EQ(form->bgPic()->Image().pixel(int(glyphX + 0.45 * v.XUnit), int(snapY - 0.5 * v.StepHeight)),
               shade);
     // The next page drawing shows the note as the note-colour view draws it.
     form->RedrawScore();

@@ -78,8 +78,8 @@ protected:
             form.Score().StaffData[std::size_t(staff)].SpaceAbove * form.View().StepHeight +
             *form.View().LineStaffY.Cell(1, staff);
         EXPECT_FLOAT_EQ(form.View().CursorTop + form.View().StepHeight, staffTop);
-        EXPECT_TRUE(form.bgPic()->CursorVisible);
-        EXPECT_EQ(form.bgPic()->CursorRect.top(), form.View().CursorTop);
+        EXPECT_TRUE(form.bgPic()->CursorVisible());
+        EXPECT_EQ(form.bgPic()->CursorRect().top(), form.View().CursorTop);
     }
 };
 

@@ -2,6 +2,7 @@
 // window: their questions, the undo step and modified flag they leave, and
 // the velocity editor driven with the mouse.
 #include "ShellFixture.h"
+#include "common/Controls.h"
 #include "common/ScoreFixtures.h"
 #include "edit/BatchAdjust.h"
 #include "scorewin/VelocityPanel.h"
@@ -19,6 +20,7 @@ using tavrino::platform::MsgButtons;
 using tavrino::shell::ScoreForm;
 using tavrino::shell::VelocityPanel;
 
+using tavrino::test::Control;
 namespace {
 
 class PerformanceTest : public ShellTest
@@ -130,28 +132,28 @@ TEST_F(PerformanceTest, VelocityEditorDragsAppliesAndUndoes)
     VelocityPanel *panel = VelocityPanel::Of(*form, false);
     ASSERT_TRUE(panel);
     ASSERT_TRUE(panel->isVisible());
-    EXPECT_EQ(panel->VelocityLabel->text(),
+    EXPECT_EQ(Control<QLabel>(*panel, "VelocityLabel")->text(),
               QStringLiteral("음의 강약(Velocity) 조정 1번째 보표상 모든 음표"));
-    ASSERT_EQ(panel->State.Bars.size(), 3u);
-    EXPECT_EQ(panel->State.Average, 80);
+    ASSERT_EQ(panel->State().Bars.size(), 3u);
+    EXPECT_EQ(panel->State().Average, 80);
     EXPECT_EQ(form->View().UndoAvailable, 0) << "opening takes no snapshot";
 
     // The second bar's handle pulled up to top 100 reads 63.
     const QRect handle = panel->HandleRect(1);
     Drag(panel, handle.center(), 100 - handle.top());
-    EXPECT_EQ(panel->State.Bars[1].Value, 63);
+    EXPECT_EQ(panel->State().Bars[1].Value, 63);
     EXPECT_EQ(panel->HandleRect(1).top(), 99) << "the handle snaps to 98.53";
 
     // The average handle raised by ten steps adds 10 to every bar.
     const QRect avg = panel->AverageHandleRect();
-    const int up = int(std::lround(panel->State.Scale.LineY(90) - panel->State.Scale.LineY(80)));
+    const int up = int(std::lround(panel->State().Scale.LineY(90) - panel->State().Scale.LineY(80)));
     Drag(panel, avg.center(), up);
-    EXPECT_EQ(panel->State.Average, 90);
-    EXPECT_EQ(panel->State.Bars[0].Value, 90);
-    EXPECT_EQ(panel->State.Bars[1].Value, 73);
-    EXPECT_EQ(panel->State.Bars[2].Value, 127);
+    EXPECT_EQ(panel->State().Average, 90);
+    EXPECT_EQ(panel->State().Bars[0].Value, 90);
+    EXPECT_EQ(panel->State().Bars[1].Value, 73);
+    EXPECT_EQ(panel->State().Bars[2].Value, 127);
 
-    panel->VelocityCMD->click();
+    Control<QPushButton>(*panel, "VelocityCMD")->click();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(Note(*form, 1).Velocity, 90);
     EXPECT_EQ(Note(*form, 2).Velocity, 73);
@@ -169,11 +171,11 @@ TEST_F(PerformanceTest, CancelAndCloseLeaveTheScoreAlone)
         VelocityPanel *panel = VelocityPanel::Of(*form, false);
         ASSERT_TRUE(panel && panel->isVisible());
         Drag(panel, panel->HandleRect(0).center(), 20);
-        ASSERT_NE(panel->State.Bars[0].Value, 80);
+        ASSERT_NE(panel->State().Bars[0].Value, 80);
         if (viaCloseBox) {
-            Click(panel, panel->XLabel->geometry().center());
+            Click(panel, Control<QLabel>(*panel, "XLabel")->geometry().center());
         } else {
-            panel->VelocityCancel->click();
+            Control<QPushButton>(*panel, "VelocityCancel")->click();
         }
         EXPECT_FALSE(panel->isVisible());
         EXPECT_EQ(Note(*form, 1).Velocity, 80);
@@ -203,7 +205,8 @@ TEST_F(PerformanceTest, ALineOfMoreThanTwoHundredNotePositionsSaysWhatItLeavesOu
     main->RunCommand(QStringLiteral("mnu_velocityControl_Click"));
     VelocityPanel *panel = VelocityPanel::Of(*form, false);
     ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->State.Bars.size(), 200u);
-    EXPECT_TRUE(panel->VelocityLabel->text().contains(QStringLiteral("앞의 200개 위치만")));
-    EXPECT_TRUE(panel->VelocityLabel->text().contains(QStringLiteral("나머지 3개")));
+    EXPECT_EQ(panel->State().Bars.size(), 200u);
+    EXPECT_TRUE(
+        Control<QLabel>(*panel, "VelocityLabel")->text().contains(QStringLiteral("앞의 200개 위치만")));
+    EXPECT_TRUE(Control<QLabel>(*panel, "VelocityLabel")->text().contains(QStringLiteral("나머지 3개")));
 }

@@ -124,7 +124,7 @@ TEST_F(PlayMusicTest, PlaySendsTheStaffSetUpThenEachQuarterOnItsHalfSecond)
     EXPECT_EQ(tavrino::playback::ThePlaybackState().ScorePlayStarted, 1);
     // The window is back: its canvas enabled and at the top, the play key up.
     EXPECT_TRUE(form->bgPic()->isEnabled());
-    EXPECT_FALSE(form->bgPic()->PlayBox);
+    EXPECT_FALSE(form->bgPic()->PlayBox());
     EXPECT_TRUE(form->PageImages().Empty());
     EXPECT_EQ(main->Toolbar2->Button(1)->Value(), 0);
 }
@@ -135,7 +135,7 @@ TEST_F(PlayMusicTest, APlayWhileOneRunsOrStopsIsRefusedAndAStopLeavesNoNoteSound
     bool boxedWhilePlaying = false;
     At(300, [&] {
         EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 1);
-        EXPECT_TRUE(form->bgPic()->PlayBox);
+        EXPECT_TRUE(form->bgPic()->PlayBox());
         main->RunCommand(QStringLiteral("mnu_play_all_Click"));
         boxedWhilePlaying = !boxes.boxes().empty() &&
                             boxes.boxes().back().text == QStringLiteral("현재 다른 악보 연주 중입니다");
@@ -194,15 +194,15 @@ TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
     bool sawPage2 = false;
     bool stopped = false;
     clock.StartTimer(1, [&] {
-        if (form->bgPic()->PlayBox)
-            boxes.insert({int(form->bgPic()->PlayBox->left()), int(form->bgPic()->PlayBox->top())});
+        if (form->bgPic()->PlayBox())
+            boxes.insert({int(form->bgPic()->PlayBox()->left()), int(form->bgPic()->PlayBox()->top())});
         canvasTops.insert(form->bgPic()->y());
         if (!stopped && form->DisplayLabel()->text() == QStringLiteral("연주중..페이지=2")) {
             if (!sawPage2) {
                 // The picture shown is page 2's, not the page the window had.
                 QImage page2;
                 EXPECT_TRUE(form->PageImages().Show(2, page2));
-                EXPECT_EQ(form->bgPic()->Image, page2);
+                EXPECT_EQ(form->bgPic()->Image(), page2);
                 // Both pages are held packed, in a small part of one page's pixels.
                 EXPECT_EQ(form->PageImages().Count(), 2u);
                 EXPECT_LT(form->PageImages().Bytes(), std::size_t(page2.sizeInBytes()) / 10);
@@ -236,7 +236,7 @@ TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
     }
     // Back on the page the window showed, at the top as a page click puts
     // it, with no box.
-    EXPECT_FALSE(form->bgPic()->PlayBox);
+    EXPECT_FALSE(form->bgPic()->PlayBox());
     EXPECT_LE(form->bgVScroll()->value(), 1);
     EXPECT_EQ(form->bgPic()->y(), -form->bgVScroll()->value());
     EXPECT_EQ(form->View().CurrentPage, 1);
@@ -270,7 +270,7 @@ TEST_F(PlayMusicTest, ADaCapoBackToAPageNotPicturedShowsThatPage)
         QImage page1, page2;
         EXPECT_TRUE(form->PageImages().Show(1, page1));
         EXPECT_TRUE(form->PageImages().Show(2, page2));
-        EXPECT_EQ(form->bgPic()->Image, page1);
+        EXPECT_EQ(form->bgPic()->Image(), page1);
         EXPECT_NE(page1, page2);
         main->Toolbar2->Button(3)->action()->trigger();
     });

@@ -450,7 +450,7 @@ TEST_F(ScoreFormTest, NewScoreWindowDrawsItsFirstPage)
 {
     StartMain();
     ScoreForm *form = NewScore();
-    const QImage &image = form->bgPic()->Image;
+    const QImage &image = form->bgPic()->Image();
     ASSERT_EQ(image.size(), QSize(form->View().CanvasWidth, form->View().CanvasHeight));
     EXPECT_EQ(form->bgPic()->size(), image.size());
     // Dark pixels: the title block at the top and the staff below it.
@@ -590,14 +590,13 @@ TEST_F(ScoreFormTest, EachCallOfACommandFailsOnItsOwnAndIsReported)
     EXPECT_FALSE(main->Dispatch(QStringLiteral("Undo")));
     main->RunCommand(QStringLiteral("mnu_Paste_Click"));
     main->RunCommand(QStringLiteral("RelayTuplet"));
-    EXPECT_EQ(w->calls,
-              (QStringList{QStringLiteral("Undo"), QStringLiteral("BackUPArray"), QStringLiteral("PasteData"),
-                           QStringLiteral("잇단음처리 0"), QStringLiteral("RedrawScore")}));
+    EXPECT_EQ(w->calls, (QStringList{QStringLiteral("Undo"), QStringLiteral("PasteData"),
+                                     QStringLiteral("잇단음처리 0"), QStringLiteral("RedrawScore")}));
     // Each failure is told, with the operation and the error.
-    ASSERT_EQ(boxes.boxes().size(), 5);
+    ASSERT_EQ(boxes.boxes().size(), 4);
     EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("Undo")));
     EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("operation failed")));
-    EXPECT_TRUE(boxes.boxes()[3].text.contains(QStringLiteral("잇단음처리")));
+    EXPECT_TRUE(boxes.boxes()[2].text.contains(QStringLiteral("잇단음처리")));
     // The hairpin relays stop at the first failure.
     w->calls.clear();
     main->RunCommand(QStringLiteral("RelayCrescendo"));
@@ -608,27 +607,13 @@ TEST_F(ScoreFormTest, ScoreWindowServesTheMainWindowsScoreOperations)
 {
     StartMain();
     ScoreForm *form = NewScore();
-    for (const char *op : {"SaveFile",
-                           "파일명",
-                           "Undo",
-                           "BackUPArray",
-                           "CopyData",
-                           "PasteData",
-                           "CopyFromNote",
-                           "PasteDataFromNote",
-                           "CopyReady",
-                           "마디추가",
-                           "InsertMeasure",
-                           "DeleteMeasure",
-                           "ControlMeasureWidth",
-                           "ReCalcMeasureWidth",
-                           "RedrawScore",
-                           "SetGridline",
-                           "PrintVoidScore",
-                           "IngON",
-                           "IngOff",
-                           "ArrowPress",
-                           "bgPic.SetFocus"})
+    for (const char *op : {"SaveFile",           "파일명",        "Undo",
+                           "CopyData",           "PasteData",     "CopyFromNote",
+                           "PasteDataFromNote",  "CopyReady",     "마디추가",
+                           "InsertMeasure",      "DeleteMeasure", "ControlMeasureWidth",
+                           "ReCalcMeasureWidth", "RedrawScore",   "SetGridline",
+                           "PrintVoidScore",     "IngON",         "IngOff",
+                           "ArrowPress",         "bgPic.SetFocus"})
         EXPECT_TRUE(form->HasOperation(QString::fromUtf8(op))) << op;
 
     // Undo after a measure was added puts the score back.
