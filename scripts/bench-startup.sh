@@ -2,7 +2,8 @@
 # Times the editor's start-up as a whole process: from launch with the
 # 25,600-note benchmark score on the command line until the main window is
 # mapped on a display of its own (Xvfb), and reads the process's peak memory
-# (VmHWM) and thread count once it has come to rest. Prints each run and the
+# (VmHWM) when the window maps and again, with the thread count, once it has
+# come to rest (the synthesizer loads after the window). Prints each run and the
 # minimum and median. Run after a Release build in build/.
 #
 #   scripts/bench-startup.sh [editor binary] [runs] [score]
@@ -66,6 +67,7 @@ cpu_ms() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print int(($12 +
 
 times=()
 peaks=()
+mapped_peaks=()
 cpus=()
 echo "editor: $editor"
 echo "score:  ${score:-(none)}"
@@ -83,6 +85,7 @@ for run in $(seq "$runs"); do
     if main_window_mapped; then
       mapped=$(now_ms)
       cpu=$(cpu_ms "$editor_pid")
+      mapped_peak=$(status_field VmHWM "$editor_pid")
       break
     fi
     sleep 0.005
@@ -98,12 +101,14 @@ for run in $(seq "$runs"); do
   ms=$((mapped - start))
   times+=("$ms")
   peaks+=("$peak")
+  mapped_peaks+=("$mapped_peak")
   cpus+=("$cpu")
-  printf 'run %2d: %5d ms to the window (%5d ms cpu), peak %6d kB, at rest %6d kB, %3d threads\n' \
-    "$run" "$ms" "$cpu" "$peak" "$rss" "$threads"
+  printf 'run %2d: %5d ms to the window (%5d ms cpu), peak %6d kB at the window, %6d kB at rest (%6d kB resident), %3d threads\n' \
+    "$run" "$ms" "$cpu" "$mapped_peak" "$peak" "$rss" "$threads"
 done
 
 stats() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "min %d  median %d", v[1], v[int((NR + 1) / 2)] }'; }
 echo "time to window (ms): $(stats "${times[@]}")"
 echo "cpu to window (ms):  $(stats "${cpus[@]}")"
-echo "peak memory (kB):    $(stats "${peaks[@]}")"
+echo "peak at the window (kB): $(stats "${mapped_peaks[@]}")"
+echo "peak at rest (kB):    $(stats "${peaks[@]}")"
