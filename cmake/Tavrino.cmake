@@ -87,7 +87,8 @@ function(tavrino_tests name)
   tavrino_test_shards(test_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# The headers every test source is compiled with, parsed once per program:
+# With TAVRINO_PRECOMPILE_TEST_HEADERS, the headers every test source is compiled with,
+# parsed once per program:
 # GoogleTest, the standard library and, for the Qt programs, the Qt classes
 # most tests and the headers they test include. Only headers from outside the
 # project, so that a change of ours never rebuilds them.
@@ -101,6 +102,9 @@ set(TAVRINO_TEST_QT_PCH
     <QSlider> <QMouseEvent> <QKeyEvent>)
 
 function(tavrino_test_pch target)
+  if(NOT TAVRINO_PRECOMPILE_TEST_HEADERS)
+    return()
+  endif()
   cmake_parse_arguments(P "QT" "" "" ${ARGN})
   target_precompile_headers(${target} PRIVATE ${TAVRINO_TEST_PCH})
   if(P_QT)
