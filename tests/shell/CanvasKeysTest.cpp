@@ -214,3 +214,34 @@ TEST_F(CanvasKeysTest, EnterAtTheInputCursorEntersWhatAClickThereEnters)
         form->Undo();
     }
 }
+
+TEST_F(CanvasKeysTest, EnterRightAfterAClickRefusesTheSameNoteAndTakesNoUndoStep)
+{
+    ScoreForm *form = NewScore();
+    const auto &v = form->View();
+    QTest::keyClicks(form->bgPic(), QStringLiteral("3"));
+    const double y = edit::StaffBandTop(form->Score(), v, 1, 1, 1) +
+                     (form->Score().StaffData[1].SpaceAbove + 10 + 3) * v.StepHeight;
+    const double x = layout::CalcMeasurePos(form->Score(), v, 5) + 1.0 * v.XUnit;
+    QTest::mouseClick(form->bgPic(), Qt::LeftButton, {}, QPoint(int(std::lround(x)), int(std::lround(y))));
+    ASSERT_EQ(form->Score().NoteData.size(), 4u);
+    const model::ScoreNote &n = form->Score().NoteData.back();
+    ASSERT_EQ(n.Key, 55);
+
+    // One step above the clicked position Enter adds a chord note.
+    Key(*form, Qt::Key_Up);
+    Key(*form, Qt::Key_Return);
+    EXPECT_EQ(n.ChordY[0], 2);
+    EXPECT_EQ(n.ChordNote[0].Key, 57);
+
+    // Back on the clicked position it is the same note again: refused, and
+    // the refusal takes no undo step, so Undo still takes the chord note back.
+    const qsizetype said = boxes.boxes().size();
+    Key(*form, Qt::Key_Down);
+    Key(*form, Qt::Key_Return);
+    ASSERT_EQ(boxes.boxes().size(), said + 1);
+    EXPECT_TRUE(boxes.boxes().back().text.startsWith(QStringLiteral("중복")));
+    form->Undo();
+    ASSERT_EQ(form->Score().NoteData.size(), 4u);
+    EXPECT_EQ(form->Score().NoteData.back().ChordY[0], model::kChordSlotEmpty);
+}
