@@ -44,9 +44,10 @@ fi
 if [ "${TAVRINO_SANITIZE:-1}" != "0" ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  # Optimised a little: the tests run several times faster than unoptimised,
-  # and the reports keep their lines and frames.
-  run_suite "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  # Optimised a little: the tests run several times faster than unoptimised.
+  # Line tables only (-g1): the reports keep their files, lines and frames,
+  # and the tree compiles and links a quarter faster without the variables.
+  run_suite "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
     -DTAVRINO_SANITIZE=ON -DTAVRINO_BENCH=OFF -DTAVRINO_TESTS_ONLY=ON
 fi
 if [ -n "$fuzz_pid" ]; then

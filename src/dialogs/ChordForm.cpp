@@ -35,7 +35,7 @@ constexpr const char *kChordNames[kChordIndexes] = {
     "B", "B7", "Bm", "Bm7", "Bb",  "Bbm", "Bb7",          // 43..49
 };
 
-QString Number(float v)
+QString BeatText(float v)
 {
     return QString::number(double(v), 'g', 7);
 }
@@ -139,8 +139,8 @@ void ChordForm::SetChordName(int32_t index)
     if (index >= 0 && index < kChordIndexes && index != 1)
         ChordLabel->setText(ChordName(index));
     const model::DialogHandOver &dialogs = model::TheDialogHandOver();
-    NoteText->setText(Number(dialogs.NewChordStart));
-    NoteText2->setText(Number(dialogs.NewChordBeats));
+    NoteText->setText(BeatText(dialogs.NewChordStart));
+    NoteText2->setText(BeatText(dialogs.NewChordBeats));
 }
 
 void ChordForm::POption_Click(int index)

@@ -17,7 +17,7 @@ namespace tavrino::shell {
 
 namespace {
 
-constexpr QSize kPictureSize(56, 40);
+constexpr QSize kSymbolPictureSize(56, 40);
 
 struct Mark
 {
@@ -37,7 +37,7 @@ constexpr Mark kMarkTable[FastSymbolForm::kMarks] = {
 
 QPixmap Picture(const QString &tag)
 {
-    return MusicMarkPicture(char16_t(uint16_t(FastSymbolForm::TagValue(tag))), kPictureSize, 36);
+    return MusicMarkPicture(char16_t(uint16_t(FastSymbolForm::TagValue(tag))), kSymbolPictureSize, 36);
 }
 
 } // namespace
@@ -70,7 +70,7 @@ FastSymbolForm::FastSymbolForm(QWidget *parent) : QDialog(parent)
         const Mark &m = kMarkTable[i - 1];
         auto *b = new QToolButton(this);
         b->setIcon(QIcon(Picture(Tag(i))));
-        b->setIconSize(kPictureSize);
+        b->setIconSize(kSymbolPictureSize);
         b->setToolTip(QString::fromLatin1(m.name));
         b->setAutoRaise(true);
         Image1[std::size_t(i)] = b;
@@ -79,7 +79,7 @@ FastSymbolForm::FastSymbolForm(QWidget *parent) : QDialog(parent)
     }
 
     auto *previewBox = new QGroupBox(QStringLiteral("선택된 셈여림 표"), this);
-    Preview = MakePicturePreview(previewBox, kPictureSize);
+    Preview = MakePicturePreview(previewBox, kSymbolPictureSize);
     auto *previewLay = new QHBoxLayout(previewBox);
     previewLay->addWidget(Preview);
 

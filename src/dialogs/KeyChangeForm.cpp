@@ -20,7 +20,7 @@
 namespace tavrino::shell {
 
 namespace {
-constexpr QSize kPictureSize(100, 56);
+constexpr QSize kKeyPictureSize(100, 56);
 constexpr int kPerRow = 4;
 } // namespace
 
@@ -34,8 +34,8 @@ KeyChangeForm::KeyChangeForm(MainWindowLink *main, QWidget *parent) : QDialog(pa
     auto *grid = new QGridLayout(keys);
     for (int i = 0; i < kKeys; ++i) {
         auto *b = new QToolButton(keys);
-        b->setIcon(QIcon(KeySignaturePicture(i, kPictureSize)));
-        b->setIconSize(kPictureSize);
+        b->setIcon(QIcon(KeySignaturePicture(i, kKeyPictureSize)));
+        b->setIconSize(kKeyPictureSize);
         b->setAutoRaise(true);
         Image1[std::size_t(i)] = b;
         grid->addWidget(b, i / kPerRow, i % kPerRow);
@@ -43,7 +43,7 @@ KeyChangeForm::KeyChangeForm(MainWindowLink *main, QWidget *parent) : QDialog(pa
     }
 
     auto *selected = new QGroupBox(QStringLiteral("선택한 조표"), this);
-    SelectedImage = MakePicturePreview(selected, kPictureSize);
+    SelectedImage = MakePicturePreview(selected, kKeyPictureSize);
     auto *selectedLay = new QVBoxLayout(selected);
     selectedLay->addWidget(new QLabel(QStringLiteral("선택된 조표"), selected));
     selectedLay->addWidget(SelectedImage);
@@ -79,7 +79,7 @@ void KeyChangeForm::Image1_Click(int index)
     if (index < 0 || index >= kKeys)
         return;
     chosen_ = index;
-    SelectedImage->setPixmap(KeySignaturePicture(index, kPictureSize));
+    SelectedImage->setPixmap(KeySignaturePicture(index, kKeyPictureSize));
 }
 
 void KeyChangeForm::Command1_Click()

@@ -24,7 +24,7 @@ namespace tavrino::shell {
 
 namespace {
 
-constexpr QSize kPictureSize(60, 48);
+constexpr QSize kRepeatPictureSize(60, 48);
 
 struct OptionRow
 {
@@ -60,8 +60,8 @@ RepeatForm::RepeatForm(QWidget *parent) : QDialog(parent)
     for (const OptionRow &o : kOptionRows) {
         auto *b = new QToolButton(frame);
         b->setCheckable(true);
-        b->setIcon(QIcon(RepeatSignPicture(o.index, kPictureSize)));
-        b->setIconSize(kPictureSize);
+        b->setIcon(QIcon(RepeatSignPicture(o.index, kRepeatPictureSize)));
+        b->setIconSize(kRepeatPictureSize);
         b->setToolTip(QString::fromUtf8(o.toolTip));
         group->addButton(b, o.index);
         grid->addWidget(b, o.row, o.column);

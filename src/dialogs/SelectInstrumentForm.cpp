@@ -41,7 +41,7 @@ const QString kSingleKind = QStringLiteral("단순보표");
 const QString kTwoPartKind = QStringLiteral("큰보표");
 constexpr int kClefRole = Qt::UserRole;
 
-int Number(const QTreeWidgetItem *row, int column, int lo, int hi)
+int CellNumber(const QTreeWidgetItem *row, int column, int lo, int hi)
 {
     return ClampedNumber(row->text(column), lo, hi);
 }
@@ -189,7 +189,7 @@ void SelectInstrumentForm::SelectInstrument_Click()
     for (int c = 0; c < 16; ++c) {
         bool used = false;
         for (int i = 0; i < ListView3->topLevelItemCount() && !used; ++i)
-            used = Number(ListView3->topLevelItem(i), kColChannel, 0, 15) == c;
+            used = CellNumber(ListView3->topLevelItem(i), kColChannel, 0, 15) == c;
         if (!used) {
             Controls->SetChannel(c);
             return;
@@ -201,7 +201,7 @@ void SelectInstrumentForm::ChannelCombo_Click()
 {
     const int channel = Controls->Channel();
     for (int i = 0; i < ListView3->topLevelItemCount(); ++i)
-        if (Number(ListView3->topLevelItem(i), kColChannel, 0, 15) == channel) {
+        if (CellNumber(ListView3->topLevelItem(i), kColChannel, 0, 15) == channel) {
             platform::MsgBox(ChannelInUseMessage(), platform::MsgButtons::Ok, QStringLiteral(" "),
                              platform::MsgIcon::None, this);
             return;
@@ -222,19 +222,19 @@ void SelectInstrumentForm::NextCMD_Click()
     for (int i = 0; i < rows; ++i) {
         const QTreeWidgetItem *row = ListView3->topLevelItem(i);
         model::ScoreStaff &e = setup.StaffTable[std::size_t(++setup.StaffCount)];
-        const int program = Number(row, kColProgram, 0, 127);
+        const int program = CellNumber(row, kColProgram, 0, 127);
         e.Program = uint8_t(program);
         e.DisplayName = model::InstrumentDisplayName(program);
         e.InstrumentName = model::InstrumentShortNames(program);
         const bool single = row->text(kColKind) == kSingleKind;
         e.StaffKind = single ? 1 : 2;
         e.Clef = single ? int16_t(ClampedNumber(row->data(0, kClefRole).toString(), -2, 2)) : int16_t(-3);
-        e.KeySignature = uint8_t(Number(row, kColKey, 0, 14));
-        e.Velocity = uint8_t(Number(row, kColVelocity, 0, 127));
-        e.Volume = uint8_t(Number(row, kColVolume, 0, 127));
-        e.Pan = uint8_t(Number(row, kColPan, 0, 127));
-        e.Transposition = int16_t(Number(row, kColTransposition, -127, 127));
-        e.Channel = uint8_t(Number(row, kColChannel, 0, 15));
+        e.KeySignature = uint8_t(CellNumber(row, kColKey, 0, 14));
+        e.Velocity = uint8_t(CellNumber(row, kColVelocity, 0, 127));
+        e.Volume = uint8_t(CellNumber(row, kColVolume, 0, 127));
+        e.Pan = uint8_t(CellNumber(row, kColPan, 0, 127));
+        e.Transposition = int16_t(CellNumber(row, kColTransposition, -127, 127));
+        e.Channel = uint8_t(CellNumber(row, kColChannel, 0, 15));
     }
     dialogs.DialogResult = setup.StaffCount;
     accept();

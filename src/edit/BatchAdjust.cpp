@@ -1,5 +1,6 @@
 #include "edit/BatchAdjust.h"
 
+#include "model/ElementOrder.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 
@@ -43,10 +44,6 @@ uint8_t Velocity(double v)
 }
 
 // The note record of element i when it is a kind-1 element with a record.
-ScoreNote *NoteOf(model::Score &score, const model::ScoreElement &e)
-{
-    return e.Kind == model::kKindNote ? model::ItemAt(score.NoteData, e.NoteIndex) : nullptr;
-}
 
 // Runs change over the score's note records and reports whether any changed.
 template <typename Change> EditResult ChangeNotes(model::Score &score, Change change)
@@ -116,7 +113,7 @@ EditResult AccentBatch(model::Score &score)
     return ChangeNotes(score, [&] {
         for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
             const model::ScoreElement &e = score.ScoreData[i];
-            ScoreNote *n = NoteOf(score, e);
+            ScoreNote *n = model::NoteOf(score, e);
             if (!n || n->Accent != 1)
                 continue;
             const model::ScoreStaff *staff = model::ItemAt(score.StaffData, e.Staff);
@@ -193,7 +190,7 @@ EditResult ResetStaffVelocity(model::Score &score, int16_t gubun, int16_t staff,
             const model::ScoreElement &e = score.ScoreData[i];
             if (e.Staff != staff)
                 continue;
-            ScoreNote *n = NoteOf(score, e);
+            ScoreNote *n = model::NoteOf(score, e);
             if (!n)
                 continue;
             const int code = n->Code;

@@ -13,7 +13,7 @@ namespace tavrino::edit {
 
 namespace {
 
-constexpr float kQuarterColumn = 0.25f;
+constexpr float kQuarterStep = 0.25f;
 constexpr float kWidthGrowth = 1.0f;
 constexpr float kOneStep = 1.0f;
 
@@ -41,8 +41,8 @@ bool Assign(float &field, float value)
 float SidewaysTarget(model::Score &score, const model::ScoreElement &e, bool right, bool &changed)
 {
     if (!right)
-        return std::max(0.0f, e.X - kQuarterColumn);
-    const float x = e.X + kQuarterColumn;
+        return std::max(0.0f, e.X - kQuarterStep);
+    const float x = e.X + kQuarterStep;
     if (model::ScoreMeasure *m = model::ItemAt(score.MeasureData, e.Measure); m && x > m->Width) {
         m->Width += kWidthGrowth;
         changed = true;
@@ -79,7 +79,7 @@ bool MoveSideways(model::Score &score, float xUnit, model::ScoreElement &e, bool
     if (e.Kind == model::kKindGraphic) {
         // Anchors are canvas units from their measure's start; the element stays.
         model::ScoreGraphic *g = model::ItemAt(score.GraphicData, e.GraphicIndex);
-        const float dx = (right ? kQuarterColumn : -kQuarterColumn) * xUnit;
+        const float dx = (right ? kQuarterStep : -kQuarterStep) * xUnit;
         if (!g || dx == 0.0f)
             return false;
         g->X1 += dx;

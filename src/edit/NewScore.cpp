@@ -21,10 +21,10 @@ using namespace tavrino::model;
 namespace {
 
 constexpr float kTimeNumeratorY = 64.0f;
-constexpr float kSymbolArgA = 24.0f;
+constexpr float kNewScoreSymbolArgA = 24.0f;
 constexpr int16_t kTitleTextKind = -1;
 
-std::string TrimBlanks(std::string_view s)
+std::string TrimSpaces(std::string_view s)
 {
     const auto first = s.find_first_not_of(' ');
     if (first == std::string_view::npos)
@@ -33,7 +33,7 @@ std::string TrimBlanks(std::string_view s)
     return std::string(s.substr(first, last - first + 1));
 }
 
-uint8_t ChannelOfStaff(const Score &score, int staff)
+uint8_t ChannelOf(const Score &score, int staff)
 {
     const ScoreStaff *st = ItemAt(score.StaffData, staff);
     return st ? st->Channel : 0;
@@ -55,14 +55,15 @@ float AppendTimeDigit(Score &score, int16_t staff, uint8_t value, float y, float
         return -1.0f;
     ScoreElement e;
     e.Staff = staff;
-    e.Channel = ChannelOfStaff(score, staff);
+    e.Channel = ChannelOf(score, staff);
     e.Measure = 0;
     e.Kind = kKindSymbol;
     score.ScoreData.push_back(e);
     if (x < 0.0f)
         x = layout::GetStaffMeasureRightEdge(score, staff, 0);
     score.ScoreData.back().X = x;
-    score.ScoreData.back().SymbolIndex = AddSymbolRecord(score, TimeDigitCode(value), x, y, kSymbolArgA, 0);
+    score.ScoreData.back().SymbolIndex =
+        AddSymbolRecord(score, TimeDigitCode(value), x, y, kNewScoreSymbolArgA, 0);
     return x;
 }
 
@@ -227,7 +228,7 @@ void InitNewScore(Score &score, ScoreView &view, ScoreInfoHandOver &setup, const
         ScoreElement marker;
         marker.Kind = kKindMeasureMarker;
         marker.Staff = view.CurrentStaff;
-        marker.Channel = ChannelOfStaff(score, view.CurrentStaff);
+        marker.Channel = ChannelOf(score, view.CurrentStaff);
         marker.Measure = score.MeasureCount;
         marker.X = 0.0f;
         score.ScoreData.push_back(marker);
@@ -242,17 +243,17 @@ void InitNewScore(Score &score, ScoreView &view, ScoreInfoHandOver &setup, const
     const float canvasWidth = static_cast<float>(view.CanvasWidth);
     const float rightInset = static_cast<float>((double(view.TopOffset) + 1.0) * view.XUnit);
     ScoreFileInfo &info = score.FileInfo;
-    info.Title = TrimBlanks(info.Title);
+    info.Title = TrimSpaces(info.Title);
     setup.InfoTitle = info.Title;
     AddTitleText(score, 0.0f, 4.0f, info.Title, kTitleFontSize, 1, measure, true, canvasWidth, -1.0f);
-    info.Subtitle = TrimBlanks(info.Subtitle);
+    info.Subtitle = TrimSpaces(info.Subtitle);
     const float subtitleY = 12.0f * view.StepHeight;
     const TextExtent subtitle = AddTitleText(score, 0.0f, subtitleY, info.Subtitle, kTitleLineFontSize, 1,
                                              measure, true, canvasWidth, -1.0f);
     const float y2 = subtitleY + 6.0f * view.StepHeight + subtitle.Height;
     AddTitleText(score, 0.0f, y2, info.Composer, kTitleLineFontSize, 2, measure, false, canvasWidth,
                  rightInset);
-    if (!TrimBlanks(info.Composer).empty()) {
+    if (!TrimSpaces(info.Composer).empty()) {
         const TextExtent author =
             measure ? measure(info.Author, kTitleFontName, kTitleLineFontSize, false) : TextExtent{};
         const float y3 = y2 + view.StepHeight + author.Height;

@@ -15,23 +15,19 @@ namespace {
 // Closer than this to the next note, a click makes room before it.
 constexpr float kRoomDistance = 0.125f;
 
-bool InRange(int code, int lo, int hi)
-{
-    return code >= lo && code <= hi;
-}
-
 // Codes that make room before a note: accidentals, notes and the grace forms.
 bool MakesRoom(int code)
 {
-    return InRange(code, model::SymSharp, model::SymNote64th) ||
-           InRange(code, model::SymGraceSharp, model::SymGraceRest64th);
+    return model::InCodeRange(code, model::SymSharp, model::SymNote64th) ||
+           model::InCodeRange(code, model::SymGraceSharp, model::SymGraceRest64th);
 }
 
 // Codes that never form a chord with an equal note.
 bool NeverChord(int code)
 {
-    return model::IsControllerCode(code) || InRange(code, model::SymSharp, model::SymDoubleFlat) ||
-           InRange(code, model::SymGraceSharp, model::SymGraceDoubleFlat) || model::IsRestCode(code);
+    return model::IsControllerCode(code) || model::InCodeRange(code, model::SymSharp, model::SymDoubleFlat) ||
+           model::InCodeRange(code, model::SymGraceSharp, model::SymGraceDoubleFlat) ||
+           model::IsRestCode(code);
 }
 
 // Fills the first free chord slot of note n; false when all are taken.

@@ -13,11 +13,6 @@ using model::RoundHalfEven;
 
 namespace {
 
-bool InRange(int v, int lo, int hi)
-{
-    return v >= lo && v <= hi;
-}
-
 int32_t GlyphOf(int code)
 {
     return model::SymbolTable(code).GlyphChar;
@@ -83,7 +78,7 @@ GhostPlan PlanGhost(const model::Score &score, const model::ScoreView &view, con
         glyph(GlyphOf(tool), row.OffsetX + sx - 8, row.OffsetY + sy - 30);
         return plan;
     }
-    if (InRange(tool, 203, 498)) {
+    if (model::InCodeRange(tool, 203, 498)) {
         glyph(GlyphOf(tool), row.OffsetX + sx, row.OffsetY + sy - 30);
         return plan;
     }
@@ -94,8 +89,8 @@ GhostPlan PlanGhost(const model::Score &score, const model::ScoreView &view, con
 
     plan.LedgerLines = !(tool == model::SymTranspose || tool == model::SymController ||
                          tool == model::SymRepeatTool || tool == model::SymClefTreble ||
-                         tool == model::SymClefBass || InRange(tool, 200, 499) || tool >= 501);
-    if (InRange(tool, 501, 550)) {
+                         tool == model::SymClefBass || model::InCodeRange(tool, 200, 499) || tool >= 501);
+    if (model::InCodeRange(tool, 501, 550)) {
         plan.What = GhostPlan::Kind::Graphic;
         return plan;
     }
@@ -103,7 +98,7 @@ GhostPlan PlanGhost(const model::Score &score, const model::ScoreView &view, con
     const double gx = plan.GlyphX;
     const double gy = plan.GlyphY;
     bool dots = false;
-    if (InRange(tool, 21, 26) && tools.StemDown == 1) {
+    if (model::InCodeRange(tool, 21, 26) && tools.StemDown == 1) {
         glyph(GlyphOf(tool + 10), gx, gy);
         dots = true;
     } else if (tool == model::SymTranspose) {
@@ -113,7 +108,7 @@ GhostPlan PlanGhost(const model::Score &score, const model::ScoreView &view, con
     } else if (tool == model::SymController) {
         glyph(GlyphOf(tool), gx, gy);
     } else if (tool == model::SymRepeatTool) {
-        if (InRange(tools.RepeatChoice, 0, 14)) {
+        if (model::InCodeRange(tools.RepeatChoice, 0, 14)) {
             const RepeatGhost &r = kRepeatGhosts[tools.RepeatChoice];
             if (r.Code != 0)
                 glyph(GlyphOf(r.Code), gx + r.Units * unit, gy);
@@ -139,10 +134,12 @@ EnteredGlyph PlanEnteredGlyph(const model::ScoreView &view, const ToolClick &cli
 {
     EnteredGlyph out;
     const int code = click.Tool;
-    const bool stemDownForm = stemDown == 1 && InRange(code, 21, 26);
+    const bool stemDownForm = stemDown == 1 && model::InCodeRange(code, 21, 26);
     out.Glyph = {GlyphOf(stemDownForm ? code + 10 : code), click.GlyphX, click.GlyphY};
     // Dots only where the note record keeps them: notes, rests and their grace forms.
-    const int dots = InRange(code, 20, 47) || InRange(code, 100, 127) ? std::min<int>(dotMode, 2) : 0;
+    const int dots = model::InCodeRange(code, 20, 47) || model::InCodeRange(code, 100, 127)
+                         ? std::min<int>(dotMode, 2)
+                         : 0;
     if (dots == 0)
         return out;
     const double unit = view.XUnit;

@@ -1,6 +1,7 @@
 #include "edit/Tuplets.h"
 
 #include "model/CopyPaste.h"
+#include "model/ElementOrder.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 
@@ -39,11 +40,6 @@ uint16_t TripletTicks(int code)
     return step < 0 ? 0 : uint16_t(320 >> step);
 }
 
-ScoreNote *NoteOf(model::Score &score, const ScoreElement &e)
-{
-    return e.Kind == model::kKindNote ? model::ItemAt(score.NoteData, e.NoteIndex) : nullptr;
-}
-
 // The length of the note and of its filled chord slots.
 void SetLength(ScoreNote &n, uint16_t ticks)
 {
@@ -54,7 +50,7 @@ void SetLength(ScoreNote &n, uint16_t ticks)
 
 bool SelectedMember(model::Score &score, const ScoreElement &e)
 {
-    const ScoreNote *n = e.Mark == model::kMarkSelected ? NoteOf(score, e) : nullptr;
+    const ScoreNote *n = e.Mark == model::kMarkSelected ? model::NoteOf(score, e) : nullptr;
     return n && n->TupletFlag != 0;
 }
 
@@ -68,13 +64,13 @@ EditResult Ungroup(model::Score &score)
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
         const ScoreElement &e = score.ScoreData[i];
         if (SelectedMember(score, e))
-            groups.emplace(e.Staff, e.Measure, NoteOf(score, e)->TupletId);
+            groups.emplace(e.Staff, e.Measure, model::NoteOf(score, e)->TupletId);
     }
     // Whole groups come apart: a group left with part of its members would
     // keep shortened lengths and could lose the member that ends its bracket.
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
         const ScoreElement &e = score.ScoreData[i];
-        ScoreNote *n = NoteOf(score, e);
+        ScoreNote *n = model::NoteOf(score, e);
         if (!n || n->TupletFlag == 0 || !groups.count({e.Staff, e.Measure, n->TupletId}))
             continue;
         if (n->TupletFlag == kFlagTriplet && ValueStep(n->Code) >= 0)
@@ -109,7 +105,7 @@ TupletGroup CollectGroup(model::Score &score, TupletKind kind)
     TupletGroup g;
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
         const ScoreElement &e = score.ScoreData[i];
-        ScoreNote *n = e.Mark == model::kMarkSelected ? NoteOf(score, e) : nullptr;
+        ScoreNote *n = e.Mark == model::kMarkSelected ? model::NoteOf(score, e) : nullptr;
         if (!n || !Candidate(n->Code, kind))
             continue;
         const auto y = model::RoundTo<int16_t>(n->Y);

@@ -2,6 +2,7 @@
 
 #include "layout/PageFlow.h"
 #include "model/CursorTag.h"
+#include "model/ElementOrder.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 
@@ -15,11 +16,6 @@ namespace {
 bool IsNoteValue(int code)
 {
     return code >= model::SymNoteWhole && code <= model::SymNote64th;
-}
-
-const model::ScoreNote *NoteOf(const model::Score &score, const model::ScoreElement &e)
-{
-    return e.Kind == model::kKindNote ? model::ItemAt(score.NoteData, e.NoteIndex) : nullptr;
 }
 
 int16_t ToWhole(double v)
@@ -83,7 +79,7 @@ void VelocityEditorState::Open(const model::Score &score, const model::ScoreView
         const model::ScoreElement &e = score.ScoreData[i];
         if (e.Staff != target.Staff || e.Measure < first || e.Measure > lastMeasure)
             continue;
-        const model::ScoreNote *n = NoteOf(score, e);
+        const model::ScoreNote *n = model::NoteOf(score, e);
         if (!n || !IsNoteValue(n->Code))
             continue;
         // Stacked notes share the bar of the first of them.

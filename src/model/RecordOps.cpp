@@ -13,11 +13,6 @@ constexpr uint8_t kChordInputSource = 7;
 constexpr int16_t kChordDialogConfirmed = 7;
 constexpr uint8_t kAccompanimentOrigin = 7;
 
-constexpr bool InRange(int code, int lo, int hi)
-{
-    return code >= lo && code <= hi;
-}
-
 template <typename T> bool IsFull(const std::vector<T> &a)
 {
     return UpperBound(a) >= kMaxUpperBound;
@@ -99,9 +94,9 @@ int32_t AddNoteData(Score &score, ScoreView &view, int16_t code, float x, float 
         dots = 0;
         stemDown = 0;
     }
-    if (InRange(code, SymGraceSharp, SymGraceRest64th))
+    if (InCodeRange(code, SymGraceSharp, SymGraceRest64th))
         stemDown = 0;
-    if (!InRange(code, SymNoteWhole, SymRest64th) && !InRange(code, SymGraceWhole, SymGraceRest64th))
+    if (!InCodeRange(code, SymNoteWhole, SymRest64th) && !InCodeRange(code, SymGraceWhole, SymGraceRest64th))
         dots = 0;
 
     ScoreNote note; // a fresh record: zero apart from its seven empty chord slots

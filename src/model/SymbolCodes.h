@@ -164,6 +164,10 @@ inline constexpr GlyphPair MarkGlyphsA = {74, 75}; // repeat tool preview
 inline constexpr GlyphPair MarkGlyphsB = {84, 85}; // two further measure marks
 
 // The families that readers test as ranges.
+constexpr bool InCodeRange(int code, int lo, int hi)
+{
+    return code >= lo && code <= hi;
+}
 constexpr bool IsNoteCode(int code)
 {
     return code >= SymNoteWhole && code <= SymNote64th;

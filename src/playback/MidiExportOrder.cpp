@@ -74,32 +74,32 @@ private:
 void KeepRestruckNotes(const PerformList &events, std::vector<int32_t> &order)
 {
     const std::size_t count = order.size();
-    std::vector<Slot> slots(count);
+    std::vector<Slot> places(count);
     KeyGroups groups;
     for (std::size_t k = 1; k < count; ++k) {
         const PerformEvent &e = events[std::size_t(order[k])];
-        slots[k] = {e.StartTime, groups.Of(e), e.Velocity == 0};
+        places[k] = {e.StartTime, groups.Of(e), e.Velocity == 0};
     }
     // Next position of the same group, 0 at the end.
     std::vector<uint32_t> next(count, 0);
     std::vector<uint32_t> following(std::size_t(groups.Count()), 0);
     for (std::size_t k = count; k-- > 1;) {
-        if (slots[k].Group < 0)
+        if (places[k].Group < 0)
             continue;
-        uint32_t &f = following[std::size_t(slots[k].Group)];
+        uint32_t &f = following[std::size_t(places[k].Group)];
         next[k] = f;
         f = uint32_t(k);
     }
 
     std::set<std::size_t> passedOver; // positions set to -1 so far
     for (std::size_t k = 1; k < count; ++k) {
-        if (order[k] == -1 || slots[k].Group < 0 || slots[k].Off)
+        if (order[k] == -1 || places[k].Group < 0 || places[k].Off)
             continue;
         const int64_t end = NoteOffTime(events[std::size_t(order[k])]);
         for (std::size_t m = next[k]; m != 0; m = next[m]) {
             if (order[m] == -1)
                 continue;
-            if (end < slots[m].Start || slots[m].Off)
+            if (end < places[m].Start || places[m].Off)
                 break;
             // Struck again: the next note-off of the key goes. An entry
             // already passed over (of any key) ends the search, as it
@@ -107,7 +107,7 @@ void KeepRestruckNotes(const PerformList &events, std::vector<int32_t> &order)
             const auto minus = passedOver.upper_bound(m);
             const std::size_t stop = minus == passedOver.end() ? count : *minus;
             for (std::size_t p = next[m]; p != 0 && p < stop; p = next[p])
-                if (slots[p].Off) {
+                if (places[p].Off) {
                     order[p] = -1;
                     passedOver.insert(p);
                     break;

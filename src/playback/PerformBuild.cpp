@@ -12,7 +12,7 @@ namespace tavrino::playback {
 
 namespace {
 
-PerformBuildResult Fail(PerformBuildError e, std::string message)
+PerformBuildResult BuildFailure(PerformBuildError e, std::string message)
 {
     return {e, std::move(message)};
 }
@@ -22,12 +22,12 @@ PerformBuildResult CheckScore(const model::Score &score)
 {
     for (int s = 1; s <= model::UpperBound(score.StaffData); ++s)
         if (score.StaffData[std::size_t(s)].TimeDenominator == 0)
-            return Fail(PerformBuildError::BadTimeSignature,
-                        std::to_string(s) + " 번 보표의 박자표가 잘못되어 연주할 수 없습니다");
+            return BuildFailure(PerformBuildError::BadTimeSignature,
+                                std::to_string(s) + " 번 보표의 박자표가 잘못되어 연주할 수 없습니다");
     for (int m = 1; m <= model::UpperBound(score.MeasureData); ++m)
         if (EffectiveTempo(score, m) <= 0)
-            return Fail(PerformBuildError::BadTempo,
-                        std::to_string(m) + " 번 마디의 빠르기가 0 이하여서 연주할 수 없습니다");
+            return BuildFailure(PerformBuildError::BadTempo,
+                                std::to_string(m) + " 번 마디의 빠르기가 0 이하여서 연주할 수 없습니다");
     return {};
 }
 
@@ -51,15 +51,16 @@ PerformBuildResult BuildPerformance(model::Score &score, const model::ScoreView 
     const std::vector<double> durations = CalcMeasureDurations(score, order.ElementLimit);
     const PlayOrderResult walked = WalkMeasurePlayOrder(score, startMeasure, order);
     if (walked.Error == PlayOrderError::TooLong)
-        return Fail(PerformBuildError::PlayOrderTooLong, "반복을 펼친 연주 순서가 " +
-                                                             std::to_string(kMaxPlayOrderEntries) +
-                                                             " 마디를 넘어 연주할 수 없습니다");
+        return BuildFailure(PerformBuildError::PlayOrderTooLong, "반복을 펼친 연주 순서가 " +
+                                                                     std::to_string(kMaxPlayOrderEntries) +
+                                                                     " 마디를 넘어 연주할 수 없습니다");
     if (walked.Error == PlayOrderError::CounterOverflow)
-        return Fail(PerformBuildError::RepeatCountOverflow,
-                    std::to_string(walked.Measure) + " 번 마디의 반복 표시를 따라갈 수 없습니다");
+        return BuildFailure(PerformBuildError::RepeatCountOverflow,
+                            std::to_string(walked.Measure) + " 번 마디의 반복 표시를 따라갈 수 없습니다");
     if (order.StartEntry == 0)
-        return Fail(PerformBuildError::StartMeasureNotPlayed,
-                    std::to_string(startMeasure) + " 번 마디는 연주 순서에 없어 그곳부터 연주할 수 없습니다");
+        return BuildFailure(PerformBuildError::StartMeasureNotPlayed,
+                            std::to_string(startMeasure) +
+                                " 번 마디는 연주 순서에 없어 그곳부터 연주할 수 없습니다");
     SetPlayOrderStartTimes(durations, order);
 
     PerformList events = BuildPerformEvents(score, view, order, mode == PlayMode::Export);

@@ -17,29 +17,25 @@ namespace {
 
 constexpr int kLastControllerCode = 198;
 
-bool InRange(int code, int lo, int hi)
-{
-    return code >= lo && code <= hi;
-}
 // Notes, accidentals and rests up to the 32nd rest: they move the staff clock.
 bool IsRegular(int code)
 {
-    return InRange(code, model::SymSharp, model::SymRest32nd);
+    return model::InCodeRange(code, model::SymSharp, model::SymRest32nd);
 }
 bool IsGraceRange(int code)
 {
-    return InRange(code, model::SymGraceSharp, model::SymGraceRest32nd);
+    return model::InCodeRange(code, model::SymGraceSharp, model::SymGraceRest32nd);
 }
 // Notes and rests up to the 32nd: what a grace run leads to.
 bool IsMainNote(int code)
 {
-    return InRange(code, model::SymNoteWhole, model::SymRest32nd);
+    return model::InCodeRange(code, model::SymNoteWhole, model::SymRest32nd);
 }
 bool YieldsEvents(int code)
 {
-    return InRange(code, model::SymController, kLastControllerCode) ||
-           InRange(code, model::SymNoteWhole, model::SymRest64th) ||
-           InRange(code, model::SymGraceWhole, model::SymGraceRest64th);
+    return model::InCodeRange(code, model::SymController, kLastControllerCode) ||
+           model::InCodeRange(code, model::SymNoteWhole, model::SymRest64th) ||
+           model::InCodeRange(code, model::SymGraceWhole, model::SymGraceRest64th);
 }
 
 int32_t StartMs(double seconds)
@@ -222,7 +218,7 @@ private:
             if (el.Staff != s)
                 continue;
             const ScoreNote &n = NoteAt(el);
-            if (InRange(n.Code, model::SymGraceWhole, model::SymGrace32nd)) {
+            if (model::InCodeRange(n.Code, model::SymGraceWhole, model::SymGrace32nd)) {
                 const double v = ElementBeatValue(n, whole_[std::size_t(s)]);
                 lead += v + v * previous_->LengthPercent / 100.0;
             } else if (IsMainNote(n.Code)) {

@@ -14,7 +14,7 @@ void PrintMark(RenderTarget &target, int row, float x, float y)
     PrintGlyphChar(target, model::SymbolTable(row).GlyphChar);
 }
 
-float OffsetY(int row)
+float ArticulationOffsetY(int row)
 {
     return model::SymbolTable(row).OffsetY;
 }
@@ -39,12 +39,12 @@ void PlaceArticulations(PageWalk &walk, const model::ScoreNote &note, float x, f
 {
     walk.ArticX = x;
     if (note.Accent == 1)
-        walk.AccentY = y + OffsetY(model::SymAccent) + offsets.Accent;
+        walk.AccentY = y + ArticulationOffsetY(model::SymAccent) + offsets.Accent;
     if (note.Tenuto == 1)
-        walk.TenutoY = y + OffsetY(model::SymTenuto) + offsets.Tenuto;
+        walk.TenutoY = y + ArticulationOffsetY(model::SymTenuto) + offsets.Tenuto;
     if (note.Staccato == 1) {
         walk.ArticX = x + 2.0f;
-        walk.StaccatoY = y + OffsetY(model::SymStaccato) + offsets.Staccato;
+        walk.StaccatoY = y + ArticulationOffsetY(model::SymStaccato) + offsets.Staccato;
     }
     PrintArticulations(walk);
 }

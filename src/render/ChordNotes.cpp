@@ -14,13 +14,13 @@ using namespace model;
 
 namespace {
 
-void PrintRow(RenderTarget &target, int row)
+void PrintChordRow(RenderTarget &target, int row)
 {
     if (IsSymbolTableCode(row))
         PrintGlyphChar(target, SymbolTable(row).GlyphChar);
 }
 
-float OffsetY(int row)
+float RowOffsetY(int row)
 {
     return SymbolTable(row).OffsetY;
 }
@@ -48,9 +48,9 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
     // The main note: quarter glyphs stand for shorter values, whose one flag
     // is printed at the stem end below.
     if (code <= SymNoteQuarter)
-        PrintRow(t, down && code != SymNoteWhole ? code + StemDownGlyphOffset : code);
+        PrintChordRow(t, down && code != SymNoteWhole ? code + StemDownGlyphOffset : code);
     else
-        PrintRow(t, down ? SymNoteQuarter + StemDownGlyphOffset : SymNoteQuarter);
+        PrintChordRow(t, down ? SymNoteQuarter + StemDownGlyphOffset : SymNoteQuarter);
 
     int16_t previousKey = note.Key;
     for (int k = 0; k < kChordSlots; ++k) {
@@ -64,7 +64,7 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
             top = pos;
         if (pos > bottom)
             bottom = pos;
-        t.CurrentY = walk.ElementY + OffsetY(code);
+        t.CurrentY = walk.ElementY + RowOffsetY(code);
         int16_t memberKey = note.ChordNote[std::size_t(k)].Key;
         // A member a second or unison from the one drawn before goes beside the stem.
         const bool moved = std::abs(int16_t(memberKey - previousKey)) < 3;
@@ -72,20 +72,20 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
             if (!down || code == SymNoteWhole) {
                 if (moved)
                     t.CurrentX = x + 0.25f * xUnit;
-                PrintRow(t, moved ? SymNoteWhole : code);
+                PrintChordRow(t, moved ? SymNoteWhole : code);
             } else {
                 if (moved)
                     t.CurrentX = x + 0.25f * xUnit;
-                PrintRow(t, moved ? SymHeadOpen : code + StemDownGlyphOffset);
+                PrintChordRow(t, moved ? SymHeadOpen : code + StemDownGlyphOffset);
             }
         } else if (!down) {
             if (moved)
                 t.CurrentX = x + 0.25f * xUnit;
-            PrintRow(t, moved ? SymHeadFilled : SymNoteQuarter);
+            PrintChordRow(t, moved ? SymHeadFilled : SymNoteQuarter);
         } else {
             if (moved)
                 t.CurrentX = x - 0.2f * xUnit;
-            PrintRow(t, moved ? SymHeadFilled : SymNoteQuarter + StemDownGlyphOffset);
+            PrintChordRow(t, moved ? SymHeadFilled : SymNoteQuarter + StemDownGlyphOffset);
         }
         if (moved)
             memberKey = 0;
@@ -113,9 +113,9 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
         if (clearHead)
             PrintGlyphRow(t, SymGlyph62, x, walk.ElementY + kDownFlagClearSteps * step);
         t.CurrentX = x;
-        t.CurrentY = walk.ElementY + (clearHead ? kDownFlagClearSteps * step : 0.0f) + OffsetY(code);
+        t.CurrentY = walk.ElementY + (clearHead ? kDownFlagClearSteps * step : 0.0f) + RowOffsetY(code);
         const int flag = (down ? SymFlagDown8th : SymFlagUp8th) + (code - SymNoteEighth);
-        PrintRow(t, flag);
+        PrintChordRow(t, flag);
     }
 
     // Two stem pieces bridge the gap a wide chord leaves between the glyphs' stems.

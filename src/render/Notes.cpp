@@ -28,13 +28,13 @@ bool IsController(int code)
 }
 
 // The row a code prints with; a code outside the table prints nothing.
-void PrintRow(RenderTarget &target, int row)
+void PrintNoteRow(RenderTarget &target, int row)
 {
     if (IsSymbolTableCode(row))
         PrintGlyphChar(target, SymbolTable(row).GlyphChar);
 }
 
-float OffsetY(int row)
+float NoteOffsetY(int row)
 {
     return SymbolTable(row).OffsetY;
 }
@@ -47,19 +47,19 @@ void DrawClef(PageWalk &walk, int code)
     const float step = walk.View.StepHeight;
     switch (code) {
     case SymClefAlto:
-        t.CurrentY = walk.ElementY + OffsetY(SymClefAlto);
+        t.CurrentY = walk.ElementY + NoteOffsetY(SymClefAlto);
         break;
     case SymClefTenor:
-        t.CurrentY = walk.ElementY + OffsetY(SymClefAlto) - 2 * step;
+        t.CurrentY = walk.ElementY + NoteOffsetY(SymClefAlto) - 2 * step;
         break;
     case SymClefSoprano:
-        t.CurrentY = walk.ElementY + OffsetY(SymClefAlto) + 4 * step;
+        t.CurrentY = walk.ElementY + NoteOffsetY(SymClefAlto) + 4 * step;
         break;
     default:
-        PrintRow(t, code);
+        PrintNoteRow(t, code);
         return;
     }
-    PrintRow(t, SymClefAlto);
+    PrintNoteRow(t, SymClefAlto);
 }
 
 } // namespace
@@ -76,7 +76,7 @@ void BeginNote(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
 {
     RenderTarget &t = walk.Target;
     t.CurrentX = walk.NoteX();
-    t.CurrentY = walk.ElementY + OffsetY(note.Code);
+    t.CurrentY = walk.ElementY + NoteOffsetY(note.Code);
     walk.Shade = NoteShade(note.Velocity);
     walk.ElementColor =
         walk.Window.Options.NoteColorChecked ? Rgb(walk.Shade, walk.Shade, walk.Shade) : Rgb(0, 0, 0);
@@ -108,25 +108,25 @@ void DrawSingleElement(PageWalk &walk, const ScoreNote &note)
         if (IsClef(code)) {
             DrawClef(walk, code);
         } else if (IsSmallForm(code)) {
-            PrintRow(t, code);
+            PrintNoteRow(t, code);
         } else {
-            PrintRow(t, code);
+            PrintNoteRow(t, code);
             PlaceArticulations(walk, note, x, walk.ElementY, SingleStemUpMarks);
         }
     } else {
         const bool ownRow = (code >= SymRestWhole && code <= SymRest64th) || code == SymNoteWhole ||
                             (code >= SymSharp && code <= SymDoubleFlat);
         if (ownRow) {
-            PrintRow(t, code);
+            PrintNoteRow(t, code);
             if (code == SymNoteWhole)
                 PlaceArticulations(walk, note, x, walk.ElementY, SingleStemDownMarks);
         } else if (IsSmallForm(code)) {
-            PrintRow(t, code);
+            PrintNoteRow(t, code);
         } else if (IsController(code)) {
             // A controller event has no stem-down row: it keeps its own glyph.
-            PrintRow(t, code);
+            PrintNoteRow(t, code);
         } else {
-            PrintRow(t, code + StemDownGlyphOffset);
+            PrintNoteRow(t, code + StemDownGlyphOffset);
             PlaceArticulations(walk, note, x, walk.ElementY, SingleStemDownMarks);
         }
     }

@@ -47,15 +47,10 @@ constexpr int kBlinkMs = 500;
 constexpr int kBandScrollMs = 100;
 constexpr float kClickSlop = 16.0f; // a release this close to the press is a click
 
-bool InRange(int v, int lo, int hi)
-{
-    return v >= lo && v <= hi;
-}
-
 // Tools whose glyph gets the ledger-line preview.
 bool TakesLedgerPreview(int tool)
 {
-    return InRange(tool, 15, 47) || InRange(tool, 95, 127);
+    return model::InCodeRange(tool, 15, 47) || model::InCodeRange(tool, 95, 127);
 }
 
 int CanvasButton(Qt::MouseButton b)

@@ -15,14 +15,14 @@ namespace {
 
 // A laid-out score of 40 measures on one tall staff (a few lines a page)
 // with the cursor in measure 2, and a window that records its redraws.
-struct Window
+struct ScopeWindow
 {
     Score score;
     ScoreView view;
     UndoSnapshot snapshot;
     std::vector<edit::EditOutcome> shown;
 
-    Window()
+    ScopeWindow()
     {
         score = test::MakeScore(1, 40);
         score.StaffData[1].SpaceAbove = 40;
@@ -54,7 +54,7 @@ struct Window
 
 TEST(EditScope, AChangeIsUndoableMarkedFlowedAndDrawnOnce)
 {
-    Window w;
+    ScopeWindow w;
     const std::vector<ScoreMeasure> before = w.score.MeasureData;
     for (int i = 0; i < 12; ++i) {
         const edit::EditOutcome o = w.Edit([&] { return edit::ControlMeasureWidth(w.score, w.view, +1); });
@@ -72,7 +72,7 @@ TEST(EditScope, AChangeIsUndoableMarkedFlowedAndDrawnOnce)
 
 TEST(EditScope, NothingChangedKeepsThePreviousSnapshotAndDrawsNothing)
 {
-    Window w;
+    ScopeWindow w;
     w.Edit([&] { return edit::AddMeasure(w.score, w.view); });
     ASSERT_EQ(w.score.MeasureCount, 41);
     w.shown.clear();
@@ -90,7 +90,7 @@ TEST(EditScope, NothingChangedKeepsThePreviousSnapshotAndDrawsNothing)
 
 TEST(EditScope, ARefusalIsShownWithoutAChange)
 {
-    Window w;
+    ScopeWindow w;
     w.view.CursorTag = MakeCursorTag(1, 1, 0.5f, 1);
     const edit::EditOutcome o = w.Edit([&] { return edit::DeleteMeasure(w.score, w.view, 0, 0, nullptr); });
     EXPECT_FALSE(o.Changed);
@@ -102,7 +102,7 @@ TEST(EditScope, ARefusalIsShownWithoutAChange)
 
 TEST(EditScope, AnOperationThatFailsHalfwayCanBeUndone)
 {
-    Window w;
+    ScopeWindow w;
     EXPECT_THROW(w.Edit([&]() -> edit::EditResult {
         w.score.MeasureData[3].Width = 30.0f;
         throw std::runtime_error("failed");
@@ -115,7 +115,7 @@ TEST(EditScope, AnOperationThatFailsHalfwayCanBeUndone)
 
 TEST(EditScope, AFlowThatMovesTheShownPagePutsTheCursorOnIt)
 {
-    Window w;
+    ScopeWindow w;
     ASSERT_GE(w.view.PageCount, 2);
     const int pages = w.view.PageCount;
     w.view.CurrentPage = int16_t(pages);

@@ -21,12 +21,12 @@ namespace {
 // A score of `staves` staves and `measures` measures of width 4, a marker
 // per staff in every measure and one note per staff and measure, laid out
 // on the default canvas, with the cursor on staff 1 of measure 2.
-struct Window
+struct MeasureWindow
 {
     Score score;
     ScoreView view;
 
-    Window(int staves, int measures)
+    MeasureWindow(int staves, int measures)
     {
         score = test::MakeScore(staves, measures);
         for (int m = 1; m <= measures; ++m) {
@@ -73,7 +73,7 @@ struct Window
 TEST(MeasureCommands, AddMeasureTakesThePreviousTempoOrTheTempoBox)
 {
     for (const auto &[previous, expected] : {std::pair{90, 90}, {0, 96}, {400, 96}}) {
-        Window w(2, 3);
+        MeasureWindow w(2, 3);
         w.score.MeasureData[3].Tempo = int16_t(previous);
         w.score.MeasureData[3].BarType = 3;
         w.score.StaffMeasureData.At(2, 3).KeySignature = 4;
@@ -97,7 +97,7 @@ TEST(MeasureCommands, AddMeasureTakesThePreviousTempoOrTheTempoBox)
 
 TEST(MeasureCommands, AddMeasureRefusesAtTheMeasureLimit)
 {
-    Window w(1, 2);
+    MeasureWindow w(1, 2);
     w.score.MeasureData.resize(std::size_t(kMaxUpperBound) + 1);
     const auto before = w.score.ScoreData;
     EXPECT_FALSE(edit::AddMeasure(w.score, w.view).Changed);
@@ -108,7 +108,7 @@ TEST(MeasureCommands, AddMeasureRefusesAtTheMeasureLimit)
 
 TEST(MeasureCommands, InsertBeforeMeasureTwoShiftsEverythingAfterIt)
 {
-    Window w(2, 3);
+    MeasureWindow w(2, 3);
     w.score.MeasureData[2].BarType = 5;
     w.score.MeasureData[1].Tempo = 77;
     AppendGraphic(w.score, 1, 1);
@@ -151,7 +151,7 @@ TEST(MeasureCommands, InsertBeforeMeasureTwoShiftsEverythingAfterIt)
 
 TEST(MeasureCommands, DeleteMeasureRemovesItsContentAndRenumbers)
 {
-    Window w(2, 5);
+    MeasureWindow w(2, 5);
     AppendSymbol(w.score, 1, 3, 1.5f);
     w.score.ScoreData.back().Measure = 3;
     AppendGraphic(w.score, 1, 2);
@@ -181,7 +181,7 @@ TEST(MeasureCommands, DeleteMeasureRemovesItsContentAndRenumbers)
 TEST(MeasureCommands, MeasureOneCannotBeDeleted)
 {
     for (const auto &[gubun, msr, tag] : {std::tuple{0, 0, "1,1,0.5,1"}, {1, 1, ""}}) {
-        Window w(1, 3);
+        MeasureWindow w(1, 3);
         w.view.CursorTag = tag;
         const Score before = w.score;
         const auto r = edit::DeleteMeasure(w.score, w.view, int16_t(gubun), int16_t(msr), nullptr);
@@ -195,7 +195,7 @@ TEST(MeasureCommands, MeasureOneCannotBeDeleted)
 TEST(MeasureCommands, CommandsIgnoreACursorTagOfAnotherForm)
 {
     for (const char *tag : {"", "2", ",2,1,1", "1,2"}) {
-        Window w(1, 3);
+        MeasureWindow w(1, 3);
         w.view.CursorTag = tag;
         const Score before = w.score;
         EXPECT_FALSE(edit::InsertMeasure(w.score, w.view, 0, 0).Changed) << tag;
@@ -211,7 +211,7 @@ TEST(MeasureCommands, CommandsIgnoreACursorTagOfAnotherForm)
 
 TEST(MeasureCommands, MeasureNumbersOutsideTheScoreAreIgnored)
 {
-    Window w(1, 3);
+    MeasureWindow w(1, 3);
     const Score before = w.score;
     for (int16_t m : {int16_t(-1), int16_t(0), int16_t(4), int16_t(300)}) {
         EXPECT_FALSE(edit::InsertMeasure(w.score, w.view, 1, m).Changed) << m;
@@ -223,7 +223,7 @@ TEST(MeasureCommands, MeasureNumbersOutsideTheScoreAreIgnored)
 
 TEST(MeasureCommands, WidthControlKeepsAtLeastOneColumn)
 {
-    Window w(1, 3);
+    MeasureWindow w(1, 3);
     w.score.MeasureData[2].Width = 1.0f;
     EXPECT_FALSE(edit::ControlMeasureWidth(w.score, w.view, -1).Changed);
     EXPECT_FLOAT_EQ(w.score.MeasureData[2].Width, 1.0f);
@@ -235,7 +235,7 @@ TEST(MeasureCommands, WidthControlKeepsAtLeastOneColumn)
 
 TEST(MeasureCommands, ReCalcFitsAnEmptyMeasureToOneColumn)
 {
-    Window w(1, 3);
+    MeasureWindow w(1, 3);
     w.score.ScoreData.resize(1);
     int16_t index = -1;
     ASSERT_TRUE(edit::ReCalcMeasureWidth(w.score, w.view, index));
@@ -247,13 +247,13 @@ TEST(MeasureCommands, ReCalcFitsAnEmptyMeasureToOneColumn)
 
 TEST(MeasureCommands, ScrollRangeFollowsWhetherTheMeasuresFillTheCanvas)
 {
-    Window w(1, 3);
+    MeasureWindow w(1, 3);
     EXPECT_EQ(edit::ResetMeasureInfo(w.score, w.view).Max, 11);
     const auto r = edit::AddMeasure(w.score, w.view);
     EXPECT_EQ(r.HScroll->Max, 11);
     EXPECT_EQ(r.HScroll->SmallChange, 32);
     EXPECT_EQ(r.HScroll->LargeChange, 458);
-    Window wide(1, 10);
+    MeasureWindow wide(1, 10);
     EXPECT_EQ(edit::ResetMeasureInfo(wide.score, wide.view).Max, 20);
     EXPECT_GT(wide.view.LastVisibleMeasure, 0);
     EXPECT_EQ(edit::AddMeasure(wide.score, wide.view).HScroll->Max, 21);
@@ -261,7 +261,7 @@ TEST(MeasureCommands, ScrollRangeFollowsWhetherTheMeasuresFillTheCanvas)
 
 TEST(MeasureCommands, AddMeasureCommandPutsTheCursorIntoTheNewMeasure)
 {
-    Window w(2, 3);
+    MeasureWindow w(2, 3);
     w.view.CursorTag = "2,1,1.5,1";
     UndoSnapshot snapshot;
     const auto r =

@@ -19,12 +19,12 @@ constexpr int16_t kUp = int16_t(MoveKey::Up);
 constexpr int16_t kRight = int16_t(MoveKey::Right);
 constexpr int16_t kDown = int16_t(MoveKey::Down);
 
-void Select(Score &score, int32_t i)
+void SelectForMove(Score &score, int32_t i)
 {
     score.ScoreData[std::size_t(i)].Mark = kMarkSelected;
 }
 
-const ScoreNote &NoteAt(const Score &score, int32_t i)
+const ScoreNote &MovedNoteAt(const Score &score, int32_t i)
 {
     return score.NoteData[std::size_t(score.ScoreData[std::size_t(i)].NoteIndex)];
 }
@@ -51,7 +51,7 @@ TEST(MoveSelection, EachSelectedElementMovesOnceAndItsMeasureIsSortedAfterwards)
     test::AppendNote(score, 1, 1, 1.3f); // not selected
     const int32_t c = test::AppendNote(score, 1, 2, 0.5f);
     for (int32_t i : {a, b, c})
-        Select(score, i);
+        SelectForMove(score, i);
 
     const edit::EditResult r = edit::MoveSelection(score, kXUnit, kRight);
     EXPECT_TRUE(r.Changed);
@@ -59,14 +59,14 @@ TEST(MoveSelection, EachSelectedElementMovesOnceAndItsMeasureIsSortedAfterwards)
     EXPECT_EQ(XsOf(score, 2), (std::vector<float>{0.75f}));
     // The note records follow their elements.
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
-        EXPECT_EQ(NoteAt(score, int32_t(i)).X, score.ScoreData[i].X);
+        EXPECT_EQ(MovedNoteAt(score, int32_t(i)).X, score.ScoreData[i].X);
 }
 
 TEST(MoveSelection, MovingPastTheRightEdgeWidensTheMeasureOnce)
 {
     Score score = test::MakeScore(1, 1);
-    Select(score, test::AppendNote(score, 1, 1, 4.0f));
-    Select(score, test::AppendNote(score, 1, 1, 4.0f, SymNoteQuarter, 64));
+    SelectForMove(score, test::AppendNote(score, 1, 1, 4.0f));
+    SelectForMove(score, test::AppendNote(score, 1, 1, 4.0f, SymNoteQuarter, 64));
     edit::MoveSelection(score, kXUnit, kRight);
     EXPECT_EQ(score.MeasureData[1].Width, 5.0f);
     EXPECT_EQ(XsOf(score, 1), (std::vector<float>{4.25f, 4.25f}));
@@ -76,7 +76,7 @@ TEST(MoveSelection, LeftStopsAtTheMeasureStart)
 {
     Score score = test::MakeScore(1, 1);
     const int32_t n = test::AppendNote(score, 1, 1, 0.1f);
-    Select(score, n);
+    SelectForMove(score, n);
     EXPECT_TRUE(edit::MoveSelection(score, kXUnit, kLeft).Changed);
     EXPECT_EQ(score.ScoreData[std::size_t(n)].X, 0.0f);
     const edit::EditResult again = edit::MoveSelection(score, kXUnit, kLeft);
@@ -99,8 +99,8 @@ TEST(MoveSelection, SymbolsAndTextsStayWithinTheStepsAClickCanGive)
                           {100.0f, kDown, 100.0f}};
     for (const Case &c : cases) {
         Score score = test::MakeScore(1, 1);
-        Select(score, test::AppendSymbol(score, 1, 1, 1.0f, SymDynamics, c.y));
-        Select(score, test::AppendText(score, 1, 1, "가사"));
+        SelectForMove(score, test::AppendSymbol(score, 1, 1, 1.0f, SymDynamics, c.y));
+        SelectForMove(score, test::AppendText(score, 1, 1, "가사"));
         score.StringData[1].Y = c.y;
         edit::MoveSelection(score, kXUnit, c.key);
         EXPECT_EQ(score.SymbolData[1].Y, c.expected) << c.y << " key " << c.key;
@@ -114,7 +114,7 @@ TEST(MoveSelection, GraphicsMoveTheirAnchorsNotTheirElement)
     const int32_t g = test::AppendGraphic(score, 1, 1);
     score.GraphicData[1].X1 = 10.0f;
     score.GraphicData[1].X2 = 50.0f;
-    Select(score, g);
+    SelectForMove(score, g);
     edit::MoveSelection(score, kXUnit, kRight);
     edit::MoveSelection(score, kXUnit, kUp);
     EXPECT_EQ(score.GraphicData[1].X1, 18.0f);
@@ -130,13 +130,13 @@ TEST(MoveSelection, NotesDoNotMoveVerticallyAndNothingSelectedIsNoRedraw)
     const int32_t n = test::AppendNote(score, 1, 1, 1.0f);
     const Score before = score;
     EXPECT_FALSE(edit::MoveSelection(score, kXUnit, kUp).Redraw);
-    Select(score, n);
+    SelectForMove(score, n);
     for (int16_t key : {kUp, kDown, int16_t(41)}) {
         const edit::EditResult r = edit::MoveSelection(score, kXUnit, key);
         EXPECT_FALSE(r.Changed);
         EXPECT_TRUE(r.Redraw);
     }
-    EXPECT_EQ(NoteAt(score, n).Y, NoteAt(before, n).Y);
+    EXPECT_EQ(MovedNoteAt(score, n).Y, MovedNoteAt(before, n).Y);
 }
 
 TEST(MoveSelection, AlterationsFollowAnAccidentalMovedPastItsNote)
@@ -145,12 +145,12 @@ TEST(MoveSelection, AlterationsFollowAnAccidentalMovedPastItsNote)
     const int32_t sharp = test::AppendNote(score, 1, 1, 1.0f, SymSharp, 65);
     const int32_t f = test::AppendNote(score, 1, 1, 1.1f, SymNoteQuarter, 65);
     edit::UpdateAccidentalMarks(score, 1, 1);
-    ASSERT_EQ(NoteAt(score, f).Alter, 1);
-    Select(score, sharp);
+    ASSERT_EQ(MovedNoteAt(score, f).Alter, 1);
+    SelectForMove(score, sharp);
     edit::MoveSelection(score, kXUnit, kRight);
     // The F now comes first in the measure.
     EXPECT_EQ(score.ScoreData[1].X, 1.1f);
-    EXPECT_EQ(NoteAt(score, 1).Alter, 0);
+    EXPECT_EQ(MovedNoteAt(score, 1).Alter, 0);
 }
 
 TEST(DeleteSelection, DeletingASharpResolvesTheNextFAgain)
@@ -162,7 +162,7 @@ TEST(DeleteSelection, DeletingASharpResolvesTheNextFAgain)
     SortMeasureElements(score, 1);
     edit::UpdateAccidentalMarks(score, 1, 1);
     ASSERT_EQ(score.NoteData[2].Alter, 1);
-    Select(score, sharp);
+    SelectForMove(score, sharp);
 
     EXPECT_TRUE(edit::DeleteSelection(score).Changed);
     ASSERT_EQ(UpperBound(score.ScoreData), 2);

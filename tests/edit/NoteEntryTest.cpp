@@ -15,7 +15,7 @@ using edit::ToolClick;
 
 namespace {
 
-struct Window : test::ToolWindow
+struct EntryWindow : test::ToolWindow
 {
     edit::EditResult Click(int16_t tool, float x, int key, int step = 0, int16_t staff = 1,
                            int16_t measure = 1, NoteToolState state = {})
@@ -45,7 +45,7 @@ struct Window : test::ToolWindow
 
 TEST(NoteEntry, SameClickTwiceIsRefusedAsDuplicate)
 {
-    Window w;
+    EntryWindow w;
     ASSERT_TRUE(w.Click(SymNoteQuarter, 1.0f, 64, -2).Changed);
     const std::size_t elements = w.score.ScoreData.size();
     const std::size_t notes = w.score.NoteData.size();
@@ -64,14 +64,14 @@ TEST(NoteEntry, SameClickTwiceIsRefusedAsDuplicate)
     EXPECT_EQ(w.score.NoteData.back().SortPriority, 1);
     NoteToolState state;
     state.AddedNote = true;
-    ToolClick c = Window::MakeClick(SymNoteQuarter, 2.0f, 64, -2);
+    ToolClick c = EntryWindow::MakeClick(SymNoteQuarter, 2.0f, 64, -2);
     edit::InsertDefaultElement(w.score, w.view, c, state);
     EXPECT_FALSE(state.AddedNote);
 }
 
 TEST(NoteEntry, EqualNoteAtThePointTakesTheClickAsChordNote)
 {
-    Window w;
+    EntryWindow w;
     ASSERT_TRUE(w.Click(SymNoteQuarter, 1.0f, 60).Changed);
     const std::size_t elements = w.score.ScoreData.size();
     ASSERT_TRUE(w.Click(SymNoteQuarter, 1.0f, 64, -2).Changed);
@@ -95,7 +95,7 @@ TEST(NoteEntry, EqualNoteAtThePointTakesTheClickAsChordNote)
         uint8_t stem;
     } others[] = {{SymNoteEighth, 0}, {SymNoteQuarter, 1}, {SymRestQuarter, 0}, {SymSharp, 0}};
     for (const auto &o : others) {
-        Window v;
+        EntryWindow v;
         v.Click(o.code, 1.0f, 60);
         NoteToolState s;
         s.StemDown = o.stem;
@@ -114,7 +114,7 @@ TEST(NoteEntry, MeasureWidensForANoteAtItsEnd)
         float width;
     } cases[] = {{3.5f, 5.0f}, {3.0f, 4.0f}, {4.25f, 5.0f}};
     for (const auto &c : cases) {
-        Window w;
+        EntryWindow w;
         ASSERT_TRUE(w.Click(SymNoteQuarter, c.x, 60).Changed);
         EXPECT_FLOAT_EQ(w.score.MeasureData[1].Width, c.width) << c.x;
     }
@@ -122,7 +122,7 @@ TEST(NoteEntry, MeasureWidensForANoteAtItsEnd)
 
 TEST(NoteEntry, RecordTakesToolStateWithoutChangingIt)
 {
-    Window w;
+    EntryWindow w;
     NoteToolState s;
     s.StemDown = 1;
     s.Dots = 2;
@@ -139,7 +139,7 @@ TEST(NoteEntry, RecordTakesToolStateWithoutChangingIt)
 
 TEST(NoteEntry, ControllerEventTakesTheValuesChosenWithTheTool)
 {
-    Window w;
+    EntryWindow w;
     NoteToolState none;
     const edit::EditResult refused = w.Click(SymController, 1.0f, 60, 0, 1, 1, none);
     EXPECT_FALSE(refused.Changed);
@@ -159,7 +159,7 @@ TEST(NoteEntry, ControllerEventTakesTheValuesChosenWithTheTool)
 
 TEST(NoteEntry, ClickJustLeftOfANoteMakesRoom)
 {
-    Window w;
+    EntryWindow w;
     w.Click(SymNoteQuarter, 2.0f, 60);
     w.Click(SymNoteQuarter, 3.0f, 62, -1);
     w.Click(SymNoteQuarter, 2.0f, 60, 0, 2);
@@ -169,7 +169,7 @@ TEST(NoteEntry, ClickJustLeftOfANoteMakesRoom)
     EXPECT_EQ(w.Find(1, 1, 3.5f)->Key, 62);
     EXPECT_NE(w.Find(2, 1, 2.0f), nullptr);
     // 0.125 column or more: nothing moves.
-    Window v;
+    EntryWindow v;
     v.Click(SymNoteQuarter, 2.0f, 60);
     v.Click(SymNoteQuarter, 1.875f, 64, -2);
     EXPECT_NE(v.Find(1, 1, 2.0f), nullptr);
@@ -177,7 +177,7 @@ TEST(NoteEntry, ClickJustLeftOfANoteMakesRoom)
 
 TEST(Accidentals, KeySignatureAndEarlierAccidentalsSetTheAlterations)
 {
-    Window w;
+    EntryWindow w;
     for (int m = 1; m <= 2; ++m)
         w.score.StaffMeasureData.At(1, m).KeySignature = 1;
     w.Click(SymNoteQuarter, 0.5f, 65, -3);
@@ -199,7 +199,7 @@ TEST(Accidentals, TableOfKeysAccidentalsAndChordNotes)
     EXPECT_EQ(edit::KeySignatureAlteration(9, 9), 0);  // A
     EXPECT_EQ(edit::KeySignatureAlteration(15, 5), 0); // no such key
 
-    Window w;
+    EntryWindow w;
     w.score.StaffMeasureData.At(1, 1).KeySignature = 1;
     w.Click(SymFlat, 0.5f, 71, -6);
     w.Click(SymNoteQuarter, 1.0f, 62, -1); // D
@@ -219,7 +219,7 @@ TEST(Accidentals, TableOfKeysAccidentalsAndChordNotes)
 TEST(Accidentals, LowerStaffOnALaterChannelIsResolved)
 {
     // Staff 1 on channel 3, staff 2 on channel 0: staff 2 sorts first.
-    Window w;
+    EntryWindow w;
     w.score.StaffData[1].Channel = 3;
     w.Click(SymNoteQuarter, 1.0f, 60, 0, 2);
     w.Click(SymSharp, 0.5f, 60, 0, 1);

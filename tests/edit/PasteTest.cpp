@@ -32,14 +32,14 @@ struct TestClock
 
 // A score window: score, view and undo snapshot, every measure with a
 // marker on each staff, laid out, the cursor at `tag`.
-struct Window
+struct PasteWindow
 {
     Score score;
     ScoreView view;
     UndoSnapshot snapshot;
     TestClock clock;
 
-    Window(int staves, int measures)
+    PasteWindow(int staves, int measures)
     {
         score = test::MakeScore(staves, measures);
         for (int m = 1; m <= measures; ++m)
@@ -115,7 +115,7 @@ template <typename F> void WithArrayOf(Score &score, uint8_t kind, F f)
 
 TEST(Paste, NotesLandAtTheSourceGapsFromTheCursorAndUndoRestores)
 {
-    Window w(1, 5);
+    PasteWindow w(1, 5);
     AppendNote(w.score, 1, 4, 1.0f);
     AppendNote(w.score, 1, 4, 1.5f);
     AppendNote(w.score, 1, 4, 2.5f);
@@ -154,7 +154,7 @@ TEST(Paste, EachNewSourceMeasureGoesToTheNextTargetMeasure)
         int16_t first, second;
     };
     for (const Case c : {Case{4, 5}, Case{4, 9}}) {
-        Window w(2, 9);
+        PasteWindow w(2, 9);
         AppendNote(w.score, 2, c.first, 1.0f);
         AppendSymbol(w.score, 2, c.second, 2.0f);
         AppendNote(w.score, 2, c.second, 0.1f);
@@ -163,7 +163,7 @@ TEST(Paste, EachNewSourceMeasureGoesToTheNextTargetMeasure)
             if (w.score.ScoreData[i].Kind != kKindMeasureMarker)
                 w.score.ScoreData[i].Mark = kMarkCopy;
         // Pasted into the last measure of a score of 7 measures.
-        Window target(1, 7);
+        PasteWindow target(1, 7);
         target.view.CursorTag = MakeCursorTag(1, 7, 2.0f, 1);
         const PasteRecords &src = w.score;
         const auto r = edit::PasteData(target.score, target.view, src, target.clock.Clock());
@@ -188,7 +188,7 @@ TEST(Paste, EachNewSourceMeasureGoesToTheNextTargetMeasure)
 
 TEST(Paste, PastedGroupsGetIdsNoOtherGroupUsesAndTextsKeepTheirOwnStrings)
 {
-    Window w(1, 3);
+    PasteWindow w(1, 3);
     std::vector<int32_t> copied;
     for (const auto &[x, id] : {std::pair{1.0f, 5}, {1.5f, 5}, {2.0f, 9}, {2.5f, 0}}) {
         copied.push_back(AppendNote(w.score, 1, 1, x));
@@ -212,7 +212,7 @@ TEST(Paste, PastedGroupsGetIdsNoOtherGroupUsesAndTextsKeepTheirOwnStrings)
 
 TEST(Paste, RefusedPastesChangeNothing)
 {
-    Window w(1, 3);
+    PasteWindow w(1, 3);
     const int32_t n = AppendNote(w.score, 1, 1, 1.0f);
     w.MarkCopy({n});
     const Score before = w.score;
@@ -236,7 +236,7 @@ TEST(Paste, RefusedPastesChangeNothing)
 
 TEST(Paste, WithoutCopyMarksNothingIsInsertedButTheTimeIsKept)
 {
-    Window w(1, 3);
+    PasteWindow w(1, 3);
     AppendNote(w.score, 1, 1, 1.0f);
     w.view.CursorTag = MakeCursorTag(1, 2, 1.0f, 1);
     const auto r = w.Paste();
@@ -248,7 +248,7 @@ TEST(Paste, WithoutCopyMarksNothingIsInsertedButTheTimeIsKept)
 
 TEST(Paste, StopsWhenTheElementListIsFull)
 {
-    Window w(1, 3);
+    PasteWindow w(1, 3);
     const int32_t n1 = AppendNote(w.score, 1, 1, 1.0f);
     const int32_t n2 = AppendNote(w.score, 1, 1, 2.0f);
     w.MarkCopy({n1, n2});
@@ -277,7 +277,7 @@ TEST(Paste, EachKindBringsItsRecordAndOneWithoutRoomForItStopsThePaste)
     for (const uint8_t kind : {kKindSymbol, kKindNote, kKindText, kKindGraphic})
         for (const Source source : {Source::Whole, Source::RecordMissing, Source::ArrayFull}) {
             SCOPED_TRACE(testing::Message() << "kind " << int(kind) << ", case " << int(source));
-            Window w(1, 3);
+            PasteWindow w(1, 3);
             const int32_t first = kind == kKindSymbol ? AppendSymbol(w.score, 1, 1, 1.0f)
                                   : kind == kKindNote ? AppendNote(w.score, 1, 1, 1.0f)
                                   : kind == kKindText ? AppendText(w.score, 1, 1, "t")
@@ -319,7 +319,7 @@ TEST(Paste, BetweenScoreWindowsGoesThroughTheBuffersAndUndoKeepsTheTarget)
 {
     InterScoreCopyBuffers buffers; // the main window's
 
-    Window a(2, 3);
+    PasteWindow a(2, 3);
     AppendNote(a.score, 2, 2, 1.0f);
     AppendNote(a.score, 2, 2, 1.5f);
     AppendNote(a.score, 2, 2, 3.0f);
@@ -334,7 +334,7 @@ TEST(Paste, BetweenScoreWindowsGoesThroughTheBuffersAndUndoKeepsTheTarget)
     CopyFromNote(a.score, a.view, buffers);
     const Score aAfterCopy = a.score;
 
-    Window b(1, 6);
+    PasteWindow b(1, 6);
     b.score.StaffData[1].Channel = 9;
     AppendText(b.score, 1, 1, "mine");
     b.Reorder();
@@ -370,7 +370,7 @@ TEST(Paste, PastedNotesTakeTheAlterationsOfTheirNewMeasure)
 {
     // A sharp on F in measure 2 and a key of one flat in measure 3: an F
     // copied from measure 1 sounds sharp after the sharp, and a B flat.
-    Window w(1, 3);
+    PasteWindow w(1, 3);
     w.score.StaffMeasureData.At(1, 3).KeySignature = 8;
     AppendNote(w.score, 1, 1, 1.0f, SymNoteQuarter, 65);
     AppendNote(w.score, 1, 1, 2.0f, SymNoteQuarter, 71);
@@ -399,7 +399,7 @@ TEST(Paste, PastedNotesPlayTheInstrumentOfTheStaffTheyLandOn)
 {
     // Choir notes at 1.0 (the staff's program), 2.0 (a violin of its own)
     // and 3.0 (program 0, which the piano staff happens to play).
-    auto choirScore = [](Window &w) {
+    auto choirScore = [](PasteWindow &w) {
         w.score.StaffData[2].Program = 52;
         for (auto [x, program] : {std::pair{1.0f, 52}, std::pair{2.0f, 40}, std::pair{3.0f, 0}}) {
             w.MarkCopy({AppendNote(w.score, 2, 1, x)});
@@ -407,7 +407,7 @@ TEST(Paste, PastedNotesPlayTheInstrumentOfTheStaffTheyLandOn)
         }
         w.Reorder();
     };
-    auto programsAt = [](const Window &w, int16_t staff, int16_t measure) {
+    auto programsAt = [](const PasteWindow &w, int16_t staff, int16_t measure) {
         std::vector<std::pair<float, int>> out;
         for (const ScoreElement &e : w.score.ScoreData)
             if (e.Kind == kKindNote && e.Staff == staff && e.Measure == measure)
@@ -417,7 +417,7 @@ TEST(Paste, PastedNotesPlayTheInstrumentOfTheStaffTheyLandOn)
     };
     const std::vector<std::pair<float, int>> onPiano{{1.0f, 24}, {2.0f, 40}, {3.0f, 0}};
 
-    Window w(2, 3);
+    PasteWindow w(2, 3);
     w.score.StaffData[1].Program = 24;
     choirScore(w);
     w.view.CursorTag = MakeCursorTag(1, 2, 1.0f, 1);
@@ -429,10 +429,10 @@ TEST(Paste, PastedNotesPlayTheInstrumentOfTheStaffTheyLandOn)
     EXPECT_EQ(programsAt(w, 2, 3), (std::vector<std::pair<float, int>>{{1.0f, 52}, {2.0f, 40}, {3.0f, 0}}));
 
     InterScoreCopyBuffers buffers;
-    Window a(2, 1);
+    PasteWindow a(2, 1);
     choirScore(a);
     CopyFromNote(a.score, a.view, buffers);
-    Window b(1, 2);
+    PasteWindow b(1, 2);
     b.score.StaffData[1].Program = 24;
     b.view.CursorTag = MakeCursorTag(1, 2, 1.0f, 1);
     PasteStaging staging;

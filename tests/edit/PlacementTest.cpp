@@ -18,7 +18,7 @@ using edit::ToolClick;
 
 namespace {
 
-struct Window : test::ToolWindow
+struct PlacementWindow : test::ToolWindow
 {
     void Note(float x, int16_t measure = 1, int key = 60)
     {
@@ -61,11 +61,11 @@ struct Window : test::ToolWindow
 
 TEST(StaffMarks, ClefMovesTheStaffsNotesAColumnRight)
 {
-    Window w;
+    PlacementWindow w;
     w.Note(2.0f);
     w.Note(3.0f, 1, 62);
     bool added = true;
-    ASSERT_TRUE(edit::InsertClef(w.score, w.view, Window::At(SymClefTreble, 2.0f), added).Changed);
+    ASSERT_TRUE(edit::InsertClef(w.score, w.view, PlacementWindow::At(SymClefTreble, 2.0f), added).Changed);
     EXPECT_FALSE(added);
     EXPECT_EQ(w.NoteXs(1, 1), (std::vector<float>{2.25f, 3.0f, 4.0f}));
     const ScoreNote &clef = w.score.NoteData.back();
@@ -77,26 +77,26 @@ TEST(StaffMarks, ClefMovesTheStaffsNotesAColumnRight)
 
 TEST(StaffMarks, DuplicateTestFindsALikeElementAtThePoint)
 {
-    Window w;
+    PlacementWindow w;
     w.Note(2.0f);
-    EXPECT_TRUE(edit::IsDuplicateAt(w.score, Window::At(SymClefBass, 2.0f), false));
-    EXPECT_FALSE(edit::IsDuplicateAt(w.score, Window::At(SymClefBass, 2.0f), true));
-    EXPECT_FALSE(edit::IsDuplicateAt(w.score, Window::At(SymClefBass, 2.25f), false));
-    EXPECT_FALSE(edit::IsDuplicateAt(w.score, Window::At(SymClefBass, 2.0f, 1, 1, 0, 62), false));
+    EXPECT_TRUE(edit::IsDuplicateAt(w.score, PlacementWindow::At(SymClefBass, 2.0f), false));
+    EXPECT_FALSE(edit::IsDuplicateAt(w.score, PlacementWindow::At(SymClefBass, 2.0f), true));
+    EXPECT_FALSE(edit::IsDuplicateAt(w.score, PlacementWindow::At(SymClefBass, 2.25f), false));
+    EXPECT_FALSE(edit::IsDuplicateAt(w.score, PlacementWindow::At(SymClefBass, 2.0f, 1, 1, 0, 62), false));
 }
 
 TEST(StaffMarks, RepeatSignsUseTwoSlotsAndTheFirstEndingSpansItsMeasures)
 {
-    Window w;
-    ASSERT_TRUE(edit::InsertRepeatMark(w.score, Window::At(SymRepeatTool, 1.0f, 2), 0, 1).Changed);
-    edit::InsertRepeatMark(w.score, Window::At(SymRepeatTool, 1.0f, 2), 1, 1);
+    PlacementWindow w;
+    ASSERT_TRUE(edit::InsertRepeatMark(w.score, PlacementWindow::At(SymRepeatTool, 1.0f, 2), 0, 1).Changed);
+    edit::InsertRepeatMark(w.score, PlacementWindow::At(SymRepeatTool, 1.0f, 2), 1, 1);
     EXPECT_EQ(w.score.MeasureData[2].BarType, 10);
     EXPECT_EQ(w.score.MeasureData[2].SecondBarType, 11);
-    edit::InsertRepeatMark(w.score, Window::At(SymRepeatTool, 1.0f, 2), 11, 1);
+    edit::InsertRepeatMark(w.score, PlacementWindow::At(SymRepeatTool, 1.0f, 2), 11, 1);
     EXPECT_EQ(w.score.MeasureData[2].BarType, 10);
     EXPECT_EQ(w.score.MeasureData[2].SecondBarType, 19);
 
-    edit::InsertRepeatMark(w.score, Window::At(SymRepeatTool, 1.0f, 5), 2, 3);
+    edit::InsertRepeatMark(w.score, PlacementWindow::At(SymRepeatTool, 1.0f, 5), 2, 3);
     for (int m = 5; m <= 7; ++m)
         EXPECT_EQ(w.score.MeasureData[std::size_t(m)].BarType, 12) << m;
     EXPECT_EQ(w.score.MeasureData[5].EndingPosition, 0);
@@ -105,12 +105,12 @@ TEST(StaffMarks, RepeatSignsUseTwoSlotsAndTheFirstEndingSpansItsMeasures)
     EXPECT_EQ(w.score.MeasureData[8].BarType, 0);
 
     // Past the last measure: the bracket stops there without its end mark.
-    edit::InsertRepeatMark(w.score, Window::At(SymRepeatTool, 1.0f, 8), 2, 3);
+    edit::InsertRepeatMark(w.score, PlacementWindow::At(SymRepeatTool, 1.0f, 8), 2, 3);
     EXPECT_EQ(w.score.MeasureData[8].BarType, 12);
     EXPECT_EQ(w.score.MeasureData[8].EndingPosition, 0);
 
     const edit::EditResult outside =
-        edit::InsertRepeatMark(w.score, Window::At(SymRepeatTool, 1.0f, 3), 15, 1);
+        edit::InsertRepeatMark(w.score, PlacementWindow::At(SymRepeatTool, 1.0f, 3), 15, 1);
     EXPECT_FALSE(outside.Changed);
     EXPECT_TRUE(outside.Redraw);
     EXPECT_EQ(w.score.MeasureData[3].BarType, 0);
@@ -118,12 +118,13 @@ TEST(StaffMarks, RepeatSignsUseTwoSlotsAndTheFirstEndingSpansItsMeasures)
 
 TEST(StaffMarks, KeyChangeRunsUntilAnotherKeyAndReachesThePartner)
 {
-    Window w;
+    PlacementWindow w;
     // Measure 6 already changed to one flat.
     for (int m = 6; m <= 8; ++m)
         w.score.StaffMeasureData.At(1, m).KeySignature = 8;
     w.Note(1.0f, 4, 65); // an F, natural until the change
-    ASSERT_TRUE(edit::InsertKeyChange(w.score, w.view, Window::At(SymTranspose, 2.0f, 3), 2, false).Changed);
+    ASSERT_TRUE(
+        edit::InsertKeyChange(w.score, w.view, PlacementWindow::At(SymTranspose, 2.0f, 3), 2, false).Changed);
     const std::vector<int> expected{0, 0, 0, 2, 2, 2, 8, 8, 8};
     for (int m = 1; m <= 8; ++m)
         EXPECT_EQ(w.score.StaffMeasureData.At(1, m).KeySignature, expected[std::size_t(m)]) << m;
@@ -136,13 +137,14 @@ TEST(StaffMarks, KeyChangeRunsUntilAnotherKeyAndReachesThePartner)
     }
 
     // The lower staff of a piano pair takes its upper partner along.
-    Window p;
+    PlacementWindow p;
     p.score.StaffData[1].StaffKind = 2;
     p.score.StaffData[1].Part = 1;
     p.score.StaffData[2].StaffKind = 2;
     p.score.StaffData[2].Part = 2;
     ASSERT_TRUE(
-        edit::InsertKeyChange(p.score, p.view, Window::At(SymTranspose, 0.0f, 2, 2), 9, false).Changed);
+        edit::InsertKeyChange(p.score, p.view, PlacementWindow::At(SymTranspose, 0.0f, 2, 2), 9, false)
+            .Changed);
     EXPECT_EQ(p.score.StaffMeasureData.At(1, 2).KeySignature, 9);
     EXPECT_EQ(p.score.StaffMeasureData.At(2, 8).KeySignature, 9);
     EXPECT_EQ(p.score.StaffMeasureData.At(1, 1).KeySignature, 0);
@@ -150,14 +152,15 @@ TEST(StaffMarks, KeyChangeRunsUntilAnotherKeyAndReachesThePartner)
     // A cancelled key dialog changes nothing.
     const std::size_t before = p.score.ScoreData.size();
     EXPECT_FALSE(
-        edit::InsertKeyChange(p.score, p.view, Window::At(SymTranspose, 0.0f, 2, 2), -1, false).Changed);
+        edit::InsertKeyChange(p.score, p.view, PlacementWindow::At(SymTranspose, 0.0f, 2, 2), -1, false)
+            .Changed);
     EXPECT_EQ(p.score.ScoreData.size(), before);
 }
 
 TEST(SymbolPlacement, DynamicsMarksAndChordSymbols)
 {
-    Window w;
-    ToolClick c = Window::At(SymDynamics, 1.25f, 2, 1, -14);
+    PlacementWindow w;
+    ToolClick c = PlacementWindow::At(SymDynamics, 1.25f, 2, 1, -14);
     c.FineX = 1.375f;
     ASSERT_TRUE(edit::PlaceDynamics(w.score, c, -21328).Changed);
     const ScoreSymbol &dyn = w.score.SymbolData.back();
@@ -203,7 +206,7 @@ TEST(GraphicPlacement, DragLimitsForHairpinsAndOtherGraphics)
         {SymCircle, 0.0f, 5.0f, true},      {SymDecrescendo, 10.0f, 0.0f, true},
     };
     for (const auto &c : cases) {
-        Window w;
+        PlacementWindow w;
         ToolClick click = w.Drag(c.tool, 1, 10.0f, -4.0f, 1, 10.0f + c.dx, -4.0f);
         click.Y = click.Drag.DownY + c.dy;
         EXPECT_EQ(edit::PlaceGraphic(w.score, w.view, click).Changed, c.made) << c.tool << " " << c.dx;
@@ -212,7 +215,7 @@ TEST(GraphicPlacement, DragLimitsForHairpinsAndOtherGraphics)
 
 TEST(GraphicPlacement, RightToLeftDragStoresTheEarlierAnchorFirstWithItsStaff)
 {
-    Window w;
+    PlacementWindow w;
     // Pressed on staff 2 of measure 3, released on staff 1 of measure 2.
     ToolClick click = w.Drag(SymSlur, 3, 20.0f, -6.0f, 2, 40.0f, -2.0f, 2, 1);
     ASSERT_TRUE(edit::PlaceGraphic(w.score, w.view, click).Changed);
@@ -240,7 +243,7 @@ TEST(GraphicPlacement, RightToLeftDragStoresTheEarlierAnchorFirstWithItsStaff)
 
 TEST(TypedText, BlanksAroundAreDroppedAndBlankTextIsNotStored)
 {
-    Window w;
+    PlacementWindow w;
     const edit::TextFont font{"바탕체", 10.0f, 0, -1, 0};
     auto measure = [](std::string_view t, const std::string &, float, bool bold) {
         return edit::TextExtent{float(t.size()) * (bold ? 2.0f : 1.0f), 5.0f};
@@ -274,7 +277,7 @@ TEST(ScanReplay, KindsGiveToolsAndLengths)
     for (int kind : {1, 26, 47})
         EXPECT_EQ(edit::ScanToolFor(kind, 5).Tool, 5) << kind;
 
-    Window w;
+    PlacementWindow w;
     const edit::CanvasPoint p = edit::ScanClickPoint(w.score, w.view, 1, 2, 1, 0.5f, 250.0f, 10.0f);
     EXPECT_FLOAT_EQ(p.X, 3.0f * w.view.XUnit + layout::CalcMeasurePos(w.score, w.view, 2) + 8.0f);
     const float top = *w.view.LineStaffY.Cell(1, 1);

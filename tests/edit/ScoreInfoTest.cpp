@@ -18,7 +18,7 @@ namespace {
 
 // Fixed metrics: 10 units a character at 12 points, 15 at 18; a line as
 // high as the point size.
-edit::TextExtent FixedMeasure(std::string_view text, const std::string &, float size, bool)
+edit::TextExtent InfoFixedMeasure(std::string_view text, const std::string &, float size, bool)
 {
     return {(size >= 18.0f ? 15.0f : 10.0f) * static_cast<float>(text.size()), size};
 }
@@ -53,7 +53,7 @@ struct InfoWindow
         }
         setup.StaffCount = 3;
         SetStaffInformation(score, view, setup, [](uint32_t) {});
-        edit::InitNewScore(score, view, setup, FixedMeasure);
+        edit::InitNewScore(score, view, setup, InfoFixedMeasure);
         score.ScoreModified = 0;
     }
 
@@ -120,7 +120,7 @@ TEST(ScoreInfo, UnconfirmedDialogChangesNothing)
     const Score before = w.score;
     for (int16_t result : {0, -1, 2}) {
         w.dialogs.DialogResult = result;
-        EXPECT_FALSE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, FixedMeasure));
+        EXPECT_FALSE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, InfoFixedMeasure));
         EXPECT_EQ(w.score.FileInfo, before.FileInfo);
         EXPECT_EQ(w.score.StringData, before.StringData);
         EXPECT_EQ(w.score.StaffData, before.StaffData);
@@ -136,7 +136,7 @@ TEST(ScoreInfo, ConfirmedDialogRetextsAndReplacesTheTitleBlock)
     const float composerY = w.Titled(2).Y;
     w.Confirm("A much longer title");
 
-    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, FixedMeasure));
+    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, InfoFixedMeasure));
 
     const double W = w.view.CanvasWidth;
     const double inset = (double(w.view.TopOffset) + 1.0) * w.view.XUnit;
@@ -166,7 +166,7 @@ TEST(ScoreInfo, TextsAreTakenAsTypedAndEmptyOnesKept)
     InfoWindow w;
     w.Confirm("  padded  ");
     w.setup.InfoAuthor = "";
-    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, FixedMeasure));
+    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, InfoFixedMeasure));
     EXPECT_EQ(w.score.FileInfo.Title, "  padded  ");
     EXPECT_EQ(w.Titled(1).Text, "  padded  ");
     EXPECT_EQ(w.Titled(3).Text, "");
@@ -181,7 +181,7 @@ TEST(ScoreInfo, SpacingChangesEveryStaffAndReflows)
     layout::LayoutPages(w.score, w.view);
     const int pagesBefore = w.view.PageCount;
     w.Confirm("Song", 40);
-    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, FixedMeasure));
+    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, InfoFixedMeasure));
     // The window flows the pages as after any change.
     edit::EditResult changed;
     changed.Changed = true;
@@ -200,7 +200,7 @@ TEST(ScoreInfo, ScoreWithoutTitleBlockOnlyChangesInfoAndSpacing)
         e.TitleRole = 0;
     const std::vector<ScoreText> texts = w.score.StringData;
     w.Confirm("New");
-    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, FixedMeasure));
+    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, InfoFixedMeasure));
     EXPECT_EQ(w.score.StringData, texts);
     EXPECT_EQ(w.score.FileInfo.Title, "New");
     EXPECT_EQ(w.score.StaffData[3].SpaceBelow, 12);
@@ -216,7 +216,7 @@ TEST(ScoreInfo, TitleRoleOnAnElementWithoutTextIsPassedOver)
     broken.TextIndex = 999;
     s.ScoreData.insert(s.ScoreData.begin() + 1, broken);
     w.Confirm("T");
-    EXPECT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, FixedMeasure));
+    EXPECT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, InfoFixedMeasure));
     EXPECT_EQ(w.Titled(2, 2).Text, "Composer");
 }
 

@@ -12,7 +12,7 @@ using edit::TupletKind;
 
 namespace {
 
-struct Sheet
+struct TupletSheet
 {
     Score score = test::MakeScore(2, 2);
     ScoreView view;
@@ -48,7 +48,7 @@ struct Sheet
 
 TEST(Tuplets, ThreeEighthsBecomeOneTripletBracketedOnTheRightmost)
 {
-    Sheet s;
+    TupletSheet s;
     const std::vector<int32_t> e = s.Selected(3, SymNoteEighth);
     s.Note(e[0]).Y = 3.4f; // rounds to 3
     s.Note(e[1]).Y = 6.5f; // halves to even: 6
@@ -76,7 +76,7 @@ TEST(Tuplets, TripletMembersGetTwoThirdsOfTheirPlainWrittenLength)
     const uint16_t expected[] = {320, 160, 80, 40, 20, 10, 5};
     for (int step = 0; step < 7; ++step)
         for (int code : {SymNoteWhole + step, SymRestWhole + step}) {
-            Sheet s;
+            TupletSheet s;
             const std::vector<int32_t> e = s.Selected(3, code);
             s.Note(e[1]).Dots = 1;
             s.Run(TupletKind::Triplet);
@@ -99,7 +99,7 @@ TEST(Tuplets, GroupsOfTheWrongSizeAreRefusedWithoutABracket)
           Case{TupletKind::Triplet, 4, SymNoteEighth, false}, Case{TupletKind::Tuplet, 1, SymNote16th, false},
           Case{TupletKind::Tuplet, 5, SymNote16th, true}, Case{TupletKind::Tuplet, 15, SymNote32nd, true},
           Case{TupletKind::Tuplet, 16, SymNote32nd, false}}) {
-        Sheet s;
+        TupletSheet s;
         const std::vector<int32_t> e = s.Selected(c.count, c.code);
         EXPECT_EQ(s.Run(c.kind).Changed, c.grouped) << c.count;
         int brackets = 0;
@@ -118,7 +118,7 @@ TEST(Tuplets, GroupsOfTheWrongSizeAreRefusedWithoutABracket)
 TEST(Tuplets, RestsJoinTripletsOnlyAndGraceNotesNever)
 {
     for (const TupletKind kind : {TupletKind::Tuplet, TupletKind::Triplet}) {
-        Sheet s;
+        TupletSheet s;
         const int32_t a = s.Selected(1, SymNoteEighth)[0];
         const int32_t grace = test::AppendNote(s.score, 1, 1, 0.75f, SymGraceEighth);
         s.score.ScoreData[std::size_t(grace)].Mark = kMarkSelected;
@@ -136,7 +136,7 @@ TEST(Tuplets, RestsJoinTripletsOnlyAndGraceNotesNever)
 
 TEST(Tuplets, OnlyTheFirstStaffAndMeasureAreGroupedAndTheOutsiderGetsNoBracket)
 {
-    Sheet s;
+    TupletSheet s;
     const std::vector<int32_t> first = s.Selected(2, SymNoteEighth, 1, 1);
     const int32_t outsider = s.Selected(1, SymNoteEighth, 1, 2)[0];
     s.Note(outsider).X = 3.0f; // right of every member
@@ -152,7 +152,7 @@ TEST(Tuplets, OnlyTheFirstStaffAndMeasureAreGroupedAndTheOutsiderGetsNoBracket)
 
 TEST(Tuplets, SelectingAGroupedNoteTakesItsWholeGroupApartAndRestoresLengths)
 {
-    Sheet s;
+    TupletSheet s;
     const std::vector<int32_t> triplet = s.Selected(3, SymNoteEighth);
     s.Note(triplet[2]).Dots = 1;
     s.Note(triplet[2]).ChordY[0] = 2;

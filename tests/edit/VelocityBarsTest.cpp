@@ -15,14 +15,14 @@ namespace {
 
 // Two staves flowed into pages; line 1 of page 1 holds measures
 // first..last.
-struct Sheet
+struct BarSheet
 {
     Score score = test::MakeScore(2, 12);
     ScoreView view;
     int first = 0;
     int last = 0;
 
-    Sheet()
+    BarSheet()
     {
         view.CanvasReady = -1;
         layout::LayoutPages(score, view);
@@ -83,7 +83,7 @@ TEST(VelocityTarget, StaffAndLineComeFromTheCursorTag)
 
 TEST(VelocityEditor, OneBarPerNotePositionOfTheStaffAndLine)
 {
-    Sheet s;
+    BarSheet s;
     ASSERT_GT(s.last, s.first);
     s.Note(1, int16_t(s.first), 0.5f, 70);
     s.Note(1, int16_t(s.first), 0.5f, 20); // stacked: shares the first one's bar
@@ -112,7 +112,7 @@ TEST(VelocityEditor, AverageRoundsHalvesToEven)
         int average;
     };
     for (const Case &c : {Case{{64, 64, 65}, 64}, Case{{63, 64}, 64}, Case{{64, 65}, 64}}) {
-        Sheet s;
+        BarSheet s;
         for (std::size_t i = 0; i < c.velocities.size(); ++i)
             s.Note(1, int16_t(s.first), 0.5f + float(i), c.velocities[i]);
         EXPECT_EQ(s.Open().Average, c.average);
@@ -121,7 +121,7 @@ TEST(VelocityEditor, AverageRoundsHalvesToEven)
 
 TEST(VelocityEditor, BarDragsAndTheAverageHandleShiftEveryBar)
 {
-    Sheet s;
+    BarSheet s;
     s.Note(1, int16_t(s.first), 0.5f, 8);
     s.Note(1, int16_t(s.first), 1.5f, 120);
     s.Note(1, int16_t(s.first), 2.5f, 64);
@@ -153,7 +153,7 @@ TEST(VelocityEditor, BarDragsAndTheAverageHandleShiftEveryBar)
 
 TEST(VelocityEditor, ApplyWritesEveryNoteAtABarsPositionAndIsUndoneExactly)
 {
-    Sheet s;
+    BarSheet s;
     const int32_t a = s.Note(1, int16_t(s.first), 0.5f, 50);
     const int32_t stacked = s.Note(1, int16_t(s.first), 0.5f, 90);
     const int32_t chord = s.Note(1, int16_t(s.first), 1.5f, 50);
@@ -192,7 +192,7 @@ TEST(VelocityEditor, ApplyWritesEveryNoteAtABarsPositionAndIsUndoneExactly)
 
 TEST(VelocityEditor, ALineOfMoreThanTwoHundredPositionsShowsTheFirstTwoHundred)
 {
-    Sheet s;
+    BarSheet s;
     s.score.MeasureData[std::size_t(s.first)].Width = 400.0f;
     for (int i = 0; i < 205; ++i) {
         s.Note(1, int16_t(s.first), 0.5f + float(i), 40);
@@ -211,7 +211,7 @@ TEST(VelocityEditor, ALineOfMoreThanTwoHundredPositionsShowsTheFirstTwoHundred)
 
 TEST(VelocityEditor, NoBarKeepsThePreviousAverageAndAppliesNothing)
 {
-    Sheet s;
+    BarSheet s;
     s.Note(1, int16_t(s.first), 0.5f, 30);
     edit::VelocityEditorState st = s.Open();
     ASSERT_EQ(st.Average, 30);

@@ -21,7 +21,7 @@ using tavrino::test::Control;
 
 namespace {
 
-bool WaitFor(const std::function<bool()> &done, int ms = 20000)
+bool WaitUntil(const std::function<bool()> &done, int ms = 20000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -38,7 +38,7 @@ bool WaitForPage(tavrino::shell::DataBaseForm &form, const QString &prefix)
         QObject::connect(Control<QWebEngineView>(form, "WB1"), &QWebEngineView::loadFinished, [&](bool) {
             loaded = Control<QWebEngineView>(form, "WB1")->url().toString().startsWith(prefix);
         });
-    const bool ok = WaitFor([&] { return loaded; });
+    const bool ok = WaitUntil([&] { return loaded; });
     QObject::disconnect(c);
     return ok;
 }
@@ -84,7 +84,7 @@ TEST(MemberLogin, LogsInOnlyFromTheMemberSitesOwnPages)
         ->page()
         ->runJavaScript(
             QStringLiteral("document.getElementById('userid').value = 'abc'; document.forms[0].submit();"));
-    ASSERT_TRUE(WaitFor([] { return !TheOnlineSession().LoginUserId.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([] { return !TheOnlineSession().LoginUserId.isEmpty(); }));
     EXPECT_EQ(TheOnlineSession().LoginUserId, QStringLiteral("abc"));
     EXPECT_EQ(server.WebServerAddress, "1.2.3.4");
     EXPECT_EQ(server.MemberName, "abc");

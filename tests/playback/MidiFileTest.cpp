@@ -42,7 +42,7 @@ std::vector<model::ScoreStaff> Staves(int count)
     return staves;
 }
 
-PerformEvent Note(int32_t start, int32_t key, double length = 120.0, uint8_t channel = 0)
+PerformEvent TrackNote(int32_t start, int32_t key, double length = 120.0, uint8_t channel = 0)
 {
     PerformEvent e;
     e.StartTime = start;
@@ -57,13 +57,13 @@ PerformEvent Note(int32_t start, int32_t key, double length = 120.0, uint8_t cha
 
 PerformEvent Controller(int32_t start, int32_t number, uint8_t value)
 {
-    PerformEvent e = Note(start, number);
+    PerformEvent e = TrackNote(start, number);
     e.Code = model::SymController;
     e.Velocity = value;
     return e;
 }
 
-PerformList List(std::initializer_list<PerformEvent> events)
+PerformList TrackList(std::initializer_list<PerformEvent> events)
 {
     PerformList list(1);
     list.insert(list.end(), events);
@@ -86,7 +86,7 @@ std::string Encoded(PerformList events, int staves = 1)
 
 TEST(MidiFile, TwoQuartersGiveTheSeventyFiveBytesOfTheFile)
 {
-    PerformList events = List({Note(0, 60), Note(500, 62)});
+    PerformList events = TrackList({TrackNote(0, 60), TrackNote(500, 62)});
     const std::vector<uint8_t> file = EncodeMidiFile(Staves(1), events);
     EXPECT_EQ(Hex(file), Packed("4D546864 00000006 0001 0001 003C 4D54726B 00000035 "
                                 "8170FF5804020218 08 00FF59020100 00FF510307A120 "
@@ -120,58 +120,58 @@ TEST(MidiFile, StaffSetupGoesStaffByStaff)
     staves[2].Program = 40;
     staves[2].Pan = 20;
     staves[2].Volume = 90;
-    PerformList none = List({});
+    PerformList none = TrackList({});
     const std::vector<uint8_t> file = EncodeMidiFile(staves, none);
     EXPECT_EQ(Hex(file, 44), Packed("00C000 00B00A40 00B00764 00C128 00B10A14 00B1075A 00FF2F00"));
 }
 
 TEST(MidiFile, DeltasAreRoundedEventByEventAndRestsLeaveTheTimeBase)
 {
-    PerformEvent rest = Note(300, 60);
+    PerformEvent rest = TrackNote(300, 60);
     rest.Code = model::SymRestQuarter;
     PerformEvent graceRest = rest;
     graceRest.Code = model::SymGraceRestEighth;
     // 4 ms is 0.48 ticks, 5 ms 0.6; the note at 1000 counts from 500.
-    EXPECT_EQ(Encoded(List({Controller(0, 7, 90), Controller(4, 7, 91), Controller(9, 7, 92),
-                            Note(500, 60, 0.0), rest, graceRest, Note(1000, 62, 0.0)})),
+    EXPECT_EQ(Encoded(TrackList({Controller(0, 7, 90), Controller(4, 7, 91), Controller(9, 7, 92),
+                                 TrackNote(500, 60, 0.0), rest, graceRest, TrackNote(1000, 62, 0.0)})),
               Packed("00B0075A 00B0075B 01B0075C 3B903C64 00903C00 3C903E64 00903E00"));
 }
 
 TEST(MidiFile, ProgramChangeTakesTheDeltaBeforeTheNoteOnThatNeedsIt)
 {
-    PerformEvent a = Note(500, 60);
+    PerformEvent a = TrackNote(500, 60);
     a.Program = 40;
-    PerformEvent b = Note(1000, 62);
+    PerformEvent b = TrackNote(1000, 62);
     b.Program = 40;
-    EXPECT_EQ(Encoded(List({a, b})), Packed("3CC028 00903C64 3C903E64 00903C00 3C903E00"));
+    EXPECT_EQ(Encoded(TrackList({a, b})), Packed("3CC028 00903C64 3C903E64 00903C00 3C903E00"));
 }
 
 TEST(MidiFile, WhatNoMidiByteCanCarryIsLeftOutOrKeptInRange)
 {
-    PerformEvent high = Note(100, 120);
+    PerformEvent high = TrackNote(100, 120);
     high.Alter = 8; // sounding key 128
-    PerformEvent low = Note(200, 0);
+    PerformEvent low = TrackNote(200, 0);
     low.Alter = -1;
-    PerformEvent loud = Note(500, 60, 0.0);
+    PerformEvent loud = TrackNote(500, 60, 0.0);
     loud.Velocity = 200;
-    PerformEvent channel17 = Note(500, 61, 0.0);
+    PerformEvent channel17 = TrackNote(500, 61, 0.0);
     channel17.Channel = 17;
-    PerformEvent noSound = Note(600, 60);
+    PerformEvent noSound = TrackNote(600, 60);
     noSound.Code = 30;
     const PerformEvent badNumber = Controller(600, 128, 1);
     const PerformEvent bigValue = Controller(1000, 7, 255);
     // The first written event still counts from 0 and every note-on has its
     // note-off.
-    EXPECT_EQ(Encoded(List({high, low, loud, channel17, noSound, badNumber, bigValue})),
+    EXPECT_EQ(Encoded(TrackList({high, low, loud, channel17, noSound, badNumber, bigValue})),
               Packed("3C903C7F 00913D64 00903C00 00913D00 3CB0077F"));
 
     // The notes left out are counted, once each (not their note-offs, not
     // a controller's number).
-    PerformList events = List({high, low, loud, channel17, noSound, badNumber, bigValue});
+    PerformList events = TrackList({high, low, loud, channel17, noSound, badNumber, bigValue});
     int leftOut = -1;
     EncodeMidiFile(Staves(1), events, &leftOut);
     EXPECT_EQ(leftOut, 2);
-    PerformList fine = List({loud});
+    PerformList fine = TrackList({loud});
     EncodeMidiFile(Staves(1), fine, &leftOut);
     EXPECT_EQ(leftOut, 0);
 }
@@ -183,7 +183,7 @@ TEST(MidiFile, ControllerCodesAreControlChangesWithTheSoundingNumber)
     PerformEvent mark = Controller(0, 10, 20);
     mark.Code = 160;
     mark.Alter = 1;
-    EXPECT_EQ(Encoded(List({pedal, mark})), Packed("00B0407F 00B00B14"));
+    EXPECT_EQ(Encoded(TrackList({pedal, mark})), Packed("00B0407F 00B00B14"));
 }
 
 TEST(MidiExportOrder, NoteOffsFollowByTimeWithEqualTimesInIndexTextOrder)
@@ -192,7 +192,7 @@ TEST(MidiExportOrder, NoteOffsFollowByTimeWithEqualTimesInIndexTextOrder)
     PerformList events(1);
     for (int i = 1; i <= 11; ++i)
         events.push_back(Controller(0, i, 0));
-    events.push_back(Note(0, 60)); // 12, its note-off is 13
+    events.push_back(TrackNote(0, 60)); // 12, its note-off is 13
     const std::vector<int32_t> order = SortPerformData(events);
     EXPECT_THAT(order, ElementsAre(0, 10, 11, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13));
     ASSERT_EQ(events.size(), 14u);
@@ -202,30 +202,31 @@ TEST(MidiExportOrder, NoteOffsFollowByTimeWithEqualTimesInIndexTextOrder)
     // A note of no length: its note-off (10) would sort before it (2).
     PerformList zero(1);
     for (int i = 1; i <= 9; ++i)
-        zero.push_back(i == 2 ? Note(0, 60, 0.0) : Controller(0, i, 0));
+        zero.push_back(i == 2 ? TrackNote(0, 60, 0.0) : Controller(0, i, 0));
     EXPECT_THAT(SortPerformData(zero), ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
 
     // The length's fraction is cut off: 119.9 units are 499.58 ms.
-    EXPECT_EQ(NoteOffTime(Note(10, 60, 119.9)), 509);
+    EXPECT_EQ(NoteOffTime(TrackNote(10, 60, 119.9)), 509);
 }
 
 TEST(MidiExportOrder, AKeyStruckAgainIsNotCutByTheEarlierNoteOff)
 {
     // Key 60 for 500 ms, struck again at 250 for 500 ms: the note-off at 500
     // is passed over, the one at 750 ends the key.
-    PerformList same = List({Note(0, 60), Note(250, 60)});
+    PerformList same = TrackList({TrackNote(0, 60), TrackNote(250, 60)});
     EXPECT_THAT(SortPerformData(same), ElementsAre(0, 1, 2, -1, 4));
-    EXPECT_EQ(Encoded(List({Note(0, 60), Note(250, 60)})), Packed("00903C64 1E903C64 3C903C00"));
+    EXPECT_EQ(Encoded(TrackList({TrackNote(0, 60), TrackNote(250, 60)})),
+              Packed("00903C64 1E903C64 3C903C00"));
 
     // On another channel both note-offs stay.
-    PerformList channels = List({Note(0, 60), Note(250, 60, 120.0, 1)});
+    PerformList channels = TrackList({TrackNote(0, 60), TrackNote(250, 60, 120.0, 1)});
     EXPECT_THAT(SortPerformData(channels), ElementsAre(0, 1, 2, 3, 4));
 
     // A sounding key is the key with its alteration: C# struck while C sounds
     // is another key, and a controller of the same number no strike.
-    PerformEvent cSharp = Note(250, 60);
+    PerformEvent cSharp = TrackNote(250, 60);
     cSharp.Alter = 1;
-    PerformList other = List({Note(0, 60), cSharp, Controller(300, 60, 127)});
+    PerformList other = TrackList({TrackNote(0, 60), cSharp, Controller(300, 60, 127)});
     EXPECT_THAT(SortPerformData(other), ElementsAre(0, 1, 2, 3, 4, 5));
 }
 
@@ -234,7 +235,8 @@ TEST(MidiExportOrder, ThePassedOverSearchEndsAtAnEntryAlreadyPassedOver)
     // Key 60 struck again at 100 (its first note-off at 500 goes). Key 62
     // struck again at 300: the search for its first note-off (at 600) meets
     // the passed-over entry at 500 first and leaves it.
-    PerformList events = List({Note(0, 60), Note(100, 60), Note(100, 62), Note(300, 62)});
+    PerformList events =
+        TrackList({TrackNote(0, 60), TrackNote(100, 60), TrackNote(100, 62), TrackNote(300, 62)});
     // Note-offs: 5 (key 60 at 500), 6 (key 60 at 600), 7 (key 62 at 600),
     // 8 (key 62 at 800).
     EXPECT_THAT(SortPerformData(events), ElementsAre(0, 1, 2, 3, 4, -1, 6, 7, 8));

@@ -24,7 +24,7 @@ PerformEvent Event(int32_t start, uint8_t staff = 1, int32_t key = 60, int code 
     return e;
 }
 
-PerformList List(std::initializer_list<PerformEvent> events)
+PerformList TaggedList(std::initializer_list<PerformEvent> events)
 {
     PerformList list(1);
     list.insert(list.end(), events);
@@ -68,7 +68,7 @@ TEST(NoteOverlapRule, DropsALaterNoteOfTheSameStaffAndKeyStartingWhileTheFirstSo
         {"controllers drop nothing", Event(0, 1, 60, model::SymController), Event(500), false},
     };
     for (const OverlapCase &c : cases) {
-        PerformList list = List({c.First, c.Second});
+        PerformList list = TaggedList({c.First, c.Second});
         ApplyNoteOverlapRule(list, 2);
         EXPECT_EQ(list[2].Skip, c.Dropped ? -1 : 0) << c.Name;
         EXPECT_EQ(list[1].Skip, 0) << c.Name;
@@ -78,7 +78,7 @@ TEST(NoteOverlapRule, DropsALaterNoteOfTheSameStaffAndKeyStartingWhileTheFirstSo
 
 TEST(NoteOverlapRule, LooksOnly200EventsAheadAndIgnoresMarkedEvents)
 {
-    PerformList far = List({Event(0, 1, 60, model::SymNoteQuarter, 2400)});
+    PerformList far = TaggedList({Event(0, 1, 60, model::SymNoteQuarter, 2400)});
     for (int k = 0; k < 199; ++k)
         far.push_back(Event(0, 2, 40));
     far.push_back(Event(900)); // event 201: the 200th after the first
@@ -87,7 +87,7 @@ TEST(NoteOverlapRule, LooksOnly200EventsAheadAndIgnoresMarkedEvents)
     EXPECT_EQ(far[201].Skip, -1);
     EXPECT_EQ(far[202].Skip, 0);
 
-    PerformList marked = List({Event(0), Event(200), Event(400)});
+    PerformList marked = TaggedList({Event(0), Event(200), Event(400)});
     marked[1].Skip = -1;
     ApplyNoteOverlapRule(marked, 1);
     EXPECT_EQ(marked[2].Skip, 0);
@@ -111,8 +111,8 @@ TEST(PerformTimeOrder, SortsRunsThatEndWhereTheMeasureRisesPastTheRunsFirst)
     // Play order 1 2 1 2 3: measure 2 is ordered together with the second
     // pass of 1 and 2; nothing crosses into or out of the run.
     PerformList list =
-        List({Event(0, 1, 60, 22, 120, 1), Event(500, 1, 60, 22, 120, 2), Event(100, 1, 60, 22, 120, 1),
-              Event(300, 1, 60, 22, 120, 2), Event(50, 1, 60, 22, 120, 3)});
+        TaggedList({Event(0, 1, 60, 22, 120, 1), Event(500, 1, 60, 22, 120, 2), Event(100, 1, 60, 22, 120, 1),
+                    Event(300, 1, 60, 22, 120, 2), Event(50, 1, 60, 22, 120, 3)});
     OrderPerformDataByTime(list);
     EXPECT_THAT(Tags(list), ElementsAre(1, 3, 4, 2, 5));
 }

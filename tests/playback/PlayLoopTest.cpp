@@ -22,7 +22,7 @@ using platform::ShortMessageStatus;
 
 namespace {
 
-PerformEvent Note(int32_t start, int key = 60, int16_t measure = 1, int16_t page = 1, double length = 60)
+PerformEvent LoopNote(int32_t start, int key = 60, int16_t measure = 1, int16_t page = 1, double length = 60)
 {
     PerformEvent e;
     e.StartTime = start;
@@ -159,7 +159,7 @@ TEST(PlayLoop, OversleepingAndSlowEventPassesDoNotAddUpOverALongPiece)
 {
     PerformList list(1);
     for (int i = 0; i < 400; ++i)
-        list.push_back(Note(i * 125, 60 + i % 12)); // sixteenths at 120, 50 s
+        list.push_back(LoopNote(i * 125, 60 + i % 12)); // sixteenths at 120, 50 s
     PlayingWindow<SluggishClock> w(list);
     w.Play();
     const std::vector<std::uint32_t> times = w.NoteOnTimes();
@@ -173,7 +173,8 @@ TEST(PlayLoop, OversleepingAndSlowEventPassesDoNotAddUpOverALongPiece)
 
 TEST(PlayLoop, WaitsHandleEventsUntilTheLastFortyTwoMsAndFollowTheDisplayInTheLastQuarterSecond)
 {
-    PlayingWindow w(Events({Note(0, 60, 1), Note(1000, 62, 2), Note(1030, 64, 3), Note(1030, 65, 3)}));
+    PlayingWindow w(
+        Events({LoopNote(0, 60, 1), LoopNote(1000, 62, 2), LoopNote(1030, 64, 3), LoopNote(1030, 65, 3)}));
     w.Play();
     EXPECT_EQ(w.NoteOnTimes(), (std::vector<std::uint32_t>{0, 1000, 1030, 1030}));
     // 1000 ms: 750 handling events, the display work, 208 more, a 42 ms
@@ -186,13 +187,13 @@ TEST(PlayLoop, WaitsHandleEventsUntilTheLastFortyTwoMsAndFollowTheDisplayInTheLa
 
 TEST(PlayLoop, RestsAndDroppedNotesSendNothingButKeepTheSchedule)
 {
-    PerformEvent rest = Note(500, 0, 2);
+    PerformEvent rest = LoopNote(500, 0, 2);
     rest.Code = model::SymRestQuarter;
-    PerformEvent graceRest = Note(600, 0, 2);
+    PerformEvent graceRest = LoopNote(600, 0, 2);
     graceRest.Code = model::SymGraceRestQuarter;
-    PerformEvent dropped = Note(700, 67, 2);
+    PerformEvent dropped = LoopNote(700, 67, 2);
     dropped.Skip = -1;
-    PlayingWindow w(Events({Note(0, 60, 1), rest, graceRest, dropped, Note(1000, 62, 2)}));
+    PlayingWindow w(Events({LoopNote(0, 60, 1), rest, graceRest, dropped, LoopNote(1000, 62, 2)}));
     w.Play();
     EXPECT_EQ(w.NoteOnTimes(), (std::vector<std::uint32_t>{0, 1000}));
     // The rest that begins measure 2 moves the box.
@@ -204,7 +205,8 @@ TEST(PlayLoop, RestsAndDroppedNotesSendNothingButKeepTheSchedule)
 TEST(PlayLoop, AnEventDueBeforeTheOneBeforeItGoesOutAtOnceWithoutDisplayWork)
 {
     // A run of the time order starts before the last notes of the run before.
-    PlayingWindow w(Events({Note(0, 60, 1), Note(2000, 62, 2), Note(1500, 64, 3), Note(2500, 65, 3)}));
+    PlayingWindow w(
+        Events({LoopNote(0, 60, 1), LoopNote(2000, 62, 2), LoopNote(1500, 64, 3), LoopNote(2500, 65, 3)}));
     w.Play();
     EXPECT_EQ(w.NoteOnTimes(), (std::vector<std::uint32_t>{0, 2000, 2000, 2500}));
     const std::vector<std::string> want = {"0 page 1 row 1", "0 timer on", "1750 measure 2 page 1 row 1",
@@ -223,8 +225,9 @@ TEST(PlayLoop, PagesAndLinesFollowThePlayingMeasure)
     p2.LineFirstMeasure[2] = 5;
     p2.LineMeasureCount[2] = 2;
     // Page 0: a measure no page holds keeps the page and boxes line 1.
-    PlayingWindow w(
-        Events({Note(0, 60, 1, 1), Note(1000, 60, 3, 2), Note(2000, 60, 6, 2), Note(3000, 60, 9, 0)}), view);
+    PlayingWindow w(Events({LoopNote(0, 60, 1, 1), LoopNote(1000, 60, 3, 2), LoopNote(2000, 60, 6, 2),
+                            LoopNote(3000, 60, 9, 0)}),
+                    view);
     w.Play();
     const std::vector<std::string> want = {"0 page 1 row 1",
                                            "0 timer on",
@@ -240,8 +243,8 @@ TEST(PlayLoop, AStopAtAnyMomentEndsAfterThePendingEventAndLeavesNoNoteSounding)
 {
     PerformList list(1);
     for (int i = 0; i < 12; ++i) {
-        list.push_back(Note(i * 500, 60 + i, int16_t(1 + i / 4), 1, 960)); // four-second notes
-        list.push_back(Note(i * 500, 48 + i, int16_t(1 + i / 4), 1, 120));
+        list.push_back(LoopNote(i * 500, 60 + i, int16_t(1 + i / 4), 1, 960)); // four-second notes
+        list.push_back(LoopNote(i * 500, 48 + i, int16_t(1 + i / 4), 1, 120));
     }
     for (std::uint32_t stopAt : {0u, 1u, 260u, 458u, 459u, 2750u, 5999u}) {
         PlayingWindow w(list);
@@ -264,7 +267,7 @@ TEST(PlayLoop, AStopAtAnyMomentEndsAfterThePendingEventAndLeavesNoNoteSounding)
 
 TEST(PlayLoop, AStopRequestFromTheRecorderEndsPlaybackAndIsCleared)
 {
-    PlayingWindow w(Events({Note(0), Note(500), Note(1000)}));
+    PlayingWindow w(Events({LoopNote(0), LoopNote(500), LoopNote(1000)}));
     tavrino::playback::ThePlaybackState().StopRequest = 1;
     w.Play();
     EXPECT_EQ(w.NoteOnTimes(), (std::vector<std::uint32_t>{0}));

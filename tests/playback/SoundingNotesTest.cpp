@@ -30,7 +30,7 @@ std::uint32_t Off(int key, int channel = 0)
     return PackShortMessage(kNoteOff, channel, key);
 }
 
-SoundingEvent Note(int key, double length, int channel = 0, int velocity = 100)
+SoundingEvent Sounding(int key, double length, int channel = 0, int velocity = 100)
 {
     SoundingEvent e;
     e.channel = channel;
@@ -63,9 +63,9 @@ protected:
     // tick.
     void ExpectLengthsEndOnTheirTicks()
     {
-        Play(Note(60, 118.5));
-        Play(Note(62, 119.5));
-        Play(Note(64, 0.4));
+        Play(Sounding(60, 118.5));
+        Play(Sounding(62, 119.5));
+        Play(Sounding(64, 0.4));
         platform::Delay(2000, clock);
         const std::vector<TimedMessage> want = {
             {0, On(60)}, {0, On(62)}, {0, On(64)}, {50, Off(64)}, {500, Off(60)}, {550, Off(62)},
@@ -121,9 +121,9 @@ TEST_F(PlayingAcrossTheClockWrap, NotesEndOnTheirTicksWhenTheClockWraps)
 
 TEST_F(Playing, AKeyStruckAgainRestartsWithoutANoteOff)
 {
-    Play(Note(60, 120));
+    Play(Sounding(60, 120));
     WaitUntil(300);
-    Play(Note(60, 120, 0, 90));
+    Play(Sounding(60, 120, 0, 90));
     WaitUntil(2000);
     // One slot; its one Note Off comes 500 ms after the second strike, on the
     // tick after 800.
@@ -133,9 +133,9 @@ TEST_F(Playing, AKeyStruckAgainRestartsWithoutANoteOff)
 
 TEST_F(Playing, TheSameKeyOnTwoChannelsSoundsTwice)
 {
-    Play(Note(60, 120, 0));
+    Play(Sounding(60, 120, 0));
     WaitUntil(100);
-    Play(Note(60, 120, 1));
+    Play(Sounding(60, 120, 1));
     WaitUntil(1000);
     const std::vector<TimedMessage> want = {
         {0, On(60, 100, 0)}, {100, On(60, 100, 1)}, {550, Off(60, 0)}, {650, Off(60, 1)}};
@@ -147,7 +147,7 @@ TEST(SoundingNotes, ProgramChangeGoesFirstOnlyWhenTheStaffsProgramDiffers)
     Sent s;
     std::array<std::uint8_t, 257> programs{};
     programs[2] = 0;
-    SoundingEvent a = Note(60, 120, 3);
+    SoundingEvent a = Sounding(60, 120, 3);
     a.staff = 2;
     a.program = 40;
     s.notes.PlayPerformEvent(a, 0, programs);
@@ -160,7 +160,7 @@ TEST(SoundingNotes, ProgramChangeGoesFirstOnlyWhenTheStaffsProgramDiffers)
     again.program = 41;
     s.notes.PlayPerformEvent(again, 20, programs);
     // Without the table (a preview) no program is checked.
-    SoundingEvent preview = Note(64, 120, 3);
+    SoundingEvent preview = Sounding(64, 120, 3);
     preview.program = 7;
     s.notes.PlayPerformEvent(preview, 30);
 
@@ -173,7 +173,7 @@ TEST(SoundingNotes, ProgramChangeGoesFirstOnlyWhenTheStaffsProgramDiffers)
 TEST(SoundingNotes, ControllersAreSentAtOnceAndTakeNoSlot)
 {
     Sent s;
-    s.notes.PlayPerformEvent(Note(64, 120, 2), 0);
+    s.notes.PlayPerformEvent(Sounding(64, 120, 2), 0);
     SoundingEvent pedal;
     pedal.code = 150;
     pedal.channel = 2;
@@ -200,21 +200,21 @@ TEST(SoundingNotes, ActiveNoteTopDropsOnlyWhenItsOwnSlotEnds)
 {
     {
         Sent s;
-        s.notes.PlayPerformEvent(Note(60, 240), 0); // slot 1, 1000 ms
-        s.notes.PlayPerformEvent(Note(62, 120), 0); // slot 2, 500 ms
+        s.notes.PlayPerformEvent(Sounding(60, 240), 0); // slot 1, 1000 ms
+        s.notes.PlayPerformEvent(Sounding(62, 120), 0); // slot 2, 500 ms
         EXPECT_EQ(s.notes.ActiveNoteTop(), 2);
         s.notes.Tick(550);
         EXPECT_EQ(s.notes.ActiveNoteTop(), 1);
     }
     {
         Sent s;
-        s.notes.PlayPerformEvent(Note(60, 120), 0); // slot 1 ends first
-        s.notes.PlayPerformEvent(Note(62, 240), 0);
+        s.notes.PlayPerformEvent(Sounding(60, 120), 0); // slot 1 ends first
+        s.notes.PlayPerformEvent(Sounding(62, 240), 0);
         s.notes.Tick(550);
         EXPECT_EQ(s.notes.ActiveNoteTop(), 2);
         EXPECT_FALSE(s.notes.Slot(1).sounding);
         // A new note takes the free slot below the top.
-        s.notes.PlayPerformEvent(Note(67, 240), 560);
+        s.notes.PlayPerformEvent(Sounding(67, 240), 560);
         EXPECT_EQ(s.notes.Slot(1).key, 67);
         EXPECT_EQ(s.notes.ActiveNoteTop(), 2);
         s.notes.Tick(1050);
@@ -229,26 +229,26 @@ TEST(SoundingNotes, ANoteBeyondAThousandSoundingIsDropped)
 {
     Sent s;
     for (int i = 0; i < SoundingNotes::kSlots; ++i)
-        s.notes.PlayPerformEvent(Note(i % 128, 240, i / 128), 0);
+        s.notes.PlayPerformEvent(Sounding(i % 128, 240, i / 128), 0);
     ASSERT_EQ(s.notes.ActiveNoteTop(), SoundingNotes::kSlots);
     s.messages.clear();
-    s.notes.PlayPerformEvent(Note(100, 240, 15), 10);
+    s.notes.PlayPerformEvent(Sounding(100, 240, 15), 10);
     EXPECT_TRUE(s.messages.empty());
     // A restrike needs no free slot.
-    s.notes.PlayPerformEvent(Note(5, 240, 0), 10);
+    s.notes.PlayPerformEvent(Sounding(5, 240, 0), 10);
     EXPECT_EQ(s.messages, std::vector<std::uint32_t>{On(5)});
 }
 
 TEST(SoundingNotes, AKeyOutsideTheMidiRangeIsLeftOut)
 {
     Sent s;
-    SoundingEvent high = Note(120, 120);
+    SoundingEvent high = Sounding(120, 120);
     high.alter = 8;
-    SoundingEvent low = Note(1, 120);
+    SoundingEvent low = Sounding(1, 120);
     low.alter = -2;
     s.notes.PlayPerformEvent(high, 0);
     s.notes.PlayPerformEvent(low, 0);
-    s.notes.PlayPerformEvent(Note(127, 120), 0);
+    s.notes.PlayPerformEvent(Sounding(127, 120), 0);
     EXPECT_EQ(s.messages, std::vector<std::uint32_t>{On(127)});
     EXPECT_EQ(s.notes.ActiveNoteTop(), 1);
 }
@@ -264,9 +264,10 @@ TEST(SoundingNotes, AStopAtAnyMomentEndsEverySoundingNote)
         SoundingEvent e;
     };
     const std::vector<Ev> piece = {
-        {0, Note(60, 240)},      {0, Note(64, 240)},         {0, Note(67, 240)},       {0, Note(36, 480, 1)},
-        {250, Note(72, 60)},     {500, Note(72, 60)},        {500, Note(60, 120)},     {750, Note(62, 0.4)},
-        {1000, Note(60, 118.5)}, {1000, Note(36, 119.5, 1)}, {1400, Note(48, 960, 1)}, {1600, Note(79, 30)},
+        {0, Sounding(60, 240)},         {0, Sounding(64, 240)},       {0, Sounding(67, 240)},
+        {0, Sounding(36, 480, 1)},      {250, Sounding(72, 60)},      {500, Sounding(72, 60)},
+        {500, Sounding(60, 120)},       {750, Sounding(62, 0.4)},     {1000, Sounding(60, 118.5)},
+        {1000, Sounding(36, 119.5, 1)}, {1400, Sounding(48, 960, 1)}, {1600, Sounding(79, 30)},
     };
     for (std::uint32_t stop = 0; stop <= 2600; stop += 7) {
         test::VirtualClock clock(0xFFFFFF00u);
@@ -308,7 +309,7 @@ TEST(NoteOffTimer, EndsNotesOnTheWindowsTimer)
 {
     Sent s;
     NoteOffTimer timer(s.notes);
-    s.notes.PlayPerformEvent(Note(60, 0), platform::TimeGetTime());
+    s.notes.PlayPerformEvent(Sounding(60, 0), platform::TimeGetTime());
     timer.Start();
     EXPECT_TRUE(timer.IsActive());
     // Waits for the tick, with room for a machine under load.

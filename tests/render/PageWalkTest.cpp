@@ -12,7 +12,7 @@ using symtest::SymbolPage;
 
 namespace {
 
-std::string Row(int row)
+std::string WalkRow(int row)
 {
     return render::GlyphString(SymbolTable(row).GlyphChar);
 }
@@ -21,7 +21,7 @@ std::vector<float> QuarterXs(const SymbolPage &p)
 {
     std::vector<float> xs;
     for (const DrawCall &c : p.Prints())
-        if (c.text == Row(SymNoteQuarter))
+        if (c.text == WalkRow(SymNoteQuarter))
             xs.push_back(c.state.CurrentX);
     return xs;
 }
@@ -89,7 +89,7 @@ TEST(PageWalk, ALineTallerThanTheCanvasIsDrawnWithItsNotes)
             EXPECT_EQ(int(xs.size()), 2 * pg.MeasureCount) << c.staves << " staves, page " << page;
             float lowest = 0;
             for (const DrawCall &call : p.Prints())
-                if (call.text == Row(SymNoteQuarter))
+                if (call.text == WalkRow(SymNoteQuarter))
                     lowest = std::max(lowest, call.state.CurrentY);
             // On the last staff of the line: later pages begin 40 units
             // down, page 1 below its title area.
@@ -200,7 +200,7 @@ TEST(PlacedSymbols, OwnGlyphDynamicsCharacterAndChordSymbols)
     const float m1 = layout::CalcMeasurePos(p.score(), p.view(), 1);
     const float m2 = layout::CalcMeasurePos(p.score(), p.view(), 2);
     const SymbolMetrics &fermata = SymbolTable(SymFermata1);
-    EXPECT_EQ(prints[0].text, Row(SymFermata1));
+    EXPECT_EQ(prints[0].text, WalkRow(SymFermata1));
     EXPECT_FLOAT_EQ(prints[0].state.CurrentX, m1 + 32 + fermata.OffsetX);
     EXPECT_FLOAT_EQ(prints[0].state.CurrentY, p.NoteY(2 + 3) + fermata.OffsetY);
     EXPECT_EQ(prints[0].state.FontName, "Tavrino");
@@ -208,7 +208,7 @@ TEST(PlacedSymbols, OwnGlyphDynamicsCharacterAndChordSymbols)
     EXPECT_EQ(prints[1].text, Glyph(u'\uACB0'));
     EXPECT_EQ(prints[2].text, render::GlyphString(SymbolTable(SymChord).GlyphChar + 5));
     EXPECT_FLOAT_EQ(prints[2].state.CurrentX, m1 + 96);
-    EXPECT_EQ(prints[3].text, Row(SymChord));
+    EXPECT_EQ(prints[3].text, WalkRow(SymChord));
     EXPECT_FLOAT_EQ(prints[3].state.CurrentX, m2 + 32 + SymbolTable(SymChord).OffsetX);
-    EXPECT_EQ(prints[4].text, Row(SymNoteQuarter));
+    EXPECT_EQ(prints[4].text, WalkRow(SymNoteQuarter));
 }

@@ -14,7 +14,7 @@ namespace {
 const std::vector<std::string> kSections = {"glyphBBoxes", "glyphAdvanceWidths", "glyphsWithAnchors"};
 
 // The members `names` of the sections `sections`, from the whole text parsed.
-QJsonObject Expected(const QByteArray &json, const std::vector<std::string> &names)
+QJsonObject ExpectedEntry(const QByteArray &json, const std::vector<std::string> &names)
 {
     const QJsonObject root = QJsonDocument::fromJson(json).object();
     QJsonObject out;
@@ -49,7 +49,7 @@ TEST(SmuflMetadata, EveryGlyphOfTheFontsMetadataAsTheWholeFileGivesIt)
     ASSERT_GT(names.size(), 3000u);
 
     const QJsonObject part = render::SmuflMetadataPart(json, kSections, names);
-    EXPECT_TRUE(part == Expected(json, names));
+    EXPECT_TRUE(part == ExpectedEntry(json, names));
     for (const std::string &section : kSections)
         EXPECT_EQ(part.value(QString::fromStdString(section)).toObject(),
                   root.value(QString::fromStdString(section)).toObject())
@@ -72,7 +72,7 @@ TEST(SmuflMetadata, OnlyTheNamedMembersComeOutAsParsed)
 })";
     const std::vector<std::string> names = {"noteheadBlack", "rest8th", "missing"};
     const QJsonObject part = render::SmuflMetadataPart(json, kSections, names);
-    EXPECT_EQ(part, Expected(json, names));
+    EXPECT_EQ(part, ExpectedEntry(json, names));
     EXPECT_EQ(part.value("glyphBBoxes").toObject().keys(), QStringList({"noteheadBlack", "rest8th"}));
     EXPECT_EQ(part.value("glyphsWithAnchors").toObject().keys(), QStringList({"noteheadBlack"}));
     EXPECT_FALSE(part.contains("sets"));

@@ -15,7 +15,7 @@ using namespace tuptest::treble;
 
 namespace {
 
-QString OutputPath(const char *name)
+QString TupletOutputPath(const char *name)
 {
     QDir().mkpath(QStringLiteral(TAVRINO_TEST_OUTPUT));
     return QDir(QStringLiteral(TAVRINO_TEST_OUTPUT)).filePath(QString::fromLatin1(name));
@@ -41,9 +41,9 @@ TEST(TupletPicture, RendersTripletsWithBeamsAttachedToTheirStems)
         render::PainterTarget t(img);
         render::DrawScorePage(p.score(), p.view(), 0, t, 1, p.window);
     }
-    ASSERT_TRUE(img.save(OutputPath("tuplet-groups.png")));
-    img.copy(80, 0, 420, 300).scaled(1260, 900).save(OutputPath("tuplet-groups-zoom1.png"));
-    img.copy(480, 0, 436, 300).scaled(1308, 900).save(OutputPath("tuplet-groups-zoom2.png"));
+    ASSERT_TRUE(img.save(TupletOutputPath("tuplet-groups.png")));
+    img.copy(80, 0, 420, 300).scaled(1260, 900).save(TupletOutputPath("tuplet-groups-zoom1.png"));
+    img.copy(480, 0, 436, 300).scaled(1308, 900).save(TupletOutputPath("tuplet-groups-zoom2.png"));
 
     // The first triplet's beam (row 0, stems up, beam line at B4) is one
     // unbroken bar from the first stem to the third.

@@ -46,9 +46,10 @@ int RunAudioCommand(const char *entry, const Args &args);
 
 #define SCORETOOL_CONCAT2(a, b) a##b
 #define SCORETOOL_CONCAT(a, b) SCORETOOL_CONCAT2(a, b)
-// Registers a command at start-up: SCORETOOL_COMMAND({"dump", "FILE", "...", &RunDump});
+// Registers a command at start-up (a name unique in the compiled file, which
+// may hold several sources): SCORETOOL_COMMAND({"dump", "FILE", "...", &RunDump});
 #define SCORETOOL_COMMAND(...)                                                                               \
     namespace {                                                                                              \
-    [[maybe_unused]] const bool SCORETOOL_CONCAT(registered_, __LINE__) =                                    \
+    [[maybe_unused]] const bool SCORETOOL_CONCAT(registered_, __COUNTER__) =                                 \
         ::scoretool::RegisterCommand(::scoretool::Command __VA_ARGS__);                                      \
     }
