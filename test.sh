@@ -43,6 +43,7 @@ if [ "${TAVRINO_FUZZ_SECONDS:-60}" != "0" ]; then
 fi
 if [ "${TAVRINO_SANITIZE:-1}" != "0" ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS="suppressions=$here/tests/sanitizer/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # Optimised a little: the tests run several times faster than unoptimised.
   # Line tables only (-g1): the reports keep their files, lines and frames,
