@@ -64,7 +64,8 @@ private:
     int64_t inFrame_ = 0;
 };
 
-// PortAudio's devices, or nullptr when it finds none (or cannot start).
+// PortAudio's devices, or nullptr when it finds none (or cannot start, or
+// its module tavrino_devices.so is missing: audio/DeviceModule.h).
 std::unique_ptr<AudioBackend> CreatePortAudioBackend();
 // The system's devices; the null backend when there are none or when the
 // environment asks for it (TAVRINO_AUDIO=null, with TAVRINO_NULL_INPUT_HZ for a

@@ -1,5 +1,6 @@
 #include "audio/AudioFile.h"
 
+#include "audio/CodecModule.h"
 #include "audio/SampleAdapter.h"
 #include "model/Rounding.h"
 
@@ -9,7 +10,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
-#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -403,22 +403,7 @@ void AudioFile::SetG723Format(int rate, int code)
 
 void AudioFile::SetFormatLikeFile(const std::string &path)
 {
-    AudioFormat f;
-    f.Kind = FormatKind::LikeFile;
-    SF_INFO info{};
-    if (SNDFILE *sample = sf_open(path.c_str(), SFM_READ, &info)) {
-        sf_close(sample);
-        f.Rate = info.samplerate;
-        f.Channels = info.channels;
-        f.SndfileFormat = info.format;
-        SF_INFO probe = info;
-        if (info.channels > 2 || !StreamShapeRefusal(info.samplerate, info.channels).empty() ||
-            !sf_format_check(&probe))
-            f.Refusal = "이 표본 파일의 형식으로는 쓸 수 없습니다";
-    } else {
-        f.Refusal = "이 표본 파일의 코덱은 이 시스템에서 만들 수 없습니다";
-    }
-    SetFormat(f);
+    SetFormat(FormatLikeFile(path));
 }
 
 void AudioFile::SetWmaFormat(int profile)

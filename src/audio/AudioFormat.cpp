@@ -151,6 +151,18 @@ std::string Describe(const AudioFormat &f)
     return out.str();
 }
 
+int G726BitRate(FormatKind kind, int code)
+{
+    if (kind == FormatKind::G723)
+        return code == 1 ? 24000 : 40000;
+    return 8000 * (std::clamp(code, 1, 4) + 1);
+}
+
+int G726BitRate(const AudioFormat &f)
+{
+    return G726BitRate(f.Kind, f.Code);
+}
+
 std::string StreamShapeRefusal(long rate, long channels)
 {
     if (rate < kMinReadRate || rate > kMaxReadRate)

@@ -1,7 +1,10 @@
 #pragma once
 
 // The decoders and encoders behind AudioFile. Every stream speaks interleaved
-// 16-bit frames; a stream that fails keeps the reason in Error.
+// 16-bit frames; a stream that fails keeps the reason in Error. The readers
+// and writers run in the codec modules, loaded on the first call
+// (audio/CodecModule.h, audio/FfmpegModule.h); without its module one fails
+// with the reason.
 
 #include "audio/AudioFormat.h"
 #include "audio/Mp3Settings.h"

@@ -1,40 +1,15 @@
 #include "audio/FfmpegModule.h"
 
-#include <dlfcn.h>
-#include <filesystem>
-#include <mutex>
+#include "audio/ModuleLoader.h"
 
 namespace tavrino::audio {
 
 namespace {
 
-struct Loaded
+const LoadedModule<FfmpegEntries> &Module()
 {
-    const FfmpegEntries *entries = nullptr;
-    std::string error;
-};
-
-// Loads the module once, from the folder of the running program. It stays
-// loaded: the streams it makes run its code.
-const Loaded &Module()
-{
-    static Loaded loaded;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::error_code ec;
-        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        const std::filesystem::path path = self.parent_path() / kFfmpegModuleName;
-        void *handle = ec ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        const auto entries =
-            handle ? reinterpret_cast<FfmpegEntriesFunction>(dlsym(handle, kFfmpegEntriesName)) : nullptr;
-        if (entries && entries()) {
-            loaded.entries = entries();
-            return;
-        }
-        const char *why = handle ? "no entry" : ec ? nullptr : dlerror();
-        loaded.error = std::string("FFmpeg 모듈을 불러올 수 없습니다 (") + path.string() +
-                       "): " + (why ? why : ec.message());
-    });
+    static const LoadedModule<FfmpegEntries> loaded =
+        LoadModule<FfmpegEntries>(kFfmpegModuleName, kFfmpegEntriesName, "FFmpeg");
     return loaded;
 }
 
@@ -42,22 +17,22 @@ const Loaded &Module()
 
 std::unique_ptr<AudioSource> OpenFfmpegSource(const std::string &path, std::string &error)
 {
-    const Loaded &m = Module();
-    if (!m.entries) {
-        error = m.error;
+    const auto &m = Module();
+    if (!m.Table) {
+        error = m.Error;
         return nullptr;
     }
-    return m.entries->openSource(path, error);
+    return m.Table->openSource(path, error);
 }
 
 std::unique_ptr<AudioSink> CreateWmaSink(const std::string &path, const AudioFormat &f, std::string &error)
 {
-    const Loaded &m = Module();
-    if (!m.entries) {
-        error = m.error;
+    const auto &m = Module();
+    if (!m.Table) {
+        error = m.Error;
         return nullptr;
     }
-    return m.entries->createWmaSink(path, f, error);
+    return m.Table->createWmaSink(path, f, error);
 }
 
 } // namespace tavrino::audio

@@ -4,8 +4,10 @@
 // tavrino_ffmpeg.so beside the program, loaded the first time one of them is
 // needed: FFmpeg's libraries and theirs are the larger part of everything
 // the editor would otherwise load at each start. The layer's
-// OpenFfmpegSource and CreateWmaSink (audio/AudioStreams.h) load it and call
-// through this table; the module itself holds FfmpegStreams.cpp.
+// OpenFfmpegSource and CreateWmaSink (audio/AudioStreams.h) load it
+// (audio/ModuleLoader.h) and call through this table; the module itself holds
+// FfmpegStreams.cpp. It is a module apart from the other codecs' so that
+// reading a WAV file does not load FFmpeg.
 
 #include "audio/AudioStreams.h"
 
@@ -21,6 +23,5 @@ struct FfmpegEntries
 inline constexpr const char *kFfmpegModuleName = "tavrino_ffmpeg.so";
 // An extern "C" function of the module returning its table.
 inline constexpr const char *kFfmpegEntriesName = "tavrino_ffmpeg_entries";
-using FfmpegEntriesFunction = const FfmpegEntries *(*)();
 
 } // namespace tavrino::audio

@@ -1,9 +1,9 @@
 // Headerless G.726 and G.723 ADPCM through spandsp: one mono bit stream,
-// codes packed from the high bit of each byte.
+// codes packed from the high bit of each byte. Built into the codec module
+// (audio/CodecModule.h), not into the layer.
 
 #include "audio/AudioStreams.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -75,18 +75,6 @@ private:
 };
 
 } // namespace
-
-int G726BitRate(FormatKind kind, int code)
-{
-    if (kind == FormatKind::G723)
-        return code == 1 ? 24000 : 40000;
-    return 8000 * (std::clamp(code, 1, 4) + 1);
-}
-
-int G726BitRate(const AudioFormat &f)
-{
-    return G726BitRate(f.Kind, f.Code);
-}
 
 std::unique_ptr<AudioSource> OpenG726Source(const std::string &path, const RawInput &raw, std::string &error)
 {

@@ -1,4 +1,5 @@
 // MPEG audio: decoding through mpg123, MP3 through LAME, MP2 through twolame.
+// Built into the codec module (audio/CodecModule.h), not into the layer.
 
 #include "audio/AudioStreams.h"
 

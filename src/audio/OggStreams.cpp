@@ -1,5 +1,6 @@
 // Ogg Vorbis through libvorbisenc: by nominal bitrate, managed between a
-// minimum and a maximum, or by quality.
+// minimum and a maximum, or by quality. Built into the codec module
+// (audio/CodecModule.h), not into the layer.
 
 #include "audio/AudioStreams.h"
 

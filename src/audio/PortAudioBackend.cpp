@@ -1,4 +1,8 @@
+// Sound devices through PortAudio; built into the module tavrino_devices.so
+// (audio/DeviceModule.h), not into the layer.
+
 #include "audio/AudioDevice.h"
+#include "audio/DeviceModule.h"
 
 #include <portaudio.h>
 
@@ -128,3 +132,10 @@ std::unique_ptr<AudioBackend> CreatePortAudioBackend()
 }
 
 } // namespace tavrino::audio
+
+extern "C" __attribute__((visibility("default"))) const tavrino::audio::DeviceEntries *
+tavrino_devices_entries()
+{
+    static const tavrino::audio::DeviceEntries entries{&tavrino::audio::CreatePortAudioBackend};
+    return &entries;
+}

@@ -1,8 +1,9 @@
 #include "audio/SampleAdapter.h"
 
+#include "audio/CodecModule.h"
+
 #include <algorithm>
 #include <cmath>
-#include <samplerate.h>
 
 namespace tavrino::audio {
 
@@ -19,14 +20,11 @@ SampleAdapter::SampleAdapter(int inRate, int inChannels, int outRate, int outCha
     const double ratio = double(outRate) / double(inRate);
     const int count = std::max(1, int(std::ceil(std::abs(std::log(ratio)) / std::log(128.0))));
     for (int i = 0; i < count; ++i) {
-        int err = 0;
         Stage stage;
         stage.Ratio = std::pow(ratio, 1.0 / count);
-        stage.State = src_new(SRC_SINC_FASTEST, outChannels_, &err);
-        if (!stage.State) {
-            error_ = src_strerror(err);
+        stage.State = NewResampler(outChannels_, error_);
+        if (!stage.State)
             return;
-        }
         stages_.push_back(stage);
     }
 }
@@ -34,7 +32,7 @@ SampleAdapter::SampleAdapter(int inRate, int inChannels, int outRate, int outCha
 SampleAdapter::~SampleAdapter()
 {
     for (Stage &stage : stages_)
-        src_delete(stage.State);
+        DeleteResampler(stage.State);
 }
 
 const std::vector<int16_t> &SampleAdapter::Process(const int16_t *src, long frames)
@@ -69,37 +67,7 @@ const std::vector<int16_t> &SampleAdapter::Flush()
 
 bool SampleAdapter::Run(Stage &stage, const float *src, long frames, bool last, std::vector<float> &out)
 {
-    const int ch = outChannels_;
-    out.resize(size_t(std::ceil(double(frames) * stage.Ratio) + 256) * size_t(ch));
-    long count = 0;
-    // The converter adds the zeros that bring out its last frames only when
-    // given an input buffer, even an empty one.
-    static const float kNoInput[2] = {};
-    SRC_DATA d{};
-    d.data_in = src ? src : kNoInput;
-    d.input_frames = frames;
-    d.src_ratio = stage.Ratio;
-    d.end_of_input = last ? 1 : 0;
-    // The converter may hand back less than it could; go on until it has
-    // taken all input (and, at the end, given all it holds).
-    for (;;) {
-        d.data_out = out.data() + count * ch;
-        d.output_frames = long(out.size()) / ch - count;
-        if (const int rc = src_process(stage.State, &d); rc != 0) {
-            error_ = src_strerror(rc);
-            out.clear();
-            return false;
-        }
-        count += d.output_frames_gen;
-        d.data_in += d.input_frames_used * ch;
-        d.input_frames -= d.input_frames_used;
-        if (d.input_frames <= 0 && (!last || d.output_frames_gen == 0))
-            break;
-        if (long(out.size()) / ch - count < 64)
-            out.resize(out.size() * 2);
-    }
-    out.resize(size_t(count) * size_t(ch));
-    return true;
+    return RunResampler(stage.State, outChannels_, stage.Ratio, src, frames, last, out, error_);
 }
 
 const std::vector<int16_t> &SampleAdapter::Resample(const float *src, long frames, bool last)

@@ -1,6 +1,8 @@
-// WAV and headerless u-law / VOX through libsndfile.
+// WAV and headerless u-law / VOX through libsndfile; built into the codec
+// module (audio/CodecModule.h), not into the layer.
 
 #include "audio/AudioStreams.h"
+#include "audio/CodecModule.h"
 
 #include <filesystem>
 #include <optional>
@@ -288,6 +290,26 @@ std::unique_ptr<AudioSink> CreateSndfileSink(const std::string &path, const Audi
     const bool limited = HasSizeLimit(info.format);
     return std::make_unique<SndfileSink>(out, f.Kind == FormatKind::Vox, path, limited ? maxBytes : 0,
                                          info.channels * MostBytesPerSample(info.format));
+}
+
+AudioFormat FormatLikeFile(const std::string &path)
+{
+    AudioFormat f;
+    f.Kind = FormatKind::LikeFile;
+    SF_INFO info{};
+    if (SNDFILE *sample = sf_open(path.c_str(), SFM_READ, &info)) {
+        sf_close(sample);
+        f.Rate = info.samplerate;
+        f.Channels = info.channels;
+        f.SndfileFormat = info.format;
+        SF_INFO probe = info;
+        if (info.channels > 2 || !StreamShapeRefusal(info.samplerate, info.channels).empty() ||
+            !sf_format_check(&probe))
+            f.Refusal = "이 표본 파일의 형식으로는 쓸 수 없습니다";
+    } else {
+        f.Refusal = "이 표본 파일의 코덱은 이 시스템에서 만들 수 없습니다";
+    }
+    return f;
 }
 
 } // namespace tavrino::audio

@@ -2,8 +2,9 @@
 # although only a later window or the synthesizer's worker needs it: the
 # browser engine and its GL and Quick stack (the login program's), the
 # upload's database and transfer libraries (also the login program's),
-# FFmpeg (the module tavrino_ffmpeg.so) and the synthesizer (opened on its
-# worker thread).
+# FFmpeg (the module tavrino_ffmpeg.so), the other codecs and the resampler
+# (tavrino_codecs.so), PortAudio (tavrino_devices.so) and the synthesizer
+# (opened on its worker thread).
 #
 #   cmake -DEDITOR=<tavrino> -DOBJDUMP=<objdump> -P EditorLibrariesCheck.cmake
 
@@ -18,13 +19,16 @@ string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${headers}")
 if(NOT needed MATCHES "libQt6Widgets")
   message(FATAL_ERROR "EditorLibrariesCheck: no libraries read from ${EDITOR}")
 endif()
+# Each name stands for every library it begins (libvorbis: libvorbisenc too).
+set(later libQt6WebEngine libQt6Quick libQt6Qml libQt6OpenGL libavformat libavcodec libswresample libavutil
+          libsndfile libmpg123 libmp3lame libtwolame libvorbis libogg libspandsp libsamplerate libportaudio
+          libcurl libQt6Sql libfluidsynth)
+list(JOIN later "|" later)
 set(problems "")
-foreach(library libQt6WebEngine libQt6Quick libQt6Qml libQt6OpenGL libavformat libavcodec libswresample libavutil
-                libcurl libQt6Sql libfluidsynth)
-  string(REGEX MATCH "NEEDED +${library}[^;]*" found "${needed}")
-  if(found)
-    string(REGEX REPLACE "NEEDED +" "" found "${found}")
-    string(APPEND problems "\n  ${found}")
+foreach(entry IN LISTS needed)
+  string(REGEX REPLACE "NEEDED +" "" library "${entry}")
+  if(library MATCHES "^(${later})")
+    string(APPEND problems "\n  ${library}")
   endif()
 endforeach()
 if(problems)
