@@ -1,6 +1,7 @@
-# Runs every benchmark for a moment (BENCH, OUT) so none rots between real
+# Runs the benchmarks FILTER names (a benchmark filter; a leading "-" names
+# those it leaves) for a moment (BENCH, OUT) so none rots between real
 # measurements: the run must end normally and no benchmark may report an error.
-execute_process(COMMAND ${BENCH} --benchmark_min_time=0.001 --benchmark_out=${OUT}
+execute_process(COMMAND ${BENCH} --benchmark_min_time=0.001 --benchmark_filter=${FILTER} --benchmark_out=${OUT}
                         --benchmark_out_format=json
                 OUTPUT_QUIET RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -9,7 +10,7 @@ endif()
 file(READ ${OUT} json)
 string(JSON count LENGTH "${json}" benchmarks)
 if(count EQUAL 0)
-  message(FATAL_ERROR "tavrino_bench ran no benchmark")
+  message(FATAL_ERROR "tavrino_bench ran no benchmark for ${FILTER}")
 endif()
 math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})
