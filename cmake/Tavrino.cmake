@@ -50,6 +50,18 @@ function(tavrino_process_reset target)
   endforeach()
 endfunction()
 
+# A test program's own sources: the layers it tests keep the tree's
+# optimisation, the tests' code is optimised only lightly (-O1), and not at
+# all under the sanitizers (-O0, where every access is checked as written).
+# Most of a tree's compile time is the tests'.
+function(tavrino_test_code target)
+  if(TAVRINO_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
 # One test program per folder under tests/, from every .cpp in it. QT gives it
 # a main that runs one QApplication with the program's fonts.
 function(tavrino_tests name)
@@ -76,6 +88,7 @@ function(tavrino_tests name)
     target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gmock)
   endif()
   tavrino_process_reset(test_${name})
+  tavrino_test_code(test_${name})
   if(T_QT)
     tavrino_test_pch(test_${name} QT)
   else()
