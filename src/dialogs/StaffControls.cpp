@@ -16,8 +16,6 @@
 #include <QSlider>
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
-#include <utility>
 
 namespace tavrino::shell {
 
@@ -174,23 +172,20 @@ StaffControls::StaffControls(QWidget *parent, const StaffControlsOptions &option
 
     NameControlArray(StaffDrawOption, "StaffDrawOption");
     NameControlArray(ClerfCheck, "ClerfCheck");
-    for (auto [control, name] : std::initializer_list<std::pair<QObject *, const char *>>{
-             {JoCombo, "JoCombo"},
-             {VelocityCombo, "VelocityCombo"},
-             {VolumeText, "VolumeText"},
-             {VolumeUpDown, "VolumeUpDown"},
-             {Slider1, "Slider1"},
-             {LeftPanText, "LeftPanText"},
-             {LeftPanUpDown, "LeftPanUpDown"},
-             {Slider2, "Slider2"},
-             {TranspositionText, "TranspositionText"},
-             {TranspositionUpDown, "TranspositionUpDown"},
-             {PlusCMD, "PlusCMD"},
-             {MinusCMD, "MinusCMD"},
-             {ChannelCombo, "ChannelCombo"},
-             {ChannelText, "ChannelText"}})
-        if (control)
-            control->setObjectName(QLatin1String(name));
+    NameControls({{JoCombo, "JoCombo"},
+                  {VelocityCombo, "VelocityCombo"},
+                  {VolumeText, "VolumeText"},
+                  {VolumeUpDown, "VolumeUpDown"},
+                  {Slider1, "Slider1"},
+                  {LeftPanText, "LeftPanText"},
+                  {LeftPanUpDown, "LeftPanUpDown"},
+                  {Slider2, "Slider2"},
+                  {TranspositionText, "TranspositionText"},
+                  {TranspositionUpDown, "TranspositionUpDown"},
+                  {PlusCMD, "PlusCMD"},
+                  {MinusCMD, "MinusCMD"},
+                  {ChannelCombo, "ChannelCombo"},
+                  {ChannelText, "ChannelText"}});
 }
 
 int StaffControls::AddTo(QGridLayout *grid, int row)
