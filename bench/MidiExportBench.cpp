@@ -30,10 +30,12 @@ static void BM_SaveMidiFile25600Notes(benchmark::State &state)
 {
     model::Score score = bench::EighthScore();
     const model::ScoreView view = bench::PagedView();
+    // The score on file for scripts/bench-scoretool-midi.sh, under a name of
+    // its own: the other scripts' eighths-25600.tavr is the print layout.
     {
         model::Score onFile = score;
         onFile.StaffMeasureData.Reset(bench::kEighthMeasures);
-        const std::string tavr = (BenchFolder() + QStringLiteral("eighths-25600.tavr")).toStdString();
+        const std::string tavr = (BenchFolder() + QStringLiteral("eighths-25600-sound.tavr")).toStdString();
         if (const model::ScoreFileResult r = model::WriteScoreFile(onFile, tavr); !r.Ok())
             state.SkipWithError(r.Message.c_str());
     }

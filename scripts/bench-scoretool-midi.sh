@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 bin=build/bin
 "$bin/tavrino_bench" --benchmark_filter='MidiFile25600'
 folder="${TMPDIR:-/tmp}/tavrino-bench"
-score="$folder/eighths-25600.tavr"
+# Written by the in-process benchmark above: the sound score, without the
+# print layout of the other scripts' eighths-25600.tavr.
+score="$folder/eighths-25600-sound.tavr"
 out="$folder/eighths-25600-scoretool.mid"
 if command -v hyperfine >/dev/null 2>&1; then
   hyperfine --warmup 3 "$bin/scoretool midi $score $out"

@@ -22,8 +22,10 @@ rest="${TAVRINO_BENCH_REST:-1.5}" # seconds after the window maps before memory 
 folder="${TMPDIR:-/tmp}/tavrino-bench"
 mkdir -p "$folder"
 if [ -z "$score" ]; then
+  # Written afresh every time: a file left by an older build would be timed
+  # instead of today's benchmark score.
   score="$folder/eighths-25600.tavr"
-  [ -f "$score" ] || "$here/build/bin/tavrino_eighth_score" "$score"
+  "$here/build/bin/tavrino_eighth_score" "$score"
 elif [ "$score" = "-" ]; then
   score=""
 fi
