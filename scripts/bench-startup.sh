@@ -12,6 +12,11 @@
 # tavrino_eighth_score; pass "-" to start with no score. The editor runs with
 # empty settings and data folders (no server address, no recent files), so
 # it neither waits for a server nor opens the login window.
+#
+# The window's mapping is heard, not polled: one xev on the root window
+# reports each top-level window as the server maps it. Polling with a new
+# xwininfo process every few milliseconds slowed the editor's own start-up
+# by as much as it measured (on a virtual machine, nearly twice over).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 editor="${1:-$here/build/bin/tavrino}"
@@ -30,15 +35,17 @@ elif [ "$score" = "-" ]; then
   score=""
 fi
 
-for tool in Xvfb xwininfo; do
+for tool in Xvfb xwininfo xev stdbuf; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh installs it)"; exit 1; }
 done
 
 work=$(mktemp -d "$folder/startup.XXXXXX")
 xvfb_pid=""
 editor_pid=""
+XEV_PID=""
 cleanup() {
   [ -z "$editor_pid" ] || kill -9 "$editor_pid" 2>/dev/null || true
+  [ -z "$XEV_PID" ] || kill "$XEV_PID" 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -54,15 +61,23 @@ export QT_QPA_PLATFORM=xcb
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# True once a top-level window titled like the main window is viewable.
-main_window_mapped() {
-  xwininfo -root -children 2>/dev/null | grep -q 'Tavrino v1.0' || return 1
-  xwininfo -name ' Tavrino v1.0' 2>/dev/null | grep -q 'IsViewable'
+# Milliseconds into the variable named $1, without starting a process or a
+# subshell (bash 5).
+now_ms() {
+  local t=${EPOCHREALTIME/[.,]/}
+  printf -v "$1" '%d' $((t / 1000))
 }
 
 status_field() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$2/status"; }
+# The same into the variable named $3, read by the shell itself at the
+# moment the window maps.
+status_field_now() {
+  local key value rest
+  while read -r key value rest; do
+    [ "$key" = "$1:" ] && { printf -v "$3" '%s' "$value"; return 0; }
+  done <"/proc/$2/status"
+  return 1
+}
 # User and system time of all the process's threads so far, in ms: on a busy
 # machine it shows the work done when the wall time mostly shows the waiting.
 cpu_ms() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print int(($12 + $13) * 1000 / hz) }' "/proc/$1/stat"; }
@@ -75,7 +90,10 @@ echo "editor: $editor"
 echo "score:  ${score:-(none)}"
 echo "load:   $(uptime)"
 for run in $(seq "$runs"); do
-  start=$(now_ms)
+  coproc XEV { exec stdbuf -oL xev -root -event substructure; }
+  # Time for xev to connect and listen before there is anything to hear.
+  sleep 0.2
+  now_ms start
   if [ -n "$score" ]; then
     "$editor" "$score" >"$work/editor.log" 2>&1 &
   else
@@ -83,16 +101,25 @@ for run in $(seq "$runs"); do
   fi
   editor_pid=$!
   mapped=""
-  while kill -0 "$editor_pid" 2>/dev/null; do
-    if main_window_mapped; then
-      mapped=$(now_ms)
+  # "MapNotify event, ..." and on the next line "event 0x.., window 0x.., override NO".
+  while read -r -t 30 line <&"${XEV[0]}"; do
+    [[ "$line" == MapNotify* ]] || continue
+    now_ms at
+    status_field_now VmHWM "$editor_pid" peak_now 2>/dev/null || break
+    read -r -t 5 line <&"${XEV[0]}" || break
+    id=${line#*, window }
+    id=${id%%,*}
+    if xwininfo -id "$id" 2>/dev/null | grep -q '" Tavrino v1.0'; then
+      mapped=$at
+      mapped_peak=$peak_now
       cpu=$(cpu_ms "$editor_pid")
-      mapped_peak=$(status_field VmHWM "$editor_pid")
       break
     fi
-    sleep 0.005
   done
-  [ -n "$mapped" ] || { echo "the editor ended before its window appeared:"; cat "$work/editor.log"; exit 1; }
+  kill "$XEV_PID" 2>/dev/null || true
+  wait "$XEV_PID" 2>/dev/null || true
+  XEV_PID=""
+  [ -n "$mapped" ] || { echo "the editor ended or timed out before its window appeared:"; cat "$work/editor.log"; exit 1; }
   sleep "$rest"
   peak=$(status_field VmHWM "$editor_pid")
   rss=$(status_field VmRSS "$editor_pid")
