@@ -18,12 +18,6 @@ namespace {
 constexpr float kNewMeasureWidth = 4.0f;
 constexpr uint8_t kNewMeasureBeats = 4;
 
-uint8_t ChannelOfStaff(const Score &score, int staff)
-{
-    const ScoreStaff *st = ItemAt(score.StaffData, staff);
-    return st ? st->Channel : 0;
-}
-
 // Sum of Width x XUnit over FirstVisibleMeasure..MeasureCount.
 double VisibleWidthSum(const Score &score, const ScoreView &view)
 {

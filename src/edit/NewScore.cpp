@@ -1,5 +1,6 @@
 #include "edit/NewScore.h"
 
+#include "edit/TypedText.h"
 #include "layout/LineHeaders.h"
 #include "layout/MeasureWidth.h"
 #include "layout/PageFlow.h"
@@ -24,21 +25,6 @@ constexpr float kTimeNumeratorY = 64.0f;
 constexpr float kNewScoreSymbolArgA = 24.0f;
 constexpr int16_t kTitleTextKind = -1;
 
-std::string TrimSpaces(std::string_view s)
-{
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(' ');
-    return std::string(s.substr(first, last - first + 1));
-}
-
-uint8_t ChannelOf(const Score &score, int staff)
-{
-    const ScoreStaff *st = ItemAt(score.StaffData, staff);
-    return st ? st->Channel : 0;
-}
-
 // A time-signature digit's symbol code: two-digit values are offset by 1000.
 int16_t TimeDigitCode(uint8_t value)
 {
@@ -55,7 +41,7 @@ float AppendTimeDigit(Score &score, int16_t staff, uint8_t value, float y, float
         return -1.0f;
     ScoreElement e;
     e.Staff = staff;
-    e.Channel = ChannelOf(score, staff);
+    e.Channel = ChannelOfStaff(score, staff);
     e.Measure = 0;
     e.Kind = kKindSymbol;
     score.ScoreData.push_back(e);
@@ -228,7 +214,7 @@ void InitNewScore(Score &score, ScoreView &view, ScoreInfoHandOver &setup, const
         ScoreElement marker;
         marker.Kind = kKindMeasureMarker;
         marker.Staff = view.CurrentStaff;
-        marker.Channel = ChannelOf(score, view.CurrentStaff);
+        marker.Channel = ChannelOfStaff(score, view.CurrentStaff);
         marker.Measure = score.MeasureCount;
         marker.X = 0.0f;
         score.ScoreData.push_back(marker);
@@ -243,17 +229,17 @@ void InitNewScore(Score &score, ScoreView &view, ScoreInfoHandOver &setup, const
     const float canvasWidth = static_cast<float>(view.CanvasWidth);
     const float rightInset = static_cast<float>((double(view.TopOffset) + 1.0) * view.XUnit);
     ScoreFileInfo &info = score.FileInfo;
-    info.Title = TrimSpaces(info.Title);
+    info.Title = TrimBlanks(info.Title);
     setup.InfoTitle = info.Title;
     AddTitleText(score, 0.0f, 4.0f, info.Title, kTitleFontSize, 1, measure, true, canvasWidth, -1.0f);
-    info.Subtitle = TrimSpaces(info.Subtitle);
+    info.Subtitle = TrimBlanks(info.Subtitle);
     const float subtitleY = 12.0f * view.StepHeight;
     const TextExtent subtitle = AddTitleText(score, 0.0f, subtitleY, info.Subtitle, kTitleLineFontSize, 1,
                                              measure, true, canvasWidth, -1.0f);
     const float y2 = subtitleY + 6.0f * view.StepHeight + subtitle.Height;
     AddTitleText(score, 0.0f, y2, info.Composer, kTitleLineFontSize, 2, measure, false, canvasWidth,
                  rightInset);
-    if (!TrimSpaces(info.Composer).empty()) {
+    if (!TrimBlanks(info.Composer).empty()) {
         const TextExtent author =
             measure ? measure(info.Author, kTitleFontName, kTitleLineFontSize, false) : TextExtent{};
         const float y3 = y2 + view.StepHeight + author.Height;

@@ -45,6 +45,12 @@ ScoreNote *NoteOf(Score &score, const ScoreElement &e)
     return e.Kind == kKindNote ? ItemAt(score.NoteData, e.NoteIndex) : nullptr;
 }
 
+uint8_t ChannelOfStaff(const Score &score, int staff)
+{
+    const ScoreStaff *st = ItemAt(score.StaffData, staff);
+    return st ? st->Channel : 0;
+}
+
 const ScoreSymbol *SymbolOf(const Score &score, const ScoreElement &e)
 {
     return e.Kind == kKindSymbol ? ItemAt(score.SymbolData, e.SymbolIndex) : nullptr;

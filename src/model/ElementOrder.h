@@ -91,4 +91,8 @@ const ScoreNote *NoteOf(const Score &score, const ScoreElement &e);
 ScoreNote *NoteOf(Score &score, const ScoreElement &e);
 const ScoreSymbol *SymbolOf(const Score &score, const ScoreElement &e);
 
+// The MIDI channel an element placed on `staff` carries: the staff's own, 0
+// when no such staff exists.
+uint8_t ChannelOfStaff(const Score &score, int staff);
+
 } // namespace tavrino::model
