@@ -1,20 +1,14 @@
 #include "edit/AccidentalMarks.h"
 
 #include "model/ElementOrder.h"
+#include "model/PitchTables.h"
 #include "model/SymbolCodes.h"
 
 #include <algorithm>
-#include <array>
 
 namespace tavrino::edit {
 
 namespace {
-
-// Pitch classes in the order the key signatures add them.
-constexpr std::array<int, 7> kSharpOrder{5, 0, 7, 2, 9, 4, 11};
-constexpr std::array<int, 7> kFlatOrder{11, 4, 9, 2, 7, 0, 5};
-constexpr int kMaxSharps = 7;
-constexpr int kMaxKeySignature = 14;
 
 bool IsAlterable(int code)
 {
@@ -56,19 +50,6 @@ template <typename F> void ForEachPitch(model::ScoreNote &n, F &&f)
 
 } // namespace
 
-int KeySignatureAlteration(int keySignature, int pitchClass)
-{
-    if (keySignature < 1 || keySignature > kMaxKeySignature)
-        return 0;
-    const bool sharps = keySignature <= kMaxSharps;
-    const int count = sharps ? keySignature : keySignature - kMaxSharps;
-    const auto &order = sharps ? kSharpOrder : kFlatOrder;
-    const auto end = order.begin() + count;
-    if (std::find(order.begin(), end, pitchClass) == end)
-        return 0;
-    return sharps ? 1 : -1;
-}
-
 bool AccidentalAlteration(int code, int &alteration)
 {
     if (code >= model::SymGraceSharp && code <= model::SymGraceDoubleFlat)
@@ -107,7 +88,7 @@ void UpdateAccidentalMarks(model::Score &score, int16_t staff, int16_t measure)
         if (!IsAlterable(n.Code))
             return;
         ForEachPitch(n, [&](uint8_t key, int16_t &alter) {
-            alter = int16_t(KeySignatureAlteration(keySignature, PitchClass(key)));
+            alter = int16_t(model::KeySignatureAlteration(keySignature, PitchClass(key)));
         });
     });
 

@@ -11,10 +11,6 @@
 
 namespace tavrino::edit {
 
-// Alteration the key signature (0 none, 1..7 sharps, 8..14 flats, any other
-// value none) gives a pitch class 0..11: +1, -1 or 0.
-int KeySignatureAlteration(int keySignature, int pitchClass);
-
 // True for the accidental codes (15..19 and their small forms 95..99), with
 // the alteration they give the later notes of their pitch class.
 bool AccidentalAlteration(int code, int &alteration);

@@ -5,6 +5,7 @@
 #include "edit/PlacedElement.h"
 #include "layout/MeasureWidth.h"
 #include "model/ElementOrder.h"
+#include "model/PitchTables.h"
 #include "model/RecordOps.h"
 #include "model/SymbolCodes.h"
 
@@ -19,7 +20,6 @@ constexpr int16_t kFirstEndingOption = 2;
 constexpr uint8_t kFirstEndingMark = 12;
 constexpr int16_t kInnerEndingSpan = 100;
 constexpr uint8_t kFirstMarkSlotInUse = 10;
-constexpr int16_t kKeySignatureLimit = 14;
 constexpr uint8_t kPairedStaff = 2;
 
 // The bar mark of each option of the repeat dialog.
@@ -109,7 +109,7 @@ EditResult InsertKeyChange(model::Score &score, model::ScoreView &view, const To
                            bool addedNote)
 {
     EditResult result;
-    if (!ClickInScore(score, click) || key < 0 || key > kKeySignatureLimit)
+    if (!ClickInScore(score, click) || key < 0 || key > model::kMaxKeySignature)
         return result;
     const model::StaffMeasureState *cell = score.GridCell(click.Staff, click.Measure);
     if (!cell)

@@ -1,10 +1,15 @@
 #include "model/PitchTables.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tavrino::model {
 
 namespace {
+
+// Pitch classes in the order the key signatures add them.
+constexpr std::array<int, 7> kSharpOrder{5, 0, 7, 2, 9, 4, 11};
+constexpr std::array<int, 7> kFlatOrder{11, 4, 9, 2, 7, 0, 5};
 
 std::array<std::int16_t, PitchCount> gPitchToStaffPos{};
 std::array<std::uint8_t, StaffIndexLast + 1> gStaffIndexToPitch{};
@@ -55,6 +60,19 @@ std::uint8_t StaffIndexToPitch(int index)
     if (index < 0 || index > StaffIndexLast)
         return 0;
     return gStaffIndexToPitch[std::size_t(index)];
+}
+
+int KeySignatureAlteration(int keySignature, int pitchClass)
+{
+    if (keySignature < 1 || keySignature > kMaxKeySignature)
+        return 0;
+    const bool sharps = keySignature <= kMaxSharps;
+    const int count = sharps ? keySignature : keySignature - kMaxSharps;
+    const auto &order = sharps ? kSharpOrder : kFlatOrder;
+    const auto end = order.begin() + count;
+    if (std::find(order.begin(), end, pitchClass) == end)
+        return 0;
+    return sharps ? 1 : -1;
 }
 
 } // namespace tavrino::model

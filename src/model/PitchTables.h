@@ -41,4 +41,13 @@ inline constexpr int StaffIndexBaseSoprano = 48;
 // A pitch outside 0..127 gives 0.
 std::int16_t PitchToStaffPos(int pitch, int staffIndexBase);
 
+// Key signatures as staves and grid cells number them: 0 none, 1..7 one to
+// seven sharps, 8..14 one to seven flats.
+inline constexpr int kMaxSharps = 7;
+inline constexpr int kMaxKeySignature = 14;
+
+// Alteration a key signature (any value outside 1..14 is none) gives a pitch
+// class 0..11: +1, -1 or 0.
+int KeySignatureAlteration(int keySignature, int pitchClass);
+
 } // namespace tavrino::model

@@ -1,6 +1,7 @@
 #include "staves/AccompSpelling.h"
 
 #include "model/ElementOrder.h"
+#include "model/PitchTables.h"
 #include "model/RecordOps.h"
 #include "model/SymbolCodes.h"
 
@@ -13,12 +14,6 @@
 namespace tavrino::staves {
 
 namespace {
-
-// Pitch classes in the order the key signatures add them.
-constexpr std::array<int, 7> kSharpOrder{5, 0, 7, 2, 9, 4, 11};
-constexpr std::array<int, 7> kFlatOrder{11, 4, 9, 2, 7, 0, 5};
-constexpr int kMaxSharps = 7;
-constexpr int kMaxKeySignature = 14;
 
 // Pitch class of each note name, C D E F G A B.
 constexpr std::array<int, 7> kLetterClass{0, 2, 4, 5, 7, 9, 11};
@@ -120,7 +115,7 @@ std::array<int8_t, 12> KeyState(const model::Score &score, int16_t staff, int16_
     const int keySignature = cell ? cell->KeySignature : 0;
     std::array<int8_t, 12> state{};
     for (int pc = 0; pc < 12; ++pc)
-        state[std::size_t(pc)] = int8_t(KeySignatureAlteration(keySignature, pc));
+        state[std::size_t(pc)] = int8_t(model::KeySignatureAlteration(keySignature, pc));
     return state;
 }
 
@@ -191,19 +186,6 @@ int AssignColumns(std::vector<Accidental> &marks)
 
 } // namespace
 
-int KeySignatureAlteration(int keySignature, int pitchClass)
-{
-    if (keySignature < 1 || keySignature > kMaxKeySignature)
-        return 0;
-    const bool sharps = keySignature <= kMaxSharps;
-    const int count = sharps ? keySignature : keySignature - kMaxSharps;
-    const auto &order = sharps ? kSharpOrder : kFlatOrder;
-    const auto end = order.begin() + count;
-    if (std::find(order.begin(), end, pitchClass) == end)
-        return 0;
-    return sharps ? 1 : -1;
-}
-
 SpelledPitch SpellChordTone(int pitch, int chord, int keySignature)
 {
     if (pitch < 0 || pitch > 127)
@@ -217,12 +199,12 @@ SpelledPitch SpellChordTone(int pitch, int chord, int keySignature)
     for (const int alter : {0, 1, -1}) {
         const int natural = pitch - alter;
         if (natural >= 0 && natural <= 127 && IsNaturalClass(PitchClass(natural)) &&
-            KeySignatureAlteration(keySignature, PitchClass(natural)) == alter)
+            model::KeySignatureAlteration(keySignature, PitchClass(natural)) == alter)
             return {uint8_t(natural), int8_t(alter)};
     }
     if (IsNaturalClass(PitchClass(pitch)))
         return {uint8_t(pitch), 0};
-    const bool flats = keySignature > kMaxSharps && keySignature <= kMaxKeySignature;
+    const bool flats = keySignature > model::kMaxSharps && keySignature <= model::kMaxKeySignature;
     return flats ? SpelledPitch{uint8_t(pitch + 1), -1} : SpelledPitch{uint8_t(pitch - 1), 1};
 }
 

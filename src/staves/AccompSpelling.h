@@ -22,10 +22,6 @@ struct SpelledPitch
     int8_t Alter = 0;    // semitones from it to the pitch
 };
 
-// Alteration a key signature (0 none, 1..7 sharps, 8..14 flats, any other
-// value none) gives a pitch class: +1, -1 or 0.
-int KeySignatureAlteration(int keySignature, int pitchClass);
-
 // The spelling of `pitch` as a tone of the chord (chord index 0..49 of the
 // voicing table): the note name its interval from the chord's root gives it
 // (the third of E is G sharp, the seventh of C7 B flat). Where the chord

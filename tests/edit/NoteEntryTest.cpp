@@ -193,12 +193,6 @@ TEST(Accidentals, KeySignatureAndEarlierAccidentalsSetTheAlterations)
 
 TEST(Accidentals, TableOfKeysAccidentalsAndChordNotes)
 {
-    EXPECT_EQ(edit::KeySignatureAlteration(2, 0), 1);  // C in D major
-    EXPECT_EQ(edit::KeySignatureAlteration(2, 2), 0);  // D
-    EXPECT_EQ(edit::KeySignatureAlteration(9, 4), -1); // E in two flats
-    EXPECT_EQ(edit::KeySignatureAlteration(9, 9), 0);  // A
-    EXPECT_EQ(edit::KeySignatureAlteration(15, 5), 0); // no such key
-
     EntryWindow w;
     w.score.StaffMeasureData.At(1, 1).KeySignature = 1;
     w.Click(SymFlat, 0.5f, 71, -6);

@@ -96,3 +96,12 @@ TEST_F(PitchTablesTest, StaffPositionUnderEachClefReadsBackAsTheNaturalPitch)
     EXPECT_EQ(PitchToStaffPos(43, StaffIndexBaseBass), -2) << "G on the bass staff's bottom line";
     EXPECT_EQ(PitchToStaffPos(60, StaffIndexBaseAlto), -6) << "middle C on the alto staff's middle line";
 }
+
+TEST(KeySignatures, AlterationOfEachPitchClass)
+{
+    EXPECT_EQ(KeySignatureAlteration(2, 0), 1);  // C in D major
+    EXPECT_EQ(KeySignatureAlteration(2, 2), 0);  // D
+    EXPECT_EQ(KeySignatureAlteration(9, 4), -1); // E in two flats
+    EXPECT_EQ(KeySignatureAlteration(9, 9), 0);  // A
+    EXPECT_EQ(KeySignatureAlteration(15, 5), 0); // no such key
+}
