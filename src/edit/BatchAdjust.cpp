@@ -43,8 +43,6 @@ uint8_t Velocity(double v)
     return uint8_t(std::clamp(model::RoundHalfEven(v), 0.0, 127.0));
 }
 
-// The note record of element i when it is a kind-1 element with a record.
-
 // Runs change over the score's note records and reports whether any changed.
 template <typename Change> EditResult ChangeNotes(model::Score &score, Change change)
 {

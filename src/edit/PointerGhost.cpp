@@ -6,6 +6,7 @@
 #include "model/SymbolTable.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tavrino::edit {
 
@@ -108,7 +109,7 @@ GhostPlan PlanGhost(const model::Score &score, const model::ScoreView &view, con
     } else if (tool == model::SymController) {
         glyph(GlyphOf(tool), gx, gy);
     } else if (tool == model::SymRepeatTool) {
-        if (model::InCodeRange(tools.RepeatChoice, 0, 14)) {
+        if (tools.RepeatChoice >= 0 && tools.RepeatChoice < int(std::size(kRepeatGhosts))) {
             const RepeatGhost &r = kRepeatGhosts[tools.RepeatChoice];
             if (r.Code != 0)
                 glyph(GlyphOf(r.Code), gx + r.Units * unit, gy);

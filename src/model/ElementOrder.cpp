@@ -45,15 +45,15 @@ ScoreNote *NoteOf(Score &score, const ScoreElement &e)
     return e.Kind == kKindNote ? ItemAt(score.NoteData, e.NoteIndex) : nullptr;
 }
 
+const ScoreSymbol *SymbolOf(const Score &score, const ScoreElement &e)
+{
+    return e.Kind == kKindSymbol ? ItemAt(score.SymbolData, e.SymbolIndex) : nullptr;
+}
+
 uint8_t ChannelOfStaff(const Score &score, int staff)
 {
     const ScoreStaff *st = ItemAt(score.StaffData, staff);
     return st ? st->Channel : 0;
-}
-
-const ScoreSymbol *SymbolOf(const Score &score, const ScoreElement &e)
-{
-    return e.Kind == kKindSymbol ? ItemAt(score.SymbolData, e.SymbolIndex) : nullptr;
 }
 
 float ElementPositionKey(const Score &score, const ScoreElement &e)

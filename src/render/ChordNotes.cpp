@@ -2,7 +2,6 @@
 
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
-#include "model/SymbolTable.h"
 #include "render/Articulations.h"
 #include "render/LedgerLines.h"
 
@@ -13,17 +12,6 @@ namespace tavrino::render {
 using namespace model;
 
 namespace {
-
-void PrintChordRow(RenderTarget &target, int row)
-{
-    if (IsSymbolTableCode(row))
-        PrintGlyphChar(target, SymbolTable(row).GlyphChar);
-}
-
-float RowOffsetY(int row)
-{
-    return SymbolTable(row).OffsetY;
-}
 
 // How far (in steps) the stem of a stem-down chord with 16th or shorter flags
 // reaches beyond a plain stem.
@@ -48,9 +36,9 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
     // The main note: quarter glyphs stand for shorter values, whose one flag
     // is printed at the stem end below.
     if (code <= SymNoteQuarter)
-        PrintChordRow(t, down && code != SymNoteWhole ? code + StemDownGlyphOffset : code);
+        PrintRowChar(t, down && code != SymNoteWhole ? code + StemDownGlyphOffset : code);
     else
-        PrintChordRow(t, down ? SymNoteQuarter + StemDownGlyphOffset : SymNoteQuarter);
+        PrintRowChar(t, down ? SymNoteQuarter + StemDownGlyphOffset : SymNoteQuarter);
 
     int16_t previousKey = note.Key;
     for (int k = 0; k < kChordSlots; ++k) {
@@ -72,20 +60,20 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
             if (!down || code == SymNoteWhole) {
                 if (moved)
                     t.CurrentX = x + 0.25f * xUnit;
-                PrintChordRow(t, moved ? SymNoteWhole : code);
+                PrintRowChar(t, moved ? SymNoteWhole : code);
             } else {
                 if (moved)
                     t.CurrentX = x + 0.25f * xUnit;
-                PrintChordRow(t, moved ? SymHeadOpen : code + StemDownGlyphOffset);
+                PrintRowChar(t, moved ? SymHeadOpen : code + StemDownGlyphOffset);
             }
         } else if (!down) {
             if (moved)
                 t.CurrentX = x + 0.25f * xUnit;
-            PrintChordRow(t, moved ? SymHeadFilled : SymNoteQuarter);
+            PrintRowChar(t, moved ? SymHeadFilled : SymNoteQuarter);
         } else {
             if (moved)
                 t.CurrentX = x - 0.2f * xUnit;
-            PrintChordRow(t, moved ? SymHeadFilled : SymNoteQuarter + StemDownGlyphOffset);
+            PrintRowChar(t, moved ? SymHeadFilled : SymNoteQuarter + StemDownGlyphOffset);
         }
         if (moved)
             memberKey = 0;
@@ -115,7 +103,7 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
         t.CurrentX = x;
         t.CurrentY = walk.ElementY + (clearHead ? kDownFlagClearSteps * step : 0.0f) + RowOffsetY(code);
         const int flag = (down ? SymFlagDown8th : SymFlagUp8th) + (code - SymNoteEighth);
-        PrintChordRow(t, flag);
+        PrintRowChar(t, flag);
     }
 
     // Two stem pieces bridge the gap a wide chord leaves between the glyphs' stems.

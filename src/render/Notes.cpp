@@ -2,7 +2,6 @@
 
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
-#include "model/SymbolTable.h"
 #include "render/Articulations.h"
 
 namespace tavrino::render {
@@ -27,18 +26,6 @@ bool IsController(int code)
     return code >= SymController && code <= SymControllerLast;
 }
 
-// The row a code prints with; a code outside the table prints nothing.
-void PrintNoteRow(RenderTarget &target, int row)
-{
-    if (IsSymbolTableCode(row))
-        PrintGlyphChar(target, SymbolTable(row).GlyphChar);
-}
-
-float NoteOffsetY(int row)
-{
-    return SymbolTable(row).OffsetY;
-}
-
 // Clefs: treble and bass by their own rows, the C clefs by the alto row moved
 // by steps.
 void DrawClef(PageWalk &walk, int code)
@@ -47,19 +34,19 @@ void DrawClef(PageWalk &walk, int code)
     const float step = walk.View.StepHeight;
     switch (code) {
     case SymClefAlto:
-        t.CurrentY = walk.ElementY + NoteOffsetY(SymClefAlto);
+        t.CurrentY = walk.ElementY + RowOffsetY(SymClefAlto);
         break;
     case SymClefTenor:
-        t.CurrentY = walk.ElementY + NoteOffsetY(SymClefAlto) - 2 * step;
+        t.CurrentY = walk.ElementY + RowOffsetY(SymClefAlto) - 2 * step;
         break;
     case SymClefSoprano:
-        t.CurrentY = walk.ElementY + NoteOffsetY(SymClefAlto) + 4 * step;
+        t.CurrentY = walk.ElementY + RowOffsetY(SymClefAlto) + 4 * step;
         break;
     default:
-        PrintNoteRow(t, code);
+        PrintRowChar(t, code);
         return;
     }
-    PrintNoteRow(t, SymClefAlto);
+    PrintRowChar(t, SymClefAlto);
 }
 
 } // namespace
@@ -76,7 +63,7 @@ void BeginNote(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
 {
     RenderTarget &t = walk.Target;
     t.CurrentX = walk.NoteX();
-    t.CurrentY = walk.ElementY + NoteOffsetY(note.Code);
+    t.CurrentY = walk.ElementY + RowOffsetY(note.Code);
     walk.Shade = NoteShade(note.Velocity);
     walk.ElementColor =
         walk.Window.Options.NoteColorChecked ? Rgb(walk.Shade, walk.Shade, walk.Shade) : Rgb(0, 0, 0);
@@ -108,25 +95,25 @@ void DrawSingleElement(PageWalk &walk, const ScoreNote &note)
         if (IsClef(code)) {
             DrawClef(walk, code);
         } else if (IsSmallForm(code)) {
-            PrintNoteRow(t, code);
+            PrintRowChar(t, code);
         } else {
-            PrintNoteRow(t, code);
+            PrintRowChar(t, code);
             PlaceArticulations(walk, note, x, walk.ElementY, SingleStemUpMarks);
         }
     } else {
         const bool ownRow = (code >= SymRestWhole && code <= SymRest64th) || code == SymNoteWhole ||
                             (code >= SymSharp && code <= SymDoubleFlat);
         if (ownRow) {
-            PrintNoteRow(t, code);
+            PrintRowChar(t, code);
             if (code == SymNoteWhole)
                 PlaceArticulations(walk, note, x, walk.ElementY, SingleStemDownMarks);
         } else if (IsSmallForm(code)) {
-            PrintNoteRow(t, code);
+            PrintRowChar(t, code);
         } else if (IsController(code)) {
             // A controller event has no stem-down row: it keeps its own glyph.
-            PrintNoteRow(t, code);
+            PrintRowChar(t, code);
         } else {
-            PrintNoteRow(t, code + StemDownGlyphOffset);
+            PrintRowChar(t, code + StemDownGlyphOffset);
             PlaceArticulations(walk, note, x, walk.ElementY, SingleStemDownMarks);
         }
     }

@@ -62,6 +62,24 @@ void PrintGlyphRow(RenderTarget &target, int row, float x, float y)
     PrintGlyphChar(target, m.GlyphChar);
 }
 
+void PrintRowChar(RenderTarget &target, int row)
+{
+    if (IsSymbolTableCode(row))
+        PrintGlyphChar(target, SymbolTable(row).GlyphChar);
+}
+
+void PrintRowChar(RenderTarget &target, int row, float x, float y)
+{
+    target.CurrentX = x;
+    target.CurrentY = y;
+    PrintRowChar(target, row);
+}
+
+float RowOffsetY(int row)
+{
+    return IsSymbolTableCode(row) ? SymbolTable(row).OffsetY : 0.0f;
+}
+
 namespace {
 
 constexpr float kCanvasGlyphSize = 24.0f;

@@ -114,6 +114,13 @@ struct PageWalk
 void PrintGlyphRow(RenderTarget &target, int row, float x, float y);
 // Prints the character of a held glyph code (low 16 bits) at the current pen.
 void PrintGlyphChar(RenderTarget &target, std::int32_t glyph);
+// Prints the character of a symbol-table row at the current pen, or, given
+// (x, y), with the pen put there first (no OffsetY). A code outside the table
+// prints nothing.
+void PrintRowChar(RenderTarget &target, int row);
+void PrintRowChar(RenderTarget &target, int row, float x, float y);
+// OffsetY of a symbol-table row; 0 for a code outside the table.
+float RowOffsetY(int row);
 
 // Writes a target property only when it differs.
 template <typename T, typename V> inline void SetWhenDifferent(T &property, const V &value)

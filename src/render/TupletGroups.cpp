@@ -2,7 +2,6 @@
 
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
-#include "model/SymbolTable.h"
 #include "render/Articulations.h"
 #include "render/Beams.h"
 #include "render/LedgerLines.h"
@@ -17,19 +16,6 @@ namespace tavrino::render {
 using namespace model;
 
 namespace {
-
-float TupletOffsetY(int32_t row)
-{
-    return IsSymbolTableCode(row) ? SymbolTable(row).OffsetY : 0.0f;
-}
-
-void PrintCharAt(RenderTarget &t, int32_t row, float x, float y)
-{
-    t.CurrentX = x;
-    t.CurrentY = y;
-    if (IsSymbolTableCode(row))
-        PrintGlyphChar(t, SymbolTable(row).GlyphChar);
-}
 
 // Grey of a grouped member: velocity 0 is mid grey here (a single note of
 // velocity 0 is black).
@@ -134,7 +120,7 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
     // both directions.
     ForChordPositions(note, [&](int16_t pos) {
         walk.ElementY = y(pos);
-        PrintCharAt(t, stemRow, x, walk.ElementY + TupletOffsetY(SymGlyph61));
+        PrintRowChar(t, stemRow, x, walk.ElementY + RowOffsetY(SymGlyph61));
     });
     // A chord of 8 steps or more gets two fillers inside it.
     if (int16_t(hi - lo) >= 8) {
@@ -150,7 +136,7 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
     walk.ElementDX = note.X * walk.View.XUnit;
     walk.ElementY = y(note.Y);
     t.CurrentX = walk.NoteX();
-    t.CurrentY = walk.ElementY + TupletOffsetY(note.Code);
+    t.CurrentY = walk.ElementY + RowOffsetY(note.Code);
 
     if (walk.GroupStartX == 0) {
         if (up) {
@@ -171,7 +157,7 @@ void DrawChordHeads(PageWalk &walk, const ScoreElement &element, const ScoreNote
     RenderTarget &t = walk.Target;
     walk.FinishElement();
     const float x0 = walk.NoteX();
-    PrintCharAt(t, SymHeadFilled, x0, walk.ElementY + TupletOffsetY(note.Code));
+    PrintRowChar(t, SymHeadFilled, x0, walk.ElementY + RowOffsetY(note.Code));
     int16_t previousKey = note.Key;
     for (int k = 0; k < kChordSlots; ++k) {
         const int16_t pos = note.ChordY[std::size_t(k)];
@@ -185,7 +171,7 @@ void DrawChordHeads(PageWalk &walk, const ScoreElement &element, const ScoreNote
             x = walk.GroupStemDir == 1 ? x0 + 0.25f * walk.View.XUnit : x0 - 0.2f * walk.View.XUnit;
             key = 0; // the next head is compared with 0 and stays in place
         }
-        PrintCharAt(t, SymHeadFilled, x, y + TupletOffsetY(note.Code));
+        PrintRowChar(t, SymHeadFilled, x, y + RowOffsetY(note.Code));
         previousKey = key;
     }
 }
@@ -261,7 +247,7 @@ void DrawTupletMember(PageWalk &walk, const ScoreElement &element, const ScoreNo
         DrawMemberBeams(walk, BeamPass::AfterChord);
     } else {
         walk.FinishElement();
-        PrintCharAt(walk.Target, SymHeadFilled, walk.NoteX(), walk.ElementY + TupletOffsetY(note.Code));
+        PrintRowChar(walk.Target, SymHeadFilled, walk.NoteX(), walk.ElementY + RowOffsetY(note.Code));
         DrawMemberBeams(walk, BeamPass::Plain);
     }
     DrawTupletBracket(walk);
