@@ -100,9 +100,8 @@ function(tavrino_tests name)
   tavrino_test_shards(test_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# With TAVRINO_PRECOMPILE_TEST_HEADERS, the headers every test source is compiled with,
-# parsed once per program:
-# GoogleTest, the standard library and, for the Qt programs, the Qt classes
+# With TAVRINO_PRECOMPILE_TEST_HEADERS, the headers every test source is
+# compiled with, parsed once per program: GoogleTest, the standard library and, for the Qt programs, the Qt classes
 # most tests and the headers they test include. Only headers from outside the
 # project, so that a change of ours never rebuilds them.
 set(TAVRINO_TEST_PCH

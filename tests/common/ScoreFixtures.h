@@ -4,6 +4,7 @@
 // elements with their records the way the editor does (record first, then
 // the element as the last entry of ScoreData; ordering is left to the test).
 
+#include "model/ElementOrder.h"
 #include "model/Records.h"
 #include "model/Score.h"
 #include "model/SymbolCodes.h"
@@ -70,10 +71,14 @@ inline model::Score MakeScore(int staves, int measures)
     return score;
 }
 
-inline uint8_t ChannelOf(const model::Score &score, int16_t staff)
+// The note record of a note element the test made.
+inline model::ScoreNote &NoteAt(model::Score &score, int32_t element)
 {
-    const model::ScoreStaff *st = model::ItemAt(score.StaffData, staff);
-    return st ? st->Channel : 0;
+    return score.NoteData[std::size_t(score.ScoreData[std::size_t(element)].NoteIndex)];
+}
+inline const model::ScoreNote &NoteAt(const model::Score &score, int32_t element)
+{
+    return score.NoteData[std::size_t(score.ScoreData[std::size_t(element)].NoteIndex)];
 }
 
 // Appends an element (no record) and returns its index.
@@ -84,7 +89,7 @@ inline int32_t AppendElement(model::Score &score, int16_t staff, int16_t measure
     e.Measure = measure;
     e.X = x;
     e.Kind = kind;
-    e.Channel = ChannelOf(score, staff);
+    e.Channel = model::ChannelOfStaff(score, staff);
     score.ScoreData.push_back(e);
     return model::UpperBound(score.ScoreData);
 }

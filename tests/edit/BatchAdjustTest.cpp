@@ -12,11 +12,6 @@ using namespace tavrino::model;
 
 namespace {
 
-ScoreNote &AdjustedNoteAt(Score &score, int32_t element)
-{
-    return score.NoteData[std::size_t(score.ScoreData[std::size_t(element)].NoteIndex)];
-}
-
 // Gives a note `count` chord notes of velocity, length and timing of their own.
 void MakeChord(ScoreNote &n, int count)
 {
@@ -47,16 +42,16 @@ TEST(AccentBatch, RaisesAccentedNotesByThirtyPercentOfTheStaffVelocity)
         score.StaffData[1].Velocity = c.staffVelocity;
         const int32_t accented = test::AppendNote(score, 1, 1, 0.5f);
         const int32_t plain = test::AppendNote(score, 1, 1, 1.5f);
-        AdjustedNoteAt(score, accented).Accent = 1;
-        AdjustedNoteAt(score, accented).Velocity = 80;
-        MakeChord(AdjustedNoteAt(score, accented), 2);
-        AdjustedNoteAt(score, plain).Velocity = 80;
+        test::NoteAt(score, accented).Accent = 1;
+        test::NoteAt(score, accented).Velocity = 80;
+        MakeChord(test::NoteAt(score, accented), 2);
+        test::NoteAt(score, plain).Velocity = 80;
         EXPECT_TRUE(edit::AccentBatch(score).Changed);
-        const ScoreNote &n = AdjustedNoteAt(score, accented);
+        const ScoreNote &n = test::NoteAt(score, accented);
         EXPECT_EQ(n.Velocity, c.expected) << int(c.staffVelocity);
         for (const ChordNoteRec &k : n.ChordNote)
             EXPECT_EQ(k.Velocity, c.expected) << "every chord slot";
-        EXPECT_EQ(AdjustedNoteAt(score, plain).Velocity, 80);
+        EXPECT_EQ(test::NoteAt(score, plain).Velocity, 80);
     }
 }
 
@@ -64,50 +59,50 @@ TEST(StaffVelocityReset, NotesTakeTheVelocityAndRestsAreWeightedByTheBeat)
 {
     Score score = test::MakeScore(2, 3);
     const int32_t note = test::AppendNote(score, 1, 1, 0.5f);
-    MakeChord(AdjustedNoteAt(score, note), 1);
+    MakeChord(test::NoteAt(score, note), 1);
     const int32_t grace = test::AppendNote(score, 1, 1, 1.5f, SymGraceEighth);
     const int32_t r1 = test::AppendNote(score, 1, 2, 0.5f, SymRestQuarter);
     const int32_t r2 = test::AppendNote(score, 1, 2, 1.5f, SymRestEighth);
     const int32_t r3 = test::AppendNote(score, 1, 2, 2.0f, SymRestEighth);
     const int32_t other = test::AppendNote(score, 2, 2, 0.5f);
-    AdjustedNoteAt(score, other).Velocity = 33;
+    test::NoteAt(score, other).Velocity = 33;
 
     EXPECT_TRUE(edit::ResetStaffVelocity(score, 1, 1, 100).Changed);
-    EXPECT_EQ(AdjustedNoteAt(score, note).Velocity, 100);
-    EXPECT_EQ(AdjustedNoteAt(score, note).ChordNote[6].Velocity, 100);
-    EXPECT_EQ(AdjustedNoteAt(score, grace).Velocity, 100);
-    EXPECT_EQ(AdjustedNoteAt(score, r1).Velocity, 110);
-    EXPECT_EQ(AdjustedNoteAt(score, r2).Velocity, 100);
-    EXPECT_EQ(AdjustedNoteAt(score, r3).Velocity, 90);
-    EXPECT_EQ(AdjustedNoteAt(score, other).Velocity, 33) << "other staves keep theirs";
+    EXPECT_EQ(test::NoteAt(score, note).Velocity, 100);
+    EXPECT_EQ(test::NoteAt(score, note).ChordNote[6].Velocity, 100);
+    EXPECT_EQ(test::NoteAt(score, grace).Velocity, 100);
+    EXPECT_EQ(test::NoteAt(score, r1).Velocity, 110);
+    EXPECT_EQ(test::NoteAt(score, r2).Velocity, 100);
+    EXPECT_EQ(test::NoteAt(score, r3).Velocity, 90);
+    EXPECT_EQ(test::NoteAt(score, other).Velocity, 33) << "other staves keep theirs";
 
     // In 5/4 every counted element after the first of its measure is weak.
     score.FileInfo.TimeNumerator = 5;
     edit::ResetStaffVelocity(score, 1, 1, 100);
-    EXPECT_EQ(AdjustedNoteAt(score, r1).Velocity, 110);
-    EXPECT_EQ(AdjustedNoteAt(score, r2).Velocity, 90);
-    EXPECT_EQ(AdjustedNoteAt(score, r3).Velocity, 90);
+    EXPECT_EQ(test::NoteAt(score, r1).Velocity, 110);
+    EXPECT_EQ(test::NoteAt(score, r2).Velocity, 90);
+    EXPECT_EQ(test::NoteAt(score, r3).Velocity, 90);
 }
 
 TEST(NoteLengthBatch, StaccatoAndTenutoTakeTheirNominalLengthTimesTheFactor)
 {
     Score score = test::MakeScore(1, 1);
     const int32_t staccato = test::AppendNote(score, 1, 1, 0.5f, SymNoteQuarter);
-    AdjustedNoteAt(score, staccato).Dots = 1; // dots are not considered
-    AdjustedNoteAt(score, staccato).Duration = 180;
-    AdjustedNoteAt(score, staccato).Staccato = 1;
-    MakeChord(AdjustedNoteAt(score, staccato), 3);
+    test::NoteAt(score, staccato).Dots = 1; // dots are not considered
+    test::NoteAt(score, staccato).Duration = 180;
+    test::NoteAt(score, staccato).Staccato = 1;
+    MakeChord(test::NoteAt(score, staccato), 3);
     const int32_t tenuto = test::AppendNote(score, 1, 1, 1.5f, SymNoteEighth);
-    AdjustedNoteAt(score, tenuto).Tenuto = 1;
+    test::NoteAt(score, tenuto).Tenuto = 1;
     const int32_t plain = test::AppendNote(score, 1, 1, 2.5f, SymNoteEighth);
 
     const edit::LengthFactors factors;
     EXPECT_TRUE(edit::NoteLengthBatch(score, 0, factors).Changed);
-    EXPECT_EQ(AdjustedNoteAt(score, staccato).Duration, 60);
-    EXPECT_EQ(AdjustedNoteAt(score, staccato).ChordNote[5].Duration, 60);
+    EXPECT_EQ(test::NoteAt(score, staccato).Duration, 60);
+    EXPECT_EQ(test::NoteAt(score, staccato).ChordNote[5].Duration, 60);
     EXPECT_TRUE(edit::NoteLengthBatch(score, 1, factors).Changed);
-    EXPECT_EQ(AdjustedNoteAt(score, tenuto).Duration, 66);
-    EXPECT_EQ(AdjustedNoteAt(score, plain).Duration, 120);
+    EXPECT_EQ(test::NoteAt(score, tenuto).Duration, 66);
+    EXPECT_EQ(test::NoteAt(score, plain).Duration, 120);
     EXPECT_FALSE(edit::NoteLengthBatch(score, 1, factors).Changed) << "a second run changes nothing";
     EXPECT_FALSE(edit::NoteLengthBatch(score, 7, factors).Changed);
 }
@@ -124,11 +119,11 @@ TEST(NoteLengthBatch, OnePercentSteps)
          {Case{2, 15, 15}, Case{3, 15, 15}, Case{2, 200, 198}, Case{3, 200, 202}, Case{3, 65535, 65535}}) {
         Score score = test::MakeScore(1, 1);
         const int32_t e = test::AppendNote(score, 1, 1, 0.5f);
-        AdjustedNoteAt(score, e).Duration = c.before;
-        AdjustedNoteAt(score, e).ChordNote[6].Duration = c.before;
+        test::NoteAt(score, e).Duration = c.before;
+        test::NoteAt(score, e).ChordNote[6].Duration = c.before;
         edit::NoteLengthBatch(score, c.index, {});
-        EXPECT_EQ(AdjustedNoteAt(score, e).Duration, c.after) << c.index << " " << c.before;
-        EXPECT_EQ(AdjustedNoteAt(score, e).ChordNote[6].Duration, c.after);
+        EXPECT_EQ(test::NoteAt(score, e).Duration, c.after) << c.index << " " << c.before;
+        EXPECT_EQ(test::NoteAt(score, e).ChordNote[6].Duration, c.after);
     }
 }
 
@@ -136,31 +131,31 @@ TEST(StartTimingBatch, ZeroStaggeredAndRandom)
 {
     Score score = test::MakeScore(1, 1);
     const int32_t three = test::AppendNote(score, 1, 1, 0.5f);
-    MakeChord(AdjustedNoteAt(score, three), 3);
+    MakeChord(test::NoteAt(score, three), 3);
     const int32_t five = test::AppendNote(score, 1, 1, 1.5f);
-    MakeChord(AdjustedNoteAt(score, five), 5);
+    MakeChord(test::NoteAt(score, five), 5);
     const int32_t accomp = test::AppendNote(score, 1, 1, 2.5f);
-    MakeChord(AdjustedNoteAt(score, accomp), 2);
-    AdjustedNoteAt(score, accomp).Origin = 7;
-    AdjustedNoteAt(score, accomp).StartTiming = 9;
+    MakeChord(test::NoteAt(score, accomp), 2);
+    test::NoteAt(score, accomp).Origin = 7;
+    test::NoteAt(score, accomp).StartTiming = 9;
 
     edit::StartTimingBatch(score, 2, Draws({0.5}));
-    const ScoreNote &t = AdjustedNoteAt(score, three);
+    const ScoreNote &t = test::NoteAt(score, three);
     EXPECT_EQ(t.StartTiming, -4);
     EXPECT_EQ(t.ChordNote[0].StartTiming, 0);
     EXPECT_EQ(t.ChordNote[1].StartTiming, 4);
     EXPECT_EQ(t.ChordNote[2].StartTiming, 8);
-    EXPECT_EQ(AdjustedNoteAt(score, five).StartTiming, 0) << "five chord notes are left alone";
-    EXPECT_EQ(AdjustedNoteAt(score, five).ChordNote[4].StartTiming, 3);
-    EXPECT_EQ(AdjustedNoteAt(score, accomp).StartTiming, 9);
+    EXPECT_EQ(test::NoteAt(score, five).StartTiming, 0) << "five chord notes are left alone";
+    EXPECT_EQ(test::NoteAt(score, five).ChordNote[4].StartTiming, 3);
+    EXPECT_EQ(test::NoteAt(score, accomp).StartTiming, 9);
 
     // Random: nearest(r * 8) - 4, accompaniment untouched.
     edit::StartTimingBatch(score, 0, Draws({0.0, 0.999, 0.5, 0.3}));
-    EXPECT_EQ(AdjustedNoteAt(score, three).StartTiming, -4);
-    EXPECT_EQ(AdjustedNoteAt(score, three).ChordNote[0].StartTiming, 4);
-    EXPECT_EQ(AdjustedNoteAt(score, three).ChordNote[1].StartTiming, 0);
-    EXPECT_EQ(AdjustedNoteAt(score, three).ChordNote[2].StartTiming, -2);
-    EXPECT_EQ(AdjustedNoteAt(score, accomp).StartTiming, 9);
+    EXPECT_EQ(test::NoteAt(score, three).StartTiming, -4);
+    EXPECT_EQ(test::NoteAt(score, three).ChordNote[0].StartTiming, 4);
+    EXPECT_EQ(test::NoteAt(score, three).ChordNote[1].StartTiming, 0);
+    EXPECT_EQ(test::NoteAt(score, three).ChordNote[2].StartTiming, -2);
+    EXPECT_EQ(test::NoteAt(score, accomp).StartTiming, 9);
 
     // Zero resets every record, accompaniment included.
     EXPECT_TRUE(edit::StartTimingBatch(score, 1, Draws({0.5})).Changed);
@@ -230,13 +225,13 @@ TEST(BatchAdjust, EachAdjustmentIsUndoneExactly)
     for (const auto &[name, op] : ops) {
         Score score = test::MakeScore(1, 2);
         const int32_t a = test::AppendNote(score, 1, 1, 0.5f);
-        AdjustedNoteAt(score, a).Accent = 1;
-        AdjustedNoteAt(score, a).Staccato = 1;
-        AdjustedNoteAt(score, a).StartTiming = 2;
-        MakeChord(AdjustedNoteAt(score, a), 2);
+        test::NoteAt(score, a).Accent = 1;
+        test::NoteAt(score, a).Staccato = 1;
+        test::NoteAt(score, a).StartTiming = 2;
+        MakeChord(test::NoteAt(score, a), 2);
         const int32_t b = test::AppendNote(score, 1, 1, 1.5f, SymNoteEighth);
-        AdjustedNoteAt(score, b).Tenuto = 1;
-        AdjustedNoteAt(score, b).Duration = 201;
+        test::NoteAt(score, b).Tenuto = 1;
+        test::NoteAt(score, b).Duration = 201;
         test::AppendNote(score, 1, 2, 0.5f, SymRestQuarter);
         ScoreView view;
         UndoSnapshot snapshot;

@@ -24,11 +24,6 @@ void SelectForMove(Score &score, int32_t i)
     score.ScoreData[std::size_t(i)].Mark = kMarkSelected;
 }
 
-const ScoreNote &MovedNoteAt(const Score &score, int32_t i)
-{
-    return score.NoteData[std::size_t(score.ScoreData[std::size_t(i)].NoteIndex)];
-}
-
 // The X of every element of measure m in list order.
 std::vector<float> XsOf(const Score &score, int16_t m)
 {
@@ -59,7 +54,7 @@ TEST(MoveSelection, EachSelectedElementMovesOnceAndItsMeasureIsSortedAfterwards)
     EXPECT_EQ(XsOf(score, 2), (std::vector<float>{0.75f}));
     // The note records follow their elements.
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
-        EXPECT_EQ(MovedNoteAt(score, int32_t(i)).X, score.ScoreData[i].X);
+        EXPECT_EQ(test::NoteAt(score, int32_t(i)).X, score.ScoreData[i].X);
 }
 
 TEST(MoveSelection, MovingPastTheRightEdgeWidensTheMeasureOnce)
@@ -136,7 +131,7 @@ TEST(MoveSelection, NotesDoNotMoveVerticallyAndNothingSelectedIsNoRedraw)
         EXPECT_FALSE(r.Changed);
         EXPECT_TRUE(r.Redraw);
     }
-    EXPECT_EQ(MovedNoteAt(score, n).Y, MovedNoteAt(before, n).Y);
+    EXPECT_EQ(test::NoteAt(score, n).Y, test::NoteAt(before, n).Y);
 }
 
 TEST(MoveSelection, AlterationsFollowAnAccidentalMovedPastItsNote)
@@ -145,12 +140,12 @@ TEST(MoveSelection, AlterationsFollowAnAccidentalMovedPastItsNote)
     const int32_t sharp = test::AppendNote(score, 1, 1, 1.0f, SymSharp, 65);
     const int32_t f = test::AppendNote(score, 1, 1, 1.1f, SymNoteQuarter, 65);
     edit::UpdateAccidentalMarks(score, 1, 1);
-    ASSERT_EQ(MovedNoteAt(score, f).Alter, 1);
+    ASSERT_EQ(test::NoteAt(score, f).Alter, 1);
     SelectForMove(score, sharp);
     edit::MoveSelection(score, kXUnit, kRight);
     // The F now comes first in the measure.
     EXPECT_EQ(score.ScoreData[1].X, 1.1f);
-    EXPECT_EQ(MovedNoteAt(score, 1).Alter, 0);
+    EXPECT_EQ(test::NoteAt(score, 1).Alter, 0);
 }
 
 TEST(DeleteSelection, DeletingASharpResolvesTheNextFAgain)

@@ -12,11 +12,6 @@ using namespace tavrino::model;
 
 namespace {
 
-ScoreNote &PanelNoteAt(Score &score, int32_t element)
-{
-    return score.NoteData[std::size_t(score.ScoreData[std::size_t(element)].NoteIndex)];
-}
-
 } // namespace
 
 TEST(NotePanelChecks, BoxesReplaceOutOfRangeValues)
@@ -59,8 +54,8 @@ TEST(NotePanelApply, ChordSlotTakesLengthVelocityAndTimingTheNoteTheRest)
 {
     Score score = test::MakeScore(1, 1);
     const int32_t e = test::AppendNote(score, 1, 1, 0.5f);
-    PanelNoteAt(score, e).Duration = 120;
-    PanelNoteAt(score, e).Velocity = 100;
+    test::NoteAt(score, e).Duration = 120;
+    test::NoteAt(score, e).Velocity = 100;
     const auto target = MakePanelTarget(score, e);
     ASSERT_TRUE(target);
     NotePanelValues v = FillNotePanel(score, *target, 3);
@@ -74,7 +69,7 @@ TEST(NotePanelApply, ChordSlotTakesLengthVelocityAndTimingTheNoteTheRest)
     v.StemDown = true;
     const NotePanelResult r = ApplyNotePanel(score, *target, v);
     EXPECT_TRUE(r.Edit.Changed);
-    const ScoreNote &n = PanelNoteAt(score, e);
+    const ScoreNote &n = test::NoteAt(score, e);
     EXPECT_EQ(n.ChordNote[3].Duration, 60);
     EXPECT_EQ(n.ChordNote[3].Velocity, 50);
     EXPECT_EQ(n.ChordNote[3].StartTiming, -10);
@@ -93,12 +88,12 @@ TEST(NotePanelApply, FermataOutsideItsRangeBecomesZero)
          {std::tuple{"-300", -300, "-300"}, std::tuple{"3000", 0, "0"}, std::tuple{"-301", 0, "0"}}) {
         Score score = test::MakeScore(1, 1);
         const int32_t e = test::AppendNote(score, 1, 1, 0.5f);
-        PanelNoteAt(score, e).LengthPercent = 7;
+        test::NoteAt(score, e).LengthPercent = 7;
         const auto target = MakePanelTarget(score, e);
         NotePanelValues v = FillNotePanel(score, *target, -1);
         v.FermataText = typed;
         const NotePanelResult r = ApplyNotePanel(score, *target, v);
-        EXPECT_EQ(PanelNoteAt(score, e).LengthPercent, stored) << typed;
+        EXPECT_EQ(test::NoteAt(score, e).LengthPercent, stored) << typed;
         EXPECT_EQ(r.FermataText, shown) << typed;
     }
 }
@@ -130,21 +125,21 @@ TEST(NotePanelApply, AddedNoteSortsBeforeAPlainNoteAtItsPosition)
     NotePanelValues v = FillNotePanel(score, *target, -1);
     v.AddedNote = true;
     ASSERT_TRUE(ApplyNotePanel(score, *target, v).Edit.Changed);
-    EXPECT_EQ(PanelNoteAt(score, 1).Key, 64);
-    EXPECT_EQ(PanelNoteAt(score, 1).SortPriority, 1);
+    EXPECT_EQ(test::NoteAt(score, 1).Key, 64);
+    EXPECT_EQ(test::NoteAt(score, 1).SortPriority, 1);
 }
 
 TEST(NotePanelFill, OutOfRangeFermataIsClearedOnOpening)
 {
     Score score = test::MakeScore(1, 1);
     const int32_t e = test::AppendNote(score, 1, 1, 0.5f);
-    PanelNoteAt(score, e).LengthPercent = 3000;
-    PanelNoteAt(score, e).ChordNote[2] = {62, 33, 44, 5, 0};
+    test::NoteAt(score, e).LengthPercent = 3000;
+    test::NoteAt(score, e).ChordNote[2] = {62, 33, 44, 5, 0};
     bool repaired = false;
     const NotePanelValues v = FillNotePanel(score, *MakePanelTarget(score, e), 2, &repaired);
     EXPECT_TRUE(repaired);
     EXPECT_EQ(v.FermataText, "0");
-    EXPECT_EQ(PanelNoteAt(score, e).LengthPercent, 0);
+    EXPECT_EQ(test::NoteAt(score, e).LengthPercent, 0);
     EXPECT_EQ(v.DurationText, "44");
     EXPECT_EQ(v.VelocityText, "33");
     EXPECT_EQ(v.TimingText, "5");
@@ -156,12 +151,12 @@ TEST(ControllerPanel, StoresNumberAndValueAndTurnsBadNumbersToZero)
     const int32_t e = test::AppendNote(score, 1, 1, 0.5f);
     const auto target = MakePanelTarget(score, e);
     EXPECT_TRUE(ApplyControllerPanel(score, *target, "7", "100").Edit.Changed);
-    EXPECT_EQ(PanelNoteAt(score, e).Key, 7);
-    EXPECT_EQ(PanelNoteAt(score, e).Velocity, 100);
+    EXPECT_EQ(test::NoteAt(score, e).Key, 7);
+    EXPECT_EQ(test::NoteAt(score, e).Velocity, 100);
     EXPECT_FALSE(ApplyControllerPanel(score, *target, "7", "100").Edit.Changed);
     EXPECT_TRUE(ApplyControllerPanel(score, *target, "300", "-4").Edit.Changed);
-    EXPECT_EQ(PanelNoteAt(score, e).Key, 0);
-    EXPECT_EQ(PanelNoteAt(score, e).Velocity, 0);
+    EXPECT_EQ(test::NoteAt(score, e).Key, 0);
+    EXPECT_EQ(test::NoteAt(score, e).Velocity, 0);
 }
 
 TEST(MeasurePanel, ChecksMeasureThenTempoAfterRounding)

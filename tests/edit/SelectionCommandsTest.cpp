@@ -16,11 +16,6 @@ using namespace tavrino::model;
 
 namespace {
 
-ScoreNote &NoteAt(Score &score, int32_t element)
-{
-    return score.NoteData[std::size_t(score.ScoreData[std::size_t(element)].NoteIndex)];
-}
-
 void Select(Score &score, std::initializer_list<int32_t> elements)
 {
     for (int32_t e : elements)
@@ -63,17 +58,17 @@ TEST(SelectionCommands, StemsChangeOnSelectedNotesAndRestsOnly)
     Select(score, {note, rest, grace});
 
     EXPECT_TRUE(edit::SetSelectedStems(score, 1).Changed);
-    EXPECT_EQ(NoteAt(score, note).StemDown, 1);
-    EXPECT_EQ(NoteAt(score, rest).StemDown, 1);
-    EXPECT_EQ(NoteAt(score, grace).StemDown, 0);
-    EXPECT_EQ(NoteAt(score, other).StemDown, 0) << "not selected";
+    EXPECT_EQ(test::NoteAt(score, note).StemDown, 1);
+    EXPECT_EQ(test::NoteAt(score, rest).StemDown, 1);
+    EXPECT_EQ(test::NoteAt(score, grace).StemDown, 0);
+    EXPECT_EQ(test::NoteAt(score, other).StemDown, 0) << "not selected";
 
     const edit::EditResult again = edit::SetSelectedStems(score, 1);
     EXPECT_FALSE(again.Changed) << "already down";
     EXPECT_TRUE(again.Redraw);
     EXPECT_TRUE(edit::SetSelectedStems(score, 0).Changed);
-    EXPECT_EQ(NoteAt(score, note).StemDown, 0);
-    EXPECT_EQ(NoteAt(score, rest).StemDown, 0);
+    EXPECT_EQ(test::NoteAt(score, note).StemDown, 0);
+    EXPECT_EQ(test::NoteAt(score, rest).StemDown, 0);
 }
 
 TEST(SelectionCommands, ArticulationsToggleEachNoteOnItsOwn)
@@ -92,15 +87,15 @@ TEST(SelectionCommands, ArticulationsToggleEachNoteOnItsOwn)
         const int32_t marked = test::AppendNote(score, 1, 1, 1.0f);
         const int32_t grace = test::AppendNote(score, 1, 1, 1.5f, SymGraceQuarter);
         const int32_t rest = test::AppendNote(score, 1, 1, 2.0f, SymRestEighth);
-        NoteAt(score, marked).*c.field = 1;
+        test::NoteAt(score, marked).*c.field = 1;
         Select(score, {plain, marked, grace, rest});
         const std::vector<ScoreNote> before = score.NoteData;
 
         EXPECT_TRUE(edit::ToggleSelectedArticulation(score, c.mark).Changed);
-        EXPECT_EQ(NoteAt(score, plain).*c.field, 1);
-        EXPECT_EQ(NoteAt(score, marked).*c.field, 0) << "a mixed selection ends inverted";
-        EXPECT_EQ(NoteAt(score, grace).*c.field, 1);
-        EXPECT_EQ(NoteAt(score, rest).*c.field, 0) << "rests never take the mark";
+        EXPECT_EQ(test::NoteAt(score, plain).*c.field, 1);
+        EXPECT_EQ(test::NoteAt(score, marked).*c.field, 0) << "a mixed selection ends inverted";
+        EXPECT_EQ(test::NoteAt(score, grace).*c.field, 1);
+        EXPECT_EQ(test::NoteAt(score, rest).*c.field, 0) << "rests never take the mark";
 
         edit::ToggleSelectedArticulation(score, c.mark);
         EXPECT_EQ(score.NoteData, before) << "toggled twice";
