@@ -101,9 +101,10 @@ function(tavrino_tests name)
 endfunction()
 
 # With TAVRINO_PRECOMPILE_TEST_HEADERS, the headers every test source is
-# compiled with, parsed once per program: GoogleTest, the standard library and, for the Qt programs, the Qt classes
-# most tests and the headers they test include. Only headers from outside the
-# project, so that a change of ours never rebuilds them.
+# compiled with, parsed once per program: GoogleTest, the standard library
+# and, for the Qt programs, the Qt classes most tests and the headers they
+# test include. Only headers from outside the project, so that a change of
+# ours never rebuilds them.
 set(TAVRINO_TEST_PCH
     <gtest/gtest.h> <gmock/gmock.h> <algorithm> <array> <cmath> <cstdint> <filesystem> <fstream> <functional>
     <map> <memory> <optional> <sstream> <string> <string_view> <vector>)
