@@ -9,10 +9,12 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <iconv.h>
+#include <initializer_list>
 #include <signal.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -490,6 +492,66 @@ template <typename R> ScoreFileResult CheckCodes(const std::vector<R> &records, 
     return {};
 }
 
+// A stored number that places or sizes something, by the name the dump
+// gives it.
+template <typename R> struct PlacingNumber
+{
+    const char *Name;
+    float R::*Member;
+};
+
+// Every placing number of records [first..] is finite: a NaN or an infinity
+// would place a symbol nowhere, and as a measure's width lose the measure
+// or its whole line.
+template <typename R>
+ScoreFileResult CheckFinite(const std::vector<R> &records, std::size_t first, const char *what,
+                            std::initializer_list<PlacingNumber<std::type_identity_t<R>>> numbers)
+{
+    for (std::size_t i = first; i < records.size(); ++i)
+        for (const PlacingNumber<R> &n : numbers) {
+            const float v = records[i].*n.Member;
+            if (!std::isfinite(v))
+                return Fail(ScoreFileError::BadNumber,
+                            std::string(what) + " " + Num(static_cast<long long>(i)) + "의 " + n.Name +
+                                " 값 " + std::to_string(v) + "이(가) 유한한 수가 아닙니다");
+        }
+    return {};
+}
+
+// The placing numbers of every stored record. ArgA is left out: it is
+// carried unread.
+ScoreFileResult CheckPlacingNumbers(const Score &s)
+{
+    using E = ScoreElement;
+    using Y = ScoreSymbol;
+    using N = ScoreNote;
+    using M = ScoreMeasure;
+    using T = ScoreText;
+    using G = ScoreGraphic;
+    const ScoreFileResult checks[] = {
+        CheckFinite(s.ScoreData, 1, kElementName, {{"X", &E::X}}),
+        CheckFinite(
+            s.SymbolData, 1, kSymbolName,
+            {{"X", &Y::X}, {"Y", &Y::Y}, {"ChordStart", &Y::ChordStart}, {"ChordBeats", &Y::ChordBeats}}),
+        CheckFinite(s.NoteData, 1, kNoteName, {{"X", &N::X}, {"Y", &N::Y}}),
+        // Measure 0 is stored too.
+        CheckFinite(s.MeasureData, 0, kMeasureName,
+                    {{"Width", &M::Width}, {"NaturalWidth", &M::NaturalWidth}}),
+        CheckFinite(s.StringData, 1, kTextName,
+                    {{"X", &T::X},
+                     {"Y", &T::Y},
+                     {"Width", &T::Width},
+                     {"Height", &T::Height},
+                     {"FontSize", &T::FontSize}}),
+        CheckFinite(s.GraphicData, 1, kGraphicName,
+                    {{"X1", &G::X1}, {"Y1", &G::Y1}, {"X2", &G::X2}, {"Y2", &G::Y2}}),
+    };
+    for (const ScoreFileResult &r : checks)
+        if (!r.Ok())
+            return r;
+    return {};
+}
+
 // A cached first-element index that points outside the element list is
 // meaningless (the next page draw recomputes it); it is stored as 0.
 std::int32_t SoundFirstElement(std::int32_t first, int elementUpper)
@@ -602,7 +664,7 @@ ScoreFileResult CheckScoreForFile(const Score &s)
         return r;
     if (auto r = CheckCodes(s.GraphicData, kGraphicName); !r.Ok())
         return r;
-    return {};
+    return CheckPlacingNumbers(s);
 }
 
 namespace {

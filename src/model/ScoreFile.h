@@ -38,6 +38,7 @@ enum class ScoreFileError {
     BadElementKind,    // an element Kind outside 0..4
     BadIndex,          // an index field outside its array
     BadCode,           // a symbol, note or graphic code outside 0..2100
+    BadNumber,         // a stored position or size that is not a finite number
     InconsistentScore, // writing: counts in memory disagree with the arrays
     CannotWrite,       // writing: the temporary file could not be made or written
     CannotReplace,     // writing: the finished file could not be moved into place
@@ -58,7 +59,8 @@ std::int64_t MaxScoreFileSize();
 
 // Checks what the reader checks on a score in memory: counts agree with the
 // arrays and stay within the format's limits, every element's Kind, staff,
-// measure and record index point inside the score, every code is 0..2100.
+// measure and record index point inside the score, every code is 0..2100,
+// and every stored number that places or sizes something is finite.
 // The writer refuses a score that fails, so every file it makes loads.
 ScoreFileResult CheckScoreForFile(const Score &score);
 

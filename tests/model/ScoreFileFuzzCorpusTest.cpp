@@ -41,7 +41,7 @@ TEST(ScoreFileFuzzCorpus, EverySavedInputIsRefusedOrLoadsAndSavesCleanly)
         ASSERT_TRUE(DecodeScoreFile(written, again).Ok()) << name;
         std::vector<std::uint8_t> rewritten;
         ASSERT_TRUE(EncodeScoreFile(again, rewritten).Ok()) << name;
-        EXPECT_EQ(rewritten, written) << name; // bytes, as fuzzed floats may be NaN
+        EXPECT_EQ(rewritten, written) << name; // bytes: a NaN may stay where nothing is placed
     }
     EXPECT_GT(files, 0);
 }

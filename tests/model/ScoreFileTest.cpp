@@ -536,13 +536,15 @@ TEST(ScoreFile, RoundTripKeepsEveryFieldOfEveryRecord)
     EXPECT_EQ(Encode(r), b);
 }
 
-TEST(ScoreFile, NotANumberFloatsGoBackBitForBit)
+// ArgA places and sizes nothing (it is carried unread): whatever it holds,
+// a NaN too, goes back bit for bit.
+TEST(ScoreFile, ANotANumberWhereNothingIsPlacedGoesBackBitForBit)
 {
     Score s = WorkedScore();
-    s.NoteData[1].X = std::numeric_limits<float>::quiet_NaN();
-    s.MeasureData[0].Width = -std::numeric_limits<float>::infinity();
+    s.SymbolData[1].ArgA = std::numeric_limits<float>::quiet_NaN();
     const Bytes b = Encode(s);
     EXPECT_EQ(Encode(Decode(b)), b);
+    EXPECT_TRUE(std::isnan(Decode(b).SymbolData[1].ArgA));
 }
 
 TEST(ScoreFile, OutOfRangeFirstElementIsStoredAndReadAsZero)
@@ -656,6 +658,69 @@ TEST(ScoreFile, DamagedFilesAreRefusedWithAKoreanMessage)
         EXPECT_EQ(r.Message.rfind("악보 파일을 읽을 수 없습니다: ", 0), 0u) << c.what << ": " << r.Message;
         EXPECT_EQ(target.FileInfo.Title, "untouched") << c.what; // left as it was
     }
+}
+
+// A number that places or sizes something and is not finite lost a
+// measure (a NaN width) or its whole line (an infinite one) without a word.
+// The reader refuses it as a damaged record, and the writer refuses to store
+// it. The two stored files are the worked example with measure 1's width
+// replaced.
+TEST(ScoreFile, NumbersThatPlaceOrSizeMustBeFiniteInTheFileAndForTheWriter)
+{
+    for (const char *name : {"fuzz/refused-measure-width-nan", "fuzz/refused-measure-width-infinity"}) {
+        SCOPED_TRACE(name);
+        Score target = WorkedScore();
+        target.FileInfo.Title = "untouched";
+        const ScoreFileResult r = DecodeScoreFile(ReadBytes(DataPath(name)), target);
+        EXPECT_EQ(r.Error, ScoreFileError::BadNumber) << r.Message;
+        EXPECT_EQ(r.Message.rfind("악보 파일을 읽을 수 없습니다: 마디 1의 Width 값 ", 0), 0u) << r.Message;
+        EXPECT_EQ(target.FileInfo.Title, "untouched");
+    }
+
+    const Bytes worked = ReadBytes(DataPath("scorefile/worked.tavr"));
+    const auto at = [&](int section, int recordSize, int index, std::size_t field) {
+        return std::size_t(DirAt(worked, section) - 1 + recordSize * index) + field;
+    };
+    struct Case
+    {
+        const char *what;
+        std::size_t offset;                   // of the number in the worked file
+        std::function<float &(Score &)> held; // the same number in memory
+    } cases[] = {
+        {"element X", at(3, 64, 2, 4), [](Score &s) -> float & { return s.ScoreData[3].X; }},
+        {"symbol Y", at(4, 66, 0, 8), [](Score &s) -> float & { return s.SymbolData[1].Y; }},
+        {"chord beats", at(4, 66, 0, 29), [](Score &s) -> float & { return s.SymbolData[1].ChordBeats; }},
+        {"note X", at(5, 156, 3, 13), [](Score &s) -> float & { return s.NoteData[4].X; }},
+        {"measure 0 width", at(6, 78, 0, 1), [](Score &s) -> float & { return s.MeasureData[0].Width; }},
+        {"natural width", at(6, 78, 2, 20),
+         [](Score &s) -> float & { return s.MeasureData[2].NaturalWidth; }},
+        {"text height", at(7, 166, 0, 14), [](Score &s) -> float & { return s.StringData[1].Height; }},
+        {"font size", at(7, 166, 0, 130), [](Score &s) -> float & { return s.StringData[1].FontSize; }},
+        {"graphic end",
+         std::size_t(0), // the worked file has no graphic
+         [](Score &s) -> float & {
+             s.GraphicData.resize(2);
+             return s.GraphicData[1].Y2;
+         }},
+    };
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    for (const Case &c : cases)
+        for (const float v : {std::numeric_limits<float>::quiet_NaN(), kInfinity, -kInfinity}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(v));
+            if (c.offset > 0) {
+                Bytes b = worked;
+                std::memcpy(b.data() + c.offset, &v, 4);
+                Score s;
+                EXPECT_EQ(DecodeScoreFile(b, s).Error, ScoreFileError::BadNumber);
+            }
+            Score s = WorkedScore();
+            c.held(s) = v;
+            Bytes out;
+            const ScoreFileResult r = EncodeScoreFile(s, out);
+            EXPECT_EQ(r.Error, ScoreFileError::BadNumber) << r.Message;
+            EXPECT_EQ(r.Message.rfind("악보 파일을 저장할 수 없습니다: ", 0), 0u) << r.Message;
+            EXPECT_TRUE(out.empty());
+        }
 }
 
 TEST(ScoreFile, CountLimitsRefuseRatherThanWrap)
