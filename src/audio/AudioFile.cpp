@@ -146,6 +146,8 @@ void AudioFile::OpenRead(const std::string &path)
     SampleRate = DecodedRate = source_->Rate;
     ChannelCount = DecodedFormat = source_->Channels;
     TotalFrames = std::max<int64_t>(0, source_->Frames);
+    statesSound_ = TotalFrames > 0 || source_->StatesSound;
+    framesRead_ = 0;
     status_ = 1;
 }
 
@@ -161,6 +163,15 @@ std::vector<int16_t> AudioFile::ReadBlock(long count)
         Fail(AudioError::ReadFailed, source_->Error);
         return block;
     }
+    // A file that states sound but decodes to none (every packet damaged,
+    // the data past the end) is refused, not taken for an empty sound.
+    if (n == 0 && framesRead_ == 0 && statesSound_) {
+        block.clear();
+        CloseReader();
+        Fail(AudioError::OpenFailed, kNoSoundDecoded);
+        return block;
+    }
+    framesRead_ += n;
     block.resize(size_t(n) * size_t(ChannelCount));
     return block;
 }

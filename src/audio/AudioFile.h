@@ -53,6 +53,8 @@ public:
     int DecodedRate = 0;
     int DecodedFormat = 0; // the decoded channel count
     // About count frames; empty at the end (or after an error: see FileStatus).
+    // A file that states sound but ends before its first frame fails
+    // (kNoSoundDecoded); one that states none is an empty sound.
     std::vector<int16_t> ReadBlock(long count);
 
     // The writer's input: rate and channel count of the blocks to come.
@@ -118,11 +120,16 @@ private:
     int inRate_ = 0;
     int inChannels_ = 0;
     AudioFormat sinkFormat_;
+    bool statesSound_ = false;
+    int64_t framesRead_ = 0;
     int64_t framesIn_ = 0;
     int64_t framesOut_ = 0;
     std::string finalPath_;
     std::string tempPath_;
 };
+
+inline constexpr const char *kNoSoundDecoded =
+    "손상된 오디오 파일이라 읽을 수 없습니다: 소리가 있다고 되어 있지만 풀어낸 소리가 없습니다";
 
 // One tenth of a second of audio at rate, the size of one copy block.
 long BlockFrames(int rate);

@@ -242,3 +242,39 @@ TEST(DamagedInput, OutputsPastWhatTheirHeaderCanHoldAreRefused)
         EXPECT_EQ(fs::exists(dir / name), vox);
     }
 }
+
+// Files that state sound data but decode to no frame came out as an empty
+// WAV reported as done, and opened as an empty wave: an IMA ADPCM WAV whose
+// block alignment is 0 (FFmpeg drops its one packet) and an AU whose data
+// would start past the end (libsndfile finds no frame). They are refused as
+// a failed read by the conversion and the wave editor alike; a file that
+// states no sound stays an empty sound.
+TEST(DamagedInput, FilesThatStateSoundButDecodeToNoneAreRefused)
+{
+    const fs::path dir = audiotest::FreshDir("no-sound");
+    for (const char *name : {"empty-ima-adpcm-block-align-0.wav", "empty-au-data-offset-past-the-end.au"}) {
+        SCOPED_TRACE(name);
+        const Conversion c = ConvertToWav(Data(name), dir / "out.wav");
+        EXPECT_EQ(c.Result, CopyResult::Failed);
+        EXPECT_THAT(c.Rows, testing::Contains(std::string("파일 읽기 오류1 - ") + kNoSoundDecoded));
+        EXPECT_FALSE(fs::exists(dir / "out.wav"));
+
+        WavePlayer editor;
+        EXPECT_FALSE(editor.Open(Data(name).string()));
+        EXPECT_EQ(editor.LastError, kNoSoundDecoded);
+    }
+
+    // A WAV whose data chunk is empty, and an AU that states no data.
+    Write(dir / "empty.wav", Wav(1, 8000, 0));
+    Write(dir / "empty.au",
+          {'.', 's', 'n', 'd', 0, 0, 0, 24, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0x1f, 0x40, 0, 0, 0, 1});
+    for (const char *name : {"empty.wav", "empty.au"}) {
+        SCOPED_TRACE(name);
+        const Conversion c = ConvertToWav(dir / name, dir / "out.wav");
+        EXPECT_EQ(c.Result, CopyResult::Done) << testing::PrintToString(c.Rows);
+        EXPECT_EQ(fs::file_size(dir / "out.wav"), 44u);
+        WavePlayer editor;
+        ASSERT_TRUE(editor.Open((dir / name).string())) << editor.LastError;
+        EXPECT_EQ(editor.SampleCount(), 0);
+    }
+}

@@ -1,14 +1,16 @@
 # scoretool convert and effect on damaged audio (DATA, the folder of the kept
 # inputs; TOOL; OUT): each input is converted or refused with its reason,
-# never a crash. Inputs that read are taken to every name FFmpeg reads them
-# under; refused ones give exit status 1 and the reader's reason.
+# never a crash nor an empty file reported as done. Inputs that read are
+# taken to every name FFmpeg reads them under; refused ones, under their own
+# name, give exit status 1 and the reader's reason.
 file(MAKE_DIRECTORY ${OUT})
 foreach(case "crash-stereo-then-mono-mp3.ogg;ok" "crash-mp3-frame-turns-mono.mka;ok"
-        "abort-1024-channels-2147483647-hz.wav;refused")
+        "abort-1024-channels-2147483647-hz.wav;refused" "empty-ima-adpcm-block-align-0.wav;refused"
+        "empty-au-data-offset-past-the-end.au;refused")
   list(GET case 0 name)
   list(GET case 1 expect)
   get_filename_component(stem ${name} NAME_WE)
-  set(endings .wav)
+  get_filename_component(endings ${name} LAST_EXT)
   if(expect STREQUAL "ok")
     set(endings .ogg .mka .m4a .mp4)
   endif()
