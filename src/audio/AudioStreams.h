@@ -8,7 +8,9 @@
 
 #include "audio/AudioFormat.h"
 #include "audio/Mp3Settings.h"
+#include "platform/WriteErrors.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -21,6 +23,26 @@ struct FileCloser
     void operator()(std::FILE *f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Why a writer's file would not take its bytes, from the system's error.
+inline std::string WriteFailure(int err)
+{
+    return "쓰기 실패: " + platform::WriteErrorText(err);
+}
+
+// Flushes and closes a file a writer filled: false, with the reason in error
+// (when it holds none yet), when the system refused any of it.
+inline bool CloseWritten(FilePtr &file, std::string &error)
+{
+    std::FILE *f = file.release();
+    errno = 0;
+    int err = std::fflush(f) != 0 || std::ferror(f) ? (errno != 0 ? errno : EIO) : 0;
+    if (std::fclose(f) != 0 && err == 0)
+        err = errno;
+    if (err != 0 && error.empty())
+        error = WriteFailure(err);
+    return err == 0;
+}
 
 class AudioSource
 {

@@ -24,6 +24,8 @@ namespace {
 
 std::string AvError(int rc)
 {
+    if (rc == AVERROR(ENOSPC))
+        return platform::WriteErrorText(ENOSPC);
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(rc, text, sizeof text);
     return text;

@@ -4,6 +4,7 @@
 
 #include "audio/AudioStreams.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -54,19 +55,12 @@ public:
         buffer_.resize(size_t(frames) + 8);
         const int n = g726_encode(state_.get(), buffer_.data(), src, int(frames));
         if (std::fwrite(buffer_.data(), 1, size_t(n), file_.get()) != size_t(n)) {
-            Error = "쓰기 실패";
+            Error = WriteFailure(errno);
             return false;
         }
         return true;
     }
-    bool Finish() override
-    {
-        const bool ok = std::fflush(file_.get()) == 0 && !std::ferror(file_.get());
-        file_.reset();
-        if (!ok)
-            Error = "쓰기 실패";
-        return ok;
-    }
+    bool Finish() override { return CloseWritten(file_, Error); }
 
 private:
     FilePtr file_;

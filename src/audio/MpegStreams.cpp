@@ -4,6 +4,7 @@
 #include "audio/AudioStreams.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <lame/lame.h>
 #include <mpg123.h>
 #include <twolame.h>
@@ -50,19 +51,12 @@ protected:
             return false;
         }
         if (bytes > 0 && std::fwrite(data, 1, size_t(bytes), file_.get()) != size_t(bytes)) {
-            Error = "쓰기 실패";
+            Error = WriteFailure(errno);
             return false;
         }
         return true;
     }
-    bool Close()
-    {
-        const bool ok = std::fflush(file_.get()) == 0 && !std::ferror(file_.get());
-        file_.reset();
-        if (!ok && Error.empty())
-            Error = "쓰기 실패";
-        return ok;
-    }
+    bool Close() { return CloseWritten(file_, Error); }
     FilePtr file_;
     std::vector<unsigned char> out_;
 };
@@ -92,9 +86,15 @@ public:
             return false;
         if (vbrTag_) {
             const size_t n = lame_get_lametag_frame(g_, out_.data(), out_.size());
-            if (n > 0 && n <= out_.size() &&
-                (std::fseek(file_.get(), 0, SEEK_SET) != 0 || !Put(out_.data(), int(n))))
-                return false;
+            if (n > 0 && n <= out_.size()) {
+                // Going back flushes what is buffered.
+                if (std::fseek(file_.get(), 0, SEEK_SET) != 0) {
+                    Error = WriteFailure(errno);
+                    return false;
+                }
+                if (!Put(out_.data(), int(n)))
+                    return false;
+            }
         }
         return Close();
     }

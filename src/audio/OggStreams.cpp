@@ -4,6 +4,7 @@
 
 #include "audio/AudioStreams.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <vorbis/vorbisenc.h>
@@ -66,11 +67,7 @@ public:
     bool Finish() override
     {
         vorbis_analysis_wrote(&vd_, 0);
-        const bool ok = Drain() && std::fflush(file_.get()) == 0;
-        file_.reset();
-        if (!ok && Error.empty())
-            Error = "쓰기 실패";
-        return ok;
+        return Drain() && CloseWritten(file_, Error);
     }
 
 private:
@@ -78,7 +75,7 @@ private:
     {
         if (std::fwrite(og.header, 1, size_t(og.header_len), file_.get()) != size_t(og.header_len) ||
             std::fwrite(og.body, 1, size_t(og.body_len), file_.get()) != size_t(og.body_len)) {
-            Error = "쓰기 실패";
+            Error = WriteFailure(errno);
             return false;
         }
         return true;

@@ -3,13 +3,19 @@
 
 #include "audio/AudioStreams.h"
 #include "audio/CodecModule.h"
+#include "platform/WriteErrors.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace tavrino::audio {
 
@@ -104,6 +110,79 @@ int MostBytesPerSample(int format)
     }
 }
 
+// The file a writer fills, reached by libsndfile through these calls rather
+// than its own: for the block codecs (GSM, ADPCM, VOX) it reports the whole
+// count written and a clean close although the disk refused the bytes, and
+// the last block, written while closing, can fail unseen. Every write the
+// system refuses is kept here.
+class OutputFile
+{
+public:
+    explicit OutputFile(int fd) : fd_(fd) {}
+    ~OutputFile() { Close(); }
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+
+    // The system's error of the first write refused (0: none).
+    int Refused() const { return refused_; }
+    // Closes the file; an error the system reports then counts as refused.
+    void Close()
+    {
+        if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0 && refused_ == 0)
+            refused_ = errno;
+    }
+
+    static SF_VIRTUAL_IO Calls()
+    {
+        SF_VIRTUAL_IO io{};
+        io.get_filelen = [](void *self) -> sf_count_t {
+            struct stat st
+            {
+            };
+            return ::fstat(Of(self).fd_, &st) == 0 ? sf_count_t(st.st_size) : -1;
+        };
+        io.seek = [](sf_count_t offset, int whence, void *self) -> sf_count_t {
+            return ::lseek(Of(self).fd_, off_t(offset), whence);
+        };
+        io.read = [](void *ptr, sf_count_t count, void *self) -> sf_count_t {
+            sf_count_t done = 0;
+            while (done < count) {
+                const ssize_t n = ::read(Of(self).fd_, static_cast<char *>(ptr) + done, size_t(count - done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            return done;
+        };
+        io.write = [](const void *ptr, sf_count_t count, void *self) -> sf_count_t {
+            OutputFile &f = Of(self);
+            sf_count_t done = 0;
+            while (done < count) {
+                const ssize_t n = ::write(f.fd_, static_cast<const char *>(ptr) + done, size_t(count - done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    if (f.refused_ == 0)
+                        f.refused_ = n < 0 ? errno : ENOSPC;
+                    break;
+                }
+                done += n;
+            }
+            return done;
+        };
+        io.tell = [](void *self) -> sf_count_t { return ::lseek(Of(self).fd_, 0, SEEK_CUR); };
+        return io;
+    }
+
+private:
+    static OutputFile &Of(void *self) { return *static_cast<OutputFile *>(self); }
+
+    int fd_;
+    int refused_ = 0;
+};
+
 class SndfileSink : public AudioSink
 {
 public:
@@ -111,8 +190,10 @@ public:
     // an odd last sample of a write would be padded with a silent one in the
     // middle of the stream, so it waits for the next write.
     // maxBytes: the file may not grow past it (0: no limit).
-    SndfileSink(SNDFILE *f, bool pairs, std::string path, int64_t maxBytes, int frameBytes)
-        : f_(f), pairs_(pairs), path_(std::move(path)), maxBytes_(maxBytes), frameBytes_(frameBytes)
+    SndfileSink(SNDFILE *f, std::unique_ptr<OutputFile> file, bool pairs, std::string path, int64_t maxBytes,
+                int frameBytes)
+        : f_(f), file_(std::move(file)), pairs_(pairs), path_(std::move(path)), maxBytes_(maxBytes),
+          frameBytes_(frameBytes)
     {
     }
     ~SndfileSink() override
@@ -145,28 +226,34 @@ public:
     }
     bool Finish() override
     {
-        bool ok = true;
+        std::string why;
         if (held_) {
             // The codec pads the last odd sample itself; it reports the padded count.
             const int16_t last = *held_;
             held_.reset();
-            if (sf_writef_short(f_, &last, 1) < 1) {
-                Error = sf_strerror(f_);
-                ok = false;
-            }
+            if (sf_writef_short(f_, &last, 1) < 1 || !Clean())
+                why = sf_strerror(f_);
         }
+        // Closing writes the codec's last block and the header's sizes.
         const int rc = sf_close(f_);
         f_ = nullptr;
-        if (ok && rc != 0)
-            Error = sf_error_number(rc);
-        return ok && rc == 0;
+        file_->Close();
+        if (file_->Refused() != 0)
+            why = platform::WriteErrorText(file_->Refused());
+        else if (why.empty() && rc != 0)
+            why = sf_error_number(rc);
+        Error = why;
+        return why.empty();
     }
 
 private:
+    // Neither the library nor the file reports an error.
+    bool Clean() const { return file_->Refused() == 0 && sf_error(f_) == SF_ERR_NO_ERROR; }
+
     bool WriteFrames(const int16_t *src, long frames)
     {
-        if (sf_writef_short(f_, src, frames) != frames) {
-            Error = sf_strerror(f_);
+        if (sf_writef_short(f_, src, frames) != frames || !Clean()) {
+            Error = file_->Refused() != 0 ? platform::WriteErrorText(file_->Refused()) : sf_strerror(f_);
             return false;
         }
         return true;
@@ -186,6 +273,7 @@ private:
     }
 
     SNDFILE *f_;
+    std::unique_ptr<OutputFile> file_;
     bool pairs_;
     std::string path_;
     int64_t maxBytes_;
@@ -326,13 +414,22 @@ std::unique_ptr<AudioSink> CreateSndfileSink(const std::string &path, const Audi
         error = "이 형식은 이 표본 빈도와 채널 수로 만들 수 없습니다";
         return nullptr;
     }
-    SNDFILE *out = sf_open(path.c_str(), SFM_WRITE, &info);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = platform::WriteErrorText(errno);
+        return nullptr;
+    }
+    auto file = std::make_unique<OutputFile>(fd);
+    SF_VIRTUAL_IO io = OutputFile::Calls();
+    SNDFILE *out = sf_open_virtual(&io, SFM_WRITE, &info, file.get());
     if (!out) {
-        error = sf_strerror(nullptr);
+        // The header is written as the file opens.
+        error = file->Refused() != 0 ? platform::WriteErrorText(file->Refused()) : sf_strerror(nullptr);
         return nullptr;
     }
     const bool limited = HasSizeLimit(info.format);
-    return std::make_unique<SndfileSink>(out, f.Kind == FormatKind::Vox, path, limited ? maxBytes : 0,
+    return std::make_unique<SndfileSink>(out, std::move(file), f.Kind == FormatKind::Vox, path,
+                                         limited ? maxBytes : 0,
                                          info.channels * MostBytesPerSample(info.format));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WriteErrors.h"
+
 #include <QString>
 #include <memory>
 
@@ -10,8 +12,6 @@ class QIODevice;
 class QSaveFile;
 
 namespace tavrino::platform {
-
-inline constexpr const char *kDiskFullText = "디스크에 남은 공간이 없습니다";
 
 // Writes an image as a JPEG file at the given quality (0..100). The file is
 // written beside its place and renamed into it, so a failure leaves an old

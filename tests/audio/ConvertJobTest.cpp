@@ -1,11 +1,16 @@
 #include "audio/ConvertJob.h"
 
 #include "AudioFixtures.h"
+#include "common/FileSizeLimit.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
+#include <optional>
 
 using namespace tavrino::audio;
 using audiotest::Measure;
@@ -287,4 +292,67 @@ TEST(ConvertJob, AcmWithoutASampleFileProducesNothing)
     const ConvertJob::Summary s = l.Job.Run();
     EXPECT_EQ(s.Saved + s.Failed, 0);
     EXPECT_TRUE(l.Rows.empty());
+}
+
+// Every output the conversion window writes, onto a full disk at three
+// points: no room at all, room for half of it, and room for all but its
+// last byte (the block codecs write their last block while closing). GSM,
+// ADPCM and VOX came out cut short and were reported as done, over the old
+// file. Each is now a failure with the system's reason in its error row, the
+// old file of that name stays byte for byte and no temporary file is left.
+// (DSP is never written: it is refused before anything is.)
+TEST(ConvertJob, AFullDiskFailsEveryOutputAndKeepsTheOldFile)
+{
+    const fs::path dir = audiotest::FreshDir("full-disk");
+    audiotest::WriteSine(dir / "in.wav", 44100, 2);
+    audiotest::WriteSine(dir / "sample.wav", 22050, 1); // the ACM output's format
+    const std::string reason = std::strerror(EFBIG);
+    const std::optional<OutputKind> kinds[] = {
+        OutputKind::ACM,  OutputKind::WMA,  OutputKind::MP3,   OutputKind::MP2,
+        OutputKind::Ogg,  OutputKind::GSM,  OutputKind::ADPCM, OutputKind::VOX,
+        OutputKind::G726, OutputKind::G723, OutputKind::ULAW,
+        std::nullopt, // plain PCM, as a result converted back
+    };
+    for (const std::optional<OutputKind> &kind : kinds) {
+        LoggedJob l;
+        ASSERT_EQ(l.Job.SetInput((dir / "in.wav").string()), ConvertJob::InputCheck::Ok);
+        l.Job.ACMFileName = (dir / "sample.wav").string();
+        const fs::path out = kind ? fs::path(l.Job.OutputName(*kind)) : dir / "in_BACK.wav";
+        SCOPED_TRACE(out.filename().string());
+        // A run of the window with that one box checked; PCM as a run writes it.
+        const auto convert = [&] {
+            if (!kind) {
+                l.Job.FileW.SetPcmFormat(44100, 2);
+                l.Job.flgConvert = true;
+                return l.Job.ConvertFile(l.Job.FileName, out.string());
+            }
+            l.Only({*kind});
+            const ConvertJob::Summary s = l.Job.Run();
+            return s.Saved == 1    ? CopyResult::Done
+                   : s.Failed == 1 ? CopyResult::Failed
+                                   : CopyResult::Cancelled;
+        };
+        ASSERT_EQ(convert(), CopyResult::Done) << testing::PrintToString(l.Rows);
+        const auto whole = rlim_t(fs::file_size(out));
+        const std::string old = "the old " + out.filename().string();
+        std::ofstream(out, std::ios::binary | std::ios::trunc) << old;
+        const std::vector<fs::path> files = FilesIn(dir);
+
+        for (const rlim_t room : {rlim_t(0), whole / 2, whole - 1}) {
+            SCOPED_TRACE(room);
+            l.Rows.clear();
+            CopyResult r;
+            {
+                tavrino::test::FileSizeLimit full(room);
+                r = convert();
+            }
+            EXPECT_EQ(r, CopyResult::Failed);
+            EXPECT_THAT(l.Rows, testing::Contains(testing::AllOf(testing::StartsWith("파일 쓰기 오류"),
+                                                                 testing::HasSubstr(reason))));
+            std::ifstream kept(out, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), old);
+            EXPECT_EQ(FilesIn(dir), files);
+        }
+        fs::remove(out);
+    }
 }

@@ -4,6 +4,7 @@
 // pages, a progress window that records what it was told and a print job
 // that records on a recording target.
 
+#include "common/FileSizeLimit.h"
 #include "layout/FlowFixture.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
@@ -13,10 +14,8 @@
 #include "render/RecordingTarget.h"
 
 #include <algorithm>
-#include <csignal>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -129,31 +128,7 @@ struct PrinterScope
     ~PrinterScope() { layout::SetPrinterProbe(std::move(previous)); }
 };
 
-// While it lives, no file of the process can grow beyond `bytes`: a write
-// past that fails as on a full disk (the signal it raises is ignored).
-// Needs no special file system and no root, and binds root too.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &kept_);
-        rlimit limit = kept_;
-        limit.rlim_cur = std::min<rlim_t>(bytes, kept_.rlim_max);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        keptHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &kept_);
-        std::signal(SIGXFSZ, keptHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit kept_{};
-    void (*keptHandler_)(int) = SIG_DFL;
-};
+// A file-size limit that makes writes fail as on a full disk.
+using tavrino::test::FileSizeLimit;
 
 } // namespace outputtest

@@ -1,0 +1,21 @@
+#pragma once
+
+// The words for a write the system refused, shared by the code with Qt and
+// the codec modules without it.
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace tavrino::platform {
+
+inline constexpr const char *kDiskFullText = "디스크에 남은 공간이 없습니다";
+
+// Why a write failed, from the system's error number: a full disk in words
+// (kDiskFullText), any other error as the system gives it.
+inline std::string WriteErrorText(int err)
+{
+    return err == ENOSPC ? std::string(kDiskFullText) : std::string(std::strerror(err));
+}
+
+} // namespace tavrino::platform
