@@ -144,9 +144,10 @@ void DataBaseForm::WB1_NavigateComplete2(const QUrl &url)
     ServerState &server = TheServerState();
     online::TheOnlineSession().LoginUserId = login->userId;
     server.WebServerAddress = login->accessAddress.toStdString();
+    QString why;
     if (!server.MemberConfigPath.empty() &&
-        !online::WriteMemberFile(QString::fromStdString(server.MemberConfigPath), login->userId))
-        WB1_StatusTextChange(QStringLiteral("회원 파일을 저장하지 못했습니다"));
+        !online::WriteMemberFile(QString::fromStdString(server.MemberConfigPath), login->userId, &why))
+        WB1_StatusTextChange(QStringLiteral("회원 파일을 저장하지 못했습니다: ") + why);
     server.MemberName = login->userId.toStdString();
     UploadCMD->setVisible(true);
     if (loggedIn_)

@@ -1,13 +1,14 @@
 #include "online/MemberFile.h"
 
+#include "platform/JpegFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
 
 namespace tavrino::online {
 
-bool WriteMemberFile(const QString &path, const QString &userId)
+bool WriteMemberFile(const QString &path, const QString &userId, QString *error)
 {
     QStringList head{QStringLiteral("TAVRINO MEMBER"), QStringLiteral("-")};
     QFile old(path);
@@ -19,13 +20,12 @@ bool WriteMemberFile(const QString &path, const QString &userId)
         if (lines.size() == 2)
             head = lines;
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write((head[0] + QStringLiteral("\r\n") + head[1] + QStringLiteral("\r\n") + userId +
-             QStringLiteral("\r\n"))
-                .toUtf8());
-    return f.commit();
+    // Every write and the flush are checked before the file takes its name:
+    // a full disk keeps the old file.
+    return platform::SaveBytesAsFile((head[0] + QStringLiteral("\r\n") + head[1] + QStringLiteral("\r\n") +
+                                      userId + QStringLiteral("\r\n"))
+                                         .toUtf8(),
+                                     path, error);
 }
 
 } // namespace tavrino::online

@@ -1,10 +1,11 @@
 #include "playback/MidiExport.h"
 
 #include "model/PathNames.h"
+#include "platform/JpegFile.h"
 #include "playback/MidiFile.h"
 #include "playback/PerformBuild.h"
 
-#include <QSaveFile>
+#include <QByteArray>
 #include <QString>
 #include <algorithm>
 
@@ -43,20 +44,16 @@ void RemoveSkipped(PerformList &events)
         events.end());
 }
 
-std::string WriteFile(const std::string &path, const std::vector<uint8_t> &bytes)
+// Every write and the flush are checked before the file takes the name: a
+// buffered save file takes it although its last flush failed.
+bool WriteFile(const std::string &path, const std::vector<uint8_t> &bytes, std::string &why)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString().toStdString();
-    const auto size = qint64(bytes.size());
-    if (file.write(reinterpret_cast<const char *>(bytes.data()), size) != size) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return why.toStdString();
-    }
-    if (!file.commit())
-        return file.errorString().toStdString();
-    return {};
+    QString error;
+    const QByteArray data(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    if (platform::SaveBytesAsFile(data, QString::fromStdString(path), &error))
+        return true;
+    why = error.toStdString();
+    return false;
 }
 
 } // namespace
@@ -92,7 +89,7 @@ MidiExportResult SaveMidiFile(model::Score &score, const model::ScoreView &view,
     RemoveSkipped(build.PerformData);
     int leftOut = 0;
     const std::vector<uint8_t> bytes = EncodeMidiFile(score.StaffData, build.PerformData, &leftOut);
-    if (const std::string why = WriteFile(path, bytes); !why.empty())
+    if (std::string why; !WriteFile(path, bytes, why))
         return Fail(MidiExportError::CannotWrite, "'" + path + "' " + why);
     MidiExportResult done;
     done.NotesLeftOut = leftOut;

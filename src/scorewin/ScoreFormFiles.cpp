@@ -8,6 +8,7 @@
 #include "model/Rounding.h"
 #include "model/ScoreInfoHandOver.h"
 #include "platform/DataFolder.h"
+#include "platform/JpegFile.h"
 #include "platform/MessageBox.h"
 #include "scorewin/OperationRegistry.h"
 #include "scorewin/ScoreForm.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <utility>
 
 namespace tavrino::shell {
@@ -251,24 +251,17 @@ void ScoreForm::UpdateRecentFiles(const QString &key)
     recent[0] = key.toStdString();
 
     // A failed write keeps the old list on disk and is reported; the menu
-    // still follows.
-    QSaveFile f(ProgramFolder() + QStringLiteral("history.txt"));
-    bool written = f.open(QIODevice::WriteOnly);
-    if (written) {
-        QByteArray bytes;
-        for (const std::string &entry : recent)
-            bytes += QByteArray::fromStdString(entry) + "\r\n";
-        written = f.write(bytes) == bytes.size();
-        if (written)
-            written = f.commit();
-        else
-            f.cancelWriting();
-    }
-    if (!written)
-        platform::MsgBox(QStringLiteral("최근 파일 목록을 저장하지 못했습니다.\r\n") + f.fileName() +
-                             QStringLiteral("\r\n") + f.errorString(),
-                         platform::MsgButtons::Ok, QStringLiteral("최근 파일 목록"),
-                         platform::MsgIcon::Warning, this);
+    // still follows. Every write and the flush are checked before the list
+    // takes its name (a full disk must not leave it empty).
+    const QString path = ProgramFolder() + QStringLiteral("history.txt");
+    QByteArray bytes;
+    for (const std::string &entry : recent)
+        bytes += QByteArray::fromStdString(entry) + "\r\n";
+    QString why;
+    if (!platform::SaveBytesAsFile(bytes, path, &why))
+        platform::MsgBox(
+            QStringLiteral("최근 파일 목록을 저장하지 못했습니다.\r\n") + path + QStringLiteral("\r\n") + why,
+            platform::MsgButtons::Ok, QStringLiteral("최근 파일 목록"), platform::MsgIcon::Warning, this);
 
     if (main_)
         main_->ShowRecentFiles();

@@ -10,6 +10,7 @@
 #include "online/OnlineSettings.h"
 #include "onlineui/LoginWindowProcess.h"
 #include "platform/DataFolder.h"
+#include "platform/JpegFile.h"
 #include "platform/MessageBox.h"
 #include "scorewin/ScoreForm.h"
 #include "scorewin/ScoreWindow.h"
@@ -34,7 +35,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
 #include <QTextStream>
@@ -178,11 +178,9 @@ void CadrelleMain::ReadOrCreateMemberFile()
     server.MemberConfigPath = path.toStdString();
     if (!QFileInfo::exists(path)) {
         // Failures are ignored: the member file only matters to the login.
-        QSaveFile f(path);
-        if (f.open(QIODevice::WriteOnly)) {
-            f.write("TAVRINO MEMBER\r\n-\r\nguest\r\n");
-            f.commit();
-        }
+        // Checked before it takes its name, a write the disk refuses leaves
+        // no file rather than an empty one.
+        (void)platform::SaveBytesAsFile(QByteArrayLiteral("TAVRINO MEMBER\r\n-\r\nguest\r\n"), path);
         return;
     }
     QFile f(path);

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "common/Controls.h"
+#include "common/FileSizeLimit.h"
 #include "common/ScoreFixtures.h"
 #include "dialogs/FileInfoForm.h"
 #include "dialogs/FontForm.h"
@@ -8,6 +9,7 @@
 #include "model/DialogHandOver.h"
 #include "model/ElementOrder.h"
 #include "model/ScoreInfoHandOver.h"
+#include "online/MemberFile.h"
 #include "output/PrintMusic.h"
 #include "playback/PlaybackState.h"
 #include "scorewin/OutputMessages.h"
@@ -26,6 +28,9 @@
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QRadioButton>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 using namespace shelltest;
 using tavrino::platform::MsgAnswer;
@@ -415,5 +420,66 @@ TEST_F(OutputCommandsTest, SaveMidiCommandIsRefusedWhilePlayingAndReportsFailure
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
     EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
+    EXPECT_FALSE(form->Busy());
+}
+
+// The MIDI export and the two settings files onto a full disk: no room at
+// all, and room for part of the file. A buffered save file took the name
+// although its last flush failed, leaving the old file empty and the user
+// unwarned. Each failure now says why, keeps the old file byte for byte and
+// leaves no temporary file.
+TEST_F(OutputCommandsTest, AFullDiskKeepsTheMidiFileAndBothSettingsFilesAndSaysWhy)
+{
+    StartWithScore();
+    boxes.setAnswer(MsgAnswer::Yes); // replace the old MIDI file
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    // The text of the last box, when one came after the first `before`.
+    const auto newBox = [&](qsizetype before) {
+        return boxes.boxes().size() > before ? boxes.boxes().back().text : QString();
+    };
+    struct Case
+    {
+        const char *file;
+        std::function<QString(qsizetype boxesBefore)> write; // what the user is told
+    } cases[] = {
+        {"old.mid",
+         [&](qsizetype before) {
+             dialogAnswer = Path(QStringLiteral("old.mid"));
+             main->RunCommand(QStringLiteral("mnu_savemidi_Click"));
+             return newBox(before);
+         }},
+        {"history.txt",
+         [&](qsizetype before) {
+             form->UpdateRecentFiles(Path(QStringLiteral("new-%1.tavr").arg(before)));
+             return newBox(before);
+         }},
+        {"member.cfg",
+         [&](qsizetype) {
+             QString why;
+             EXPECT_FALSE(tavrino::online::WriteMemberFile(Path(QStringLiteral("member.cfg")),
+                                                           QStringLiteral("abc"), &why));
+             return why;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray old = QByteArray("the old ") + c.file + "\r\n";
+        WriteFile(QString::fromUtf8(c.file), old);
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        for (const rlim_t room : {rlim_t(0), rlim_t(16)}) {
+            SCOPED_TRACE(room);
+            const qsizetype before = boxes.boxes().size();
+            QString told;
+            {
+                tavrino::test::FileSizeLimit full(room);
+                told = c.write(before);
+            }
+            EXPECT_TRUE(told.contains(reason)) << told.toStdString();
+            QFile kept(Path(QString::fromUtf8(c.file)));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), old);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+        }
+    }
     EXPECT_FALSE(form->Busy());
 }
