@@ -1,3 +1,4 @@
+#include "audio/AudioFile.h"
 #include "audio/WavePlayer.h"
 #include "audioui/WaveEditorForm.h"
 #include "audioui/WaveView.h"
@@ -196,6 +197,23 @@ TEST(WaveEditor, AFailedSaveIsNotReportedAsSavedEvenWithAnOldFileThere)
     e.answers << dir.filePath(QStringLiteral("no/such/folder/x.wav"));
     e.w->SaveWaveAs();
     EXPECT_EQ(boxes.boxes().last().title, QStringLiteral("확인1"));
+}
+
+// An IMA ADPCM WAV of block alignment 0 states sound but decodes to none: it
+// opened as an empty wave without a word. It is a failed open now, said as
+// such, and the wave before it stays.
+TEST(WaveEditor, AFileThatStatesSoundButDecodesToNoneIsAFailedOpen)
+{
+    Editor e;
+    e.RecordFrames(2205);
+    platform::MsgRecorder boxes;
+    e.answers << QStringLiteral(TAVRINO_TEST_DATA "/audio/empty-ima-adpcm-block-align-0.wav");
+    e.w->OpenWave();
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text,
+              QStringLiteral("파일을 열 수 없습니다: ") + QString::fromUtf8(audio::kNoSoundDecoded));
+    EXPECT_TRUE(e.w->CurrentFile().isEmpty());
+    EXPECT_EQ(Control<QLabel>(*e.w, "Panels_1")->text(), QStringLiteral("nSamples: 2205"));
 }
 
 TEST(WaveEditor, MicrophoneLineIsFoundByExactCaseMicOrKoreanName)
