@@ -406,7 +406,7 @@ TEST_F(ToolInsertionsTest, ScannedNotesLandFromTheCursorWithTheirOwnValues)
     EXPECT_FLOAT_EQ(eighth->X, 4.0f);
     EXPECT_EQ(eighth->Tenuto, 0);
     EXPECT_EQ(eighth->Dots, 1);
-    EXPECT_EQ(eighth->Duration, 60);
+    EXPECT_EQ(eighth->Duration, 90); // dotted, as every other entry makes it
     EXPECT_EQ(eighth->Key, 74);
     EXPECT_EQ(eighth->Alter, 1); // the sharp before it
     // The separator row clicks with the tool of before: a mark.
