@@ -68,14 +68,18 @@ char32_t Lower(char32_t c)
 
 } // namespace
 
+int DottedLength(int length, uint8_t dotMode)
+{
+    if (dotMode == 1)
+        return static_cast<int>(model::RoundHalfEven(length * kDotted));
+    if (dotMode == 2)
+        return static_cast<int>(model::RoundHalfEven(length * kDoubleDotted));
+    return length;
+}
+
 std::string DottedLengthText(int length, uint8_t dotMode)
 {
-    double v = length;
-    if (dotMode == 1)
-        v = model::RoundHalfEven(length * kDotted);
-    else if (dotMode == 2)
-        v = model::RoundHalfEven(length * kDoubleDotted);
-    return std::to_string(static_cast<long long>(v));
+    return std::to_string(DottedLength(length, dotMode));
 }
 
 std::optional<KeyChoice> ChooseByKey(char32_t ch, int16_t currentTool, uint8_t dotMode)

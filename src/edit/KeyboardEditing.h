@@ -57,7 +57,11 @@ struct KeyChoice
 };
 
 // The length in ticks (quarter 120) with dotMode applied (1 dotted x 1.5,
-// 2 double-dotted x 1.75, halves to even), as the length box shows it.
+// 2 double-dotted x 1.75, halves to even): the length every way of entering
+// a dotted note gives it.
+int DottedLength(int length, uint8_t dotMode);
+
+// DottedLength as the length box shows it.
 std::string DottedLengthText(int length, uint8_t dotMode);
 
 // The choice of a typed character (digits, "-" and "=" as themselves,

@@ -1,5 +1,6 @@
 #include "edit/ScanReplay.h"
 
+#include "edit/KeyboardEditing.h"
 #include "layout/PageFlow.h"
 #include "model/SymbolCodes.h"
 
@@ -13,12 +14,12 @@ constexpr int16_t kWholeTicks = 480;
 
 } // namespace
 
-ScanTool ScanToolFor(int32_t kind, int16_t toolBefore)
+ScanTool ScanToolFor(int32_t kind, uint8_t dots, int16_t toolBefore)
 {
     if (kind >= model::SymNoteWhole && kind <= model::SymNote32nd)
-        return {int16_t(kind), int16_t(kWholeTicks >> (kind - model::SymNoteWhole))};
+        return {int16_t(kind), int16_t(DottedLength(kWholeTicks >> (kind - model::SymNoteWhole), dots))};
     if (kind >= model::SymRestWhole && kind <= model::SymRest32nd)
-        return {int16_t(kind), int16_t(kWholeTicks >> (kind - model::SymRestWhole))};
+        return {int16_t(kind), int16_t(DottedLength(kWholeTicks >> (kind - model::SymRestWhole), dots))};
     if (kind >= model::SymSharp && kind <= model::SymDoubleFlat)
         return {int16_t(kind), std::nullopt};
     return {toolBefore, std::nullopt};

@@ -21,10 +21,11 @@ struct ScanTool
     std::optional<int16_t> Duration; // ticks, quarter 120; none keeps the box
 };
 
-// Notes and rests whole to 32nd take their tool and length; accidentals
+// Notes and rests whole to 32nd take their tool and their length with the
+// dots (0, 1 or 2) by the rule of keyboard entry (DottedLength); accidentals
 // their tool; any other kind (the measure separator 1 included) the tool
 // that was current when the import began.
-ScanTool ScanToolFor(int32_t kind, int16_t toolBefore);
+ScanTool ScanToolFor(int32_t kind, uint8_t dots, int16_t toolBefore);
 
 struct CanvasPoint
 {

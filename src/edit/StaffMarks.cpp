@@ -3,12 +3,14 @@
 #include "edit/AccidentalMarks.h"
 #include "edit/NoteEntry.h"
 #include "edit/PlacedElement.h"
+#include "layout/LineHeaders.h"
 #include "layout/MeasureWidth.h"
 #include "model/ElementOrder.h"
 #include "model/PitchTables.h"
 #include "model/RecordOps.h"
 #include "model/SymbolCodes.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tavrino::edit {
@@ -45,6 +47,40 @@ int32_t AppendRecordElement(model::Score &score, model::ScoreView &view, const T
     if (note == 0)
         return 0;
     return AppendPlacedElement(score, model::kKindNote, click.Staff, click.Measure, x, note);
+}
+
+// Inside a line a key change draws the clef, the new key and the time
+// signature over the start of its measure: the columns its measure's notes
+// must move right to clear that header, less the room an earlier key change
+// of the measure made already. The first measure never shows such a header.
+int KeyHeaderRoom(const model::Score &score, int16_t measure, int key)
+{
+    if (measure <= 1)
+        return 0;
+    int made = 0;
+    for (const model::ScoreElement &e : score.ScoreData)
+        if (e.Measure == measure && e.Kind == model::kKindNote)
+            if (const model::ScoreNote *n = model::NoteOf(score, e); n && n->Code == model::SymTranspose)
+                made = std::max<int>(made, layout::HeaderWidthForKey(n->Key));
+    return std::max(0, layout::HeaderWidthForKey(key) - made);
+}
+
+// Moves the notes of every staff in the measure (the key changes at its
+// start excepted) `columns` right, and the measure's end with them.
+void ShiftMeasureContent(model::Score &score, int16_t measure, int columns)
+{
+    if (columns <= 0)
+        return;
+    for (model::ScoreElement &e : score.ScoreData) {
+        if (e.Measure != measure || e.Kind != model::kKindNote)
+            continue;
+        model::ScoreNote *n = model::NoteOf(score, e);
+        if (!n || n->Code == model::SymTranspose)
+            continue;
+        n->X += float(columns);
+        e.X = n->X;
+    }
+    score.MeasureData[std::size_t(measure)].Width += float(columns);
 }
 
 } // namespace
@@ -114,9 +150,11 @@ EditResult InsertKeyChange(model::Score &score, model::ScoreView &view, const To
     const model::StaffMeasureState *cell = score.GridCell(click.Staff, click.Measure);
     if (!cell)
         return result;
+    const int room = KeyHeaderRoom(score, click.Measure, key);
     if (AppendRecordElement(score, view, click, model::SymTranspose, 0.0f, uint8_t(key), addedNote) == 0)
         return result;
     result.Changed = true;
+    ShiftMeasureContent(score, click.Measure, room);
 
     const uint8_t old = cell->KeySignature;
     int16_t partner = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace tavrino::layout {
 
@@ -18,6 +19,8 @@ constexpr float kHeaderArgA = 24.0f;
 constexpr float kNumeratorY = 64.0f;
 constexpr float kKeySignatureX = 1.0f;
 constexpr float kTimeSignatureMinX = 1.0f;
+// Columns a header gives its time signature (a digit's table width is a whole column).
+constexpr float kTimeSignatureInk = 0.5f;
 constexpr int kFlatKeyBase = 7;
 constexpr int kLastKeySignature = 14;
 
@@ -58,8 +61,13 @@ float HeaderAccidentalY(int keySignature, int index)
 
 int16_t HeaderWidthForKey(int keySignature)
 {
-    const float width = 1.0f + 0.5f + 0.25f * static_cast<float>(HeaderAccidentalCount(keySignature)) + 0.1f;
-    return RoundTo<int16_t>(width);
+    // Rounded up: a header narrower than its glyphs puts them under the first
+    // note and a line-start repeat sign.
+    const float drawn =
+        kKeySignatureX +
+        SymbolTable(SymSharp).Width * static_cast<float>(HeaderAccidentalCount(keySignature)) +
+        kTimeSignatureInk;
+    return static_cast<int16_t>(std::ceil(drawn));
 }
 
 int16_t AddHeaderSymbol(ScoreView &view, int16_t code, float x, float y, float argA, int32_t argB)

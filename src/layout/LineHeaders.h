@@ -36,9 +36,10 @@ int HeaderAccidentalCount(int keySignature);
 // index-th accidental (from 0) of a key signature; 0 past its accidentals.
 float HeaderAccidentalY(int keySignature, int index);
 
-// Width in whole columns of a line-start header (clef and key signature) in
-// this key signature: round(1.0 + 0.5 + 0.25 x accidentals + 0.1), so 2 for 0
-// to 3 accidentals and 3 for 4 to 7.
+// Width in whole columns of a line-start header in this key signature: the
+// whole columns that hold what it draws, a clef of 1.0, a quarter column for
+// each accidental and the time signature's half column, so 2 for 0 to 2
+// accidentals, 3 for 3 to 6 and 4 for 7.
 int16_t HeaderWidthForKey(int keySignature);
 
 } // namespace tavrino::layout

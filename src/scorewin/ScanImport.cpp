@@ -125,7 +125,7 @@ void InsertOCRData(ScoreForm &form, scan::ScanNoteList &notes)
         palette.StemDirection = note.Stem;
         boxes.Velocity = edit::kScanVelocity;
         boxes.StartTiming = edit::kScanStartTiming;
-        const edit::ScanTool tool = edit::ScanToolFor(note.Kind, toolBefore);
+        const edit::ScanTool tool = edit::ScanToolFor(note.Kind, note.Dot, toolBefore);
         palette.CurrentInputSymbol = tool.Tool;
         if (tool.Duration)
             boxes.Duration = *tool.Duration;

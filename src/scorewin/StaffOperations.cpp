@@ -129,8 +129,9 @@ void AutoAccompanimentCommand(ScoreDocument &d, DocumentWindow &w)
                                triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
         };
         const auto busy = w.HoldBusy();
-        if (staves::GenerateAccompaniment(d.Score(), d.View(), measure, staff, *options, hooks).NotesPlaced >
-            0)
+        const staves::AccompResult made =
+            staves::GenerateAccompaniment(d.Score(), d.View(), measure, staff, *options, hooks);
+        if (made.NotesPlaced > 0 || made.NotesRemoved > 0)
             r.Changed = true;
         r.Redraw = true;
         return r;

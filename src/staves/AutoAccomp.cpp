@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace tavrino::staves {
 
@@ -72,6 +73,44 @@ int ClefBaseAt(const model::Score &score, int16_t staff, int16_t measure, float 
         if (const std::optional<int> base = model::ClefStaffIndexBase(*clef))
             return *base;
     return model::StaffIndexBaseTreble;
+}
+
+bool HoldsChord(const model::Score &score, int16_t measure)
+{
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
+        if (score.ScoreData[i].Measure == measure && ChordSymbolOf(score, score.ScoreData[i]))
+            return true;
+    return false;
+}
+
+// Removes the notes and accidentals an earlier run generated on (staff,
+// measure). The deletion works on the selection, so every other element's
+// selection is put aside and given back. Returns the number removed.
+int RemoveGenerated(model::Score &score, int16_t staff, int16_t measure)
+{
+    auto generated = [&](const model::ScoreElement &e) {
+        if (e.Kind != model::kKindNote || e.Staff != staff || e.Measure != measure)
+            return false;
+        const model::ScoreNote *note = model::NoteOf(score, e);
+        return note && note->Origin == kChordSource;
+    };
+    std::vector<uint8_t> keptMarks;
+    bool any = false;
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
+        model::ScoreElement &e = score.ScoreData[i];
+        if (generated(e)) {
+            any = true;
+            e.Mark = model::kMarkSelected;
+        } else {
+            keptMarks.push_back(e.Mark);
+            e.Mark = model::kMarkNone;
+        }
+    }
+    const int removed = any ? model::DeleteSelectedElements(score) : 0;
+    // The elements that stay keep their order.
+    for (std::size_t i = 1; i < score.ScoreData.size() && i - 1 < keptMarks.size(); ++i)
+        score.ScoreData[i].Mark = keptMarks[i - 1];
+    return removed;
 }
 
 } // namespace
@@ -133,6 +172,10 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
         if (model::ScoreSymbol *s = ChordSymbolOf(score, score.ScoreData[i]))
             s->AccompDone = 0;
+
+    // A run makes the measure's accompaniment anew rather than a second copy over the first.
+    if (HoldsChord(score, measure))
+        result.NotesRemoved = RemoveGenerated(score, staff, measure);
 
     view.NewNoteOrigin = kChordSource;
     const model::StaffMeasureState *cell = score.GridCell(staff, measure);

@@ -37,6 +37,7 @@ struct AccompHooks
 struct AccompResult
 {
     int NotesPlaced = 0;
+    int NotesRemoved = 0; // the measure's notes of an earlier run
     int GroupsClosed = 0;
 };
 
@@ -56,13 +57,17 @@ std::vector<int16_t> ChordMeasures(const model::Score &score);
 // or, where that has no time signature, the score's.
 float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure);
 
-// Places the accompaniment of the chords of `measure` on `staff`. Each chord
-// is cut at the first step that passes its own ChordBeats or the measure's
-// beat limit; the walk ends after the first chord placed whole. Each pitch
-// is written as a tone of its chord on the staff's key (AccompSpelling.h),
-// on the step the clef in force at the note gives it (model/ClefInForce.h),
-// with the accidentals that draw it at the pitch it sounds. Elements are
-// sorted afterwards and the measure widened when the notes reach its end.
+// Places the accompaniment of the chords of `measure` on `staff`, in place
+// of what an earlier run made there: when the measure holds a chord symbol,
+// the staff's generated elements of the measure (notes and accidentals whose
+// Origin is kChordSource) are removed first; what was entered by hand stays,
+// and so does the selection. Each chord is cut at the first step that passes
+// its own ChordBeats or the measure's beat limit; the walk ends after the
+// first chord placed whole. Each pitch is written as a tone of its chord on
+// the staff's key (AccompSpelling.h), on the step the clef in force at the
+// note gives it (model/ClefInForce.h), with the accidentals that draw it at
+// the pitch it sounds. Elements are sorted afterwards and the measure widened
+// when the notes reach its end.
 AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, int16_t measure,
                                    int16_t staff, const AccompOptions &options, const AccompHooks &hooks);
 

@@ -268,14 +268,24 @@ TEST(TypedText, BlanksAroundAreDroppedAndBlankTextIsNotStored)
 
 TEST(ScanReplay, KindsGiveToolsAndLengths)
 {
-    EXPECT_EQ(edit::ScanToolFor(22, 5).Tool, 22);
-    EXPECT_EQ(*edit::ScanToolFor(22, 5).Duration, 120);
-    EXPECT_EQ(*edit::ScanToolFor(20, 5).Duration, 480);
-    EXPECT_EQ(*edit::ScanToolFor(46, 5).Duration, 15);
-    EXPECT_EQ(edit::ScanToolFor(17, 5).Tool, 17);
-    EXPECT_FALSE(edit::ScanToolFor(17, 5).Duration);
+    // The length with its dots, rounded as keyboard entry rounds it.
+    const struct
+    {
+        int kind;
+        uint8_t dots;
+        int16_t duration;
+    } lengths[] = {{22, 0, 120}, {20, 0, 480}, {46, 0, 15}, {22, 1, 180}, {23, 1, 90},
+                   {21, 2, 420}, {43, 1, 180}, {25, 1, 22}, {25, 2, 26}};
+    for (const auto &c : lengths) {
+        const edit::ScanTool t = edit::ScanToolFor(c.kind, c.dots, 5);
+        EXPECT_EQ(t.Tool, c.kind);
+        ASSERT_TRUE(t.Duration) << c.kind;
+        EXPECT_EQ(*t.Duration, c.duration) << c.kind << " dots " << int(c.dots);
+    }
+    EXPECT_EQ(edit::ScanToolFor(17, 1, 5).Tool, 17);
+    EXPECT_FALSE(edit::ScanToolFor(17, 1, 5).Duration);
     for (int kind : {1, 26, 47})
-        EXPECT_EQ(edit::ScanToolFor(kind, 5).Tool, 5) << kind;
+        EXPECT_EQ(edit::ScanToolFor(kind, 1, 5).Tool, 5) << kind;
 
     PlacementWindow w;
     const edit::CanvasPoint p = edit::ScanClickPoint(w.score, w.view, 1, 2, 1, 0.5f, 250.0f, 10.0f);

@@ -195,8 +195,8 @@ TEST(LineHeaders, HeaderWidthByKeySignature)
     {
         int key;
         int16_t width;
-    } cases[] = {{0, 2},  {1, 2},  {3, 2},  {4, 3},  {7, 3},  {8, 2},
-                 {10, 2}, {11, 3}, {14, 3}, {15, 2}, {255, 2}};
+    } cases[] = {{0, 2}, {1, 2},  {2, 2},  {3, 3},  {4, 3},  {6, 3},  {7, 4},  {8, 2},
+                 {9, 2}, {10, 3}, {11, 3}, {13, 3}, {14, 4}, {15, 2}, {255, 2}};
     for (const auto &c : cases)
         EXPECT_EQ(HeaderWidthForKey(c.key), c.width) << c.key;
 }

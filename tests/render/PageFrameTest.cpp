@@ -5,6 +5,7 @@
 
 #include "render/PageFrame.h"
 
+#include "common/GlyphInk.h"
 #include "layout/PageFlow.h"
 #include "model/ScoreFile.h"
 #include "model/SymbolCodes.h"
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -174,12 +176,53 @@ TEST(PageFrame, HeaderWidthFollowsTheNumberOfAccidentals)
         Frame f(std::move(s));
         f.Draw();
         const int accidentals = key <= 7 ? key : key - 7;
-        const int hw = accidentals <= 3 ? 2 : 3;
+        const int hw = accidentals <= 2 ? 2 : accidentals <= 6 ? 3 : 4;
         EXPECT_EQ(PrintsOf(f.target, Glyph(SymStaffLines)).size(), std::size_t(hw)) << "key " << key;
         // Measure 1 (width 4) runs from the end of the header.
         EXPECT_TRUE(PrintedAt(f.target, Glyph(SymStaffLines, 4), 64 + 32 * hw, kRow)) << "key " << key;
         EXPECT_EQ(PrintsOf(f.target, Glyph(key <= 7 ? SymSharp : SymFlat)).size(), std::size_t(accidentals))
             << "key " << key;
+    }
+}
+
+// The line-start header is as wide as what it draws: in every key the line's
+// first note stays clear of its clef, accidentals and time signature, and so
+// does a start repeat at the line start where three or seven accidentals
+// once made the header too narrow, on the screen and on the printer.
+TEST(PageFrame, LineStartHeaderLeavesRoomForWhatItDraws)
+{
+    const std::set<int> header{SymClefTreble, SymSharp, SymFlat, SymDigit4};
+    const std::set<int> heads{SymNoteHalf, SymNoteHalf + 10};
+    const std::set<int> repeat{SymRepeatBarB, SymRepeatSignB};
+    for (int key = 0; key <= 14; ++key) {
+        for (const int16_t mode : {render::kRenderScreen, render::kRenderPrinter}) {
+            Score s = test::MakeScore(1, 8);
+            s.StaffData[1].KeySignature = uint8_t(key);
+            Frame f(std::move(s));
+            const int16_t second = f.view.PageData[1].LineFirstMeasure[2];
+            ASSERT_GT(second, 1) << "key " << key;
+            f.score.MeasureData[std::size_t(second)].BarType = render::kMarkStartRepeat;
+            // Half notes on the fourth line at the first place of both lines.
+            for (const int16_t m : {int16_t(1), second})
+                test::NoteAt(f.score, test::AppendNote(f.score, 1, m, 0.25f, SymNoteHalf, 74)).Y = -6.0f;
+            // As a print job sets it: the printer's music font covers the screen's.
+            if (mode == render::kRenderPrinter)
+                f.target.SetUnitsPerPoint(96.0 / 72.0 * 1.2);
+            render::PageSymbolsWindow window;
+            render::DrawScorePage(f.score, f.view, mode, f.target, 1, window);
+
+            const std::vector<test::GlyphInk> headerInk = test::InkOf(f.target, header);
+            ASSERT_EQ(test::InkOf(f.target, heads).size(), 2u);
+            EXPECT_EQ(test::Overlaps(headerInk, test::InkOf(f.target, heads)), std::vector<std::string>{})
+                << "key " << key << " mode " << mode;
+            const int accidentals = key <= 7 ? key : key - 7;
+            if (accidentals == 3 || accidentals == 7) {
+                ASSERT_FALSE(test::InkOf(f.target, repeat).empty());
+                EXPECT_EQ(test::Overlaps(headerInk, test::InkOf(f.target, repeat)),
+                          std::vector<std::string>{})
+                    << "key " << key << " mode " << mode;
+            }
+        }
     }
 }
 
@@ -481,12 +524,14 @@ TEST(PageFrame, DamagedFlowAndHeadersAreSkippedNotRead)
 
 TEST(PageFrame, EndingBracketCarriesOverALineBreak)
 {
-    Frame f(frametest::MakeFourStaves());
+    // A canvas one column wider than the default holds six measures after the
+    // three columns of A major's header.
+    Frame f(frametest::MakeFourStaves(), 948);
     ASSERT_EQ(f.view.PageData[1].LineMeasureCount[1], 6);
     f.Draw();
     // Measure 6 ends line 1: hook, "1." and a bracket over its four columns,
     // and a closing bar at the line end. Measure 7 opens line 2 (starting
-    // after a header of two columns at 128): the bracket goes on and the
+    // after a header of three columns at 160): the bracket goes on and the
     // repeat closes at its end, and no new hook or number.
     const auto hooks = PrintsOf(f.target, Glyph(VoltaGlyphs[0]));
     const auto ones = PrintsOf(f.target, "1.");
@@ -496,13 +541,13 @@ TEST(PageFrame, EndingBracketCarriesOverALineBreak)
     EXPECT_EQ(ones.size(), 4u);
     EXPECT_EQ(hooks.size(), 8u); // first ending on 6, second ending on 8
     const double line1Top = kTop;
-    EXPECT_TRUE(PrintedAt(f.target, Glyph(VoltaGlyphs[0]), 128 + 20 * 32, line1Top - 50 - 44));
-    EXPECT_TRUE(PrintedAt(f.target, "1.", 128 + 20 * 32 + 8, line1Top - 50 - 44));
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(VoltaGlyphs[0]), 160 + 20 * 32, line1Top - 50 - 44));
+    EXPECT_TRUE(PrintedAt(f.target, "1.", 160 + 20 * 32 + 8, line1Top - 50 - 44));
     // Line 2 starts one line (4 staves x 112) lower.
     const double line2Top = kTop + 4 * 112;
-    EXPECT_TRUE(PrintedAt(f.target, Glyph(VoltaGlyphs[1], 4), 128, line2Top - 50 - 60));
-    EXPECT_TRUE(PrintedAt(f.target, Glyph(SymRepeatBarA), 128 + 4 * 32 - 8, line2Top - 58));
-    EXPECT_FALSE(PrintedAt(f.target, Glyph(VoltaGlyphs[0]), 128, line2Top - 50 - 44));
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(VoltaGlyphs[1], 4), 160, line2Top - 50 - 60));
+    EXPECT_TRUE(PrintedAt(f.target, Glyph(SymRepeatBarA), 160 + 4 * 32 - 8, line2Top - 58));
+    EXPECT_FALSE(PrintedAt(f.target, Glyph(VoltaGlyphs[0]), 160, line2Top - 50 - 44));
 }
 
 TEST(FourStavesFixture, StoredFileMatchesTheBuilder)

@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <map>
+#include <tuple>
+#include <vector>
 
 using namespace scorewintest;
 using tavrino::shell::AddStaffForm;
@@ -194,4 +196,43 @@ TEST_F(StaffCommandsTest, AccompanimentAddsItsStaffAndAsksForTuplets)
     EXPECT_EQ(w->Score().StaffDataCount, 1);
     for (const auto &el : w->Score().ScoreData)
         EXPECT_FALSE(el.Kind == 1 && el.Staff == 2);
+}
+
+TEST_F(StaffCommandsTest, AccompanimentRunAgainReplacesItsNotesInOneUndoStep)
+{
+    ScoreForm *w = Window(2);
+    w->Score().StaffData[2].AccompFlag = 1;
+    const int32_t e = tavrino::test::AppendSymbol(w->Score(), 1, 1, 0.5f);
+    auto &sym = w->Score().SymbolData[std::size_t(w->Score().ScoreData[std::size_t(e)].SymbolIndex)];
+    sym.Source = tavrino::staves::kChordSource;
+    sym.ChordBeats = 4.0f;
+    tavrino::test::AppendNote(w->Score(), 2, 2, 1.0f); // entered by hand in the next measure
+    w->View().CursorTag = tavrino::model::MakeCursorTag(1, 1, 0.5f, 1);
+    driveDialog = [](QDialog &d) {
+        if (auto *g = qobject_cast<AutoGenForm *>(&d))
+            g->Command1_Click();
+    };
+    // Staff 2's notes: code, measure, x and key.
+    const auto notes = [w] {
+        std::vector<std::tuple<int, int16_t, float, int>> out;
+        for (const auto &el : w->Score().ScoreData)
+            if (el.Kind == 1 && el.Staff == 2) {
+                const auto &n = w->Score().NoteData[std::size_t(el.NoteIndex)];
+                out.emplace_back(n.Code, el.Measure, el.X, n.Key);
+            }
+        return out;
+    };
+    w->CallOperation(QStringLiteral("코드자동생성"), {});
+    const auto once = notes();
+    ASSERT_EQ(once.size(), 8u + 1u);
+
+    w->Score().ScoreModified = 0;
+    w->CallOperation(QStringLiteral("코드자동생성"), {});
+    EXPECT_EQ(notes(), once) << "the measure plays its eight eighths once";
+    EXPECT_EQ(w->Score().ScoreModified, -1);
+
+    // The second run is one step: Undo gives back the first run's notes, not
+    // the measure emptied of them.
+    w->CallOperation(QStringLiteral("Undo"), {});
+    EXPECT_EQ(notes(), once);
 }

@@ -4,6 +4,7 @@
 #include "scorewin/ToolInsertions.h"
 
 #include "common/Controls.h"
+#include "common/GlyphInk.h"
 #include "common/VirtualClock.h"
 #include "dialogs/ChordForm.h"
 #include "dialogs/ControlEffectForm.h"
@@ -14,10 +15,14 @@
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "platform/Clock.h"
+#include "render/PageFrame.h"
+#include "render/PageRedraw.h"
+#include "render/RecordingTarget.h"
 #include "scan/ScanNotes.h"
 #include "scorewin/ScanImport.h"
 #include "scorewin/ScoreWindowFixture.h"
 #include "scorewin/TextEntryBox.h"
+#include "uibase/ChosenToolValues.h"
 #include "uibase/PaletteState.h"
 
 #include <QApplication>
@@ -25,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <set>
 
 using namespace scorewintest;
 using namespace tavrino;
@@ -127,6 +133,50 @@ TEST_F(ToolInsertionsTest, ClefIsRefusedOnATakenPointAndReturnsToTheArrow)
         if (e.Kind == model::kKindNote && e.Measure == 1 && e.Staff == 1)
             xs.push_back(e.X);
     EXPECT_EQ(xs, (std::vector<float>{2.25f, 3.0f, 4.0f}));
+}
+
+// A key change inside a line draws the clef, the new key and the time
+// signature at the start of its measure: the measure's notes on every staff
+// make room for them, so no note head stands under the header.
+TEST_F(ToolInsertionsTest, KeyChangeMakesRoomForTheHeaderItDraws)
+{
+    auto &palette = tavrino::shell::ThePaletteState();
+    palette.CurrentInputSymbol = model::SymNoteHalf;
+    for (const int16_t staff : {1, 2})
+        ASSERT_TRUE(shell::InsertDefaultElement(*form, Click(model::SymNoteHalf, 0.5f, 74, -6, 3, staff)));
+    const auto halfNoteXs = [this] {
+        std::vector<float> xs;
+        for (const ScoreElement &e : form->Score().ScoreData)
+            if (e.Kind == model::kKindNote && e.Measure == 3 &&
+                form->Score().NoteData[std::size_t(e.NoteIndex)].Code == model::SymNoteHalf)
+                xs.push_back(e.X);
+        return xs;
+    };
+    const float width = form->Score().MeasureData[3].Width;
+    shell::TheChosenToolValues().KeyChangeKey = 10; // three flats
+    palette.CurrentInputSymbol = model::SymTranspose;
+    ASSERT_TRUE(shell::InsertClefRepeatOrKey(*form, Click(model::SymTranspose, 1.0f, 60, 0, 3, 1)));
+    ASSERT_EQ(layout::FindMeasurePageLine(form->View(), 3).Line,
+              layout::FindMeasurePageLine(form->View(), 2).Line)
+        << "the change stands inside the line";
+
+    // Both staves' notes moved by the header's three columns, the measure with them.
+    EXPECT_EQ(halfNoteXs(), (std::vector<float>{3.5f, 3.5f}));
+    EXPECT_FLOAT_EQ(form->Score().MeasureData[3].Width, width + 3.0f);
+
+    render::RecordingTarget target;
+    render::PageSymbolsWindow window;
+    render::DrawScorePage(form->Score(), form->View(), render::kRenderScreen, target, 1, window);
+    const std::set<int> header{model::SymClefTreble, model::SymFlat, model::SymDigit4};
+    const std::set<int> heads{model::SymNoteHalf, model::SymNoteHalf + 10};
+    ASSERT_EQ(test::InkOf(target, heads).size(), 2u);
+    EXPECT_EQ(test::Overlaps(test::InkOf(target, header), test::InkOf(target, heads)),
+              std::vector<std::string>{});
+
+    // A second change in the measure finds room made already.
+    shell::TheChosenToolValues().KeyChangeKey = 9;
+    ASSERT_TRUE(shell::InsertClefRepeatOrKey(*form, Click(model::SymTranspose, 1.0f, 60, 0, 3, 1)));
+    EXPECT_EQ(halfNoteXs(), (std::vector<float>{3.5f, 3.5f}));
 }
 
 TEST_F(ToolInsertionsTest, PaletteOperationsChooseTheirTools)
@@ -356,7 +406,7 @@ TEST_F(ToolInsertionsTest, ScannedNotesLandFromTheCursorWithTheirOwnValues)
     EXPECT_FLOAT_EQ(eighth->X, 4.0f);
     EXPECT_EQ(eighth->Tenuto, 0);
     EXPECT_EQ(eighth->Dots, 1);
-    EXPECT_EQ(eighth->Duration, 60);
+    EXPECT_EQ(eighth->Duration, 90); // dotted, as every other entry makes it
     EXPECT_EQ(eighth->Key, 74);
     EXPECT_EQ(eighth->Alter, 1); // the sharp before it
     // The separator row clicks with the tool of before: a mark.

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <map>
 
 using namespace shelltest;
 using tavrino::shell::OCRForm;
@@ -105,4 +106,37 @@ TEST_F(OCRFormTest, TransferredNotesEndUpInTheScoreFromTheInputCursor)
     EXPECT_EQ(score->Score().ScoreModified, -1);
     EXPECT_FALSE(score->Busy());
     EXPECT_FALSE(scan::TheScanNotes().HasPosition());
+}
+
+TEST_F(OCRFormTest, DottedNotesGoInWithTheirDottedLength)
+{
+    SetNewScoreValues();
+    tavrino::shell::ScoreForm *score = AddNewScoreWindow();
+    const int16_t measure = int16_t(tavrino::model::ParseCursorTag(score->View().CursorTag).Measure);
+
+    // "사분음표" with "점", "팔분음표" with "두점", "사분쉼표" with "점".
+    OCRForm &f = Form();
+    SetReference(f, 100.0f, 100.0f);
+    const struct
+    {
+        int kindButton, dotButton;
+        float x;
+    } clicks[] = {{4, 2, 115.0f}, {5, 3, 175.0f}, {10, 2, 235.0f}};
+    for (const auto &c : clicks) {
+        f.ClickToolbar(0, c.kindButton);
+        f.ClickToolbar(1, c.dotButton);
+        f.Picture1_MouseUp(1, c.x, 120.0f);
+    }
+    f.Command4_Click();
+
+    std::map<int, std::pair<int, int>> entered; // code: dots, duration
+    for (const tavrino::model::ScoreElement &e : score->Score().ScoreData)
+        if (e.Kind == tavrino::model::kKindNote && e.Measure == measure && e.Staff == 1) {
+            const tavrino::model::ScoreNote &n = score->Score().NoteData[std::size_t(e.NoteIndex)];
+            entered[n.Code] = {n.Dots, n.Duration};
+        }
+    const std::map<int, std::pair<int, int>> want{{tavrino::model::SymNoteQuarter, {1, 180}},
+                                                  {tavrino::model::SymNoteEighth, {2, 105}},
+                                                  {tavrino::model::SymRestQuarter, {1, 180}}};
+    EXPECT_EQ(entered, want);
 }

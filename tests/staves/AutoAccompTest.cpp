@@ -1,11 +1,13 @@
 #include "staves/AutoAccomp.h"
 
 #include "common/ScoreFixtures.h"
+#include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
 #include "model/PitchTables.h"
 #include "staves/AccompPattern.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,61 @@ TEST(AutoAccomp, OverrideTripletsAndMissingVoicing)
     EXPECT_EQ(notes[0].pitch, 84) << "no root bass";
     EXPECT_EQ(notes[1].pitch, 0) << "reset chord tone";
     EXPECT_EQ(f.score.NoteData[std::size_t(f.score.ScoreData.back().NoteIndex)].Duration, 40);
+}
+
+// A run on a measure accompanied before makes its accompaniment anew: the
+// notes and accidentals of the earlier run go, what was entered by hand, the
+// other measures and the selection stay.
+TEST(AutoAccomp, ARunAgainReplacesTheMeasuresGeneratedNotes)
+{
+    Fixture f;
+    AddChord(f.score, 1, 0.5f, 0, 17, 4.0f);                // C
+    test::AppendNote(f.score, 2, 1, 3.5f, SymNoteHalf, 67); // entered by hand
+    AddChord(f.score, 2, 0.5f, 19, 17, 4.0f);               // E flat: two flats come with it
+    f.Run(1);
+    f.Run(2);
+    struct Element
+    {
+        int16_t measure;
+        int code, key, origin;
+        float x;
+        bool operator==(const Element &) const = default;
+    };
+    const auto onStaff2 = [&f] {
+        std::vector<Element> out;
+        for (const ScoreElement &e : f.score.ScoreData)
+            if (e.Kind == kKindNote && e.Staff == 2) {
+                const ScoreNote &n = f.score.NoteData[std::size_t(e.NoteIndex)];
+                out.push_back({e.Measure, n.Code, n.Key, n.Origin, e.X});
+            }
+        return out;
+    };
+    const std::vector<Element> once = onStaff2();
+    ASSERT_EQ(once.size(), 3u + 1u + 3u + 2u);
+    const auto firstChord = [&f]() -> ScoreElement & {
+        for (ScoreElement &e : f.score.ScoreData)
+            if (e.Kind == kKindSymbol && e.Measure == 1)
+                return e;
+        throw std::logic_error("no chord symbol in measure 1");
+    };
+    firstChord().Mark = kMarkSelected;
+
+    for (const int16_t measure : {1, 2}) {
+        const AccompResult again = f.Run(measure);
+        EXPECT_EQ(again.NotesPlaced, 3) << measure;
+        EXPECT_EQ(again.NotesRemoved, measure == 1 ? 3 : 5) << measure;
+        EXPECT_EQ(onStaff2(), once) << measure;
+    }
+    EXPECT_EQ(firstChord().Mark, kMarkSelected);
+    int selected = 0;
+    for (const ScoreElement &e : f.score.ScoreData)
+        selected += e.Mark == kMarkSelected ? 1 : 0;
+    EXPECT_EQ(selected, 1);
+
+    // A measure without a chord symbol keeps what stands in it.
+    f.score.SymbolData[std::size_t(firstChord().SymbolIndex)].Source = 0; // no longer a chord
+    EXPECT_EQ(f.Run(1).NotesRemoved, 0);
+    EXPECT_EQ(onStaff2(), once);
 }
 
 TEST(AutoAccomp, NoChordPlacesNothingAndNoStaffIsRefused)
@@ -397,8 +454,11 @@ TEST(AutoAccomp, EveryNoteIsDrawnAtThePitchItSoundsInSharpAndFlatKeys)
                     sounding.push_back(n.sounding);
                 EXPECT_EQ(sounding, want) << where;
 
-                // A second run puts its notes among the first ones: all of
-                // them, old and new, are drawn as they sound.
+                // Notes entered by hand where the accompaniment goes: a run
+                // puts its notes among them, and all of them, old and new,
+                // are drawn as they sound.
+                for (ScoreNote &n : f.score.NoteData)
+                    n.Origin = 0;
                 f.Run(1);
                 const std::vector<DrawnNote> notes = DrawnNotes(f.score, 2, 1);
                 EXPECT_EQ(notes.size(), 2 * want.size()) << where;

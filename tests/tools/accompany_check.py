@@ -2,8 +2,8 @@
 """scoretool accompany on scores saved by the editor with one chord symbol
 (entered with the chord tool, pattern 1): the accompaniment staff comes as the
 add-staff dialog proposes it, with the chord's notes read back through dump; a
-second run reuses the marked staff; failures exit non-zero with a message and
-write nothing.
+second run reuses the marked staff and replaces the notes of the first;
+failures exit non-zero with a message and write nothing.
 
 usage: accompany_check.py SCORETOOL OUT_DIR ONE_CHORD_4_4 ONE_CHORD_3_4 NO_CHORDS
 """
@@ -67,10 +67,11 @@ want = [(60, 240, [], 7), (67, 60, [], 7), (72, 60, [76], 7), (72, 60, [], 7),
         (60, 240, [], 7), (67, 60, [], 7), (72, 60, [76], 7), (67, 60, [], 7)]
 check(notes == want, f'4/4 notes {notes}')
 
-# A second run finds the marked staff instead of adding one.
+# A second run finds the marked staff instead of adding one, and makes the
+# measure's accompaniment anew instead of a second copy over the first.
 again = dump(accompany(out, 'one-chord-twice.tavr'))
 check(again['StaffDataCount'] == 3, f'second run staff count {again["StaffDataCount"]}')
-check(len(accompaniment(again, 3)) == 16, 'second run adds its notes to the same staff')
+check(accompaniment(again, 3) == want, f'second run notes {accompaniment(again, 3)}')
 
 # 3/4: the bar takes three beats of the eight-eighth pattern.
 waltz = dump(accompany(three_four, 'one-chord-3-4.tavr'))
