@@ -369,3 +369,40 @@ TEST_F(CanvasKeysTest, TheEnterThatEndsATextOpensNoNewTextBox)
     EXPECT_EQ(form->TextBox(), nullptr);
     EXPECT_EQ(form->Score().StringData.size(), texts + 1);
 }
+
+TEST_F(CanvasKeysTest, CopyingLeavesTheModifiedFlagAsItWas)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ScoreForm &)> copy;
+    };
+    const Case cases[] = {
+        {"ctrl c", [](ScoreForm &f) { Key(f, Qt::Key_C, Qt::ControlModifier); }},
+        {"ctrl g", [](ScoreForm &f) { Key(f, Qt::Key_G, Qt::ControlModifier); }},
+        {"copy item", [this](ScoreForm &) { main->RunCommand(QStringLiteral("mnu_COpy_Click")); }},
+        {"copy between scores item",
+         [this](ScoreForm &) { main->RunCommand(QStringLiteral("mnu_MusicCOpy_Click")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int16_t modified : {int16_t(-1), int16_t(0)}) {
+            ScoreForm *form = NewScore();
+            form->Score().ScoreData[1].Mark = model::kMarkSelected;
+            form->Score().ScoreModified = modified;
+            c.copy(*form);
+            EXPECT_EQ(form->Score().ScoreData[1].Mark, model::kMarkCopy);
+            EXPECT_EQ(form->Score().ScoreModified, modified);
+            form->Score().ScoreModified = 0;
+            main->mdiArea()->closeAllSubWindows();
+        }
+    }
+    // A saved score closes without the question after a copy.
+    ScoreForm *form = NewScore();
+    form->Score().ScoreData[1].Mark = model::kMarkSelected;
+    form->Score().ScoreModified = 0;
+    Key(*form, Qt::Key_G, Qt::ControlModifier);
+    main->mdiArea()->closeAllSubWindows();
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+}
