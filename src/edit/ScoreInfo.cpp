@@ -27,7 +27,46 @@ float TextWidthAt(const TextMeasurer &measure, const std::string &text, float si
     return measure ? measure(text, kTitleFontName, size, false).Width : 0.0f;
 }
 
+// The end (one past the last) of the measures a change of the score's tempo
+// carries: those from measure 1 on at measure 1's tempo, or the ones the
+// step before carried when the score is still as that step left it.
+int32_t TempoRunEnd(const model::Score &score, const model::ScoreView &view)
+{
+    const auto &measures = score.MeasureData;
+    const int32_t last = model::UpperBound(measures);
+    if (last < 1 || measures[1].Tempo == 0)
+        return 1;
+    const int16_t first = measures[1].Tempo;
+    const auto sharesFirst = [&](int32_t m) { return measures[std::size_t(m)].Tempo == first; };
+    if (view.TempoRunMeasures == last && view.TempoRunTempo == first && score.FileInfo.Tempo == first &&
+        view.TempoRunEnd > 1 && view.TempoRunEnd <= last + 1) {
+        bool same = true;
+        for (int32_t m = 1; m < view.TempoRunEnd && same; ++m)
+            same = sharesFirst(m);
+        if (same)
+            return view.TempoRunEnd;
+    }
+    int32_t end = 1;
+    while (end <= last && sharesFirst(end))
+        ++end;
+    return end;
+}
+
 } // namespace
+
+bool ChangeScoreTempo(model::Score &score, model::ScoreView &view, int16_t tempo)
+{
+    if (score.FileInfo.Tempo == tempo)
+        return false;
+    const int32_t end = TempoRunEnd(score, view);
+    for (int32_t m = 1; m < end; ++m)
+        score.MeasureData[std::size_t(m)].Tempo = tempo;
+    score.FileInfo.Tempo = tempo;
+    view.TempoRunEnd = end;
+    view.TempoRunTempo = tempo;
+    view.TempoRunMeasures = model::UpperBound(score.MeasureData);
+    return true;
+}
 
 FileInfoBoxes SetFileInfo(const model::Score &score)
 {
@@ -60,7 +99,7 @@ bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model
     info.Subtitle = setup.InfoSubtitle;
     info.Comment = setup.InfoComment;
     info.ShowTitle = setup.InfoShowTitle;
-    info.Tempo = setup.InfoTempo;
+    ChangeScoreTempo(score, view, setup.InfoTempo);
 
     // The title block of a new score lives in measure 1 (measure 0 may hold
     // it in older scores); only the texts and their X move.
