@@ -52,7 +52,7 @@ bool ChangeScoreTempo(model::Score &score, model::ScoreView &view, int16_t tempo
 // from the Info* values (time signature kept, the tempo through
 // ChangeScoreTempo), the title-block texts of measures 0 and 1 re-texted and
 // re-placed by their new widths and every staff's spacing. Marks the score
-// modified. Returns false and changes nothing
+// modified when that changed anything. Returns false and changes nothing
 // when the dialog was not confirmed; after a true the caller flows the pages
 // and redraws as after any change (SettleChange, EditScope.h).
 bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model::DialogHandOver &dialogs,

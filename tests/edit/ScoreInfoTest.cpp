@@ -162,6 +162,27 @@ TEST(ScoreInfo, ConfirmedDialogRetextsAndReplacesTheTitleBlock)
     EXPECT_EQ(w.score.ScoreModified, -1);
 }
 
+TEST(ScoreInfo, DialogConfirmedAsFilledLeavesTheModifiedFlag)
+{
+    InfoWindow w;
+    w.dialogs.DialogResult = 1;
+    const Score before = w.score;
+    for (int16_t modified : {int16_t(0), int16_t(-1)}) {
+        w.score.ScoreModified = modified;
+        ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, InfoFixedMeasure));
+        EXPECT_EQ(w.score.ScoreModified, modified);
+    }
+    EXPECT_EQ(w.score.FileInfo, before.FileInfo);
+    EXPECT_EQ(w.score.StringData, before.StringData);
+    EXPECT_EQ(w.score.MeasureData, before.MeasureData);
+
+    // One changed box is a change.
+    w.score.ScoreModified = 0;
+    w.setup.InfoSpaceBelow = 11;
+    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, InfoFixedMeasure));
+    EXPECT_EQ(w.score.ScoreModified, -1);
+}
+
 // A measure's own tempo is what plays: the score's tempo carries the
 // measures that share measure 1's tempo, up to the first that does not.
 TEST(ScoreInfo, ScoreTempoCarriesTheMeasuresThatShareMeasureOnesTempo)

@@ -151,6 +151,46 @@ TEST_F(OutputCommandsTest, ScoreInformationCommandChangesTheScoreThroughTheDialo
     EXPECT_EQ(form->Score().ScoreModified, 0);
 }
 
+// A change confirmed in the information dialog is unsaved work: the close
+// asks about it. A dialog confirmed as it was filled changes nothing.
+TEST_F(OutputCommandsTest, ScoreInformationChangesMakeTheCloseAsk)
+{
+    struct Case
+    {
+        const char *box; // empty: nothing changed
+        const char *typed;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"TitleText", "Other", true}, {"AuthorText", "Someone", true}, {"TempoText", "100", true},
+        {"LowerText", "20", true},    {"TitleText", "Title", false},   {"", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        StartWithScore();
+        form->Score().ScoreModified = 0;
+        driveDialog = [&c](QDialog &d) {
+            auto *info = qobject_cast<FileInfoForm *>(&d);
+            if (*c.box)
+                Control<QLineEdit>(*info, c.box)->setText(QString::fromUtf8(c.typed));
+            info->Command1_Click();
+        };
+        main->RunCommand(QStringLiteral("mnu_fileInfo_Click"));
+        EXPECT_EQ(form->Score().ScoreModified, c.changes ? -1 : 0);
+        const qsizetype said = boxes.boxes().size();
+        boxes.setAnswer(MsgAnswer::No);
+        main->mdiArea()->closeAllSubWindows();
+        QStringList asked;
+        for (qsizetype i = said; i < boxes.boxes().size(); ++i)
+            asked << boxes.boxes()[i].text.section(QLatin1Char('\r'), 0, 0);
+        EXPECT_EQ(asked, c.changes ? QStringList{QStringLiteral("변경된 내용을 저장 하지 않았습니다")}
+                                   : QStringList{});
+        EXPECT_EQ(main->mdiArea()->subWindowList().isEmpty(), !c.changes);
+        form->Score().ScoreModified = 0;
+        main->mdiArea()->closeAllSubWindows();
+    }
+}
+
 // Playback and the MIDI file play each measure at its own tempo: the score's
 // tempo, from the information dialog or the tempo box, reaches the measures
 // that play it and leaves a later tempo change alone.
