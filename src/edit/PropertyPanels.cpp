@@ -1,5 +1,6 @@
 #include "edit/PropertyPanels.h"
 
+#include "edit/ScoreInfo.h"
 #include "model/CursorTag.h"
 #include "model/ElementOrder.h"
 #include "model/Rounding.h"
@@ -270,14 +271,10 @@ BoxCheck TempoOnLeave(const std::string &text, int spinValue)
     return c;
 }
 
-EditResult SetScoreTempo(model::Score &score, int tempo)
+EditResult SetScoreTempo(model::Score &score, model::ScoreView &view, int tempo)
 {
     EditResult r;
-    const auto t = model::Saturate<int16_t>(tempo);
-    if (score.FileInfo.Tempo != t) {
-        score.FileInfo.Tempo = t;
-        r.Changed = true;
-    }
+    r.Changed = ChangeScoreTempo(score, view, model::Saturate<int16_t>(tempo));
     return r;
 }
 

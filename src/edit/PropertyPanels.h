@@ -8,6 +8,7 @@
 
 #include "edit/EditResult.h"
 #include "model/Score.h"
+#include "model/ScoreView.h"
 
 #include <cstdint>
 #include <optional>
@@ -103,7 +104,8 @@ inline constexpr int kScoreTempoMax = 240;
 std::optional<int> TempoWhileTyping(const std::string &text);
 // On leaving the box: the box's corrected text and the spin value.
 BoxCheck TempoOnLeave(const std::string &text, int spinValue);
-// The score's tempo becomes `tempo`; a change only when it differs.
-EditResult SetScoreTempo(model::Score &score, int tempo);
+// The score's tempo becomes `tempo`, carried into the measures as
+// ChangeScoreTempo (ScoreInfo.h) does; a change only when it differs.
+EditResult SetScoreTempo(model::Score &score, model::ScoreView &view, int tempo);
 
 } // namespace tavrino::edit

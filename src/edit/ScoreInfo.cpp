@@ -27,7 +27,54 @@ float TextWidthAt(const TextMeasurer &measure, const std::string &text, float si
     return measure ? measure(text, kTitleFontName, size, false).Width : 0.0f;
 }
 
+template <typename T> void Assign(T &field, const T &value, bool &changed)
+{
+    if (field == value)
+        return;
+    field = value;
+    changed = true;
+}
+
+// The end (one past the last) of the measures a change of the score's tempo
+// carries: those from measure 1 on at measure 1's tempo, or the ones the
+// step before carried when the score is still as that step left it.
+int32_t TempoRunEnd(const model::Score &score, const model::ScoreView &view)
+{
+    const auto &measures = score.MeasureData;
+    const int32_t last = model::UpperBound(measures);
+    if (last < 1 || measures[1].Tempo == 0)
+        return 1;
+    const int16_t first = measures[1].Tempo;
+    const auto sharesFirst = [&](int32_t m) { return measures[std::size_t(m)].Tempo == first; };
+    if (view.TempoRunMeasures == last && view.TempoRunTempo == first && score.FileInfo.Tempo == first &&
+        view.TempoRunEnd > 1 && view.TempoRunEnd <= last + 1) {
+        bool same = true;
+        for (int32_t m = 1; m < view.TempoRunEnd && same; ++m)
+            same = sharesFirst(m);
+        if (same)
+            return view.TempoRunEnd;
+    }
+    int32_t end = 1;
+    while (end <= last && sharesFirst(end))
+        ++end;
+    return end;
+}
+
 } // namespace
+
+bool ChangeScoreTempo(model::Score &score, model::ScoreView &view, int16_t tempo)
+{
+    if (score.FileInfo.Tempo == tempo)
+        return false;
+    const int32_t end = TempoRunEnd(score, view);
+    for (int32_t m = 1; m < end; ++m)
+        score.MeasureData[std::size_t(m)].Tempo = tempo;
+    score.FileInfo.Tempo = tempo;
+    view.TempoRunEnd = end;
+    view.TempoRunTempo = tempo;
+    view.TempoRunMeasures = model::UpperBound(score.MeasureData);
+    return true;
+}
 
 FileInfoBoxes SetFileInfo(const model::Score &score)
 {
@@ -53,14 +100,16 @@ bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model
     if (dialogs.DialogResult != 1)
         return false;
 
+    bool changed = false;
     model::ScoreFileInfo &info = score.FileInfo;
-    info.Title = setup.InfoTitle;
-    info.Author = setup.InfoAuthor;
-    info.Composer = setup.InfoComposer;
-    info.Subtitle = setup.InfoSubtitle;
-    info.Comment = setup.InfoComment;
-    info.ShowTitle = setup.InfoShowTitle;
-    info.Tempo = setup.InfoTempo;
+    Assign(info.Title, setup.InfoTitle, changed);
+    Assign(info.Author, setup.InfoAuthor, changed);
+    Assign(info.Composer, setup.InfoComposer, changed);
+    Assign(info.Subtitle, setup.InfoSubtitle, changed);
+    Assign(info.Comment, setup.InfoComment, changed);
+    Assign(info.ShowTitle, setup.InfoShowTitle, changed);
+    if (ChangeScoreTempo(score, view, setup.InfoTempo))
+        changed = true;
 
     // The title block of a new score lives in measure 1 (measure 0 may hold
     // it in older scores); only the texts and their X move.
@@ -76,33 +125,41 @@ bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model
         model::ScoreText *t = ItemAt(score.StringData, e.TextIndex);
         if (t == nullptr || e.TextIndex < 1)
             continue;
+        const std::string *text = nullptr;
+        float x = t->X;
         if (e.TitleRole == 1 && titleSeen == 0) {
-            t->Text = setup.InfoTitle;
-            t->X = RoundedX((canvasWidth - TextWidthAt(measure, setup.InfoTitle, kTitleFontSize)) / 2.0);
+            text = &setup.InfoTitle;
+            x = RoundedX((canvasWidth - TextWidthAt(measure, *text, kTitleFontSize)) / 2.0);
             titleSeen = 1;
         } else if (e.TitleRole == 1 && titleSeen == 1) {
-            t->Text = setup.InfoSubtitle;
-            t->X =
-                RoundedX((canvasWidth - TextWidthAt(measure, setup.InfoSubtitle, kTitleLineFontSize)) / 2.0);
+            text = &setup.InfoSubtitle;
+            x = RoundedX((canvasWidth - TextWidthAt(measure, *text, kTitleLineFontSize)) / 2.0);
             titleSeen = 2;
         } else if (e.TitleRole == 2) {
-            t->Text = setup.InfoComposer;
-            t->X = RoundedX(canvasWidth - TextWidthAt(measure, setup.InfoComposer, kTitleLineFontSize) -
-                            rightInset);
+            text = &setup.InfoComposer;
+            x = RoundedX(canvasWidth - TextWidthAt(measure, *text, kTitleLineFontSize) - rightInset);
         } else if (e.TitleRole == 3) {
-            t->Text = setup.InfoAuthor;
-            t->X = RoundedX(canvasWidth - TextWidthAt(measure, setup.InfoAuthor, kTitleLineFontSize) -
-                            rightInset);
+            text = &setup.InfoAuthor;
+            x = RoundedX(canvasWidth - TextWidthAt(measure, *text, kTitleLineFontSize) - rightInset);
+        }
+        if (text) {
+            Assign(t->Text, *text, changed);
+            // A text already at that whole unit (a new score places its
+            // title block unrounded) stays where it is.
+            if (RoundedX(t->X) != x)
+                Assign(t->X, x, changed);
         }
     }
 
     for (std::size_t s = 1; s < score.StaffData.size(); ++s) {
-        score.StaffData[s].SpaceAbove = setup.InfoSpaceAbove;
-        score.StaffData[s].SpaceBelow = setup.InfoSpaceBelow;
+        Assign(score.StaffData[s].SpaceAbove, int16_t(setup.InfoSpaceAbove), changed);
+        Assign(score.StaffData[s].SpaceBelow, int16_t(setup.InfoSpaceBelow), changed);
     }
 
-    // The score's content changed: closing must ask, saving must write.
-    score.ScoreModified = -1;
+    // Closing must ask and saving must write once the content changed; a
+    // dialog confirmed as it was filled changes nothing.
+    if (changed)
+        score.ScoreModified = -1;
     return true;
 }
 

@@ -39,12 +39,22 @@ struct FileInfoBoxes
 // default spacing 10.
 FileInfoBoxes SetFileInfo(const model::Score &score);
 
+// The score's tempo becomes `tempo`. A measure's own tempo is what plays,
+// so the measures from measure 1 on that share measure 1's tempo, up to the
+// first that does not, take the new one; measures without a tempo of their
+// own (0) follow the score's anyway, and later tempo changes stay. Steps
+// through the tempo of the measure after those (the tempo box's arrows)
+// carry the same measures as the step before (view.TempoRun*). False when
+// the score already had that tempo.
+bool ChangeScoreTempo(model::Score &score, model::ScoreView &view, int16_t tempo);
+
 // Applies a confirmed score-information dialog (dialogs.DialogResult 1): FileInfo
-// from the Info* values (time signature kept), the title-block texts of
-// measures 0 and 1 re-texted and re-placed by their new widths and every
-// staff's spacing. Marks the score modified. Returns false and changes
-// nothing when the dialog was not confirmed; after a true the caller flows
-// the pages and redraws as after any change (SettleChange, EditScope.h).
+// from the Info* values (time signature kept, the tempo through
+// ChangeScoreTempo), the title-block texts of measures 0 and 1 re-texted and
+// re-placed by their new widths and every staff's spacing. Marks the score
+// modified when that changed anything. Returns false and changes nothing
+// when the dialog was not confirmed; after a true the caller flows the pages
+// and redraws as after any change (SettleChange, EditScope.h).
 bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model::DialogHandOver &dialogs,
                         const model::ScoreInfoHandOver &setup,
                         const TextMeasurer &measure = MeasureTextOnCanvas);

@@ -160,6 +160,13 @@ struct ScoreView
 
     // Text of the window's tempo box; the window mirrors it in the box.
     std::string TempoText = "120";
+    // The measures the last change of the score's tempo carried along:
+    // 1 to TempoRunEnd - 1, set to TempoRunTempo while the score had
+    // TempoRunMeasures measures. Stepping the tempo through the tempo of the
+    // measure after them leaves that measure's own tempo where it was.
+    int32_t TempoRunEnd = 0;
+    int16_t TempoRunTempo = 0;
+    int32_t TempoRunMeasures = 0;
 
     // Millisecond-clock reading when the last paste finished; 0 none yet.
     int64_t LastPasteTime = 0;

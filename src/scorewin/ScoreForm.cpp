@@ -847,7 +847,7 @@ void ScoreForm::UpDown1_Change()
         tempoText_->setText(shown);
     View().TempoText = shown.toStdString();
     const int tempo = upDown1_->value();
-    RunEdit([this, tempo] { return edit::SetScoreTempo(Score(), tempo); });
+    RunEdit([this, tempo] { return edit::SetScoreTempo(Score(), View(), tempo); });
 }
 
 void ScoreForm::TempoText_LostFocus()
@@ -859,7 +859,7 @@ void ScoreForm::TempoText_LostFocus()
         upDown1_->setValue(*c.Spin);
     View().TempoText = std::to_string(upDown1_->value());
     const int tempo = upDown1_->value();
-    RunEdit([this, tempo] { return edit::SetScoreTempo(Score(), tempo); });
+    RunEdit([this, tempo] { return edit::SetScoreTempo(Score(), View(), tempo); });
 }
 
 void ScoreForm::ShowScoreTempo()

@@ -341,8 +341,10 @@ private:
     // Turns a key event of the canvas into a handler call; false for others.
     bool CanvasKeyEvent(QEvent *event);
     void MoveInputCursorByKey(int keyCode);
-    // Modifiers held when each key went down, so that a key released after
-    // its modifier still counts as pressed with it.
+    // The keys pressed on the canvas and not yet released, with the
+    // modifiers held when each went down (a key released after its modifier
+    // still counts as pressed with it); a release without its press here
+    // does nothing.
     std::map<int, int> keyDownShift_;
     // Where the pointer stood when the keys took over the pointer tracking:
     // moves reported there are not the user's and are ignored.

@@ -100,6 +100,11 @@ void RegisterKeyboardOperations(OperationRegistry &r)
 bool ScoreForm::CanvasKeyEvent(QEvent *event)
 {
     const QEvent::Type t = event->type();
+    if (t == QEvent::FocusOut) {
+        // A key held while the focus leaves is released elsewhere.
+        keyDownShift_.clear();
+        return false;
+    }
     if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
@@ -125,11 +130,14 @@ bool ScoreForm::CanvasKeyEvent(QEvent *event)
         return true;
     if (code == 0)
         return false;
-    int heldShift = shift;
-    if (const auto it = keyDownShift_.find(code); it != keyDownShift_.end()) {
-        heldShift |= it->second;
-        keyDownShift_.erase(it);
-    }
+    // A release acts only after its press reached the canvas: the Enter
+    // that confirms a dialog, closes a message box or ends a text is pressed
+    // there and released here once the focus is back.
+    const auto it = keyDownShift_.find(code);
+    if (it == keyDownShift_.end())
+        return true;
+    const int heldShift = shift | it->second;
+    keyDownShift_.erase(it);
     bgPic_KeyUp(code, heldShift);
     return true;
 }

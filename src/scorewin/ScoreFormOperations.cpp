@@ -193,7 +193,11 @@ void ops::CopyReady(ScoreDocument &doc, DocumentWindow &window)
 void ops::CopyData(ScoreDocument &doc, DocumentWindow &window)
 {
     const auto busy = window.HoldBusy();
+    // The copy marks are an undo step but no change of the music: the score
+    // is no more unsaved than it was.
+    const int16_t modified = doc.Score().ScoreModified;
     RunEdit(doc, window, [&doc] { return edit::MarkSelectionForCopy(doc.Score()); });
+    doc.Score().ScoreModified = modified;
 }
 
 void ScoreForm::CopyData()

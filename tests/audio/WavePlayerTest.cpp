@@ -4,8 +4,11 @@
 #include "WaveFixtures.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 using namespace tavrino::audio;
 using wavetest::PeakOf;
@@ -389,4 +392,72 @@ TEST(WavePlayer, AChainOfEditsUndoesAndRedoesThroughEveryState)
         ASSERT_EQ(w.Buffer().Samples(), states[i]);
     }
     EXPECT_FALSE(w.CanRedo());
+}
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const char *value) : name_(name)
+    {
+        if (const char *old = std::getenv(name))
+            old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *name_;
+    std::optional<std::string> old_;
+};
+
+// What the silent device records in a second.
+std::vector<int16_t> RecordedSecond(AudioBackend &device)
+{
+    std::vector<int16_t> in;
+    std::string error;
+    EXPECT_TRUE(device.StartInput(
+        0, 22050, 1, [&in](const int16_t *s, long n) { in.insert(in.end(), s, s + n); }, error));
+    device.Advance(22050);
+    return in;
+}
+
+} // namespace
+
+// TAVRINO_AUDIO=null chooses the silent device whatever the system has;
+// TAVRINO_NULL_INPUT_HZ makes its input a tone.
+TEST(SystemAudioBackend, TheNullSwitchGivesTheSilentDeviceAndTheToneSwitchItsInput)
+{
+    ScopedEnv null("TAVRINO_AUDIO", "null");
+    {
+        ScopedEnv tone("TAVRINO_NULL_INPUT_HZ", "441");
+        const std::unique_ptr<AudioBackend> device = CreateSystemAudioBackend();
+        ASSERT_NE(dynamic_cast<NullAudioBackend *>(device.get()), nullptr);
+        const std::vector<int16_t> in = RecordedSecond(*device);
+        ASSERT_EQ(in.size(), 22050u);
+        // 441 periods of 50 frames: two zero crossings a period.
+        int crossings = 0;
+        for (std::size_t i = 1; i < in.size(); ++i)
+            crossings += (in[i - 1] < 0) != (in[i] < 0);
+        EXPECT_NEAR(crossings, 2 * 441, 2);
+        EXPECT_NEAR(*std::max_element(in.begin(), in.end()), 8000, 50);
+    }
+    ScopedEnv noTone("TAVRINO_NULL_INPUT_HZ", nullptr);
+    const std::unique_ptr<AudioBackend> device = CreateSystemAudioBackend();
+    ASSERT_NE(dynamic_cast<NullAudioBackend *>(device.get()), nullptr);
+    const std::vector<int16_t> in = RecordedSecond(*device);
+    EXPECT_TRUE(std::all_of(in.begin(), in.end(), [](int16_t s) { return s == 0; }));
 }

@@ -222,9 +222,10 @@ TEST(ScoreTempoBox, FollowsTypingInRangeAndCorrectsOnLeaving)
     EXPECT_EQ(TempoOnLeave("100", 100).Spin, 100);
 
     Score score = test::MakeScore(1, 1);
+    ScoreView view;
     score.FileInfo.Tempo = 120;
-    EXPECT_FALSE(SetScoreTempo(score, 120).Changed);
-    EXPECT_TRUE(SetScoreTempo(score, 90).Changed);
+    EXPECT_FALSE(SetScoreTempo(score, view, 120).Changed);
+    EXPECT_TRUE(SetScoreTempo(score, view, 90).Changed);
     EXPECT_EQ(score.FileInfo.Tempo, 90);
 }
 

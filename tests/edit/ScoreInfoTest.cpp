@@ -156,9 +156,104 @@ TEST(ScoreInfo, ConfirmedDialogRetextsAndReplacesTheTitleBlock)
     EXPECT_EQ(info.Title, "A much longer title");
     EXPECT_EQ(info.Comment, "note");
     EXPECT_EQ(info.Tempo, 90);
+    EXPECT_EQ(w.score.MeasureData[1].Tempo, 90) << "measure 1 plays the new tempo";
     EXPECT_EQ(info.ShowTitle, 0);
     EXPECT_EQ(info.TimeNumerator, 3) << "the time signature is not the dialog's";
     EXPECT_EQ(w.score.ScoreModified, -1);
+}
+
+TEST(ScoreInfo, DialogConfirmedAsFilledLeavesTheModifiedFlag)
+{
+    InfoWindow w;
+    w.dialogs.DialogResult = 1;
+    const Score before = w.score;
+    for (int16_t modified : {int16_t(0), int16_t(-1)}) {
+        w.score.ScoreModified = modified;
+        ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, InfoFixedMeasure));
+        EXPECT_EQ(w.score.ScoreModified, modified);
+    }
+    EXPECT_EQ(w.score.FileInfo, before.FileInfo);
+    EXPECT_EQ(w.score.StringData, before.StringData);
+    EXPECT_EQ(w.score.MeasureData, before.MeasureData);
+
+    // One changed box is a change.
+    w.score.ScoreModified = 0;
+    w.setup.InfoSpaceBelow = 11;
+    ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, InfoFixedMeasure));
+    EXPECT_EQ(w.score.ScoreModified, -1);
+}
+
+// A measure's own tempo is what plays: the score's tempo carries the
+// measures that share measure 1's tempo, up to the first that does not.
+TEST(ScoreInfo, ScoreTempoCarriesTheMeasuresThatShareMeasureOnesTempo)
+{
+    struct Case
+    {
+        const char *name;
+        int16_t scoreTempo;
+        std::vector<int16_t> measures; // tempos of measures 1..n
+        int16_t tempo;
+        bool changed;
+        std::vector<int16_t> after;
+    };
+    const Case cases[] = {
+        {"one tempo", 120, {120, 120, 120, 120}, 100, true, {100, 100, 100, 100}},
+        {"later change stays", 120, {120, 120, 90, 120}, 100, true, {100, 100, 90, 120}},
+        {"measures at 0 follow the score", 120, {0, 0, 0, 0}, 100, true, {0, 0, 0, 0}},
+        {"a measure at 0 ends the run", 120, {120, 0, 120, 120}, 100, true, {100, 0, 120, 120}},
+        {"measure 1's own tempo", 120, {90, 90, 120, 120}, 100, true, {100, 100, 120, 120}},
+        {"the score's tempo again", 120, {90, 90, 120, 120}, 120, false, {90, 90, 120, 120}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Score score = test::MakeScore(1, int(c.measures.size()));
+        ScoreView view;
+        score.FileInfo.Tempo = c.scoreTempo;
+        for (std::size_t m = 0; m < c.measures.size(); ++m)
+            score.MeasureData[m + 1].Tempo = c.measures[m];
+        score.MeasureData[0].Tempo = 77;
+        EXPECT_EQ(edit::ChangeScoreTempo(score, view, c.tempo), c.changed);
+        EXPECT_EQ(score.FileInfo.Tempo, c.tempo);
+        EXPECT_EQ(score.MeasureData[0].Tempo, 77);
+        std::vector<int16_t> after;
+        for (std::size_t m = 1; m < score.MeasureData.size(); ++m)
+            after.push_back(score.MeasureData[m].Tempo);
+        EXPECT_EQ(after, c.after);
+    }
+}
+
+TEST(ScoreInfo, ScoreTempoStepsThroughALaterTempoWithoutTakingItsMeasures)
+{
+    Score score = test::MakeScore(1, 4);
+    ScoreView view;
+    const std::vector<int16_t> start = {120, 120, 100, 100};
+    for (std::size_t m = 0; m < start.size(); ++m)
+        score.MeasureData[m + 1].Tempo = start[m];
+    const auto tempos = [&score] {
+        std::vector<int16_t> t;
+        for (std::size_t m = 1; m < score.MeasureData.size(); ++m)
+            t.push_back(score.MeasureData[m].Tempo);
+        return t;
+    };
+    // The tempo box's down arrow, one step at a time from 120 to 95.
+    for (int16_t t = 119; t >= 95; --t)
+        ASSERT_TRUE(edit::ChangeScoreTempo(score, view, t));
+    EXPECT_EQ(tempos(), (std::vector<int16_t>{95, 95, 100, 100}));
+
+    // Another window (or the score opened again) cannot tell the measures
+    // apart once they share a tempo: they all go.
+    for (auto &m : score.MeasureData)
+        if (m.Tempo == 95)
+            m.Tempo = 100;
+    score.FileInfo.Tempo = 100;
+    ScoreView fresh;
+    ASSERT_TRUE(edit::ChangeScoreTempo(score, fresh, 90));
+    EXPECT_EQ(tempos(), (std::vector<int16_t>{90, 90, 90, 90}));
+
+    // A measure added since the last step belongs to the run it joins.
+    score.MeasureData.push_back(score.MeasureData.back());
+    ASSERT_TRUE(edit::ChangeScoreTempo(score, fresh, 85));
+    EXPECT_EQ(tempos(), (std::vector<int16_t>{85, 85, 85, 85, 85}));
 }
 
 TEST(ScoreInfo, TextsAreTakenAsTypedAndEmptyOnesKept)

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 using namespace shelltest;
 using namespace tavrino;
@@ -244,4 +245,164 @@ TEST_F(CanvasKeysTest, EnterRightAfterAClickRefusesTheSameNoteAndTakesNoUndoStep
     form->Undo();
     ASSERT_EQ(form->Score().NoteData.size(), 4u);
     EXPECT_EQ(form->Score().NoteData.back().ChordY[0], model::kChordSlotEmpty);
+}
+
+namespace {
+
+// Presses Enter in every modal window that opens while it lives, the press
+// only: the release is the test's, sent where the system sends it, to the
+// canvas that has the focus again once the window has closed.
+class EnterInModals
+{
+public:
+    EnterInModals()
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == pressed_)
+                return;
+            pressed_ = modal;
+            ++modals;
+            QWidget *target = modal->focusWidget() ? modal->focusWidget() : modal;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(target, &press);
+        });
+        timer_.start();
+    }
+    int modals = 0;
+
+private:
+    QTimer timer_;
+    QPointer<QWidget> pressed_;
+};
+
+} // namespace
+
+TEST_F(CanvasKeysTest, TheEnterThatEndsADialogABoxOrATextDoesNothingOnTheCanvas)
+{
+    struct Case
+    {
+        const char *name;
+        // Ends with the Enter press taken by something other than the canvas.
+        std::function<void(ScoreForm &)> pressElsewhere;
+        int modals; // the windows the Enter closed
+    };
+    const QString saved = Path(QStringLiteral("saved.tavr"));
+    const Case cases[] = {
+        {"score information dialog",
+         [this](ScoreForm &) {
+             main->RunModal = [](QDialog &d) { return d.exec(); };
+             main->RunCommand(QStringLiteral("mnu_fileInfo_Click"));
+         },
+         1},
+        {"file name of save as",
+         [this, saved](ScoreForm &) {
+             shell::SetFileDialogHook([saved](const shell::FileDialogRequest &) { return saved; });
+             main->RunCommand(QStringLiteral("mnu_saveAs_Click"));
+         },
+         0},
+        {"refusal box",
+         [](ScoreForm &f) {
+             // Enter on the note just entered is refused in a box, which the
+             // user closes with Enter.
+             Key(f, Qt::Key_Left);
+             Key(f, Qt::Key_Return);
+         },
+         1},
+        {"focus left the canvas between press and release",
+         [](ScoreForm &f) {
+             Press(f, Qt::Key_Return, false);
+             f.TempoText()->setFocus();
+             f.bgPic()->setFocus();
+         },
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoreForm *form = NewScore();
+        const auto &v = form->View();
+        // A quarter note clicked onto measure 4, the cursor moved on with the arrows.
+        QTest::keyClicks(form->bgPic(), QStringLiteral("3"));
+        const double y = edit::StaffBandTop(form->Score(), v, 1, 1, 1) +
+                         (form->Score().StaffData[1].SpaceAbove + 10 + 3) * v.StepHeight;
+        const double x = layout::CalcMeasurePos(form->Score(), v, 4) + 1.0 * v.XUnit;
+        QTest::mouseClick(form->bgPic(), Qt::LeftButton, {},
+                          QPoint(int(std::lround(x)), int(std::lround(y))));
+        Key(*form, Qt::Key_Right);
+        const int elements = Elements(*form);
+        int modals = 0;
+        {
+            // Real boxes, which the Enter closes.
+            const platform::MsgHook recorder = platform::SetMsgHook({});
+            EnterInModals enter;
+            c.pressElsewhere(*form);
+            Release(*form, Qt::Key_Return, false);
+            modals = enter.modals;
+            platform::SetMsgHook(recorder);
+        }
+        EXPECT_EQ(modals, c.modals) << "no box came again";
+        EXPECT_EQ(Elements(*form), elements) << "nothing entered at the cursor";
+        shell::SetFileDialogHook({});
+        form->Score().ScoreModified = 0;
+        main->mdiArea()->closeAllSubWindows();
+    }
+}
+
+TEST_F(CanvasKeysTest, TheEnterThatEndsATextOpensNoNewTextBox)
+{
+    ScoreForm *form = NewScore();
+    const auto &v = form->View();
+    shell::ThePaletteState().CurrentInputSymbol = model::SymTextTool;
+    const double y = edit::StaffBandTop(form->Score(), v, 1, 1, 1) +
+                     (form->Score().StaffData[1].SpaceAbove + 10 - 14) * v.StepHeight;
+    const double x = layout::CalcMeasurePos(form->Score(), v, 3) + 1.0 * v.XUnit;
+    QTest::mouseClick(form->bgPic(), Qt::LeftButton, {}, QPoint(int(std::lround(x)), int(std::lround(y))));
+    QLineEdit *box = form->TextBox();
+    ASSERT_NE(box, nullptr);
+    QTest::keyClicks(box, QStringLiteral("dolce"));
+    const std::size_t texts = form->Score().StringData.size();
+    QTest::keyPress(box, Qt::Key_Return);
+    ASSERT_EQ(form->Score().StringData.size(), texts + 1);
+    EXPECT_EQ(form->Score().StringData.back().Text, "dolce");
+    Release(*form, Qt::Key_Return, false);
+    EXPECT_EQ(form->TextBox(), nullptr);
+    EXPECT_EQ(form->Score().StringData.size(), texts + 1);
+}
+
+TEST_F(CanvasKeysTest, CopyingLeavesTheModifiedFlagAsItWas)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ScoreForm &)> copy;
+    };
+    const Case cases[] = {
+        {"ctrl c", [](ScoreForm &f) { Key(f, Qt::Key_C, Qt::ControlModifier); }},
+        {"ctrl g", [](ScoreForm &f) { Key(f, Qt::Key_G, Qt::ControlModifier); }},
+        {"copy item", [this](ScoreForm &) { main->RunCommand(QStringLiteral("mnu_COpy_Click")); }},
+        {"copy between scores item",
+         [this](ScoreForm &) { main->RunCommand(QStringLiteral("mnu_MusicCOpy_Click")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int16_t modified : {int16_t(-1), int16_t(0)}) {
+            ScoreForm *form = NewScore();
+            form->Score().ScoreData[1].Mark = model::kMarkSelected;
+            form->Score().ScoreModified = modified;
+            c.copy(*form);
+            EXPECT_EQ(form->Score().ScoreData[1].Mark, model::kMarkCopy);
+            EXPECT_EQ(form->Score().ScoreModified, modified);
+            form->Score().ScoreModified = 0;
+            main->mdiArea()->closeAllSubWindows();
+        }
+    }
+    // A saved score closes without the question after a copy.
+    ScoreForm *form = NewScore();
+    form->Score().ScoreData[1].Mark = model::kMarkSelected;
+    form->Score().ScoreModified = 0;
+    Key(*form, Qt::Key_G, Qt::ControlModifier);
+    main->mdiArea()->closeAllSubWindows();
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(boxes.boxes().isEmpty());
 }

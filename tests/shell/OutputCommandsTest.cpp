@@ -11,6 +11,7 @@
 #include "model/ScoreInfoHandOver.h"
 #include "online/MemberFile.h"
 #include "output/PrintMusic.h"
+#include "playback/PerformBuild.h"
 #include "playback/PlaybackState.h"
 #include "scorewin/OutputMessages.h"
 #include "scorewin/ScoreForm.h"
@@ -28,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QTest>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -152,6 +154,140 @@ TEST_F(OutputCommandsTest, ScoreInformationCommandChangesTheScoreThroughTheDialo
     main->RunCommand(QStringLiteral("mnu_fileInfo_Click"));
     EXPECT_EQ(form->Score().FileInfo.Title, "A new title");
     EXPECT_EQ(form->Score().ScoreModified, 0);
+}
+
+// A change confirmed in the information dialog is unsaved work: the close
+// asks about it. A dialog confirmed as it was filled changes nothing.
+TEST_F(OutputCommandsTest, ScoreInformationChangesMakeTheCloseAsk)
+{
+    struct Case
+    {
+        const char *box; // empty: nothing changed
+        const char *typed;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"TitleText", "Other", true}, {"AuthorText", "Someone", true}, {"TempoText", "100", true},
+        {"LowerText", "20", true},    {"TitleText", "Title", false},   {"", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        StartWithScore();
+        form->Score().ScoreModified = 0;
+        driveDialog = [&c](QDialog &d) {
+            auto *info = qobject_cast<FileInfoForm *>(&d);
+            if (*c.box)
+                Control<QLineEdit>(*info, c.box)->setText(QString::fromUtf8(c.typed));
+            info->Command1_Click();
+        };
+        main->RunCommand(QStringLiteral("mnu_fileInfo_Click"));
+        EXPECT_EQ(form->Score().ScoreModified, c.changes ? -1 : 0);
+        const qsizetype said = boxes.boxes().size();
+        boxes.setAnswer(MsgAnswer::No);
+        main->mdiArea()->closeAllSubWindows();
+        QStringList asked;
+        for (qsizetype i = said; i < boxes.boxes().size(); ++i)
+            asked << boxes.boxes()[i].text.section(QLatin1Char('\r'), 0, 0);
+        EXPECT_EQ(asked, c.changes ? QStringList{QStringLiteral("변경된 내용을 저장 하지 않았습니다")}
+                                   : QStringList{});
+        EXPECT_EQ(main->mdiArea()->subWindowList().isEmpty(), !c.changes);
+        form->Score().ScoreModified = 0;
+        main->mdiArea()->closeAllSubWindows();
+    }
+}
+
+// Playback and the MIDI file play each measure at its own tempo: the score's
+// tempo, from the information dialog or the tempo box, reaches the measures
+// that play it and leaves a later tempo change alone.
+TEST_F(OutputCommandsTest, TheScoresTempoIsWhatPlaybackAndTheMidiFileFollow)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ScoreForm &)> setTo60;
+    };
+    const Case cases[] = {
+        {"information dialog",
+         [this](ScoreForm &) {
+             driveDialog = [](QDialog &d) {
+                 auto *info = qobject_cast<FileInfoForm *>(&d);
+                 Control<QLineEdit>(*info, "TempoText")->setText(QStringLiteral("60"));
+                 info->Command1_Click();
+             };
+             main->RunCommand(QStringLiteral("mnu_fileInfo_Click"));
+         }},
+        {"typed into the tempo box",
+         [](ScoreForm &f) {
+             f.TempoText()->selectAll();
+             QTest::keyClicks(f.TempoText(), QStringLiteral("60"));
+         }},
+        {"the tempo box's arrows, past the later tempo",
+         [](ScoreForm &f) {
+             for (int i = 0; i < 60; ++i)
+                 f.UpDown1()->step(-1);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWithScore();
+        GrowToPages(1);
+        while (form->Score().MeasureCount < 4)
+            form->CallOperation(QStringLiteral("마디추가"), {});
+        form->Score().MeasureData[4].Tempo = 90;
+        for (int16_t m : {int16_t(1), int16_t(3)})
+            tavrino::model::PlaceElementInOrder(form->Score(),
+                                                tavrino::test::AppendNote(form->Score(), 1, m, 0.0f));
+        form->Score().ScoreModified = 0;
+        // When the note of measure 3 starts.
+        const auto noteStart = [this] {
+            tavrino::playback::PerformBuild built;
+            EXPECT_TRUE(tavrino::playback::BuildPerformance(form->Score(), form->View(),
+                                                            tavrino::playback::PlayMode::Export, 1, built));
+            for (const auto &e : built.PerformData)
+                if (e.Measure == 3 && e.Code == tavrino::model::SymNoteQuarter)
+                    return e.StartTime;
+            return -1;
+        };
+        const auto midiFile = [this](const QString &name) {
+            dialogAnswer = Path(name);
+            main->RunCommand(QStringLiteral("mnu_savemidi_Click"));
+            QFile f(dialogAnswer);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const int32_t startAt120 = noteStart();
+        const QByteArray fileAt120 = midiFile(QStringLiteral("at120.mid"));
+        ASSERT_GT(startAt120, 0);
+
+        c.setTo60(*form);
+        EXPECT_EQ(form->Score().FileInfo.Tempo, 60);
+        EXPECT_EQ(form->TempoText()->text(), QStringLiteral("60"));
+        std::vector<int16_t> tempos;
+        for (int m = 1; m <= 4; ++m)
+            tempos.push_back(form->Score().MeasureData[std::size_t(m)].Tempo);
+        EXPECT_EQ(tempos, (std::vector<int16_t>{60, 60, 60, 90}));
+        EXPECT_EQ(noteStart(), 2 * startAt120);
+        EXPECT_NE(midiFile(QStringLiteral("at60.mid")), fileAt120);
+        EXPECT_EQ(form->Score().ScoreModified, -1);
+        form->Score().ScoreModified = 0;
+        main->mdiArea()->closeAllSubWindows();
+    }
+}
+
+// The tempo box is an edit of its own: Undo gives the tempo back to the
+// score, its measures and the box.
+TEST_F(OutputCommandsTest, UndoTakesBackATempoTypedIntoTheTempoBox)
+{
+    StartWithScore();
+    while (form->Score().MeasureCount < 3)
+        form->CallOperation(QStringLiteral("마디추가"), {});
+    const tavrino::model::Score before = form->Score();
+    form->TempoText()->selectAll();
+    QTest::keyClicks(form->TempoText(), QStringLiteral("90"));
+    ASSERT_EQ(form->Score().MeasureData[3].Tempo, 90);
+    form->Undo();
+    EXPECT_EQ(form->Score().FileInfo, before.FileInfo);
+    EXPECT_EQ(form->Score().MeasureData, before.MeasureData);
+    EXPECT_EQ(form->TempoText()->text(), QStringLiteral("120"));
 }
 
 TEST_F(OutputCommandsTest, TextFontCommandSetsTheDefaultFontOnlyWhenConfirmed)
