@@ -30,6 +30,8 @@ struct LoginShowRequest
     QString dbServerAddress;
     QString webServerAddress;
     QString startupWebServer;
+    // The server text came over verified https (see OnlineSession).
+    bool serverTextVerified = false;
     // The main window's frame, which the login window is centred over (empty:
     // none).
     QRect ownerFrame;

@@ -65,6 +65,7 @@ bool LoginWindowProcess::Show()
     request.dbServerAddress = QString::fromStdString(server.DbServerAddress);
     request.webServerAddress = QString::fromStdString(server.WebServerAddress);
     request.startupWebServer = online::TheOnlineSession().StartupWebServer;
+    request.serverTextVerified = online::TheOnlineSession().ServerTextVerified;
     if (owner_)
         request.ownerFrame = owner_->window()->geometry();
     process_->write(online::EncodeShowRequest(request));

@@ -58,7 +58,7 @@ QString DefaultDbHost()
     return QSettings().value(QStringLiteral("Server/DefaultDbHost"), QStringLiteral("localhost")).toString();
 }
 
-QString FetchTextOverHttp(const QString &address, int timeoutMs)
+FetchedServerText FetchTextOverHttp(const QString &address, int timeoutMs)
 {
     if (address.isEmpty())
         return {};
@@ -78,13 +78,18 @@ QString FetchTextOverHttp(const QString &address, int timeoutMs)
     // Only network events run here: the window is not shown yet and no user
     // input may reach a half-built program.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    QString text;
-    if (reply->isFinished() && reply->error() == QNetworkReply::NoError)
-        text = QString::fromUtf8(reply->readAll());
-    else
+    FetchedServerText fetched;
+    if (reply->isFinished() && reply->error() == QNetworkReply::NoError) {
+        fetched.text = QString::fromUtf8(reply->readAll());
+        // Redirects never lead from https to http, and a certificate that
+        // fails the check ends the request with an error.
+        fetched.verified =
+            url.scheme() == QStringLiteral("https") && reply->url().scheme() == QStringLiteral("https");
+    } else {
         reply->abort();
+    }
     delete reply;
-    return text;
+    return fetched;
 }
 
 QString CadrelleMain::Caption()
@@ -147,10 +152,11 @@ void CadrelleMain::Delay(int ms)
 
 // ---------------------------------------------------------------- start-up
 
-void CadrelleMain::ApplyServerText(const QString &text)
+void CadrelleMain::ApplyServerText(const FetchedServerText &fetched)
 {
     ServerState &server = TheServerState();
-    const ServerTextInfo info = ParseServerText(text);
+    const ServerTextInfo info = ParseServerText(fetched.text);
+    online::TheOnlineSession().ServerTextVerified = fetched.verified;
     server.DbServerAddress = DefaultDbHost().toStdString();
     server.ServerHelloOk = info.hello ? 1 : 0;
     if (info.hello && info.hasDbKey) {

@@ -6,6 +6,13 @@
 
 namespace tavrino::shell {
 
+// What the start-up's fetch of the server text got.
+struct FetchedServerText
+{
+    QString text;          // "" on any failure
+    bool verified = false; // came over https from a server whose certificate was verified
+};
+
 // What the start-up takes from the server text.
 struct ServerTextInfo
 {

@@ -17,6 +17,7 @@ TEST(LoginChannel, RequestsAndReportsComeBackWholeWhateverTheyHold)
     request.dbServerAddress = QStringLiteral("db.example");
     request.webServerAddress = QStringLiteral("10.0.0.%1=2&x");
     request.startupWebServer = QStringLiteral("web.example");
+    request.serverTextVerified = true;
     request.ownerFrame = QRect(-4, 20, 1267, 990);
     const QByteArray line = EncodeShowRequest(request);
     EXPECT_TRUE(line.endsWith('\n'));

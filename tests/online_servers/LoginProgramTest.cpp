@@ -84,6 +84,7 @@ TEST_F(LoginProgram, ShowsTheWindowWithTheEditorsValuesAndReportsTheLogin)
     request.dbServerAddress = QStringLiteral("db.example");
     request.webServerAddress = QStringLiteral("web.example");
     request.startupWebServer = QStringLiteral("upload.example");
+    request.serverTextVerified = true;
     request.ownerFrame = QRect(100, 50, 1000, 800);
     host.Receive(tavrino::online::EncodeShowRequest(request));
 
@@ -96,6 +97,7 @@ TEST_F(LoginProgram, ShowsTheWindowWithTheEditorsValuesAndReportsTheLogin)
     EXPECT_EQ(TheServerState().ServerHelloOk, 1);
     EXPECT_EQ(TheServerState().DbServerAddress, "db.example");
     EXPECT_EQ(TheOnlineSession().StartupWebServer, QStringLiteral("upload.example"));
+    EXPECT_TRUE(TheOnlineSession().ServerTextVerified);
 
     ASSERT_TRUE(WaitFor([&] { return !sent.isEmpty(); }));
     ASSERT_EQ(sent.size(), 1);

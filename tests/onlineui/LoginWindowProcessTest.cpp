@@ -53,6 +53,7 @@ protected:
         server.MemberConfigPath = dir.filePath(QStringLiteral("member.cfg")).toStdString();
         server.MemberName = "guest";
         TheOnlineSession().StartupWebServer = QStringLiteral("web.example");
+        TheOnlineSession().ServerTextVerified = true;
         login.SetSettingsFile(dir.filePath(QStringLiteral("online.cfg")));
     }
 
@@ -103,6 +104,7 @@ TEST_F(LoginWindowProcessTest, TheReportedLoginBecomesTheEditorsOwn)
     EXPECT_EQ(request->dbServerAddress, QStringLiteral("db.example"));
     EXPECT_EQ(request->webServerAddress, QStringLiteral("web.example"));
     EXPECT_EQ(request->startupWebServer, QStringLiteral("web.example"));
+    EXPECT_TRUE(request->serverTextVerified);
 
     // The program ends with the editor's side of the channel.
     login.Close();

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "online/OnlineSession.h"
 #include "shell/ServerText.h"
 #include "shell/StartupChecks.h"
 #include "uibase/OpenFileState.h"
@@ -57,7 +58,9 @@ TEST(ServerText, KeysValuesAndPeerChecks)
 TEST_F(ShellTest, StartUpTakesServerAddressesAndShowsTheLogin)
 {
     serverText = QStringLiteral("WELCOME\r\nDBIP=  aaa\r\nWEBIP=bbb ccc");
+    serverTextVerified = true;
     Start();
+    EXPECT_TRUE(tavrino::online::TheOnlineSession().ServerTextVerified);
     EXPECT_EQ(tavrino::shell::TheServerState().DbServerAddress, "aaa");
     EXPECT_EQ(tavrino::shell::TheServerState().WebServerAddress, "bbb");
     EXPECT_EQ(tavrino::shell::TheServerState().ServerHelloOk, 1);
@@ -94,6 +97,7 @@ TEST_F(ShellTest, AnInvalidPeerKeepsTheDefaultDatabaseHost)
     EXPECT_EQ(tavrino::shell::TheServerState().DbServerAddress,
               tavrino::shell::DefaultDbHost().toStdString());
     EXPECT_EQ(tavrino::shell::TheServerState().WebServerAddress, "ok.example");
+    EXPECT_FALSE(tavrino::online::TheOnlineSession().ServerTextVerified);
     EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 
