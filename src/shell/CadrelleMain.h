@@ -273,8 +273,9 @@ extern const char *const kHandledProperty;
 // and the database host used when the server names none.
 QString ServerTextAddress();
 QString DefaultDbHost();
-// An HTTP get that gives up after timeoutMs; "" on any failure. Verified
-// when it came over https (a certificate that fails the check is a failure).
+// An HTTP get that gives up after timeoutMs; "" on any failure, and for a
+// text longer than kMaxServerTextBytes. Verified when it came over https
+// (a certificate that fails the check is a failure).
 FetchedServerText FetchTextOverHttp(const QString &address, int timeoutMs);
 
 } // namespace tavrino::shell
