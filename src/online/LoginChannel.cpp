@@ -8,6 +8,7 @@ namespace {
 
 constexpr char kShow[] = "show";
 constexpr char kLogin[] = "login";
+constexpr char kFailed[] = "failed";
 
 using Fields = QMap<QByteArray, QString>;
 
@@ -97,6 +98,19 @@ std::optional<LoginReport> DecodeLoginReport(const QByteArray &line)
     if (!fields || fields->value("user").isEmpty())
         return std::nullopt;
     return LoginReport{fields->value("user"), fields->value("access")};
+}
+
+QByteArray EncodeProgramFailure(const QString &reason)
+{
+    return Line(kFailed, {{"reason", reason}});
+}
+
+std::optional<QString> DecodeProgramFailure(const QByteArray &line)
+{
+    const auto fields = Read(line, kFailed);
+    if (!fields)
+        return std::nullopt;
+    return fields->value("reason");
 }
 
 QList<QByteArray> TakeLines(QByteArray &buffer)

@@ -57,6 +57,12 @@ QByteArray EncodeLoginReport(const LoginReport &login);
 // nullopt for a line that is no login (blank, unknown, malformed, no user id).
 std::optional<LoginReport> DecodeLoginReport(const QByteArray &line);
 
+// Login program to editor: it cannot show the login window and ends; reason
+// says why, for the editor's message.
+QByteArray EncodeProgramFailure(const QString &reason);
+// nullopt for a line that is no failure report.
+std::optional<QString> DecodeProgramFailure(const QByteArray &line);
+
 // Takes the complete lines (without their line feed) off the front of
 // buffer, leaving a partial last line for the next read.
 QList<QByteArray> TakeLines(QByteArray &buffer);

@@ -19,6 +19,8 @@ LoginWindowProcess::LoginWindowProcess(QWidget *owner) : QObject(owner), owner_(
 LoginWindowProcess::~LoginWindowProcess()
 {
     Close();
+    if (process_)
+        process_->disconnect(this);
 }
 
 bool LoginWindowProcess::Running() const
@@ -30,6 +32,7 @@ void LoginWindowProcess::Close()
 {
     if (!Running())
         return;
+    closing_ = true;
     process_->closeWriteChannel();
     if (!process_->waitForFinished(3000)) {
         process_->kill();
@@ -45,10 +48,13 @@ bool LoginWindowProcess::Show()
     if (!Running()) {
         delete process_;
         pending_.clear();
+        closing_ = false;
+        failure_.clear();
         process_ = new QProcess(this);
         // The browser's messages reach the terminal as they did in-process.
         process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         connect(process_, &QProcess::readyReadStandardOutput, this, &LoginWindowProcess::ReadReports);
+        connect(process_, &QProcess::finished, this, &LoginWindowProcess::Ended);
         process_->start(program_, arguments_);
         if (!process_->waitForStarted(10000)) {
             platform::MsgBox(QStringLiteral("로그인 창을 열 수 없습니다: ") + program_ +
@@ -75,9 +81,25 @@ bool LoginWindowProcess::Show()
 void LoginWindowProcess::ReadReports()
 {
     pending_ += process_->readAllStandardOutput();
-    for (const QByteArray &line : online::TakeLines(pending_))
+    for (const QByteArray &line : online::TakeLines(pending_)) {
         if (const auto login = online::DecodeLoginReport(line))
             TakeLogin(*login);
+        else if (const auto failure = online::DecodeProgramFailure(line))
+            failure_ = *failure;
+    }
+}
+
+void LoginWindowProcess::Ended(int exitCode, QProcess::ExitStatus status)
+{
+    if (closing_)
+        return;
+    QString why = failure_;
+    if (why.isEmpty())
+        why = status == QProcess::CrashExit ? QStringLiteral("비정상 종료, 신호 %1").arg(exitCode)
+                                            : QStringLiteral("종료 코드 %1").arg(exitCode);
+    platform::MsgBox(QStringLiteral("로그인 프로그램이 끝났습니다 (") + why +
+                         QStringLiteral(")\r\n로그인 창을 다시 열면 프로그램을 다시 시작합니다"),
+                     platform::MsgButtons::Ok, QStringLiteral("로그인"), platform::MsgIcon::Warning, owner_);
 }
 
 void LoginWindowProcess::TakeLogin(const online::LoginReport &login)

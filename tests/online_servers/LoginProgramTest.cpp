@@ -7,6 +7,7 @@
 #include "online/OnlineSession.h"
 #include "online_servers/LocalServers.h"
 #include "onlineui/LoginWindowProcess.h"
+#include "platform/MessageBox.h"
 #include "uibase/ServerState.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using tavrino::online::TheOnlineSession;
 using tavrino::shell::TheServerState;
@@ -137,5 +139,37 @@ TEST_F(LoginProgram, TheEditorTakesOnlyTheLoginsOfTheMemberSite)
 
     // The program ends when the editor closes its input.
     login.Close();
+    EXPECT_FALSE(login.Running());
+}
+
+TEST_F(LoginProgram, AnEngineThatWillNotStartIsSaid)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the engine refuses to start only as root";
+    MemberSite(QStringLiteral("info.html"));
+    auto &server = TheServerState();
+    server.ServerHelloOk = 1;
+    server.DbServerOk = 1;
+    server.MemberConfigPath = memberFile.toStdString();
+
+    // Started as the editor starts it as root, without the tests' switch.
+    const char *const switches[] = {"QTWEBENGINE_DISABLE_SANDBOX", "QTWEBENGINE_CHROMIUM_FLAGS"};
+    QList<std::optional<QByteArray>> saved;
+    for (const char *name : switches) {
+        saved << (qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        qunsetenv(name);
+    }
+    tavrino::platform::MsgRecorder boxes;
+    tavrino::shell::LoginWindowProcess login;
+    login.SetSettingsFile(settingsFile);
+    const bool started = login.Show();
+    for (qsizetype i = 0; i < saved.size(); ++i)
+        if (saved[i])
+            qputenv(switches[i], *saved[i]);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(WaitFor([&] { return !boxes.boxes().isEmpty(); }));
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith(
+        QStringLiteral("로그인 프로그램이 끝났습니다 (브라우저 엔진이 시작을 거부했습니다: ")))
+        << boxes.boxes()[0].text.toStdString();
     EXPECT_FALSE(login.Running());
 }
