@@ -49,6 +49,10 @@ struct LoginReport
     bool operator==(const LoginReport &) const = default;
 };
 
+// The longest line either side takes. A show request or a login report is a
+// few hundred bytes; a longer line means the other side is broken.
+inline constexpr qsizetype kMaxLineBytes = 64 * 1024;
+
 QByteArray EncodeShowRequest(const LoginShowRequest &request);
 // nullopt for a line that is no show request: the reader skips it.
 std::optional<LoginShowRequest> DecodeShowRequest(const QByteArray &line);

@@ -11,6 +11,16 @@
 
 namespace tavrino::shell {
 
+namespace {
+
+QString TooLong()
+{
+    return QStringLiteral("응답 한 줄이 %1 KiB를 넘어 잘못된 프로그램으로 보고 끝냈습니다")
+        .arg(online::kMaxLineBytes / 1024);
+}
+
+} // namespace
+
 LoginWindowProcess::LoginWindowProcess(QWidget *owner) : QObject(owner), owner_(owner)
 {
     program_ = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tavrino-login"));
@@ -80,13 +90,27 @@ bool LoginWindowProcess::Show()
 
 void LoginWindowProcess::ReadReports()
 {
+    // Each read takes what the pipe holds, so the buffer stays within a line's
+    // limit and one pipe's worth.
     pending_ += process_->readAllStandardOutput();
     for (const QByteArray &line : online::TakeLines(pending_)) {
+        if (line.size() > online::kMaxLineBytes)
+            return EndBroken(TooLong());
         if (const auto login = online::DecodeLoginReport(line))
             TakeLogin(*login);
         else if (const auto failure = online::DecodeProgramFailure(line))
             failure_ = *failure;
     }
+    if (pending_.size() > online::kMaxLineBytes)
+        EndBroken(TooLong());
+}
+
+void LoginWindowProcess::EndBroken(const QString &reason)
+{
+    failure_ = reason;
+    pending_.clear();
+    process_->closeReadChannel(QProcess::StandardOutput);
+    process_->kill();
 }
 
 void LoginWindowProcess::Ended(int exitCode, QProcess::ExitStatus status)

@@ -44,7 +44,8 @@ public:
     // when it is not running; false (and nothing shown) while the database
     // server is unknown or when the program cannot start (said in a message).
     // A program that ends unasked, at start-up or later, is said in a message
-    // with its reason: what it reported, its exit status or its signal.
+    // with its reason: what it reported, its exit status or its signal. One
+    // that writes a line longer than online::kMaxLineBytes is ended as broken.
     bool Show();
     // Closes the program's input, on which it ends (with its database
     // connection); waits a moment for that. An end asked for is not reported.
@@ -61,6 +62,8 @@ signals:
 
 private:
     void ReadReports();
+    // Ends a program that broke the channel's rules.
+    void EndBroken(const QString &reason);
     void Ended(int exitCode, QProcess::ExitStatus status);
 
     QWidget *owner_;
@@ -71,7 +74,7 @@ private:
     QByteArray pending_;
     // The editor asked the program to end.
     bool closing_ = false;
-    // Why the program ends, as it reported.
+    // Why the program ends, as it reported or as the editor found.
     QString failure_;
 };
 

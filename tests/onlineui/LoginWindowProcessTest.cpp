@@ -159,6 +159,10 @@ TEST_F(LoginWindowProcessTest, AProgramThatEndsUnaskedIsSaidWithItsReason)
         {"the reason it reported",
          "printf 'failed\\treason=%s\\n' '%EB%B8%8C%EB%9D%BC%EC%9A%B0%EC%A0%80'; exit 1",
          QStringLiteral("브라우저")},
+        // 8 MB without a line feed: the editor holds no more than a line's
+        // limit of it and ends the program.
+        {"a line without end", "head -c 8000000 /dev/zero | tr '\\0' x; cat >/dev/null",
+         QStringLiteral("응답 한 줄이 64 KiB를 넘어 잘못된 프로그램으로 보고 끝냈습니다")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
