@@ -3,6 +3,7 @@
 // is shown and talks to it over standard input and output
 // (online/LoginChannel.h); it ends when its input closes, that is when the
 // editor ends. Only this program loads the browser engine.
+#include "loginui/BrowserEngineCheck.h"
 #include "loginui/LoginWindowHost.h"
 #include "online/LoginChannel.h"
 #include "online/ScoreDatabase.h"
@@ -31,6 +32,15 @@ void WriteAll(const QByteArray &line)
 
 int main(int argc, char *argv[])
 {
+    // The engine would end this program at its first window, unheard: say why
+    // to the editor instead. Its sandbox stays on, for it shows pages of the
+    // network.
+    if (const auto refusal = tavrino::shell::BrowserEngineRefusal(
+            tavrino::shell::CurrentProcessIds(), qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"),
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))) {
+        WriteAll(tavrino::online::EncodeProgramFailure(*refusal));
+        return 2;
+    }
     // The browser's pages share the GL context; the attribute must be set
     // before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

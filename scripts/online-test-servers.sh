@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts or stops the throw-away servers of the online tests: a PostgreSQL
-# server listening only on a socket in a temporary folder, and an FTPS server
-# and the member web pages on loopback, with a freshly made certificate and
-# random passwords. The test programs read what they need from <env-file>.
+# server on a socket in a temporary folder and with TLS on loopback, an FTPS
+# server, and the member web pages over HTTP and HTTPS on loopback, with a
+# freshly made certificate and random passwords. The test programs read what
+# they need from <env-file>.
 #
 #   scripts/online-test-servers.sh start|stop <env-file>
 set -euo pipefail
@@ -35,19 +36,29 @@ start() {
   chmod 755 "$state"
   cd "$state"
 
-  # Database: owner password on a socket only, no TCP port.
+  # One certificate for every server, valid for 127.0.0.1 and localhost only.
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost \
+    -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" -keyout key.pem -out cert.pem 2>/dev/null
+  chmod 600 key.pem
+
+  # Database: owner password, on a socket and with TLS on loopback. It also
+  # listens on 127.0.0.2, which its certificate does not name.
   mkdir -p pg
+  cp cert.pem pg/server.crt
+  cp key.pem pg/server.key
+  pgport=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   dbpass=$(openssl rand -hex 16)
   printf '%s\n' "$dbpass" >pg/pwfile
   [ "$(id -u)" -ne 0 ] || chown -R nobody pg
   as_pg "$pgbin/initdb" -D "$state/pg/data" -U tavrino --pwfile="$state/pg/pwfile" -A scram-sha-256 \
     -E UTF8 --locale=C -N >"$state/initdb.log" 2>&1 || { cat "$state/initdb.log"; exit 1; }
   rm -f pg/pwfile
+  pgtls="-c ssl=on -c ssl_cert_file=$state/pg/server.crt -c ssl_key_file=$state/pg/server.key"
   as_pg "$pgbin/pg_ctl" -D "$state/pg/data" -l "$state/pg/log" -w -t 30 \
-    -o "-c listen_addresses= -k $state/pg -p 5432 -c fsync=off" start >/dev/null
+    -o "-c listen_addresses=127.0.0.1,127.0.0.2 -k $state/pg -p $pgport -c fsync=off $pgtls" start >/dev/null
   export PGPASSWORD=$dbpass
-  "$pgbin/psql" -qX -h "$state/pg" -U tavrino -d postgres -c 'CREATE DATABASE tavrino' >/dev/null
-  "$pgbin/psql" -qX -h "$state/pg" -U tavrino -d tavrino -v ON_ERROR_STOP=1 >/dev/null <<'SQL'
+  "$pgbin/psql" -qX -h "$state/pg" -p "$pgport" -U tavrino -d postgres -c 'CREATE DATABASE tavrino' >/dev/null
+  "$pgbin/psql" -qX -h "$state/pg" -p "$pgport" -U tavrino -d tavrino -v ON_ERROR_STOP=1 >/dev/null <<'SQL'
 CREATE TABLE "악보테이블" (
   "악보고유번호" serial PRIMARY KEY,
   "작성자아이디" text, "타이틀" text, "서브타이틀" text, "작곡가코드" text, "작곡자" text,
@@ -59,8 +70,6 @@ SQL
   # FTPS: one account with the three folders, one whose MIDI folder is missing
   # (its MIDI transfers are refused), and three whose server misbehaves during
   # uploads (tests/online_servers/ftps_and_site.py): staller, dropper, racer.
-  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost \
-    -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" -keyout key.pem -out cert.pem 2>/dev/null
   ftppass=$(openssl rand -hex 16)
   mkdir -p ftp/refuser/wwwroot/musicdata/{kvt,mp3} site
   : >accounts
@@ -69,8 +78,8 @@ SQL
     printf '%s %s %s\n' "$user" "$ftppass" "$state/ftp/$user" >>accounts
   done
   printf 'refuser %s %s\n' "$ftppass" "$state/ftp/refuser" >>accounts
-  chmod 600 accounts key.pem
-  cp "$here"/tests/online_servers/*.html site/
+  chmod 600 accounts
+  cp "$here"/tests/online_servers/*.html "$here"/tests/online_servers/*.txt site/
   /usr/bin/python3 "$here/tests/online_servers/ftps_and_site.py" "$state" >"$state/ftp.log" 2>&1 &
   echo $! >ftp.pid
   for _ in $(seq 100); do [ -f ports ] && break; sleep 0.1; done
@@ -87,6 +96,7 @@ SQL
   {
     echo "STATE_DIR=$state"
     echo "PG_SOCKET_DIR=$state/pg"
+    echo "PG_PORT=$pgport"
     echo "PG_USER=tavrino"
     echo "PG_PASSWORD=$dbpass"
     echo "PG_DB=tavrino"
@@ -95,7 +105,7 @@ SQL
     echo "FTP_ROOT=$state/ftp/member"
     echo "FTP_REFUSER_ROOT=$state/ftp/refuser"
     echo "FTP_HOMES=$state/ftp"
-    echo "FTP_CA=$state/cert.pem"
+    echo "SERVER_CA=$state/cert.pem"
     echo "DISPLAY_FOR_TESTS=$display"
   } >"$envfile"
 }

@@ -26,6 +26,7 @@ void LoginWindowHost::Receive(const QByteArray &line)
     server.WebServerAddress = request->webServerAddress.toStdString();
     server.MemberConfigPath = request->memberFile.toStdString();
     online::TheOnlineSession().StartupWebServer = request->startupWebServer;
+    online::TheOnlineSession().ServerTextVerified = request->serverTextVerified;
     // Read at each showing, as the editor did, so that a changed file counts.
     form_.SetSettings(online::LoadOnlineSettings(request->settingsFile));
     form_.SetOwnerFrame(request->ownerFrame);

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QThread>
 #include <QTime>
 #include <QVBoxLayout>
@@ -156,6 +157,20 @@ void UploadForm::Command2_Click()
 void UploadForm::Command1_Click()
 {
     const ServerState &server = TheServerState();
+    // A host left empty comes from the server text, which may name any host
+    // unless it came over https from a verified server: the passwords go there.
+    QStringList unnamed;
+    if (settings_.dbHost.isEmpty())
+        unnamed << QStringLiteral("[database]");
+    if (settings_.ftpHost.isEmpty())
+        unnamed << QStringLiteral("[ftp]");
+    if (!unnamed.isEmpty() && !online::TheOnlineSession().ServerTextVerified) {
+        Say(QStringLiteral("서버 정보를 인증된 https로 받지 못해 서버 주소를 믿을 수 없습니다\r\n"
+                           "online.cfg의 ") +
+                unnamed.join(QStringLiteral(", ")) + QStringLiteral(" 항목에 host를 적어 주시기 바랍니다"),
+            this);
+        return;
+    }
     online::FtpEndpoint ftp;
     ftp.host = settings_.ftpHost.isEmpty() ? online::TheOnlineSession().StartupWebServer : settings_.ftpHost;
     if (ftp.host.size() < 2 || !online::IsPlainHost(ftp.host)) {
@@ -216,7 +231,12 @@ void UploadForm::Command1_Click()
         const WaitPointer wait;
         const online::DbEndpoint db{
             settings_.dbHost.isEmpty() ? QString::fromStdString(server.DbServerAddress) : settings_.dbHost,
-            settings_.dbPort, settings_.dbName, settings_.dbUser, settings_.dbPassword};
+            settings_.dbPort,
+            settings_.dbName,
+            settings_.dbUser,
+            settings_.dbPassword,
+            settings_.dbPlain,
+            settings_.dbCaFile};
         QString error;
         // The connection comes first, so that an unreachable database sends nothing.
         if (!online::OpenDbConnection(db, &error))

@@ -33,9 +33,11 @@ public:
     bool Form_Load();
 
     void Command2_Click();
-    // Checks, sends every file, then inserts the row. A name already on the
-    // server refuses the registration; a failed transfer takes back the
-    // files it stored and inserts nothing.
+    // Checks, sends every file, then inserts the row. A server host left
+    // empty in the settings is refused unless the server text that names it
+    // came over verified https. A name already on the server refuses the
+    // registration; a failed transfer takes back the files it stored and
+    // inserts nothing.
     void Command1_Click();
 
 private:

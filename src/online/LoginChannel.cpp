@@ -8,6 +8,7 @@ namespace {
 
 constexpr char kShow[] = "show";
 constexpr char kLogin[] = "login";
+constexpr char kFailed[] = "failed";
 
 using Fields = QMap<QByteArray, QString>;
 
@@ -60,6 +61,7 @@ QByteArray EncodeShowRequest(const LoginShowRequest &r)
                  {"db-server", r.dbServerAddress},
                  {"web-server", r.webServerAddress},
                  {"startup-web-server", r.startupWebServer},
+                 {"server-text-verified", Flag(r.serverTextVerified)},
                  {"owner-frame",
                   QStringLiteral("%1 %2 %3 %4").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())}});
 }
@@ -78,6 +80,7 @@ std::optional<LoginShowRequest> DecodeShowRequest(const QByteArray &line)
     r.dbServerAddress = f.value("db-server");
     r.webServerAddress = f.value("web-server");
     r.startupWebServer = f.value("startup-web-server");
+    r.serverTextVerified = f.value("server-text-verified") == QStringLiteral("1");
     const QStringList frame = f.value("owner-frame").split(u' ', Qt::SkipEmptyParts);
     if (frame.size() == 4)
         r.ownerFrame = QRect(frame[0].toInt(), frame[1].toInt(), frame[2].toInt(), frame[3].toInt());
@@ -95,6 +98,19 @@ std::optional<LoginReport> DecodeLoginReport(const QByteArray &line)
     if (!fields || fields->value("user").isEmpty())
         return std::nullopt;
     return LoginReport{fields->value("user"), fields->value("access")};
+}
+
+QByteArray EncodeProgramFailure(const QString &reason)
+{
+    return Line(kFailed, {{"reason", reason}});
+}
+
+std::optional<QString> DecodeProgramFailure(const QByteArray &line)
+{
+    const auto fields = Read(line, kFailed);
+    if (!fields)
+        return std::nullopt;
+    return fields->value("reason");
 }
 
 QList<QByteArray> TakeLines(QByteArray &buffer)

@@ -30,6 +30,8 @@ struct LoginShowRequest
     QString dbServerAddress;
     QString webServerAddress;
     QString startupWebServer;
+    // The server text came over verified https (see OnlineSession).
+    bool serverTextVerified = false;
     // The main window's frame, which the login window is centred over (empty:
     // none).
     QRect ownerFrame;
@@ -47,6 +49,10 @@ struct LoginReport
     bool operator==(const LoginReport &) const = default;
 };
 
+// The longest line either side takes. A show request or a login report is a
+// few hundred bytes; a longer line means the other side is broken.
+inline constexpr qsizetype kMaxLineBytes = 64 * 1024;
+
 QByteArray EncodeShowRequest(const LoginShowRequest &request);
 // nullopt for a line that is no show request: the reader skips it.
 std::optional<LoginShowRequest> DecodeShowRequest(const QByteArray &line);
@@ -54,6 +60,12 @@ std::optional<LoginShowRequest> DecodeShowRequest(const QByteArray &line);
 QByteArray EncodeLoginReport(const LoginReport &login);
 // nullopt for a line that is no login (blank, unknown, malformed, no user id).
 std::optional<LoginReport> DecodeLoginReport(const QByteArray &line);
+
+// Login program to editor: it cannot show the login window and ends; reason
+// says why, for the editor's message.
+QByteArray EncodeProgramFailure(const QString &reason);
+// nullopt for a line that is no failure report.
+std::optional<QString> DecodeProgramFailure(const QByteArray &line);
 
 // Takes the complete lines (without their line feed) off the front of
 // buffer, leaving a partial last line for the next read.

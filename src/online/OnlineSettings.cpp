@@ -17,6 +17,11 @@ QString Text(const QSettings &s, const char *key)
     return s.value(QLatin1String(key)).toString().trimmed();
 }
 
+bool Flag(const QSettings &s, const char *key)
+{
+    return Text(s, key).compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+}
+
 int Port(const QSettings &s, const char *key, int fallback)
 {
     bool ok = false;
@@ -49,11 +54,13 @@ OnlineSettings LoadOnlineSettings(const QString &path)
     out.dbName = Text(s, "database/name");
     out.dbUser = Text(s, "database/user");
     out.dbPassword = s.value(QStringLiteral("database/password")).toString();
+    out.dbPlain = Flag(s, "database/plain");
+    out.dbCaFile = Text(s, "database/ca_file");
     out.ftpHost = Text(s, "ftp/host");
     out.ftpPort = Port(s, "ftp/port", out.ftpPort);
     out.ftpUser = Text(s, "ftp/user");
     out.ftpPassword = s.value(QStringLiteral("ftp/password")).toString();
-    out.ftpPlain = Text(s, "ftp/plain").compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+    out.ftpPlain = Flag(s, "ftp/plain");
     out.ftpCaFile = Text(s, "ftp/ca_file");
     return out;
 }

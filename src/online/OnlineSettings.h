@@ -14,15 +14,22 @@ struct OnlineSettings
     // and by the login button; logins are accepted only from this site.
     QUrl memberInfoPage;
 
-    // [database]: empty host means the database server named at start-up.
+    // [database]: empty host means the database server named at start-up,
+    // when its server text came over verified https. A host beginning with
+    // "/" is the folder of a local server's socket. Over the network TLS is
+    // required unless plain=true, with the certificate and host name checked.
     QString dbHost;
     int dbPort = 5432;
     QString dbName;
     QString dbUser;
     QString dbPassword;
+    bool dbPlain = false;
+    // A certificate file trusted besides the system's, e.g. the server's own.
+    QString dbCaFile;
 
-    // [ftp]: empty host means the web server named at start-up (never the
-    // address a login page reports). TLS is required unless plain=true.
+    // [ftp]: empty host means the web server named at start-up, when its
+    // server text came over verified https (never the address a login page
+    // reports). TLS is required unless plain=true.
     QString ftpHost;
     int ftpPort = 21;
     QString ftpUser;

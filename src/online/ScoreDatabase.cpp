@@ -3,7 +3,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryFile>
 #include <QVariant>
+#include <optional>
 
 namespace tavrino::online {
 
@@ -24,7 +28,57 @@ QString Message(const QSqlError &e)
     return text.isEmpty() ? QStringLiteral("알 수 없는 데이터베이스 오류") : text;
 }
 
+bool Fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// A value of the driver's option text, quoted as libpq reads it. The driver
+// turns every ";" of that text into a blank, so a value holding one cannot
+// be passed unchanged.
+std::optional<QString> OptionValue(QString value)
+{
+    if (value.contains(u';'))
+        return std::nullopt;
+    value.replace(u'\\', QStringLiteral("\\\\"));
+    value.replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + value + u'\'';
+}
+
+// The authorities the server's certificate may come from, the system's and
+// caFile's, written to file: libpq takes them as one file, and names no
+// system store of its own before version 16.
+bool WriteTrustedRoots(const QString &caFile, QTemporaryFile &file, QString *error)
+{
+    QList<QSslCertificate> roots = QSslConfiguration::systemCaCertificates();
+    if (!caFile.isEmpty()) {
+        const QList<QSslCertificate> own =
+            QSslCertificate::fromPath(caFile, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+        if (own.isEmpty())
+            return Fail(error,
+                        QStringLiteral("데이터베이스 인증서 파일(ca_file)에서 인증서를 읽을 수 없습니다: ") +
+                            caFile);
+        roots += own;
+    }
+    if (roots.isEmpty())
+        return Fail(error, QStringLiteral("데이터베이스 서버를 확인할 인증서가 없습니다"));
+    if (!file.open())
+        return Fail(error, QStringLiteral("인증서 목록을 만들 수 없습니다: ") + file.errorString());
+    for (const QSslCertificate &c : roots)
+        file.write(c.toPem());
+    if (!file.flush())
+        return Fail(error, QStringLiteral("인증서 목록을 만들 수 없습니다: ") + file.errorString());
+    return true;
+}
+
 } // namespace
+
+bool IsSocketFolder(const QString &host)
+{
+    return host.startsWith(u'/');
+}
 
 bool OpenDbConnection(const DbEndpoint &endpoint, QString *error)
 {
@@ -32,6 +86,20 @@ bool OpenDbConnection(const DbEndpoint &endpoint, QString *error)
         if (QSqlDatabase::database(kConnectionName, false).isOpen())
             return true;
         QSqlDatabase::removeDatabase(kConnectionName);
+    }
+    // A local socket needs no TLS; over the network the server must show a
+    // trusted certificate for its host name before the password is sent.
+    QString options = QStringLiteral("connect_timeout=10");
+    QTemporaryFile roots;
+    if (endpoint.plain) {
+        options += QStringLiteral(";sslmode=disable");
+    } else if (!IsSocketFolder(endpoint.host)) {
+        if (!WriteTrustedRoots(endpoint.caFile, roots, error))
+            return false;
+        const std::optional<QString> rootsValue = OptionValue(roots.fileName());
+        if (!rootsValue)
+            return Fail(error, QStringLiteral("인증서 목록의 경로를 쓸 수 없습니다: ") + roots.fileName());
+        options += QStringLiteral(";sslmode=verify-full;sslrootcert=") + *rootsValue;
     }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kConnectionName);
@@ -44,7 +112,7 @@ bool OpenDbConnection(const DbEndpoint &endpoint, QString *error)
             db.setDatabaseName(endpoint.name);
             db.setUserName(endpoint.user);
             db.setPassword(endpoint.password);
-            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            db.setConnectOptions(options);
             if (db.open())
                 return true;
             if (error)

@@ -4,14 +4,24 @@
 
 namespace tavrino::online {
 
+// One database server and account. A host beginning with "/" is the folder
+// of a local server's socket. Over the network the connection is TLS,
+// refused without it unless plain is set (then no TLS at all, as for FTP);
+// the server's certificate must come from the system's authorities or
+// caFile, and must name host.
 struct DbEndpoint
 {
-    QString host; // a host name, or the folder of a local server's socket
+    QString host;
     int port = 5432;
     QString name;
     QString user;
     QString password;
+    bool plain = false;
+    QString caFile;
 };
+
+// Whether host names the folder of a local server's socket.
+bool IsSocketFolder(const QString &host);
 
 // One registered score: a row of the server's score table.
 struct ScoreRecord
@@ -28,7 +38,9 @@ struct ScoreRecord
 };
 
 // Opens the process-wide database connection unless it is open already.
-// On failure returns false and puts the driver's message (no password) into error.
+// On failure returns false and puts the reason (the driver's message, no
+// password) into error; a ca_file that holds no certificate is refused before
+// anything is sent.
 bool OpenDbConnection(const DbEndpoint &endpoint, QString *error);
 
 // Closes the process-wide connection; a connection never opened is fine.

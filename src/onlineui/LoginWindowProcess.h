@@ -4,10 +4,10 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
-class QProcess;
 class QWidget;
 
 namespace tavrino::shell {
@@ -43,9 +43,12 @@ public:
     // Shows the login window and opens the member site, starting the program
     // when it is not running; false (and nothing shown) while the database
     // server is unknown or when the program cannot start (said in a message).
+    // A program that ends unasked, at start-up or later, is said in a message
+    // with its reason: what it reported, its exit status or its signal. One
+    // that writes a line longer than online::kMaxLineBytes is ended as broken.
     bool Show();
     // Closes the program's input, on which it ends (with its database
-    // connection); waits a moment for that.
+    // connection); waits a moment for that. An end asked for is not reported.
     void Close();
     bool Running() const;
 
@@ -59,6 +62,9 @@ signals:
 
 private:
     void ReadReports();
+    // Ends a program that broke the channel's rules.
+    void EndBroken(const QString &reason);
+    void Ended(int exitCode, QProcess::ExitStatus status);
 
     QWidget *owner_;
     QString settingsFile_;
@@ -66,6 +72,10 @@ private:
     QStringList arguments_;
     QProcess *process_ = nullptr;
     QByteArray pending_;
+    // The editor asked the program to end.
+    bool closing_ = false;
+    // Why the program ends, as it reported or as the editor found.
+    QString failure_;
 };
 
 } // namespace tavrino::shell

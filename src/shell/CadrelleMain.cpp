@@ -58,7 +58,7 @@ QString DefaultDbHost()
     return QSettings().value(QStringLiteral("Server/DefaultDbHost"), QStringLiteral("localhost")).toString();
 }
 
-QString FetchTextOverHttp(const QString &address, int timeoutMs)
+FetchedServerText FetchTextOverHttp(const QString &address, int timeoutMs)
 {
     if (address.isEmpty())
         return {};
@@ -69,22 +69,43 @@ QString FetchTextOverHttp(const QString &address, int timeoutMs)
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
     QNetworkReply *reply = nam.get(request);
+    // The text is taken as it comes and no more than the limit is held: a
+    // server that streams would otherwise fill the memory until the timeout.
+    reply->setReadBufferSize(kMaxServerTextBytes + 1);
+    QByteArray body;
+    bool tooLong = false;
     QEventLoop loop;
+    const auto take = [&] {
+        body += reply->read(kMaxServerTextBytes + 1 - body.size());
+        if (body.size() > kMaxServerTextBytes) {
+            tooLong = true;
+            loop.quit();
+        }
+    };
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(timeoutMs);
     // Only network events run here: the window is not shown yet and no user
     // input may reach a half-built program.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    QString text;
-    if (reply->isFinished() && reply->error() == QNetworkReply::NoError)
-        text = QString::fromUtf8(reply->readAll());
-    else
+    FetchedServerText fetched;
+    if (!tooLong && reply->isFinished() && reply->error() == QNetworkReply::NoError) {
+        take();
+        if (!tooLong) {
+            fetched.text = QString::fromUtf8(body);
+            // Redirects never lead from https to http, and a certificate that
+            // fails the check ends the request with an error.
+            fetched.verified =
+                url.scheme() == QStringLiteral("https") && reply->url().scheme() == QStringLiteral("https");
+        }
+    }
+    if (!reply->isFinished())
         reply->abort();
     delete reply;
-    return text;
+    return fetched;
 }
 
 QString CadrelleMain::Caption()
@@ -147,10 +168,11 @@ void CadrelleMain::Delay(int ms)
 
 // ---------------------------------------------------------------- start-up
 
-void CadrelleMain::ApplyServerText(const QString &text)
+void CadrelleMain::ApplyServerText(const FetchedServerText &fetched)
 {
     ServerState &server = TheServerState();
-    const ServerTextInfo info = ParseServerText(text);
+    const ServerTextInfo info = ParseServerText(fetched.text);
+    online::TheOnlineSession().ServerTextVerified = fetched.verified;
     server.DbServerAddress = DefaultDbHost().toStdString();
     server.ServerHelloOk = info.hello ? 1 : 0;
     if (info.hello && info.hasDbKey) {

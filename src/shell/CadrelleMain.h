@@ -3,6 +3,7 @@
 #include "model/CopyPaste.h"
 #include "model/Records.h"
 #include "platform/MidiOut.h"
+#include "shell/ServerText.h"
 #include "uibase/MainWindowLink.h"
 #include "uibase/ModalRunner.h"
 
@@ -54,9 +55,10 @@ public:
     // ---- Replaceable parts (tests and later subsystems set them before MDIForm_Load).
     // Creates an empty score window; nullptr (or no factory) creates none.
     std::function<ScoreWindow *()> CreateScoreWindow;
-    // Returns the server text ("" on any failure). Default: an HTTP get of the
-    // address in the settings with a timeout; no address, no fetch.
-    std::function<QString()> FetchServerText;
+    // Returns the server text ("" on any failure) and whether it came over
+    // verified https. Default: an HTTP get of the address in the settings
+    // with a timeout; no address, no fetch.
+    std::function<FetchedServerText()> FetchServerText;
     // Shows a dialog modal and returns when it has closed. Default: exec().
     ModalRunner RunModal;
     // Loads and shows the login window (modeless, in the login program).
@@ -239,7 +241,7 @@ private:
     void BuildMenus();
     void BuildControllerMenu();
     void MDIForm_Unload();
-    void ApplyServerText(const QString &text);
+    void ApplyServerText(const FetchedServerText &fetched);
     void ReadOrCreateMemberFile();
     ScoreWindow *NewScoreWindow();
     void OpenInNewWindow(int16_t index);
@@ -271,7 +273,9 @@ extern const char *const kHandledProperty;
 // and the database host used when the server names none.
 QString ServerTextAddress();
 QString DefaultDbHost();
-// An HTTP get that gives up after timeoutMs; "" on any failure.
-QString FetchTextOverHttp(const QString &address, int timeoutMs);
+// An HTTP get that gives up after timeoutMs; "" on any failure, and for a
+// text longer than kMaxServerTextBytes. Verified when it came over https
+// (a certificate that fails the check is a failure).
+FetchedServerText FetchTextOverHttp(const QString &address, int timeoutMs);
 
 } // namespace tavrino::shell

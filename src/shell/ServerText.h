@@ -6,6 +6,17 @@
 
 namespace tavrino::shell {
 
+// The longest server text taken: it holds a greeting and two host names, so
+// a longer one is no server text and counts as a failed fetch.
+inline constexpr qsizetype kMaxServerTextBytes = 64 * 1024;
+
+// What the start-up's fetch of the server text got.
+struct FetchedServerText
+{
+    QString text;          // "" on any failure
+    bool verified = false; // came over https from a server whose certificate was verified
+};
+
 // What the start-up takes from the server text.
 struct ServerTextInfo
 {

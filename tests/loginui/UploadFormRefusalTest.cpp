@@ -26,7 +26,7 @@ protected:
     {
         tavrino::shell::TheServerState().ServerHelloOk = 1;
         tavrino::shell::TheServerState().DbServerAddress = "localhost";
-        TheOnlineSession() = {QStringLiteral("abc"), QStringLiteral("127.0.0.1")};
+        TheOnlineSession() = {QStringLiteral("abc"), QStringLiteral("127.0.0.1"), true};
         previous = SetMsgHook([this](const MsgRequest &r) {
             boxes.append(r);
             return r.text.contains(QStringLiteral("제외하고")) ? companionAnswer : MsgAnswer::Yes;
@@ -127,4 +127,45 @@ TEST_F(UploadRefusals, AnUnreachableDatabaseSendsNothing)
     EXPECT_EQ(boxes[1].title, QStringLiteral("확인"));
     EXPECT_TRUE(boxes[2].text.startsWith(QStringLiteral("오류가 생겨서 등록 할 수 없습니다 \r\n")));
     EXPECT_FALSE(boxes[2].text.contains(QStringLiteral("파일 전송실패")));
+}
+
+TEST_F(UploadRefusals, AnEmptyHostIsTakenOnlyFromAServerTextOverVerifiedHttps)
+{
+    ASSERT_TRUE(form.Form_Load());
+    const QString socket = form.Settings().dbHost;
+    const QString refusal =
+        QStringLiteral("서버 정보를 인증된 https로 받지 못해 서버 주소를 믿을 수 없습니다\r\nonline.cfg의 ");
+    const QString ending = QStringLiteral(" 항목에 host를 적어 주시기 바랍니다");
+    const QString ask = QStringLiteral("정보를 등록하시겠습니까?");
+    struct Case
+    {
+        const char *what;
+        QString dbHost;
+        QString ftpHost;
+        bool verified;
+        QString first;
+    };
+    const Case cases[] = {
+        {"both empty", QString(), QString(), false, refusal + QStringLiteral("[database], [ftp]") + ending},
+        {"database empty", QString(), QStringLiteral("127.0.0.1"), false,
+         refusal + QStringLiteral("[database]") + ending},
+        {"ftp empty", socket, QString(), false, refusal + QStringLiteral("[ftp]") + ending},
+        {"both named", socket, QStringLiteral("127.0.0.1"), false, ask},
+        {"a verified server text", QString(), QString(), true, ask},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tavrino::online::OnlineSettings settings = form.Settings();
+        settings.dbHost = c.dbHost;
+        settings.ftpHost = c.ftpHost;
+        form.SetSettings(settings);
+        TheOnlineSession().ServerTextVerified = c.verified;
+        boxes.clear();
+        form.Command1_Click();
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(boxes[0].text, c.first);
+        if (c.first != ask) {
+            EXPECT_EQ(boxes.size(), 1);
+        }
+    }
 }

@@ -165,9 +165,11 @@ TEST(OnlineSettings, ReadsTheFileAndNarrowsItToTheOwner)
     EXPECT_EQ(path, dir.path() + QStringLiteral("/online.cfg"));
     EXPECT_TRUE(LoadOnlineSettings(path).memberInfoPage.isEmpty());
     EXPECT_FALSE(LoadOnlineSettings(path).ftpPlain);
+    EXPECT_FALSE(LoadOnlineSettings(path).dbPlain);
 
     WriteFile(path, "[member]\ninfo_page=http://127.0.0.1:8080/info.html\n"
-                    "[database]\nhost=/tmp/pg\nport=6543\nname=scores\nuser=u\npassword=p w\n"
+                    "[database]\nhost=/tmp/pg\nport=6543\nname=scores\nuser=u\npassword=p w\nplain=true\n"
+                    "ca_file=/d.pem\n"
                     "[ftp]\nhost=127.0.0.1\nport=99999\nuser=f\npassword=s\nplain=TRUE\nca_file=/c.pem\n");
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                     QFileDevice::ReadOther);
@@ -179,6 +181,8 @@ TEST(OnlineSettings, ReadsTheFileAndNarrowsItToTheOwner)
     EXPECT_EQ(s.dbPort, 6543);
     EXPECT_EQ(s.dbName, QStringLiteral("scores"));
     EXPECT_EQ(s.dbPassword, QStringLiteral("p w"));
+    EXPECT_TRUE(s.dbPlain);
+    EXPECT_EQ(s.dbCaFile, QStringLiteral("/d.pem"));
     EXPECT_EQ(s.ftpPort, 21); // out of range: the default
     EXPECT_TRUE(s.ftpPlain);
     EXPECT_EQ(s.ftpCaFile, QStringLiteral("/c.pem"));

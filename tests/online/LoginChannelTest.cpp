@@ -17,6 +17,7 @@ TEST(LoginChannel, RequestsAndReportsComeBackWholeWhateverTheyHold)
     request.dbServerAddress = QStringLiteral("db.example");
     request.webServerAddress = QStringLiteral("10.0.0.%1=2&x");
     request.startupWebServer = QStringLiteral("web.example");
+    request.serverTextVerified = true;
     request.ownerFrame = QRect(-4, 20, 1267, 990);
     const QByteArray line = EncodeShowRequest(request);
     EXPECT_TRUE(line.endsWith('\n'));
@@ -31,6 +32,13 @@ TEST(LoginChannel, RequestsAndReportsComeBackWholeWhateverTheyHold)
     EXPECT_EQ(DecodeLoginReport(report), login);
     EXPECT_FALSE(DecodeShowRequest(report));
     EXPECT_FALSE(DecodeLoginReport(line));
+
+    const QString reason = QStringLiteral("엔진이 거부했습니다\nlogin\tuser=evil");
+    const QByteArray failure = EncodeProgramFailure(reason);
+    EXPECT_EQ(failure.count('\n'), 1);
+    EXPECT_EQ(DecodeProgramFailure(failure), reason);
+    EXPECT_FALSE(DecodeLoginReport(failure));
+    EXPECT_FALSE(DecodeProgramFailure(report));
 }
 
 TEST(LoginChannel, LinesThatAreNoLoginAreSkipped)

@@ -7,6 +7,7 @@
 #include "online/OnlineSession.h"
 #include "online_servers/LocalServers.h"
 #include "onlineui/LoginWindowProcess.h"
+#include "platform/MessageBox.h"
 #include "uibase/ServerState.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using tavrino::online::TheOnlineSession;
 using tavrino::shell::TheServerState;
@@ -84,6 +86,7 @@ TEST_F(LoginProgram, ShowsTheWindowWithTheEditorsValuesAndReportsTheLogin)
     request.dbServerAddress = QStringLiteral("db.example");
     request.webServerAddress = QStringLiteral("web.example");
     request.startupWebServer = QStringLiteral("upload.example");
+    request.serverTextVerified = true;
     request.ownerFrame = QRect(100, 50, 1000, 800);
     host.Receive(tavrino::online::EncodeShowRequest(request));
 
@@ -96,6 +99,7 @@ TEST_F(LoginProgram, ShowsTheWindowWithTheEditorsValuesAndReportsTheLogin)
     EXPECT_EQ(TheServerState().ServerHelloOk, 1);
     EXPECT_EQ(TheServerState().DbServerAddress, "db.example");
     EXPECT_EQ(TheOnlineSession().StartupWebServer, QStringLiteral("upload.example"));
+    EXPECT_TRUE(TheOnlineSession().ServerTextVerified);
 
     ASSERT_TRUE(WaitFor([&] { return !sent.isEmpty(); }));
     ASSERT_EQ(sent.size(), 1);
@@ -135,5 +139,37 @@ TEST_F(LoginProgram, TheEditorTakesOnlyTheLoginsOfTheMemberSite)
 
     // The program ends when the editor closes its input.
     login.Close();
+    EXPECT_FALSE(login.Running());
+}
+
+TEST_F(LoginProgram, AnEngineThatWillNotStartIsSaid)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the engine refuses to start only as root";
+    MemberSite(QStringLiteral("info.html"));
+    auto &server = TheServerState();
+    server.ServerHelloOk = 1;
+    server.DbServerOk = 1;
+    server.MemberConfigPath = memberFile.toStdString();
+
+    // Started as the editor starts it as root, without the tests' switch.
+    const char *const switches[] = {"QTWEBENGINE_DISABLE_SANDBOX", "QTWEBENGINE_CHROMIUM_FLAGS"};
+    QList<std::optional<QByteArray>> saved;
+    for (const char *name : switches) {
+        saved << (qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        qunsetenv(name);
+    }
+    tavrino::platform::MsgRecorder boxes;
+    tavrino::shell::LoginWindowProcess login;
+    login.SetSettingsFile(settingsFile);
+    const bool started = login.Show();
+    for (qsizetype i = 0; i < saved.size(); ++i)
+        if (saved[i])
+            qputenv(switches[i], *saved[i]);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(WaitFor([&] { return !boxes.boxes().isEmpty(); }));
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith(
+        QStringLiteral("로그인 프로그램이 끝났습니다 (브라우저 엔진이 시작을 거부했습니다: ")))
+        << boxes.boxes()[0].text.toStdString();
     EXPECT_FALSE(login.Running());
 }

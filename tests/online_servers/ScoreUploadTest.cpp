@@ -34,7 +34,9 @@ protected:
         tavrino::shell::TheServerState().WebServerAddress = "1.2.3.4"; // what the login page reported
         TheOnlineSession() = {QStringLiteral("abc"), QString()};
         tavrino::online::OnlineSettings set = form.Settings();
-        set.dbHost = servers[QStringLiteral("PG_SOCKET_DIR")];
+        set.dbHost = QStringLiteral("127.0.0.1");
+        set.dbPort = servers[QStringLiteral("PG_PORT")].toInt();
+        set.dbCaFile = servers[QStringLiteral("SERVER_CA")];
         set.dbName = servers[QStringLiteral("PG_DB")];
         set.dbUser = servers[QStringLiteral("PG_USER")];
         set.dbPassword = servers[QStringLiteral("PG_PASSWORD")];
@@ -42,7 +44,7 @@ protected:
         set.ftpPort = servers[QStringLiteral("FTP_PORT")].toInt();
         set.ftpUser = QStringLiteral("member");
         set.ftpPassword = servers[QStringLiteral("FTP_PASSWORD")];
-        set.ftpCaFile = servers[QStringLiteral("FTP_CA")];
+        set.ftpCaFile = servers[QStringLiteral("SERVER_CA")];
         form.SetSettings(set);
         ASSERT_TRUE(form.Form_Load());
         // Empty server folders and table, whatever ran against these servers before.
@@ -82,6 +84,7 @@ protected:
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("check"));
             db.setHostName(servers[QStringLiteral("PG_SOCKET_DIR")]);
+            db.setPort(servers[QStringLiteral("PG_PORT")].toInt());
             db.setDatabaseName(servers[QStringLiteral("PG_DB")]);
             db.setUserName(servers[QStringLiteral("PG_USER")]);
             db.setPassword(servers[QStringLiteral("PG_PASSWORD")]);
@@ -151,6 +154,42 @@ TEST_F(ScoreUpload, InsertsOneRowAndStoresTheThreeFiles)
     }
 }
 
+TEST_F(ScoreUpload, TheDatabaseIsReachedOverCheckedTlsOrTheLocalSocket)
+{
+    using tavrino::online::DbEndpoint;
+    const QString ca = servers[QStringLiteral("SERVER_CA")];
+    const int port = servers[QStringLiteral("PG_PORT")].toInt();
+    struct Case
+    {
+        const char *what;
+        QString host;
+        QString caFile;
+        QString errorHas; // empty: the connection opens
+    };
+    const Case cases[] = {
+        {"a certificate of the trusted file", QStringLiteral("127.0.0.1"), ca, QString()},
+        {"the local socket, without TLS", servers[QStringLiteral("PG_SOCKET_DIR")], QString(), QString()},
+        {"a certificate no authority vouches for", QStringLiteral("127.0.0.1"), QString(),
+         QStringLiteral("certificate verify failed")},
+        {"a certificate for another host", QStringLiteral("127.0.0.2"), ca,
+         QStringLiteral("does not match host name")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const DbEndpoint endpoint{c.host,
+                                  port,
+                                  servers[QStringLiteral("PG_DB")],
+                                  servers[QStringLiteral("PG_USER")],
+                                  servers[QStringLiteral("PG_PASSWORD")],
+                                  false,
+                                  c.caFile};
+        QString error;
+        EXPECT_EQ(tavrino::online::OpenDbConnection(endpoint, &error), c.errorHas.isEmpty());
+        EXPECT_TRUE(error.contains(c.errorHas)) << error.toStdString();
+        tavrino::online::CloseDbConnection();
+    }
+}
+
 TEST_F(ScoreUpload, UntickedBoxesSendOnlyTheScoreButNameTheCompanions)
 {
     const QString title = QStringLiteral("only the score");
@@ -178,7 +217,7 @@ TEST_F(ScoreUpload, FailedTransferInsertsNoRowLeavesNoFileAndSaysSo)
     };
     const Case cases[] = {
         // This account's MIDI folder is missing: the score goes, the MIDI file is refused.
-        {"refused MIDI", QStringLiteral("refuser"), servers[QStringLiteral("FTP_CA")],
+        {"refused MIDI", QStringLiteral("refuser"), servers[QStringLiteral("SERVER_CA")],
          QStringLiteral("FTP_REFUSER_ROOT"), QStringLiteral("거절.mid")},
         // The server's certificate is not trusted: nothing may be sent.
         {"untrusted server", QStringLiteral("member"), QString(), QStringLiteral("FTP_ROOT"),

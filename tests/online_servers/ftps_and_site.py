@@ -1,11 +1,12 @@
 """Local FTPS server and member web site for the online tests (loopback only).
 
 Arguments: state folder. Reads the accounts from <state>/accounts (user
-password home, one per line), serves <state>/site over HTTP and writes the
-chosen ports to <state>/ports once both listen.
+password home, one per line), serves <state>/site over HTTP and HTTPS (with
+<state>/cert.pem) and writes the chosen ports to <state>/ports once all listen.
 """
 import http.server
 import os
+import ssl
 import sys
 import threading
 
@@ -91,7 +92,14 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 web = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Quiet)
 threading.Thread(target=web.serve_forever, daemon=True).start()
 
+tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+tls.load_cert_chain(os.path.join(state, "cert.pem"), os.path.join(state, "key.pem"))
+secure_web = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Quiet)
+secure_web.socket = tls.wrap_socket(secure_web.socket, server_side=True)
+threading.Thread(target=secure_web.serve_forever, daemon=True).start()
+
 with open(os.path.join(state, "ports.tmp"), "w") as f:
-    f.write("FTP_PORT=%d\nHTTP_PORT=%d\n" % (ftp.address[1], web.server_address[1]))
+    f.write("FTP_PORT=%d\nHTTP_PORT=%d\nHTTPS_PORT=%d\n"
+            % (ftp.address[1], web.server_address[1], secure_web.server_address[1]))
 os.replace(os.path.join(state, "ports.tmp"), os.path.join(state, "ports"))
 ftp.serve_forever(handle_exit=True)

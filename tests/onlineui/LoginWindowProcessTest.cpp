@@ -53,6 +53,7 @@ protected:
         server.MemberConfigPath = dir.filePath(QStringLiteral("member.cfg")).toStdString();
         server.MemberName = "guest";
         TheOnlineSession().StartupWebServer = QStringLiteral("web.example");
+        TheOnlineSession().ServerTextVerified = true;
         login.SetSettingsFile(dir.filePath(QStringLiteral("online.cfg")));
     }
 
@@ -103,6 +104,7 @@ TEST_F(LoginWindowProcessTest, TheReportedLoginBecomesTheEditorsOwn)
     EXPECT_EQ(request->dbServerAddress, QStringLiteral("db.example"));
     EXPECT_EQ(request->webServerAddress, QStringLiteral("web.example"));
     EXPECT_EQ(request->startupWebServer, QStringLiteral("web.example"));
+    EXPECT_TRUE(request->serverTextVerified);
 
     // The program ends with the editor's side of the channel.
     login.Close();
@@ -140,4 +142,46 @@ TEST_F(LoginWindowProcessTest, NothingStartsWithoutTheDatabaseServerAndAMissingP
     EXPECT_FALSE(login.Show());
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_TRUE(boxes.boxes()[0].text.contains(login.Program()));
+}
+
+TEST_F(LoginWindowProcessTest, AProgramThatEndsUnaskedIsSaidWithItsReason)
+{
+    const QString tail = QStringLiteral(")\r\n로그인 창을 다시 열면 프로그램을 다시 시작합니다");
+    struct Case
+    {
+        const char *what;
+        const char *script;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"an error at start-up", "exit 3", QStringLiteral("종료 코드 3")},
+        {"killed during a login", "read -r line; kill -9 $$", QStringLiteral("비정상 종료, 신호 9")},
+        {"the reason it reported",
+         "printf 'failed\\treason=%s\\n' '%EB%B8%8C%EB%9D%BC%EC%9A%B0%EC%A0%80'; exit 1",
+         QStringLiteral("브라우저")},
+        // 8 MB without a line feed: the editor holds no more than a line's
+        // limit of it and ends the program.
+        {"a line without end", "head -c 8000000 /dev/zero | tr '\\0' x; cat >/dev/null",
+         QStringLiteral("응답 한 줄이 64 KiB를 넘어 잘못된 프로그램으로 보고 끝냈습니다")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        login.SetProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromUtf8(c.script)});
+        tavrino::platform::MsgRecorder boxes;
+        ASSERT_TRUE(login.Show());
+        ASSERT_TRUE(WaitFor([&] { return !boxes.boxes().isEmpty(); }));
+        EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("로그인 프로그램이 끝났습니다 (") + c.reason + tail);
+        EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("로그인"));
+        EXPECT_FALSE(login.Running());
+        EXPECT_EQ(boxes.boxes().size(), 1u);
+    }
+
+    // The end the editor asks for is no failure; the menu starts the program again.
+    tavrino::platform::MsgRecorder boxes;
+    Answer(QString());
+    ASSERT_TRUE(login.Show());
+    EXPECT_TRUE(login.Running());
+    login.Close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.boxes().isEmpty());
 }

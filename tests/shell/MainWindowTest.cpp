@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "online/OnlineSession.h"
 #include "shell/ServerText.h"
 #include "shell/StartupChecks.h"
 #include "uibase/OpenFileState.h"
@@ -11,6 +12,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTextStream>
 
 using namespace shelltest;
@@ -54,10 +57,71 @@ TEST(ServerText, KeysValuesAndPeerChecks)
     }
 }
 
+namespace {
+
+// A web server on loopback that answers every request with body, with or
+// without its length, and hangs up.
+class TextServer
+{
+public:
+    TextServer(const QByteArray &body, bool withLength)
+    {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this, body, withLength] {
+            QTcpSocket *client = server_.nextPendingConnection();
+            QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n";
+            if (withLength)
+                head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+            client->write(head + "\r\n" + body);
+            client->disconnectFromHost();
+        });
+    }
+    QString Address() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/server.txt").arg(server_.serverPort());
+    }
+
+private:
+    QTcpServer server_;
+};
+
+} // namespace
+
+TEST(ServerText, TheFetchTakesATextUpToItsLimitAndNoMore)
+{
+    using tavrino::shell::kMaxServerTextBytes;
+    const QByteArray greeting = "WELCOME DBIP=db.example WEBIP=web.example\r\n";
+    const QByteArray longest = greeting + QByteArray(kMaxServerTextBytes - greeting.size(), ' ');
+    struct Case
+    {
+        const char *what;
+        QByteArray body;
+        bool withLength;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"a server text", greeting, true, greeting},
+        {"the longest taken", longest, true, longest},
+        {"one byte longer", longest + ' ', true, {}},
+        // A server that streams: the fetch must not hold what it sends.
+        {"a stream without a length", greeting + QByteArray(16 << 20, 'x'), false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TextServer server(c.body, c.withLength);
+        const auto fetched = tavrino::shell::FetchTextOverHttp(server.Address(), 4000);
+        EXPECT_EQ(fetched.text.size(), c.text.size());
+        EXPECT_TRUE(fetched.text.toUtf8() == c.text);
+        EXPECT_FALSE(fetched.verified) << "plain http";
+    }
+}
+
 TEST_F(ShellTest, StartUpTakesServerAddressesAndShowsTheLogin)
 {
     serverText = QStringLiteral("WELCOME\r\nDBIP=  aaa\r\nWEBIP=bbb ccc");
+    serverTextVerified = true;
     Start();
+    EXPECT_TRUE(tavrino::online::TheOnlineSession().ServerTextVerified);
     EXPECT_EQ(tavrino::shell::TheServerState().DbServerAddress, "aaa");
     EXPECT_EQ(tavrino::shell::TheServerState().WebServerAddress, "bbb");
     EXPECT_EQ(tavrino::shell::TheServerState().ServerHelloOk, 1);
@@ -94,6 +158,7 @@ TEST_F(ShellTest, AnInvalidPeerKeepsTheDefaultDatabaseHost)
     EXPECT_EQ(tavrino::shell::TheServerState().DbServerAddress,
               tavrino::shell::DefaultDbHost().toStdString());
     EXPECT_EQ(tavrino::shell::TheServerState().WebServerAddress, "ok.example");
+    EXPECT_FALSE(tavrino::online::TheOnlineSession().ServerTextVerified);
     EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 

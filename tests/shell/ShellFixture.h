@@ -97,7 +97,9 @@ protected:
         main = std::make_unique<tavrino::shell::CadrelleMain>(openPath);
         main->ProgramFolderOverride = dir.path();
         main->ShutdownDelayMs = 0;
-        main->FetchServerText = [this] { return serverText; };
+        main->FetchServerText = [this] {
+            return tavrino::shell::FetchedServerText{serverText, serverTextVerified};
+        };
         main->ShowLoginWindow = [this] { ++loginShown; };
         main->CloseDbConnection = [this] { ++dbClosed; };
         main->RunModal = [this](QDialog &d) {
@@ -154,6 +156,7 @@ protected:
 
     QTemporaryDir dir;
     QString serverText = QStringLiteral("WELCOME DBIP=db.example WEBIP=web.example");
+    bool serverTextVerified = false;
     int loginShown = 0;
     int dbClosed = 0;
     bool windowsLoad = true;
