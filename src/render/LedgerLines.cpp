@@ -29,6 +29,16 @@ int32_t RoundToInt(double v)
     return model::RoundTo<int32_t>(v);
 }
 
+// Ledger lines between the staff and a head `distance` canvas units beyond
+// the outer line: one for every line the head sits on or beyond, none past
+// it. The distance is taken to the nearest step first, as the pointer's
+// preview places its head.
+int LedgerCount(double distance, double step)
+{
+    const double steps = RoundHalfEven(RoundHalfEven(distance) / step);
+    return steps < 2 ? 0 : int(steps) / 2;
+}
+
 void PrintLedger(RenderTarget &target, float x, double yBeforeOffset)
 {
     const model::SymbolMetrics &row = model::SymbolTable(model::SymLedgerLine);
@@ -69,7 +79,7 @@ void DrawLedgerLines(RenderTarget &target, const model::Score &score, const mode
         const float bandStart = float(regionTop) - float(before.SpaceBelow) / 2.0f * step;
         const float topLine = float(regionTop) + float(st.SpaceAbove) * step;
         if (bandStart <= y && y <= topLine) {
-            const double n = RoundHalfEven(RoundHalfEven(topLine - y) / (2.0 * step));
+            const int n = LedgerCount(topLine - y, step);
             for (int k = 1; k <= n; ++k)
                 PrintLedger(target, x, (topLine - 2.0 * step - 2.0 * step * k) - 8.0 * step);
             target.ForeColor = saved;
@@ -88,7 +98,7 @@ void DrawLedgerLines(RenderTarget &target, const model::Score &score, const mode
         const int m = i == count ? 2 : 1;
         const float bandEnd = float(regionTop) + (float(m * st.SpaceBelow + 8 + st.SpaceAbove) + half) * step;
         if (bottomLine <= y && y <= bandEnd) {
-            const double n = RoundHalfEven(RoundHalfEven(y - bottomLine) / (2.0 * step));
+            const int n = LedgerCount(y - bottomLine, step);
             for (int k = 1; k <= n; ++k)
                 PrintLedger(target, x, (bottomLine + 2.0 * step * k) - 10.0 * step);
             target.ForeColor = saved;
