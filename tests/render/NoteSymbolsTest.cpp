@@ -4,6 +4,7 @@
 #include "render/TupletMarks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <set>
 #include <utility>
@@ -379,7 +380,7 @@ TEST(NoteMarks, DotsForEveryHeadAndControllerRingsOnlyOnTheScreen)
     EXPECT_EQ(circles[0].colour, render::CopyMarkColor);
     EXPECT_FLOAT_EQ(circles[1].radius, 1.2f);
     EXPECT_FLOAT_EQ(circles[2].x1, 100 + 12.8f);
-    EXPECT_FLOAT_EQ(circles[4].y1, p.NoteY(-8) + 40 - 2.8f);
+    EXPECT_FLOAT_EQ(circles[4].y1, p.NoteY(-8) + 40 - 4); // in the middle of the space above
     EXPECT_FALSE(circles[2].colourGiven);
     EXPECT_EQ(circles[2].state.FillStyle, render::FillStyleSolid); // a dot, not a ring
     EXPECT_EQ(circles[2].state.FillColor, circles[2].state.ForeColor);
@@ -408,6 +409,62 @@ TEST(NoteMarks, DotsForEveryHeadAndControllerRingsOnlyOnTheScreen)
     EXPECT_FLOAT_EQ(circles[0].y1, p.NoteY(-5) + 40);
     EXPECT_FLOAT_EQ(circles[1].y1, p.NoteY(-9) + 40);
     EXPECT_FLOAT_EQ(circles[2].y1, p.NoteY(1) + 40);
+}
+
+// Dotted notes and chords: every dot in the middle of a space, one dot to a
+// space, each head's dot in its own space or (a head on a line) the space
+// above, else below; the column clear of every head, displaced ones included.
+TEST(NoteMarks, DotsStandInSpacesRightOfTheRightmostHead)
+{
+    struct Case
+    {
+        const char *name;
+        int code;
+        uint8_t down;
+        std::vector<std::pair<int16_t, uint8_t>> heads; // position and key, the main note first
+        std::set<int> spaces;                           // the spaces dotted
+    };
+    const std::vector<Case> cases = {
+        {"A4-B4 up", SymNoteQuarter, 0, {{-5, 69}, {-6, 71}}, {-7, -5}},
+        {"A4-B4 down", SymNoteQuarter, 1, {{-5, 69}, {-6, 71}}, {-7, -5}},
+        {"half B4-C5 up", SymNoteHalf, 0, {{-6, 71}, {-7, 72}}, {-7, -5}},
+        {"E4-F4-G4 down", SymNoteEighth, 1, {{-2, 64}, {-3, 65}, {-4, 67}}, {-5, -3, -1}},
+        {"a whole note on a line", SymNoteWhole, 0, {{-4, 67}}, {-5}},
+        {"whole G4-A4", SymNoteWhole, 0, {{-4, 67}, {-5, 69}}, {-5, -3}},
+        {"a cluster of four shares",
+         SymNoteQuarter,
+         0,
+         {{-8, 74}, {-7, 72}, {-6, 71}, {-5, 69}},
+         {-9, -7, -5}},
+    };
+    for (const Case &c : cases)
+        for (uint8_t dots : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", dots " << int(dots));
+            NotePage p;
+            const float step = p.view().StepHeight;
+            const int32_t e = p.AddNote(1, 1, 0, c.heads[0].first, c.code, c.heads[0].second, c.down);
+            for (std::size_t k = 1; k < c.heads.size(); ++k) {
+                p.NoteOf(e).ChordY[k - 1] = c.heads[k].first;
+                p.NoteOf(e).ChordNote[k - 1].Key = c.heads[k].second;
+            }
+            p.NoteOf(e).Dots = dots;
+            p.Render();
+            float headsRight = 0;
+            for (int row : {20, 21, 22, 23, 24, 31, 32, 33, 34, int(SymHeadFilled), int(SymHeadOpen)})
+                for (const DrawCall &d : p.PrintsOf(char16_t(SymbolTable(row).GlyphChar)))
+                    headsRight = std::max(headsRight, d.state.CurrentX + (row == 20 ? 3.376f : 2.36f) * step);
+            std::set<int> spaces;
+            const auto circles = p.CallsOf(DrawCall::Op::Circle);
+            ASSERT_EQ(circles.size(), c.spaces.size() * dots);
+            for (const DrawCall &dot : circles) {
+                const float pos = p.PosForY(dot.y1 - 40);
+                EXPECT_FLOAT_EQ(pos, std::round(pos));
+                EXPECT_NE(int(std::round(pos)) % 2, 0) << "a dot on a line at " << pos;
+                spaces.insert(int(std::round(pos)));
+                EXPECT_GE(dot.x1 - dot.radius - headsRight, 0.5f * step) << "a dot touching a head";
+            }
+            EXPECT_EQ(spaces, c.spaces);
+        }
 }
 
 TEST(NoteColours, ShadeBySelectionCopyMarkAndVelocity)

@@ -295,7 +295,7 @@ TEST(TupletWalk, InterleavedGroupsAreDrawnOneAfterTheOtherAfterTheRestart)
 
 // By staff position, not by the order of entry: the run of steps -2 .. -5
 // alternates from the head farthest from the stem's tip, a head's width
-// beyond the stem; -7 is a third away.
+// beyond the stem; -7, a third away, and the chord's dots stand clear.
 TEST(ChordHeads, HeadsOfASecondStandBesideTheStemByStaffPosition)
 {
     for (uint8_t down : {0, 1}) {
@@ -303,6 +303,7 @@ TEST(ChordHeads, HeadsOfASecondStandBesideTheStemByStaffPosition)
         const int32_t e = p.Member(1, 1, -2, SymNoteEighth, 1, 1, down);
         p.Chord(e, {{-3, 61}, {-4, 62}, {-5, 63}, {-7, 67}});
         p.NoteOf(e).ChordY[5] = -9; // behind an empty slot
+        p.NoteOf(e).Dots = 1;
         p.Extents();
         p.Render();
         const float x = NoteX(1, 1);
@@ -314,6 +315,9 @@ TEST(ChordHeads, HeadsOfASecondStandBesideTheStemByStaffPosition)
         const float off = SymbolTable(SymNoteEighth).OffsetY;
         ASSERT_EQ(heads.size(), 5u);
         EXPECT_FLOAT_EQ(heads[3].state.CurrentY, p.NoteY(-5) + off);
+        const float right = (down ? x : x + w) + w;
+        for (const DrawCall &dot : p.CallsOf(DrawCall::Op::Circle))
+            EXPECT_GE(dot.x1 - dot.radius, right);
     }
 }
 
