@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <numeric>
 
 namespace tavrino::render {
 
@@ -26,11 +25,11 @@ ChordHeads PlaceChordHeads(const ScoreNote &note, bool stemUp)
             break;
         heads.Pos[std::size_t(heads.Count++)] = pos;
     }
+    if (heads.Count == 1)
+        return heads;
     // From the head farthest from the stem's tip towards it: the lowest head
     // with the stem up, the highest with the stem down.
-    std::array<int, 1 + kChordSlots> order{};
-    std::iota(order.begin(), order.begin() + heads.Count, 0);
-    std::stable_sort(order.begin(), order.begin() + heads.Count, [&](int a, int b) {
+    const std::array<int, 1 + kChordSlots> order = HeadOrder(heads.Count, [&](int a, int b) {
         return stemUp ? heads.Pos[std::size_t(a)] > heads.Pos[std::size_t(b)]
                       : heads.Pos[std::size_t(a)] < heads.Pos[std::size_t(b)];
     });

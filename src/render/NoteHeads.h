@@ -32,6 +32,21 @@ struct ChordHeads
     bool AnyDisplaced() const;
 };
 
+// The indices 0 .. count - 1 of a chord's heads in the order `before` gives,
+// heads that compare equal as they stand (a few heads: sorted in place, with
+// nothing allocated, as every chord and dotted note asks for it).
+template <typename Before> std::array<int, 1 + model::kChordSlots> HeadOrder(int count, Before before)
+{
+    std::array<int, 1 + model::kChordSlots> order{};
+    for (int i = 0; i < count; ++i) {
+        int j = i;
+        for (; j > 0 && before(i, order[std::size_t(j - 1)]); --j)
+            order[std::size_t(j)] = order[std::size_t(j - 1)];
+        order[std::size_t(j)] = i;
+    }
+    return order;
+}
+
 // stemUp: the stem stands on the heads' right and displaced heads go right
 // of it; otherwise left. A whole note has no stem and counts as stem up.
 ChordHeads PlaceChordHeads(const model::ScoreNote &note, bool stemUp);

@@ -60,7 +60,7 @@ void PrintStemmedNote(PageWalk &walk, int staff, const ScoreNote &note, bool up)
     const int code = note.Code;
     const double middle = MiddleLinePosition(walk.View);
     const double tip = up ? note.Y - 7.0 : note.Y + 7.0;
-    if (code < SymNoteHalf || code > SymNote64th || (up ? tip <= middle : tip >= middle)) {
+    if (up ? tip <= middle : tip >= middle) {
         PrintRowChar(t, up ? code : code + StemDownGlyphOffset);
         return;
     }
@@ -122,7 +122,10 @@ void DrawSingleElement(PageWalk &walk, const ScoreElement &element, const ScoreN
         } else if (IsSmallForm(code)) {
             PrintRowChar(t, code);
         } else {
-            PrintStemmedNote(walk, element.Staff, note, true);
+            if (code >= SymNoteHalf && code <= SymNote64th)
+                PrintStemmedNote(walk, element.Staff, note, true);
+            else
+                PrintRowChar(t, code);
             PlaceArticulations(walk, note, x, walk.ElementY, SingleStemUpMarks);
         }
     } else {
@@ -138,7 +141,10 @@ void DrawSingleElement(PageWalk &walk, const ScoreElement &element, const ScoreN
             // A controller event has no stem-down row: it keeps its own glyph.
             PrintRowChar(t, code);
         } else {
-            PrintStemmedNote(walk, element.Staff, note, false);
+            if (code >= SymNoteHalf && code <= SymNote64th)
+                PrintStemmedNote(walk, element.Staff, note, false);
+            else
+                PrintRowChar(t, code + StemDownGlyphOffset);
             PlaceArticulations(walk, note, x, walk.ElementY, SingleStemDownMarks);
         }
     }

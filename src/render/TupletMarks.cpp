@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
 
 namespace tavrino::render {
 
@@ -62,9 +61,7 @@ std::array<int, 1 + kChordSlots> DotSpaces(const ChordHeads &heads)
     std::array<int, 1 + kChordSlots> space{};
     auto held = [&](int s) { return std::find(space.begin(), space.begin() + n, s) != space.begin() + n; };
     // Heads in spaces first, then those on lines from the top down.
-    std::array<int, 1 + kChordSlots> order{};
-    std::iota(order.begin(), order.begin() + n, 0);
-    std::stable_sort(order.begin(), order.begin() + n, [&](int a, int b) {
+    const std::array<int, 1 + kChordSlots> order = HeadOrder(n, [&](int a, int b) {
         const int pa = heads.Pos[std::size_t(a)], pb = heads.Pos[std::size_t(b)];
         if (InSpace(pa) != InSpace(pb))
             return InSpace(pa);
@@ -98,6 +95,13 @@ void DrawDots(PageWalk &walk, const ScoreElement &element, const ScoreNote &note
     }
 
     const float step = walk.View.StepHeight;
+    if (note.ChordY[0] == kChordSlotEmpty) {
+        // One head: its own space, or the space above a line.
+        const int p = RoundTo<int32_t>(note.Y);
+        const float wider = HeadWidth(note.Code, step) - kHeadWidthSteps * step;
+        DrawDotsAt(walk, element.Staff, note.Y, InSpace(p) ? 0.0 : -1.0, wider, dots);
+        return;
+    }
     // A tuplet member's heads stand as its group's stems decided.
     const bool stemUp = note.TupletFlag != 0 ? walk.BracketSide == 1 : note.StemDown == 0;
     const bool headsUp = HeadsStemUp(note.Code, stemUp);
