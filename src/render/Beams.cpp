@@ -298,7 +298,7 @@ void DrawBeamPieces(const BeamRows &rows, BeamPass pass, int32_t codeNext, int16
 
 bool IsPrintedTupletRest(const ScoreNote &note)
 {
-    return note.TupletFlag == 2 && note.Code >= SymRestQuarter && note.Code <= SymRest32nd;
+    return note.TupletFlag != 0 && IsRestValue(note.Code);
 }
 
 void EndGroupWithoutBeam(PageWalk &walk)

@@ -15,8 +15,9 @@ namespace tavrino::render {
 // found, and the rule for the second row.
 enum class BeamPass { Plain, AfterChord };
 
-// A rest the group path prints on its own with its rest glyph (a triplet's
-// quarter to 32nd rest): it carries no stem, so no beam ends on it.
+// A rest the group path prints on its own with its rest glyph (every rest of
+// a triplet or tuplet): it carries no stem, so no beam ends on it and a beam
+// across it runs on to the next note.
 bool IsPrintedTupletRest(const model::ScoreNote &note);
 
 // The member pass for the element at ElementIndex, just drawn: prints its

@@ -4,8 +4,9 @@
 #include "model/SymbolCodes.h"
 #include "render/Articulations.h"
 #include "render/LedgerLines.h"
+#include "render/NoteHeads.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace tavrino::render {
 
@@ -25,7 +26,6 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
     const int code = note.Code;
     const bool down = note.StemDown != 0;
     const float x = walk.NoteX();
-    const float xUnit = walk.View.XUnit;
     const float step = walk.View.StepHeight;
     const int staff = element.Staff;
 
@@ -33,51 +33,49 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
     int16_t top = RoundTo<int16_t>(note.Y);
     int16_t bottom = top;
 
+    // A head a second from one on the stem's normal side stands a head's
+    // width beyond the stem, printed without a stem of its own.
+    const bool headsUp = HeadsStemUp(code, !down);
+    const ChordHeads heads = PlaceChordHeads(note, headsUp);
+    const float aside = x + (headsUp ? 1.0f : -1.0f) * HeadWidth(code, step);
+    auto printAside = [&](float headY) {
+        DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, aside, headY + 40.0f);
+        PrintRowChar(t, HeadRow(code), aside, headY + RowOffsetY(code));
+    };
+
     // The main note: quarter glyphs stand for shorter values, whose one flag
     // is printed at the stem end below.
-    if (code <= SymNoteQuarter)
+    if (heads.Displaced[0])
+        printAside(walk.ElementY);
+    else if (code <= SymNoteQuarter)
         PrintRowChar(t, down && code != SymNoteWhole ? code + StemDownGlyphOffset : code);
     else
         PrintRowChar(t, down ? SymNoteQuarter + StemDownGlyphOffset : SymNoteQuarter);
 
-    int16_t previousKey = note.Key;
-    for (int k = 0; k < kChordSlots; ++k) {
+    // The stem of the glyphs printed with one reaches 7 steps beyond the head
+    // nearest the tip among them.
+    int16_t stemmedTop = heads.Displaced[0] ? kChordSlotEmpty : top;
+    int16_t stemmedBottom = heads.Displaced[0] ? int16_t(-kChordSlotEmpty) : bottom;
+    for (int k = 0; k + 1 < heads.Count; ++k) {
         const int16_t pos = note.ChordY[std::size_t(k)];
-        if (pos == kChordSlotEmpty)
-            break;
         walk.ElementY = walk.StaffPosY(staff, pos);
-        DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, x, walk.ElementY + 40.0f);
-        t.CurrentX = x;
         if (pos < top)
             top = pos;
         if (pos > bottom)
             bottom = pos;
-        t.CurrentY = walk.ElementY + RowOffsetY(code);
-        int16_t memberKey = note.ChordNote[std::size_t(k)].Key;
-        // A member a second or unison from the one drawn before goes beside the stem.
-        const bool moved = std::abs(int16_t(memberKey - previousKey)) < 3;
-        if (code <= SymNoteHalf) {
-            if (!down || code == SymNoteWhole) {
-                if (moved)
-                    t.CurrentX = x + 0.25f * xUnit;
-                PrintRowChar(t, moved ? SymNoteWhole : code);
-            } else {
-                if (moved)
-                    t.CurrentX = x + 0.25f * xUnit;
-                PrintRowChar(t, moved ? SymHeadOpen : code + StemDownGlyphOffset);
-            }
-        } else if (!down) {
-            if (moved)
-                t.CurrentX = x + 0.25f * xUnit;
-            PrintRowChar(t, moved ? SymHeadFilled : SymNoteQuarter);
-        } else {
-            if (moved)
-                t.CurrentX = x - 0.2f * xUnit;
-            PrintRowChar(t, moved ? SymHeadFilled : SymNoteQuarter + StemDownGlyphOffset);
+        if (heads.Displaced[std::size_t(k + 1)]) {
+            printAside(walk.ElementY);
+            continue;
         }
-        if (moved)
-            memberKey = 0;
-        previousKey = memberKey;
+        DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, x, walk.ElementY + 40.0f);
+        stemmedTop = std::min(stemmedTop, pos);
+        stemmedBottom = std::max(stemmedBottom, pos);
+        t.CurrentX = x;
+        t.CurrentY = walk.ElementY + RowOffsetY(code);
+        if (code <= SymNoteHalf)
+            PrintRowChar(t, !down || code == SymNoteWhole ? code : code + StemDownGlyphOffset);
+        else
+            PrintRowChar(t, down ? SymNoteQuarter + StemDownGlyphOffset : SymNoteQuarter);
     }
 
     // Marks on the head side; the stem end is the other extreme.
@@ -93,17 +91,22 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
         walk.ElementY = walk.StaffPosY(staff, bottom);
     }
 
-    if (code >= SymNoteEighth && code <= SymNote64th) {
-        // A down flag of two or more hooks reaches up past the end of a plain
-        // stem and would touch the lowest head on the flag's side: the stem
-        // grows by a staff space and the flag hangs at its new end.
-        const bool clearHead = down && code >= SymNote16th;
-        if (clearHead)
-            PrintGlyphRow(t, SymGlyph62, x, walk.ElementY + kDownFlagClearSteps * step);
-        t.CurrentX = x;
-        t.CurrentY = walk.ElementY + (clearHead ? kDownFlagClearSteps * step : 0.0f) + RowOffsetY(code);
-        const int flag = (down ? SymFlagDown8th : SymFlagUp8th) + (code - SymNoteEighth);
-        PrintRowChar(t, flag);
+    if (code != SymNoteWhole) {
+        // The stem reaches 7 steps beyond the outermost head, displaced or
+        // not, and at least to the middle line. A down flag of two or more
+        // hooks reaches up past the end of a plain stem and would touch the
+        // lowest head on the flag's side: the stem grows by a staff space.
+        const bool flagged = code >= SymNoteEighth && code <= SymNote64th;
+        const bool clearHead = down && flagged && code >= SymNote16th;
+        const double middle = MiddleLinePosition(walk.View);
+        const double tip =
+            !down ? std::min(double(top) - 7.0, middle)
+                  : std::max(double(bottom) + 7.0 + (clearHead ? kDownFlagClearSteps : 0.0f), middle);
+        LengthenStem(walk, staff, x, !down, !down ? stemmedTop - 7.0 : stemmedBottom + 7.0, tip);
+        if (flagged) {
+            const int flag = (down ? SymFlagDown8th : SymFlagUp8th) + (code - SymNoteEighth);
+            PrintRowChar(t, flag, x, walk.StaffPosY(staff, down ? tip - 7.0 : tip + 7.0) + RowOffsetY(code));
+        }
     }
 
     // Two stem pieces bridge the gap a wide chord leaves between the glyphs' stems.

@@ -29,6 +29,16 @@ int32_t RoundToInt(double v)
     return model::RoundTo<int32_t>(v);
 }
 
+// Ledger lines between the staff and a head `distance` canvas units beyond
+// the outer line: one for every line the head sits on or beyond, none past
+// it. The distance is taken to the nearest step first, as the pointer's
+// preview places its head.
+int LedgerCount(double distance, double step)
+{
+    const double steps = RoundHalfEven(RoundHalfEven(distance) / step);
+    return steps < 2 ? 0 : int(steps) / 2;
+}
+
 void PrintLedger(RenderTarget &target, float x, double yBeforeOffset)
 {
     const model::SymbolMetrics &row = model::SymbolTable(model::SymLedgerLine);
@@ -49,52 +59,53 @@ void DrawLedgerLines(RenderTarget &target, const model::Score &score, const mode
     target.ForeColor = Rgb(0, 0, 0);
     const float step = view.StepHeight;
 
-    float lineHeight = 0;
-    for (int s = 1; s <= count; ++s)
-        lineHeight += float(RegionSteps(*StaffAt(score, s))) * step;
-
     double top = page == 1 ? double(view.TitleAreaSteps) * step : 0.0;
     if (page > 1)
         top += 40;
-    for (int l = 1; l < line; ++l)
-        top += lineHeight;
+    if (line > 1) {
+        float lineHeight = 0;
+        for (int s = 1; s <= count; ++s)
+            lineHeight += float(RegionSteps(*StaffAt(score, s))) * step;
+        for (int l = 1; l < line; ++l)
+            top += lineHeight;
+    }
     const int32_t lineTop = RoundToInt(top);
 
-    // Above the staves: the band from half the previous staff's space below
-    // down to the top line.
+    // One walk down the regions of staves 1..staff. A band above a staff,
+    // from half the previous staff's space below down to the top line, takes
+    // the head at once; a band below a staff, from the bottom line down to the
+    // staff's space below and half the next staff's space above (twice the
+    // space below the last), only when no band above matches further down.
     int32_t regionTop = lineTop;
+    bool below = false;
+    float belowLine = 0;
     for (int i = 1; i <= staff; ++i) {
         const model::ScoreStaff &st = *StaffAt(score, i);
         const model::ScoreStaff &before = *StaffAt(score, i - 1);
         const float bandStart = float(regionTop) - float(before.SpaceBelow) / 2.0f * step;
         const float topLine = float(regionTop) + float(st.SpaceAbove) * step;
         if (bandStart <= y && y <= topLine) {
-            const double n = RoundHalfEven(RoundHalfEven(topLine - y) / (2.0 * step));
+            const int n = LedgerCount(topLine - y, step);
             for (int k = 1; k <= n; ++k)
                 PrintLedger(target, x, (topLine - 2.0 * step - 2.0 * step * k) - 8.0 * step);
             target.ForeColor = saved;
             return;
         }
-        regionTop = RoundToInt(regionTop + double(RegionSteps(st)) * step);
-    }
-
-    // Below the staves: from the bottom line down to the staff's space below
-    // and half the next staff's space above (twice the space below the last).
-    regionTop = lineTop;
-    for (int i = 1; i <= staff; ++i) {
-        const model::ScoreStaff &st = *StaffAt(score, i);
-        const float half = i + 1 <= count ? float(StaffAt(score, i + 1)->SpaceAbove) / 2.0f : 0.0f;
-        const float bottomLine = float(regionTop) + float(int(st.SpaceAbove) + 8) * step;
-        const int m = i == count ? 2 : 1;
-        const float bandEnd = float(regionTop) + (float(m * st.SpaceBelow + 8 + st.SpaceAbove) + half) * step;
-        if (bottomLine <= y && y <= bandEnd) {
-            const double n = RoundHalfEven(RoundHalfEven(y - bottomLine) / (2.0 * step));
-            for (int k = 1; k <= n; ++k)
-                PrintLedger(target, x, (bottomLine + 2.0 * step * k) - 10.0 * step);
-            target.ForeColor = saved;
-            return;
+        if (!below) {
+            const float half = i + 1 <= count ? float(StaffAt(score, i + 1)->SpaceAbove) / 2.0f : 0.0f;
+            const float bottomLine = float(regionTop) + float(int(st.SpaceAbove) + 8) * step;
+            const int m = i == count ? 2 : 1;
+            const float bandEnd =
+                float(regionTop) + (float(m * st.SpaceBelow + 8 + st.SpaceAbove) + half) * step;
+            below = bottomLine <= y && y <= bandEnd;
+            belowLine = bottomLine;
         }
         regionTop = RoundToInt(regionTop + double(RegionSteps(st)) * step);
+    }
+    if (below) {
+        const int n = LedgerCount(y - belowLine, step);
+        for (int k = 1; k <= n; ++k)
+            PrintLedger(target, x, (belowLine + 2.0 * step * k) - 10.0 * step);
     }
     target.ForeColor = saved;
 }

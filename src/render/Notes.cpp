@@ -3,6 +3,7 @@
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "render/Articulations.h"
+#include "render/NoteHeads.h"
 
 namespace tavrino::render {
 
@@ -49,6 +50,30 @@ void DrawClef(PageWalk &walk, int code)
     PrintRowChar(t, SymClefAlto);
 }
 
+// A note with a stem (half to 64th) at the print position BeginNote set. A
+// note on or beyond the second ledger line would leave its stem short of the
+// middle line: the stem is carried on to it in pieces and the flag hangs at
+// its end.
+void PrintStemmedNote(PageWalk &walk, int staff, const ScoreNote &note, bool up)
+{
+    RenderTarget &t = walk.Target;
+    const int code = note.Code;
+    const double middle = MiddleLinePosition(walk.View);
+    const double tip = up ? note.Y - 7.0 : note.Y + 7.0;
+    if (up ? tip <= middle : tip >= middle) {
+        PrintRowChar(t, up ? code : code + StemDownGlyphOffset);
+        return;
+    }
+    const float x = walk.NoteX();
+    const int glyph = code <= SymNoteQuarter ? code : SymNoteQuarter;
+    PrintRowChar(t, up ? glyph : glyph + StemDownGlyphOffset);
+    LengthenStem(walk, staff, x, up, tip, middle);
+    if (code >= SymNoteEighth) {
+        const int flag = (up ? SymFlagUp8th : SymFlagDown8th) + (code - SymNoteEighth);
+        PrintGlyphRow(t, flag, x, walk.StaffPosY(staff, up ? middle + 7.0 : middle - 7.0));
+    }
+}
+
 } // namespace
 
 int16_t NoteShade(int velocity)
@@ -83,7 +108,7 @@ void BeginNote(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
     }
 }
 
-void DrawSingleElement(PageWalk &walk, const ScoreNote &note)
+void DrawSingleElement(PageWalk &walk, const ScoreElement &element, const ScoreNote &note)
 {
     RenderTarget &t = walk.Target;
     const int code = note.Code;
@@ -97,7 +122,10 @@ void DrawSingleElement(PageWalk &walk, const ScoreNote &note)
         } else if (IsSmallForm(code)) {
             PrintRowChar(t, code);
         } else {
-            PrintRowChar(t, code);
+            if (code >= SymNoteHalf && code <= SymNote64th)
+                PrintStemmedNote(walk, element.Staff, note, true);
+            else
+                PrintRowChar(t, code);
             PlaceArticulations(walk, note, x, walk.ElementY, SingleStemUpMarks);
         }
     } else {
@@ -113,7 +141,10 @@ void DrawSingleElement(PageWalk &walk, const ScoreNote &note)
             // A controller event has no stem-down row: it keeps its own glyph.
             PrintRowChar(t, code);
         } else {
-            PrintRowChar(t, code + StemDownGlyphOffset);
+            if (code >= SymNoteHalf && code <= SymNote64th)
+                PrintStemmedNote(walk, element.Staff, note, false);
+            else
+                PrintRowChar(t, code + StemDownGlyphOffset);
             PlaceArticulations(walk, note, x, walk.ElementY, SingleStemDownMarks);
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Single notes, rests, clefs, accidentals, small forms and controller events:
-// one glyph each, chosen by code and stem direction.
+// one glyph each, chosen by code and stem direction (a note far beyond the
+// staff adds the stem pieces that carry its stem to the middle line).
 
 #include "render/PageWalk.h"
 
@@ -17,6 +18,6 @@ int16_t NoteShade(int velocity);
 void BeginNote(PageWalk &walk, const model::ScoreElement &element, const model::ScoreNote &note);
 
 // Draws the walked note element on its own (no chord members) and finishes it.
-void DrawSingleElement(PageWalk &walk, const model::ScoreNote &note);
+void DrawSingleElement(PageWalk &walk, const model::ScoreElement &element, const model::ScoreNote &note);
 
 } // namespace tavrino::render

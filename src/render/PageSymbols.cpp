@@ -209,7 +209,7 @@ void DrawNoteElement(PageWalk &walk, ScoreElement &e)
                         walk.ElementY + 40.0f);
     BeginNote(walk, e, n);
     if (n.ChordY[0] == kChordSlotEmpty)
-        DrawSingleElement(walk, n);
+        DrawSingleElement(walk, e, n);
     else
         DrawChord(walk, e, n);
     walk.FinishElement();

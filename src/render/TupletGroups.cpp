@@ -5,11 +5,11 @@
 #include "render/Articulations.h"
 #include "render/Beams.h"
 #include "render/LedgerLines.h"
+#include "render/NoteHeads.h"
 #include "render/TupletMarks.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace tavrino::render {
 
@@ -80,11 +80,15 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
     }
     const bool up = walk.GroupStemDir == 1;
     const int32_t stemRow = up ? SymGlyph61 : SymGlyph62;
+    // A whole note has no stem; its group's bracket stays where it is.
+    const bool stem = note.Code != SymNoteWhole;
 
     // The stem's two ends: at the note and at the beam line.
-    PrintGlyphRow(t, stemRow, x, walk.ElementY);
-    walk.ElementY = y(up ? note.TupletMin : note.TupletMax);
-    PrintGlyphRow(t, stemRow, x, walk.ElementY);
+    if (stem) {
+        PrintGlyphRow(t, stemRow, x, walk.ElementY);
+        walk.ElementY = y(up ? note.TupletMin : note.TupletMax);
+        PrintGlyphRow(t, stemRow, x, walk.ElementY);
+    }
 
     // Marks on the head side: below the lowest head with stems up, above the
     // highest with stems down.
@@ -99,37 +103,39 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
     walk.ElementY = y(headSide);
     PlaceArticulations(walk, note, x, walk.ElementY, up ? GroupedStemUpMarks : GroupedStemDownMarks);
 
-    // Stem pieces 7 steps apart from the chord's beam-side end to the beam line.
-    const int32_t pieces =
-        up ? RoundTo<int32_t>(RoundHalfEven(std::fabs(double(beamSide) - note.TupletMin)) / 7.0)
-           : RoundTo<int32_t>(std::fabs(double(note.TupletMax) - beamSide) / 7.0);
-    const int16_t yi = RoundTo<int16_t>(note.Y);
-    int16_t lo = yi, hi = yi;
-    ForChordPositions(note, [&](int16_t pos) {
-        lo = std::min(lo, pos);
-        hi = std::max(hi, pos);
-    });
-    const int16_t above = int16_t(yi - lo);
-    const int16_t below = int16_t(hi - yi);
-    for (int32_t j = 1; j <= pieces; ++j) {
-        walk.ElementY =
-            up ? y(double(note.Y) - above + 3 - 7.0 * j) : y(double(note.Y) + below - 3 + 7.0 * j);
-        PrintGlyphRow(t, stemRow, x, walk.ElementY);
-    }
-    // One piece at every chord note; the offset is that of the up piece for
-    // both directions.
-    ForChordPositions(note, [&](int16_t pos) {
-        walk.ElementY = y(pos);
-        PrintRowChar(t, stemRow, x, walk.ElementY + RowOffsetY(SymGlyph61));
-    });
-    // A chord of 8 steps or more gets two fillers inside it.
-    if (int16_t(hi - lo) >= 8) {
-        if (up) {
-            PrintGlyphRow(t, SymGlyph61, x, y(lo) + 8 * step);
-            PrintGlyphRow(t, SymGlyph61, x, y(lo) + 4 * step);
-        } else {
-            PrintGlyphRow(t, SymGlyph62, x, y(hi) - 8 * step);
-            PrintGlyphRow(t, SymGlyph62, x, y(hi) - 4 * step);
+    if (stem) {
+        // Stem pieces 7 steps apart from the chord's beam-side end to the beam line.
+        const int32_t pieces =
+            up ? RoundTo<int32_t>(RoundHalfEven(std::fabs(double(beamSide) - note.TupletMin)) / 7.0)
+               : RoundTo<int32_t>(std::fabs(double(note.TupletMax) - beamSide) / 7.0);
+        const int16_t yi = RoundTo<int16_t>(note.Y);
+        int16_t lo = yi, hi = yi;
+        ForChordPositions(note, [&](int16_t pos) {
+            lo = std::min(lo, pos);
+            hi = std::max(hi, pos);
+        });
+        const int16_t above = int16_t(yi - lo);
+        const int16_t below = int16_t(hi - yi);
+        for (int32_t j = 1; j <= pieces; ++j) {
+            walk.ElementY =
+                up ? y(double(note.Y) - above + 3 - 7.0 * j) : y(double(note.Y) + below - 3 + 7.0 * j);
+            PrintGlyphRow(t, stemRow, x, walk.ElementY);
+        }
+        // One piece at every chord note; the offset is that of the up piece for
+        // both directions.
+        ForChordPositions(note, [&](int16_t pos) {
+            walk.ElementY = y(pos);
+            PrintRowChar(t, stemRow, x, walk.ElementY + RowOffsetY(SymGlyph61));
+        });
+        // A chord of 8 steps or more gets two fillers inside it.
+        if (int16_t(hi - lo) >= 8) {
+            if (up) {
+                PrintGlyphRow(t, SymGlyph61, x, y(lo) + 8 * step);
+                PrintGlyphRow(t, SymGlyph61, x, y(lo) + 4 * step);
+            } else {
+                PrintGlyphRow(t, SymGlyph62, x, y(hi) - 8 * step);
+                PrintGlyphRow(t, SymGlyph62, x, y(hi) - 4 * step);
+            }
         }
     }
 
@@ -150,29 +156,25 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
     }
 }
 
-// The member's own head and its chord heads; a head a second from the one
-// before it in the list moves to the side away from the stem.
+// The member's own head and its chord heads, each the head of the member's
+// value; a head a second from one on the stem's normal side stands a head's
+// width beyond the stem.
 void DrawChordHeads(PageWalk &walk, const ScoreElement &element, const ScoreNote &note)
 {
     RenderTarget &t = walk.Target;
     walk.FinishElement();
     const float x0 = walk.NoteX();
-    PrintRowChar(t, SymHeadFilled, x0, walk.ElementY + RowOffsetY(note.Code));
-    int16_t previousKey = note.Key;
-    for (int k = 0; k < kChordSlots; ++k) {
-        const int16_t pos = note.ChordY[std::size_t(k)];
-        if (pos == kChordSlotEmpty)
-            break;
-        const float y = walk.StaffPosY(element.Staff, pos);
-        DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, element.Staff, x0, y + 40.0f);
-        int16_t key = note.ChordNote[std::size_t(k)].Key;
-        float x = x0;
-        if (std::abs(key - previousKey) < 3) {
-            x = walk.GroupStemDir == 1 ? x0 + 0.25f * walk.View.XUnit : x0 - 0.2f * walk.View.XUnit;
-            key = 0; // the next head is compared with 0 and stays in place
-        }
-        PrintRowChar(t, SymHeadFilled, x, y + RowOffsetY(note.Code));
-        previousKey = key;
+    const bool up = HeadsStemUp(note.Code, walk.GroupStemDir == 1);
+    const ChordHeads heads = PlaceChordHeads(note, up);
+    const float aside = x0 + (up ? 1.0f : -1.0f) * HeadWidth(note.Code, walk.View.StepHeight);
+    const int row = HeadRow(note.Code);
+    for (int h = 0; h < heads.Count; ++h) {
+        const float y = h == 0 ? walk.ElementY : walk.StaffPosY(element.Staff, heads.Pos[std::size_t(h)]);
+        const float x = heads.Displaced[std::size_t(h)] ? aside : x0;
+        // The member's own head has its ledger lines at the stem already.
+        if (h > 0 || x != x0)
+            DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, element.Staff, x, y + 40.0f);
+        PrintRowChar(t, row, x, y + RowOffsetY(note.Code));
     }
 }
 
@@ -191,14 +193,15 @@ bool GroupGoesOn(const PageWalk &walk, const ScoreElement &element)
     return false;
 }
 
-// A triplet rest printed with its own glyph; no ledger lines, marks or dots.
+// A rest of the group printed with its own glyph; no ledger lines, marks or dots.
 void DrawTupletRest(PageWalk &walk, const ScoreElement &element, const ScoreNote &note)
 {
     walk.ElementDX = note.X * walk.View.XUnit;
     walk.ElementY = walk.StaffPosY(element.Staff, note.Y);
     const float x = walk.NoteX();
-    // Only a rest before the group's first note moves the bracket's start.
-    if (walk.TupletStartX == 0 && walk.GroupStartX == 0)
+    // Only a rest before a triplet's first note moves the bracket's start (a
+    // plain tuplet has no bracket).
+    if (note.TupletFlag == 2 && walk.TupletStartX == 0 && walk.GroupStartX == 0)
         walk.TupletStartX = RoundTo<int16_t>(x);
     PrintGlyphRow(walk.Target, note.Code, x, walk.ElementY);
     walk.FinishElement();
@@ -211,6 +214,9 @@ void DrawTupletRest(PageWalk &walk, const ScoreElement &element, const ScoreNote
     if (walk.GroupStemDir != 0)
         walk.GroupEndX = walk.GroupStemDir == 1 ? x + 0.25f * walk.View.XUnit : x;
     EndGroupWithoutBeam(walk);
+    // A plain tuplet leaves no bracket start behind for the next group.
+    if (note.TupletFlag == 1)
+        walk.GroupStartX = 0;
     DrawTupletBracket(walk);
     walk.TupletStartX = 0;
 }
@@ -247,7 +253,7 @@ void DrawTupletMember(PageWalk &walk, const ScoreElement &element, const ScoreNo
         DrawMemberBeams(walk, BeamPass::AfterChord);
     } else {
         walk.FinishElement();
-        PrintRowChar(walk.Target, SymHeadFilled, walk.NoteX(), walk.ElementY + RowOffsetY(note.Code));
+        PrintRowChar(walk.Target, HeadRow(note.Code), walk.NoteX(), walk.ElementY + RowOffsetY(note.Code));
         DrawMemberBeams(walk, BeamPass::Plain);
     }
     DrawTupletBracket(walk);

@@ -3,6 +3,10 @@
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "render/NoteHeads.h"
+
+#include <algorithm>
+#include <array>
 
 namespace tavrino::render {
 
@@ -21,15 +25,13 @@ void DrawControllerMark(PageWalk &walk, const ScoreNote &note, float headY)
     walk.Target.Circle(cx, cy, 0.3f * step, ControllerMarkColor);
 }
 
-// The dots of one head at staff position p: 0.7 step above a head on a line
-// (even positions), in the middle of the space a head in a space fills, as
-// 0.7 step up would set the dot on the line above.
-void DrawDotsAt(PageWalk &walk, int staff, double p, int dots)
+// The dots of one head at staff position p, `shift` steps above (negative)
+// or below it, `beyond` canvas units further right than beside a filled head.
+void DrawDotsAt(PageWalk &walk, int staff, double p, double shift, float beyond, int dots)
 {
-    const float step = walk.View.StepHeight;
-    const bool inSpace = RoundTo<int32_t>(p) % 2 != 0;
-    const float y = walk.StaffPosY(staff, p) + 40.0f - (inSpace ? 0.0f : 0.7f * step);
     const float x = walk.NoteX();
+    const float step = walk.View.StepHeight;
+    const float y = walk.StaffPosY(staff, p) + 40.0f + float(shift) * step;
     // Filled in the note's colour: an outlined ring this small reads as a
     // hollow circle, not as a dot.
     RenderTarget &t = walk.Target;
@@ -37,11 +39,87 @@ void DrawDotsAt(PageWalk &walk, int staff, double p, int dots)
     const Colour savedFillColor = t.FillColor;
     SetWhenDifferent(t.FillStyle, FillStyleSolid);
     SetWhenDifferent(t.FillColor, t.ForeColor);
-    t.Circle(x + 0.4f * walk.View.XUnit, y, 0.3f * step);
+    t.Circle(x + 0.4f * walk.View.XUnit + beyond, y, 0.3f * step);
     if (dots == 2)
-        t.Circle(x + 0.8f * walk.View.XUnit, y, 0.3f * step);
+        t.Circle(x + 0.8f * walk.View.XUnit + beyond, y, 0.3f * step);
     SetWhenDifferent(t.FillStyle, savedFill);
     SetWhenDifferent(t.FillColor, savedFillColor);
+}
+
+bool InSpace(int p)
+{
+    return p % 2 != 0;
+}
+
+// The space (an odd staff position) each head of a chord dots: a head in a
+// space its own, a head on a line the space above, or the space below when a
+// dot of the chord holds that one already. 0 when the space is held anyway
+// (a line head of a cluster whose both spaces are dotted shares them).
+std::array<int, 1 + kChordSlots> DotSpaces(const ChordHeads &heads)
+{
+    const int n = heads.Count;
+    std::array<int, 1 + kChordSlots> space{};
+    auto held = [&](int s) { return std::find(space.begin(), space.begin() + n, s) != space.begin() + n; };
+    // Heads in spaces first, then those on lines from the top down.
+    const std::array<int, 1 + kChordSlots> order = HeadOrder(n, [&](int a, int b) {
+        const int pa = heads.Pos[std::size_t(a)], pb = heads.Pos[std::size_t(b)];
+        if (InSpace(pa) != InSpace(pb))
+            return InSpace(pa);
+        return !InSpace(pa) && pa < pb;
+    });
+    for (int i = 0; i < n; ++i) {
+        const std::size_t h = std::size_t(order[std::size_t(i)]);
+        const int p = heads.Pos[h];
+        const int want = InSpace(p) ? p : !held(p - 1) ? p - 1 : p + 1;
+        space[h] = held(want) ? 0 : want;
+    }
+    return space;
+}
+
+// The dots of a note and its chord members, each in the middle of a space
+// (DotSpaces), in a column right of the rightmost head with the gap a single
+// filled head leaves.
+void DrawDots(PageWalk &walk, const ScoreElement &element, const ScoreNote &note, int dots)
+{
+    if (note.Code < SymNoteWhole || note.Code > SymNote64th) {
+        // Rests and the small forms keep their column; one position each, 0.7
+        // step above one on a line.
+        const int32_t p = RoundTo<int32_t>(note.Y);
+        DrawDotsAt(walk, element.Staff, note.Y, InSpace(p) ? 0.0 : -0.7, 0.0f, dots);
+        for (int16_t pos : note.ChordY) {
+            if (pos == kChordSlotEmpty)
+                break;
+            DrawDotsAt(walk, element.Staff, pos, InSpace(pos) ? 0.0 : -0.7, 0.0f, dots);
+        }
+        return;
+    }
+
+    const float step = walk.View.StepHeight;
+    if (note.ChordY[0] == kChordSlotEmpty) {
+        // One head: its own space, or the space above a line.
+        const int p = RoundTo<int32_t>(note.Y);
+        const float wider = HeadWidth(note.Code, step) - kHeadWidthSteps * step;
+        DrawDotsAt(walk, element.Staff, note.Y, InSpace(p) ? 0.0 : -1.0, wider, dots);
+        return;
+    }
+    // A tuplet member's heads stand as its group's stems decided.
+    const bool stemUp = note.TupletFlag != 0 ? walk.BracketSide == 1 : note.StemDown == 0;
+    const bool headsUp = HeadsStemUp(note.Code, stemUp);
+    const ChordHeads heads = PlaceChordHeads(note, headsUp);
+    const float width = HeadWidth(note.Code, step);
+    float beyond = width - kHeadWidthSteps * step; // a head wider than a filled one
+    if (headsUp && heads.AnyDisplaced())
+        beyond += width;
+
+    const std::array<int, 1 + kChordSlots> space = DotSpaces(heads);
+    for (int h = 0; h < heads.Count; ++h) {
+        const std::size_t i = std::size_t(h);
+        if (space[i] == 0)
+            continue;
+        const int p = heads.Pos[i];
+        DrawDotsAt(walk, element.Staff, h == 0 ? double(note.Y) : double(p), double(space[i] - p), beyond,
+                   dots);
+    }
 }
 
 } // namespace
@@ -84,12 +162,7 @@ void FinishNoteMarks(PageWalk &walk)
     DrawControllerMark(walk, *n, walk.StaffPosY(e->Staff, n->Y));
     if (n->Dots != 1 && n->Dots != 2)
         return;
-    DrawDotsAt(walk, e->Staff, n->Y, n->Dots);
-    for (int16_t key : n->ChordY) {
-        if (key == kChordSlotEmpty)
-            break;
-        DrawDotsAt(walk, e->Staff, key, n->Dots);
-    }
+    DrawDots(walk, *e, *n, n->Dots);
 }
 
 } // namespace tavrino::render

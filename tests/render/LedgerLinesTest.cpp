@@ -4,6 +4,8 @@
 #include "model/SymbolTable.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <utility>
 
 using namespace tavrino;
 using namespace tavrino::model;
@@ -52,7 +54,8 @@ TEST(LedgerLines, WorkedExampleOfTwoStavesOnALaterPage)
     LedgerPage p;
     EXPECT_EQ(p.Draw(128, 1), (std::vector<float>{31, 39}));
     EXPECT_EQ(p.Draw(128, 2), Shifted({80, 88}));
-    EXPECT_EQ(p.Draw(68, 1), Shifted({32, 24}));
+    // 3 steps above the top line: a head in the space beyond the first line.
+    EXPECT_EQ(p.Draw(68, 1), Shifted({32}));
     EXPECT_EQ(p.Draw(150, 2), Shifted({144, 136, 128, 120, 112}));
     EXPECT_EQ(p.Draw(150, 1), Shifted({80, 88, 96, 104, 112}));
     EXPECT_TRUE(p.Draw(36, 1).empty());
@@ -61,25 +64,55 @@ TEST(LedgerLines, WorkedExampleOfTwoStavesOnALaterPage)
 TEST(LedgerLines, CountByDistanceBeyondTheOuterLine)
 {
     LedgerPage p;
-    // Steps beyond the bottom line of staff 1 (112) and the ledger lines they get.
-    const int expected[] = {0, 0, 1, 2, 2, 2, 3, 4, 4};
+    // Steps beyond the bottom line of staff 1 (112) and the ledger lines they
+    // get: a head in a space has none beyond it.
+    const int expected[] = {0, 0, 1, 1, 2, 2, 3, 3, 4};
     for (int steps = 0; steps <= 8; ++steps) {
         EXPECT_EQ(p.Draw(112 + 4.0f * steps, 1).size(), std::size_t(expected[steps])) << "below " << steps;
         EXPECT_EQ(p.Draw(80 - 4.0f * steps, 1).size(), std::size_t(expected[steps])) << "above " << steps;
     }
     // Inside the staff and on its lines: none.
     EXPECT_TRUE(p.Draw(96, 1).empty());
+    // The pointer's preview: a pointer between two steps gets the lines of the
+    // head placed at the nearer one.
+    EXPECT_EQ(p.Draw(112 + 4.0f * 2.6f, 1).size(), 1u);
+    EXPECT_EQ(p.Draw(112 + 4.0f * 3.6f, 1).size(), 2u);
 }
 
-TEST(LedgerLines, PageOneStartsBelowTheTitleAreaAndBadArgumentsPrintNothing)
+// Scales across the ledger lines, drawn as notes on a treble staff and a bass
+// staff: eight notes stepping down from the step below the bottom line and
+// eight stepping up from the step above the top line get 16 lines each
+// (0, 1, 1, 2, 2, 3, 3, 4), all between the staff and the head.
+TEST(LedgerLines, ScalesBeyondTheStaffGetALineForEveryLineTheHeadSitsOnOrBeyond)
 {
-    LedgerPage p;
-    // Page 1: line top = TitleAreaSteps x StepHeight = 16, top line 56.
-    EXPECT_EQ(p.Draw(48, 1, 1), Shifted({40 - 32}));
-    // Line 2 of page 2 lies one line height (2 x 28 steps) lower.
-    EXPECT_EQ(p.Draw(128 + 224, 1, 2, 2), Shifted({80 + 224, 88 + 224}));
-    EXPECT_TRUE(p.Draw(128, 3).empty());
-    EXPECT_TRUE(p.Draw(128, 0).empty());
-    EXPECT_TRUE(p.Draw(128, 1, 0).empty());
-    EXPECT_TRUE(p.Draw(128, 1, 2, 0).empty());
+    symtest::SymbolPage p(2, 4, 8.0f);
+    p.Layout();
+    // The staves' notes stand apart: a ledger line belongs to the note at its x.
+    for (int16_t staff : {1, 2})
+        for (int k = 0; k < 8; ++k) {
+            const float x = 0.5f + 0.9f * float(k) + 0.4f * float(staff - 1);
+            p.AddNote(staff, 1, x, float(-1 + k), SymNoteQuarter, 60, 0);
+            p.AddNote(staff, 2, x, float(-11 - k), SymNoteQuarter, 60, 1);
+        }
+    p.Render();
+    const SymbolMetrics &ledger = SymbolTable(SymLedgerLine);
+    const float step = p.view().StepHeight;
+    std::map<std::pair<int, bool>, int> lines; // by staff and side (below)
+    for (int row : {int(SymNoteQuarter), SymNoteQuarter + StemDownGlyphOffset})
+        for (const DrawCall &note : p.PrintsOf(char16_t(SymbolTable(row).GlyphChar))) {
+            const float head = note.state.CurrentY - SymbolTable(SymNoteQuarter).OffsetY + 40;
+            const int staff = head < p.NoteY(20, 1) ? 1 : 2;
+            const float top = p.NoteY(-10, staff) + 40, bottom = p.NoteY(-2, staff) + 40;
+            const bool below = head > bottom;
+            for (const DrawCall &c : p.PrintsOf(char16_t(ledger.GlyphChar))) {
+                if (c.state.CurrentX != note.state.CurrentX + ledger.OffsetX)
+                    continue;
+                ++lines[{staff, below}];
+                // The height the line stands at, 10 steps below its print y.
+                const float at = c.state.CurrentY - ledger.OffsetY + 10 * step;
+                EXPECT_TRUE(below ? at > bottom && at <= head : at < top && at >= head) << head;
+            }
+        }
+    EXPECT_EQ(lines, (std::map<std::pair<int, bool>, int>{
+                         {{1, false}, 16}, {{1, true}, 16}, {{2, false}, 16}, {{2, true}, 16}}));
 }

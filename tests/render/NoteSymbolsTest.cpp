@@ -4,7 +4,11 @@
 #include "render/TupletMarks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <set>
+#include <utility>
+#include <vector>
 
 using namespace tavrino;
 using namespace tavrino::model;
@@ -29,6 +33,33 @@ struct NotePage : SymbolPage
         Layout();
     }
 };
+
+// The stretch of staff positions the stem of the one note or chord on the
+// page is drawn over: the stems of the note glyphs (7 steps from the head)
+// and the stem pieces (7 steps from their anchor), which must join.
+std::pair<float, float> StemSpan(const NotePage &p, bool down)
+{
+    std::vector<std::pair<float, float>> parts;
+    auto add = [&](int row, int offsetRow) {
+        for (const DrawCall &c : p.PrintsOf(char16_t(SymbolTable(row).GlyphChar))) {
+            const float at = p.PosForY(c.state.CurrentY - SymbolTable(offsetRow).OffsetY);
+            parts.push_back(down ? std::pair{at, at + 7} : std::pair{at - 7, at});
+        }
+    };
+    for (int row = SymNoteHalf; row <= SymNote64th; ++row)
+        add(down ? row + StemDownGlyphOffset : row, row);
+    add(down ? SymGlyph62 : SymGlyph61, down ? SymGlyph62 : SymGlyph61);
+    EXPECT_TRUE(p.PrintsOf(char16_t(SymbolTable(down ? SymGlyph61 : SymGlyph62).GlyphChar)).empty());
+    if (parts.empty())
+        return {0, 0};
+    std::sort(parts.begin(), parts.end());
+    std::pair<float, float> span = parts[0];
+    for (const auto &[from, to] : parts) {
+        EXPECT_LE(from, span.second) << "a gap in the stem";
+        span.second = std::max(span.second, to);
+    }
+    return span;
+}
 
 } // namespace
 
@@ -63,14 +94,15 @@ TEST(SingleNotes, GlyphRowAndPrintHeightByCodeAndStem)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " stem " << int(c.stemDown));
         NotePage p;
-        p.AddNote(1, 1, 0, p.PosForY(200), c.code, 60, c.stemDown);
+        // On the middle line: no ledger lines, a stem of the glyph's own length.
+        p.AddNote(1, 1, 0, -6, c.code, 60, c.stemDown);
         p.Render();
         const auto prints = p.Prints();
-        ASSERT_FALSE(prints.empty());
+        ASSERT_EQ(prints.size(), 1u);
         const DrawCall &last = prints.back();
         EXPECT_EQ(last.text, Row(c.row));
         EXPECT_FLOAT_EQ(last.state.CurrentX, 100);
-        EXPECT_FLOAT_EQ(last.state.CurrentY, 200 + SymbolTable(c.offsetOf).OffsetY + c.extra);
+        EXPECT_FLOAT_EQ(last.state.CurrentY, p.NoteY(-6) + SymbolTable(c.offsetOf).OffsetY + c.extra);
     }
 }
 
@@ -88,10 +120,55 @@ TEST(SingleNotes, QuarterNoteWorkedExample)
     }
 }
 
+// A note on or beyond the second ledger line, its stem towards the staff,
+// carries its stem on to the middle line (position -6) in stem pieces, and a
+// flag hangs at the stem's end; nearer notes keep the glyph's own stem.
+TEST(SingleNotes, AStemFromBeyondTheSecondLedgerLineReachesTheMiddleLine)
+{
+    struct Case
+    {
+        int code;
+        uint8_t down;
+        float y;
+        int glyph; // the note row printed
+        float tip; // where the stem ends
+    };
+    const Case cases[] = {
+        {SymNoteQuarter, 0, 0, 22, -7},                                   // C4, first ledger line
+        {SymNoteQuarter, 0, 1, 22, -6},                                   // B3: the glyph's stem just reaches
+        {SymNoteQuarter, 0, 2, 22, -6},                                   // A3, second ledger line
+        {SymNoteHalf, 0, 9, 21, -6},                                      // two pieces
+        {SymNoteEighth, 0, 6, 22, -6},                                    // the flag at the middle line
+        {SymNoteEighth, 1, -12, 33, -5},                                  // A5, first ledger line
+        {SymNoteQuarter, 1, -14, 32, -6},                                 // C6, second ledger line
+        {SymNote16th, 1, -18, 32, -6},    {SymNoteQuarter, 1, 4, 32, 11}, // the stem away from the staff
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " down " << int(c.down) << " at " << c.y);
+        NotePage p;
+        p.AddNote(1, 1, 0, c.y, c.code, 60, c.down);
+        p.Render();
+        const auto notes = p.PrintsOf(char16_t(SymbolTable(c.glyph).GlyphChar));
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_FLOAT_EQ(p.PosForY(notes[0].state.CurrentY - SymbolTable(c.code).OffsetY), c.y);
+        const auto [from, to] = StemSpan(p, c.down);
+        EXPECT_FLOAT_EQ(c.down ? to : from, c.tip);
+        EXPECT_FLOAT_EQ(c.down ? from : to, c.y);
+        if (c.code >= SymNoteEighth && c.glyph <= SymNoteQuarter + StemDownGlyphOffset) {
+            const int flag = (c.down ? SymFlagDown8th : SymFlagUp8th) + (c.code - SymNoteEighth);
+            const auto flags = p.PrintsOf(char16_t(SymbolTable(flag).GlyphChar));
+            ASSERT_EQ(flags.size(), 1u);
+            EXPECT_FLOAT_EQ(p.PosForY(flags[0].state.CurrentY - SymbolTable(flag).OffsetY),
+                            c.down ? c.tip - 7 : c.tip + 7);
+        }
+    }
+}
+
 TEST(Articulations, StemUpMarksBelowStemDownAboveAllAtTheStaccatoX)
 {
     NotePage p;
-    const int32_t e = p.AddNote(1, 1, 0, p.PosForY(200));
+    const int32_t e = p.AddNote(1, 1, 0, -6);
+    const float y = p.NoteY(-6);
     p.NoteOf(e).Accent = 1;
     p.NoteOf(e).Staccato = 1;
     p.Render();
@@ -99,10 +176,10 @@ TEST(Articulations, StemUpMarksBelowStemDownAboveAllAtTheStaccatoX)
     ASSERT_EQ(prints.size(), 3u);
     EXPECT_EQ(prints[1].text, Glyph(u'\uAC8C'));
     EXPECT_FLOAT_EQ(prints[1].state.CurrentX, 102);
-    EXPECT_FLOAT_EQ(prints[1].state.CurrentY, 170);
+    EXPECT_FLOAT_EQ(prints[1].state.CurrentY, y - 40 + 10);
     EXPECT_EQ(prints[2].text, Glyph(u'\uAC7F'));
     EXPECT_FLOAT_EQ(prints[2].state.CurrentX, 102);
-    EXPECT_FLOAT_EQ(prints[2].state.CurrentY, 160);
+    EXPECT_FLOAT_EQ(prints[2].state.CurrentY, y - 50 + 10);
 
     // All three above a stem-down note, in order accent, tenuto, staccato.
     p.NoteOf(e).StemDown = 1;
@@ -111,11 +188,11 @@ TEST(Articulations, StemUpMarksBelowStemDownAboveAllAtTheStaccatoX)
     prints = p.Prints();
     ASSERT_EQ(prints.size(), 4u);
     EXPECT_EQ(prints[1].text, Row(SymAccent));
-    EXPECT_FLOAT_EQ(prints[1].state.CurrentY, 200 - 40 - 20);
+    EXPECT_FLOAT_EQ(prints[1].state.CurrentY, y - 40 - 20);
     EXPECT_EQ(prints[2].text, Row(SymTenuto));
-    EXPECT_FLOAT_EQ(prints[2].state.CurrentY, 200 - 50 - 10);
+    EXPECT_FLOAT_EQ(prints[2].state.CurrentY, y - 50 - 10);
     EXPECT_EQ(prints[3].text, Row(SymStaccato));
-    EXPECT_FLOAT_EQ(prints[3].state.CurrentY, 200 - 50 - 7);
+    EXPECT_FLOAT_EQ(prints[3].state.CurrentY, y - 50 - 7);
     for (int i = 1; i <= 3; ++i)
         EXPECT_FLOAT_EQ(prints[std::size_t(i)].state.CurrentX, 102);
 
@@ -133,45 +210,76 @@ TEST(Articulations, StemUpMarksBelowStemDownAboveAllAtTheStaccatoX)
     }
 }
 
-TEST(ChordNotes, SecondsMoveAsideComparedWithTheMemberBefore)
+// Seconds by staff position, whatever order the notes were entered in: the
+// upper head of a second stands right of the lower, a full head width apart;
+// the displaced head goes right of an up stem and left of a down stem, runs
+// of steps alternate from the head farthest from the stem's tip, and the stem
+// reaches 7 steps beyond the outermost head.
+TEST(ChordNotes, SecondsStandBesideTheStemByStaffPosition)
 {
-    NotePage p;
-    const int32_t e = p.AddNote(1, 1, 0, -4, SymNoteQuarter, 60);
-    ScoreNote &n = p.NoteOf(e);
-    const uint8_t keys[] = {61, 62, 63};
-    const int16_t pos[] = {-5, -5, -6};
-    for (int k = 0; k < 3; ++k) {
-        n.ChordY[std::size_t(k)] = pos[k];
-        n.ChordNote[std::size_t(k)].Key = keys[k];
+    struct Head
+    {
+        int16_t pos;
+        uint8_t key;
+        int side; // -1 left of the stem, 0 at the stem, 1 right of it
+    };
+    struct Case
+    {
+        const char *name;
+        int code;
+        uint8_t down;
+        std::vector<Head> heads; // as entered: the main note first
+    };
+    const std::vector<Case> cases = {
+        {"A4-B4 down, the lower entered first", SymNoteQuarter, 1, {{-5, 69, -1}, {-6, 71, 0}}},
+        {"A4-B4 up, the upper entered first", SymNoteQuarter, 0, {{-6, 71, 1}, {-5, 69, 0}}},
+        {"half A4-B4 down", SymNoteHalf, 1, {{-5, 69, -1}, {-6, 71, 0}}},
+        {"half A4-B4 up", SymNoteHalf, 0, {{-5, 69, 0}, {-6, 71, 1}}},
+        {"D5, F5, then C5, up", SymNoteQuarter, 0, {{-8, 74, 1}, {-10, 77, 0}, {-7, 72, 0}}},
+        {"D5, F5, then C5, down", SymNoteQuarter, 1, {{-8, 74, 0}, {-10, 77, 0}, {-7, 72, -1}}},
+        {"a run of steps, up", SymNote16th, 0, {{-2, 64, 0}, {-3, 65, 1}, {-4, 67, 0}, {-5, 69, 1}}},
+        {"a run of steps, down", SymNote16th, 1, {{-2, 64, -1}, {-3, 65, 0}, {-4, 67, -1}, {-5, 69, 0}}},
+        {"whole notes, whatever the stem flag", SymNoteWhole, 1, {{-4, 67, 0}, {-5, 69, 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NotePage p;
+        const int32_t e = p.AddNote(1, 1, 0, c.heads[0].pos, c.code, c.heads[0].key, c.down);
+        for (std::size_t k = 1; k < c.heads.size(); ++k) {
+            p.NoteOf(e).ChordY[k - 1] = c.heads[k].pos;
+            p.NoteOf(e).ChordNote[k - 1].Key = c.heads[k].key;
+        }
+        p.Render();
+        const float width = (c.code == SymNoteWhole ? 3.376f : 2.36f) * p.view().StepHeight;
+        // A displaced head is a head alone; the others carry the stem (none for
+        // a whole note).
+        const int alone = c.code == SymNoteWhole  ? SymNoteWhole
+                          : c.code == SymNoteHalf ? SymHeadOpen
+                                                  : SymHeadFilled;
+        const int stemmed = c.code == SymNoteWhole    ? SymNoteWhole
+                            : c.code > SymNoteQuarter ? SymNoteQuarter + (c.down ? StemDownGlyphOffset : 0)
+                                                      : c.code + (c.down ? StemDownGlyphOffset : 0);
+        std::vector<std::pair<float, float>> want, got; // (position, x)
+        for (const Head &h : c.heads)
+            want.push_back({h.pos, 100 + float(h.side) * width});
+        for (int row : std::set<int>{alone, stemmed})
+            for (const DrawCall &d : p.PrintsOf(char16_t(SymbolTable(row).GlyphChar))) {
+                const float pos = p.PosForY(d.state.CurrentY - SymbolTable(c.code).OffsetY);
+                got.push_back({pos, d.state.CurrentX});
+                if (alone != stemmed) {
+                    EXPECT_EQ(row == alone, d.state.CurrentX != 100) << pos;
+                }
+            }
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want);
+        if (c.code != SymNoteWhole) {
+            const auto [from, to] = StemSpan(p, c.down);
+            const auto [top, bottom] = std::minmax_element(want.begin(), want.end());
+            EXPECT_FLOAT_EQ(from, c.down ? top->first : top->first - 7);
+            EXPECT_FLOAT_EQ(to, c.down ? bottom->first + 7 + (c.code >= SymNote16th ? 2 : 0) : bottom->first);
+        }
     }
-    p.Render();
-    const auto prints = p.Prints();
-    ASSERT_EQ(prints.size(), 4u);
-    EXPECT_EQ(prints[0].text, Row(22));
-    EXPECT_FLOAT_EQ(prints[0].state.CurrentX, 100);
-    // 61 moved (filled head at x + 8), 62 not (compares with 0), 63 moved again.
-    EXPECT_EQ(prints[1].text, Glyph(u'\uAC54'));
-    EXPECT_FLOAT_EQ(prints[1].state.CurrentX, 108);
-    EXPECT_EQ(prints[2].text, Row(22));
-    EXPECT_FLOAT_EQ(prints[2].state.CurrentX, 100);
-    EXPECT_EQ(prints[3].text, Glyph(u'\uAC54'));
-    EXPECT_FLOAT_EQ(prints[3].state.CurrentX, 108);
-    EXPECT_FLOAT_EQ(prints[3].state.CurrentY, p.NoteY(-6) - 50);
-
-    // Stem down: a quarter chord moves to the left by 0.2 column, a half chord
-    // prints the open head to the right.
-    n.StemDown = 1;
-    p.Render();
-    EXPECT_EQ(p.Prints()[1].text, Row(SymHeadFilled));
-    EXPECT_FLOAT_EQ(p.Prints()[1].state.CurrentX, 100 - 0.2f * 32);
-    n.Code = SymNoteHalf;
-    p.Render();
-    EXPECT_EQ(p.Prints()[0].text, Row(31));
-    EXPECT_EQ(p.Prints()[1].text, Row(SymHeadOpen));
-    EXPECT_FLOAT_EQ(p.Prints()[1].state.CurrentX, 108);
-    n.StemDown = 0;
-    p.Render();
-    EXPECT_EQ(p.Prints()[1].text, Row(SymNoteWhole));
 }
 
 TEST(ChordNotes, FlagAtTheStemEndStemPiecesAndMarksOnTheHeadSide)
@@ -272,7 +380,7 @@ TEST(NoteMarks, DotsForEveryHeadAndControllerRingsOnlyOnTheScreen)
     EXPECT_EQ(circles[0].colour, render::CopyMarkColor);
     EXPECT_FLOAT_EQ(circles[1].radius, 1.2f);
     EXPECT_FLOAT_EQ(circles[2].x1, 100 + 12.8f);
-    EXPECT_FLOAT_EQ(circles[4].y1, p.NoteY(-8) + 40 - 2.8f);
+    EXPECT_FLOAT_EQ(circles[4].y1, p.NoteY(-8) + 40 - 4); // in the middle of the space above
     EXPECT_FALSE(circles[2].colourGiven);
     EXPECT_EQ(circles[2].state.FillStyle, render::FillStyleSolid); // a dot, not a ring
     EXPECT_EQ(circles[2].state.FillColor, circles[2].state.ForeColor);
@@ -301,6 +409,62 @@ TEST(NoteMarks, DotsForEveryHeadAndControllerRingsOnlyOnTheScreen)
     EXPECT_FLOAT_EQ(circles[0].y1, p.NoteY(-5) + 40);
     EXPECT_FLOAT_EQ(circles[1].y1, p.NoteY(-9) + 40);
     EXPECT_FLOAT_EQ(circles[2].y1, p.NoteY(1) + 40);
+}
+
+// Dotted notes and chords: every dot in the middle of a space, one dot to a
+// space, each head's dot in its own space or (a head on a line) the space
+// above, else below; the column clear of every head, displaced ones included.
+TEST(NoteMarks, DotsStandInSpacesRightOfTheRightmostHead)
+{
+    struct Case
+    {
+        const char *name;
+        int code;
+        uint8_t down;
+        std::vector<std::pair<int16_t, uint8_t>> heads; // position and key, the main note first
+        std::set<int> spaces;                           // the spaces dotted
+    };
+    const std::vector<Case> cases = {
+        {"A4-B4 up", SymNoteQuarter, 0, {{-5, 69}, {-6, 71}}, {-7, -5}},
+        {"A4-B4 down", SymNoteQuarter, 1, {{-5, 69}, {-6, 71}}, {-7, -5}},
+        {"half B4-C5 up", SymNoteHalf, 0, {{-6, 71}, {-7, 72}}, {-7, -5}},
+        {"E4-F4-G4 down", SymNoteEighth, 1, {{-2, 64}, {-3, 65}, {-4, 67}}, {-5, -3, -1}},
+        {"a whole note on a line", SymNoteWhole, 0, {{-4, 67}}, {-5}},
+        {"whole G4-A4", SymNoteWhole, 0, {{-4, 67}, {-5, 69}}, {-5, -3}},
+        {"a cluster of four shares",
+         SymNoteQuarter,
+         0,
+         {{-8, 74}, {-7, 72}, {-6, 71}, {-5, 69}},
+         {-9, -7, -5}},
+    };
+    for (const Case &c : cases)
+        for (uint8_t dots : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", dots " << int(dots));
+            NotePage p;
+            const float step = p.view().StepHeight;
+            const int32_t e = p.AddNote(1, 1, 0, c.heads[0].first, c.code, c.heads[0].second, c.down);
+            for (std::size_t k = 1; k < c.heads.size(); ++k) {
+                p.NoteOf(e).ChordY[k - 1] = c.heads[k].first;
+                p.NoteOf(e).ChordNote[k - 1].Key = c.heads[k].second;
+            }
+            p.NoteOf(e).Dots = dots;
+            p.Render();
+            float headsRight = 0;
+            for (int row : {20, 21, 22, 23, 24, 31, 32, 33, 34, int(SymHeadFilled), int(SymHeadOpen)})
+                for (const DrawCall &d : p.PrintsOf(char16_t(SymbolTable(row).GlyphChar)))
+                    headsRight = std::max(headsRight, d.state.CurrentX + (row == 20 ? 3.376f : 2.36f) * step);
+            std::set<int> spaces;
+            const auto circles = p.CallsOf(DrawCall::Op::Circle);
+            ASSERT_EQ(circles.size(), c.spaces.size() * dots);
+            for (const DrawCall &dot : circles) {
+                const float pos = p.PosForY(dot.y1 - 40);
+                EXPECT_FLOAT_EQ(pos, std::round(pos));
+                EXPECT_NE(int(std::round(pos)) % 2, 0) << "a dot on a line at " << pos;
+                spaces.insert(int(std::round(pos)));
+                EXPECT_GE(dot.x1 - dot.radius - headsRight, 0.5f * step) << "a dot touching a head";
+            }
+            EXPECT_EQ(spaces, c.spaces);
+        }
 }
 
 TEST(NoteColours, ShadeBySelectionCopyMarkAndVelocity)

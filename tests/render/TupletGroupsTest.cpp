@@ -1,5 +1,6 @@
 #include "TupletPageFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace tavrino;
@@ -160,37 +161,36 @@ TEST(GroupedStems, TheBracketStartsAtTheFirstMemberOnTheBeamSide)
     }
 }
 
-TEST(TupletRests, ATripletRestPrintsItsOwnGlyphOtherRestsAreDrawnAsGroupedHeads)
+// Every rest of a triplet or a tuplet prints its own glyph at its own place,
+// without a stem, a head or a dot, and the beam of a beamed group passes over
+// it from the note before to the note after.
+TEST(TupletRests, EveryRestOfAGroupPrintsItsOwnGlyphAndTheBeamPassesOverIt)
 {
-    struct Case
-    {
-        int code;
-        uint8_t flag;
-        bool ownGlyph;
-    };
-    for (const Case &c :
-         {Case{SymRestEighth, 2, true}, Case{SymRestQuarter, 2, true}, Case{SymRest32nd, 2, true},
-          Case{SymRestEighth, 1, false}, Case{SymRestWhole, 2, false}, Case{SymRestHalf, 2, false},
-          Case{SymRest64th, 2, false}}) {
-        TupletPage p;
-        p.Member(1, 1, -6, SymNoteEighth, 1, c.flag);
-        const int32_t r = p.Member(1, 2, -4, c.code, 1, c.flag);
-        p.Member(1, 3, -6, SymNoteEighth, 1, c.flag);
-        p.NoteOf(r).Dots = 1;
-        p.Extents();
-        p.Render();
-        const auto own = p.RowPrints(c.code);
-        const auto heads = p.RowPrints(SymHeadFilled);
-        if (c.ownGlyph) {
-            ASSERT_EQ(own.size(), 1u) << c.code;
-            EXPECT_FLOAT_EQ(own[0].state.CurrentX, NoteX(1, 2));
-            EXPECT_FLOAT_EQ(own[0].state.CurrentY, p.NoteY(-4) + SymbolTable(c.code).OffsetY);
-            EXPECT_EQ(heads.size(), 2u);
-            EXPECT_TRUE(p.CallsOf(DrawCall::Op::Circle).empty()); // no dot for a printed rest
-        } else {
-            EXPECT_EQ(heads.size(), 3u) << c.code;
+    for (uint8_t flag : {1, 2})
+        for (int code = SymRestWhole; code <= SymRest64th; ++code) {
+            SCOPED_TRACE(testing::Message() << "rest " << code << " flag " << int(flag));
+            TupletPage p;
+            p.Member(1, 1, -6, SymNoteEighth, 1, flag);
+            const int32_t r = p.Member(1, 2, -4, code, 1, flag);
+            p.Member(1, 3, -6, SymNoteEighth, 1, flag);
+            p.AddNote(1, 1, 4.5f, -6);
+            p.NoteOf(r).Dots = 1;
+            p.Extents();
+            p.Render();
+            // The whole rest's glyph is also the beam piece's.
+            auto prints = p.At(code);
+            const Piece rest{NoteX(1, 2), p.NoteY(-4) + SymbolTable(code).OffsetY};
+            ASSERT_EQ(std::count(prints.begin(), prints.end(), rest), 1);
+            prints.erase(std::find(prints.begin(), prints.end(), rest));
+            EXPECT_EQ(prints.empty(), code != SymRestWhole);
+            EXPECT_EQ(Xs(p.RowPrints(SymHeadFilled)), (std::vector<float>{NoteX(1, 1), NoteX(1, 3)}));
+            EXPECT_EQ(p.At(SymGlyph61).size(), 4u); // the two notes' stems only
+            EXPECT_TRUE(p.CallsOf(DrawCall::Op::Circle).empty());
+            auto pieces = p.At(SymGlyph60);
+            if (code == SymRestWhole)
+                pieces.erase(std::find(pieces.begin(), pieces.end(), rest));
+            EXPECT_EQ(pieces, tuptest::RowPieces(p, NoteX(1, 1), 0, {1, 2, 3, 4, 5, 6, 7, 8, 8}, -6));
         }
-    }
 }
 
 TEST(TupletRests, ATripletBeginningWithARestStartsItsBracketAtTheRestsRoundedX)
@@ -252,6 +252,27 @@ TEST(TupletRests, ATripletEndingWithARestClosesAtTheRestAndDrawsWhatItPassedOver
     EXPECT_FLOAT_EQ(lines[0].x2, NoteX(1, 3) + 8);
 }
 
+// A plain tuplet has no bracket: a rest at its start or end leaves nothing
+// behind for the bracket of the triplet after it.
+TEST(TupletRests, APlainTupletsRestsLeaveTheNextTripletsBracketAlone)
+{
+    for (float restX : {1.0f, 3.0f}) {
+        SCOPED_TRACE(restX);
+        TupletPage p;
+        for (float x : {1.0f, 2.0f, 3.0f})
+            p.Member(1, x, -6, x == restX ? SymRestEighth : SymNoteEighth, 1, 1);
+        for (float x : {4.0f, 4.5f, 5.0f})
+            p.Member(1, x, -6, SymNoteEighth, 2, 2);
+        p.AddNote(1, 1, 5.5f, -6);
+        p.Extents();
+        p.Render();
+        const auto lines = p.CallsOf(DrawCall::Op::Line);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_FLOAT_EQ(lines[0].x1, NoteX(1, 4) + 8);
+        EXPECT_FLOAT_EQ(lines[0].x2, NoteX(1, 5) + 8);
+    }
+}
+
 TEST(TupletWalk, InterleavedGroupsAreDrawnOneAfterTheOtherAfterTheRestart)
 {
     TupletPage p;
@@ -272,24 +293,64 @@ TEST(TupletWalk, InterleavedGroupsAreDrawnOneAfterTheOtherAfterTheRestart)
         EXPECT_EQ(p.score().ScoreData[i].DrawState, 1) << i;
 }
 
-TEST(ChordHeads, HeadsASecondFromTheEntryBeforeMoveAwayFromTheStem)
+// By staff position, not by the order of entry: the run of steps -2 .. -5
+// alternates from the head farthest from the stem's tip, a head's width
+// beyond the stem; -7, a third away, and the chord's dots stand clear.
+TEST(ChordHeads, HeadsOfASecondStandBesideTheStemByStaffPosition)
 {
     for (uint8_t down : {0, 1}) {
         TupletPage p;
         const int32_t e = p.Member(1, 1, -2, SymNoteEighth, 1, 1, down);
-        // Keys 61, 62, 63 after 60: moved, in place, moved; then a third
-        // away stays; an empty slot ends the list.
         p.Chord(e, {{-3, 61}, {-4, 62}, {-5, 63}, {-7, 67}});
-        p.NoteOf(e).ChordY[5] = -9;
+        p.NoteOf(e).ChordY[5] = -9; // behind an empty slot
+        p.NoteOf(e).Dots = 1;
         p.Extents();
         p.Render();
         const float x = NoteX(1, 1);
-        const float moved = down ? x - 0.2f * tuptest::kColumn : x + 8;
+        const float w = 2.36f * tuptest::kStep;
         const auto heads = p.RowPrints(SymHeadFilled);
-        ASSERT_EQ(heads.size(), 5u);
-        EXPECT_EQ(Xs(heads), (std::vector<float>{x, moved, x, moved, x}));
+        // The member's head first, then the chord notes as stored.
+        EXPECT_EQ(Xs(heads), down ? (std::vector<float>{x - w, x, x - w, x, x})
+                                  : (std::vector<float>{x, x + w, x, x + w, x}));
         const float off = SymbolTable(SymNoteEighth).OffsetY;
+        ASSERT_EQ(heads.size(), 5u);
         EXPECT_FLOAT_EQ(heads[3].state.CurrentY, p.NoteY(-5) + off);
+        const float right = (down ? x : x + w) + w;
+        for (const DrawCall &dot : p.CallsOf(DrawCall::Op::Circle))
+            EXPECT_GE(dot.x1 - dot.radius, right);
+    }
+}
+
+// Members print the head of their value: the open head for half notes, the
+// whole-note head without a stem for whole notes; chord heads likewise. The
+// bracket stands where the stems would put it.
+TEST(ChordHeads, HalfAndWholeNoteMembersPrintTheirOwnHeads)
+{
+    struct Case
+    {
+        int code;
+        int head;
+        bool stems;
+    };
+    for (const Case &c : {Case{SymNoteQuarter, SymHeadFilled, true}, Case{SymNoteHalf, SymHeadOpen, true},
+                          Case{SymNoteWhole, SymNoteWhole, false}}) {
+        SCOPED_TRACE(c.code);
+        TupletPage p;
+        const int32_t first = p.Member(1, 1, -4, c.code, 1);
+        p.Chord(first, {{-6, 71}});
+        p.Member(1, 3, -5, c.code, 1);
+        p.Member(1, 5, -6, c.code, 1);
+        p.AddNote(1, 1, 5.7f, -6);
+        p.Extents();
+        p.Render();
+        EXPECT_EQ(p.RowPrints(c.head).size(), 4u);
+        for (int other : {int(SymHeadFilled), int(SymHeadOpen), int(SymNoteWhole)})
+            EXPECT_TRUE(other == c.head || p.RowPrints(other).empty()) << other;
+        EXPECT_EQ(p.RowPrints(SymGlyph61).empty(), !c.stems);
+        const auto lines = p.CallsOf(DrawCall::Op::Line);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_FLOAT_EQ(lines[0].x1, NoteX(1, 1) + 8);
+        EXPECT_FLOAT_EQ(lines[0].y1, p.NoteY(-6) + 0.5f * tuptest::kStep);
     }
 }
 
