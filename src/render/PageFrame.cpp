@@ -53,14 +53,16 @@ float MeasureWidthOf(const Score &score, int m)
 }
 
 // Key-signature accidentals are placed for the treble clef; other clefs move
-// them by whole steps (positive is down).
-int ClefAccidentalShift(int clef)
+// them by whole steps (positive is down). One step up would put the tenor
+// clef's F and G sharps (treble places 70 and 71, the top line and above)
+// over the staff, where they stand an octave lower.
+int KeyAccidentalShift(int clef, int code, float treblePlace)
 {
     switch (clef) {
     case -2:
         return 2;
     case 0:
-        return -1;
+        return code == SymSharp && treblePlace >= 70.0f ? 6 : -1;
     case 1:
         return 1;
     case 2:
@@ -343,7 +345,7 @@ private:
         int32_t y = staffTopY_ + d + GlyphOffsetY(g);
         if (SymbolTable(g).Flag == 1) {
             const ScoreStaff *st = Staff(s);
-            y = Nearest(y + ClefAccidentalShift(st ? st->Clef : -1) * double(S));
+            y = Nearest(y + KeyAccidentalShift(st ? st->Clef : -1, g, sym->Y) * double(S));
         }
 
         double x;

@@ -217,6 +217,39 @@ TEST(PageFrame, ThreeSharpsStandOnTheirLinesAndPushTheTimeSignatureRight)
     EXPECT_EQ(order, want);
 }
 
+// Where each clef's key signature stands, in steps below the top line (0 the
+// top line, 8 the bottom line), in the order the accidentals are placed.
+TEST(PageFrame, KeySignaturesStandOnTheirClefsLinesAndSpaces)
+{
+    const struct
+    {
+        const char *name;
+        int clef;
+        int key;
+        std::vector<int> steps;
+    } cases[] = {
+        {"treble sharps", -1, 7, {0, 3, -1, 2, 5, 1, 4}},
+        {"bass sharps", -2, 7, {2, 5, 1, 4, 7, 3, 6}},
+        {"alto sharps", 1, 7, {1, 4, 0, 3, 6, 2, 5}},
+        // F on the second line, C on the fourth, G in the second space, D in
+        // the fourth, A on the middle line, E on the top line, B in the third.
+        {"tenor sharps", 0, 7, {6, 2, 5, 1, 4, 0, 3}},
+        {"tenor flats", 0, 14, {3, 0, 4, 1, 5, 2, 6}},
+    };
+    for (const auto &c : cases) {
+        Score s = test::MakeScore(1, 1);
+        s.StaffData[1].Clef = int16_t(c.clef);
+        s.StaffData[1].KeySignature = uint8_t(c.key);
+        Frame f(std::move(s));
+        f.Draw();
+        const auto marks = PrintsOf(f.target, Glyph(c.key <= 7 ? SymSharp : SymFlat));
+        ASSERT_EQ(marks.size(), c.steps.size()) << c.name;
+        // An accidental's centre lies 90 below its print position.
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            EXPECT_FLOAT_EQ(marks[i].state.CurrentY + 90, kTop + 4 * c.steps[i]) << c.name << " #" << i;
+    }
+}
+
 TEST(PageFrame, TenorAndSopranoClefsUseTheAltoGlyphMoved)
 {
     Score s = test::MakeScore(2, 1);
