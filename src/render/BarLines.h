@@ -33,7 +33,6 @@ struct MeasureMarkValues
     int32_t RemainingUnits = 0; // whole columns from there to the right edge
     int32_t ContentStartX = 0;  // canvas x where the line's first measure begins
     int16_t ConnectorCount = 0; // pieces that join this staff to the next
-    float PrinterBarShift = 0;  // extra x of the final bar on the printer
 };
 
 // Draws the marks of one staff and measure on the target, which carries the

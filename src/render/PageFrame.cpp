@@ -112,7 +112,6 @@ private:
             t_.FontBold = false;
 
         if (renderMode_ == kRenderScreen) {
-            printerBarShift_ = 0.0f;
             if (redrawMode_ == kRedrawPersistent && !t_.AutoRedraw)
                 t_.AutoRedraw = true;
             else if (redrawMode_ == kRedrawTransient && t_.AutoRedraw)
@@ -122,7 +121,6 @@ private:
                 DrawBackgroundGrid(score_, view_, t_);
         }
         if (renderMode_ == kRenderPrinter) {
-            printerBarShift_ = static_cast<float>(U * 0.35);
             if (!t_.FontTransparent)
                 t_.FontTransparent = true;
         }
@@ -295,7 +293,6 @@ private:
         v.RemainingUnits = remainingUnits_;
         v.ContentStartX = contentStartX_;
         v.ConnectorCount = s < staves ? connectorCount_[std::size_t(s)] : int16_t(0);
-        v.PrinterBarShift = printerBarShift_;
         DrawMeasureMarks(score_, view_, t_, v);
     }
 
@@ -371,7 +368,6 @@ private:
     bool rebuildGrid_;
     double U = 0, S = 0;
 
-    float printerBarShift_ = 0.0f;
     render::Colour savedForeColor_ = 0;
     int lineFirst_ = 0, lineLast_ = 0;
     int32_t x11_ = 0;

@@ -8,6 +8,7 @@
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "render/FrameFixtures.h"
+#include "render/MusicGlyphs.h"
 #include "render/PageFrame.h"
 #include "render/RecordingTarget.h"
 
@@ -127,6 +128,11 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
     // (start 384), or measure 6, the score's last.
     const auto innerBar = WithConnectors(SymStaffStartLine, 384, SymStaffStartLine);
     const auto lineEnd = WithConnectors(SymStaffStartLine, 576, SymStaffStartLine);
+    // The line's last measure runs on to the line end: its ending brackets
+    // go as far (six pieces from 384), and the final bar stands its own
+    // offset left of it (568), whatever the mark; D.S. and D.C. end by it.
+    const double ds = MarkFixture().target.TextWidth(Expected({SymMark76, 0, 0}));
+    const double dc = MarkFixture().target.TextWidth(Expected({SymMark77, 0, 0}));
     const std::vector<MarkCase> cases = {
         {"inner plain", 2, 0, 0, 0, innerBar},
         {"inner 14 draws only the bar", 2, 14, 0, 0, innerBar},
@@ -209,11 +215,11 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
         {"line end start repeat", 3, 11, 0, 0,
          Join({lineEnd, WithConnectors(SymRepeatBarB, 384, SymRepeatSignB)})},
         {"score end start repeat closes with the final bar", 6, 11, 0, 0,
-         Join({WithConnectors(SymBarLine, 576, SymBarLine),
+         Join({WithConnectors(SymBarLine, 568, SymBarLine),
                WithConnectors(SymRepeatBarB, 384, SymRepeatSignB)})},
         {"line end opening a first ending still closes the line", 3, 12, 0, 0,
          Join({lineEnd,
-               {{VoltaGlyphs[1], 384, -54, 4}, {VoltaGlyphs[0], 384, -38}, {-1, 392, -38, 1, "1."}}})},
+               {{VoltaGlyphs[1], 384, -54, 6}, {VoltaGlyphs[0], 384, -38}, {-1, 392, -38, 1, "1."}}})},
         {"line end closing a first ending",
          3,
          12,
@@ -223,7 +229,7 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
           {SymRepeatSignA, 576, 30},
           {SymRepeatSignA, 576, 62},
           {SymRepeatSignA, 576, 94},
-          {VoltaGlyphs[1], 384, -54, 4}}},
+          {VoltaGlyphs[1], 384, -54, 6}}},
         {"line end second ending",
          3,
          13,
@@ -231,7 +237,7 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
          0,
          {{SymStaffStartLine, 576, -2},
           {VoltaGlyphs[0], 384, -38},
-          {VoltaGlyphs[1], 384, -54, 4},
+          {VoltaGlyphs[1], 384, -54, 6},
           {-1, 392, -38, 1, "2."}}},
         {"score end second ending",
          6,
@@ -240,12 +246,12 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
          0,
          {{SymBarLine, 568, -2},
           {VoltaGlyphs[0], 384, -38},
-          {VoltaGlyphs[1], 384, -54, 4},
+          {VoltaGlyphs[1], 384, -54, 6},
           {-1, 392, -38, 1, "2."}}},
         {"line end 18", 3, 18, 0, 0, {{SymStaffStartLine, 576, -2}, {SymMark78, 376, -38}}},
-        {"score end 19", 6, 19, 0, 0, {{SymBarLine, 576, -2}, {SymMark81, 568, -38}, {SymMark82, 560, 14}}},
-        {"line end 20", 3, 20, 0, 0, {{SymStaffStartLine, 576, -2}, {SymMark76, 560, -38}}},
-        {"line end 22", 3, 22, 0, 0, {{SymStaffStartLine, 576, -2}, {SymMark77, 560, -38}}},
+        {"score end 19", 6, 19, 0, 0, {{SymBarLine, 568, -2}, {SymMark81, 568, -38}, {SymMark82, 560, 14}}},
+        {"line end 20", 3, 20, 0, 0, {{SymStaffStartLine, 576, -2}, {SymMark76, 576 - ds, -38}}},
+        {"score end 22", 6, 22, 0, 0, {{SymBarLine, 568, -2}, {SymMark77, 576 - dc, -38}}},
         {"line end 23 stands on the measure",
          3,
          23,
@@ -257,10 +263,12 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
         {"line end second slot start repeat", 3, 0, 11, 0, Join({lineEnd, {{SymRepeatBarB, 448, -2}}})},
         {"line end second slot first ending", 3, 0, 12, 0,
          Join({lineEnd,
-               {{VoltaGlyphs[1], 384, -54, 4}, {VoltaGlyphs[0], 384, -38}, {-1, 392, -38, 1, "1."}}})},
+               {{VoltaGlyphs[1], 384, -54, 6}, {VoltaGlyphs[0], 384, -38}, {-1, 392, -38, 1, "1."}}})},
         {"line end second slot second ending", 3, 0, 13, 0,
          Join({lineEnd,
-               {{VoltaGlyphs[0], 384, -38}, {VoltaGlyphs[1], 384, -54, 4}, {-1, 392, -38, 1, "2."}}})},
+               {{VoltaGlyphs[0], 384, -38}, {VoltaGlyphs[1], 384, -54, 6}, {-1, 392, -38, 1, "2."}}})},
+        {"score end second slot D.S.", 6, 0, 20, 0,
+         Join({lineEnd, WithConnectors(SymBarLine, 568, SymBarLine), {{SymMark76, 576 - ds, -38}}})},
         {"line end second slot 23 stands on the measure", 3, 0, 23, 0,
          Join({lineEnd, {{MarkGlyphsB[0], 392, -38}}})},
         {"line end second slot 19", 3, 0, 19, 0,
@@ -306,14 +314,21 @@ TEST(MeasureMarks, TheLastStaffGetsNoConnectorPieces)
     ExpectPrints(f.target, {{SymStaffStartLine, 576, 110}, {SymBarLine, 568, 110}}, "last staff");
 }
 
-TEST(MeasureMarks, FinalBarMovesFurtherRightOnThePrinter)
+TEST(MeasureMarks, AnEndingOnALineEndOfNoWholeWidthStillEndsThere)
 {
     MarkFixture f;
-    MeasureMarkValues v = f.Values(6, 2);
-    v.PrinterBarShift = 32 * 0.35f;
-    render::DrawMeasureMarks(f.score, f.view, f.target, v);
-    ASSERT_EQ(f.target.Calls().size(), 2u);
-    EXPECT_NEAR(f.target.Calls()[1].state.CurrentX, 568 + 11.2, 1e-3);
+    f.score.MeasureData[3].Width = 3.5f;
+    f.score.MeasureData[3].BarType = render::kMarkSecondEnding;
+    render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(3));
+    // The measure starts at 512 - 112 = 400: five pieces, and a sixth that
+    // ends at the line end.
+    ExpectPrints(f.target,
+                 {{SymStaffStartLine, 576, -2},
+                  {VoltaGlyphs[0], 400, -38},
+                  {VoltaGlyphs[1], 400, -54, 5},
+                  {VoltaGlyphs[1], 544, -54},
+                  {-1, 408, -38, 1, "2."}},
+                 "ending of 3.5 columns");
 }
 
 TEST(MeasureMarks, ANarrowEndingKeepsHookAndNumberWithoutALine)
@@ -337,4 +352,51 @@ TEST(MeasureMarks, AMeasureOutsideTheScoreDrawsNothing)
     v.LineLastMeasure = 40;
     render::DrawMeasureMarks(f.score, f.view, f.target, v);
     EXPECT_TRUE(f.target.Calls().empty());
+}
+
+// The score's final bar ends where the staff does, on the screen and on
+// paper alike and whatever mark the last measure carries; the words of a
+// D.S. or D.C. there end by the staff's end.
+TEST(MeasureMarks, TheFinalBarEndsWithTheStaffOnScreenAndPaper)
+{
+    const std::string finalBar = render::GlyphString(SymbolTable(SymBarLine).GlyphChar);
+    const std::string staffLines = render::GlyphString(SymbolTable(SymStaffLines).GlyphChar);
+    const std::string words[2] = {render::GlyphString(SymbolTable(SymMark76).GlyphChar),
+                                  render::GlyphString(SymbolTable(SymMark77).GlyphChar)};
+    const double inkRight = render::MusicGlyphs::Instance().InkBox(char16_t(0xACAA))->right();
+    for (const int16_t mode : {render::kRenderScreen, render::kRenderPrinter}) {
+        for (const int mark : {0, 11, 13, 18, 19, 20, 22, 23, 24}) {
+            Score score = test::MakeScore(1, 2);
+            score.MeasureData[2].BarType = uint8_t(mark);
+            ScoreView view = frametest::MakeView();
+            layout::LayoutPages(score, view);
+            render::RecordingTarget target;
+            // The print command scales the printer so that its music font
+            // (size 20) is as large in canvas units as the screen's (24).
+            if (mode == render::kRenderPrinter)
+                target.SetUnitsPerPoint(96.0 / 72.0 * 24 / 20);
+            render::DrawPageFrame(score, view, mode, target, 1);
+            const std::string label = "mode " + std::to_string(mode) + ", mark " + std::to_string(mark);
+
+            double staffEnd = 0;
+            int finals = 0;
+            for (const render::DrawCall &c : target.Calls()) {
+                if (c.text.rfind(staffLines, 0) == 0)
+                    staffEnd = std::max(staffEnd, c.state.CurrentX + c.advance);
+                if (c.text == words[0] || c.text == words[1]) {
+                    EXPECT_LE(c.state.CurrentX + c.advance, 896 + 1e-3) << label;
+                }
+            }
+            ASSERT_FLOAT_EQ(staffEnd, 896) << label;
+            for (const render::DrawCall &c : target.Calls()) {
+                if (c.text != finalBar)
+                    continue;
+                ++finals;
+                EXPECT_FLOAT_EQ(c.state.CurrentX, 896 - 8) << label;
+                const double em = c.state.FontSize * target.UnitsPerPoint();
+                EXPECT_NEAR(c.state.CurrentX + inkRight * em / 32, staffEnd, 1.5) << label;
+            }
+            EXPECT_EQ(finals, 1) << label;
+        }
+    }
 }

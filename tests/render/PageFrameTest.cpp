@@ -456,9 +456,9 @@ TEST(PageFrame, PrinterGetsNoClearNoGridTransparentTextAndBlackWhenTheFontChange
     ASSERT_FALSE(prints.empty());
     EXPECT_TRUE(prints[0].state.FontTransparent);
     EXPECT_FLOAT_EQ(prints[0].state.FontSize, 20);
-    // Last measure of the score: the final bar a further 0.35 column right.
+    // Last measure of the score: the final bar where it stands on the screen.
     EXPECT_EQ(PrintsOf(f.target, Glyph(SymBarLine)).size(), 1u);
-    EXPECT_NEAR(PrintsOf(f.target, Glyph(SymBarLine))[0].state.CurrentX, 32 * 28 - 8 + 11.2, 1e-3);
+    EXPECT_NEAR(PrintsOf(f.target, Glyph(SymBarLine))[0].state.CurrentX, 32 * 28 - 8, 1e-3);
 }
 
 TEST(PageFrame, NoteColourDrawsTheFrameGreyAndTheColourIsGivenBack)
