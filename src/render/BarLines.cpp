@@ -4,6 +4,7 @@
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "render/MusicGlyphs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,14 @@ bool InEnding(int endingPosition)
 bool StartsEnding(int endingPosition)
 {
     return endingPosition == 0 || endingPosition == 1;
+}
+
+// The mark code of a fermata over the measure's closing bar line.
+constexpr int kMarkFermata = 19;
+
+bool HasFermata(const ScoreMeasure *m)
+{
+    return m && (m->BarType == kMarkFermata || m->SecondBarType == kMarkFermata);
 }
 
 // Marks that a line end draws no bar line for in their own row; the line
@@ -279,6 +288,37 @@ private:
         }
     }
 
+    // Where a coda mark printed at x stands clear of the fermata printed at
+    // fermataX over the same bar line: right of it, with a small gap.
+    double ClearOfFermata(int codaCode, double x, double fermataX) const
+    {
+        const MusicGlyphs &glyphs = MusicGlyphs::Instance();
+        const auto fermata = glyphs.InkBox(char16_t(SymbolTable(SymMark81).GlyphChar));
+        const auto coda = glyphs.InkBox(char16_t(SymbolTable(codaCode).GlyphChar));
+        if (!fermata || !coda)
+            return x;
+        constexpr double kGap = 3.0; // in the glyph layer's units
+        const double scale = t_.FontSizeUnits() / MusicGlyphs::DesignEm;
+        return std::max(x, fermataX + (fermata->right() + kGap - coda->left()) * scale);
+    }
+
+    // The coda of code 23 stands at the measure's start: clear of a fermata
+    // that closes the measure before it on the same line.
+    double CodaAtStart(double x) const
+    {
+        if (v_.MeasureIndex <= v_.LineFirstMeasure ||
+            !HasFermata(ItemAt(score_.MeasureData, v_.MeasureIndex - 1)))
+            return x;
+        return ClearOfFermata(MarkGlyphsB[0], x, MeasureStartX - 0.25 * StaffGlyphWidth);
+    }
+
+    // The coda of code 24 stands before the measure's end: clear of a
+    // fermata over the same bar line (printed at fermataX).
+    double CodaAtEnd(double x, double fermataX) const
+    {
+        return HasFermata(&m_) ? ClearOfFermata(MarkGlyphsB[1], x, fermataX) : x;
+    }
+
     // Marks of codes 18 to 24 inside a line; x23 is where glyph 84 stands.
     void AboveMark(int code, double x23)
     {
@@ -297,10 +337,12 @@ private:
             PrintGlyph(t_, SymMark77, MeasureEndX - 0.25 * StaffGlyphWidth, EndingNumberY);
             return;
         case 23:
-            PrintGlyph(t_, MarkGlyphsB[0], x23, EndingNumberY);
+            PrintGlyph(t_, MarkGlyphsB[0], CodaAtStart(x23), EndingNumberY);
             return;
         case 24:
-            PrintGlyph(t_, MarkGlyphsB[1], MeasureEndX - 0.5 * StaffGlyphWidth, EndingNumberY);
+            PrintGlyph(t_, MarkGlyphsB[1],
+                       CodaAtEnd(MeasureEndX - 0.5 * StaffGlyphWidth, MeasureEndX - 0.25 * StaffGlyphWidth),
+                       EndingNumberY);
             return;
         default:
             return;
@@ -369,10 +411,10 @@ private:
             PrintGlyph(t_, SymMark77, EndsByLineEnd(SymMark77), EndingNumberY);
             return;
         case 23:
-            PrintGlyph(t_, MarkGlyphsB[0], x23, EndingNumberY);
+            PrintGlyph(t_, MarkGlyphsB[0], CodaAtStart(x23), EndingNumberY);
             return;
         case 24:
-            PrintGlyph(t_, MarkGlyphsB[1], LineEndX - 0.5 * U, EndingNumberY);
+            PrintGlyph(t_, MarkGlyphsB[1], CodaAtEnd(LineEndX - 0.5 * U, LineEndX - 0.25 * U), EndingNumberY);
             return;
         default:
             return;

@@ -27,6 +27,7 @@ struct MeasureMarkValues
     int16_t Page = 0;
     int StaffIndex = 0;
     int MeasureIndex = 0;
+    int LineFirstMeasure = 0;
     int LineLastMeasure = 0;
     int32_t StaffTopY = 0;      // canvas y of the staff's top line
     int32_t LineUnits = 0;      // columns up to and including MeasureIndex

@@ -287,6 +287,7 @@ private:
         v.Page = page_;
         v.StaffIndex = s;
         v.MeasureIndex = m;
+        v.LineFirstMeasure = lineFirst_;
         v.LineLastMeasure = lineLast_;
         v.StaffTopY = staffTopY_;
         v.LineUnits = lineUnits_;

@@ -21,6 +21,7 @@
 using namespace tavrino;
 using namespace tavrino::model;
 using tavrino::render::MeasureMarkValues;
+using tavrino::render::MusicGlyphs;
 
 namespace {
 
@@ -86,6 +87,7 @@ struct MarkFixture
         v.Page = 1;
         v.StaffIndex = staff;
         v.MeasureIndex = m;
+        v.LineFirstMeasure = m <= 3 ? 1 : 4;
         v.LineLastMeasure = m <= 3 ? 3 : 6;
         v.StaffTopY = staff == 1 ? 56 : 168;
         v.LineUnits = 4 * (m <= 3 ? m : m - 3);
@@ -282,6 +284,55 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
         m.EndingPosition = int16_t(c.endingPosition);
         render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(c.measure));
         ExpectPrints(f.target, c.want, c.name);
+    }
+}
+
+// A fermata and a coda mark over one bar line: the coda stands right of the
+// fermata, clear of it, and still by that bar line.
+TEST(MeasureMarks, ACodaMeetingAFermataAtItsBarLineStandsClearOfIt)
+{
+    const struct
+    {
+        const char *name;
+        int measure;     // the measure of the fermata (bar type 19 or second slot)
+        bool second;     // the fermata in the second slot
+        int codaMeasure; // the measure of the coda
+        int codaCode;    // 23 (at its measure's start) or 24 (before its end)
+        bool codaSecond;
+        double bar; // the bar line they share
+    } cases[] = {
+        {"inside, both on one measure", 2, false, 2, 24, true, 384},
+        {"inside, fermata second", 2, true, 2, 24, false, 384},
+        {"line end, both on one measure", 3, false, 3, 24, true, 576},
+        {"coda opening the next measure", 1, false, 2, 23, false, 256},
+        {"coda in the next measure's second slot", 1, true, 2, 23, true, 256},
+        {"coda opening the line's last measure", 2, false, 3, 23, false, 384},
+    };
+    const MusicGlyphs &glyphs = MusicGlyphs::Instance();
+    auto ink = [&](int code) { return *glyphs.InkBox(char16_t(SymbolTable(code).GlyphChar)); };
+    for (const auto &c : cases) {
+        MarkFixture f;
+        ScoreMeasure &fm = f.score.MeasureData[std::size_t(c.measure)];
+        (c.second ? fm.SecondBarType : fm.BarType) = 19;
+        ScoreMeasure &cm = f.score.MeasureData[std::size_t(c.codaMeasure)];
+        (c.codaSecond ? cm.SecondBarType : cm.BarType) = uint8_t(c.codaCode);
+        for (int m = 1; m <= 3; ++m)
+            render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(m));
+        const int codaGlyph = c.codaCode == 23 ? MarkGlyphsB[0] : MarkGlyphsB[1];
+        const render::DrawCall *fermata = nullptr;
+        const render::DrawCall *coda = nullptr;
+        for (const render::DrawCall &call : f.target.Calls()) {
+            if (call.text == Expected({SymMark81, 0, 0}))
+                fermata = &call;
+            if (call.text == Expected({codaGlyph, 0, 0}))
+                coda = &call;
+        }
+        ASSERT_TRUE(fermata && coda) << c.name;
+        const double fermataRight = fermata->state.CurrentX + ink(SymMark81).right();
+        const double codaLeft = coda->state.CurrentX + ink(codaGlyph).left();
+        EXPECT_GE(codaLeft, fermataRight + 2) << c.name;
+        EXPECT_LT(codaLeft, fermataRight + 4) << c.name;
+        EXPECT_NEAR(fermata->state.CurrentX, c.bar - 8, 1e-3) << c.name;
     }
 }
 
