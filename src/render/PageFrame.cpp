@@ -7,6 +7,7 @@
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "render/BarLines.h"
+#include "render/MusicGlyphs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,12 +215,8 @@ private:
 
         DrawHeader(s, lineFirst_, false);
 
-        if (s == 1) {
-            // Written as a number is printed: a blank where the plus sign goes.
-            std::string number = lineFirst_ < 0 ? "" : " ";
-            number += std::to_string(lineFirst_);
-            PrintText(t_, number, double(view_.LeftMargin) * U - 0.8 * U, staffRowY - 9.0 * S);
-        }
+        if (s == 1)
+            MeasureNumber(st, staffRowY);
 
         if (st.Part == 1)
             StaffName(st, staffRowY);
@@ -241,18 +238,66 @@ private:
         blockTopY_ = Nearest(staffTopY_ + (double(st.SpaceBelow) + 8) * S);
     }
 
+    // The number of the line's first measure, over the first staff left of
+    // its start. A staff name long enough to run into it there (a new piano
+    // score's "G_Piano") would be overprinted: the number then stands higher,
+    // above the staff's start line and clear of the name.
+    void MeasureNumber(const ScoreStaff &st, int32_t staffRowY)
+    {
+        // Written as a number is printed: a blank where the plus sign goes.
+        std::string number = lineFirst_ < 0 ? "" : " ";
+        number += std::to_string(lineFirst_);
+        double x = double(view_.LeftMargin) * U - 0.8 * U;
+        double y = staffRowY - 9.0 * S;
+        if (st.Part == 1 && StaffNameRight(st) > x) {
+            x = x11_;
+            const double nameTop = staffRowY + 10.0 * S;
+            y = nameTop - 0.5 * S - MusicGlyphs::CellAscent * t_.FontSizeUnits();
+        }
+        PrintText(t_, number, x, y);
+    }
+
+    // Switches the target to the staff names' font, and back.
+    class NameFont
+    {
+    public:
+        explicit NameFont(render::RenderTarget &t) : t_(t), size_(t.FontSize), name_(t.FontName)
+        {
+            if (t_.FontName == render::MusicFontName)
+                t_.FontName = kStaffNameFont;
+            t_.FontSize = kStaffNameFontSize;
+        }
+        ~NameFont()
+        {
+            t_.FontSize = size_;
+            t_.FontName = name_;
+        }
+
+    private:
+        render::RenderTarget &t_;
+        float size_;
+        std::string name_;
+    };
+
+    double StaffNameX() const { return double(view_.LeftMargin) * U - 1.7 * U; }
+
+    // Where the ink of the staff's name ends (its trailing blanks print nothing).
+    double StaffNameRight(const ScoreStaff &st)
+    {
+        std::string name = st.InstrumentName.str();
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (name.empty())
+            return StaffNameX();
+        NameFont font(t_);
+        return StaffNameX() + t_.TextWidth(name);
+    }
+
     void StaffName(const ScoreStaff &st, int32_t staffRowY)
     {
-        const float keptSize = t_.FontSize;
-        const std::string keptName = t_.FontName;
-        if (t_.FontName == render::MusicFontName)
-            t_.FontName = kStaffNameFont;
-        t_.CurrentX = static_cast<float>(double(view_.LeftMargin) * U - 1.7 * U);
+        NameFont font(t_);
+        t_.CurrentX = static_cast<float>(StaffNameX());
         t_.CurrentY = static_cast<float>(staffRowY + 10.0 * S);
-        t_.FontSize = kStaffNameFontSize;
         t_.Print(st.InstrumentName.str());
-        t_.FontSize = keptSize;
-        t_.FontName = keptName;
     }
 
     void DrawMeasure(int s, int staves, int m)

@@ -350,6 +350,41 @@ TEST(PageFrame, MeasureNumberOverTheFirstStaffOnlyAndLaterPagesStartAt40)
     EXPECT_TRUE(PrintedAt(f.target, Glyph(SymStaffStartLine), 64, 40 + 40 - 58));
 }
 
+// The number of a line's first measure never prints over the staff's name:
+// left of the staff's start where the name ends before it, else higher,
+// above the start line and clear of the name.
+TEST(PageFrame, MeasureNumberStaysClearOfTheStaffName)
+{
+    for (const char *name : {"Flute", "G_Piano", "Acoustic Grand Piano"}) {
+        Score s = test::MakeScore(2, 2);
+        frametest::SetStaff(s.StaffData[1], name, -1, 0, 2, 1);
+        frametest::SetStaff(s.StaffData[2], name, -2, 0, 2, 2);
+        Frame f(std::move(s));
+        f.Draw();
+        const auto number = PrintsOf(f.target, " 1");
+        ASSERT_EQ(number.size(), 1u) << name;
+        const DrawCall *label = nullptr;
+        for (const DrawCall &c : Prints(f.target))
+            if (c.text.rfind(name, 0) == 0)
+                label = &c;
+        ASSERT_TRUE(label) << name;
+        f.target.FontName = label->state.FontName;
+        f.target.FontSize = label->state.FontSize;
+        const double nameRight = label->state.CurrentX + f.target.TextWidth(name);
+        const double numberX = number[0].state.CurrentX;
+        // The number's digits stand on the baseline 90 below its print position.
+        const double numberBase = number[0].state.CurrentY + 90;
+        EXPECT_TRUE(nameRight <= numberX || numberBase < label->state.CurrentY) << name;
+        EXPECT_LE(numberX, 64) << name;
+        if (nameRight > 64 - 25.6) {
+            EXPECT_FLOAT_EQ(numberX, 64) << name; // over the start line
+        } else {
+            EXPECT_FLOAT_EQ(numberX, 64 - 25.6f) << name;
+            EXPECT_FLOAT_EQ(number[0].state.CurrentY, kRow - 36) << name;
+        }
+    }
+}
+
 TEST(PageFrame, EndOfLineMarkIsXorGreyOnTheScreenOnly)
 {
     Frame f(test::MakeScore(1, 3));
