@@ -8,6 +8,7 @@
 #include "render/ChordNotes.h"
 #include "render/GraphicPainters.h"
 #include "render/LedgerLines.h"
+#include "render/MusicGlyphs.h"
 #include "render/Notes.h"
 #include "render/PageWalk.h"
 #include "render/Texts.h"
@@ -73,6 +74,16 @@ void PrintRowChar(RenderTarget &target, int row, float x, float y)
     target.CurrentX = x;
     target.CurrentY = y;
     PrintRowChar(target, row);
+}
+
+void PrintRowCharScaled(RenderTarget &target, int row, float scale)
+{
+    const float size = target.FontSize;
+    const double baseline = target.CurrentY + MusicGlyphs::CellAscent * target.FontSizeUnits();
+    target.FontSize = size * scale;
+    target.CurrentY = static_cast<float>(baseline - MusicGlyphs::CellAscent * target.FontSizeUnits());
+    PrintRowChar(target, row);
+    target.FontSize = size;
 }
 
 float RowOffsetY(int row)
