@@ -35,18 +35,6 @@ int32_t Nearest(double v)
     return RoundTo<int32_t>(v);
 }
 
-// Whole columns of `span` canvas units, the fraction dropped; 0 when a
-// column has no width.
-int32_t WholeColumns(double span, double xUnit)
-{
-    if (!(xUnit > 0.0))
-        return 0;
-    const double c = std::trunc(span / xUnit);
-    if (!std::isfinite(c))
-        return 0;
-    return static_cast<int32_t>(std::clamp(c, -2147483648.0, 2147483647.0));
-}
-
 float MeasureWidthOf(const Score &score, int m)
 {
     const ScoreMeasure *measure = ItemAt(score.MeasureData, m);
@@ -321,8 +309,7 @@ private:
         const float barRowY = static_cast<float>(staffTopY_ + GlyphOffsetY(SymStaffStartLine));
         t_.CurrentY = barRowY;
         lineUnits_ = Nearest(lineUnits_ + double(MeasureWidthOf(score_, m)));
-        remainingUnits_ =
-            WholeColumns(double(view_.CanvasWidth) - double(U) * lineUnits_ - double(U) * view_.TopOffset, U);
+        remainingUnits_ = RemainingColumns(view_, lineUnits_);
 
         if (m == lineLast_ && renderMode_ == kRenderScreen && screenAids_)
             EndOfLineMark(m);
