@@ -237,7 +237,8 @@ private:
         number += std::to_string(lineFirst_);
         double x = double(view_.LeftMargin) * U - 0.8 * U;
         double y = staffRowY - 9.0 * S;
-        if (st.Part == 1 && StaffNameRight(st) > x) {
+        const double digits = x + t_.TextWidth(number.substr(0, number.find_first_not_of(' ')));
+        if (st.Part == 1 && StaffNameRight(st) > digits) {
             x = x11_;
             const double nameTop = staffRowY + 10.0 * S;
             y = nameTop - 0.5 * S - MusicGlyphs::CellAscent * t_.FontSizeUnits();

@@ -372,11 +372,15 @@ TEST(PageFrame, MeasureNumberStaysClearOfTheStaffName)
         f.target.FontSize = label->state.FontSize;
         const double nameRight = label->state.CurrentX + f.target.TextWidth(name);
         const double numberX = number[0].state.CurrentX;
-        // The number's digits stand on the baseline 90 below its print position.
+        // The digits follow a blank and stand on the baseline 90 below the
+        // number's print position.
+        f.target.FontName = number[0].state.FontName;
+        f.target.FontSize = number[0].state.FontSize;
+        const double blank = f.target.TextWidth(" ");
         const double numberBase = number[0].state.CurrentY + 90;
-        EXPECT_TRUE(nameRight <= numberX || numberBase < label->state.CurrentY) << name;
+        EXPECT_TRUE(nameRight <= numberX + blank || numberBase < label->state.CurrentY) << name;
         EXPECT_LE(numberX, 64) << name;
-        if (nameRight > 64 - 25.6) {
+        if (nameRight > 64 - 25.6 + blank) {
             EXPECT_FLOAT_EQ(numberX, 64) << name; // over the start line
         } else {
             EXPECT_FLOAT_EQ(numberX, 64 - 25.6f) << name;
