@@ -42,9 +42,10 @@ float MeasureWidthOf(const Score &score, int m)
 }
 
 // Key-signature accidentals are placed for the treble clef; other clefs move
-// them by whole steps (positive is down). One step up would put the tenor
-// clef's F and G sharps (treble places 70 and 71, the top line and above)
-// over the staff, where they stand an octave lower.
+// them by whole steps (positive is down). The tenor clef moves them one step
+// up, except its F and G sharps (treble places 70 and 71): one step up they
+// would stand above the staff, so they stand seven steps lower, on the second
+// line and in the second space.
 int KeyAccidentalShift(int clef, int code, float treblePlace)
 {
     switch (clef) {
