@@ -1,6 +1,7 @@
 #include "layout/GraphicGeometry.h"
 
 #include "layout/PageFlow.h"
+#include "model/Rounding.h"
 
 #include <utility>
 
@@ -40,6 +41,18 @@ public:
     float AnchorX(int line, int staff, int measure, float x) const
     {
         return static_cast<float>(double(MeasureStart(line, staff, measure)) + x);
+    }
+
+    // Where the line's staff lines and closing bar end, as the page frame
+    // lays the line's measures.
+    float LineEnd(int line) const
+    {
+        const int first = FirstOfLine(line);
+        const int count = data_.LineMeasureCount[static_cast<std::size_t>(line)];
+        int32_t columns = 0;
+        for (int k = first; k < first + count; ++k)
+            columns = model::RoundTo<int32_t>(double(columns) + Width(k));
+        return static_cast<float>(LineEndX(view_, columns));
     }
 
     float Height(int line, int staff, float y) const
@@ -128,25 +141,55 @@ int16_t CalcGraphicSegments(int16_t mode, const model::Score &score, model::Scor
     const int l1 = lines.LineOf(a.Measure);
     if (l1 == 0)
         return kGraphicOffPage;
-    int l2 = lines.LineOf(b.Measure);
+    const int l2 = lines.LineOf(b.Measure);
+    const float sx1 = lines.AnchorX(l1, s, a.Measure, a.X);
+    const float sy1 = lines.Height(l1, s, a.Y);
     if (l2 == 0 && b.Measure > lastMeasure) {
-        // Ends on a later page: run to the end of anchor 2's measure.
-        l2 = l1;
-        b.X = static_cast<float>(double(lines.Width(b.Measure)) * view.XUnit);
+        // Ends on a later page: on to the end of anchor 1's line.
+        first = {sx1, sy1, lines.LineEnd(l1), lines.Height(l1, s, b.Y)};
+        return kGraphicOneSegment;
     }
     if (l2 == 0)
         return kGraphicOffPage;
 
-    const float sx1 = lines.AnchorX(l1, s, a.Measure, a.X);
-    const float sy1 = lines.Height(l1, s, a.Y);
     if (l1 == l2) {
         first = {sx1, sy1, lines.AnchorX(l1, s, b.Measure, b.X), lines.Height(l1, s, b.Y)};
         return kGraphicOneSegment;
     }
-    first = {sx1, sy1, lines.MeasureStart(l1, s, b.Measure + 1), sy1};
+    // Over a line break: to the end of anchor 1's line, and on anchor 2's
+    // line from its start.
+    first = {sx1, sy1, lines.LineEnd(l1), sy1};
     second = {lines.LineStart(l2, s), lines.Height(l2, s, a.Y), lines.AnchorX(l2, s, b.Measure, b.X),
               lines.Height(l2, s, b.Y)};
     return kGraphicTwoSegments;
+}
+
+std::optional<double> GraphicBreakShare(const model::Score &score, const model::ScoreView &view,
+                                        const GraphicAnchor &anchor1, const GraphicAnchor &anchor2)
+{
+    // Ordered as CalcGraphicSegments orders them; both ends in anchor 1's staff.
+    const int staff = anchor1.Staff;
+    GraphicAnchor a = anchor1;
+    GraphicAnchor b = anchor2;
+    if (a.Measure > b.Measure || (a.Measure == b.Measure && a.X > b.X))
+        std::swap(a, b);
+    const int page1 = FindMeasurePage(view, a.Measure);
+    const int page2 = FindMeasurePage(view, b.Measure);
+    if (page1 == 0 || page2 == 0)
+        return std::nullopt;
+    const int line1 = LineOfMeasureOnPage(view, page1, a.Measure);
+    const int line2 = LineOfMeasureOnPage(view, page2, b.Measure);
+    if (line1 == 0 || line2 == 0 || (page1 == page2 && line1 == line2))
+        return std::nullopt;
+    const PageLines lines1(score, view, page1);
+    const PageLines lines2(score, view, page2);
+    const double before =
+        std::max(0.0, double(lines1.LineEnd(line1)) - lines1.AnchorX(line1, staff, a.Measure, a.X));
+    const double after =
+        std::max(0.0, double(lines2.AnchorX(line2, staff, b.Measure, b.X)) - lines2.LineStart(line2, staff));
+    if (!(before + after > 0.0))
+        return std::nullopt;
+    return before / (before + after);
 }
 
 } // namespace tavrino::layout

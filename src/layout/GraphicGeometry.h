@@ -8,6 +8,7 @@
 #include "model/ScoreView.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace tavrino::layout {
 
@@ -43,7 +44,10 @@ constexpr int16_t kGraphicTwoSegments = 2;
 constexpr int16_t kGraphicWriteBack = 1;
 
 // The part of the graphic on `page`: `first` always, `second` when it runs
-// from one line of the page to another (result 2). With result -1 (no part
+// from one line of the page to another (result 2). A graphic broken over a
+// line or page break is drawn in pieces: up to the end of anchor 1's line
+// (level at anchor 1's height over a line break, ending at anchor 2's over a
+// page break), and on anchor 2's line from its start. With result -1 (no part
 // on the page) both segments are left untouched. Anchors are ordered by
 // measure (whole anchors exchange) and, in one measure, by x (only the x
 // values exchange); mode 1 writes the ordered measures, x and y back into
@@ -52,5 +56,14 @@ constexpr int16_t kGraphicWriteBack = 1;
 int16_t CalcGraphicSegments(int16_t mode, const model::Score &score, model::ScoreView &view, int page,
                             GraphicAnchor &anchor1, GraphicAnchor &anchor2, GraphicSegment &first,
                             GraphicSegment &second);
+
+// How much of a graphic broken over a line or page break lies before the
+// break: the length of its piece on anchor 1's line (from anchor 1 to the
+// line's end) over that and the length of its piece on anchor 2's line (from
+// the line's start to anchor 2), both measured in anchor 1's staff. nullopt
+// when both ends stand on one line or one stands on no page. A hairpin opens
+// by it alike on both sides of the break.
+std::optional<double> GraphicBreakShare(const model::Score &score, const model::ScoreView &view,
+                                        const GraphicAnchor &anchor1, const GraphicAnchor &anchor2);
 
 } // namespace tavrino::layout

@@ -83,6 +83,28 @@ int16_t CalcLinesPerPage(const model::Score &score, const model::ScoreView &view
     return count < 0 ? int16_t(0) : static_cast<int16_t>(count);
 }
 
+int32_t WholeColumns(double span, double xUnit)
+{
+    if (!(xUnit > 0.0))
+        return 0;
+    const double c = std::trunc(span / xUnit);
+    if (!std::isfinite(c))
+        return 0;
+    return static_cast<int32_t>(std::clamp(c, -2147483648.0, 2147483647.0));
+}
+
+int32_t RemainingColumns(const model::ScoreView &view, int32_t lineColumns)
+{
+    const double u = view.XUnit;
+    return WholeColumns(double(view.CanvasWidth) - u * lineColumns - u * view.TopOffset, u);
+}
+
+double LineEndX(const model::ScoreView &view, int32_t lineColumns)
+{
+    const double u = view.XUnit;
+    return u * lineColumns + u * RemainingColumns(view, lineColumns);
+}
+
 int16_t CalcLineHeaderWidth(const model::Score &score, const model::ScoreView &view, int page, int staff,
                             int measure)
 {

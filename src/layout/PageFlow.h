@@ -41,6 +41,17 @@ int PageLinesDrawn(const model::Score &score, const model::ScoreView &view, int 
 // lines fit.
 double PageFitScale(const model::Score &score, const model::ScoreView &view, int page);
 
+// Whole columns of `span` canvas units, the fraction dropped; 0 when a
+// column has no width.
+int32_t WholeColumns(double span, double xUnit);
+
+// The staff lines of a line run past its measures to the canvas' right edge
+// short of TopOffset columns. With the line's measures taking lineColumns
+// columns (each width rounded as it is added): the whole columns left after
+// them, and the canvas x where the lines and the line's closing bar end.
+int32_t RemainingColumns(const model::ScoreView &view, int32_t lineColumns);
+double LineEndX(const model::ScoreView &view, int32_t lineColumns);
+
 // Header width of a staff on the line of the page that holds the measure;
 // the header of measure 1 decides when no line of the page holds it.
 int16_t CalcLineHeaderWidth(const model::Score &score, const model::ScoreView &view, int page, int staff,

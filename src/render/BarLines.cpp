@@ -4,6 +4,7 @@
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "render/MusicGlyphs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,14 @@ bool StartsEnding(int endingPosition)
     return endingPosition == 0 || endingPosition == 1;
 }
 
+// The mark code of a fermata over the measure's closing bar line.
+constexpr int kMarkFermata = 19;
+
+bool HasFermata(const ScoreMeasure *m)
+{
+    return m && (m->BarType == kMarkFermata || m->SecondBarType == kMarkFermata);
+}
+
 // Marks that a line end draws no bar line for in their own row; the line
 // still closes with a plain bar there.
 bool DrawsNothing(int code)
@@ -93,7 +102,7 @@ public:
         U = view.XUnit;
         S = view.StepHeight;
         W = measure.Width;
-        StaffGlyphWidth = StaffWidth();
+        StaffGlyphWidth = GlyphWidth(SymStaffLines);
         LineEndX = U * v.LineUnits + U * v.RemainingUnits;
         MeasureEndX = v.ContentStartX + v.LineUnits * StaffGlyphWidth;
         MeasureStartX = MeasureEndX - W * U;
@@ -125,9 +134,10 @@ public:
     }
 
 private:
-    double StaffWidth() const
+    // The width the target gives a code's glyph.
+    double GlyphWidth(int code) const
     {
-        const int32_t glyph = SymbolTable(SymStaffLines).GlyphChar;
+        const int32_t glyph = SymbolTable(code).GlyphChar;
         return glyph ? t_.TextWidth(render::GlyphString(glyph)) : 0.0;
     }
 
@@ -143,11 +153,16 @@ private:
 
     int ClosingCode() const { return LastOfScore() ? SymBarLine : SymStaffStartLine; }
 
+    // The final bar is printed its own offset left of the line end, so that
+    // its thick stroke ends where the staff does, on paper as on the screen.
+    double FinalBarX() const { return LineEndX + GlyphOffsetX(SymBarLine); }
+
     void ClosingBar(bool withConnectors)
     {
-        PrintGlyph(t_, ClosingCode(), LineEndX, BarRowY);
+        const double x = LastOfScore() ? FinalBarX() : LineEndX;
+        PrintGlyph(t_, ClosingCode(), x, BarRowY);
         if (withConnectors)
-            Connectors(ClosingCode(), LineEndX);
+            Connectors(ClosingCode(), x);
     }
 
     void PlainLineEnd()
@@ -155,10 +170,29 @@ private:
         PrintGlyph(t_, SymStaffStartLine, LineEndX, BarRowY);
         Connectors(SymStaffStartLine, LineEndX);
         if (LastOfScore()) {
-            const double x = LineEndX + GlyphOffsetX(SymBarLine) + v_.PrinterBarShift;
-            PrintGlyph(t_, SymBarLine, x, BarRowY);
-            Connectors(SymBarLine, x);
+            PrintGlyph(t_, SymBarLine, FinalBarX(), BarRowY);
+            Connectors(SymBarLine, FinalBarX());
         }
+    }
+
+    // The bracket line of an ending from x: over the measure's own width
+    // inside a line; on the last measure of a line, which runs on to the
+    // line's end, as far as that end (a last piece overlapping the one before
+    // it where the width is no whole number of pieces).
+    void BracketLine(double x, bool toLineEnd)
+    {
+        if (!toLineEnd) {
+            PrintGlyph(t_, VoltaGlyphs[1], x, EndingLineY, BracketCount(W));
+            return;
+        }
+        const double piece = GlyphWidth(VoltaGlyphs[1]);
+        if (!(piece > 0.0))
+            return;
+        const double span = LineEndX - x;
+        const int whole = BracketCount(span / piece);
+        PrintGlyph(t_, VoltaGlyphs[1], x, EndingLineY, whole);
+        if (span - whole * piece > 0.5 && span >= piece)
+            PrintGlyph(t_, VoltaGlyphs[1], LineEndX - piece, EndingLineY);
     }
 
     void EndRepeatAt(double endX, bool withConnectors)
@@ -171,21 +205,21 @@ private:
     // The first ending over the measure: the end-repeat sign at endX when the
     // measure lies inside the ending, then the bracket line, with its hook and
     // number where the ending starts.
-    void FirstEnding(double endX, bool withConnectors)
+    void FirstEnding(double endX, bool withConnectors, bool lineEnd)
     {
         if (InEnding(m_.EndingPosition))
             EndRepeatAt(endX, withConnectors);
-        PrintGlyph(t_, VoltaGlyphs[1], MeasureStartX, EndingLineY, BracketCount(W));
+        BracketLine(MeasureStartX, lineEnd);
         if (StartsEnding(m_.EndingPosition)) {
             PrintGlyph(t_, VoltaGlyphs[0], MeasureStartX, EndingNumberY);
             PrintText(t_, "1.", MeasureStartX + 0.25 * U, EndingNumberY);
         }
     }
 
-    void SecondEnding(double x, double numberX)
+    void SecondEnding(double x, double numberX, bool lineEnd)
     {
         PrintGlyph(t_, VoltaGlyphs[0], x, EndingNumberY);
-        PrintGlyph(t_, VoltaGlyphs[1], x, EndingLineY, BracketCount(W));
+        BracketLine(x, lineEnd);
         PrintText(t_, "2.", numberX, EndingNumberY);
     }
 
@@ -207,14 +241,11 @@ private:
         case kMarkFirstEnding:
             if (!InEnding(m_.EndingPosition))
                 ClosingBar(true); // an open bracket still ends the line with a bar
-            FirstEnding(LineEndX, true);
+            FirstEnding(LineEndX, true, true);
             return;
         case kMarkSecondEnding:
-            if (LastOfScore())
-                PrintGlyph(t_, SymBarLine, LineEndX - 0.25 * U, BarRowY);
-            else
-                PrintGlyph(t_, SymStaffStartLine, LineEndX, BarRowY);
-            SecondEnding(MeasureStartX, MeasureStartX + 0.25 * U);
+            ClosingBar(false);
+            SecondEnding(MeasureStartX, MeasureStartX + 0.25 * U, true);
             return;
         case 18:
         case 19:
@@ -246,15 +277,46 @@ private:
             return;
         }
         case kMarkFirstEnding:
-            FirstEnding(MeasureEndX, true);
+            FirstEnding(MeasureEndX, true, false);
             return;
         case kMarkSecondEnding:
-            SecondEnding(MeasureStartX + 0.1 * U, MeasureStartX + 0.35 * U);
+            SecondEnding(MeasureStartX + 0.1 * U, MeasureStartX + 0.35 * U, false);
             return;
         default:
             AboveMark(code, MeasureStartX);
             return;
         }
+    }
+
+    // Where a coda mark printed at x stands clear of the fermata printed at
+    // fermataX over the same bar line: right of it, with a small gap.
+    double ClearOfFermata(int codaCode, double x, double fermataX) const
+    {
+        const MusicGlyphs &glyphs = MusicGlyphs::Instance();
+        const auto fermata = glyphs.InkBox(char16_t(SymbolTable(SymMark81).GlyphChar));
+        const auto coda = glyphs.InkBox(char16_t(SymbolTable(codaCode).GlyphChar));
+        if (!fermata || !coda)
+            return x;
+        constexpr double kGap = 3.0; // in the glyph layer's units
+        const double scale = t_.FontSizeUnits() / MusicGlyphs::DesignEm;
+        return std::max(x, fermataX + (fermata->right() + kGap - coda->left()) * scale);
+    }
+
+    // The coda of code 23 stands at the measure's start: clear of a fermata
+    // that closes the measure before it on the same line.
+    double CodaAtStart(double x) const
+    {
+        if (v_.MeasureIndex <= v_.LineFirstMeasure ||
+            !HasFermata(ItemAt(score_.MeasureData, v_.MeasureIndex - 1)))
+            return x;
+        return ClearOfFermata(MarkGlyphsB[0], x, MeasureStartX - 0.25 * StaffGlyphWidth);
+    }
+
+    // The coda of code 24 stands before the measure's end: clear of a
+    // fermata over the same bar line (printed at fermataX).
+    double CodaAtEnd(double x, double fermataX) const
+    {
+        return HasFermata(&m_) ? ClearOfFermata(MarkGlyphsB[1], x, fermataX) : x;
     }
 
     // Marks of codes 18 to 24 inside a line; x23 is where glyph 84 stands.
@@ -275,10 +337,12 @@ private:
             PrintGlyph(t_, SymMark77, MeasureEndX - 0.25 * StaffGlyphWidth, EndingNumberY);
             return;
         case 23:
-            PrintGlyph(t_, MarkGlyphsB[0], x23, EndingNumberY);
+            PrintGlyph(t_, MarkGlyphsB[0], CodaAtStart(x23), EndingNumberY);
             return;
         case 24:
-            PrintGlyph(t_, MarkGlyphsB[1], MeasureEndX - 0.5 * StaffGlyphWidth, EndingNumberY);
+            PrintGlyph(t_, MarkGlyphsB[1],
+                       CodaAtEnd(MeasureEndX - 0.5 * StaffGlyphWidth, MeasureEndX - 0.25 * StaffGlyphWidth),
+                       EndingNumberY);
             return;
         default:
             return;
@@ -313,16 +377,20 @@ private:
             PrintGlyph(t_, SymRepeatBarB, LineEndX - W * U, BarRowY);
             return;
         case kMarkFirstEnding:
-            FirstEnding(LineEndX, false);
+            FirstEnding(LineEndX, false, true);
             return;
         case kMarkSecondEnding:
-            SecondEnding(MeasureStartX, MeasureStartX + 0.25 * U);
+            SecondEnding(MeasureStartX, MeasureStartX + 0.25 * U, true);
             return;
         default:
             LineEndMark(code, MeasureStartX + 0.25 * StaffGlyphWidth);
             return;
         }
     }
+
+    // Half a column before the line end, or further left where the words of
+    // a D.S. or D.C. would otherwise run past the final bar.
+    double EndsByLineEnd(int code) const { return std::min(LineEndX - 0.5 * U, LineEndX - GlyphWidth(code)); }
 
     // Marks of codes 18 to 24 on the last measure of a line; x23 is where
     // glyph 84 stands.
@@ -337,16 +405,16 @@ private:
             PrintGlyph(t_, SymMark82, LineEndX - 0.5 * U, LowerMarkY);
             return;
         case 20:
-            PrintGlyph(t_, SymMark76, LineEndX - 0.5 * U, EndingNumberY);
+            PrintGlyph(t_, SymMark76, EndsByLineEnd(SymMark76), EndingNumberY);
             return;
         case 22:
-            PrintGlyph(t_, SymMark77, LineEndX - 0.5 * U, EndingNumberY);
+            PrintGlyph(t_, SymMark77, EndsByLineEnd(SymMark77), EndingNumberY);
             return;
         case 23:
-            PrintGlyph(t_, MarkGlyphsB[0], x23, EndingNumberY);
+            PrintGlyph(t_, MarkGlyphsB[0], CodaAtStart(x23), EndingNumberY);
             return;
         case 24:
-            PrintGlyph(t_, MarkGlyphsB[1], LineEndX - 0.5 * U, EndingNumberY);
+            PrintGlyph(t_, MarkGlyphsB[1], CodaAtEnd(LineEndX - 0.5 * U, LineEndX - 0.25 * U), EndingNumberY);
             return;
         default:
             return;
@@ -364,10 +432,10 @@ private:
             PrintGlyph(t_, SymRepeatBarB, MeasureStartX, BarRowY);
             return;
         case kMarkFirstEnding:
-            FirstEnding(MeasureEndX, false);
+            FirstEnding(MeasureEndX, false, false);
             return;
         case kMarkSecondEnding:
-            SecondEnding(MeasureStartX, MeasureStartX + 0.25 * U);
+            SecondEnding(MeasureStartX, MeasureStartX + 0.25 * U, false);
             return;
         default:
             AboveMark(code, MeasureStartX + 0.25 * StaffGlyphWidth);

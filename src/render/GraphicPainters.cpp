@@ -1,6 +1,7 @@
 #include "render/GraphicPainters.h"
 
-#include "layout/GraphicGeometry.h"
+#include "layout/PageFlow.h"
+#include "model/ElementOrder.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 
@@ -59,6 +60,75 @@ float MouthEdge(float centre, float edge, float minMouth)
     return edge < centre ? centre - minMouth : centre + minMouth;
 }
 
+// The stem of the note at a graphic's anchor: true for a stem down, nullopt
+// without a note there or for a note without a stem.
+std::optional<bool> StemDownAt(const Score &score, const ScoreView &view, const layout::GraphicAnchor &a)
+{
+    const ScoreMeasure *measure = ItemAt(score.MeasureData, a.Measure);
+    if (!measure)
+        return std::nullopt;
+    const int32_t upper = UpperBound(score.ScoreData);
+    int32_t i = measure->FirstElement;
+    if (i < 1 || i > upper || score.ScoreData[std::size_t(i)].Measure != a.Measure)
+        i = FindMeasureInsertIndex(score, a.Measure);
+    while (i > 1 && i <= upper && score.ScoreData[std::size_t(i - 1)].Measure == a.Measure)
+        --i;
+    const double column = view.XUnit;
+    const ScoreNote *nearest = nullptr;
+    double distance = column;
+    for (; i >= 1 && i <= upper; ++i) {
+        const ScoreElement &e = score.ScoreData[std::size_t(i)];
+        if (e.Measure != a.Measure)
+            break;
+        if (e.Kind != kKindNote || e.Staff != a.Staff)
+            continue;
+        const ScoreNote *note = NoteOf(score, e);
+        if (!note || !(IsNoteCode(note->Code) || IsGraceNoteCode(note->Code)))
+            continue;
+        const double d = std::fabs(double(note->X) * column - a.X);
+        if (nearest ? d < distance : d <= distance) {
+            nearest = note;
+            distance = d;
+        }
+    }
+    if (!nearest || nearest->Code == SymNoteWhole || nearest->Code == SymGraceWhole)
+        return std::nullopt;
+    // Grace notes have no stem-down form.
+    return IsGraceNoteCode(nearest->Code) ? false : nearest->StemDown != 0;
+}
+
+void PaintHairpin(PageWalk &walk, bool crescendo, const layout::GraphicAnchor &a1,
+                  const layout::GraphicAnchor &a2, int16_t result, const layout::GraphicSegment &s1,
+                  const layout::GraphicSegment &s2, Colour colour, uint8_t width)
+{
+    const float minMouth = HairpinMinMouth(walk.View);
+    const std::optional<double> share = layout::GraphicBreakShare(walk.Score, walk.View, a1, a2);
+    if (!share) {
+        if (crescendo)
+            DrawCrescendo(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width, minMouth);
+        else
+            DrawDecrescendo(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width, minMouth);
+        return;
+    }
+    // The hairpin's point stands at anchor 1's height (crescendo) or anchor
+    // 2's; the other anchor's height gives the mouth.
+    const float rise = (a2.Y - a1.Y) * walk.View.StepHeight;
+    const float mouth = MouthEdge(0.0f, crescendo ? rise : -rise, minMouth);
+    auto piece = [&](const layout::GraphicSegment &s, bool beforeBreak) {
+        // The piece before the break starts at anchor 1, the one after it
+        // ends at anchor 2.
+        const float anchor1Y = beforeBreak ? s.Y1 : s.Y2 - rise;
+        DrawHairpinPiece(walk.Target, crescendo, s.X1, s.X2, crescendo ? anchor1Y : anchor1Y + rise, mouth,
+                         beforeBreak ? 0.0 : *share, beforeBreak ? *share : 1.0, colour, width);
+    };
+    if (result == layout::kGraphicTwoSegments) {
+        piece(s1, true);
+        piece(s2, false);
+    } else {
+        piece(s1, layout::FindMeasurePage(walk.View, a1.Measure) == walk.Page);
+    }
+}
+
 } // namespace
 
 double CurveBow(double a)
@@ -70,20 +140,37 @@ double CurveBow(double a)
     return 15;
 }
 
+BezierPointArray DrawCurve(RenderTarget &target, float x1, float y1, float x2, float y2, Colour colour,
+                           uint8_t width, float scaleX, float scaleY, CurveSide side)
+{
+    const double h = CurveBow(std::fabs(double(x1) - x2));
+    if (side == CurveSide::Below)
+        return PaintCurve(target, x1, y1, x2, y2, std::max(y1, y2) + h, colour, width, scaleX, scaleY,
+                          -double(scaleY));
+    return PaintCurve(target, x1, y1, x2, y2, std::min(y1, y2) - h, colour, width, scaleX, scaleY,
+                      double(scaleY));
+}
+
 BezierPointArray DrawTie(RenderTarget &target, float x1, float y1, float x2, float y2, Colour colour,
                          uint8_t width, float scaleX, float scaleY)
 {
-    const double h = CurveBow(std::fabs(double(x1) - x2));
-    const double cy = std::max(y1, y2) + h;
-    return PaintCurve(target, x1, y1, x2, y2, cy, colour, width, scaleX, scaleY, -double(scaleY));
+    return DrawCurve(target, x1, y1, x2, y2, colour, width, scaleX, scaleY, CurveSide::Below);
 }
 
 BezierPointArray DrawSlur(RenderTarget &target, float x1, float y1, float x2, float y2, Colour colour,
                           uint8_t width, float scaleX, float scaleY)
 {
-    const double h = CurveBow(std::fabs(double(x1) - x2));
-    const double cy = std::min(y1, y2) - h;
-    return PaintCurve(target, x1, y1, x2, y2, cy, colour, width, scaleX, scaleY, double(scaleY));
+    return DrawCurve(target, x1, y1, x2, y2, colour, width, scaleX, scaleY, CurveSide::Above);
+}
+
+CurveSide GraphicCurveSide(const Score &score, const ScoreView &view, int code,
+                           const layout::GraphicAnchor &anchor1, const layout::GraphicAnchor &anchor2)
+{
+    const std::optional<bool> down1 = StemDownAt(score, view, anchor1);
+    const std::optional<bool> down2 = StemDownAt(score, view, anchor2);
+    if (down1 && down2 && *down1 == *down2)
+        return *down1 ? CurveSide::Above : CurveSide::Below;
+    return code == SymTie ? CurveSide::Below : CurveSide::Above;
 }
 
 void DrawCrescendo(RenderTarget &target, float x1, float y1, float x2, float y2, Colour colour, uint8_t width,
@@ -111,6 +198,19 @@ void DrawDecrescendo(RenderTarget &target, float x1, float y1, float x2, float y
 float HairpinMinMouth(const model::ScoreView &view)
 {
     return float(view.StepHeight);
+}
+
+void DrawHairpinPiece(RenderTarget &target, bool crescendo, float x1, float x2, float centre, float mouth,
+                      double from, double to, Colour colour, uint8_t width)
+{
+    auto opening = [&](double at) { return static_cast<float>(mouth * (crescendo ? at : 1.0 - at)); };
+    const float open1 = opening(from);
+    const float open2 = opening(to);
+    const int savedWidth = target.DrawWidth;
+    SetWhenDifferent(target.DrawWidth, int(width));
+    target.Line(x1, centre + open1, x2, centre + open2, colour);
+    target.Line(x1, centre - open1, x2, centre - open2, colour);
+    SetWhenDifferent(target.DrawWidth, savedWidth);
 }
 
 void DrawLineShape(RenderTarget &target, int code, float x1, float y1, float x2, float y2, Colour colour,
@@ -153,7 +253,9 @@ void DrawGraphicElement(PageWalk &walk, const ScoreElement &element)
     layout::GraphicAnchor a1{g.Staff1, g.Measure1, g.X1, g.Y1};
     layout::GraphicAnchor a2{g.Staff2, g.Measure2, g.X2, g.Y2};
     layout::GraphicSegment s1, s2;
-    layout::CalcGraphicSegments(layout::kGraphicWriteBack, walk.Score, walk.View, walk.Page, a1, a2, s1, s2);
+    const int16_t result = layout::CalcGraphicSegments(layout::kGraphicWriteBack, walk.Score, walk.View,
+                                                       walk.Page, a1, a2, s1, s2);
+    const bool twoLines = result == layout::kGraphicTwoSegments;
 
     Colour colour = g.Param1;
     if (element.Mark > 0)
@@ -171,21 +273,27 @@ void DrawGraphicElement(PageWalk &walk, const ScoreElement &element)
     const uint8_t width = Saturate<uint8_t>(int64_t(g.Param2) + extra);
     switch (g.Code) {
     case SymSlur:
-        DrawSlur(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width, walk.DeviceScaleX,
-                 walk.DeviceScaleY);
+    case SymTie: {
+        const CurveSide side = GraphicCurveSide(walk.Score, walk.View, g.Code, a1, a2);
+        DrawCurve(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width, walk.DeviceScaleX,
+                  walk.DeviceScaleY, side);
+        if (twoLines)
+            DrawCurve(walk.Target, s2.X1, s2.Y1, s2.X2, s2.Y2, colour, width, walk.DeviceScaleX,
+                      walk.DeviceScaleY, side);
         break;
-    case SymTie:
-        DrawTie(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width, walk.DeviceScaleX, walk.DeviceScaleY);
-        break;
+    }
     case SymCrescendo:
-        DrawCrescendo(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width, HairpinMinMouth(walk.View));
-        break;
     case SymDecrescendo:
-        DrawDecrescendo(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width, HairpinMinMouth(walk.View));
+        PaintHairpin(walk, g.Code == SymCrescendo, a1, a2, result, s1, s2, colour, width);
         break;
     case SymLine:
-    case SymCircle:
     case SymSolidLine:
+        DrawLineShape(walk.Target, g.Code, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width);
+        if (twoLines)
+            DrawLineShape(walk.Target, g.Code, s2.X1, s2.Y1, s2.X2, s2.Y2, colour, width);
+        break;
+    case SymCircle:
+        // An ellipse is drawn around its first anchor only.
         DrawLineShape(walk.Target, g.Code, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width);
         break;
     default:

@@ -27,6 +27,10 @@ bool IsController(int code)
     return code >= SymController && code <= SymControllerLast;
 }
 
+// A clef among the notes changes the clef: it is printed smaller than the
+// clef of the line's header.
+constexpr float kClefChangeScale = 0.75f;
+
 // Clefs: treble and bass by their own rows, the C clefs by the alto row moved
 // by steps.
 void DrawClef(PageWalk &walk, int code)
@@ -44,10 +48,10 @@ void DrawClef(PageWalk &walk, int code)
         t.CurrentY = walk.ElementY + RowOffsetY(SymClefAlto) + 4 * step;
         break;
     default:
-        PrintRowChar(t, code);
+        PrintRowCharScaled(t, code, kClefChangeScale);
         return;
     }
-    PrintRowChar(t, SymClefAlto);
+    PrintRowCharScaled(t, SymClefAlto, kClefChangeScale);
 }
 
 // A note with a stem (half to 64th) at the print position BeginNote set. A

@@ -7,6 +7,7 @@
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "render/BarLines.h"
+#include "render/MusicGlyphs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,18 +35,6 @@ int32_t Nearest(double v)
     return RoundTo<int32_t>(v);
 }
 
-// Whole columns of `span` canvas units, the fraction dropped; 0 when a
-// column has no width.
-int32_t WholeColumns(double span, double xUnit)
-{
-    if (!(xUnit > 0.0))
-        return 0;
-    const double c = std::trunc(span / xUnit);
-    if (!std::isfinite(c))
-        return 0;
-    return static_cast<int32_t>(std::clamp(c, -2147483648.0, 2147483647.0));
-}
-
 float MeasureWidthOf(const Score &score, int m)
 {
     const ScoreMeasure *measure = ItemAt(score.MeasureData, m);
@@ -53,14 +42,17 @@ float MeasureWidthOf(const Score &score, int m)
 }
 
 // Key-signature accidentals are placed for the treble clef; other clefs move
-// them by whole steps (positive is down).
-int ClefAccidentalShift(int clef)
+// them by whole steps (positive is down). The tenor clef moves them one step
+// up, except its F and G sharps (treble places 70 and 71): one step up they
+// would stand above the staff, so they stand seven steps lower, on the second
+// line and in the second space.
+int KeyAccidentalShift(int clef, int code, float treblePlace)
 {
     switch (clef) {
     case -2:
         return 2;
     case 0:
-        return -1;
+        return code == SymSharp && treblePlace >= 70.0f ? 6 : -1;
     case 1:
         return 1;
     case 2:
@@ -110,7 +102,6 @@ private:
             t_.FontBold = false;
 
         if (renderMode_ == kRenderScreen) {
-            printerBarShift_ = 0.0f;
             if (redrawMode_ == kRedrawPersistent && !t_.AutoRedraw)
                 t_.AutoRedraw = true;
             else if (redrawMode_ == kRedrawTransient && t_.AutoRedraw)
@@ -120,7 +111,6 @@ private:
                 DrawBackgroundGrid(score_, view_, t_);
         }
         if (renderMode_ == kRenderPrinter) {
-            printerBarShift_ = static_cast<float>(U * 0.35);
             if (!t_.FontTransparent)
                 t_.FontTransparent = true;
         }
@@ -214,12 +204,8 @@ private:
 
         DrawHeader(s, lineFirst_, false);
 
-        if (s == 1) {
-            // Written as a number is printed: a blank where the plus sign goes.
-            std::string number = lineFirst_ < 0 ? "" : " ";
-            number += std::to_string(lineFirst_);
-            PrintText(t_, number, double(view_.LeftMargin) * U - 0.8 * U, staffRowY - 9.0 * S);
-        }
+        if (s == 1)
+            MeasureNumber(st, staffRowY);
 
         if (st.Part == 1)
             StaffName(st, staffRowY);
@@ -241,18 +227,67 @@ private:
         blockTopY_ = Nearest(staffTopY_ + (double(st.SpaceBelow) + 8) * S);
     }
 
+    // The number of the line's first measure, over the first staff left of
+    // its start. A staff name long enough to run into it there (a new piano
+    // score's "G_Piano") would be overprinted: the number then stands higher,
+    // above the staff's start line and clear of the name.
+    void MeasureNumber(const ScoreStaff &st, int32_t staffRowY)
+    {
+        // Written as a number is printed: a blank where the plus sign goes.
+        std::string number = lineFirst_ < 0 ? "" : " ";
+        number += std::to_string(lineFirst_);
+        double x = double(view_.LeftMargin) * U - 0.8 * U;
+        double y = staffRowY - 9.0 * S;
+        const double digits = x + t_.TextWidth(number.substr(0, number.find_first_not_of(' ')));
+        if (st.Part == 1 && StaffNameRight(st) > digits) {
+            x = x11_;
+            const double nameTop = staffRowY + 10.0 * S;
+            y = nameTop - 0.5 * S - MusicGlyphs::CellAscent * t_.FontSizeUnits();
+        }
+        PrintText(t_, number, x, y);
+    }
+
+    // Switches the target to the staff names' font, and back.
+    class NameFont
+    {
+    public:
+        explicit NameFont(render::RenderTarget &t) : t_(t), size_(t.FontSize), name_(t.FontName)
+        {
+            if (t_.FontName == render::MusicFontName)
+                t_.FontName = kStaffNameFont;
+            t_.FontSize = kStaffNameFontSize;
+        }
+        ~NameFont()
+        {
+            t_.FontSize = size_;
+            t_.FontName = name_;
+        }
+
+    private:
+        render::RenderTarget &t_;
+        float size_;
+        std::string name_;
+    };
+
+    double StaffNameX() const { return double(view_.LeftMargin) * U - 1.7 * U; }
+
+    // Where the ink of the staff's name ends (its trailing blanks print nothing).
+    double StaffNameRight(const ScoreStaff &st)
+    {
+        std::string name = st.InstrumentName.str();
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (name.empty())
+            return StaffNameX();
+        NameFont font(t_);
+        return StaffNameX() + t_.TextWidth(name);
+    }
+
     void StaffName(const ScoreStaff &st, int32_t staffRowY)
     {
-        const float keptSize = t_.FontSize;
-        const std::string keptName = t_.FontName;
-        if (t_.FontName == render::MusicFontName)
-            t_.FontName = kStaffNameFont;
-        t_.CurrentX = static_cast<float>(double(view_.LeftMargin) * U - 1.7 * U);
+        NameFont font(t_);
+        t_.CurrentX = static_cast<float>(StaffNameX());
         t_.CurrentY = static_cast<float>(staffRowY + 10.0 * S);
-        t_.FontSize = kStaffNameFontSize;
         t_.Print(st.InstrumentName.str());
-        t_.FontSize = keptSize;
-        t_.FontName = keptName;
     }
 
     void DrawMeasure(int s, int staves, int m)
@@ -276,8 +311,7 @@ private:
         const float barRowY = static_cast<float>(staffTopY_ + GlyphOffsetY(SymStaffStartLine));
         t_.CurrentY = barRowY;
         lineUnits_ = Nearest(lineUnits_ + double(MeasureWidthOf(score_, m)));
-        remainingUnits_ =
-            WholeColumns(double(view_.CanvasWidth) - double(U) * lineUnits_ - double(U) * view_.TopOffset, U);
+        remainingUnits_ = RemainingColumns(view_, lineUnits_);
 
         if (m == lineLast_ && renderMode_ == kRenderScreen && screenAids_)
             EndOfLineMark(m);
@@ -287,13 +321,13 @@ private:
         v.Page = page_;
         v.StaffIndex = s;
         v.MeasureIndex = m;
+        v.LineFirstMeasure = lineFirst_;
         v.LineLastMeasure = lineLast_;
         v.StaffTopY = staffTopY_;
         v.LineUnits = lineUnits_;
         v.RemainingUnits = remainingUnits_;
         v.ContentStartX = contentStartX_;
         v.ConnectorCount = s < staves ? connectorCount_[std::size_t(s)] : int16_t(0);
-        v.PrinterBarShift = printerBarShift_;
         DrawMeasureMarks(score_, view_, t_, v);
     }
 
@@ -343,7 +377,7 @@ private:
         int32_t y = staffTopY_ + d + GlyphOffsetY(g);
         if (SymbolTable(g).Flag == 1) {
             const ScoreStaff *st = Staff(s);
-            y = Nearest(y + ClefAccidentalShift(st ? st->Clef : -1) * double(S));
+            y = Nearest(y + KeyAccidentalShift(st ? st->Clef : -1, g, sym->Y) * double(S));
         }
 
         double x;
@@ -369,7 +403,6 @@ private:
     bool rebuildGrid_;
     double U = 0, S = 0;
 
-    float printerBarShift_ = 0.0f;
     render::Colour savedForeColor_ = 0;
     int lineFirst_ = 0, lineLast_ = 0;
     int32_t x11_ = 0;

@@ -8,6 +8,7 @@
 #include "render/ChordNotes.h"
 #include "render/GraphicPainters.h"
 #include "render/LedgerLines.h"
+#include "render/MusicGlyphs.h"
 #include "render/Notes.h"
 #include "render/PageWalk.h"
 #include "render/Texts.h"
@@ -73,6 +74,16 @@ void PrintRowChar(RenderTarget &target, int row, float x, float y)
     target.CurrentX = x;
     target.CurrentY = y;
     PrintRowChar(target, row);
+}
+
+void PrintRowCharScaled(RenderTarget &target, int row, float scale)
+{
+    const float size = target.FontSize;
+    const double baseline = target.CurrentY + MusicGlyphs::CellAscent * target.FontSizeUnits();
+    target.FontSize = size * scale;
+    target.CurrentY = static_cast<float>(baseline - MusicGlyphs::CellAscent * target.FontSizeUnits());
+    PrintRowChar(target, row);
+    target.FontSize = size;
 }
 
 float RowOffsetY(int row)
@@ -247,6 +258,32 @@ void Dispatch(PageWalk &walk, ScoreElement &e)
     walk.FinishElement();
 }
 
+// A graphic is filed with its first measure, so the walk of a page does not
+// reach one that begins on an earlier page: the piece of it that ends on
+// this page (a tie over the page break) is drawn here, before the walk.
+void DrawGraphicsFromEarlierPages(PageWalk &walk, const PageMeasures &pm)
+{
+    const int first = pm.First;
+    const int last = first + int(pm.Origin.size()) - 1;
+    auto arrives = [&](const ScoreGraphic &g) {
+        const int from = std::min(g.Measure1, g.Measure2);
+        const int to = std::max(g.Measure1, g.Measure2);
+        return from < first && to >= first && to <= last;
+    };
+    const auto &graphics = walk.Score.GraphicData;
+    if (std::none_of(graphics.begin() + (graphics.empty() ? 0 : 1), graphics.end(), arrives))
+        return;
+    const std::vector<ScoreElement> &data = walk.Score.ScoreData;
+    for (std::size_t i = 1; i < data.size() && data[i].Measure < first; ++i) {
+        const ScoreElement &e = data[i];
+        const ScoreGraphic *g = e.Kind == kKindGraphic ? ItemAt(graphics, e.GraphicIndex) : nullptr;
+        if (g && arrives(*g)) {
+            ColourElement(walk, e);
+            DrawGraphicElement(walk, e);
+        }
+    }
+}
+
 void Walk(PageWalk &walk, const PageMeasures &pm)
 {
     std::vector<ScoreElement> &data = walk.Score.ScoreData;
@@ -324,6 +361,7 @@ void DrawPageSymbols(RenderMode mode, RenderTarget &target, int page, Score &sco
             walk.ElementIndex = (start && first->FirstElement >= 1 && start->Measure == pm.First)
                                     ? first->FirstElement
                                     : FindMeasureInsertIndex(score, Saturate<int16_t>(pm.First));
+            DrawGraphicsFromEarlierPages(walk, pm);
             Walk(walk, pm);
         }
     }

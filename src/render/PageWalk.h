@@ -119,6 +119,10 @@ void PrintGlyphChar(RenderTarget &target, std::int32_t glyph);
 // prints nothing.
 void PrintRowChar(RenderTarget &target, int row);
 void PrintRowChar(RenderTarget &target, int row, float x, float y);
+// Prints the character of a row at the current pen at `scale` times the
+// font's size, its baseline (the line a clef names, a head's centre) where
+// the full-size character's would be. The font's size is given back.
+void PrintRowCharScaled(RenderTarget &target, int row, float scale);
 // OffsetY of a symbol-table row; 0 for a code outside the table.
 float RowOffsetY(int row);
 

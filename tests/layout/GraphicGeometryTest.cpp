@@ -96,9 +96,9 @@ TEST(GraphicGeometry, TwoLinesOfAPageGiveTwoSegments)
     GraphicAnchor b{1, 8, 20, 4};
     GraphicSegment first, second;
     EXPECT_EQ(g.Calc(1, a, b, first, second), kGraphicTwoSegments);
-    // Along line 1 at anchor 1's height, past the line's end: widths of
-    // measures 1..8 after the line start.
-    EXPECT_EQ(first, (GraphicSegment{640 + 10, 96, 128 + 8 * 128, 96}));
+    // Along line 1 at anchor 1's height, to the line's end (28 columns of
+    // the canvas 916 wide), where its staff lines and closing bar end.
+    EXPECT_EQ(first, (GraphicSegment{640 + 10, 96, 896, 96}));
     // On line 2 from its start at anchor 1's height to anchor 2.
     EXPECT_EQ(second, (GraphicSegment{128, 240 + 80, 128 + 128 + 20, 240 + 24 * 4}));
 }
@@ -109,10 +109,9 @@ TEST(GraphicGeometry, GraphicAcrossAPageBreakIsDrawnOnBothPages)
     GraphicAnchor a{1, 10, 5, 0};
     GraphicAnchor b{1, 14, 7, 2};
     GraphicSegment first, second;
-    // Page 1: from anchor 1 to the end of measure 14 laid on line 2, at
-    // anchor 2's height.
+    // Page 1: from anchor 1 to the end of line 2, at anchor 2's height.
     EXPECT_EQ(g.Calc(1, a, b, first, second), kGraphicOneSegment);
-    EXPECT_EQ(first, (GraphicSegment{128 + 3 * 128 + 5, 240 + 80, 128 + 7 * 128 + 128, 240 + 22 * 4}));
+    EXPECT_EQ(first, (GraphicSegment{128 + 3 * 128 + 5, 240 + 80, 896, 240 + 22 * 4}));
 
     // Page 2: from the start of anchor 2's line plus 0.25, all at anchor 2's
     // height.
@@ -128,6 +127,34 @@ TEST(GraphicGeometry, GraphicAcrossAPageBreakIsDrawnOnBothPages)
     g.score.MeasureData[13].FirstElement = 9999;
     g.Calc(2, a, b, first, second);
     EXPECT_EQ(first.Y1, 40 + 22 * 4);
+}
+
+// A graphic over a line or page break is drawn in two pieces, the first to
+// the line's end (896), the second from the next line's start (128): the
+// share of the first in their lengths.
+TEST(GraphicGeometry, BreakShareIsThePieceBeforeTheBreakOverBothPieces)
+{
+    GraphicScore g;
+    const struct
+    {
+        const char *name;
+        GraphicAnchor a, b;
+        std::optional<double> share;
+    } cases[] = {
+        {"line break", {1, 6, 100, 0}, {1, 7, 20, 0}, 28.0 / 48.0},
+        {"given in reverse", {2, 7, 20, 3}, {1, 6, 100, 0}, 28.0 / 48.0},
+        {"page break", {1, 12, 100, 0}, {1, 13, 20, 0}, 28.0 / 48.0},
+        {"over a whole line", {1, 5, 0, 0}, {1, 13, 128, 0}, 256.0 / 384.0},
+        {"one line", {1, 2, 0, 0}, {1, 6, 100, 0}, std::nullopt},
+        {"beyond the score", {1, 39, 0, 0}, {1, 60, 0, 0}, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const auto share = GraphicBreakShare(g.score, g.view, c.a, c.b);
+        ASSERT_EQ(share.has_value(), c.share.has_value()) << c.name;
+        if (share) {
+            EXPECT_NEAR(*share, *c.share, 1e-6) << c.name;
+        }
+    }
 }
 
 TEST(GraphicGeometry, GraphicWithNoPartOnThePageLeavesTheOutputs)

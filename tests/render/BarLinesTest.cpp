@@ -8,6 +8,7 @@
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "render/FrameFixtures.h"
+#include "render/MusicGlyphs.h"
 #include "render/PageFrame.h"
 #include "render/RecordingTarget.h"
 
@@ -20,6 +21,7 @@
 using namespace tavrino;
 using namespace tavrino::model;
 using tavrino::render::MeasureMarkValues;
+using tavrino::render::MusicGlyphs;
 
 namespace {
 
@@ -85,6 +87,7 @@ struct MarkFixture
         v.Page = 1;
         v.StaffIndex = staff;
         v.MeasureIndex = m;
+        v.LineFirstMeasure = m <= 3 ? 1 : 4;
         v.LineLastMeasure = m <= 3 ? 3 : 6;
         v.StaffTopY = staff == 1 ? 56 : 168;
         v.LineUnits = 4 * (m <= 3 ? m : m - 3);
@@ -127,6 +130,11 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
     // (start 384), or measure 6, the score's last.
     const auto innerBar = WithConnectors(SymStaffStartLine, 384, SymStaffStartLine);
     const auto lineEnd = WithConnectors(SymStaffStartLine, 576, SymStaffStartLine);
+    // The line's last measure runs on to the line end: its ending brackets
+    // go as far (six pieces from 384), and the final bar stands its own
+    // offset left of it (568), whatever the mark; D.S. and D.C. end by it.
+    const double ds = MarkFixture().target.TextWidth(Expected({SymMark76, 0, 0}));
+    const double dc = MarkFixture().target.TextWidth(Expected({SymMark77, 0, 0}));
     const std::vector<MarkCase> cases = {
         {"inner plain", 2, 0, 0, 0, innerBar},
         {"inner 14 draws only the bar", 2, 14, 0, 0, innerBar},
@@ -209,11 +217,11 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
         {"line end start repeat", 3, 11, 0, 0,
          Join({lineEnd, WithConnectors(SymRepeatBarB, 384, SymRepeatSignB)})},
         {"score end start repeat closes with the final bar", 6, 11, 0, 0,
-         Join({WithConnectors(SymBarLine, 576, SymBarLine),
+         Join({WithConnectors(SymBarLine, 568, SymBarLine),
                WithConnectors(SymRepeatBarB, 384, SymRepeatSignB)})},
         {"line end opening a first ending still closes the line", 3, 12, 0, 0,
          Join({lineEnd,
-               {{VoltaGlyphs[1], 384, -54, 4}, {VoltaGlyphs[0], 384, -38}, {-1, 392, -38, 1, "1."}}})},
+               {{VoltaGlyphs[1], 384, -54, 6}, {VoltaGlyphs[0], 384, -38}, {-1, 392, -38, 1, "1."}}})},
         {"line end closing a first ending",
          3,
          12,
@@ -223,7 +231,7 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
           {SymRepeatSignA, 576, 30},
           {SymRepeatSignA, 576, 62},
           {SymRepeatSignA, 576, 94},
-          {VoltaGlyphs[1], 384, -54, 4}}},
+          {VoltaGlyphs[1], 384, -54, 6}}},
         {"line end second ending",
          3,
          13,
@@ -231,7 +239,7 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
          0,
          {{SymStaffStartLine, 576, -2},
           {VoltaGlyphs[0], 384, -38},
-          {VoltaGlyphs[1], 384, -54, 4},
+          {VoltaGlyphs[1], 384, -54, 6},
           {-1, 392, -38, 1, "2."}}},
         {"score end second ending",
          6,
@@ -240,12 +248,12 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
          0,
          {{SymBarLine, 568, -2},
           {VoltaGlyphs[0], 384, -38},
-          {VoltaGlyphs[1], 384, -54, 4},
+          {VoltaGlyphs[1], 384, -54, 6},
           {-1, 392, -38, 1, "2."}}},
         {"line end 18", 3, 18, 0, 0, {{SymStaffStartLine, 576, -2}, {SymMark78, 376, -38}}},
-        {"score end 19", 6, 19, 0, 0, {{SymBarLine, 576, -2}, {SymMark81, 568, -38}, {SymMark82, 560, 14}}},
-        {"line end 20", 3, 20, 0, 0, {{SymStaffStartLine, 576, -2}, {SymMark76, 560, -38}}},
-        {"line end 22", 3, 22, 0, 0, {{SymStaffStartLine, 576, -2}, {SymMark77, 560, -38}}},
+        {"score end 19", 6, 19, 0, 0, {{SymBarLine, 568, -2}, {SymMark81, 568, -38}, {SymMark82, 560, 14}}},
+        {"line end 20", 3, 20, 0, 0, {{SymStaffStartLine, 576, -2}, {SymMark76, 576 - ds, -38}}},
+        {"score end 22", 6, 22, 0, 0, {{SymBarLine, 568, -2}, {SymMark77, 576 - dc, -38}}},
         {"line end 23 stands on the measure",
          3,
          23,
@@ -257,10 +265,12 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
         {"line end second slot start repeat", 3, 0, 11, 0, Join({lineEnd, {{SymRepeatBarB, 448, -2}}})},
         {"line end second slot first ending", 3, 0, 12, 0,
          Join({lineEnd,
-               {{VoltaGlyphs[1], 384, -54, 4}, {VoltaGlyphs[0], 384, -38}, {-1, 392, -38, 1, "1."}}})},
+               {{VoltaGlyphs[1], 384, -54, 6}, {VoltaGlyphs[0], 384, -38}, {-1, 392, -38, 1, "1."}}})},
         {"line end second slot second ending", 3, 0, 13, 0,
          Join({lineEnd,
-               {{VoltaGlyphs[0], 384, -38}, {VoltaGlyphs[1], 384, -54, 4}, {-1, 392, -38, 1, "2."}}})},
+               {{VoltaGlyphs[0], 384, -38}, {VoltaGlyphs[1], 384, -54, 6}, {-1, 392, -38, 1, "2."}}})},
+        {"score end second slot D.S.", 6, 0, 20, 0,
+         Join({lineEnd, WithConnectors(SymBarLine, 568, SymBarLine), {{SymMark76, 576 - ds, -38}}})},
         {"line end second slot 23 stands on the measure", 3, 0, 23, 0,
          Join({lineEnd, {{MarkGlyphsB[0], 392, -38}}})},
         {"line end second slot 19", 3, 0, 19, 0,
@@ -274,6 +284,55 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
         m.EndingPosition = int16_t(c.endingPosition);
         render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(c.measure));
         ExpectPrints(f.target, c.want, c.name);
+    }
+}
+
+// A fermata and a coda mark over one bar line: the coda stands right of the
+// fermata, clear of it, and still by that bar line.
+TEST(MeasureMarks, ACodaMeetingAFermataAtItsBarLineStandsClearOfIt)
+{
+    const struct
+    {
+        const char *name;
+        int measure;     // the measure of the fermata (bar type 19 or second slot)
+        bool second;     // the fermata in the second slot
+        int codaMeasure; // the measure of the coda
+        int codaCode;    // 23 (at its measure's start) or 24 (before its end)
+        bool codaSecond;
+        double bar; // the bar line they share
+    } cases[] = {
+        {"inside, both on one measure", 2, false, 2, 24, true, 384},
+        {"inside, fermata second", 2, true, 2, 24, false, 384},
+        {"line end, both on one measure", 3, false, 3, 24, true, 576},
+        {"coda opening the next measure", 1, false, 2, 23, false, 256},
+        {"coda in the next measure's second slot", 1, true, 2, 23, true, 256},
+        {"coda opening the line's last measure", 2, false, 3, 23, false, 384},
+    };
+    const MusicGlyphs &glyphs = MusicGlyphs::Instance();
+    auto ink = [&](int code) { return *glyphs.InkBox(char16_t(SymbolTable(code).GlyphChar)); };
+    for (const auto &c : cases) {
+        MarkFixture f;
+        ScoreMeasure &fm = f.score.MeasureData[std::size_t(c.measure)];
+        (c.second ? fm.SecondBarType : fm.BarType) = 19;
+        ScoreMeasure &cm = f.score.MeasureData[std::size_t(c.codaMeasure)];
+        (c.codaSecond ? cm.SecondBarType : cm.BarType) = uint8_t(c.codaCode);
+        for (int m = 1; m <= 3; ++m)
+            render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(m));
+        const int codaGlyph = c.codaCode == 23 ? MarkGlyphsB[0] : MarkGlyphsB[1];
+        const render::DrawCall *fermata = nullptr;
+        const render::DrawCall *coda = nullptr;
+        for (const render::DrawCall &call : f.target.Calls()) {
+            if (call.text == Expected({SymMark81, 0, 0}))
+                fermata = &call;
+            if (call.text == Expected({codaGlyph, 0, 0}))
+                coda = &call;
+        }
+        ASSERT_TRUE(fermata && coda) << c.name;
+        const double fermataRight = fermata->state.CurrentX + ink(SymMark81).right();
+        const double codaLeft = coda->state.CurrentX + ink(codaGlyph).left();
+        EXPECT_GE(codaLeft, fermataRight + 2) << c.name;
+        EXPECT_LT(codaLeft, fermataRight + 4) << c.name;
+        EXPECT_NEAR(fermata->state.CurrentX, c.bar - 8, 1e-3) << c.name;
     }
 }
 
@@ -306,14 +365,21 @@ TEST(MeasureMarks, TheLastStaffGetsNoConnectorPieces)
     ExpectPrints(f.target, {{SymStaffStartLine, 576, 110}, {SymBarLine, 568, 110}}, "last staff");
 }
 
-TEST(MeasureMarks, FinalBarMovesFurtherRightOnThePrinter)
+TEST(MeasureMarks, AnEndingOnALineEndOfNoWholeWidthStillEndsThere)
 {
     MarkFixture f;
-    MeasureMarkValues v = f.Values(6, 2);
-    v.PrinterBarShift = 32 * 0.35f;
-    render::DrawMeasureMarks(f.score, f.view, f.target, v);
-    ASSERT_EQ(f.target.Calls().size(), 2u);
-    EXPECT_NEAR(f.target.Calls()[1].state.CurrentX, 568 + 11.2, 1e-3);
+    f.score.MeasureData[3].Width = 3.5f;
+    f.score.MeasureData[3].BarType = render::kMarkSecondEnding;
+    render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(3));
+    // The measure starts at 512 - 112 = 400: five pieces, and a sixth that
+    // ends at the line end.
+    ExpectPrints(f.target,
+                 {{SymStaffStartLine, 576, -2},
+                  {VoltaGlyphs[0], 400, -38},
+                  {VoltaGlyphs[1], 400, -54, 5},
+                  {VoltaGlyphs[1], 544, -54},
+                  {-1, 408, -38, 1, "2."}},
+                 "ending of 3.5 columns");
 }
 
 TEST(MeasureMarks, ANarrowEndingKeepsHookAndNumberWithoutALine)
@@ -337,4 +403,51 @@ TEST(MeasureMarks, AMeasureOutsideTheScoreDrawsNothing)
     v.LineLastMeasure = 40;
     render::DrawMeasureMarks(f.score, f.view, f.target, v);
     EXPECT_TRUE(f.target.Calls().empty());
+}
+
+// The score's final bar ends where the staff does, on the screen and on
+// paper alike and whatever mark the last measure carries; the words of a
+// D.S. or D.C. there end by the staff's end.
+TEST(MeasureMarks, TheFinalBarEndsWithTheStaffOnScreenAndPaper)
+{
+    const std::string finalBar = render::GlyphString(SymbolTable(SymBarLine).GlyphChar);
+    const std::string staffLines = render::GlyphString(SymbolTable(SymStaffLines).GlyphChar);
+    const std::string words[2] = {render::GlyphString(SymbolTable(SymMark76).GlyphChar),
+                                  render::GlyphString(SymbolTable(SymMark77).GlyphChar)};
+    const double inkRight = render::MusicGlyphs::Instance().InkBox(char16_t(0xACAA))->right();
+    for (const int16_t mode : {render::kRenderScreen, render::kRenderPrinter}) {
+        for (const int mark : {0, 11, 13, 18, 19, 20, 22, 23, 24}) {
+            Score score = test::MakeScore(1, 2);
+            score.MeasureData[2].BarType = uint8_t(mark);
+            ScoreView view = frametest::MakeView();
+            layout::LayoutPages(score, view);
+            render::RecordingTarget target;
+            // The print command scales the printer so that its music font
+            // (size 20) is as large in canvas units as the screen's (24).
+            if (mode == render::kRenderPrinter)
+                target.SetUnitsPerPoint(96.0 / 72.0 * 24 / 20);
+            render::DrawPageFrame(score, view, mode, target, 1);
+            const std::string label = "mode " + std::to_string(mode) + ", mark " + std::to_string(mark);
+
+            double staffEnd = 0;
+            int finals = 0;
+            for (const render::DrawCall &c : target.Calls()) {
+                if (c.text.rfind(staffLines, 0) == 0)
+                    staffEnd = std::max(staffEnd, c.state.CurrentX + c.advance);
+                if (c.text == words[0] || c.text == words[1]) {
+                    EXPECT_LE(c.state.CurrentX + c.advance, 896 + 1e-3) << label;
+                }
+            }
+            ASSERT_FLOAT_EQ(staffEnd, 896) << label;
+            for (const render::DrawCall &c : target.Calls()) {
+                if (c.text != finalBar)
+                    continue;
+                ++finals;
+                EXPECT_FLOAT_EQ(c.state.CurrentX, 896 - 8) << label;
+                const double em = c.state.FontSize * target.UnitsPerPoint();
+                EXPECT_NEAR(c.state.CurrentX + inkRight * em / 32, staffEnd, 1.5) << label;
+            }
+            EXPECT_EQ(finals, 1) << label;
+        }
+    }
 }

@@ -278,3 +278,150 @@ TEST(GraphicPainters, SlantedAndCurvedStrokesAreSmoothedOnImages)
             EXPECT_EQ(grey, 0) << c.name;
     }
 }
+
+namespace {
+
+// One staff of twelve measures of four columns: six to a line from x 128 to
+// the line's end at 896; a canvas 200 high holds one line a page. A tie from
+// the last note of line 1 (measure 6) to the first of line 2, and a crescendo
+// from measure 5 to measure 8, over the same break.
+struct BrokenGraphics : symtest::SymbolPage
+{
+    explicit BrokenGraphics(int canvasHeight = 1311) : SymbolPage(1, 12)
+    {
+        view().CanvasHeight = canvasHeight;
+        Layout();
+        AddNote(1, 6, 3.3f, -4, SymNoteQuarter, 67);
+        AddNote(1, 7, 0.5f, -4, SymNoteQuarter, 67);
+        AddGraphic(Graphic(SymTie, 6, 3.45f * 32, -2, 7, 0.6f * 32, -2));
+        AddGraphic(Graphic(SymCrescendo, 5, 16, 3, 8, 96, 4.5f));
+    }
+
+    static ScoreGraphic Graphic(int code, int16_t m1, float x1, float y1, int16_t m2, float x2, float y2)
+    {
+        ScoreGraphic g;
+        g.Code = code;
+        g.Staff1 = g.Staff2 = 1;
+        g.Measure1 = m1;
+        g.Measure2 = m2;
+        g.X1 = x1;
+        g.Y1 = y1;
+        g.X2 = x2;
+        g.Y2 = y2;
+        g.Param2 = 1;
+        return g;
+    }
+};
+
+// The openings (half the distance between a hairpin's two lines) at the
+// start and at the end of a piece drawn as two lines.
+std::pair<float, float> Openings(const DrawCall &a, const DrawCall &b)
+{
+    return {std::fabs(a.y1 - b.y1) / 2, std::fabs(a.y2 - b.y2) / 2};
+}
+
+} // namespace
+
+// A tie over a line break is drawn on both lines, the first piece ending at
+// the end of its line and the second starting at the next line's start; a
+// hairpin is split the same way, both pieces as open at the break in
+// proportion to their lengths. Nothing runs off the page.
+TEST(GraphicElements, ATieAndAHairpinOverALineBreakAreDrawnOnBothLines)
+{
+    BrokenGraphics p;
+    p.Render();
+    const auto curves = Curves(p.target);
+    ASSERT_EQ(curves.size(), 8u); // two pieces, each painted four times
+    for (const auto &curve : curves)
+        for (const DevicePoint &pt : curve)
+            EXPECT_TRUE(pt.x >= 0 && pt.x <= 896) << pt.x;
+    EXPECT_EQ(curves[0][0].x, 128 + 5 * 128 + 110); // anchor 1: 3.45 columns into measure 6
+    EXPECT_EQ(curves[0][3].x, 896);
+    EXPECT_EQ(curves[4][0].x, 128);
+    EXPECT_EQ(curves[4][3].x, 147);                  // anchor 2: 0.6 columns into measure 7
+    EXPECT_GT(curves[4][0].y, curves[0][3].y + 100); // a line lower
+
+    const auto lines = p.CallsOf(DrawCall::Op::Line);
+    ASSERT_EQ(lines.size(), 4u);
+    const auto [start1, end1] = Openings(lines[0], lines[1]);
+    const auto [start2, end2] = Openings(lines[2], lines[3]);
+    EXPECT_FLOAT_EQ(lines[0].x1, 128 + 4 * 128 + 16);
+    EXPECT_FLOAT_EQ(lines[0].x2, 896);
+    EXPECT_FLOAT_EQ(lines[2].x1, 128);
+    EXPECT_FLOAT_EQ(lines[2].x2, 128 + 128 + 96);
+    EXPECT_FLOAT_EQ(start1, 0);      // the crescendo opens from its point
+    EXPECT_FLOAT_EQ(end2, 1.5f * 4); // to its full mouth
+    const float before = 896 - (128 + 4 * 128 + 16), after = 128 + 96;
+    EXPECT_NEAR(end1, end2 * before / (before + after), 1e-3);
+    EXPECT_NEAR(start2, end1, 1e-3);
+    // The second piece stands on the next line at the same height.
+    EXPECT_NEAR(lines[2].y1 + lines[3].y1, 2 * lines[0].y1 + 112 * 2, 1e-3);
+}
+
+// Over a page break each page draws its piece: the first ends at its line's
+// end, the second starts at its line's start, and a hairpin meets the break
+// as open on both pages.
+TEST(GraphicElements, ATieAndAHairpinOverAPageBreakAreDrawnOnBothPages)
+{
+    BrokenGraphics p(200);
+    ASSERT_EQ(p.view().PageData[2].LineFirstMeasure[1], 7);
+    p.Render(1);
+    const auto curves1 = Curves(p.target);
+    const auto lines1 = p.CallsOf(DrawCall::Op::Line);
+    p.Render(2);
+    const auto curves2 = Curves(p.target);
+    const auto lines2 = p.CallsOf(DrawCall::Op::Line);
+    ASSERT_EQ(curves1.size(), 4u);
+    ASSERT_EQ(curves2.size(), 4u);
+    EXPECT_EQ(curves1[0][3].x, 896);
+    EXPECT_EQ(curves2[0][0].x, 128);
+    EXPECT_EQ(curves2[0][3].x, 147);
+    ASSERT_EQ(lines1.size(), 2u);
+    ASSERT_EQ(lines2.size(), 2u);
+    EXPECT_FLOAT_EQ(lines1[0].x2, 896);
+    EXPECT_NEAR(lines2[0].x1, 128, 0.5);
+    const float atBreak1 = Openings(lines1[0], lines1[1]).second;
+    const float atBreak2 = Openings(lines2[0], lines2[1]).first;
+    EXPECT_GT(atBreak1, 0);
+    EXPECT_NEAR(atBreak1, atBreak2, 1e-3);
+    EXPECT_FLOAT_EQ(Openings(lines2[0], lines2[1]).second, 1.5f * 4);
+}
+
+// A tie or slur curves away from the stems of the notes it joins when both
+// have their stems the same way; over mixed stems, or notes without stems,
+// a tie sags and a slur arches.
+TEST(GraphicElements, TiesAndSlursCurveAwayFromTheirNotesStems)
+{
+    enum Note { Up, Down, Whole, Grace, None };
+    const struct
+    {
+        int code;
+        Note first, second;
+        bool above;
+    } cases[] = {
+        {SymTie, Down, Down, true},    {SymTie, Up, Up, false},     {SymTie, Up, Down, false},
+        {SymTie, Whole, Whole, false}, {SymTie, None, None, false}, {SymSlur, Up, Up, false},
+        {SymSlur, Down, Down, true},   {SymSlur, Down, Up, true},   {SymSlur, Grace, Up, false},
+        {SymSlur, Whole, Up, true},
+    };
+    for (const auto &c : cases) {
+        symtest::SymbolPage p;
+        p.Layout();
+        int index = 0;
+        for (const Note n : {c.first, c.second}) {
+            const float x = index++ == 0 ? 0.5f : 2.5f;
+            if (n == Up || n == Down)
+                p.AddNote(1, 1, x, -8, SymNoteQuarter, 74, n == Down ? 1 : 0);
+            else if (n == Whole)
+                p.AddNote(1, 1, x, -8, SymNoteWhole, 74, 1);
+            else if (n == Grace)
+                p.AddNote(1, 1, x, -8, SymGraceEighth, 74, 1);
+        }
+        p.AddGraphic(BrokenGraphics::Graphic(c.code, 1, 0.6f * 32, -9, 1, 2.6f * 32, -9));
+        p.Render();
+        const auto curves = Curves(p.target);
+        ASSERT_EQ(curves.size(), 4u);
+        const bool above = curves[0][1].y < curves[0][0].y;
+        EXPECT_EQ(above, c.above) << "code " << c.code << ", notes " << c.first << " " << c.second;
+    }
+}

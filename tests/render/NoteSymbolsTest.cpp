@@ -71,7 +71,8 @@ TEST(SingleNotes, GlyphRowAndPrintHeightByCodeAndStem)
         uint8_t stemDown;
         int row;      // row printed
         int offsetOf; // row whose OffsetY the print height takes
-        float extra;  // further steps of the C clefs
+        float extra;  // further steps of the C clefs; a clef among the notes
+                      // prints at 0.75 size, its 90-unit baseline kept: 22.5 lower
     };
     const Case cases[] = {
         {SymNoteQuarter, 0, 22, 22, 0},
@@ -82,14 +83,14 @@ TEST(SingleNotes, GlyphRowAndPrintHeightByCodeAndStem)
         {SymSharp, 1, 15, 15, 0},
         {SymGraceQuarter, 1, 102, 102, 0},
         {SymGraceRestEighth, 1, 124, 124, 0},
-        {SymClefAlto, 0, 14, 14, 0},
-        {SymClefTenor, 0, 14, 14, -8},
-        {SymClefSoprano, 0, 14, 14, 16},
+        {SymClefAlto, 0, 14, 14, 22.5f},
+        {SymClefTenor, 0, 14, 14, -8 + 22.5f},
+        {SymClefSoprano, 0, 14, 14, 16 + 22.5f},
         {SymController, 0, 150, 150, 0},
         // A controller has no stem-down row: it keeps its own glyph.
         {SymController, 1, 150, 150, 0},
         // A clef is drawn as a clef whatever its stem flag holds.
-        {SymClefTreble, 1, 12, 12, 0},
+        {SymClefTreble, 1, 12, 12, 22.5f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " stem " << int(c.stemDown));
@@ -103,6 +104,40 @@ TEST(SingleNotes, GlyphRowAndPrintHeightByCodeAndStem)
         EXPECT_EQ(last.text, Row(c.row));
         EXPECT_FLOAT_EQ(last.state.CurrentX, 100);
         EXPECT_FLOAT_EQ(last.state.CurrentY, p.NoteY(-6) + SymbolTable(c.offsetOf).OffsetY + c.extra);
+    }
+}
+
+// A clef among the notes changes the clef: three quarters of the header
+// clef's size, at its own x, the line it names (the clef's baseline) kept on
+// that staff line, in steps below the top line.
+TEST(SingleNotes, AClefInsideALineIsSmallerAndKeepsItsLine)
+{
+    const struct
+    {
+        int code;
+        int row;
+        int lineSteps;
+    } cases[] = {
+        {SymClefTreble, 12, 6}, // G on the second line
+        {SymClefBass, 13, 2},   // F on the fourth line
+        {SymClefAlto, 14, 4},   // C on the middle line
+        {SymClefTenor, 14, 2},  // C on the fourth line
+        {SymClefSoprano, 14, 8} // C on the bottom line
+    };
+    for (const auto &c : cases) {
+        NotePage p;
+        p.AddNote(1, 1, 0.5f, 0, c.code); // clefs stand at 0, as in the line header
+        p.AddNote(1, 1, 2, -6);
+        p.Render();
+        const auto prints = p.Prints();
+        ASSERT_EQ(prints.size(), 2u) << c.code;
+        const DrawCall &clef = prints[0];
+        EXPECT_EQ(clef.text, Row(c.row)) << c.code;
+        EXPECT_FLOAT_EQ(clef.state.CurrentX, 100 + 16) << c.code;
+        EXPECT_FLOAT_EQ(clef.state.FontSize, 18) << c.code;
+        const double em = clef.state.FontSize * p.target.UnitsPerPoint();
+        EXPECT_FLOAT_EQ(clef.state.CurrentY + 90 * em / 32, p.NoteY(0) + 4 * c.lineSteps) << c.code;
+        EXPECT_FLOAT_EQ(prints[1].state.FontSize, 24) << c.code; // the size given back
     }
 }
 

@@ -260,6 +260,39 @@ TEST(PageFrame, ThreeSharpsStandOnTheirLinesAndPushTheTimeSignatureRight)
     EXPECT_EQ(order, want);
 }
 
+// Where each clef's key signature stands, in steps below the top line (0 the
+// top line, 8 the bottom line), in the order the accidentals are placed.
+TEST(PageFrame, KeySignaturesStandOnTheirClefsLinesAndSpaces)
+{
+    const struct
+    {
+        const char *name;
+        int clef;
+        int key;
+        std::vector<int> steps;
+    } cases[] = {
+        {"treble sharps", -1, 7, {0, 3, -1, 2, 5, 1, 4}},
+        {"bass sharps", -2, 7, {2, 5, 1, 4, 7, 3, 6}},
+        {"alto sharps", 1, 7, {1, 4, 0, 3, 6, 2, 5}},
+        // F on the second line, C on the fourth, G in the second space, D in
+        // the fourth, A on the middle line, E on the top line, B in the third.
+        {"tenor sharps", 0, 7, {6, 2, 5, 1, 4, 0, 3}},
+        {"tenor flats", 0, 14, {3, 0, 4, 1, 5, 2, 6}},
+    };
+    for (const auto &c : cases) {
+        Score s = test::MakeScore(1, 1);
+        s.StaffData[1].Clef = int16_t(c.clef);
+        s.StaffData[1].KeySignature = uint8_t(c.key);
+        Frame f(std::move(s));
+        f.Draw();
+        const auto marks = PrintsOf(f.target, Glyph(c.key <= 7 ? SymSharp : SymFlat));
+        ASSERT_EQ(marks.size(), c.steps.size()) << c.name;
+        // An accidental's centre lies 90 below its print position.
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            EXPECT_FLOAT_EQ(marks[i].state.CurrentY + 90, kTop + 4 * c.steps[i]) << c.name << " #" << i;
+    }
+}
+
 TEST(PageFrame, TenorAndSopranoClefsUseTheAltoGlyphMoved)
 {
     Score s = test::MakeScore(2, 1);
@@ -358,6 +391,45 @@ TEST(PageFrame, MeasureNumberOverTheFirstStaffOnlyAndLaterPagesStartAt40)
     ASSERT_EQ(number.size(), 1u);
     EXPECT_FLOAT_EQ(number[0].state.CurrentY, 40 + 40 - 58 - 36);
     EXPECT_TRUE(PrintedAt(f.target, Glyph(SymStaffStartLine), 64, 40 + 40 - 58));
+}
+
+// The number of a line's first measure never prints over the staff's name:
+// left of the staff's start where the name ends before it, else higher,
+// above the start line and clear of the name.
+TEST(PageFrame, MeasureNumberStaysClearOfTheStaffName)
+{
+    for (const char *name : {"Flute", "G_Piano", "Acoustic Grand Piano"}) {
+        Score s = test::MakeScore(2, 2);
+        frametest::SetStaff(s.StaffData[1], name, -1, 0, 2, 1);
+        frametest::SetStaff(s.StaffData[2], name, -2, 0, 2, 2);
+        Frame f(std::move(s));
+        f.Draw();
+        const auto number = PrintsOf(f.target, " 1");
+        ASSERT_EQ(number.size(), 1u) << name;
+        const DrawCall *label = nullptr;
+        for (const DrawCall &c : Prints(f.target))
+            if (c.text.rfind(name, 0) == 0)
+                label = &c;
+        ASSERT_TRUE(label) << name;
+        f.target.FontName = label->state.FontName;
+        f.target.FontSize = label->state.FontSize;
+        const double nameRight = label->state.CurrentX + f.target.TextWidth(name);
+        const double numberX = number[0].state.CurrentX;
+        // The digits follow a blank and stand on the baseline 90 below the
+        // number's print position.
+        f.target.FontName = number[0].state.FontName;
+        f.target.FontSize = number[0].state.FontSize;
+        const double blank = f.target.TextWidth(" ");
+        const double numberBase = number[0].state.CurrentY + 90;
+        EXPECT_TRUE(nameRight <= numberX + blank || numberBase < label->state.CurrentY) << name;
+        EXPECT_LE(numberX, 64) << name;
+        if (nameRight > 64 - 25.6 + blank) {
+            EXPECT_FLOAT_EQ(numberX, 64) << name; // over the start line
+        } else {
+            EXPECT_FLOAT_EQ(numberX, 64 - 25.6f) << name;
+            EXPECT_FLOAT_EQ(number[0].state.CurrentY, kRow - 36) << name;
+        }
+    }
 }
 
 TEST(PageFrame, EndOfLineMarkIsXorGreyOnTheScreenOnly)
@@ -466,9 +538,9 @@ TEST(PageFrame, PrinterGetsNoClearNoGridTransparentTextAndBlackWhenTheFontChange
     ASSERT_FALSE(prints.empty());
     EXPECT_TRUE(prints[0].state.FontTransparent);
     EXPECT_FLOAT_EQ(prints[0].state.FontSize, 20);
-    // Last measure of the score: the final bar a further 0.35 column right.
+    // Last measure of the score: the final bar where it stands on the screen.
     EXPECT_EQ(PrintsOf(f.target, Glyph(SymBarLine)).size(), 1u);
-    EXPECT_NEAR(PrintsOf(f.target, Glyph(SymBarLine))[0].state.CurrentX, 32 * 28 - 8 + 11.2, 1e-3);
+    EXPECT_NEAR(PrintsOf(f.target, Glyph(SymBarLine))[0].state.CurrentX, 32 * 28 - 8, 1e-3);
 }
 
 TEST(PageFrame, NoteColourDrawsTheFrameGreyAndTheColourIsGivenBack)
