@@ -109,8 +109,9 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
         }
     }
 
-    // Two stem pieces bridge the gap a wide chord leaves between the glyphs' stems.
-    if (bottom - top >= 8) {
+    // Two stem pieces bridge the gap a wide chord leaves between the glyphs'
+    // stems; a whole-note chord has no stem to bridge.
+    if (code != SymNoteWhole && bottom - top >= 8) {
         if (!down) {
             for (int steps : {8, 4}) {
                 walk.ElementY = walk.StaffPosY(staff, top) + float(steps) * step;

@@ -354,6 +354,24 @@ TEST(ChordNotes, FlagAtTheStemEndStemPiecesAndMarksOnTheHeadSide)
     EXPECT_FLOAT_EQ(prints[4].state.CurrentY, p.NoteY(-3) - 50);
 }
 
+// A whole note has no stem, however far its chord spreads.
+TEST(ChordNotes, AWideWholeNoteChordGetsNoStemPieces)
+{
+    for (uint8_t stemDown : {0, 1}) {
+        SCOPED_TRACE(int(stemDown));
+        NotePage p;
+        const int32_t e = p.AddNote(1, 1, 0, -10, SymNoteWhole, 72);
+        ScoreNote &n = p.NoteOf(e);
+        n.StemDown = stemDown;
+        n.ChordY[0] = -2;
+        n.ChordNote[0].Key = 60;
+        p.Render();
+        EXPECT_TRUE(p.PrintsOf(char16_t(SymbolTable(SymGlyph61).GlyphChar)).empty());
+        EXPECT_TRUE(p.PrintsOf(char16_t(SymbolTable(SymGlyph62).GlyphChar)).empty());
+        EXPECT_EQ(p.PrintsOf(char16_t(SymbolTable(SymNoteWhole).GlyphChar)).size(), 2u);
+    }
+}
+
 // Down flags of two or more hooks reach up past a plain stem end into the
 // lowest head; they hang a staff space lower on a lengthened stem. Up flags
 // and single-hook down flags stay at the plain stem end.
