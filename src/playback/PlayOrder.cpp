@@ -38,7 +38,7 @@ public:
         order_.Count = 0;
         order_.StartEntry = 0;
         int m = 1;
-        while (m <= upper_ && result_.Ok()) {
+        while (m <= upper_ && result_.Ok() && !atFine_) {
             if (order_.StartEntry == 0 && m == start_)
                 order_.StartEntry = order_.Count + 1;
             m = Turn(m);
@@ -76,6 +76,9 @@ private:
         }
         order_.Entries.push_back({0.0, static_cast<int16_t>(m)});
         ++order_.Count;
+        const model::ScoreMeasure &rec = score_.MeasureData[std::size_t(m)];
+        if (jumpedBack_ && (rec.BarType == kMarkFine || rec.SecondBarType == kMarkFine))
+            atFine_ = true;
     }
 
     void Grow(int m)
@@ -137,9 +140,11 @@ private:
             if (j > 0) {
                 Grow(j);
                 Append(m);
+                jumpedBack_ = true;
                 return j;
             }
             Append(m);
+            jumpedBack_ = true;
             // Without a segno the walk goes on at measure 1 in this very
             // turn, past the first tests.
             return result_.Ok() ? LateTests(1) : upper_ + 1;
@@ -160,11 +165,14 @@ private:
             Grow(m);
             Grow(1);
             Append(m);
+            jumpedBack_ = true;
             return 1;
         }
         if (Counter(m) == kPassedEnding)
             return m + 1;
-        if (Counter(m) == 0 && bar == kMarkJumpForward) {
+        // To Coda is played through until a D.C. or D.S. has sent the play
+        // back; from then on it leads to the coda.
+        if (Counter(m) == 0 && bar == kMarkJumpForward && jumpedBack_) {
             Grow(m);
             for (int j = m + 1; j <= upper_; ++j)
                 if (Bar(j) == kMarkCoda) {
@@ -184,6 +192,8 @@ private:
     const int upper_;
     std::vector<uint8_t> counter_;
     PlayOrderResult result_;
+    bool jumpedBack_ = false; // a D.C. or D.S. jump has been taken
+    bool atFine_ = false;     // the play ended with a Fine measure
 };
 
 } // namespace

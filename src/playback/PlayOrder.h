@@ -19,6 +19,7 @@ inline constexpr int kMarkRepeatEnd = 10;
 inline constexpr int kMarkRepeatStart = 11;
 inline constexpr int kMarkFirstEnding = 12;
 inline constexpr int kMarkSegno = 18;
+inline constexpr int kMarkFine = 19;
 inline constexpr int kMarkDalSegno = 20;
 inline constexpr int kMarkDaCapo = 22;
 inline constexpr int kMarkJumpForward = 23;
@@ -73,8 +74,12 @@ int32_t CalcElementLimit(const model::Score &score, const model::ScoreView &view
 std::vector<double> CalcMeasureDurations(const model::Score &score, int32_t elementLimit);
 
 // Walks the measure marks into order.Entries 1..Count with StartEntry for
-// startMeasure (left 0 when the walk never reaches it). The pass counters
-// live in a table of the walk: the measure records are not touched.
+// startMeasure (left 0 when the walk never reaches it). To Coda and Fine
+// (in either bar slot) are read as a musician reads them: on the pass after
+// a D.C. or D.S. jump the To Coda measure jumps to the coda unplayed and the
+// play ends with the Fine measure; before such a jump both are plain
+// measures. The pass counters live in a table of the walk: the measure
+// records are not touched.
 PlayOrderResult WalkMeasurePlayOrder(const model::Score &score, int16_t startMeasure,
                                      MeasurePlayOrder &order);
 

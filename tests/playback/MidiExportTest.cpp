@@ -1,5 +1,6 @@
 #include "playback/MidiExport.h"
 
+#include "common/MidiFileNotes.h"
 #include "playback/PlaybackFixtures.h"
 #include "playback/PlaybackState.h"
 
@@ -22,42 +23,6 @@ std::string ReadAll(const std::string &path)
     return f.readAll().toHex().toUpper().toStdString();
 }
 
-// Keys of the note-ons (velocity above 0) of the file's one track, in order.
-std::vector<int> NoteOnKeys(const std::string &path)
-{
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    auto at = [&](qsizetype i) { return i < bytes.size() ? uint8_t(bytes[i]) : uint8_t(0); };
-    auto skipValue = [&](qsizetype &i) {
-        while (i < bytes.size() && (at(i) & 0x80))
-            ++i;
-        ++i;
-    };
-    std::vector<int> keys;
-    qsizetype i = 22; // header chunk and the track's own header
-    while (i < bytes.size()) {
-        skipValue(i); // delta
-        const uint8_t status = at(i++);
-        if (status == 0xFF) {
-            ++i; // type
-            qsizetype length = 0;
-            while (at(i) & 0x80)
-                length = length * 128 + (at(i++) & 0x7F);
-            length = length * 128 + at(i++);
-            i += length;
-        } else if ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) {
-            ++i;
-        } else {
-            if ((status & 0xF0) == 0x90 && at(i + 1) > 0)
-                keys.push_back(at(i));
-            i += 2;
-        }
-    }
-    return keys;
-}
-
 void WriteText(const std::string &path, const char *text)
 {
     QFile f(QString::fromStdString(path));
@@ -76,6 +41,16 @@ protected:
     void TearDown() override { tavrino::playback::ThePlaybackState().PlayingFlag = 0; }
 
     std::string Path(const char *name) const { return dir_.filePath(QString::fromUtf8(name)).toStdString(); }
+
+    // Exports the score and reads back the notes the file plays.
+    std::vector<test::MidiNote> Exported(model::Score &score, const char *name)
+    {
+        const std::string path = Path(name);
+        const MidiExportResult r = SaveMidiFile(
+            score, test::OnePageView(model::UpperBound(score.MeasureData)), path, ThePlaybackState());
+        EXPECT_TRUE(r.Ok()) << r.Message;
+        return test::ReadMidiNotes(path);
+    }
 
     QTemporaryDir dir_;
 };
@@ -153,7 +128,7 @@ TEST_F(MidiExport, AFirstEndingOnTheRepeatEndSoundsOnlyOnTheFirstPass)
 
     const std::string path = Path("ending.mid");
     ASSERT_TRUE(SaveMidiFile(score, view, path, ThePlaybackState()).Ok());
-    EXPECT_EQ(NoteOnKeys(path), expected);
+    EXPECT_EQ(test::NoteOnKeys(path), expected);
 }
 
 TEST_F(MidiExport, RefusedWhileAnotherScorePlaysAndFailuresKeepTheOldFile)
@@ -222,4 +197,43 @@ TEST(MidiExportName, SuggestionCutsOnlyTheExtensionOfTheFileName)
     };
     for (const auto &[score, suggested] : cases)
         EXPECT_EQ(SuggestedMidiPath(score, "/opt/tavrino"), suggested) << score;
+}
+
+// D.S. and D.C. with To Coda and Fine, as a musician plays them. Each
+// measure holds one whole note of key 60 + its number.
+TEST_F(MidiExport, ToCodaAndFineActOnThePassAfterTheDaCapoOrDalSegno)
+{
+    struct Mark
+    {
+        int16_t Measure;
+        uint8_t Bar;
+        uint8_t Second = 0;
+    };
+    struct Case
+    {
+        const char *Name;
+        std::vector<Mark> Marks;
+        std::vector<int> Measures;
+    };
+    const Case cases[] = {
+        {"D.S. al Coda", {{2, 18}, {3, 23}, {5, 20}, {6, 24}}, {1, 2, 3, 4, 5, 2, 6, 7}},
+        {"D.C. al Coda", {{2, 23}, {4, 22}, {5, 24}}, {1, 2, 3, 4, 1, 5, 6, 7}},
+        {"D.C. al Fine", {{3, 19}, {5, 22}}, {1, 2, 3, 4, 5, 1, 2, 3}},
+        // Fine on the measure that ends a repeat: the repeat is taken before
+        // the da capo, and the play ends there after it.
+        {"Fine on a repeat end", {{2, 11}, {3, 10, 19}, {5, 22}}, {1, 2, 3, 2, 3, 4, 5, 1, 2, 3}},
+    };
+    for (const Case &c : cases) {
+        model::Score score = test::MakeScore(1, 7);
+        for (int16_t m = 1; m <= 7; ++m)
+            test::Add(score, 1, m, model::SymNoteWhole, uint8_t(60 + m));
+        for (const Mark &k : c.Marks) {
+            score.MeasureData[std::size_t(k.Measure)].BarType = k.Bar;
+            score.MeasureData[std::size_t(k.Measure)].SecondBarType = k.Second;
+        }
+        std::vector<test::MidiNote> want;
+        for (std::size_t i = 0; i < c.Measures.size(); ++i)
+            want.push_back({int32_t(i) * 240, 60 + c.Measures[i], 240});
+        EXPECT_EQ(Exported(score, "jumps.mid"), want) << c.Name;
+    }
 }
