@@ -67,22 +67,77 @@ private:
     std::unordered_map<uint64_t, int32_t> others_;
 };
 
+// What the re-strike rule reads of each order position (entry 0 unused).
+std::vector<Slot> PlacesOf(const PerformList &events, const std::vector<int32_t> &order, KeyGroups &groups)
+{
+    std::vector<Slot> places(order.size());
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const PerformEvent &e = events[std::size_t(order[k])];
+        places[k] = {e.StartTime, groups.Of(e), e.Velocity == 0};
+    }
+    return places;
+}
+
+// At one time, a note-off goes before the first strike of its channel and
+// key: the note struck where the one before it ends then starts afresh
+// instead of being cut or taken for a re-strike. The note-off of a note of
+// no length stays after its own note-on.
+void EndBeforeStrikingAgain(std::vector<int32_t> &order, std::vector<Slot> &places, int32_t groupCount,
+                            const std::vector<bool> &noLength)
+{
+    const std::size_t count = order.size();
+    // Position of the first strike of each group in the run, valid while
+    // its stamp is the run's.
+    std::vector<uint32_t> firstOn(std::size_t(groupCount), 0);
+    std::vector<uint32_t> stamp(std::size_t(groupCount), 0);
+    std::vector<std::pair<std::size_t, std::size_t>> keys; // place to sort by, position
+    for (std::size_t a = 1, b = 1; a < count; a = b) {
+        while (b < count && places[b].Start == places[a].Start)
+            ++b;
+        if (b - a < 2)
+            continue;
+        const auto run = uint32_t(a);
+        bool moves = false;
+        keys.clear();
+        for (std::size_t p = a; p < b; ++p) {
+            const int32_t g = places[p].Group;
+            std::size_t at = 2 * p + 1;
+            if (g >= 0 && !places[p].Off && stamp[std::size_t(g)] != run) {
+                stamp[std::size_t(g)] = run;
+                firstOn[std::size_t(g)] = uint32_t(p);
+            } else if (g >= 0 && places[p].Off && stamp[std::size_t(g)] == run &&
+                       !noLength[std::size_t(order[p])]) {
+                at = 2 * std::size_t(firstOn[std::size_t(g)]);
+                moves = true;
+            }
+            keys.emplace_back(at, p);
+        }
+        if (!moves)
+            continue;
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto &x, const auto &y) { return x.first < y.first; });
+        const std::vector<int32_t> runOrder(order.begin() + std::ptrdiff_t(a),
+                                            order.begin() + std::ptrdiff_t(b));
+        const std::vector<Slot> runPlaces(places.begin() + std::ptrdiff_t(a),
+                                          places.begin() + std::ptrdiff_t(b));
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            order[a + k] = runOrder[keys[k].second - a];
+            places[a + k] = runPlaces[keys[k].second - a];
+        }
+    }
+}
+
 // Passes over the note-off of every note whose key is struck again while it
 // sounds (see the header). Each note looks only at the later positions of
 // its own channel and key: the order is by time, so the first of them past
 // the note's end is where a scan of every position would stop too.
-void KeepRestruckNotes(const PerformList &events, std::vector<int32_t> &order)
+void KeepRestruckNotes(const PerformList &events, std::vector<int32_t> &order,
+                       const std::vector<Slot> &places, int32_t groupCount)
 {
     const std::size_t count = order.size();
-    std::vector<Slot> places(count);
-    KeyGroups groups;
-    for (std::size_t k = 1; k < count; ++k) {
-        const PerformEvent &e = events[std::size_t(order[k])];
-        places[k] = {e.StartTime, groups.Of(e), e.Velocity == 0};
-    }
     // Next position of the same group, 0 at the end.
     std::vector<uint32_t> next(count, 0);
-    std::vector<uint32_t> following(std::size_t(groups.Count()), 0);
+    std::vector<uint32_t> following(std::size_t(groupCount), 0);
     for (std::size_t k = count; k-- > 1;) {
         if (places[k].Group < 0)
             continue;
@@ -99,7 +154,8 @@ void KeepRestruckNotes(const PerformList &events, std::vector<int32_t> &order)
         for (std::size_t m = next[k]; m != 0; m = next[m]) {
             if (order[m] == -1)
                 continue;
-            if (end < places[m].Start || places[m].Off)
+            // Only a strike before the note ends is a re-strike.
+            if (end <= places[m].Start || places[m].Off)
                 break;
             // Struck again: the next note-off of the key goes. An entry
             // already passed over (of any key) ends the search, as it
@@ -166,7 +222,10 @@ std::vector<int32_t> SortPerformData(PerformList &events)
     std::vector<int32_t> order(std::size_t(total) + 1, 0);
     for (std::size_t k = 0; k < keys.size(); ++k)
         order[k + 1] = byText[std::size_t(keys[k] & 0x7FFFFFFF)];
-    KeepRestruckNotes(events, order);
+    KeyGroups groups;
+    std::vector<Slot> places = PlacesOf(events, order, groups);
+    EndBeforeStrikingAgain(order, places, groups.Count(), noLength);
+    KeepRestruckNotes(events, order, places, groups.Count());
     return order;
 }
 

@@ -237,3 +237,22 @@ TEST_F(MidiExport, ToCodaAndFineActOnThePassAfterTheDaCapoOrDalSegno)
         EXPECT_EQ(Exported(score, "jumps.mid"), want) << c.Name;
     }
 }
+
+// C C quarters, then C C eighths and a quarter D: each C ends where the next
+// one begins.
+TEST_F(MidiExport, RepeatedNotesOfOneKeyEachEndBeforeTheNextStrike)
+{
+    model::Score score = test::MakeScore(1, 1);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 60);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 60, 1.0f);
+    test::Add(score, 1, 1, model::SymNoteEighth, 60, 2.0f);
+    test::Add(score, 1, 1, model::SymNoteEighth, 60, 2.5f);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 62, 3.0f);
+    const std::string path = Path("repeated.mid");
+    ASSERT_TRUE(SaveMidiFile(score, test::OnePageView(1), path, ThePlaybackState()).Ok());
+    const std::vector<test::MidiNoteMessage> want = {
+        {0, 60, true},    {60, 60, false}, {60, 60, true},  {120, 60, false}, {120, 60, true},
+        {150, 60, false}, {150, 60, true}, {180, 62, true}, {180, 60, false}, {240, 62, false},
+    };
+    EXPECT_EQ(test::ReadMidiNoteMessages(path), want);
+}
