@@ -113,9 +113,10 @@ private:
             return;
 
         const double entryStart = order_.Entries[std::size_t(entry)].StartTime - origin_;
-        if (el.Measure != lastMeasure_) {
-            // A measure played twice in a row keeps its clocks running.
-            lastMeasure_ = el.Measure;
+        if (entry != lastEntry_) {
+            // Every pass starts all staves together, also a measure repeated
+            // at once, whose shorter staves end before its longest.
+            lastEntry_ = entry;
             SetAllClocks(staffClock_, entryStart);
         }
         if (events_.size() <= 1)
@@ -245,7 +246,7 @@ private:
     std::vector<int32_t> first_;
     int32_t limit_ = 0;
     double origin_ = 0.0;
-    int lastMeasure_ = 0;
+    int32_t lastEntry_ = 0;
     float graceLead_ = 0.0f;
     int graceSync_ = 0;
     const ScoreNote *previous_ = &kNoRecord;

@@ -2,7 +2,8 @@
 
 // The order in which the measures sound: the walk from measure 1 through the
 // repeat, first-ending and jump marks of the measure records, and the start
-// time of every entry summed from per-measure durations measured on staff 1.
+// time of every entry summed from per-measure durations, each measure as
+// long as its longest staff.
 
 #include "model/Score.h"
 #include "model/ScoreView.h"
@@ -66,11 +67,12 @@ struct PlayOrderResult
 // beyond view.CurrentPage (a page that PageData lacks counts as empty).
 int32_t CalcElementLimit(const model::Score &score, const model::ScoreView &view, bool pagePlay);
 
-// Seconds of one pass of every measure 0..upper bound of MeasureData, from
-// the notes, rests and controller events of staff 1 among elements
-// 1..elementLimit; where staff 1 holds none, from the staff whose values
-// add up to the longest time. The measure's tempo (or the score's when it is 0) must be
-// above 0 wherever such an element stands.
+// Seconds of one pass of every measure 0..upper bound of MeasureData: the
+// longest of its staves, each counted as the staff's clock runs through its
+// notes and rests among elements 1..elementLimit (no grace notes, no notes
+// sharing their place with the next, no muted notes). The measure's tempo
+// (or the score's when it is 0) must be above 0 wherever such an element
+// stands.
 std::vector<double> CalcMeasureDurations(const model::Score &score, int32_t elementLimit);
 
 // Walks the measure marks into order.Entries 1..Count with StartEntry for

@@ -256,3 +256,64 @@ TEST_F(MidiExport, RepeatedNotesOfOneKeyEachEndBeforeTheNextStrike)
     };
     EXPECT_EQ(test::ReadMidiNoteMessages(path), want);
 }
+
+// A half note on staff 1 over four quarters on staff 2: the measure lasts
+// the four quarters. A pickup, short on every staff, stays short.
+TEST_F(MidiExport, AMeasureLastsAsLongAsItsLongestStaff)
+{
+    model::Score score = test::MakeScore(2, 2);
+    test::Add(score, 1, 1, model::SymNoteHalf, 72);
+    for (int q = 0; q < 4; ++q)
+        test::Add(score, 2, 1, model::SymNoteQuarter, uint8_t(48 + 2 * q), float(q));
+    test::Add(score, 1, 2, model::SymNoteWhole, 74);
+    test::Add(score, 2, 2, model::SymNoteWhole, 55);
+    const std::vector<test::MidiNote> want = {
+        {0, 72, 120, 0},  {0, 48, 60, 1},    {60, 50, 60, 1},   {120, 52, 60, 1},
+        {180, 54, 60, 1}, {240, 74, 240, 0}, {240, 55, 240, 1},
+    };
+    EXPECT_EQ(Exported(score, "staves.mid"), want);
+
+    model::Score pickup = test::MakeScore(2, 2);
+    test::Add(pickup, 1, 1, model::SymNoteQuarter, 67);
+    test::Add(pickup, 2, 1, model::SymNoteQuarter, 55);
+    test::Add(pickup, 1, 2, model::SymNoteWhole, 72);
+    const std::vector<test::MidiNote> upbeat = {{0, 67, 60, 0}, {0, 55, 60, 1}, {60, 72, 240, 0}};
+    EXPECT_EQ(Exported(pickup, "pickup.mid"), upbeat);
+
+    // The measure repeated at once: its second pass starts after the
+    // longest staff on every staff.
+    model::Score again = test::MakeScore(2, 1);
+    again.MeasureData[1].BarType = 10;
+    test::Add(again, 1, 1, model::SymNoteHalf, 72);
+    test::Add(again, 2, 1, model::SymNoteWhole, 48);
+    const std::vector<test::MidiNote> twice = {
+        {0, 72, 120, 0}, {0, 48, 240, 1}, {240, 72, 120, 0}, {240, 48, 240, 1}};
+    EXPECT_EQ(Exported(again, "again.mid"), twice);
+}
+
+// Whole notes in 3/2: four beats wherever they stand (six dotted, 8/3 in a
+// triplet); only the whole rest fills its measure.
+TEST_F(MidiExport, AWholeNoteIsFourBeatsInEveryMeter)
+{
+    model::Score score = test::MakeScore(1, 5);
+    score.StaffData[1].TimeNumerator = 3;
+    score.StaffData[1].TimeDenominator = 2;
+    test::Add(score, 1, 1, model::SymNoteWhole, 60);
+    test::Add(score, 1, 1, model::SymNoteHalf, 62, 2.0f);
+    test::Add(score, 1, 2, model::SymNoteWhole, 64).Dots = 1;
+    score.NoteData.back().Duration = 720;
+    test::Add(score, 1, 3, model::SymRestWhole);
+    model::ScoreNote &whole = test::Add(score, 1, 4, model::SymNoteWhole, 65);
+    whole.TupletFlag = 2;
+    whole.Duration = 320;
+    model::ScoreNote &half = test::Add(score, 1, 4, model::SymNoteHalf, 67, 1.0f);
+    half.TupletFlag = 2;
+    half.Duration = 160;
+    test::Add(score, 1, 4, model::SymNoteHalf, 69, 2.0f);
+    test::Add(score, 1, 5, model::SymNoteQuarter, 71);
+    const std::vector<test::MidiNote> want = {
+        {0, 60, 240},   {240, 62, 120},  {360, 64, 360}, {1080, 65, 160},
+        {1240, 67, 80}, {1320, 69, 120}, {1440, 71, 60},
+    };
+    EXPECT_EQ(Exported(score, "meter.mid"), want);
+}

@@ -43,12 +43,11 @@ TEST(PerformEvents, ValuesDotsTripletsAndLengthChangesMoveTheClock)
     test::Add(score, 1, 1, model::SymNote32nd).TupletFlag = 2;   // unreduced 1/16 s
     test::Add(score, 1, 1, model::SymNoteQuarter).LengthPercent = -4;
     test::Add(score, 1, 1, model::SymNoteQuarter);
-    // A dotted whole lasts one 4/4 measure on the clock, 6 beats in the
-    // measure's length.
+    // A dotted whole lasts six beats.
     test::Add(score, 1, 2, model::SymNoteWhole).Dots = 1;
     test::Add(score, 1, 2, model::SymNoteQuarter);
     const PerformBuild b = Built(score);
-    EXPECT_THAT(test::StartTimes(b), ElementsAre(0, 750, 1625, 1792, 1854, 2334, 2834, 4834));
+    EXPECT_THAT(test::StartTimes(b), ElementsAre(0, 750, 1625, 1792, 1854, 2334, 2834, 5834));
     EXPECT_DOUBLE_EQ(b.PerformData[5].Length, 115.2);
     EXPECT_NEAR(b.TotalPlayTime, 2.8341667 + 3.5, 1e-6);
 }
@@ -138,12 +137,12 @@ TEST(PerformEvents, PlacesThatAddNoTimeAndElementsThatYieldNothing)
     test::AppendSymbol(score, 1, 1, 1.0f);
     for (int q = 0; q < 3; ++q)
         test::Add(score, 1, 1, model::SymNoteQuarter, 60, float(q + 1));
-    // Staff 2 overfills the measure: its fifth note starts exactly at the
-    // end and still sounds, the sixth lies beyond it.
+    // Staff 2 overfills the measure, which lasts as long as it: all six
+    // sound.
     for (int q = 0; q < 6; ++q)
         test::Add(score, 2, 1, model::SymNoteQuarter, 50, float(q));
     const PerformBuild b = Built(score);
-    EXPECT_THAT(test::StartTimes(b), ElementsAre(0, 0, 500, 500, 1000, 1500, 0, 500, 1000, 1500, 2000));
+    EXPECT_THAT(test::StartTimes(b), ElementsAre(0, 0, 500, 500, 1000, 1500, 0, 500, 1000, 1500, 2000, 2500));
 }
 
 TEST(PerformEvents, KeysOutsideTheMidiRangeAreKeptButMarkedUnsendable)

@@ -166,22 +166,25 @@ TEST(MeasurePlayOrder, RefusesACountBeyond255AndAnOverlongOrder)
     EXPECT_EQ(WalkMeasurePlayOrder(longScore, 1, order).Error, PlayOrderError::TooLong);
 }
 
-TEST(MeasureDurations, CountStaffOneAtItsTempoAndTimeSignature)
+TEST(MeasureDurations, LastAsLongAsTheLongestStaffAtTheirTempo)
 {
     model::Score score = test::MakeScore(2, 6);
     score.MeasureData[2].Tempo = 60;
     for (int m : {1, 2})
         for (int q = 0; q < 4; ++q)
             test::Add(score, 1, int16_t(m), model::SymNoteQuarter, 60, float(q));
-    test::Add(score, 2, 2, model::SymNoteWhole).Dots = 1; // longer, but staff 1 has notes
+    test::Add(score, 2, 2, model::SymNoteWhole).Dots = 1; // longer than staff 1
     test::Add(score, 1, 3, model::SymNoteQuarter).LengthPercent = 50;
+    // Grace notes and muted notes move no staff clock.
+    test::Add(score, 2, 3, model::SymGraceWhole);
+    test::Add(score, 2, 3, model::SymNoteWhole).PlayFlag = -1;
     test::Add(score, 1, 4, model::SymNoteWhole).Dots = 1; // 1.5 x 4 beats
     test::Add(score, 1, 5, model::SymNoteQuarter, 64, 0.0f).SortPriority = 1;
     test::Add(score, 1, 5, model::SymNoteQuarter, 60, 0.0f); // shares the place
     test::Add(score, 2, 6, model::SymNoteWhole);             // staff 2 only
     const std::vector<double> d = CalcMeasureDurations(score, model::UpperBound(score.ScoreData));
     EXPECT_DOUBLE_EQ(d[1], 2.0);
-    EXPECT_DOUBLE_EQ(d[2], 4.0);
+    EXPECT_DOUBLE_EQ(d[2], 6.0);
     EXPECT_DOUBLE_EQ(d[3], 0.75);
     EXPECT_DOUBLE_EQ(d[4], 3.0);
     EXPECT_DOUBLE_EQ(d[5], 0.5);
