@@ -50,7 +50,7 @@ double ElementBeatValue(const model::ScoreNote &note, double wholeBeats)
     if (note.Code == model::SymRestWhole || note.Code == model::SymGraceRestWhole)
         return wholeBeats;
     const double plain = kPlainBeats[step];
-    if (note.TupletFlag == kTripletFlag && step <= 4)
+    if (note.TupletFlag == kTripletFlag)
         return plain * 2.0 / 3.0;
     return Dotted(plain, note.Dots);
 }

@@ -14,10 +14,9 @@ double WholeMeasureBeats(const model::ScoreStaff &staff);
 
 // Value of a note, rest, grace note or grace rest: a whole note 4 beats in
 // every meter down to 1/8 for a 32nd, x1.5 with one dot and x1.75 with two;
-// a triplet member (flag 2) two thirds of its plain value, whatever its dots,
-// except a 32nd, which keeps its dotted value; a whole rest fills one measure
-// of its staff (wholeBeats) whatever its dots and flag. 0 for every other
-// code (64ths among them).
+// a triplet member (flag 2) two thirds of its plain value, whatever its
+// dots; a whole rest fills one measure of its staff (wholeBeats) whatever
+// its dots and flag. 0 for every other code (64ths among them).
 double ElementBeatValue(const model::ScoreNote &note, double wholeBeats);
 
 // The value stretched by the note's length change: v + v x percent / 100,

@@ -317,3 +317,30 @@ TEST_F(MidiExport, AWholeNoteIsFourBeatsInEveryMeter)
     };
     EXPECT_EQ(Exported(score, "meter.mid"), want);
 }
+
+// Triplet members as the triplet command leaves them (two thirds of their
+// plain length): quarters, thirty-seconds, then a sixteenth and a dotted
+// quarter on the beats they belong to.
+TEST_F(MidiExport, TripletsStepAndSoundTwoThirdsOfTheirValue)
+{
+    model::Score score = test::MakeScore(1, 1);
+    for (int k = 0; k < 3; ++k) {
+        model::ScoreNote &q = test::Add(score, 1, 1, model::SymNoteQuarter, uint8_t(60 + 2 * k), float(k));
+        q.TupletFlag = 2;
+        q.Duration = 80;
+    }
+    for (int k = 0; k < 3; ++k) {
+        model::ScoreNote &t =
+            test::Add(score, 1, 1, model::SymNote32nd, uint8_t(65 + 2 * k), 2.5f + float(k));
+        t.TupletFlag = 2;
+        t.Duration = 10;
+    }
+    test::Add(score, 1, 1, model::SymNote16th, 71, 2.8f);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 72, 3.0f).Dots = 1;
+    score.NoteData.back().Duration = 180;
+    const std::vector<test::MidiNote> want = {
+        {0, 60, 40},  {40, 62, 40}, {80, 64, 40},  {120, 65, 5},
+        {125, 67, 5}, {130, 69, 5}, {135, 71, 15}, {150, 72, 90},
+    };
+    EXPECT_EQ(Exported(score, "triplets.mid"), want);
+}

@@ -40,16 +40,16 @@ TEST(PerformEvents, ValuesDotsTripletsAndLengthChangesMoveTheClock)
     test::Add(score, 1, 1, model::SymNoteQuarter).Dots = 1;      // 0.75 s
     test::Add(score, 1, 1, model::SymNoteQuarter).Dots = 2;      // 0.875 s
     test::Add(score, 1, 1, model::SymNoteEighth).TupletFlag = 2; // 1/6 s
-    test::Add(score, 1, 1, model::SymNote32nd).TupletFlag = 2;   // unreduced 1/16 s
+    test::Add(score, 1, 1, model::SymNote32nd).TupletFlag = 2;   // 1/24 s
     test::Add(score, 1, 1, model::SymNoteQuarter).LengthPercent = -4;
     test::Add(score, 1, 1, model::SymNoteQuarter);
     // A dotted whole lasts six beats.
     test::Add(score, 1, 2, model::SymNoteWhole).Dots = 1;
     test::Add(score, 1, 2, model::SymNoteQuarter);
     const PerformBuild b = Built(score);
-    EXPECT_THAT(test::StartTimes(b), ElementsAre(0, 750, 1625, 1792, 1854, 2334, 2834, 5834));
+    EXPECT_THAT(test::StartTimes(b), ElementsAre(0, 750, 1625, 1792, 1833, 2313, 2813, 5813));
     EXPECT_DOUBLE_EQ(b.PerformData[5].Length, 115.2);
-    EXPECT_NEAR(b.TotalPlayTime, 2.8341667 + 3.5, 1e-6);
+    EXPECT_NEAR(b.TotalPlayTime, 2.8133333 + 3.5, 1e-6);
 }
 
 TEST(PerformEvents, StartTimingOffsetsAndTheStartOfPlay)
