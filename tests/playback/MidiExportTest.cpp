@@ -344,3 +344,25 @@ TEST_F(MidiExport, TripletsStepAndSoundTwoThirdsOfTheirValue)
     };
     EXPECT_EQ(Exported(score, "triplets.mid"), want);
 }
+
+// Grace notes lead their main note and end on it: two eighth graces before
+// G on beat 3, one before D on beat 2 of the next measure.
+TEST_F(MidiExport, GraceNotesEndOnTheirMainNote)
+{
+    model::Score score = test::MakeScore(1, 2);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 60);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 62, 1.0f);
+    test::Add(score, 1, 1, model::SymGraceEighth, 64, 1.8f);
+    test::Add(score, 1, 1, model::SymGraceEighth, 65, 1.9f);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 67, 2.0f);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 69, 3.0f);
+    test::Add(score, 1, 2, model::SymNoteQuarter, 71);
+    test::Add(score, 1, 2, model::SymGraceEighth, 72, 0.9f);
+    test::Add(score, 1, 2, model::SymNoteQuarter, 74, 1.0f);
+    test::Add(score, 1, 2, model::SymNoteHalf, 76, 2.0f);
+    const std::vector<test::MidiNote> want = {
+        {0, 60, 60},   {60, 62, 60},  {90, 64, 15},  {105, 65, 15}, {120, 67, 60},
+        {180, 69, 60}, {240, 71, 60}, {285, 72, 15}, {300, 74, 60}, {360, 76, 120},
+    };
+    EXPECT_EQ(Exported(score, "graces.mid"), want);
+}

@@ -80,7 +80,8 @@ TEST(PerformEvents, GraceNotesLeadTheirMainNote)
     test::Add(score, 1, 3, model::SymNoteQuarter, 60);
     test::Add(score, 1, 3, model::SymGraceEighth, 62); // nothing follows it
     const PerformBuild b = Built(score);
-    EXPECT_THAT(test::StartTimes(b), ElementsAre(0, 500, 1000, 1500, 1750, 2000, 2000, 2500, 2812));
+    // The run of two leads the quarter by a quarter second and ends on it.
+    EXPECT_THAT(test::StartTimes(b), ElementsAre(0, 500, 1000, 1500, 1750, 1875, 2000, 2500, 2812));
 }
 
 TEST(PerformEvents, ChordNotesControllersAndTransposition)
