@@ -65,7 +65,7 @@ void ApplyNoteOverlapRule(PerformList &events, int staffCount)
         for (int32_t j = nextOfStaff[std::size_t(i)]; j != 0 && j <= i + kOverlapWindow;
              j = nextOfStaff[std::size_t(j)]) {
             PerformEvent &b = events[std::size_t(j)];
-            if (b.Skip == -1 || b.Key != a.Key || !model::IsNoteCode(b.Code))
+            if (b.Skip == -1 || SoundingKey(b) != SoundingKey(a) || !model::IsNoteCode(b.Code))
                 continue;
             const float start = static_cast<float>(b.StartTime + 0.1 * b.Length * kMsPerLengthUnit);
             if (start < end)

@@ -366,3 +366,25 @@ TEST_F(MidiExport, GraceNotesEndOnTheirMainNote)
     };
     EXPECT_EQ(Exported(score, "graces.mid"), want);
 }
+
+// A tenuto C that still sounds when a C sharp begins on the same staff
+// position: the C sharp is another key and sounds. Tenuto eighth triplets
+// on one key all sound.
+TEST_F(MidiExport, OnlyTheSameSoundingKeyDropsALaterNote)
+{
+    model::Score score = test::MakeScore(1, 1);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 60).Duration = 132;
+    test::Add(score, 1, 1, model::SymNoteEighth, 60, 1.0f).Alter = 1;
+    test::Add(score, 1, 1, model::SymNoteEighth, 62, 1.5f);
+    for (int k = 0; k < 3; ++k) {
+        model::ScoreNote &e = test::Add(score, 1, 1, model::SymNoteEighth, 64, 2.0f + 0.3f * float(k));
+        e.TupletFlag = 2;
+        e.Duration = 44; // tenuto: 1.1 x 40
+    }
+    test::Add(score, 1, 1, model::SymNoteQuarter, 65, 3.0f);
+    const std::vector<int> keys{60, 61, 62, 64, 64, 64, 65};
+    std::vector<int> heard;
+    for (const test::MidiNote &n : Exported(score, "tenuto.mid"))
+        heard.push_back(n.Key);
+    EXPECT_EQ(heard, keys);
+}
