@@ -4,6 +4,7 @@
 // a note-off copy, the events and copies are sorted by time, and a note-off
 // that would cut a key struck again while it still sounds is passed over.
 
+#include "model/SymbolCodes.h"
 #include "playback/PerformEvent.h"
 
 #include <cstdint>
@@ -12,7 +13,10 @@
 namespace tavrino::playback {
 
 // Notes and grace notes: the events that sound until a note-off.
-bool IsExportNoteCode(int code);
+inline bool IsExportNoteCode(int code)
+{
+    return model::IsNoteCode(code) || model::IsGraceNoteCode(code);
+}
 
 // The end of a note in ms: its start plus its length, the fraction cut off.
 int32_t NoteOffTime(const PerformEvent &e);
