@@ -92,18 +92,19 @@ void UpdateAccidentalMarks(model::Score &score, int16_t staff, int16_t measure)
         });
     });
 
-    // Pass 2: each accidental rewrites the later notes of its pitch class;
-    // a later accidental overwrites what an earlier one set.
+    // Pass 2: each accidental rewrites the later notes of its staff
+    // position's key, in that octave only, as it reads on the page; a later
+    // accidental overwrites what an earlier one set.
     ForEachStaffNote(score, staff, measure, [&](int32_t i, model::ScoreNote &a) {
         int alteration = 0;
         if (!AccidentalAlteration(a.Code, alteration))
             return;
-        const int pc = PitchClass(a.Key);
+        const uint8_t marked = a.Key;
         ForEachStaffNote(score, staff, measure, [&](int32_t j, model::ScoreNote &n) {
             if (j <= i || !IsAlterable(n.Code))
                 return;
             ForEachPitch(n, [&](uint8_t key, int16_t &alter) {
-                if (PitchClass(key) == pc)
+                if (key == marked)
                     alter = int16_t(alteration);
             });
         });

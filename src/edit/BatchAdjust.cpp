@@ -1,5 +1,6 @@
 #include "edit/BatchAdjust.h"
 
+#include "edit/Tuplets.h"
 #include "model/ElementOrder.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
@@ -87,6 +88,17 @@ int NominalTicks(int code)
     if (code < model::SymNoteWhole || code > model::SymNote32nd)
         return 0;
     return ticks[std::size_t(code - model::SymNoteWhole)];
+}
+
+// Length in ticks of the value a note of 20..25 is written with: dotted as
+// its dots say, a triplet member two thirds of its plain length; 0 for
+// other codes.
+int WrittenValueTicks(const ScoreNote &n)
+{
+    const int nominal = NominalTicks(n.Code);
+    if (nominal == 0)
+        return 0;
+    return n.TupletFlag == 2 ? nominal * 2 / 3 : WrittenTicks(n.Code, n.Dots);
 }
 
 } // namespace
@@ -245,10 +257,12 @@ EditResult NoteLengthBatch(model::Score &score, int16_t index, const LengthFacto
             const float factor = index == 0 ? factors.Staccato : factors.Tenuto;
             for (std::size_t i = 1; i < score.NoteData.size(); ++i) {
                 ScoreNote &n = score.NoteData[i];
-                const int nominal = NominalTicks(n.Code);
-                if ((index == 0 ? n.Staccato : n.Tenuto) != 1 || nominal == 0)
+                // A tenuto holds on from the note's whole value, dotted or
+                // triplet; a staccato is measured from the plain value.
+                const int base = index == 0 ? NominalTicks(n.Code) : WrittenValueTicks(n);
+                if ((index == 0 ? n.Staccato : n.Tenuto) != 1 || base == 0)
                     continue;
-                n.Duration = model::RoundTo<uint16_t>(double(factor * float(nominal)));
+                n.Duration = model::RoundTo<uint16_t>(double(factor * float(base)));
                 if (HasChordNotes(n))
                     for (model::ChordNoteRec &c : n.ChordNote)
                         c.Duration = n.Duration;

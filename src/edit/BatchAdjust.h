@@ -43,8 +43,10 @@ std::function<double()> ClockSeededRandom(uint32_t seed);
 // first of a measure +10 %, those on a beat `velocity`, the rest -10 %.
 EditResult ResetStaffVelocity(model::Score &score, int16_t gubun, int16_t staff, uint8_t velocity);
 
-// Sounding lengths: 0 staccato notes, 1 tenuto notes (their nominal length
-// times the window's factor), 2 every note -1 %, 3 every note +1 %.
+// Sounding lengths: 0 staccato notes (their plain written length times the
+// window's factor), 1 tenuto notes (the length of the value they are written
+// with, dots and triplets counted, times the factor), 2 every note -1 %,
+// 3 every note +1 %.
 struct LengthFactors
 {
     float Staccato = 0.5f;

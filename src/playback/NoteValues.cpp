@@ -6,8 +6,8 @@ namespace tavrino::playback {
 
 namespace {
 
-// Plain values of half to 32nd by their step below the whole (1..5).
-constexpr double kPlainBeats[] = {0.0, 2.0, 1.0, 0.5, 0.25, 0.125};
+// Plain values of whole to 32nd by their step below the whole (0..5).
+constexpr double kPlainBeats[] = {4.0, 2.0, 1.0, 0.5, 0.25, 0.125};
 
 // Index 0..5 (whole..32nd) of a note-like code of one of the four families;
 // -1 for 64ths and everything else.
@@ -40,27 +40,17 @@ double WholeMeasureBeats(const model::ScoreStaff &staff)
     return double(staff.TimeNumerator) * 4.0 / double(staff.TimeDenominator);
 }
 
-double MeasureBeatValue(const model::ScoreNote &note, double wholeBeats)
-{
-    const int step = ValueStep(note.Code);
-    // Only notes and rests count towards a measure's length.
-    if (step < 0 || note.Code >= model::SymGraceWhole)
-        return 0.0;
-    const double plain = step == 0 ? wholeBeats : kPlainBeats[step];
-    if (note.TupletFlag == kTripletFlag && step >= 1 && step <= 4)
-        return plain * 2.0 / 3.0;
-    return Dotted(plain, note.Dots);
-}
-
 double ElementBeatValue(const model::ScoreNote &note, double wholeBeats)
 {
     const int step = ValueStep(note.Code);
     if (step < 0)
         return 0.0;
-    if (step == 0)
+    // Only a whole rest stands for a whole measure; a whole note is four
+    // beats in 3/2 as in 4/4.
+    if (note.Code == model::SymRestWhole || note.Code == model::SymGraceRestWhole)
         return wholeBeats;
     const double plain = kPlainBeats[step];
-    if (note.TupletFlag == kTripletFlag && step <= 4)
+    if (note.TupletFlag == kTripletFlag)
         return plain * 2.0 / 3.0;
     return Dotted(plain, note.Dots);
 }

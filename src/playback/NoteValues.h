@@ -1,10 +1,8 @@
 #pragma once
 
 // Musical values of note records in beats (a quarter note is 1), as playback
-// counts them. Measure lengths and element clocks use two slightly different
-// tables: a measure's length lets dots and triplets stretch a whole note,
-// while an element's clock takes a whole note as one full measure of its
-// staff's time signature whatever its dots.
+// counts them: the same values move an element's staff clock and make up
+// its measure's length.
 
 #include "model/Records.h"
 
@@ -14,14 +12,11 @@ namespace tavrino::playback {
 // denominator (0 when the denominator is 0; the build refuses such staves).
 double WholeMeasureBeats(const model::ScoreStaff &staff);
 
-// Value of a note or rest towards its measure's length: codes 20..25 and
-// 41..46 by dots (x1.5, x1.75) or triplet flag 2 (x2/3, dots ignored; the
-// whole and the 32nd take their dotted value instead); 0 for anything else.
-double MeasureBeatValue(const model::ScoreNote &note, double wholeBeats);
-
-// Value of a note, rest, grace note or grace rest on its staff's clock: as
-// above, except that a whole value is always wholeBeats and a 32nd is never
-// reduced by a triplet flag; 0 for every other code.
+// Value of a note, rest, grace note or grace rest: a whole note 4 beats in
+// every meter down to 1/8 for a 32nd, x1.5 with one dot and x1.75 with two;
+// a triplet member (flag 2) two thirds of its plain value, whatever its
+// dots; a whole rest fills one measure of its staff (wholeBeats) whatever
+// its dots and flag. 0 for every other code (64ths among them).
 double ElementBeatValue(const model::ScoreNote &note, double wholeBeats);
 
 // The value stretched by the note's length change: v + v x percent / 100,

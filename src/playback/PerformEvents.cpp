@@ -113,9 +113,10 @@ private:
             return;
 
         const double entryStart = order_.Entries[std::size_t(entry)].StartTime - origin_;
-        if (el.Measure != lastMeasure_) {
-            // A measure played twice in a row keeps its clocks running.
-            lastMeasure_ = el.Measure;
+        if (entry != lastEntry_) {
+            // Every pass starts all staves together, also a measure repeated
+            // at once, whose shorter staves end before its longest.
+            lastEntry_ = entry;
             SetAllClocks(staffClock_, entryStart);
         }
         if (events_.size() <= 1)
@@ -141,7 +142,16 @@ private:
         }
 
         const double offset = n.StartTiming * double(factor) / 240.0;
-        double &clock = IsGraceRange(code) ? graceClock_[std::size_t(s)] : staffClock_[std::size_t(s)];
+        const bool grace = IsGraceRange(code);
+        double &clock = grace ? graceClock_[std::size_t(s)] : staffClock_[std::size_t(s)];
+        // A grace note steps by its share of the run's lead, so that the run
+        // ends on its main note, and sounds no longer than its step.
+        const double graceStep =
+            grace ? GraceRunValue(n, s, gracePercent_) * graceShare_ * 0.5 * double(factor) : 0.0;
+        const double graceLength = graceStep > 0.0 ? graceStep * 240.0 : -1.0;
+        auto soundingLength = [graceLength](double length) {
+            return graceLength < 0.0 ? length : std::min(length, graceLength);
+        };
         const model::ScoreStaff &staff = score_.StaffData[std::size_t(s)];
         const bool controller = code >= model::SymController;
         const double percent = n.LengthPercent / 100.0;
@@ -151,7 +161,7 @@ private:
         own.Key = controller ? n.Key : n.Key + staff.Transposition + n.PitchShift;
         own.Velocity = model::IsRestCode(code) ? 0 : n.Velocity;
         own.StartTime = StartMs(offset + clock);
-        own.Length = (n.Duration + n.Duration * percent) * double(factor);
+        own.Length = soundingLength((n.Duration + n.Duration * percent) * double(factor));
         own.Alter = n.Alter;
         events_.push_back(own);
 
@@ -176,7 +186,7 @@ private:
             chord.Alter = c.Alter;
             // The chord note's own offset replaces the note's.
             chord.StartTime = StartMs(c.StartTiming * double(factor) / 240.0 + clock);
-            chord.Length = (c.Duration + c.Duration * percent) * double(factor);
+            chord.Length = soundingLength((c.Duration + c.Duration * percent) * double(factor));
             chord.ChordOffset = c.StartTiming * double(factor);
             events_.push_back(chord);
         }
@@ -184,7 +194,7 @@ private:
         // A note that shares its place with the next one takes no time.
         if (n.SortPriority != 0)
             return;
-        clock += double(value) * 0.5 * double(factor);
+        clock += grace ? graceStep : double(value) * 0.5 * double(factor);
         previous_ = &n;
     }
 
@@ -202,15 +212,27 @@ private:
         return ev;
     }
 
+    // What a grace note adds to its run: its value stretched by the length
+    // change of the note before the run; grace rests and small accidentals
+    // add nothing.
+    double GraceRunValue(const ScoreNote &n, int s, int16_t percent) const
+    {
+        if (!model::InCodeRange(n.Code, model::SymGraceWhole, model::SymGrace32nd))
+            return 0.0;
+        const double v = ElementBeatValue(n, whole_[std::size_t(s)]);
+        return v + v * percent / 100.0;
+    }
+
     // Sums the grace notes of the staff from e to the next main note of the
     // measure and starts the grace clock that much before the staff clock:
     // a run leads its main note by half its value, a run with no main note
-    // after it by three quarters.
+    // after it by three quarters. Its graces share that lead.
     void OpenGraceRun(int32_t e, int s, float factor)
     {
         double lead = 0.0;
         bool mainFollows = false;
         const int measure = score_.ScoreData[std::size_t(e)].Measure;
+        gracePercent_ = previous_->LengthPercent;
         for (int32_t j = e; j <= limit_; ++j) {
             const ScoreElement &el = score_.ScoreData[std::size_t(j)];
             if (el.Measure > measure)
@@ -218,18 +240,16 @@ private:
             if (el.Staff != s)
                 continue;
             const ScoreNote &n = NoteAt(el);
-            if (model::InCodeRange(n.Code, model::SymGraceWhole, model::SymGrace32nd)) {
-                const double v = ElementBeatValue(n, whole_[std::size_t(s)]);
-                lead += v + v * previous_->LengthPercent / 100.0;
-            } else if (IsMainNote(n.Code)) {
+            if (IsMainNote(n.Code)) {
                 mainFollows = true;
                 break;
             }
+            lead += GraceRunValue(n, s, gracePercent_);
         }
         graceLead_ = static_cast<float>(lead);
-        const double share = mainFollows ? 0.5 : 0.75;
+        graceShare_ = mainFollows ? 0.5 : 0.75;
         graceClock_[std::size_t(s)] =
-            staffClock_[std::size_t(s)] - double(graceLead_) * share * 0.5 * double(factor);
+            staffClock_[std::size_t(s)] - double(graceLead_) * graceShare_ * 0.5 * double(factor);
     }
 
     static inline const ScoreNote kNoRecord{};
@@ -245,8 +265,10 @@ private:
     std::vector<int32_t> first_;
     int32_t limit_ = 0;
     double origin_ = 0.0;
-    int lastMeasure_ = 0;
+    int32_t lastEntry_ = 0;
     float graceLead_ = 0.0f;
+    double graceShare_ = 0.5;  // part of its value each grace of the run leads by
+    int16_t gracePercent_ = 0; // length change the run's values take
     int graceSync_ = 0;
     const ScoreNote *previous_ = &kNoRecord;
     PerformList events_;

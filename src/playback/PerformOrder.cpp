@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 #include <utility>
 
 namespace tavrino::playback {
@@ -50,22 +51,31 @@ void ApplyNoteOverlapRule(PerformList &events, int staffCount)
     // Next event of the same staff by index, so each note visits only the
     // events of its staff inside its window.
     std::vector<int32_t> nextOfStaff(std::size_t(std::max(n, 0)) + 1, 0);
+    // The sounding key of every note that can be dropped (grace notes never
+    // are), and a key no note has for every other event.
+    constexpr int32_t kNoKey = std::numeric_limits<int32_t>::min();
+    std::vector<int32_t> droppableKey(nextOfStaff.size(), kNoKey);
     std::array<int32_t, 256> following{};
     for (int32_t i = n; i >= 1; --i) {
-        const uint8_t s = events[std::size_t(i)].Staff;
-        nextOfStaff[std::size_t(i)] = following[s];
-        following[s] = i;
+        const PerformEvent &e = events[std::size_t(i)];
+        nextOfStaff[std::size_t(i)] = following[e.Staff];
+        following[e.Staff] = i;
+        if (model::IsNoteCode(e.Code))
+            droppableKey[std::size_t(i)] = SoundingKey(e);
     }
     for (int32_t i = 1; i <= n; ++i) {
         const PerformEvent &a = events[std::size_t(i)];
         if (a.Staff < 1 || a.Staff > staffCount || a.Skip == -1 ||
             !(model::IsNoteCode(a.Code) || model::IsGraceNoteCode(a.Code)))
             continue;
+        const int32_t key = SoundingKey(a);
         const float end = static_cast<float>(a.StartTime + a.Length * kMsPerLengthUnit);
         for (int32_t j = nextOfStaff[std::size_t(i)]; j != 0 && j <= i + kOverlapWindow;
              j = nextOfStaff[std::size_t(j)]) {
+            if (droppableKey[std::size_t(j)] != key)
+                continue;
             PerformEvent &b = events[std::size_t(j)];
-            if (b.Skip == -1 || b.Key != a.Key || !model::IsNoteCode(b.Code))
+            if (b.Skip == -1)
                 continue;
             const float start = static_cast<float>(b.StartTime + 0.1 * b.Length * kMsPerLengthUnit);
             if (start < end)

@@ -13,7 +13,9 @@ inline constexpr int32_t kOverlapWindow = 200;
 
 // Marks Skip -1 on every note (codes 20..26, chord notes included) of staff
 // 1..staffCount that starts, by a tenth of its own length, before an earlier
-// note or grace note of the same staff and stored Key has ended, among the
+// note or grace note of the same staff and sounding key (Key with its
+// alteration: a C sharp written on a C's position is another key) has ended,
+// among the
 // kOverlapWindow events built after that earlier note. The earlier note
 // keeps its length; grace notes, rests and controller events are never
 // dropped, and events already marked take no part.

@@ -17,10 +17,9 @@ namespace {
 // A passed first ending keeps this count until a jump re-arms it.
 constexpr int kPassedEnding = 255;
 
-bool CountsForDuration(const ScoreNote &n)
+bool MovesStaffClock(const ScoreNote &n)
 {
-    const int c = n.Code;
-    return (c >= model::SymController && c <= 198) || model::IsNoteCode(c) || model::IsRestCode(c);
+    return model::IsNoteCode(n.Code) || model::IsRestCode(n.Code);
 }
 
 class Walk
@@ -38,7 +37,7 @@ public:
         order_.Count = 0;
         order_.StartEntry = 0;
         int m = 1;
-        while (m <= upper_ && result_.Ok()) {
+        while (m <= upper_ && result_.Ok() && !atFine_) {
             if (order_.StartEntry == 0 && m == start_)
                 order_.StartEntry = order_.Count + 1;
             m = Turn(m);
@@ -76,6 +75,9 @@ private:
         }
         order_.Entries.push_back({0.0, static_cast<int16_t>(m)});
         ++order_.Count;
+        const model::ScoreMeasure &rec = score_.MeasureData[std::size_t(m)];
+        if (jumpedBack_ && (rec.BarType == kMarkFine || rec.SecondBarType == kMarkFine))
+            atFine_ = true;
     }
 
     void Grow(int m)
@@ -137,9 +139,11 @@ private:
             if (j > 0) {
                 Grow(j);
                 Append(m);
+                jumpedBack_ = true;
                 return j;
             }
             Append(m);
+            jumpedBack_ = true;
             // Without a segno the walk goes on at measure 1 in this very
             // turn, past the first tests.
             return result_.Ok() ? LateTests(1) : upper_ + 1;
@@ -160,11 +164,14 @@ private:
             Grow(m);
             Grow(1);
             Append(m);
+            jumpedBack_ = true;
             return 1;
         }
         if (Counter(m) == kPassedEnding)
             return m + 1;
-        if (Counter(m) == 0 && bar == kMarkJumpForward) {
+        // To Coda is played through until a D.C. or D.S. has sent the play
+        // back; from then on it leads to the coda.
+        if (Counter(m) == 0 && bar == kMarkJumpForward && jumpedBack_) {
             Grow(m);
             for (int j = m + 1; j <= upper_; ++j)
                 if (Bar(j) == kMarkCoda) {
@@ -184,6 +191,8 @@ private:
     const int upper_;
     std::vector<uint8_t> counter_;
     PlayOrderResult result_;
+    bool jumpedBack_ = false; // a D.C. or D.S. jump has been taken
+    bool atFine_ = false;     // the play ended with a Fine measure
 };
 
 } // namespace
@@ -208,21 +217,24 @@ int32_t CalcElementLimit(const model::Score &score, const model::ScoreView &view
 std::vector<double> CalcMeasureDurations(const model::Score &score, int32_t elementLimit)
 {
     std::vector<double> durations(score.MeasureData.size(), 0.0);
-    // Per measure: whether staff 1 holds a counted element, and the longest
-    // of the other staves, which stands in for an empty top staff.
-    std::vector<char> topCounted(score.MeasureData.size(), 0);
-    std::vector<double> longestOther(score.MeasureData.size(), 0.0);
-    std::vector<double> otherSums(score.StaffData.size(), 0.0);
+    // The time each staff's clock runs through in the current measure.
+    std::vector<double> staffSums(score.StaffData.size(), 0.0);
+    std::vector<double> whole(score.StaffData.size(), 0.0);
+    for (std::size_t s = 1; s < score.StaffData.size(); ++s)
+        whole[s] = WholeMeasureBeats(score.StaffData[s]);
     const int upper = model::UpperBound(score.MeasureData);
-    const model::ScoreStaff *top = model::ItemAt(score.StaffData, 1);
-    const double whole = top ? WholeMeasureBeats(*top) : 0.0;
     const int32_t last = std::min(elementLimit, model::UpperBound(score.ScoreData));
-    int current = 0, otherMeasure = 0;
-    double sum = 0.0;
-    auto closeOthers = [&] {
-        for (double v : otherSums)
-            longestOther[std::size_t(otherMeasure)] = std::max(longestOther[std::size_t(otherMeasure)], v);
-        std::fill(otherSums.begin(), otherSums.end(), 0.0);
+    int current = 0;
+    // A measure lasts as long as its longest staff: a melody resting on a
+    // half note does not cut the accompaniment under it short, an empty top
+    // staff (an accompaniment under a melody not written yet) does not
+    // sound everything below it at once, and a pickup stays short.
+    auto closeMeasure = [&] {
+        double &d = durations[std::size_t(current)];
+        for (double &sum : staffSums) {
+            d = std::max(d, sum);
+            sum = 0.0;
+        }
     };
     for (int32_t i = 1; i <= last; ++i) {
         const ScoreElement &e = score.ScoreData[std::size_t(i)];
@@ -230,37 +242,19 @@ std::vector<double> CalcMeasureDurations(const model::Score &score, int32_t elem
             std::size_t(e.Staff) >= score.StaffData.size())
             continue;
         const ScoreNote *n = model::NoteOf(score, e);
-        if (!n || n->PlayFlag == -1 || !CountsForDuration(*n))
+        // What moves the staff's clock: notes and rests, not those sharing
+        // their place with the next note, not the muted ones.
+        if (!n || n->PlayFlag == -1 || n->SortPriority != 0 || !MovesStaffClock(*n))
             continue;
-        // A note sharing its place with the one before it adds no time.
-        const double value = n->SortPriority == 0
-                                 ? double(WithLengthPercent(MeasureBeatValue(*n, whole), n->LengthPercent)) *
-                                       0.5 * double(TempoFactor(score, e.Measure))
-                                 : 0.0;
-        if (e.Staff != 1) {
-            if (e.Measure != otherMeasure) {
-                closeOthers();
-                otherMeasure = e.Measure;
-            }
-            otherSums[std::size_t(e.Staff)] += value;
-            continue;
-        }
         if (e.Measure != current) {
-            durations[std::size_t(current)] = sum;
+            closeMeasure();
             current = e.Measure;
-            sum = 0.0;
         }
-        topCounted[std::size_t(e.Measure)] = 1;
-        sum += value;
+        staffSums[std::size_t(e.Staff)] +=
+            double(WithLengthPercent(ElementBeatValue(*n, whole[std::size_t(e.Staff)]), n->LengthPercent)) *
+            0.5 * double(TempoFactor(score, e.Measure));
     }
-    durations[std::size_t(current)] = sum;
-    closeOthers();
-    // A measure whose top staff is empty (an accompaniment under a melody
-    // not written yet) lasts as long as its fullest staff rather than 0 s,
-    // which would sound every later note of it at once or not at all.
-    for (std::size_t m = 1; m < durations.size(); ++m)
-        if (!topCounted[m])
-            durations[m] = longestOther[m];
+    closeMeasure();
     return durations;
 }
 

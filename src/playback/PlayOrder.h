@@ -2,7 +2,8 @@
 
 // The order in which the measures sound: the walk from measure 1 through the
 // repeat, first-ending and jump marks of the measure records, and the start
-// time of every entry summed from per-measure durations measured on staff 1.
+// time of every entry summed from per-measure durations, each measure as
+// long as its longest staff.
 
 #include "model/Score.h"
 #include "model/ScoreView.h"
@@ -19,6 +20,7 @@ inline constexpr int kMarkRepeatEnd = 10;
 inline constexpr int kMarkRepeatStart = 11;
 inline constexpr int kMarkFirstEnding = 12;
 inline constexpr int kMarkSegno = 18;
+inline constexpr int kMarkFine = 19;
 inline constexpr int kMarkDalSegno = 20;
 inline constexpr int kMarkDaCapo = 22;
 inline constexpr int kMarkJumpForward = 23;
@@ -65,16 +67,21 @@ struct PlayOrderResult
 // beyond view.CurrentPage (a page that PageData lacks counts as empty).
 int32_t CalcElementLimit(const model::Score &score, const model::ScoreView &view, bool pagePlay);
 
-// Seconds of one pass of every measure 0..upper bound of MeasureData, from
-// the notes, rests and controller events of staff 1 among elements
-// 1..elementLimit; where staff 1 holds none, from the staff whose values
-// add up to the longest time. The measure's tempo (or the score's when it is 0) must be
-// above 0 wherever such an element stands.
+// Seconds of one pass of every measure 0..upper bound of MeasureData: the
+// longest of its staves, each counted as the staff's clock runs through its
+// notes and rests among elements 1..elementLimit (no grace notes, no notes
+// sharing their place with the next, no muted notes). The measure's tempo
+// (or the score's when it is 0) must be above 0 wherever such an element
+// stands.
 std::vector<double> CalcMeasureDurations(const model::Score &score, int32_t elementLimit);
 
 // Walks the measure marks into order.Entries 1..Count with StartEntry for
-// startMeasure (left 0 when the walk never reaches it). The pass counters
-// live in a table of the walk: the measure records are not touched.
+// startMeasure (left 0 when the walk never reaches it). To Coda and Fine
+// (in either bar slot) are read as a musician reads them: on the pass after
+// a D.C. or D.S. jump the To Coda measure jumps to the coda unplayed and the
+// play ends with the Fine measure; before such a jump both are plain
+// measures. The pass counters live in a table of the walk: the measure
+// records are not touched.
 PlayOrderResult WalkMeasurePlayOrder(const model::Score &score, int16_t startMeasure,
                                      MeasurePlayOrder &order);
 

@@ -109,13 +109,18 @@ std::optional<SpelledPitch> OnLetter(int pitch, int letter)
     return SpelledPitch{uint8_t(natural), int8_t(alter)};
 }
 
-std::array<int8_t, 12> KeyState(const model::Score &score, int16_t staff, int16_t measure)
+// The alteration each staff position's key is drawn with, indexed by that
+// key: the key signature's for its pitch class until an accidental on that
+// very key (octave included) changes it, as the editor resolves them.
+using KeyAlterations = std::array<int8_t, 256>;
+
+KeyAlterations KeyState(const model::Score &score, int16_t staff, int16_t measure)
 {
     const model::StaffMeasureState *cell = score.GridCell(staff, measure);
     const int keySignature = cell ? cell->KeySignature : 0;
-    std::array<int8_t, 12> state{};
-    for (int pc = 0; pc < 12; ++pc)
-        state[std::size_t(pc)] = int8_t(model::KeySignatureAlteration(keySignature, pc));
+    KeyAlterations state{};
+    for (std::size_t key = 0; key < state.size(); ++key)
+        state[key] = int8_t(model::KeySignatureAlteration(keySignature, PitchClass(int(key))));
     return state;
 }
 
@@ -211,18 +216,17 @@ SpelledPitch SpellChordTone(int pitch, int chord, int keySignature)
 DrawnAlterations DrawnAlterationsOf(const model::Score &score, int16_t staff, int16_t measure)
 {
     DrawnAlterations out;
-    std::array<int8_t, 12> state = KeyState(score, staff, measure);
+    KeyAlterations state = KeyState(score, staff, measure);
     ForEachStaffNote(score, staff, measure, [&](int32_t index, const model::ScoreNote &n) {
         if (const std::optional<int> a = AccidentalAlteration(n.Code)) {
-            state[std::size_t(PitchClass(n.Key))] = int8_t(*a);
+            state[n.Key] = int8_t(*a);
             return;
         }
         if (!IsAlterable(n.Code))
             return;
         DrawnAlterations::mapped_type drawn{};
-        ForEachPitch(n, [&](std::size_t slot, int key, float, int) {
-            drawn[slot] = state[std::size_t(PitchClass(key))];
-        });
+        ForEachPitch(n,
+                     [&](std::size_t slot, int key, float, int) { drawn[slot] = state[std::size_t(key)]; });
         out[index] = drawn;
     });
     return out;
@@ -237,10 +241,10 @@ int PlaceAccidentals(model::Score &score, model::ScoreView &view, int16_t staff,
     // One walk decides every accidental, as if each stood right before its
     // note already; they are put in afterwards.
     std::vector<NoteAccidentals> plan;
-    std::array<int8_t, 12> state = KeyState(score, staff, measure);
+    KeyAlterations state = KeyState(score, staff, measure);
     ForEachStaffNote(score, staff, measure, [&](int32_t index, const model::ScoreNote &n) {
         if (const std::optional<int> a = AccidentalAlteration(n.Code)) {
-            state[std::size_t(PitchClass(n.Key))] = int8_t(*a);
+            state[n.Key] = int8_t(*a);
             return;
         }
         if (!IsAlterable(n.Code))
@@ -252,7 +256,7 @@ int PlaceAccidentals(model::Score &score, model::ScoreView &view, int16_t staff,
         NoteAccidentals marks{index, {}};
         ForEachPitch(n, [&](std::size_t slot, int key, float y, int alter) {
             const int target = isWritten ? alter : old->second[slot];
-            int8_t &drawn = state[std::size_t(PitchClass(key))];
+            int8_t &drawn = state[std::size_t(key)];
             if (drawn == target)
                 return;
             drawn = int8_t(target);

@@ -32,8 +32,9 @@ SpelledPitch SpellChordTone(int pitch, int chord, int keySignature);
 
 // The alteration at which each note (its main note, slot 0, and its chord
 // notes, slots 1..7) of (staff, measure) is drawn: the key signature of the
-// staff in the measure, overridden for the later notes of a pitch class by
-// each accidental element before them. Keyed by NoteIndex.
+// staff in the measure, overridden for the later notes of a key (octave
+// included) by each accidental element on it before them. Keyed by
+// NoteIndex.
 using DrawnAlterations = std::map<int32_t, std::array<int8_t, model::kChordSlots + 1>>;
 DrawnAlterations DrawnAlterationsOf(const model::Score &score, int16_t staff, int16_t measure);
 

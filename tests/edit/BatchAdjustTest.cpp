@@ -84,7 +84,7 @@ TEST(StaffVelocityReset, NotesTakeTheVelocityAndRestsAreWeightedByTheBeat)
     EXPECT_EQ(test::NoteAt(score, r3).Velocity, 90);
 }
 
-TEST(NoteLengthBatch, StaccatoAndTenutoTakeTheirNominalLengthTimesTheFactor)
+TEST(NoteLengthBatch, StaccatoTakesThePlainLengthAndTenutoTheWrittenValueTimesTheFactor)
 {
     Score score = test::MakeScore(1, 1);
     const int32_t staccato = test::AppendNote(score, 1, 1, 0.5f, SymNoteQuarter);
@@ -92,16 +92,37 @@ TEST(NoteLengthBatch, StaccatoAndTenutoTakeTheirNominalLengthTimesTheFactor)
     test::NoteAt(score, staccato).Duration = 180;
     test::NoteAt(score, staccato).Staccato = 1;
     MakeChord(test::NoteAt(score, staccato), 3);
-    const int32_t tenuto = test::AppendNote(score, 1, 1, 1.5f, SymNoteEighth);
-    test::NoteAt(score, tenuto).Tenuto = 1;
     const int32_t plain = test::AppendNote(score, 1, 1, 2.5f, SymNoteEighth);
 
     const edit::LengthFactors factors;
     EXPECT_TRUE(edit::NoteLengthBatch(score, 0, factors).Changed);
     EXPECT_EQ(test::NoteAt(score, staccato).Duration, 60);
     EXPECT_EQ(test::NoteAt(score, staccato).ChordNote[5].Duration, 60);
+
+    // Tenuto: 1.1 x the value as written, dots and triplets counted.
+    struct Tenuto
+    {
+        int Code;
+        uint8_t Dots;
+        uint8_t Tuplet;
+        uint16_t Expected;
+    };
+    const Tenuto tenutos[] = {
+        {SymNoteEighth, 0, 0, 66}, {SymNoteHalf, 1, 0, 396},    {SymNoteQuarter, 2, 0, 231},
+        {SymNoteEighth, 0, 2, 44}, {SymNoteQuarter, 1, 2, 88},  {SymNoteWhole, 0, 2, 352},
+        {SymNote32nd, 0, 2, 11},   {SymNoteQuarter, 1, 1, 198},
+    };
+    std::vector<int32_t> elements;
+    for (const Tenuto &t : tenutos) {
+        elements.push_back(test::AppendNote(score, 1, 1, 3.0f, t.Code));
+        ScoreNote &n = test::NoteAt(score, elements.back());
+        n.Dots = t.Dots;
+        n.TupletFlag = t.Tuplet;
+        n.Tenuto = 1;
+    }
     EXPECT_TRUE(edit::NoteLengthBatch(score, 1, factors).Changed);
-    EXPECT_EQ(test::NoteAt(score, tenuto).Duration, 66);
+    for (std::size_t k = 0; k < elements.size(); ++k)
+        EXPECT_EQ(test::NoteAt(score, elements[k]).Duration, tenutos[k].Expected) << k;
     EXPECT_EQ(test::NoteAt(score, plain).Duration, 120);
     EXPECT_FALSE(edit::NoteLengthBatch(score, 1, factors).Changed) << "a second run changes nothing";
     EXPECT_FALSE(edit::NoteLengthBatch(score, 7, factors).Changed);

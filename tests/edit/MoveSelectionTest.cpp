@@ -152,7 +152,7 @@ TEST(DeleteSelection, DeletingASharpResolvesTheNextFAgain)
 {
     Score score = test::MakeScore(2, 1);
     const int32_t sharp = test::AppendNote(score, 1, 1, 1.0f, SymSharp, 65);
-    test::AppendNote(score, 1, 1, 2.0f, SymNoteQuarter, 77);
+    test::AppendNote(score, 1, 1, 2.0f, SymNoteQuarter, 65);
     test::AppendNote(score, 2, 1, 2.0f, SymNoteQuarter, 65); // another staff: no sharp
     SortMeasureElements(score, 1);
     edit::UpdateAccidentalMarks(score, 1, 1);

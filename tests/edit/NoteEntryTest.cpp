@@ -187,7 +187,7 @@ TEST(Accidentals, KeySignatureAndEarlierAccidentalsSetTheAlterations)
     w.Click(SymNoteQuarter, 1.0f, 65, -3, 1, 2);
     EXPECT_EQ(w.Find(1, 1, 0.5f)->Alter, 1);
     EXPECT_EQ(w.Find(1, 1, 2.0f)->Alter, 0);
-    EXPECT_EQ(w.Find(1, 1, 3.0f)->Alter, 0);
+    EXPECT_EQ(w.Find(1, 1, 3.0f)->Alter, 1) << "the F an octave up keeps the key's sharp";
     EXPECT_EQ(w.Find(1, 2, 1.0f)->Alter, 1);
 }
 
@@ -198,16 +198,42 @@ TEST(Accidentals, TableOfKeysAccidentalsAndChordNotes)
     w.Click(SymFlat, 0.5f, 71, -6);
     w.Click(SymNoteQuarter, 1.0f, 62, -1); // D
     w.Click(SymNoteQuarter, 1.0f, 65, -3); // its chord note F
-    w.Click(SymNoteQuarter, 2.0f, 59, 1);  // B below: flat from the accidental
+    w.Click(SymNoteQuarter, 1.0f, 59, 1);  // and a B below
+    w.Click(SymNoteQuarter, 1.5f, 71, -6); // B: flat from the accidental
+    w.Click(SymNoteQuarter, 2.0f, 59, 1);  // B an octave below keeps the key
     w.Click(SymSharp, 2.5f, 71, -6);
-    w.Click(SymNoteQuarter, 3.0f, 83, -13); // B above: sharp now
-    w.Click(SymRestQuarter, 3.5f, 65, -3);
+    w.Click(SymNoteQuarter, 3.0f, 71, -6); // B: sharp now
+    w.Click(SymNoteQuarter, 3.2f, 83, -13);
+    w.Click(SymRestQuarter, 3.5f, 71, -6);
     const ScoreNote &d = *w.Find(1, 1, 1.0f);
     EXPECT_EQ(d.Alter, 0);
     EXPECT_EQ(d.ChordNote[0].Alter, 1);
-    EXPECT_EQ(w.Find(1, 1, 2.0f)->Alter, -1);
+    EXPECT_EQ(d.ChordNote[1].Alter, 0);
+    EXPECT_EQ(w.Find(1, 1, 1.5f)->Alter, -1);
+    EXPECT_EQ(w.Find(1, 1, 2.0f)->Alter, 0);
     EXPECT_EQ(w.Find(1, 1, 3.0f)->Alter, 1);
+    EXPECT_EQ(w.Find(1, 1, 3.2f)->Alter, 0);
     EXPECT_EQ(w.Find(1, 1, 3.5f)->Alter, 0);
+}
+
+// A sharp on C4 leaves the C5 after it. A stored note keeps the alteration
+// it was saved with until an entry in its staff and measure resolves it.
+TEST(Accidentals, AnAccidentalAltersItsOwnOctaveOnly)
+{
+    EntryWindow w;
+    w.Click(SymSharp, 0.5f, 60);
+    w.Click(SymNoteQuarter, 1.0f, 60);
+    w.Click(SymNoteQuarter, 2.0f, 72, -7);
+    EXPECT_EQ(w.Find(1, 1, 1.0f)->Alter, 1);
+    EXPECT_EQ(w.Find(1, 1, 2.0f)->Alter, 0);
+
+    for (ScoreNote &n : w.score.NoteData)
+        if (n.Key == 72)
+            n.Alter = 1; // as a score saved before
+    w.Click(SymNoteQuarter, 1.0f, 64, -2, 1, 2);
+    EXPECT_EQ(w.Find(1, 1, 2.0f)->Alter, 1);
+    w.Click(SymNoteQuarter, 3.0f, 64, -2);
+    EXPECT_EQ(w.Find(1, 1, 2.0f)->Alter, 0);
 }
 
 TEST(Accidentals, LowerStaffOnALaterChannelIsResolved)

@@ -1,5 +1,6 @@
 #include "playback/MidiExport.h"
 
+#include "common/MidiFileNotes.h"
 #include "playback/PlaybackFixtures.h"
 #include "playback/PlaybackState.h"
 
@@ -22,42 +23,6 @@ std::string ReadAll(const std::string &path)
     return f.readAll().toHex().toUpper().toStdString();
 }
 
-// Keys of the note-ons (velocity above 0) of the file's one track, in order.
-std::vector<int> NoteOnKeys(const std::string &path)
-{
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    auto at = [&](qsizetype i) { return i < bytes.size() ? uint8_t(bytes[i]) : uint8_t(0); };
-    auto skipValue = [&](qsizetype &i) {
-        while (i < bytes.size() && (at(i) & 0x80))
-            ++i;
-        ++i;
-    };
-    std::vector<int> keys;
-    qsizetype i = 22; // header chunk and the track's own header
-    while (i < bytes.size()) {
-        skipValue(i); // delta
-        const uint8_t status = at(i++);
-        if (status == 0xFF) {
-            ++i; // type
-            qsizetype length = 0;
-            while (at(i) & 0x80)
-                length = length * 128 + (at(i++) & 0x7F);
-            length = length * 128 + at(i++);
-            i += length;
-        } else if ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) {
-            ++i;
-        } else {
-            if ((status & 0xF0) == 0x90 && at(i + 1) > 0)
-                keys.push_back(at(i));
-            i += 2;
-        }
-    }
-    return keys;
-}
-
 void WriteText(const std::string &path, const char *text)
 {
     QFile f(QString::fromStdString(path));
@@ -76,6 +41,16 @@ protected:
     void TearDown() override { tavrino::playback::ThePlaybackState().PlayingFlag = 0; }
 
     std::string Path(const char *name) const { return dir_.filePath(QString::fromUtf8(name)).toStdString(); }
+
+    // Exports the score and reads back the notes the file plays.
+    std::vector<test::MidiNote> Exported(model::Score &score, const char *name)
+    {
+        const std::string path = Path(name);
+        const MidiExportResult r = SaveMidiFile(
+            score, test::OnePageView(model::UpperBound(score.MeasureData)), path, ThePlaybackState());
+        EXPECT_TRUE(r.Ok()) << r.Message;
+        return test::ReadMidiNotes(path);
+    }
 
     QTemporaryDir dir_;
 };
@@ -153,7 +128,7 @@ TEST_F(MidiExport, AFirstEndingOnTheRepeatEndSoundsOnlyOnTheFirstPass)
 
     const std::string path = Path("ending.mid");
     ASSERT_TRUE(SaveMidiFile(score, view, path, ThePlaybackState()).Ok());
-    EXPECT_EQ(NoteOnKeys(path), expected);
+    EXPECT_EQ(test::NoteOnKeys(path), expected);
 }
 
 TEST_F(MidiExport, RefusedWhileAnotherScorePlaysAndFailuresKeepTheOldFile)
@@ -222,4 +197,194 @@ TEST(MidiExportName, SuggestionCutsOnlyTheExtensionOfTheFileName)
     };
     for (const auto &[score, suggested] : cases)
         EXPECT_EQ(SuggestedMidiPath(score, "/opt/tavrino"), suggested) << score;
+}
+
+// D.S. and D.C. with To Coda and Fine, as a musician plays them. Each
+// measure holds one whole note of key 60 + its number.
+TEST_F(MidiExport, ToCodaAndFineActOnThePassAfterTheDaCapoOrDalSegno)
+{
+    struct Mark
+    {
+        int16_t Measure;
+        uint8_t Bar;
+        uint8_t Second = 0;
+    };
+    struct Case
+    {
+        const char *Name;
+        std::vector<Mark> Marks;
+        std::vector<int> Measures;
+    };
+    const Case cases[] = {
+        {"D.S. al Coda", {{2, 18}, {3, 23}, {5, 20}, {6, 24}}, {1, 2, 3, 4, 5, 2, 6, 7}},
+        {"D.C. al Coda", {{2, 23}, {4, 22}, {5, 24}}, {1, 2, 3, 4, 1, 5, 6, 7}},
+        {"D.C. al Fine", {{3, 19}, {5, 22}}, {1, 2, 3, 4, 5, 1, 2, 3}},
+        // Fine on the measure that ends a repeat: the repeat is taken before
+        // the da capo, and the play ends there after it.
+        {"Fine on a repeat end", {{2, 11}, {3, 10, 19}, {5, 22}}, {1, 2, 3, 2, 3, 4, 5, 1, 2, 3}},
+    };
+    for (const Case &c : cases) {
+        model::Score score = test::MakeScore(1, 7);
+        for (int16_t m = 1; m <= 7; ++m)
+            test::Add(score, 1, m, model::SymNoteWhole, uint8_t(60 + m));
+        for (const Mark &k : c.Marks) {
+            score.MeasureData[std::size_t(k.Measure)].BarType = k.Bar;
+            score.MeasureData[std::size_t(k.Measure)].SecondBarType = k.Second;
+        }
+        std::vector<test::MidiNote> want;
+        for (std::size_t i = 0; i < c.Measures.size(); ++i)
+            want.push_back({int32_t(i) * 240, 60 + c.Measures[i], 240});
+        EXPECT_EQ(Exported(score, "jumps.mid"), want) << c.Name;
+    }
+}
+
+// C C quarters, then C C eighths and a quarter D: each C ends where the next
+// one begins.
+TEST_F(MidiExport, RepeatedNotesOfOneKeyEachEndBeforeTheNextStrike)
+{
+    model::Score score = test::MakeScore(1, 1);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 60);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 60, 1.0f);
+    test::Add(score, 1, 1, model::SymNoteEighth, 60, 2.0f);
+    test::Add(score, 1, 1, model::SymNoteEighth, 60, 2.5f);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 62, 3.0f);
+    const std::string path = Path("repeated.mid");
+    ASSERT_TRUE(SaveMidiFile(score, test::OnePageView(1), path, ThePlaybackState()).Ok());
+    const std::vector<test::MidiNoteMessage> want = {
+        {0, 60, true},    {60, 60, false}, {60, 60, true},  {120, 60, false}, {120, 60, true},
+        {150, 60, false}, {150, 60, true}, {180, 62, true}, {180, 60, false}, {240, 62, false},
+    };
+    EXPECT_EQ(test::ReadMidiNoteMessages(path), want);
+}
+
+// A half note on staff 1 over four quarters on staff 2: the measure lasts
+// the four quarters. A pickup, short on every staff, stays short.
+TEST_F(MidiExport, AMeasureLastsAsLongAsItsLongestStaff)
+{
+    model::Score score = test::MakeScore(2, 2);
+    test::Add(score, 1, 1, model::SymNoteHalf, 72);
+    for (int q = 0; q < 4; ++q)
+        test::Add(score, 2, 1, model::SymNoteQuarter, uint8_t(48 + 2 * q), float(q));
+    test::Add(score, 1, 2, model::SymNoteWhole, 74);
+    test::Add(score, 2, 2, model::SymNoteWhole, 55);
+    const std::vector<test::MidiNote> want = {
+        {0, 72, 120, 0},  {0, 48, 60, 1},    {60, 50, 60, 1},   {120, 52, 60, 1},
+        {180, 54, 60, 1}, {240, 74, 240, 0}, {240, 55, 240, 1},
+    };
+    EXPECT_EQ(Exported(score, "staves.mid"), want);
+
+    model::Score pickup = test::MakeScore(2, 2);
+    test::Add(pickup, 1, 1, model::SymNoteQuarter, 67);
+    test::Add(pickup, 2, 1, model::SymNoteQuarter, 55);
+    test::Add(pickup, 1, 2, model::SymNoteWhole, 72);
+    const std::vector<test::MidiNote> upbeat = {{0, 67, 60, 0}, {0, 55, 60, 1}, {60, 72, 240, 0}};
+    EXPECT_EQ(Exported(pickup, "pickup.mid"), upbeat);
+
+    // The measure repeated at once: its second pass starts after the
+    // longest staff on every staff.
+    model::Score again = test::MakeScore(2, 1);
+    again.MeasureData[1].BarType = 10;
+    test::Add(again, 1, 1, model::SymNoteHalf, 72);
+    test::Add(again, 2, 1, model::SymNoteWhole, 48);
+    const std::vector<test::MidiNote> twice = {
+        {0, 72, 120, 0}, {0, 48, 240, 1}, {240, 72, 120, 0}, {240, 48, 240, 1}};
+    EXPECT_EQ(Exported(again, "again.mid"), twice);
+}
+
+// Whole notes in 3/2: four beats wherever they stand (six dotted, 8/3 in a
+// triplet); only the whole rest fills its measure.
+TEST_F(MidiExport, AWholeNoteIsFourBeatsInEveryMeter)
+{
+    model::Score score = test::MakeScore(1, 5);
+    score.StaffData[1].TimeNumerator = 3;
+    score.StaffData[1].TimeDenominator = 2;
+    test::Add(score, 1, 1, model::SymNoteWhole, 60);
+    test::Add(score, 1, 1, model::SymNoteHalf, 62, 2.0f);
+    test::Add(score, 1, 2, model::SymNoteWhole, 64).Dots = 1;
+    score.NoteData.back().Duration = 720;
+    test::Add(score, 1, 3, model::SymRestWhole);
+    model::ScoreNote &whole = test::Add(score, 1, 4, model::SymNoteWhole, 65);
+    whole.TupletFlag = 2;
+    whole.Duration = 320;
+    model::ScoreNote &half = test::Add(score, 1, 4, model::SymNoteHalf, 67, 1.0f);
+    half.TupletFlag = 2;
+    half.Duration = 160;
+    test::Add(score, 1, 4, model::SymNoteHalf, 69, 2.0f);
+    test::Add(score, 1, 5, model::SymNoteQuarter, 71);
+    const std::vector<test::MidiNote> want = {
+        {0, 60, 240},   {240, 62, 120},  {360, 64, 360}, {1080, 65, 160},
+        {1240, 67, 80}, {1320, 69, 120}, {1440, 71, 60},
+    };
+    EXPECT_EQ(Exported(score, "meter.mid"), want);
+}
+
+// Triplet members as the triplet command leaves them (two thirds of their
+// plain length): quarters, thirty-seconds, then a sixteenth and a dotted
+// quarter on the beats they belong to.
+TEST_F(MidiExport, TripletsStepAndSoundTwoThirdsOfTheirValue)
+{
+    model::Score score = test::MakeScore(1, 1);
+    for (int k = 0; k < 3; ++k) {
+        model::ScoreNote &q = test::Add(score, 1, 1, model::SymNoteQuarter, uint8_t(60 + 2 * k), float(k));
+        q.TupletFlag = 2;
+        q.Duration = 80;
+    }
+    for (int k = 0; k < 3; ++k) {
+        model::ScoreNote &t =
+            test::Add(score, 1, 1, model::SymNote32nd, uint8_t(65 + 2 * k), 2.5f + float(k));
+        t.TupletFlag = 2;
+        t.Duration = 10;
+    }
+    test::Add(score, 1, 1, model::SymNote16th, 71, 2.8f);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 72, 3.0f).Dots = 1;
+    score.NoteData.back().Duration = 180;
+    const std::vector<test::MidiNote> want = {
+        {0, 60, 40},  {40, 62, 40}, {80, 64, 40},  {120, 65, 5},
+        {125, 67, 5}, {130, 69, 5}, {135, 71, 15}, {150, 72, 90},
+    };
+    EXPECT_EQ(Exported(score, "triplets.mid"), want);
+}
+
+// Grace notes lead their main note and end on it: two eighth graces before
+// G on beat 3, one before D on beat 2 of the next measure.
+TEST_F(MidiExport, GraceNotesEndOnTheirMainNote)
+{
+    model::Score score = test::MakeScore(1, 2);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 60);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 62, 1.0f);
+    test::Add(score, 1, 1, model::SymGraceEighth, 64, 1.8f);
+    test::Add(score, 1, 1, model::SymGraceEighth, 65, 1.9f);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 67, 2.0f);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 69, 3.0f);
+    test::Add(score, 1, 2, model::SymNoteQuarter, 71);
+    test::Add(score, 1, 2, model::SymGraceEighth, 72, 0.9f);
+    test::Add(score, 1, 2, model::SymNoteQuarter, 74, 1.0f);
+    test::Add(score, 1, 2, model::SymNoteHalf, 76, 2.0f);
+    const std::vector<test::MidiNote> want = {
+        {0, 60, 60},   {60, 62, 60},  {90, 64, 15},  {105, 65, 15}, {120, 67, 60},
+        {180, 69, 60}, {240, 71, 60}, {285, 72, 15}, {300, 74, 60}, {360, 76, 120},
+    };
+    EXPECT_EQ(Exported(score, "graces.mid"), want);
+}
+
+// A tenuto C that still sounds when a C sharp begins on the same staff
+// position: the C sharp is another key and sounds. Tenuto eighth triplets
+// on one key all sound.
+TEST_F(MidiExport, OnlyTheSameSoundingKeyDropsALaterNote)
+{
+    model::Score score = test::MakeScore(1, 1);
+    test::Add(score, 1, 1, model::SymNoteQuarter, 60).Duration = 132;
+    test::Add(score, 1, 1, model::SymNoteEighth, 60, 1.0f).Alter = 1;
+    test::Add(score, 1, 1, model::SymNoteEighth, 62, 1.5f);
+    for (int k = 0; k < 3; ++k) {
+        model::ScoreNote &e = test::Add(score, 1, 1, model::SymNoteEighth, 64, 2.0f + 0.3f * float(k));
+        e.TupletFlag = 2;
+        e.Duration = 44; // tenuto: 1.1 x 40
+    }
+    test::Add(score, 1, 1, model::SymNoteQuarter, 65, 3.0f);
+    const std::vector<int> keys{60, 61, 62, 64, 64, 64, 65};
+    std::vector<int> heard;
+    for (const test::MidiNote &n : Exported(score, "tenuto.mid"))
+        heard.push_back(n.Key);
+    EXPECT_EQ(heard, keys);
 }

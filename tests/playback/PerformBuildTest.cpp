@@ -101,6 +101,7 @@ TEST(PerformBuild, FailuresSayWhyAndChangeNothing)
     const FailCase cases[] = {
         {"start passed over by a jump", 4,
          [](model::Score &s) {
+             s.MeasureData[2].BarType = 22;
              s.MeasureData[3].BarType = 23;
              s.MeasureData[5].BarType = 24;
          },

@@ -40,17 +40,16 @@ TEST(PerformEvents, ValuesDotsTripletsAndLengthChangesMoveTheClock)
     test::Add(score, 1, 1, model::SymNoteQuarter).Dots = 1;      // 0.75 s
     test::Add(score, 1, 1, model::SymNoteQuarter).Dots = 2;      // 0.875 s
     test::Add(score, 1, 1, model::SymNoteEighth).TupletFlag = 2; // 1/6 s
-    test::Add(score, 1, 1, model::SymNote32nd).TupletFlag = 2;   // unreduced 1/16 s
+    test::Add(score, 1, 1, model::SymNote32nd).TupletFlag = 2;   // 1/24 s
     test::Add(score, 1, 1, model::SymNoteQuarter).LengthPercent = -4;
     test::Add(score, 1, 1, model::SymNoteQuarter);
-    // A dotted whole lasts one 4/4 measure on the clock, 6 beats in the
-    // measure's length.
+    // A dotted whole lasts six beats.
     test::Add(score, 1, 2, model::SymNoteWhole).Dots = 1;
     test::Add(score, 1, 2, model::SymNoteQuarter);
     const PerformBuild b = Built(score);
-    EXPECT_THAT(test::StartTimes(b), ElementsAre(0, 750, 1625, 1792, 1854, 2334, 2834, 4834));
+    EXPECT_THAT(test::StartTimes(b), ElementsAre(0, 750, 1625, 1792, 1833, 2313, 2813, 5813));
     EXPECT_DOUBLE_EQ(b.PerformData[5].Length, 115.2);
-    EXPECT_NEAR(b.TotalPlayTime, 2.8341667 + 3.5, 1e-6);
+    EXPECT_NEAR(b.TotalPlayTime, 2.8133333 + 3.5, 1e-6);
 }
 
 TEST(PerformEvents, StartTimingOffsetsAndTheStartOfPlay)
@@ -81,7 +80,8 @@ TEST(PerformEvents, GraceNotesLeadTheirMainNote)
     test::Add(score, 1, 3, model::SymNoteQuarter, 60);
     test::Add(score, 1, 3, model::SymGraceEighth, 62); // nothing follows it
     const PerformBuild b = Built(score);
-    EXPECT_THAT(test::StartTimes(b), ElementsAre(0, 500, 1000, 1500, 1750, 2000, 2000, 2500, 2812));
+    // The run of two leads the quarter by a quarter second and ends on it.
+    EXPECT_THAT(test::StartTimes(b), ElementsAre(0, 500, 1000, 1500, 1750, 1875, 2000, 2500, 2812));
 }
 
 TEST(PerformEvents, ChordNotesControllersAndTransposition)
@@ -138,12 +138,12 @@ TEST(PerformEvents, PlacesThatAddNoTimeAndElementsThatYieldNothing)
     test::AppendSymbol(score, 1, 1, 1.0f);
     for (int q = 0; q < 3; ++q)
         test::Add(score, 1, 1, model::SymNoteQuarter, 60, float(q + 1));
-    // Staff 2 overfills the measure: its fifth note starts exactly at the
-    // end and still sounds, the sixth lies beyond it.
+    // Staff 2 overfills the measure, which lasts as long as it: all six
+    // sound.
     for (int q = 0; q < 6; ++q)
         test::Add(score, 2, 1, model::SymNoteQuarter, 50, float(q));
     const PerformBuild b = Built(score);
-    EXPECT_THAT(test::StartTimes(b), ElementsAre(0, 0, 500, 500, 1000, 1500, 0, 500, 1000, 1500, 2000));
+    EXPECT_THAT(test::StartTimes(b), ElementsAre(0, 0, 500, 500, 1000, 1500, 0, 500, 1000, 1500, 2000, 2500));
 }
 
 TEST(PerformEvents, KeysOutsideTheMidiRangeAreKeptButMarkedUnsendable)

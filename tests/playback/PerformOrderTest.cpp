@@ -24,6 +24,12 @@ PerformEvent Event(int32_t start, uint8_t staff = 1, int32_t key = 60, int code 
     return e;
 }
 
+PerformEvent Altered(PerformEvent e, int16_t alter)
+{
+    e.Alter = alter;
+    return e;
+}
+
 PerformList TaggedList(std::initializer_list<PerformEvent> events)
 {
     PerformList list(1);
@@ -62,6 +68,9 @@ TEST(NoteOverlapRule, DropsALaterNoteOfTheSameStaffAndKeyStartingWhileTheFirstSo
         {"at 960, short", sounding, Event(960, 1, 60, model::SymNoteQuarter, 60), true},
         {"other staff", sounding, Event(500, 2), false},
         {"other key", sounding, Event(500, 1, 61), false},
+        {"sharp on the same position", sounding, Altered(Event(500), 1), false},
+        {"same pitch from another position", Altered(Event(0, 1, 62, model::SymNoteQuarter, 240), -2),
+         Event(500), true},
         {"grace notes stay", sounding, Event(500, 1, 60, model::SymGraceEighth), false},
         {"a grace note drops", Event(0, 1, 60, model::SymGraceEighth), Event(10), true},
         {"rests stay", sounding, Event(500, 1, 60, model::SymRestQuarter), false},

@@ -61,8 +61,14 @@ TEST(MeasurePlayOrder, FollowsRepeatEndingAndJumpMarks)
          6,
          {{2, 11}, {3, 10}, {5, 22}},
          {1, 2, 3, 2, 3, 4, 5, 1, 2, 3, 2, 3, 4, 5, 6}},
-        {"jump to coda", 7, {{3, 23}, {6, 24}}, {1, 2, 6, 7}},
-        {"jump without coda", 6, {{3, 23}}, {1, 2}},
+        // To Coda and Fine act only on a pass after a D.C. or D.S. jump.
+        {"to coda before any jump", 7, {{3, 23}, {6, 24}}, {1, 2, 3, 4, 5, 6, 7}},
+        {"fine before any jump", 6, {{3, 19}}, {1, 2, 3, 4, 5, 6}},
+        {"dal segno al coda", 7, {{2, 18}, {3, 23}, {5, 20}, {6, 24}}, {1, 2, 3, 4, 5, 2, 6, 7}},
+        {"da capo al coda", 7, {{2, 23}, {4, 22}, {5, 24}}, {1, 2, 3, 4, 1, 5, 6, 7}},
+        {"to coda without coda ends the play", 6, {{2, 23}, {4, 22}}, {1, 2, 3, 4, 1}},
+        {"da capo al fine", 7, {{3, 19}, {5, 22}}, {1, 2, 3, 4, 5, 1, 2, 3}},
+        {"dal segno al fine", 7, {{2, 18}, {4, 19}, {6, 20}}, {1, 2, 3, 4, 5, 6, 2, 3, 4}},
     };
     for (const WalkCase &c : cases) {
         model::Score score = test::MakeScore(1, c.MeasureCount);
@@ -124,9 +130,11 @@ TEST(MeasurePlayOrder, StartEntryIsTheFirstPassOfTheStartMeasure)
     EXPECT_THAT(Measures(order), ElementsAreArray({1, 2, 3, 4, 2, 3, 4, 5, 6}));
     EXPECT_EQ(order.StartEntry, 3);
 
-    // A measure the jump passes over is never reached.
-    const model::Score jump = MarkedScore(7, {{3, 23}, {6, 24}});
+    // A measure the jump to the coda passes over after the da capo is never
+    // reached: 1 2 (da capo) 1 3 (to coda) 5.
+    const model::Score jump = MarkedScore(6, {{2, 22}, {3, 23}, {5, 24}});
     ASSERT_TRUE(WalkMeasurePlayOrder(jump, 4, order).Ok());
+    EXPECT_THAT(Measures(order), ElementsAreArray({1, 2, 1, 2, 5, 6}));
     EXPECT_EQ(order.StartEntry, 0);
 }
 
@@ -158,22 +166,25 @@ TEST(MeasurePlayOrder, RefusesACountBeyond255AndAnOverlongOrder)
     EXPECT_EQ(WalkMeasurePlayOrder(longScore, 1, order).Error, PlayOrderError::TooLong);
 }
 
-TEST(MeasureDurations, CountStaffOneAtItsTempoAndTimeSignature)
+TEST(MeasureDurations, LastAsLongAsTheLongestStaffAtTheirTempo)
 {
     model::Score score = test::MakeScore(2, 6);
     score.MeasureData[2].Tempo = 60;
     for (int m : {1, 2})
         for (int q = 0; q < 4; ++q)
             test::Add(score, 1, int16_t(m), model::SymNoteQuarter, 60, float(q));
-    test::Add(score, 2, 2, model::SymNoteWhole).Dots = 1; // longer, but staff 1 has notes
+    test::Add(score, 2, 2, model::SymNoteWhole).Dots = 1; // longer than staff 1
     test::Add(score, 1, 3, model::SymNoteQuarter).LengthPercent = 50;
+    // Grace notes and muted notes move no staff clock.
+    test::Add(score, 2, 3, model::SymGraceWhole);
+    test::Add(score, 2, 3, model::SymNoteWhole).PlayFlag = -1;
     test::Add(score, 1, 4, model::SymNoteWhole).Dots = 1; // 1.5 x 4 beats
     test::Add(score, 1, 5, model::SymNoteQuarter, 64, 0.0f).SortPriority = 1;
     test::Add(score, 1, 5, model::SymNoteQuarter, 60, 0.0f); // shares the place
     test::Add(score, 2, 6, model::SymNoteWhole);             // staff 2 only
     const std::vector<double> d = CalcMeasureDurations(score, model::UpperBound(score.ScoreData));
     EXPECT_DOUBLE_EQ(d[1], 2.0);
-    EXPECT_DOUBLE_EQ(d[2], 4.0);
+    EXPECT_DOUBLE_EQ(d[2], 6.0);
     EXPECT_DOUBLE_EQ(d[3], 0.75);
     EXPECT_DOUBLE_EQ(d[4], 3.0);
     EXPECT_DOUBLE_EQ(d[5], 0.5);

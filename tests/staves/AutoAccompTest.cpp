@@ -347,9 +347,9 @@ std::vector<DrawnNote> DrawnNotes(const Score &score, int16_t staff, int16_t mea
 {
     const StaffMeasureState &cell = *score.StaffMeasureData.Cell(staff, measure);
     int bottomLine = BottomLineOfClefValue(cell.Part == 2 ? -2 : cell.Clef);
-    int force[12];
-    for (int pc = 0; pc < 12; ++pc)
-        force[pc] = KeyAlteration(cell.KeySignature, pc);
+    int force[128]; // by natural note, octave included
+    for (int key = 0; key < 128; ++key)
+        force[key] = KeyAlteration(cell.KeySignature, key % 12);
     std::vector<DrawnNote> out;
     int marks = 0;
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
@@ -369,17 +369,17 @@ std::vector<DrawnNote> DrawnNotes(const Score &score, int16_t staff, int16_t mea
         bool accidental = false;
         for (auto [code, alteration] : accidentals)
             if (n.Code == code) {
-                force[natural % 12] = alteration;
+                force[natural] = alteration;
                 accidental = true;
                 ++marks;
             }
         if (accidental || !IsNoteCode(n.Code))
             continue;
-        out.push_back({natural + force[natural % 12], n.Key + n.Alter, n.Key, natural});
+        out.push_back({natural + force[natural], n.Key + n.Alter, n.Key, natural});
         for (int k = 0; k < kChordSlots && n.ChordY[std::size_t(k)] != kChordSlotEmpty; ++k) {
             const int y = n.ChordY[std::size_t(k)];
             const ChordNoteRec &c = n.ChordNote[std::size_t(k)];
-            out.push_back({naturalAt(float(y)) + force[naturalAt(float(y)) % 12], c.Key + c.Alter, c.Key,
+            out.push_back({naturalAt(float(y)) + force[naturalAt(float(y))], c.Key + c.Alter, c.Key,
                            naturalAt(float(y))});
         }
     }
@@ -392,7 +392,8 @@ std::vector<DrawnNote> DrawnNotes(const Score &score, int16_t staff, int16_t mea
 
 // A song in B flat with its chords accompanied on a staff in C, as the
 // add-staff dialog gives it: B flat and E flat get their flats, drawn once
-// in the measure, each in a quarter column of its own before its note.
+// in the measure for each octave, each in a quarter column of its own before
+// its note.
 TEST(AutoAccomp, FlatsOfTheChordAreDrawnWhereTheStaffsKeyLacksThem)
 {
     Fixture f;
@@ -407,16 +408,15 @@ TEST(AutoAccomp, FlatsOfTheChordAreDrawnWhereTheStaffsKeyLacksThem)
         EXPECT_EQ(notes[k].drawn, sounding[k]) << k;
         EXPECT_EQ(notes[k].key, notes[k].natural) << k;
     }
-    EXPECT_EQ(accidentals, 2) << "a flat on E before the first note, one on B before the first triad";
+    EXPECT_EQ(accidentals, 3) << "a flat on E before the first note, flats on B and the E an octave up "
+                                 "before the first triad";
     std::vector<std::pair<int, float>> placed; // code and X in list order
     for (const ScoreElement &e : f.score.ScoreData)
         if (e.Kind == kKindNote && e.Staff == 2)
             placed.emplace_back(f.score.NoteData[std::size_t(e.NoteIndex)].Code, e.X);
-    const std::vector<std::pair<int, float>> want{{SymFlat, 0.25f},
-                                                  {SymNoteQuarter, 0.5f},
-                                                  {SymFlat, 1.5f},
-                                                  {SymNoteQuarter, 1.75f},
-                                                  {SymNoteQuarter, 2.75f}};
+    const std::vector<std::pair<int, float>> want{{SymFlat, 0.25f},       {SymNoteQuarter, 0.5f},
+                                                  {SymFlat, 1.5f},        {SymFlat, 1.75f},
+                                                  {SymNoteQuarter, 2.0f}, {SymNoteQuarter, 3.0f}};
     EXPECT_EQ(placed, want);
 
     // On a staff in B flat the key gives both: no accidental, the old places.
