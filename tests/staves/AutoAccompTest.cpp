@@ -167,7 +167,7 @@ TEST(AutoAccomp, ARunAgainReplacesTheMeasuresGeneratedNotes)
     Fixture f;
     AddChord(f.score, 1, 0.5f, 0, 17, 4.0f);                // C
     test::AppendNote(f.score, 2, 1, 3.5f, SymNoteHalf, 67); // entered by hand
-    AddChord(f.score, 2, 0.5f, 19, 17, 4.0f);               // E flat: two flats come with it
+    AddChord(f.score, 2, 0.5f, 19, 17, 4.0f);               // E flat: three flats come with it
     f.Run(1);
     f.Run(2);
     struct Element
@@ -187,7 +187,7 @@ TEST(AutoAccomp, ARunAgainReplacesTheMeasuresGeneratedNotes)
         return out;
     };
     const std::vector<Element> once = onStaff2();
-    ASSERT_EQ(once.size(), 3u + 1u + 3u + 2u);
+    ASSERT_EQ(once.size(), 3u + 1u + 3u + 3u);
     const auto firstChord = [&f]() -> ScoreElement & {
         for (ScoreElement &e : f.score.ScoreData)
             if (e.Kind == kKindSymbol && e.Measure == 1)
@@ -199,7 +199,7 @@ TEST(AutoAccomp, ARunAgainReplacesTheMeasuresGeneratedNotes)
     for (const int16_t measure : {1, 2}) {
         const AccompResult again = f.Run(measure);
         EXPECT_EQ(again.NotesPlaced, 3) << measure;
-        EXPECT_EQ(again.NotesRemoved, measure == 1 ? 3 : 5) << measure;
+        EXPECT_EQ(again.NotesRemoved, measure == 1 ? 3 : 6) << measure;
         EXPECT_EQ(onStaff2(), once) << measure;
     }
     EXPECT_EQ(firstChord().Mark, kMarkSelected);
