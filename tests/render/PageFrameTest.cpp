@@ -406,8 +406,9 @@ TEST(PageFrame, MeasureNumberStaysClearOfTheStaffName)
         f.Draw();
         const auto number = PrintsOf(f.target, " 1");
         ASSERT_EQ(number.size(), 1u) << name;
+        const auto prints = Prints(f.target);
         const DrawCall *label = nullptr;
-        for (const DrawCall &c : Prints(f.target))
+        for (const DrawCall &c : prints)
             if (c.text.rfind(name, 0) == 0)
                 label = &c;
         ASSERT_TRUE(label) << name;
