@@ -6,6 +6,8 @@
 #include "playback/Tempo.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 
 namespace tavrino::playback {
 
@@ -17,17 +19,32 @@ namespace {
 // A passed first ending keeps this count until a jump re-arms it.
 constexpr int kPassedEnding = 255;
 
+// A bar holds up to two marks, BarType and SecondBarType.
+constexpr int kSlots = 2;
+
 bool MovesStaffClock(const ScoreNote &n)
 {
     return model::IsNoteCode(n.Code) || model::IsRestCode(n.Code);
 }
+
+bool ClosesEnding(const model::ScoreMeasure &rec)
+{
+    return rec.EndingPosition >= 1 && rec.EndingPosition <= 99;
+}
+
+// A mark of a bar and the slot that holds it (its pass count is the slot's).
+struct Found
+{
+    int Measure = 0;
+    int Slot = 0;
+};
 
 class Walk
 {
 public:
     Walk(const model::Score &score, int16_t start, MeasurePlayOrder &order)
         : score_(score), start_(start), order_(order), upper_(model::UpperBound(score.MeasureData)),
-          counter_(score.MeasureData.size(), 0)
+          counter_(score.MeasureData.size(), std::array<uint8_t, kSlots>{})
     {
     }
 
@@ -40,26 +57,42 @@ public:
         while (m <= upper_ && result_.Ok() && !atFine_) {
             if (order_.StartEntry == 0 && m == start_)
                 order_.StartEntry = order_.Count + 1;
-            m = Turn(m);
+            m = Turn(m, false);
         }
         order_.Entries.push_back(PlayOrderEntry{}); // the end slot
         return result_;
     }
 
 private:
-    // The mark the walk acts on. A first ending closing on the measure that
-    // ends the repeat keeps the repeat end in BarType and the ending in
-    // SecondBarType; it is walked as the ending, which already jumps back,
-    // so that its later passes skip it as the bracket shows.
-    int Bar(int m) const
+    // The mark of a slot the walk acts on. A first ending closing on a bar
+    // that also ends the repeat (the tool writes them in either order) is
+    // walked as the ending alone, which already jumps back, so that its
+    // later passes skip the bar as the bracket shows.
+    int Mark(int m, int slot) const
     {
         const model::ScoreMeasure &rec = score_.MeasureData[std::size_t(m)];
-        if (rec.BarType == kMarkRepeatEnd && rec.SecondBarType == kMarkFirstEnding &&
-            rec.EndingPosition >= 1 && rec.EndingPosition <= 99)
-            return kMarkFirstEnding;
-        return rec.BarType;
+        const int own = slot == 0 ? rec.BarType : rec.SecondBarType;
+        const int other = slot == 0 ? rec.SecondBarType : rec.BarType;
+        if (own == kMarkRepeatEnd && other == kMarkFirstEnding && ClosesEnding(rec))
+            return 0;
+        return own;
     }
-    uint8_t &Counter(int m) { return counter_[std::size_t(m)]; }
+    // The slot of m holding the mark and still armed (count 0), or -1.
+    int Armed(int m, int mark)
+    {
+        for (int s = 0; s < kSlots; ++s)
+            if (Mark(m, s) == mark && Counter(m, s) == 0)
+                return s;
+        return -1;
+    }
+    int SlotOf(int m, int mark) const
+    {
+        for (int s = 0; s < kSlots; ++s)
+            if (Mark(m, s) == mark)
+                return s;
+        return -1;
+    }
+    uint8_t &Counter(int m, int slot) { return counter_[std::size_t(m)][std::size_t(slot)]; }
 
     void Fail(PlayOrderError e, int m)
     {
@@ -80,116 +113,122 @@ private:
             atFine_ = true;
     }
 
-    void Grow(int m)
+    void Grow(int m, int slot)
     {
-        if (Counter(m) == 255)
+        if (Counter(m, slot) == 255)
             Fail(PlayOrderError::CounterOverflow, m);
         else
-            ++Counter(m);
+            ++Counter(m, slot);
     }
+    void Grow(const Found &f) { Grow(f.Measure, f.Slot); }
 
-    // Backward scan from m - 1 for the nearest measure with the target mark;
-    // the repeat ends and jumps passed on the way are re-armed so that the
-    // section is taken again as on its first pass. 0 when none is found.
-    int ScanBack(int m, int target)
+    // Re-arms the marks of bar j that belong to the codes given.
+    void Rearm(int j, std::initializer_list<int> marks)
     {
-        for (int j = m - 1; j >= 1; --j) {
-            const int b = Bar(j);
-            if (b == target)
-                return j;
-            if (b == kMarkRepeatEnd || b == kMarkDaCapo || b == kMarkJumpForward)
-                Counter(j) = 0;
-        }
-        return 0;
+        for (int s = 0; s < kSlots; ++s)
+            for (int mark : marks)
+                if (Mark(j, s) == mark)
+                    Counter(j, s) = 0;
     }
 
-    // One turn of the walk at measure m; returns the next measure.
-    int Turn(int m)
+    // Backward scan for the nearest bar with the target mark, a start mark:
+    // m's own start is the first place looked at. The repeat ends and jumps
+    // of the bars left behind on the way, up to the target, are re-armed so
+    // that the section is taken again as on its first pass; m's own are not.
+    // Measure 0 when none is found.
+    Found ScanBack(int m, int target)
+    {
+        for (int j = m; j >= 1; --j) {
+            const int slot = SlotOf(j, target);
+            if (j < m)
+                Rearm(j, {kMarkRepeatEnd, kMarkDaCapo, kMarkJumpForward});
+            if (slot >= 0)
+                return {j, slot};
+        }
+        return {};
+    }
+
+    // One turn of the walk at measure m; returns the next measure. A bar's
+    // start acts first (a passed first ending skips it, To Coda leads away
+    // from it), then the bar is played, then its end: the repeat end, the
+    // closing first ending, D.S. and D.C. in that order, the first still
+    // armed one jumping. `late` is the turn that goes on at measure 1 after
+    // a D.S. without segno, in which only a D.C. acts at the bar's end.
+    int Turn(int m, bool late)
     {
         const model::ScoreMeasure &rec = score_.MeasureData[std::size_t(m)];
-        const int bar = Bar(m);
-        const int bar2 = rec.SecondBarType;
-        if ((bar < 10 && bar2 < 10) || (bar >= 30 && bar2 >= 30)) {
-            Append(m);
-            return m + 1;
-        }
-        if (Counter(m) == 0 && bar == kMarkRepeatEnd) {
-            const int j = ScanBack(m, kMarkRepeatStart);
-            Grow(m);
-            if (j > 0)
-                Grow(j);
-            Append(m);
-            return j > 0 ? j : 1;
-        }
-        if (Counter(m) == 0 && bar == kMarkFirstEnding) {
-            Counter(m) = kPassedEnding;
-            if (rec.EndingPosition >= 1 && rec.EndingPosition <= 99) {
-                const int j = ScanBack(m, kMarkRepeatStart);
-                if (j > 0)
-                    Grow(j);
-                Append(m);
-                return j > 0 ? j : 1;
-            }
-            Append(m);
-            return m + 1;
-        }
-        if (Counter(m) == 0 && bar == kMarkDalSegno) {
-            const int j = ScanBack(m, kMarkSegno);
-            Grow(m);
-            if (j > 0) {
-                Grow(j);
-                Append(m);
-                jumpedBack_ = true;
-                return j;
-            }
-            Append(m);
-            jumpedBack_ = true;
-            // Without a segno the walk goes on at measure 1 in this very
-            // turn, past the first tests.
-            return result_.Ok() ? LateTests(1) : upper_ + 1;
-        }
-        return LateTests(m);
-    }
-
-    // The da capo, passed first ending, jump forward and plain measure.
-    int LateTests(int m)
-    {
-        const int bar = Bar(m);
-        if (Counter(m) == 0 && bar == kMarkDaCapo) {
-            for (int j = m - 1; j >= 1; --j) {
-                const int b = Bar(j);
-                if (b == kMarkRepeatEnd || b == kMarkDalSegno || b == kMarkJumpForward)
-                    Counter(j) = 0;
-            }
-            Grow(m);
-            Grow(1);
-            Append(m);
-            jumpedBack_ = true;
-            return 1;
-        }
-        if (Counter(m) == kPassedEnding)
+        if (Counter(m, 0) == kPassedEnding || Counter(m, 1) == kPassedEnding)
             return m + 1;
         // To Coda is played through until a D.C. or D.S. has sent the play
-        // back; from then on it leads to the coda.
-        if (Counter(m) == 0 && bar == kMarkJumpForward && jumpedBack_) {
-            Grow(m);
+        // back; from then on it leads to the coda unplayed.
+        if (const int s = Armed(m, kMarkJumpForward); s >= 0 && jumpedBack_) {
+            Grow(m, s);
             for (int j = m + 1; j <= upper_; ++j)
-                if (Bar(j) == kMarkCoda) {
-                    Counter(m) = 0;
-                    Grow(j);
+                if (const int coda = SlotOf(j, kMarkCoda); coda >= 0) {
+                    Counter(m, s) = 0;
+                    Grow(j, coda);
                     return j;
                 }
             return upper_ + 1;
         }
+
         Append(m);
-        return m + 1;
+        if (!result_.Ok() || atFine_)
+            return m + 1;
+        if (late)
+            return DaCapo(m);
+
+        if (const int s = Armed(m, kMarkRepeatEnd); s >= 0) {
+            const Found j = ScanBack(m, kMarkRepeatStart);
+            Grow(m, s);
+            if (j.Measure > 0)
+                Grow(j);
+            return j.Measure > 0 ? j.Measure : 1;
+        }
+        if (const int s = Armed(m, kMarkFirstEnding); s >= 0) {
+            Counter(m, s) = kPassedEnding;
+            if (ClosesEnding(rec)) {
+                const Found j = ScanBack(m, kMarkRepeatStart);
+                if (j.Measure > 0)
+                    Grow(j);
+                return j.Measure > 0 ? j.Measure : 1;
+            }
+        }
+        if (const int s = Armed(m, kMarkDalSegno); s >= 0) {
+            const Found j = ScanBack(m, kMarkSegno);
+            Grow(m, s);
+            jumpedBack_ = true;
+            if (j.Measure > 0) {
+                Grow(j);
+                return j.Measure;
+            }
+            // Without a segno the walk goes on at measure 1 in this very
+            // turn, past the marks that would act before a D.C.
+            return result_.Ok() ? Turn(1, true) : upper_ + 1;
+        }
+        return DaCapo(m);
+    }
+
+    // The D.C. at the end of bar m, when armed: the marks of the bars before
+    // it are re-armed and the play goes back to measure 1.
+    int DaCapo(int m)
+    {
+        const int s = Armed(m, kMarkDaCapo);
+        if (s < 0)
+            return m + 1;
+        for (int j = m - 1; j >= 1; --j)
+            Rearm(j, {kMarkRepeatEnd, kMarkDalSegno, kMarkJumpForward});
+        Grow(m, s);
+        Grow(1, 0);
+        jumpedBack_ = true;
+        return 1;
     }
 
     const model::Score &score_;
     const int start_;
     MeasurePlayOrder &order_;
     const int upper_;
-    std::vector<uint8_t> counter_;
+    std::vector<std::array<uint8_t, kSlots>> counter_;
     PlayOrderResult result_;
     bool jumpedBack_ = false; // a D.C. or D.S. jump has been taken
     bool atFine_ = false;     // the play ended with a Fine measure

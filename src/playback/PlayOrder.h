@@ -77,11 +77,16 @@ std::vector<double> CalcMeasureDurations(const model::Score &score, int32_t elem
 
 // Walks the measure marks into order.Entries 1..Count with StartEntry for
 // startMeasure (left 0 when the walk never reaches it). To Coda and Fine
-// (in either bar slot) are read as a musician reads them: on the pass after
-// a D.C. or D.S. jump the To Coda measure jumps to the coda unplayed and the
-// play ends with the Fine measure; before such a jump both are plain
-// measures. The pass counters live in a table of the walk: the measure
-// records are not touched.
+// are read as a musician reads them: on the pass after a D.C. or D.S. jump
+// the To Coda measure jumps to the coda unplayed and the play ends with the
+// Fine measure; before such a jump both are plain measures. A mark acts in
+// either slot of its bar (BarType, SecondBarType) with a pass count of its
+// own. Of a bar's two marks, start repeat, segno and coda mark its start,
+// where the scans land (a bar's own end repeat or D.S. finds its own start
+// repeat or segno), and To Coda acts there; the end repeat, a closing first
+// ending, D.S. and D.C. act at its end in that order, one a pass; Fine ends
+// the play before any of them. The pass counters live in a table of the
+// walk: the measure records are not touched.
 PlayOrderResult WalkMeasurePlayOrder(const model::Score &score, int16_t startMeasure,
                                      MeasurePlayOrder &order);
 
