@@ -101,7 +101,8 @@ extern "C" void RemoveTemporaryFilesAndStop(int sig)
         if (slot.state.load() == kLive)
             ::unlink(slot.path.data());
     const struct sigaction &previous = previousStop[sig == SIGINT ? 0 : 1];
-    if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+    if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler != SIG_DFL &&
+        previous.sa_handler != SIG_IGN) {
         previous.sa_handler(sig);
         return;
     }
@@ -139,7 +140,10 @@ LiveTemporaryFile::~LiveTemporaryFile()
     Forget();
 }
 
-LiveTemporaryFile::LiveTemporaryFile(LiveTemporaryFile &&other) noexcept : slot_(std::exchange(other.slot_, -1)) {}
+LiveTemporaryFile::LiveTemporaryFile(LiveTemporaryFile &&other) noexcept
+    : slot_(std::exchange(other.slot_, -1))
+{
+}
 
 LiveTemporaryFile &LiveTemporaryFile::operator=(LiveTemporaryFile &&other) noexcept
 {

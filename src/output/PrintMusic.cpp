@@ -77,31 +77,38 @@ QString MakeTemporaryFileBeside(const std::string &target, model::LiveTemporaryF
 }
 
 // Why the PDF writer stopped: it reports a failed page or end but not the
-// system's reason, which a write at the end of its file gives again (a full
-// disk). Empty when that write goes through.
+// system's reason, which writing on at the end of its file gives again (a
+// full disk; more than the last block of the file can hold). Empty when
+// that write goes through. The file is dropped afterwards.
 std::string WriteFailureOf(const QString &temporary)
 {
     const int fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0)
         return {};
-    const char probe = '\n';
-    ssize_t n = -1;
-    do {
-        n = ::write(fd, &probe, 1);
-    } while (n < 0 && errno == EINTR);
-    const int err = errno;
+    static const char probe[65536] = {};
+    std::size_t written = 0;
+    int err = 0;
+    while (written < sizeof probe && err == 0) {
+        const ssize_t n = ::write(fd, probe + written, sizeof probe - written);
+        if (n > 0)
+            written += std::size_t(n);
+        else if (n < 0 && errno != EINTR)
+            err = errno;
+        else if (n == 0)
+            err = EIO;
+    }
     ::close(fd);
-    return n == 1 ? std::string() : platform::WriteErrorText(err);
+    return err == 0 ? std::string() : platform::WriteErrorText(err);
 }
 
-// True when the file ends with the end-of-file mark of a PDF ("%%EOF" and
-// perhaps a line break).
+// True when the file ends as the PDF writer ends a whole file: with the
+// end-of-file mark "%%EOF" and a line break, the last byte it writes.
 bool EndsAsAPdf(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() < 16 || !file.seek(file.size() - 16))
         return false;
-    return file.read(16).trimmed().endsWith("%%EOF");
+    return file.read(16).endsWith("%%EOF\n");
 }
 
 // Puts the finished temporary file in the place of `path`, on the disk

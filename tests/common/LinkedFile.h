@@ -25,8 +25,9 @@ inline const char *LinkKindName(LinkKind kind)
     return kind == LinkKind::Relative ? "relative" : kind == LinkKind::Chain ? "chain" : "dangling";
 }
 
-inline constexpr std::filesystem::perms kLinkedFilePerms =
-    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read;
+inline constexpr std::filesystem::perms kLinkedFilePerms = std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_write |
+                                                           std::filesystem::perms::group_read;
 
 struct LinkedFile
 {
