@@ -84,9 +84,11 @@ struct TemporarySlot
     std::array<char, PATH_MAX> path{};
 };
 
+// Made before the program starts: the handler may be the first to read it.
+constinit std::array<TemporarySlot, kSlots> slots;
+
 std::array<TemporarySlot, kSlots> &Slots()
 {
-    static std::array<TemporarySlot, kSlots> slots;
     return slots;
 }
 
