@@ -2,6 +2,7 @@
 
 #include "audio/CodecModule.h"
 #include "audio/SampleAdapter.h"
+#include "model/FileReplace.h"
 #include "model/Rounding.h"
 
 #include <algorithm>
@@ -39,22 +40,18 @@ bool IsSndfileName(const std::string &ext)
            ext == ".flac";
 }
 
-// A new empty file beside path with a name of its own, for the output to
-// grow in until it is complete.
-std::string CreateTempBeside(const std::string &path)
+// A new empty file beside `target`, ".<file name>.part<n>", with a name of
+// its own, for the output to grow in until it is complete.
+std::string CreateTempBeside(const std::string &target)
 {
-    const fs::path target(path);
     std::random_device rd;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string name = ".";
-        name += target.filename().string();
-        name += ".part";
-        name += std::to_string(rd() % 1000000);
-        const fs::path temp = target.parent_path() / name;
+        const std::string temp =
+            model::TemporaryNameBeside(target, ".", ".part", std::to_string(rd() % 1000000));
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
-            return temp.string();
+            return temp;
         }
         if (errno != EEXIST)
             break;
@@ -195,11 +192,16 @@ void AudioFile::CreateWrite(const std::string &path)
         Fail(AudioError::Unsupported, f.Refusal);
         return;
     }
-    const std::string temp = CreateTempBeside(path);
+    // A link is written through: the file it leads to gets the sound.
+    std::string target;
+    int err = 0;
+    const std::string temp =
+        model::ResolveWriteTarget(path, target, err) ? CreateTempBeside(target) : std::string();
     if (temp.empty()) {
         Fail(AudioError::CreateFailed, "파일을 만들 수 없습니다: " + path);
         return;
     }
+    liveTemp_ = model::LiveTemporaryFile(temp);
     std::string why;
     switch (f.Kind) {
     case FormatKind::Mp3:
@@ -231,10 +233,11 @@ void AudioFile::CreateWrite(const std::string &path)
     if (!sink_) {
         std::error_code ec;
         fs::remove(temp, ec);
+        liveTemp_.Forget();
         Fail(f.Kind == FormatKind::Wma ? AudioError::Unsupported : AudioError::CreateFailed, why);
         return;
     }
-    finalPath_ = path;
+    finalPath_ = target;
     tempPath_ = temp;
     adapter_.reset();
     sinkFormat_ = f;
@@ -344,6 +347,7 @@ void AudioFile::CloseAudioFile()
         status_ = 0;
     }
     tempPath_.clear();
+    liveTemp_.Forget();
 }
 
 void AudioFile::DiscardAudioFile()
@@ -356,6 +360,7 @@ void AudioFile::DiscardAudioFile()
         fs::remove(tempPath_, ec);
         tempPath_.clear();
     }
+    liveTemp_.Forget();
     if (status_ > 0)
         status_ = 0;
 }

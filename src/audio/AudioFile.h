@@ -3,6 +3,7 @@
 #include "audio/AudioFormat.h"
 #include "audio/AudioStreams.h"
 #include "audio/Mp3Settings.h"
+#include "model/FileReplace.h"
 
 #include <cstdint>
 #include <functional>
@@ -126,6 +127,7 @@ private:
     int64_t framesOut_ = 0;
     std::string finalPath_;
     std::string tempPath_;
+    model::LiveTemporaryFile liveTemp_; // tempPath_, removed when a tool is stopped
 };
 
 inline constexpr const char *kNoSoundDecoded =

@@ -1,6 +1,7 @@
 #include "model/ScoreFile.h"
 
 #include "model/FileBytes.h"
+#include "model/FileReplace.h"
 #include "model/RecordFields.h"
 #include "model/Rounding.h"
 #include "model/SymbolTable.h"
@@ -946,17 +947,20 @@ bool WriteAll(int fd, const std::uint8_t *p, std::size_t n)
     return true;
 }
 
-// Temporary files of a score are named "<file name>.tmp<pid>-<n>".
+// Temporary files of a score are named "<file name>.tmp<pid>-<n>", the file
+// name shortened to leave room for the rest.
+constexpr std::string_view kTempMark = ".tmp";
+
 std::string TempFileName(const std::string &path, long pid, unsigned n)
 {
-    return path + ".tmp" + std::to_string(pid) + "-" + std::to_string(n);
+    return TemporaryNameBeside(path, "", kTempMark, std::to_string(pid) + "-" + std::to_string(n));
 }
 
 // The writer's pid when `name` is one of its temporary names for the score
 // file `base` (the file name without folder); 0 otherwise.
 long TempFileOwner(std::string_view name, std::string_view base)
 {
-    const std::string_view mark = ".tmp";
+    const std::string_view mark = kTempMark;
     if (name.size() <= base.size() + mark.size() || name.substr(0, base.size()) != base ||
         name.substr(base.size(), mark.size()) != mark)
         return 0;
@@ -978,7 +982,7 @@ void RemoveOrphanTempFiles(const std::string &path)
 {
     namespace fs = std::filesystem;
     const fs::path target(path);
-    const std::string base = target.filename().string();
+    const std::string base = TemporaryStem(target.filename().string(), "", kTempMark);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
@@ -1002,14 +1006,20 @@ ScoreFileResult WriteScoreFile(const Score &score, const std::string &path)
         return r;
 
     const std::string where = "'" + path + "' ";
+    // A link is written through: its file gets the new content.
+    std::string target;
+    int err = 0;
+    if (!ResolveWriteTarget(path, target, err))
+        return Fail(ScoreFileError::CannotWrite, std::string(kWritePrefix) + where +
+                                                     "링크가 가리키는 파일을 찾을 수 없습니다" +
+                                                     SystemError(err));
     // A temporary name beside the target, so the rename stays on one file
     // system; O_EXCL keeps two writers from sharing one.
     static std::atomic<unsigned> counter{0};
     std::string tmp;
     int fd = -1;
-    int err = 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = TempFileName(path, long(::getpid()), counter++);
+        tmp = TempFileName(target, long(::getpid()), counter++);
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         err = errno;
         if (fd < 0 && err != EEXIST)
@@ -1019,6 +1029,7 @@ ScoreFileResult WriteScoreFile(const Score &score, const std::string &path)
         return Fail(ScoreFileError::CannotWrite, std::string(kWritePrefix) + where +
                                                      "옆에 임시 파일을 만들 수 없습니다" + SystemError(err));
     FileDescriptor file(fd);
+    LiveTemporaryFile live(tmp);
 
     bool ok = WriteAll(fd, bytes.data(), bytes.size());
     err = errno;
@@ -1027,7 +1038,7 @@ ScoreFileResult WriteScoreFile(const Score &score, const std::string &path)
         struct stat st
         {
         };
-        if (::stat(path.c_str(), &st) == 0)
+        if (::stat(target.c_str(), &st) == 0)
             (void)::fchmod(fd, st.st_mode & 07777);
         ok = ::fsync(fd) == 0;
         err = errno;
@@ -1041,13 +1052,14 @@ ScoreFileResult WriteScoreFile(const Score &score, const std::string &path)
         return Fail(ScoreFileError::CannotWrite,
                     std::string(kWritePrefix) + where + "파일을 쓰는 중 오류가 났습니다" + SystemError(err));
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
         err = errno;
         ::unlink(tmp.c_str());
         return Fail(ScoreFileError::CannotReplace,
                     std::string(kWritePrefix) + where + "파일을 바꿔 넣을 수 없습니다" + SystemError(err));
     }
-    RemoveOrphanTempFiles(path);
+    live.Forget();
+    RemoveOrphanTempFiles(target);
     return {};
 }
 

@@ -57,9 +57,9 @@ std::string Trimmed(const std::string &s)
 // batch's pages (the user interface may then change the score) and makes the
 // score ready for them. The thread that drew a page encodes it and writes
 // its file under a temporary name; the files are put in place (renamed)
-// strictly in page order, and once a page has failed no later one is drawn
-// or put in place (pages already drawn are dropped, their temporary files
-// removed). A picture is used again as soon as its page is encoded (with a
+// in page order once every page is written, and once a page has failed no
+// later one is drawn and none is put in place (pages already written are
+// dropped, their temporary files removed). A picture is used again as soon as its page is encoded (with a
 // write hook: written), so only about one picture per thread is in memory.
 class PageExport
 {
@@ -146,6 +146,10 @@ public:
             if (t.joinable())
                 t.join();
         threads_.clear();
+        if (error_.empty())
+            PutInPlace();
+        // Pages not put in place leave the old files as they were.
+        staged_.clear();
         return error_;
     }
 
@@ -194,6 +198,17 @@ private:
         bool ok = true;
         std::string error; // the report's text when not ok
     };
+
+    // Renames every staged page into place, in page order, once all of them
+    // are written: a page that fails before leaves the old pages whole.
+    void PutInPlace()
+    {
+        for (std::size_t i = 0; i < staged_.size() && error_.empty(); ++i) {
+            QString why;
+            if (!staged_[i].Commit(&why))
+                error_ = PageImagePath(base_, int(i) + 1) + ": " + why.toStdString();
+        }
+    }
 
     // A drawing thread: pages until there are no more.
     void Draw()
@@ -334,7 +349,7 @@ private:
             Recycle(page.picture);
     }
 
-    // Puts the page's file in place, or hands the picture to the hook.
+    // Takes the page's staged file, or hands the picture to the hook.
     bool Write(Page &page)
     {
         const std::string path = PageImagePath(base_, page.number);
@@ -344,9 +359,9 @@ private:
             if (hook_) {
                 ok = hook_(page.picture, path, &why);
             } else {
-                QString reason;
-                ok = page.file.Commit(&reason);
-                why = reason.toStdString();
+                // Put in place with the others once every page is written.
+                staged_.push_back(std::move(page.file));
+                ok = true;
             }
         } catch (const std::exception &e) {
             why = e.what();
@@ -412,7 +427,8 @@ private:
     std::condition_variable settled_; // a page was drawn, written or dropped
     std::vector<std::thread> threads_;
     std::deque<int> queue_;
-    std::map<int, Page> ready_; // drawn (or dropped), by number, waiting for their turn
+    std::map<int, Page> ready_;                // drawn (or dropped), by number, waiting for their turn
+    std::vector<platform::StagedFile> staged_; // written pages, in order, waiting for the last one
     std::vector<QImage> free_;
     QImage lastPicture_;
     int inFlight_ = 0;    // handed over, not yet written or dropped

@@ -2,8 +2,10 @@
 
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
+#include "model/FileReplace.h"
 #include "model/Rounding.h"
 #include "model/StaffMeasureGrid.h"
+#include "platform/WriteErrors.h"
 #include "render/PageFrame.h"
 #include "render/PainterTarget.h"
 #include "render/RecordingTarget.h"
@@ -50,57 +52,84 @@ std::string SystemError(int err)
     return std::string(" (") + std::strerror(err) + ")";
 }
 
-// A new empty file beside `path`, named "<path>.tmp<pid>-<n>", made with
-// O_EXCL so that no other writer shares it and with the permissions a new
-// file gets. Empty, with the reason in `err`, when none can be made.
-QString MakeTemporaryFileBeside(const QString &path, int &err)
+// A new empty file beside `target`, named "<file name>.tmp<pid>-<n>", made
+// with O_EXCL so that no other writer shares it and with the permissions a
+// new file gets; a stopped tool removes it (`live`). Empty, with the reason
+// in `err`, when none can be made.
+QString MakeTemporaryFileBeside(const std::string &target, model::LiveTemporaryFile &live, int &err)
 {
     static std::atomic<unsigned> counter{0};
-    const QByteArray base = QFile::encodeName(path) + ".tmp" + QByteArray::number(qint64(::getpid())) + '-';
+    const std::string pid = std::to_string(qint64(::getpid())) + '-';
     err = EEXIST;
     for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
-        const QByteArray name = base + QByteArray::number(counter++);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const std::string name =
+            model::TemporaryNameBeside(target, "", ".tmp", pid + std::to_string(counter++));
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
+            live = model::LiveTemporaryFile(name);
             err = 0;
-            return QFile::decodeName(name);
+            return QFile::decodeName(QByteArray::fromStdString(name));
         }
         err = errno;
     }
     return {};
 }
 
-// True when the file ends with the end-of-file mark of a PDF ("%%EOF" and
-// perhaps a line break).
+// Why the PDF writer stopped: it reports a failed page or end but not the
+// system's reason, which writing on at the end of its file gives again (a
+// full disk; more than the last block of the file can hold). Empty when
+// that write goes through. The file is dropped afterwards.
+std::string WriteFailureOf(const QString &temporary)
+{
+    const int fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    static const char probe[65536] = {};
+    std::size_t written = 0;
+    int err = 0;
+    while (written < sizeof probe && err == 0) {
+        const ssize_t n = ::write(fd, probe + written, sizeof probe - written);
+        if (n > 0)
+            written += std::size_t(n);
+        else if (n < 0 && errno != EINTR)
+            err = errno;
+        else if (n == 0)
+            err = EIO;
+    }
+    ::close(fd);
+    return err == 0 ? std::string() : platform::WriteErrorText(err);
+}
+
+// True when the file ends as the PDF writer ends a whole file: with the
+// end-of-file mark "%%EOF" and a line break, the last byte it writes.
 bool EndsAsAPdf(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() < 16 || !file.seek(file.size() - 16))
         return false;
-    return file.read(16).trimmed().endsWith("%%EOF");
+    return file.read(16).endsWith("%%EOF\n");
 }
 
 // Puts the finished temporary file in the place of `path`, on the disk
 // first and with the permissions of the file it replaces. 0, or the errno.
-int ReplaceWithTemporaryFile(const QString &temporary, const QString &path)
+int ReplaceWithTemporaryFile(const QString &temporary, const std::string &to)
 {
     const QByteArray from = QFile::encodeName(temporary);
-    const QByteArray to = QFile::encodeName(path);
     const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;
     struct stat st
     {
     };
-    if (::stat(to.constData(), &st) == 0)
+    if (::stat(to.c_str(), &st) == 0)
         (void)::fchmod(fd, st.st_mode & 07777);
     const int synced = ::fsync(fd);
     const int err = errno;
     ::close(fd);
     if (synced != 0)
         return err;
-    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+    return ::rename(from.constData(), to.c_str()) == 0 ? 0 : errno;
 }
 
 std::unique_ptr<QPrinter> &PrinterSlot()
@@ -176,7 +205,14 @@ bool QPrinterJob::Begin(float canvasWidth, float canvasHeight)
     error_.clear();
     if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty()) {
         int err = 0;
-        temporaryFile_ = MakeTemporaryFileBeside(printer_.outputFileName(), err);
+        // A link is printed through: its file gets the new document.
+        if (!model::ResolveWriteTarget(QFile::encodeName(printer_.outputFileName()).toStdString(),
+                                       targetFile_, err)) {
+            error_ =
+                "PDF 파일을 만들 수 없습니다: " + printer_.outputFileName().toStdString() + SystemError(err);
+            return false;
+        }
+        temporaryFile_ = MakeTemporaryFileBeside(targetFile_, live_, err);
         if (temporaryFile_.isEmpty()) {
             error_ =
                 "PDF 파일을 만들 수 없습니다: " + printer_.outputFileName().toStdString() + SystemError(err);
@@ -235,7 +271,10 @@ bool QPrinterJob::NewPage()
     if (target_)
         static_cast<render::PainterTarget &>(*target_).Flush();
     if (!Printing().newPage() || Printing().printerState() == QPrinter::Error) {
-        error_ = "새 페이지를 시작할 수 없습니다";
+        const std::string why = temporaryFile_.isEmpty() ? std::string() : WriteFailureOf(temporaryFile_);
+        error_ = why.empty() ? "새 페이지를 시작할 수 없습니다"
+                             : "PDF 파일을 쓸 수 없습니다: " + printer_.outputFileName().toStdString() +
+                                   " (" + why + ")";
         return false;
     }
     return true;
@@ -249,7 +288,10 @@ bool QPrinterJob::End()
     const bool ended = painter->Painter().end();
     target_.reset();
     if (!ended || Printing().printerState() == QPrinter::Error) {
-        error_ = "인쇄 문서를 끝낼 수 없습니다";
+        const std::string why = temporaryFile_.isEmpty() ? std::string() : WriteFailureOf(temporaryFile_);
+        error_ = why.empty() ? "인쇄 문서를 끝낼 수 없습니다"
+                             : "PDF 파일을 쓸 수 없습니다: " + printer_.outputFileName().toStdString() +
+                                   " (" + why + ")";
         DropTemporaryFile();
         return false;
     }
@@ -258,11 +300,13 @@ bool QPrinterJob::End()
         // The PDF writer does not report a file it could not finish (a full
         // disk takes its last bytes): a whole PDF ends with its end mark.
         if (!EndsAsAPdf(temporaryFile_)) {
-            error_ = "PDF 파일을 끝까지 쓰지 못했습니다: " + chosen.toStdString();
+            const std::string why = WriteFailureOf(temporaryFile_);
+            error_ = "PDF 파일을 끝까지 쓰지 못했습니다: " + chosen.toStdString() +
+                     (why.empty() ? "" : " (" + why + ")");
             DropTemporaryFile();
             return false;
         }
-        if (const int err = ReplaceWithTemporaryFile(temporaryFile_, chosen); err != 0) {
+        if (const int err = ReplaceWithTemporaryFile(temporaryFile_, targetFile_); err != 0) {
             error_ = "PDF 파일을 바꿔 넣을 수 없습니다: " + chosen.toStdString() + SystemError(err);
             DropTemporaryFile();
             return false;
@@ -291,6 +335,7 @@ void QPrinterJob::DropTemporaryFile()
         QFile::remove(temporaryFile_);
         temporaryFile_.clear();
     }
+    live_.Forget();
     pdf_.reset();
 }
 

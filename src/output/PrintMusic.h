@@ -4,6 +4,7 @@
 // renderers on the printer in render mode 1, with the canvas' coordinate
 // scale, and a footer line at the foot of each page.
 
+#include "model/FileReplace.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 #include "output/OutputProgress.h"
@@ -68,7 +69,9 @@ private:
     std::unique_ptr<QPrinter> pdf_; // a PDF's own printer, writing temporaryFile_
     std::unique_ptr<render::RenderTarget> target_;
     std::string error_;
-    QString temporaryFile_; // where a PDF is written until it is whole
+    QString temporaryFile_;  // where a PDF is written until it is whole
+    std::string targetFile_; // the file it then replaces (a link's own file)
+    model::LiveTemporaryFile live_;
 };
 
 // The printer the print command prints to: the system's default printer

@@ -9,7 +9,6 @@ class QByteArray;
 class QFileDevice;
 class QImage;
 class QIODevice;
-class QSaveFile;
 
 namespace tavrino::platform {
 
@@ -30,10 +29,12 @@ bool SaveBytesAsFile(const QByteArray &bytes, const QString &path, QString *erro
 
 // SaveBytesAsFile in two steps, so that files written at once on several
 // threads can be put in place in an order of their own: Write puts the bytes
-// in a temporary file beside `path` and flushes them to the disk (the slow
-// part), Commit renames that file into `path`. Until then a file of that
-// name stays as it was; a staged file dropped uncommitted leaves nothing
-// behind. Write and Commit may run on different threads, one at a time.
+// in a temporary file beside `path` (beside the file it links to, when it
+// is a symbolic link) and flushes them to the disk (the slow part), Commit
+// renames that file into place, with the permissions of the file it
+// replaces. Until then a file of that name stays as it was; a staged file
+// dropped uncommitted leaves nothing behind. Write and Commit may run on
+// different threads, one at a time.
 class StagedFile
 {
 public:
@@ -48,7 +49,8 @@ public:
     bool Commit(QString *error = nullptr);
 
 private:
-    std::unique_ptr<QSaveFile> file_;
+    struct Staged;
+    std::unique_ptr<Staged> staged_;
 };
 
 // Writes an image as a JPEG at the given quality into `device`, open for

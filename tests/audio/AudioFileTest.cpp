@@ -2,7 +2,9 @@
 
 #include "AudioFixtures.h"
 #include "audio/WaveFiles.h"
+#include "common/LinkedFile.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace tavrino::audio;
@@ -171,4 +173,58 @@ TEST(AudioFile, AFileWrittenOverKeepsItsMode)
     w.SetPcmFormat(8000, 1);
     ASSERT_TRUE(Copy(w, dir / "in.wav", dir / "new.wav"));
     EXPECT_NE(fs::status(dir / "new.wav").permissions() & fs::perms::owner_read, fs::perms::none);
+}
+
+// Every audio output written through a symbolic link reaches the file the
+// link leads to, keeping its permissions; a link to a missing file makes it.
+TEST(AudioFile, OutputsAreWrittenThroughSymbolicLinks)
+{
+    namespace test = tavrino::test;
+    const fs::path input = audiotest::FreshDir("link-input") / "in.wav";
+    audiotest::WriteSine(input, 8000, 1);
+    for (const char *name : {"song.wav", "song.mp3", "song.ogg"})
+        for (const test::LinkKind kind : test::kLinkKinds) {
+            SCOPED_TRACE(std::string(name) + " " + test::LinkKindName(kind));
+            const test::LinkedFile f = test::MakeLinkedFile(audiotest::FreshDir("link"), name, kind);
+            AudioFile w;
+            w.SetPcmFormat(8000, 1);
+            ASSERT_TRUE(Copy(w, input, f.Link)) << w.LastReason;
+            EXPECT_TRUE(test::LinksKeptAndNothingLeft(f, kind));
+            AudioFile r;
+            r.OpenRead(f.Target.string());
+            EXPECT_GE(r.FileStatus(), 0) << r.LastReason;
+            if (kind != test::LinkKind::Dangling) {
+                EXPECT_EQ(fs::status(f.Target).permissions(), test::kLinkedFilePerms);
+            }
+        }
+    // The wave editor's save.
+    const test::LinkedFile f =
+        test::MakeLinkedFile(audiotest::FreshDir("link"), "take.wav", test::LinkKind::Chain);
+    WaveData d;
+    d.Rate = 8000;
+    d.Channels = 1;
+    d.Samples.assign(800, 100);
+    std::string error;
+    ASSERT_TRUE(SaveWave(f.Link.string(), d, error)) << error;
+    EXPECT_TRUE(test::LinksKeptAndNothingLeft(f, test::LinkKind::Chain));
+    EXPECT_GT(fs::file_size(f.Target), 1600u);
+}
+
+// Output names as long as the file system allows are written: the hidden
+// temporary file's name is shortened to fit beside them.
+TEST(AudioFile, OutputsOfTheLongestFileNameAreWritten)
+{
+    const fs::path dir = audiotest::FreshDir("long-name");
+    const fs::path input = audiotest::FreshDir("long-name-input") / "in.wav";
+    audiotest::WriteSine(input, 8000, 1);
+    for (const char *ext : {".wav", ".mp3"}) {
+        const std::string name = std::string(255 - std::strlen(ext), 'w') + ext;
+        SCOPED_TRACE(ext);
+        AudioFile w;
+        w.SetPcmFormat(8000, 1);
+        ASSERT_TRUE(Copy(w, input, dir / name)) << w.LastReason;
+        ASSERT_TRUE(Copy(w, input, dir / name)) << w.LastReason; // over the old one
+        EXPECT_EQ(tavrino::test::NamesIn(dir), std::vector<std::string>{name});
+        fs::remove(dir / name);
+    }
 }

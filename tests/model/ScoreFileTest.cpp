@@ -1,9 +1,12 @@
 #include "model/ScoreFile.h"
 
 #include "ScoreFileTestUtil.h"
+#include "common/LinkedFile.h"
+#include "model/FileReplace.h"
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,12 +15,14 @@
 #include <limits>
 #include <numeric>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 using namespace tavrino::model;
 using namespace scorefile_test;
+namespace test = tavrino::test;
 
 namespace {
 
@@ -911,6 +916,120 @@ TEST(ScoreFileDisk, ASaveRemovesTemporaryFilesThatKilledSavesOfTheSameScoreLeft)
     EXPECT_TRUE(std::filesystem::is_directory(dir / ("score.tavr.tmp" + gone + "-5")));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / ("score.tavr.tmp" + gone + "-6")));
     EXPECT_EQ(ReadBytes(dir / "score.tavr"), ReadBytes(DataPath("scorefile/worked.tavr")));
+}
+
+// A save through a symbolic link reaches the file it leads to: the link
+// stays, the file gets the score and keeps its permissions, and a link
+// whose file is missing makes the file.
+TEST(ScoreFileDisk, ASaveThroughASymbolicLinkWritesTheLinkedFile)
+{
+    namespace fs = std::filesystem;
+    const Bytes worked = ReadBytes(DataPath("scorefile/worked.tavr"));
+    for (const test::LinkKind kind : test::kLinkKinds) {
+        SCOPED_TRACE(test::LinkKindName(kind));
+        const test::LinkedFile f = test::MakeLinkedFile(OutputDir("link"), "song.tavr", kind);
+        ASSERT_TRUE(WriteScoreFile(WorkedScore(), f.Link.string()).Ok());
+        EXPECT_TRUE(test::LinksKeptAndNothingLeft(f, kind));
+        EXPECT_EQ(ReadBytes(f.Target), worked);
+        if (kind != test::LinkKind::Dangling) {
+            EXPECT_EQ(fs::status(f.Target).permissions(), test::kLinkedFilePerms);
+        }
+    }
+    // A loop of links is refused and changes nothing.
+    const auto dir = OutputDir("link-loop");
+    fs::create_symlink("b.tavr", dir / "a.tavr");
+    fs::create_symlink("a.tavr", dir / "b.tavr");
+    EXPECT_FALSE(WriteScoreFile(WorkedScore(), (dir / "a.tavr").string()).Ok());
+    EXPECT_EQ(test::NamesIn(dir), (std::vector<std::string>{"a.tavr", "b.tavr"}));
+    EXPECT_TRUE(fs::is_symlink(dir / "a.tavr"));
+}
+
+// The longest names the file system takes (255 bytes, also in Korean) save:
+// the temporary file's name is shortened to fit beside them.
+TEST(ScoreFileDisk, AFileNameOfTheLongestLengthSaves)
+{
+    const auto dir = OutputDir("long-name");
+    std::string korean;
+    while (korean.size() + 3 <= 250)
+        korean += "곡";
+    for (const std::string &name :
+         {std::string(250, 'a') + ".tavr", korean + std::string(255 - korean.size() - 5, 'b') + ".tavr"}) {
+        SCOPED_TRACE(name.size());
+        ASSERT_LE(name.size(), 255u);
+        const std::string path = (dir / name).string();
+        const ScoreFileResult r = WriteScoreFile(WorkedScore(), path);
+        ASSERT_TRUE(r.Ok()) << r.Message;
+        ASSERT_TRUE(WriteScoreFile(WorkedScore(), path).Ok()); // over the old one
+        EXPECT_EQ(ReadBytes(path), ReadBytes(DataPath("scorefile/worked.tavr")));
+        std::filesystem::remove(path);
+        EXPECT_TRUE(test::NamesIn(dir).empty());
+    }
+}
+
+// The temporary names of every writer stay within a file name's limit, in
+// the target's folder, and shortened names keep whole UTF-8 characters.
+TEST(FileReplace, TemporaryNamesFitBesideTheTarget)
+{
+    struct Case
+    {
+        std::string name;
+        std::string prefix, mark;
+    };
+    std::string korean;
+    while (korean.size() < 253)
+        korean += "악";
+    const Case cases[] = {{"song.tavr", "", ".tmp"},
+                          {std::string(255, 'x'), "", ".tmp"},
+                          {std::string(251, 'y') + ".wav", ".", ".part"},
+                          {korean, "", ".tmp"}};
+    for (const Case &c : cases) {
+        const std::string tmp =
+            TemporaryNameBeside("/folder/" + c.name, c.prefix, c.mark, "4194303-4294967295");
+        const std::filesystem::path p(tmp);
+        EXPECT_EQ(p.parent_path(), "/folder");
+        const std::string file = p.filename().string();
+        EXPECT_LE(file.size(), 255u);
+        EXPECT_EQ(file.rfind(c.prefix, 0), 0u);
+        const std::string stem = TemporaryStem(c.name, c.prefix, c.mark);
+        EXPECT_EQ(file, c.prefix + stem + c.mark + "4194303-4294967295");
+        EXPECT_EQ(c.name.rfind(stem, 0), 0u); // the name's beginning
+        if (c.name == korean) {
+            EXPECT_EQ(stem.size() % 3, 0u) << "cut inside a character";
+        }
+        if (c.name == "song.tavr") {
+            EXPECT_EQ(stem, c.name);
+        }
+    }
+}
+
+// A tool stopped by SIGINT or SIGTERM removes the temporary files being
+// written and ends as the signal ends it; other files stay.
+TEST(FileReplace, AStoppedProcessRemovesItsLiveTemporaryFiles)
+{
+    const auto dir = OutputDir("stop");
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        const auto live = dir / "song.tavr.tmp1-1";
+        const auto done = dir / "song.tavr.tmp1-2";
+        const auto other = dir / "song.tavr";
+        for (const auto &p : {live, done, other})
+            std::ofstream(p) << "x";
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RemoveTemporaryFilesOnStop();
+            LiveTemporaryFile kept(live.string());
+            LiveTemporaryFile forgotten(done.string());
+            forgotten.Forget();
+            ::raise(sig);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_EQ(test::NamesIn(dir), (std::vector<std::string>{"song.tavr", "song.tavr.tmp1-2"}));
+        std::filesystem::remove(done);
+    }
 }
 
 TEST(ScoreFileDisk, ReadingAMissingOrDamagedFileLeavesTheScoreAsItWas)

@@ -1,5 +1,6 @@
 #include "output/ImageExport.h"
 
+#include "common/LinkedFile.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "output/OutputFixtures.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sched.h>
 
@@ -465,8 +467,8 @@ TEST(ImageExport, AFailedPageLeavesNoFileOfALaterPage)
     EXPECT_EQ(r.Result, output::OutputResult::Failed);
     ASSERT_TRUE(r.Message);
     EXPECT_NE(r.Message->Text.find("s003.jpg"), std::string::npos) << r.Message->Text;
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"s001.jpg", "s002.jpg"}));
-    EXPECT_EQ(QImageReader(folder + QStringLiteral("/s002.jpg")).format(), QByteArray("jpeg"));
+    // Nor of an earlier one: the pages go in place only when all are written.
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
     // Progress names pages in order from 1, at least up to the failed one.
     ASSERT_GE(e.progress.log.size(), 5u);
@@ -508,6 +510,48 @@ TEST(ImageExport, FailedWriteStopsPutsBackAndReports)
 
 // A page picture the disk will not take: the message gives the system's
 // reason, never the encoder's "Unknown error", and no file is left.
+// A page that fails half-way leaves every page of the last export as it
+// was, earlier ones too, and no temporary file: old and new pages never mix.
+TEST(ImageExport, AFailedPageLeavesEveryOldPageAsItWas)
+{
+    const QString folder = FreshFolder("export-mix");
+    Touch(folder + QStringLiteral("/s001.jpg"), "old 1");
+    QDir().mkpath(folder + QStringLiteral("/s002.jpg")); // cannot be replaced
+    Touch(folder + QStringLiteral("/s003.jpg"), "old 3");
+    Export e(3, (folder + QStringLiteral("/s.jpg")).toStdString());
+    e.replace = true;
+    EXPECT_EQ(e.Run().Result, output::OutputResult::Failed);
+    EXPECT_EQ(Contents(folder + QStringLiteral("/s001.jpg")), QByteArray("old 1"));
+    EXPECT_EQ(Contents(folder + QStringLiteral("/s003.jpg")), QByteArray("old 3"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"s001.jpg", "s002.jpg", "s003.jpg"}));
+
+    // With every page writable, all three are replaced.
+    QDir(folder + QStringLiteral("/s002.jpg")).removeRecursively();
+    Touch(folder + QStringLiteral("/s002.jpg"), "old 2");
+    EXPECT_EQ(e.Run().Result, output::OutputResult::Done);
+    for (const char *name : {"/s001.jpg", "/s002.jpg", "/s003.jpg"})
+        EXPECT_EQ(QImageReader(folder + QString::fromUtf8(name)).format(), QByteArray("jpeg")) << name;
+}
+
+// Pages saved through symbolic links reach the files the links lead to.
+TEST(ImageExport, PagesAreWrittenThroughSymbolicLinks)
+{
+    for (const test::LinkKind kind : test::kLinkKinds) {
+        SCOPED_TRACE(test::LinkKindName(kind));
+        const std::filesystem::path dir = TAVRINO_TEST_OUTPUT "/export-link";
+        const test::LinkedFile f = test::MakeLinkedFile(dir, "s001.jpg", kind);
+        Export e(1, (dir / "s.jpg").string());
+        e.replace = true;
+        EXPECT_EQ(e.Run().Result, output::OutputResult::Done);
+        EXPECT_TRUE(test::LinksKeptAndNothingLeft(f, kind));
+        EXPECT_EQ(QImageReader(QString::fromStdString(f.Target.string())).format(), QByteArray("jpeg"));
+        if (kind != test::LinkKind::Dangling) {
+            EXPECT_EQ(std::filesystem::status(f.Target).permissions(), test::kLinkedFilePerms);
+        }
+    }
+}
+
 TEST(ImageExport, AWriteTheDiskRefusesIsReportedWithItsReason)
 {
     const QString folder = FreshFolder("export-no-room");

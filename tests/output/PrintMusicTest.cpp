@@ -1,14 +1,17 @@
 #include "output/PrintMusic.h"
 
+#include "common/LinkedFile.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "output/OutputFixtures.h"
 #include "platform/MessageBox.h"
+#include "platform/WriteErrors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace tavrino;
@@ -288,10 +291,14 @@ TEST(PrintMusic, AFailedPdfPrintLeavesTheOldFileAsItWas)
         r = output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter);
     }
     EXPECT_EQ(r.Result, output::OutputResult::Failed);
+    // The message gives the system's reason, as the other writers do.
+    ASSERT_TRUE(r.Message);
+    EXPECT_NE(r.Message->Text.find(platform::WriteErrorText(EFBIG)), std::string::npos) << r.Message->Text;
+    EXPECT_EQ(r.Message->Text.find("새 페이지를 시작할 수 없습니다"), std::string::npos) << r.Message->Text;
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), before);
     old.close();
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("old.pdf")});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.pdf")});
     EXPECT_EQ(pdf.outputFileName(), path);
 
     // With room again the same printer replaces the file.
@@ -307,4 +314,53 @@ TEST(PrintMusic, AFailedPdfPrintLeavesTheOldFileAsItWas)
     EXPECT_TRUE(after.startsWith("%PDF"));
     EXPECT_NE(after, before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("old.pdf")});
+}
+
+// A PDF printed through a symbolic link reaches the file the link leads to,
+// with its permissions; a link to a missing file makes it.
+TEST(PrintMusic, APdfIsPrintedThroughASymbolicLink)
+{
+    flowtest::FlowScore fs = PagesScore(1);
+    PrinterScope printer(true, fs.view);
+    render::PageSymbolsWindow window;
+    RecordingProgress progress;
+    for (const test::LinkKind kind : test::kLinkKinds) {
+        SCOPED_TRACE(test::LinkKindName(kind));
+        const test::LinkedFile f = test::MakeLinkedFile(TAVRINO_TEST_OUTPUT "/print-link", "song.pdf", kind);
+        std::unique_ptr<QPrinter> pdf = output::MakePdfPrinter(QString::fromStdString(f.Link.string()));
+        {
+            output::QPrinterJob job(*pdf);
+            ASSERT_EQ(output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter).Result,
+                      output::OutputResult::Done);
+        }
+        EXPECT_TRUE(test::LinksKeptAndNothingLeft(f, kind));
+        QFile target(QString::fromStdString(f.Target.string()));
+        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(target.readAll().startsWith("%PDF"));
+        if (kind != test::LinkKind::Dangling) {
+            EXPECT_EQ(std::filesystem::status(f.Target).permissions(), test::kLinkedFilePerms);
+        }
+    }
+}
+
+// A PDF whose name is as long as the file system allows is printed: the
+// temporary file's name is shortened to fit beside it.
+TEST(PrintMusic, APdfOfTheLongestFileNameIsPrinted)
+{
+    flowtest::FlowScore fs = PagesScore(1);
+    PrinterScope printer(true, fs.view);
+    render::PageSymbolsWindow window;
+    RecordingProgress progress;
+    const QString folder = QStringLiteral(TAVRINO_TEST_OUTPUT "/print-long-name");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString name = QString(251, QLatin1Char('p')) + QStringLiteral(".pdf");
+    std::unique_ptr<QPrinter> pdf = output::MakePdfPrinter(folder + QLatin1Char('/') + name);
+    output::OutputReport r;
+    {
+        output::QPrinterJob job(*pdf);
+        r = output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter);
+    }
+    EXPECT_EQ(r.Result, output::OutputResult::Done) << (r.Message ? r.Message->Text : std::string());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }

@@ -1,7 +1,7 @@
-"""scoretool convert and midi onto a full disk. The tool runs with a limit on
+"""scoretool convert, midi, print and resave onto a full disk. The tool runs with a limit on
 the size of any file it writes (RLIMIT_FSIZE, its signal ignored), so a
 write past the limit fails as on a full disk. Every output the conversion
-window writes and the MIDI export, each with no room at all, room for half
+window writes, the MIDI export, the PDF print and the score save, each with no room at all, room for half
 of it and room for all but its last byte: exit status 1 with the system's
 reason, the old file byte for byte and no temporary file left.
 
@@ -69,6 +69,10 @@ def main():
         check(outdir, [tool, "convert", source, out, *options], out, problems)
     out = os.path.join(outdir, "out.mid")
     check(outdir, [tool, "midi", score, out], out, problems)
+    out = os.path.join(outdir, "out.pdf")
+    check(outdir, [tool, "print", score, out], out, problems)
+    out = os.path.join(outdir, "out.tavr")
+    check(outdir, [tool, "resave", score, out], out, problems)
     for p in problems:
         print(p)
     return 1 if problems else 0

@@ -3,6 +3,7 @@
 
 #include "ScoreTool.h"
 
+#include "model/FileReplace.h"
 #include "model/ScoreFile.h"
 
 #include <algorithm>
@@ -66,6 +67,8 @@ int main(int argc, char **argv)
         PrintHelp(std::cerr);
         return kExitUsage;
     }
+    // A write stopped half-way leaves no temporary file behind.
+    tavrino::model::RemoveTemporaryFilesOnStop();
     const std::string_view name = argv[1];
     if (name == "help" || name == "--help" || name == "-h") {
         PrintHelp(std::cout);

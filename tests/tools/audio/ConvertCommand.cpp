@@ -7,6 +7,7 @@
 #include "AudioCommandCommon.h"
 #include "audio/ConvertJob.h"
 #include "audio/ConvertOptions.h"
+#include "model/FileReplace.h"
 
 #include <algorithm>
 #include <charconv>
@@ -368,5 +369,7 @@ int RunConvert(const scoretool::Args &args)
 
 extern "C" __attribute__((visibility("default"))) int ScoretoolConvert(int argc, const char *const *argv)
 {
+    // This module holds writers of its own (see scoretool's main).
+    tavrino::model::RemoveTemporaryFilesOnStop();
     return RunConvert(scoretool::Args(argv, argv + argc));
 }

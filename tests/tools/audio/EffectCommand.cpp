@@ -4,6 +4,7 @@
 
 #include "AudioCommandCommon.h"
 #include "audio/WavePlayer.h"
+#include "model/FileReplace.h"
 
 #include <cctype>
 #include <cmath>
@@ -94,5 +95,7 @@ int RunEffect(const scoretool::Args &args)
 
 extern "C" __attribute__((visibility("default"))) int ScoretoolEffect(int argc, const char *const *argv)
 {
+    // This module holds writers of its own (see scoretool's main).
+    tavrino::model::RemoveTemporaryFilesOnStop();
     return RunEffect(scoretool::Args(argv, argv + argc));
 }

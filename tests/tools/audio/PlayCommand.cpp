@@ -5,6 +5,7 @@
 
 #include "AudioCommandCommon.h"
 #include "audio/AudioFile.h"
+#include "model/FileReplace.h"
 #include "model/ScoreView.h"
 #include "model/SymbolTable.h"
 #include "platform/FluidSynthMidiOut.h"
@@ -127,5 +128,7 @@ int RunPlay(const scoretool::Args &args)
 
 extern "C" __attribute__((visibility("default"))) int ScoretoolPlay(int argc, const char *const *argv)
 {
+    // This module holds writers of its own (see scoretool's main).
+    tavrino::model::RemoveTemporaryFilesOnStop();
     return RunPlay(scoretool::Args(argv, argv + argc));
 }

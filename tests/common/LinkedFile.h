@@ -1,0 +1,86 @@
+#pragma once
+
+// A file reached through symbolic links, for the writers' tests: a save to
+// the link must reach the file it leads to, leave the links as they were
+// and keep the file's permissions.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace tavrino::test {
+
+enum class LinkKind {
+    Relative, // name -> real/name
+    Chain,    // name -> <dir>/hop (absolute), hop -> real/name (relative)
+    Dangling, // name -> real/name, which does not exist yet
+};
+
+inline constexpr LinkKind kLinkKinds[] = {LinkKind::Relative, LinkKind::Chain, LinkKind::Dangling};
+
+inline const char *LinkKindName(LinkKind kind)
+{
+    return kind == LinkKind::Relative ? "relative" : kind == LinkKind::Chain ? "chain" : "dangling";
+}
+
+inline constexpr std::filesystem::perms kLinkedFilePerms = std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_write |
+                                                           std::filesystem::perms::group_read;
+
+struct LinkedFile
+{
+    std::filesystem::path Link;   // what the writer is given
+    std::filesystem::path Target; // the file it must write
+    std::string Old;              // the target's content before ("" when dangling)
+};
+
+// Makes `dir` afresh with the link `name` of the given kind; an existing
+// target holds `old` with the permissions kLinkedFilePerms (rw-r-----).
+inline LinkedFile MakeLinkedFile(const std::filesystem::path &dir, const std::string &name, LinkKind kind,
+                                 const std::string &old = "old content\n")
+{
+    namespace fs = std::filesystem;
+    fs::remove_all(dir);
+    fs::create_directories(dir / "real");
+    LinkedFile f{dir / name, dir / "real" / name, kind == LinkKind::Dangling ? std::string() : old};
+    if (kind != LinkKind::Dangling) {
+        std::ofstream(f.Target, std::ios::binary) << old;
+        fs::permissions(f.Target, kLinkedFilePerms);
+    }
+    if (kind == LinkKind::Chain) {
+        fs::create_symlink(fs::path("real") / name, dir / "hop");
+        fs::create_symlink(fs::absolute(dir / "hop"), f.Link);
+    } else {
+        fs::create_symlink(fs::path("real") / name, f.Link);
+    }
+    return f;
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> NamesIn(const std::filesystem::path &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The links are as MakeLinkedFile left them and no temporary file is left
+// in either folder.
+inline bool LinksKeptAndNothingLeft(const LinkedFile &f, LinkKind kind)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = f.Link.parent_path();
+    const std::string name = f.Link.filename().string();
+    std::vector<std::string> top = {name, "real"};
+    if (kind == LinkKind::Chain)
+        top.push_back("hop");
+    std::sort(top.begin(), top.end());
+    const bool linked = fs::is_symlink(f.Link) && (kind != LinkKind::Chain || fs::is_symlink(dir / "hop"));
+    return linked && NamesIn(dir) == top && NamesIn(dir / "real") == std::vector<std::string>{name};
+}
+
+} // namespace tavrino::test
