@@ -271,6 +271,8 @@ public:
     // ---- The window's other features the operations start.
     void OpenVelocityEditor() override;
     void ShowKeyChangeHint() override;
+    // The hint goes once the key-change tool is no longer chosen.
+    void HideKeyChangeHint();
     void InsertScanNotes() override;
 
     // ---- Controls.

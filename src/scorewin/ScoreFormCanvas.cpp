@@ -461,6 +461,8 @@ void ScoreForm::bgPic_MouseMove(int button, int /*shift*/, float x, float y)
         edit::TrackMeasureBoundary(Score(), View(), doc_.Drag(), tool, button, x, y, doc_.CanvasPointer());
         ApplyCanvasPointer();
 
+        if (tool != model::SymTranspose)
+            HideKeyChangeHint();
         // The input cursor blinks unless a tool of its own marker is chosen.
         const bool ownMarker = tool == model::SymTextTool || tool == model::SymRepeatTool ||
                                tool == model::SymClefTreble || tool == model::SymClefBass;

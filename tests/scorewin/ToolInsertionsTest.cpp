@@ -377,6 +377,30 @@ TEST_F(ToolInsertionsTest, ClefTakesWhatBelongsToTheNotesItMovesAlong)
     EXPECT_FLOAT_EQ(now[first + 2].X2, graphics[2].X2);
 }
 
+// The key-change hint asks for the measure to start from: it goes once the
+// change is placed, or at the first pointer move once another tool is chosen.
+TEST_F(ToolInsertionsTest, KeyChangeHintGoesWhenThePlacementEnds)
+{
+    auto &palette = tavrino::shell::ThePaletteState();
+    shell::TheChosenToolValues().KeyChangeKey = 2;
+    const auto hint = [this] { return form->findChild<QLabel *>(QStringLiteral("조옮김Label")); };
+    const edit::ToolClick click = Click(model::SymTranspose, 1.0f, 60, 0, 2, 1);
+
+    palette.CurrentInputSymbol = model::SymTranspose;
+    form->ShowKeyChangeHint();
+    ASSERT_NE(hint(), nullptr);
+    form->bgPic_MouseMove(0, 0, click.X, click.Y);
+    EXPECT_FALSE(hint()->isHidden()) << "the key tool is still chosen";
+    ASSERT_TRUE(shell::InsertClefRepeatOrKey(*form, click));
+    EXPECT_TRUE(hint()->isHidden());
+
+    palette.CurrentInputSymbol = model::SymTranspose;
+    form->ShowKeyChangeHint();
+    palette.CurrentInputSymbol = model::SymNoteQuarter;
+    form->bgPic_MouseMove(0, 0, click.X, click.Y);
+    EXPECT_TRUE(hint()->isHidden());
+}
+
 TEST_F(ToolInsertionsTest, PaletteOperationsChooseTheirTools)
 {
     auto &palette = tavrino::shell::ThePaletteState();
