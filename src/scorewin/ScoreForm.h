@@ -127,6 +127,7 @@ public:
 
     // ---- The main window's interface.
     bool OpenFile(int16_t &index) override;
+    QString ScoreFilePath() const override;
     void SetStaffInformation(const model::ScoreInfoHandOver &setup) override;
     // Runs a registered operation. False when none has that name; an error
     // of the operation itself reaches the caller.
