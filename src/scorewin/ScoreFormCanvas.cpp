@@ -120,6 +120,8 @@ void ScoreForm::SetUpCanvasEditing()
 
 void ScoreForm::Timer1_Timer()
 {
+    // A tool chosen on another palette tells the canvas nothing.
+    DropKeyPreview(false);
     bgPic_->BlinkStaffPos();
 }
 
@@ -141,6 +143,8 @@ bool ScoreForm::CanvasMouseEvent(QEvent *event)
     }
     if (t != QEvent::MouseMove)
         pointerHeldAt_.reset();
+    // The user's pointer took over: the keys' ghost at the cursor goes.
+    DropKeyPreview(false);
     if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
         // The flag only swallows a release that comes without a press on the
         // canvas (the one left over from a file dialog); the user's own
