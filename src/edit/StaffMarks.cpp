@@ -18,6 +18,7 @@ namespace tavrino::edit {
 namespace {
 
 constexpr float kClefOffset = 0.25f;
+constexpr float kClefRoom = 1.0f; // the two half-column steps of ShiftNotesRight
 constexpr int16_t kFirstEndingOption = 2;
 constexpr uint8_t kFirstEndingMark = 12;
 constexpr int16_t kInnerEndingSpan = 100;
@@ -65,12 +66,53 @@ int KeyHeaderRoom(const model::Score &score, int16_t measure, int key)
     return std::max(0, layout::HeaderWidthForKey(key) - made);
 }
 
+constexpr int16_t kPageText = -1; // a title text stands on the page, not in a measure
+
+// What belongs to notes that moved `columns` right goes with them: the
+// symbols (dynamics, marks, chord symbols) and measure texts of `staff` (0:
+// every staff) in `measure` at or right of column `from`, and the graphic
+// anchors that lie there. Anchors are canvas units from their measure's
+// start, so they move by the columns times XUnit; an anchor in another
+// measure keeps its place.
+void ShiftWhatBelongsToNotes(model::Score &score, const model::ScoreView &view, int16_t staff,
+                             int16_t measure, float from, float columns)
+{
+    const auto onStaff = [staff](int16_t s) { return staff == 0 || s == staff; };
+    for (model::ScoreElement &e : score.ScoreData) {
+        if (e.Measure != measure || !onStaff(e.Staff))
+            continue;
+        float *x = nullptr;
+        if (e.Kind == model::kKindSymbol) {
+            if (model::ScoreSymbol *s = model::ItemAt(score.SymbolData, e.SymbolIndex))
+                x = &s->X;
+        } else if (e.Kind == model::kKindText) {
+            if (model::ScoreText *t = model::ItemAt(score.StringData, e.TextIndex); t && t->Kind != kPageText)
+                x = &t->X;
+        }
+        if (x && *x >= from) {
+            *x += columns;
+            e.X = *x;
+        }
+    }
+    const float dx = columns * view.XUnit;
+    const float fromX = from * view.XUnit;
+    for (std::size_t i = 1; i < score.GraphicData.size(); ++i) {
+        model::ScoreGraphic &g = score.GraphicData[i];
+        if (g.Measure1 == measure && onStaff(g.Staff1) && g.X1 >= fromX)
+            g.X1 += dx;
+        if (g.Measure2 == measure && onStaff(g.Staff2) && g.X2 >= fromX)
+            g.X2 += dx;
+    }
+}
+
 // Moves the notes of every staff in the measure (the key changes at its
-// start excepted) `columns` right, and the measure's end with them.
-void ShiftMeasureContent(model::Score &score, int16_t measure, int columns)
+// start excepted) `columns` right, what belongs to them with them, and the
+// measure's end.
+void ShiftMeasureContent(model::Score &score, const model::ScoreView &view, int16_t measure, int columns)
 {
     if (columns <= 0)
         return;
+    ShiftWhatBelongsToNotes(score, view, 0, measure, 0.0f, float(columns));
     for (model::ScoreElement &e : score.ScoreData) {
         if (e.Measure != measure || e.Kind != model::kKindNote)
             continue;
@@ -99,6 +141,7 @@ EditResult InsertClef(model::Score &score, model::ScoreView &view, const ToolCli
     // Two half-column steps: the clef gets a whole column of its own.
     model::ShiftNotesRight(score, click.Staff, click.Measure, click.InsertX);
     model::ShiftNotesRight(score, click.Staff, click.Measure, click.InsertX);
+    ShiftWhatBelongsToNotes(score, view, click.Staff, click.Measure, click.InsertX, kClefRoom);
     result.Changed = true;
     if (AppendRecordElement(score, view, click, click.Tool, click.InsertX + kClefOffset, 0, addedNote) != 0)
         addedNote = false;
@@ -154,7 +197,7 @@ EditResult InsertKeyChange(model::Score &score, model::ScoreView &view, const To
     if (AppendRecordElement(score, view, click, model::SymTranspose, 0.0f, uint8_t(key), addedNote) == 0)
         return result;
     result.Changed = true;
-    ShiftMeasureContent(score, click.Measure, room);
+    ShiftMeasureContent(score, view, click.Measure, room);
 
     const uint8_t old = cell->KeySignature;
     int16_t partner = 0;

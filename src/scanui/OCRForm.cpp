@@ -124,6 +124,13 @@ void ScanInputToggle(MainWindowLink *main, QAbstractButton *button)
         OCRForm *form = OCRForm::Instance(main, true);
         if (!form)
             return;
+        if (button) {
+            // Closed (종료 or its close box), the window is gone: the next
+            // press brings up a new one, and the button says so.
+            QObject::disconnect(form, &QObject::destroyed, button, nullptr);
+            QObject::connect(form, &QObject::destroyed, button,
+                             [button] { button->setText(QStringLiteral("스캔 악보 보이기")); });
+        }
         if (form->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
             if (button)
                 button->setText(QStringLiteral("스캔 악보 숨기기"));

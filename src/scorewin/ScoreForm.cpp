@@ -580,7 +580,10 @@ void ScoreForm::DrawCurrentPage()
         render::PainterTarget target(image);
         render::RedrawScore(Score(), View(), target, symbolsWindow_);
     }
-    bgPic_->update();
+    // The ghosts were drawn over the page as it was: the page drawn again,
+    // they go (the pointer's comes back with its next move).
+    keyPreviewTool_.reset();
+    bgPic_->Refresh();
     ShowRenderMessages();
 }
 
@@ -615,6 +618,8 @@ void ScoreForm::SetGridline()
 void ScoreForm::FocusCanvas()
 {
     bgPic_->setFocus();
+    // The palettes give the keyboard back here after choosing a tool.
+    DropKeyPreview(false);
 }
 
 void ScoreForm::ShowInputCursor()
@@ -889,6 +894,8 @@ bool ScoreForm::eventFilter(QObject *watched, QEvent *event)
         FollowMainWindow(false);
         return false;
     }
+    if (watched == bgPic_ && event->type() == QEvent::Paint)
+        DropKeyPreview(false); // nothing shows a ghost that no longer holds
     if (watched == bgPic_ && CanvasMouseEvent(event))
         return true;
     if (watched == bgPic_ && CanvasKeyEvent(event))

@@ -93,6 +93,7 @@ public:
     void SetBand(const std::optional<QRectF> &band);
     const std::optional<QRectF> &Band() const { return band_; }
     void SetOverlay(QImage overlay);
+    bool HasOverlay() const { return !overlay_.isNull(); }
     // Erases what was drawn on the screen only and repaints from Image.
     void Refresh();
 
@@ -127,6 +128,7 @@ public:
 
     // ---- The main window's interface.
     bool OpenFile(int16_t &index) override;
+    QString ScoreFilePath() const override;
     void SetStaffInformation(const model::ScoreInfoHandOver &setup) override;
     // Runs a registered operation. False when none has that name; an error
     // of the operation itself reaches the caller.
@@ -271,6 +273,8 @@ public:
     // ---- The window's other features the operations start.
     void OpenVelocityEditor() override;
     void ShowKeyChangeHint() override;
+    // The hint goes once the key-change tool is no longer chosen.
+    void HideKeyChangeHint();
     void InsertScanNotes() override;
 
     // ---- Controls.
@@ -349,6 +353,15 @@ private:
     // Where the pointer stood when the keys took over the pointer tracking:
     // moves reported there are not the user's and are ignored.
     std::optional<QPoint> pointerHeldAt_;
+    // The tool whose ghost the arrow keys drew at the input cursor, while it
+    // is on the screen. It shows what the next Enter would enter, so it
+    // stays only while that tool is chosen, the canvas has the keyboard and
+    // the user's pointer has not taken over; a page drawn again drops it.
+    std::optional<int16_t> keyPreviewTool_;
+    bool KeyPreviewHolds() const;
+    // Drops the arrow keys' ghost; with `always` false only once it no
+    // longer holds.
+    void DropKeyPreview(bool always);
     // The widget that had the focus when the window went busy.
     QPointer<QWidget> focusBeforeBusy_;
     void SetUpCanvasEditing();

@@ -120,6 +120,8 @@ void ScoreForm::SetUpCanvasEditing()
 
 void ScoreForm::Timer1_Timer()
 {
+    // A tool chosen on another palette tells the canvas nothing.
+    DropKeyPreview(false);
     bgPic_->BlinkStaffPos();
 }
 
@@ -141,6 +143,8 @@ bool ScoreForm::CanvasMouseEvent(QEvent *event)
     }
     if (t != QEvent::MouseMove)
         pointerHeldAt_.reset();
+    // The user's pointer took over: the keys' ghost at the cursor goes.
+    DropKeyPreview(false);
     if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
         // The flag only swallows a release that comes without a press on the
         // canvas (the one left over from a file dialog); the user's own
@@ -461,6 +465,8 @@ void ScoreForm::bgPic_MouseMove(int button, int /*shift*/, float x, float y)
         edit::TrackMeasureBoundary(Score(), View(), doc_.Drag(), tool, button, x, y, doc_.CanvasPointer());
         ApplyCanvasPointer();
 
+        if (tool != model::SymTranspose)
+            HideKeyChangeHint();
         // The input cursor blinks unless a tool of its own marker is chosen.
         const bool ownMarker = tool == model::SymTextTool || tool == model::SymRepeatTool ||
                                tool == model::SymClefTreble || tool == model::SymClefBass;

@@ -92,7 +92,16 @@ bool ScoreForm::OpenFile(int16_t &index)
             return false;
         }
     }
+    // A score open already is not read a second time: two windows on one
+    // file would each save over the other's edits.
+    if (main_ && main_->ShowWindowOfFile(path))
+        return false;
     return LoadScoreFile(path);
+}
+
+QString ScoreForm::ScoreFilePath() const
+{
+    return doc_.HasFile() ? QString::fromStdString(Score().파일명) : QString();
 }
 
 bool ScoreForm::LoadScoreFile(const QString &path)

@@ -103,6 +103,7 @@ bool ScoreForm::CanvasKeyEvent(QEvent *event)
     if (t == QEvent::FocusOut) {
         // A key held while the focus leaves is released elsewhere.
         keyDownShift_.clear();
+        DropKeyPreview(true);
         return false;
     }
     if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
@@ -161,6 +162,7 @@ void ScoreForm::bgPic_KeyPress(int keyAscii)
     for (edit::KeyPalette r : {choice->Release1, choice->Release2})
         if (const auto p = PaletteOf(r); p && main_)
             main_->ReleasePalette(*p);
+    DropKeyPreview(false);
     switch (choice->Run) {
     case edit::KeyChoice::Command::AddMeasure:
         CallOperation(QStringLiteral("마디추가"), {});
@@ -232,6 +234,25 @@ void ScoreForm::MoveInputCursorByKey(int keyCode)
     pointerHeldAt_ = QCursor::pos();
     const edit::CursorCorner p = edit::CursorPoint(View());
     bgPic_MouseMove(0, 0, p.Left, p.Top);
+    const int16_t tool = ThePaletteState().CurrentInputSymbol;
+    if (tool >= 0 && bgPic_->HasOverlay())
+        keyPreviewTool_ = tool;
+    else
+        keyPreviewTool_.reset();
+}
+
+bool ScoreForm::KeyPreviewHolds() const
+{
+    return keyPreviewTool_ && *keyPreviewTool_ == ThePaletteState().CurrentInputSymbol && pointerHeldAt_ &&
+           bgPic_->hasFocus();
+}
+
+void ScoreForm::DropKeyPreview(bool always)
+{
+    if (!keyPreviewTool_ || (!always && KeyPreviewHolds()))
+        return;
+    keyPreviewTool_.reset();
+    bgPic_->Refresh();
 }
 
 void ops::KeyInput(ScoreDocument &doc, DocumentWindow &window)

@@ -166,6 +166,7 @@ void ops::ChooseArrow(DocumentWindow &window)
 void ScoreForm::ArrowPress()
 {
     ops::ChooseArrow(*this);
+    DropKeyPreview(false);
 }
 
 // ---------------------------------------------------------------- undo, copy, paste

@@ -24,6 +24,9 @@ public:
     // closes the window again.
     virtual bool OpenFile(int16_t &index) = 0;
 
+    // The file the window's score belongs to; empty for a score without one.
+    virtual QString ScoreFilePath() const = 0;
+
     // Builds the staves and information of a new score from the new-score
     // wizard's values.
     virtual void SetStaffInformation(const model::ScoreInfoHandOver &setup) = 0;

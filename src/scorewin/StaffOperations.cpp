@@ -161,6 +161,12 @@ void ScoreForm::ShowKeyChangeHint()
     }
 }
 
+void ScoreForm::HideKeyChangeHint()
+{
+    if (auto *label = findChild<QLabel *>(QStringLiteral("조옮김Label")); label && !label->isHidden())
+        label->hide();
+}
+
 void ScoreForm::SendMidi(uint32_t message)
 {
     if (main_)

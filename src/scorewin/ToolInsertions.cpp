@@ -164,6 +164,7 @@ bool InsertClefRepeatOrKey(ScoreForm &form, const edit::ToolClick &click)
         });
         if (!changed)
             return false;
+        form.HideKeyChangeHint();
     } else {
         return false;
     }

@@ -226,6 +226,7 @@ public:
     void ReturnCopyBuffers(model::InterScoreCopyBuffers &from) override;
     void ShowRecentFiles() override;
     QString ProgramFolderPath() const override;
+    bool ShowWindowOfFile(const QString &path) override;
     void TransferScanNotes() override;
     QWidget *Window() override { return this; }
 

@@ -12,7 +12,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace tavrino::shell {
 
@@ -152,6 +155,25 @@ void CadrelleMain::ShowRecentFiles()
 QString CadrelleMain::ProgramFolderPath() const
 {
     return ProgramFolder;
+}
+
+bool CadrelleMain::ShowWindowOfFile(const QString &path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    if (wanted.isEmpty())
+        return false;
+    for (QMdiSubWindow *sw : mdiArea_->subWindowList()) {
+        const auto *w = qobject_cast<ScoreWindow *>(sw->widget());
+        const QString held = w ? w->ScoreFilePath() : QString();
+        if (held.isEmpty() || QFileInfo(held).canonicalFilePath() != wanted)
+            continue;
+        if (sw->isMinimized())
+            sw->showNormal();
+        mdiArea_->setActiveSubWindow(sw);
+        sw->raise();
+        return true;
+    }
+    return false;
 }
 
 void CadrelleMain::TransferScanNotes()

@@ -74,6 +74,10 @@ public:
     // The folder of history.txt, the member file and the score library;
     // empty: the user's data folder.
     virtual QString ProgramFolderPath() const = 0;
+    // When a score window already holds the file at `path` (the same file by
+    // its canonical path, so a link and its target are one), brings that
+    // window forward and returns true.
+    virtual bool ShowWindowOfFile(const QString &path) = 0;
     // Hands the scan window's notes to the active score window.
     virtual void TransferScanNotes() = 0;
     // The main window as a widget: parent of the tool windows and the

@@ -53,6 +53,7 @@ public:
     void ReturnCopyBuffers(model::InterScoreCopyBuffers &from) override { copyBuffers = std::move(from); }
     void ShowRecentFiles() override { ++recentFilesShown; }
     QString ProgramFolderPath() const override { return programFolder; }
+    bool ShowWindowOfFile(const QString &) override { return false; }
     void TransferScanNotes() override { ++scanTransfers; }
     QWidget *Window() override { return nullptr; }
 

@@ -12,9 +12,12 @@
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -122,6 +125,34 @@ TEST_F(OCRFormTest, FirstPressShowsTheWindowItStartedMinimisedAndTheNextHidesIt)
     tavrino::shell::ScanInputToggle(&main);
     EXPECT_FALSE(f->windowState() & Qt::WindowMinimized);
     EXPECT_EQ(OCRForm::Instance(&main, false), f);
+}
+
+// Closed with 종료 the window is gone: the button no longer offers to hide
+// it, whether the button or the menu item made it, and its next press
+// brings up a new one.
+TEST_F(OCRFormTest, ScanButtonNoLongerOffersToHideAClosedWindow)
+{
+    QPushButton button;
+    for (const bool menuFirst : {false, true}) {
+        SCOPED_TRACE(menuFirst ? "made by the menu item" : "made by the button");
+        if (menuFirst) {
+            tavrino::shell::ScanInputToggle(&main);
+            tavrino::shell::ScanInputToggle(&main, &button); // minimised
+            tavrino::shell::ScanInputToggle(&main, &button); // shown again
+        } else {
+            tavrino::shell::ScanInputToggle(&main, &button);
+        }
+        QPointer<OCRForm> f = OCRForm::Instance(&main, false);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(button.text(), QStringLiteral("스캔 악보 숨기기"));
+        Control<QPushButton>(*f, "Command2")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(f.isNull());
+        EXPECT_EQ(button.text(), QStringLiteral("스캔 악보 보이기"));
+    }
+    tavrino::shell::ScanInputToggle(&main, &button);
+    ASSERT_NE(OCRForm::Instance(&main, false), nullptr);
+    EXPECT_EQ(button.text(), QStringLiteral("스캔 악보 숨기기"));
 }
 
 TEST_F(OCRFormTest, DraggedScanSetsUnitAndSpacingWithAnyButton)

@@ -7,11 +7,15 @@
 #include "model/CopyPaste.h"
 #include "model/CursorTag.h"
 #include "model/ElementOrder.h"
+#include "model/ScoreFile.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "scorewin/ScoreWindowFixture.h"
+#include "uibase/FileDialogHook.h"
 #include "uibase/PaletteState.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +29,19 @@ namespace {
 class CanvasEditingTest : public test::CanvasTest<ScoreWindowTest>
 {
 };
+
+// Dark pixels the canvas shows where its page image is blank: what is drawn
+// on the screen only (the input cursor and the staff marker are not dark).
+int ScreenOnlyInk(ScoreForm &form)
+{
+    const QImage shown = form.bgPic()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage &page = form.bgPic()->Image();
+    int n = 0;
+    for (int y = 0; y < std::min(shown.height(), page.height()); ++y)
+        for (int x = 0; x < std::min(shown.width(), page.width()); ++x)
+            n += qGray(shown.pixel(x, y)) < 96 && qGray(page.pixel(x, y)) > 224;
+    return n;
+}
 
 } // namespace
 
@@ -220,4 +237,71 @@ TEST_F(CanvasEditingTest, StaffMarkerBlinksEveryHalfSecond)
     Move(*form, At(*form, 1, 2, 1.0, -6), Qt::NoButton);
     EXPECT_TRUE(form->Timer1()->isActive());
     EXPECT_TRUE(form->bgPic()->CursorVisible());
+}
+
+// The arrow keys show the chosen note at the input cursor, where Enter
+// would enter it. That ghost is no note of the score: it goes with the
+// tool, with the keyboard (a dialog, the Save As of a new user's first
+// song) and with every redraw of the page, and a saved file never holds it.
+TEST_F(CanvasEditingTest, ArrowKeysGhostLastsOnlyWhileItsToolHasTheKeyboard)
+{
+    QLineEdit dialog; // stands in for a dialog that takes the keyboard
+    const auto takeKeyboard = [&dialog] {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        dialog.setFocus();
+    };
+    struct Way
+    {
+        const char *name;
+        std::function<void(ScoreForm &)> end;
+    };
+    const std::vector<Way> ways{
+        {"the arrow tool chosen", [](ScoreForm &) { shell::ThePaletteState().CurrentInputSymbol = -1; }},
+        {"the page drawn again", [](ScoreForm &f) { f.RedrawScore(); }},
+        {"a dialog took the keyboard", [&](ScoreForm &) { takeKeyboard(); }},
+        {"saved under a new name",
+         [&](ScoreForm &f) {
+             tavrino::shell::SetFileDialogHook([&](const tavrino::shell::FileDialogRequest &) {
+                 takeKeyboard();
+                 return Path(QStringLiteral("first.tavr"));
+             });
+             f.CallOperation(QStringLiteral("파일명"), {});
+             f.CallOperation(QStringLiteral("SaveFile"), {});
+         }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        ScoreForm *form = NewScore();
+        QApplication::setActiveWindow(form->window());
+        form->bgPic()->setFocus();
+        ASSERT_TRUE(form->bgPic()->hasFocus());
+        shell::ThePaletteState().CurrentInputSymbol = model::SymNoteQuarter;
+        Click(*form, At(*form, 1, 2, 1.5, -4));
+        ASSERT_EQ(form->Score().ScoreModified, -1) << "the click entered its note";
+        const int pageInk = ScreenOnlyInk(*form);
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(form->bgPic(), Qt::Key_Right);
+        ASSERT_GT(ScreenOnlyInk(*form), pageInk) << "the ghost shows at the input cursor";
+
+        way.end(*form);
+        EXPECT_EQ(ScreenOnlyInk(*form), 0);
+        // The keyboard back on the canvas brings no ghost back by itself.
+        QApplication::setActiveWindow(form->window());
+        form->bgPic()->setFocus();
+        EXPECT_EQ(ScreenOnlyInk(*form), 0);
+
+        int notes = 0;
+        for (const model::ScoreElement &e : form->Score().ScoreData)
+            notes += e.Kind == model::kKindNote;
+        EXPECT_EQ(notes, 1);
+        delete form->parentWidget();
+        dialog.hide();
+    }
+    model::Score saved;
+    ASSERT_TRUE(model::ReadScoreFile(Path(QStringLiteral("first.tavr")).toStdString(), saved).Ok());
+    int notes = 0;
+    for (const model::ScoreElement &e : saved.ScoreData)
+        notes += e.Kind == model::kKindNote;
+    EXPECT_EQ(notes, 1);
 }

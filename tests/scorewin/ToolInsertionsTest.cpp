@@ -14,6 +14,7 @@
 #include "model/CursorTag.h"
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
 #include "platform/Clock.h"
 #include "render/PageFrame.h"
 #include "render/PageRedraw.h"
@@ -30,6 +31,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 
 using namespace scorewintest;
@@ -177,6 +181,224 @@ TEST_F(ToolInsertionsTest, KeyChangeMakesRoomForTheHeaderItDraws)
     shell::TheChosenToolValues().KeyChangeKey = 9;
     ASSERT_TRUE(shell::InsertClefRepeatOrKey(*form, Click(model::SymTranspose, 1.0f, 60, 0, 3, 1)));
     EXPECT_EQ(halfNoteXs(), (std::vector<float>{3.5f, 3.5f}));
+}
+
+namespace {
+
+// A two-anchor graphic dragged from a point `col1` columns into measure m1
+// to one `col2` columns into m2, both 8 units right of the column (on the
+// head of a note standing there).
+edit::ToolClick GraphicDrag(const ScoreForm &form, int16_t tool, int16_t staff, int16_t m1, float col1,
+                            int16_t m2, float col2)
+{
+    const float unit = form.View().XUnit;
+    edit::ToolClick c;
+    c.Tool = tool;
+    c.Staff = staff;
+    c.Measure = m2;
+    c.Line = 1;
+    c.InsertX = col2;
+    c.Step = -6;
+    c.X = layout::CalcMeasurePos(form.Score(), form.View(), m2) + col2 * unit + 8.0f;
+    c.Y = 300.0f;
+    c.Drag.StartMeasure = m1;
+    c.Drag.StartXInMeasure = col1 * unit + 8.0f;
+    c.Drag.DownX = layout::CalcMeasurePos(form.Score(), form.View(), m1) + c.Drag.StartXInMeasure;
+    c.Drag.DownY = c.Y;
+    c.Drag.StartStep = -6;
+    c.Drag.StartStaff = staff;
+    return c;
+}
+
+// Where page 1 prints each music glyph of `glyphs` and where its curves
+// start and end, in drawing order.
+struct DrawnPlaces
+{
+    std::map<char16_t, std::vector<float>> Glyphs;
+    std::vector<std::pair<int32_t, int32_t>> CurveEnds;
+};
+
+DrawnPlaces DrawPlaces(ScoreForm &form, const std::set<char16_t> &glyphs)
+{
+    render::RecordingTarget target;
+    render::PageSymbolsWindow window;
+    render::DrawScorePage(form.Score(), form.View(), render::kRenderScreen, target, 1, window);
+    DrawnPlaces out;
+    for (const render::DrawCall &c : target.Calls()) {
+        if (c.op == render::DrawCall::Op::PolyBezier && c.points.size() == 4) {
+            const std::pair<int32_t, int32_t> ends{c.points[0].x, c.points[3].x};
+            // Each curve is painted four times over.
+            if (out.CurveEnds.empty() || out.CurveEnds.back() != ends)
+                out.CurveEnds.push_back(ends);
+        }
+        if (c.op != render::DrawCall::Op::Print || !render::IsMusicFontName(c.state.FontName))
+            continue;
+        const QString text = QString::fromStdString(c.text);
+        if (!text.isEmpty() && glyphs.contains(text[0].unicode()))
+            out.Glyphs[text[0].unicode()].push_back(c.state.CurrentX);
+    }
+    return out;
+}
+
+std::vector<float> Moved(const std::vector<float> &before, const std::vector<float> &after)
+{
+    std::vector<float> out;
+    for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+        out.push_back(after[i] - before[i]);
+    return out;
+}
+
+} // namespace
+
+// A key change inside a line moves its measure's notes clear of the header;
+// the slurs, ties, hairpins, dynamics, chord symbols and marks that lie in
+// the measure go with them on every staff, and a graphic that starts in an
+// earlier measure keeps that end.
+TEST_F(ToolInsertionsTest, KeyChangeTakesWhatBelongsToItsNotesAlong)
+{
+    auto &palette = tavrino::shell::ThePaletteState();
+    palette.CurrentInputSymbol = model::SymNoteHalf;
+    struct NoteAt
+    {
+        int16_t staff, measure;
+        float column;
+    };
+    for (const NoteAt n : {NoteAt{1, 2, 0.5f}, NoteAt{1, 3, 0.5f}, NoteAt{1, 3, 2.5f}, NoteAt{2, 3, 0.5f}})
+        ASSERT_TRUE(shell::InsertDefaultElement(
+            *form, Click(model::SymNoteHalf, n.column, 67, -1, n.measure, n.staff)));
+    for (const edit::ToolClick &g : {GraphicDrag(*form, model::SymTie, 1, 2, 0.5f, 3, 0.5f),
+                                     GraphicDrag(*form, model::SymSlur, 1, 3, 0.5f, 3, 2.5f),
+                                     GraphicDrag(*form, model::SymCrescendo, 2, 3, 0.5f, 3, 2.5f)}) {
+        palette.CurrentInputSymbol = g.Tool;
+        ASSERT_TRUE(shell::InsertTwoAnchorGraphic(*form, g));
+    }
+    ASSERT_TRUE(shell::InsertMark(*form, Click(model::SymDynamics, 0.5f, 60, 10, 3, 2)));
+    ASSERT_TRUE(shell::InsertMark(*form, Click(model::SymFermata1, 2.5f, 60, -12, 3, 1)));
+    model::TheDialogHandOver().CurrentSymbolVariant = 12;
+    driveDialog = [](QDialog &d) { dynamic_cast<shell::ChordForm &>(d).Command1_Click(); };
+    ASSERT_TRUE(shell::InsertMark(*form, Click(model::SymChord, 2.5f, 60, -16, 3, 1)));
+
+    const char16_t half = char16_t(model::SymbolTable(model::SymNoteHalf).GlyphChar);
+    const char16_t dynamics = char16_t(model::SymbolTable(model::SymDynamics).GlyphChar);
+    const char16_t fermata = char16_t(model::SymbolTable(model::SymFermata1).GlyphChar);
+    const char16_t chord = char16_t(model::SymbolGlyph(model::SymChord, 12));
+    const std::set<char16_t> glyphs{half, dynamics, fermata, chord};
+    const DrawnPlaces before = DrawPlaces(*form, glyphs);
+    const model::ScoreGraphic hairpin = form->Score().GraphicData.back();
+
+    shell::TheChosenToolValues().KeyChangeKey = 10; // three flats
+    palette.CurrentInputSymbol = model::SymTranspose;
+    ASSERT_TRUE(shell::InsertClefRepeatOrKey(*form, Click(model::SymTranspose, 1.0f, 60, 0, 3, 1)));
+    ASSERT_EQ(layout::FindMeasurePageLine(form->View(), 3).Line,
+              layout::FindMeasurePageLine(form->View(), 2).Line)
+        << "the change stands inside the line";
+    const DrawnPlaces after = DrawPlaces(*form, glyphs);
+
+    // The heads in drawing order: measure 2's, then measure 3's three.
+    const std::vector<float> heads = Moved(before.Glyphs.at(half), after.Glyphs.at(half));
+    ASSERT_EQ(heads.size(), 4u);
+    const float inMeasure2 = heads[0];
+    const float inMeasure3 = heads[1];
+    ASSERT_GT(inMeasure3, inMeasure2 + 64.0f) << "measure 3's notes moved clear of the header";
+    EXPECT_EQ(heads, (std::vector<float>{inMeasure2, inMeasure3, inMeasure3, inMeasure3}));
+    for (const char16_t g : {dynamics, fermata, chord})
+        EXPECT_EQ(Moved(before.Glyphs.at(g), after.Glyphs.at(g)), std::vector<float>{inMeasure3})
+            << "glyph " << int(g);
+
+    // The tie keeps its start in measure 2 and ends on the moved note; the
+    // slur moves whole.
+    ASSERT_EQ(before.CurveEnds.size(), 2u);
+    ASSERT_EQ(after.CurveEnds.size(), 2u);
+    const int32_t d2 = int32_t(std::lround(inMeasure2)), d3 = int32_t(std::lround(inMeasure3));
+    EXPECT_EQ(after.CurveEnds[0],
+              std::make_pair(before.CurveEnds[0].first + d2, before.CurveEnds[0].second + d3));
+    EXPECT_EQ(after.CurveEnds[1],
+              std::make_pair(before.CurveEnds[1].first + d3, before.CurveEnds[1].second + d3));
+
+    // The lower staff's hairpin: both anchors by the header's columns.
+    const float room = 3.0f * form->View().XUnit;
+    EXPECT_FLOAT_EQ(form->Score().GraphicData.back().X1, hairpin.X1 + room);
+    EXPECT_FLOAT_EQ(form->Score().GraphicData.back().X2, hairpin.X2 + room);
+}
+
+// The clef tool moves the notes of its staff at or right of the click a
+// column right; what belongs to them goes along, what stands left of the
+// clef or on another staff stays.
+TEST_F(ToolInsertionsTest, ClefTakesWhatBelongsToTheNotesItMovesAlong)
+{
+    auto &palette = tavrino::shell::ThePaletteState();
+    for (const float column : {1.0f, 2.0f, 3.0f})
+        ASSERT_TRUE(shell::InsertDefaultElement(*form, Click(model::SymNoteQuarter, column, 67, -1, 2, 1)));
+    for (const edit::ToolClick &g : {GraphicDrag(*form, model::SymSlur, 1, 2, 1.0f, 2, 3.0f),
+                                     GraphicDrag(*form, model::SymTie, 1, 2, 3.0f, 3, 0.5f),
+                                     GraphicDrag(*form, model::SymSlur, 2, 2, 2.0f, 2, 3.0f)}) {
+        palette.CurrentInputSymbol = g.Tool;
+        ASSERT_TRUE(shell::InsertTwoAnchorGraphic(*form, g));
+    }
+    struct Mark
+    {
+        int16_t staff;
+        float column;
+        float expected; // after the clef at column 2
+    };
+    const std::vector<Mark> marks{{1, 1.0f, 1.0f}, {1, 2.0f, 3.0f}, {1, 3.0f, 4.0f}, {2, 3.0f, 3.0f}};
+    for (const Mark &m : marks)
+        ASSERT_TRUE(shell::InsertMark(*form, Click(model::SymFermata1, m.column, 60, -12, 2, m.staff)));
+    const std::vector<model::ScoreGraphic> graphics(form->Score().GraphicData.end() - 3,
+                                                    form->Score().GraphicData.end());
+
+    palette.CurrentInputSymbol = model::SymClefBass;
+    ASSERT_TRUE(shell::InsertClefRepeatOrKey(*form, Click(model::SymClefBass, 2.0f, 60, 0, 2, 1)));
+
+    std::vector<std::pair<int16_t, float>> fermatas;
+    for (const ScoreElement &e : form->Score().ScoreData)
+        if (e.Kind == model::kKindSymbol && e.Measure == 2) {
+            const model::ScoreSymbol &s = form->Score().SymbolData[std::size_t(e.SymbolIndex)];
+            EXPECT_EQ(s.X, e.X);
+            fermatas.emplace_back(e.Staff, s.X);
+        }
+    std::sort(fermatas.begin(), fermatas.end());
+    std::vector<std::pair<int16_t, float>> expected;
+    for (const Mark &m : marks)
+        expected.emplace_back(m.staff, m.expected);
+    EXPECT_EQ(fermatas, expected);
+
+    const float unit = form->View().XUnit;
+    const auto &now = form->Score().GraphicData;
+    const std::size_t first = now.size() - 3;
+    // The slur from the note left of the clef keeps its start.
+    EXPECT_FLOAT_EQ(now[first].X1, graphics[0].X1);
+    EXPECT_FLOAT_EQ(now[first].X2, graphics[0].X2 + unit);
+    // The tie into measure 3 keeps its end there.
+    EXPECT_FLOAT_EQ(now[first + 1].X1, graphics[1].X1 + unit);
+    EXPECT_FLOAT_EQ(now[first + 1].X2, graphics[1].X2);
+    // The other staff's slur stays.
+    EXPECT_FLOAT_EQ(now[first + 2].X1, graphics[2].X1);
+    EXPECT_FLOAT_EQ(now[first + 2].X2, graphics[2].X2);
+}
+
+// The key-change hint asks for the measure to start from: it goes once the
+// change is placed, or at the first pointer move once another tool is chosen.
+TEST_F(ToolInsertionsTest, KeyChangeHintGoesWhenThePlacementEnds)
+{
+    auto &palette = tavrino::shell::ThePaletteState();
+    shell::TheChosenToolValues().KeyChangeKey = 2;
+    const auto hint = [this] { return form->findChild<QLabel *>(QStringLiteral("조옮김Label")); };
+    const edit::ToolClick click = Click(model::SymTranspose, 1.0f, 60, 0, 2, 1);
+
+    palette.CurrentInputSymbol = model::SymTranspose;
+    form->ShowKeyChangeHint();
+    ASSERT_NE(hint(), nullptr);
+    form->bgPic_MouseMove(0, 0, click.X, click.Y);
+    EXPECT_FALSE(hint()->isHidden()) << "the key tool is still chosen";
+    ASSERT_TRUE(shell::InsertClefRepeatOrKey(*form, click));
+    EXPECT_TRUE(hint()->isHidden());
+
+    palette.CurrentInputSymbol = model::SymTranspose;
+    form->ShowKeyChangeHint();
+    palette.CurrentInputSymbol = model::SymNoteQuarter;
+    form->bgPic_MouseMove(0, 0, click.X, click.Y);
+    EXPECT_TRUE(hint()->isHidden());
 }
 
 TEST_F(ToolInsertionsTest, PaletteOperationsChooseTheirTools)

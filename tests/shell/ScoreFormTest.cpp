@@ -254,12 +254,16 @@ TEST_F(ScoreFormTest, ReopeningAListedFileInAnotherLetterCaseLeavesTheListAlone)
               (Path(QStringLiteral("a.tavr")) + "\r\n" + listed + "\r\n\r\n\r\n\r\n").toUtf8());
     main->ReadRecentFiles();
     const QString before = History();
+    // Closed first: a file open already would only bring its window forward.
+    ASSERT_TRUE(qobject_cast<QMdiSubWindow *>(form->parentWidget())->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 
     tavrino::shell::TheOpenFileState().OpenPath = dialogAnswer.toStdString();
     main->OpenFromPath();
     EXPECT_EQ(History(), before);
     EXPECT_EQ(tavrino::shell::TheOpenFileState().RecentFiles[1], listed.toStdString());
-    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
 
     // A new path goes on top and pushes the others down.
     ScoreForm *opened = qobject_cast<ScoreForm *>(main->ActiveScoreWindow());
@@ -293,7 +297,10 @@ TEST_F(ScoreFormTest, AReopenedScoreKeepsItsTitleAreaAndTheBlockClearOfTheFirstL
     const float areaBefore = made->View().TitleAreaSteps;
     const std::vector<tavrino::model::ScoreText> textsBefore = made->Score().StringData;
 
-    tavrino::shell::TheOpenFileState().OpenPath = dialogAnswer.toStdString();
+    // A copy: the saved file itself would bring its window forward.
+    const QString reopened = Path(QStringLiteral("titled-copy.tavr"));
+    ASSERT_TRUE(QFile::copy(dialogAnswer, reopened));
+    tavrino::shell::TheOpenFileState().OpenPath = reopened.toStdString();
     main->OpenFromPath();
     ScoreForm *opened = qobject_cast<ScoreForm *>(main->ActiveScoreWindow());
     ASSERT_NE(opened, nullptr);
@@ -313,6 +320,65 @@ TEST_F(ScoreFormTest, AReopenedScoreKeepsItsTitleAreaAndTheBlockClearOfTheFirstL
             EXPECT_LE(t.Y + t.Height, lineTop) << t.Text;
         }
     EXPECT_EQ(blockTexts, 4);
+}
+
+// A score open already is not opened a second time: the window that holds
+// it comes forward with its unsaved edit, whether the recent-file list or
+// the open dialog names the file, by its own path, a link to it or a path
+// through "..".
+TEST_F(ScoreFormTest, OpeningAScoreOpenAlreadyBringsItsWindowForward)
+{
+    StartMain();
+    ScoreForm *held = NewScore();
+    const QString path = Path(QStringLiteral("song.tavr"));
+    dialogAnswer = path;
+    held->SaveFile();
+    held->CallOperation(QStringLiteral("마디추가"), {});
+    ASSERT_EQ(held->Score().ScoreModified, -1);
+    const int16_t measures = held->Score().MeasureCount;
+    ASSERT_TRUE(QFile::link(path, Path(QStringLiteral("link.tavr"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+
+    struct Way
+    {
+        const char *name;
+        bool dialog;
+        QString path;
+    };
+    const std::vector<Way> ways{
+        {"recent-file list", false, path},
+        {"open dialog", true, path},
+        {"a link to it", false, Path(QStringLiteral("link.tavr"))},
+        {"a path through ..", true, Path(QStringLiteral("sub/../song.tavr"))},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        ScoreForm *other = NewScore();
+        ASSERT_EQ(main->ActiveScoreWindow(), other);
+        const qsizetype windows = main->mdiArea()->subWindowList().size();
+        if (way.dialog) {
+            dialogAnswer = way.path;
+            main->mnu_Open_Click();
+        } else {
+            tavrino::shell::TheOpenFileState().OpenPath = way.path.toStdString();
+            main->OpenFromPath();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(main->mdiArea()->subWindowList().size(), windows);
+        EXPECT_EQ(main->ActiveScoreWindow(), held);
+        EXPECT_EQ(held->Score().MeasureCount, measures);
+        EXPECT_EQ(held->Score().ScoreModified, -1);
+        EXPECT_TRUE(boxes.boxes().isEmpty());
+    }
+
+    // Another file still opens a window of its own.
+    const QString copy = Path(QStringLiteral("copy.tavr"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    const qsizetype windows = main->mdiArea()->subWindowList().size();
+    tavrino::shell::TheOpenFileState().OpenPath = copy.toStdString();
+    main->OpenFromPath();
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), windows + 1);
+    EXPECT_NE(main->ActiveScoreWindow(), held);
 }
 
 TEST_F(ScoreFormTest, AFileThatCannotBeReadLeavesNoWindow)

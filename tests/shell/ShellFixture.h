@@ -51,6 +51,8 @@ public:
         openingFlagSeen = tavrino::shell::TheOpenFileState().OpeningFileFlag;
         return loads;
     }
+    QString ScoreFilePath() const override { return filePath; }
+    QString filePath;
     void SetStaffInformation(const tavrino::model::ScoreInfoHandOver &setup) override
     {
         staffInformationSet = true;
