@@ -330,7 +330,7 @@ std::unique_ptr<AudioSource> OpenSndfileSource(const std::string &path, const Ra
     auto s = std::make_unique<SndfileSource>(f, raw && raw->Kind == FormatKind::Vox);
     s->Rate = info.samplerate;
     s->Channels = info.channels;
-    s->Frames = info.frames;
+    s->Frames = info.frames == SF_COUNT_MAX ? 0 : info.frames; // the most: a length not stated
     return s;
 }
 
