@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +59,55 @@ std::string CreateTempBeside(const std::string &target)
             break;
     }
     return {};
+}
+
+uint32_t HeaderWord(const unsigned char *p, bool bigEndian)
+{
+    return bigEndian ? uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3])
+                     : uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[0]);
+}
+
+// The bytes of sound data the header of a WAV, AIFF or AU file states (0 for
+// any other file). The readers count only the frames the file still holds
+// (or refuse the header and leave it to another that finds none), so a
+// header whose data would start past the end reads as an empty sound: this
+// tells such a file from one that states no sound at all. An AU of
+// unknown length whose data would start past the end states sound it does
+// not hold: that counts as 1.
+int64_t StatedDataBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[12];
+    if (!in.read(reinterpret_cast<char *>(head), sizeof head))
+        return 0;
+    if (std::memcmp(head, ".snd", 4) == 0 || std::memcmp(head, "dns.", 4) == 0) {
+        const bool bigEndian = head[0] == '.';
+        const uint32_t size = HeaderWord(head + 8, bigEndian);
+        if (size != 0xFFFFFFFFu)
+            return int64_t(size);
+        std::error_code ec;
+        const auto fileBytes = std::filesystem::file_size(path, ec);
+        return !ec && uint64_t(HeaderWord(head + 4, bigEndian)) > fileBytes ? 1 : 0;
+    }
+    const bool wav = (std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RIFX", 4) == 0) &&
+                     std::memcmp(head + 8, "WAVE", 4) == 0;
+    const bool aiff = std::memcmp(head, "FORM", 4) == 0 &&
+                      (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
+    if (!wav && !aiff)
+        return 0;
+    const bool bigEndian = head[3] == 'X' || aiff;
+    const char *dataId = wav ? "data" : "SSND";
+    // The chunks in order, to the data chunk: each takes at least its 8-byte
+    // head, so the walk ends with the file however many chunks come first.
+    unsigned char chunk[8];
+    while (in.read(reinterpret_cast<char *>(chunk), sizeof chunk)) {
+        const uint32_t size = HeaderWord(chunk + 4, bigEndian);
+        if (std::memcmp(chunk, dataId, 4) == 0)
+            return wav ? int64_t(size) : std::max<int64_t>(0, int64_t(size) - 8); // SSND: offset, block size
+        if (!in.seekg(std::streamoff(size) + std::streamoff(size & 1), std::ios::cur))
+            break;
+    }
+    return 0;
 }
 
 } // namespace
@@ -143,7 +194,9 @@ void AudioFile::OpenRead(const std::string &path)
     SampleRate = DecodedRate = source_->Rate;
     ChannelCount = DecodedFormat = source_->Channels;
     TotalFrames = std::max<int64_t>(0, source_->Frames);
-    statesSound_ = TotalFrames > 0 || source_->StatesSound;
+    // A header whose data would start past the end leaves the readers no
+    // frame to count: such a file is damaged, not empty.
+    statesSound_ = TotalFrames > 0 || (raw.Kind == FormatKind::Pcm && StatedDataBytes(path) > 0);
     framesRead_ = 0;
     status_ = 1;
 }

@@ -51,9 +51,6 @@ public:
     int Rate = 0;
     int Channels = 0;
     int64_t Frames = 0; // the length as the file states it (an estimate for some)
-    // The header states sound data although Frames is 0 (data said to start
-    // past the file's end): such a file is damaged, not empty.
-    bool StatesSound = false;
     std::string Error;
     // Up to frames frames into dst; 0 at the end, -1 on a decoding error.
     virtual long Read(int16_t *dst, long frames) = 0;

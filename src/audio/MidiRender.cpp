@@ -3,6 +3,7 @@
 #include "platform/FluidSynthMidiOut.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -121,6 +122,25 @@ bool RenderMidiFile(const std::string &path, const std::string &soundFont, int r
         error = "미디 파일을 읽을 수 없습니다: " + path;
         return false;
     }
+    // The length before anything is rendered: a delta time or tempo in a
+    // file of a few bytes may state days of sound.
+    constexpr double kReleaseSeconds = 2.0; // the release of the last notes
+    double seconds = 0;
+    {
+        uint64_t lastTick = 0;
+        uint32_t tempo = 500000;
+        for (const TimedMessage &m : messages) {
+            seconds += double(m.Tick - lastTick) * tempo / 1e6 / division;
+            lastTick = m.Tick;
+            if (m.Tempo)
+                tempo = m.Tempo;
+        }
+    }
+    const double totalFrames = std::floor((seconds + kReleaseSeconds) * rate);
+    if (std::string refusal = WholeSoundRefusal(totalFrames, 2); !refusal.empty()) {
+        error = "미디 파일이 너무 깁니다 (" + std::to_string(int64_t(seconds / 60)) + "분): " + refusal;
+        return false;
+    }
     platform::FluidSynthOptions options;
     options.soundFont = soundFont;
     options.audioDrivers.clear();
@@ -133,21 +153,22 @@ bool RenderMidiFile(const std::string &path, const std::string &soundFont, int r
     out.Rate = rate;
     out.Channels = 2;
     out.Samples.clear();
-    std::vector<float> l, r;
+    out.Samples.reserve(std::size_t(totalFrames) * 2);
+    // A second at a time: the synthesizer's float blocks stay small however
+    // long the silence between two events.
+    const std::size_t step = std::size_t(std::max(rate, 1));
+    std::vector<float> l(step), r(step);
     auto renderTo = [&](int64_t frame) {
-        const int64_t have = out.Frames();
-        if (frame <= have)
-            return;
-        const std::size_t n = std::size_t(frame - have);
-        l.assign(n, 0.0f);
-        r.assign(n, 0.0f);
-        synth->Render(l.data(), r.data(), int(n));
-        for (std::size_t i = 0; i < n; ++i) {
-            out.Samples.push_back(FromFloat(l[i]));
-            out.Samples.push_back(FromFloat(r[i]));
+        while (out.Frames() < frame) {
+            const std::size_t n = std::min<std::size_t>(step, std::size_t(frame - out.Frames()));
+            synth->Render(l.data(), r.data(), int(n));
+            for (std::size_t i = 0; i < n; ++i) {
+                out.Samples.push_back(FromFloat(l[i]));
+                out.Samples.push_back(FromFloat(r[i]));
+            }
         }
     };
-    double seconds = 0;
+    seconds = 0;
     uint64_t lastTick = 0;
     uint32_t tempo = 500000;
     for (const TimedMessage &m : messages) {
@@ -159,7 +180,7 @@ bool RenderMidiFile(const std::string &path, const std::string &soundFont, int r
         else
             synth->ShortMessage(m.Message);
     }
-    renderTo(int64_t((seconds + 2.0) * rate)); // the release of the last notes
+    renderTo(int64_t((seconds + kReleaseSeconds) * rate));
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 
 namespace tavrino::audio {
 
@@ -117,17 +119,34 @@ bool LoadAccompaniment(const std::string &path, const std::string &soundFont, in
     std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : "";
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    WaveData d;
-    if (ext == ".mid" || ext == "midi") {
-        if (!RenderMidiFile(path, soundFont, rate, d, error))
+    // Memory that runs out is this file's failure, not the program's end.
+    try {
+        WaveData d;
+        if (ext == ".mid" || ext == "midi") {
+            if (!RenderMidiFile(path, soundFont, rate, d, error))
+                return false;
+        } else if (!LoadWave(path, d, error)) {
             return false;
-    } else if (!LoadWave(path, d, error)) {
-        return false;
+        }
+        // At the take's rate and channels it may no longer fit.
+        const double frames = double(d.Frames()) * rate / std::max(d.Rate, 1);
+        if (std::string refusal = WholeSoundRefusal(frames, channels); !refusal.empty()) {
+            error = std::move(refusal);
+            return false;
+        }
+        out.Rate = rate;
+        out.Channels = channels;
+        if (d.Rate == rate && d.Channels == channels)
+            out.Samples = std::move(d.Samples);
+        else
+            out.Samples = ConvertFrames(d.Samples, d.Rate, d.Channels, rate, channels);
+        return true;
+    } catch (const std::bad_alloc &) {
+        error = kSoundOutOfMemory;
+    } catch (const std::length_error &) {
+        error = kSoundOutOfMemory;
     }
-    out.Rate = rate;
-    out.Channels = channels;
-    out.Samples = ConvertFrames(d.Samples, d.Rate, d.Channels, rate, channels);
-    return true;
+    return false;
 }
 
 } // namespace tavrino::audio

@@ -64,10 +64,14 @@ private:
 };
 
 // A Standard MIDI File played through a synthesizer of its own (so closing
-// the live MIDI device does not silence it), rendered at rate in stereo.
+// the live MIDI device does not silence it), rendered at rate in stereo. A
+// file whose timing states more sound than WholeSoundByteLimit holds is
+// refused before anything is rendered.
 bool RenderMidiFile(const std::string &path, const std::string &soundFont, int rate, WaveData &out,
                     std::string &error);
-// An accompaniment file (MIDI, MP3 or any readable audio) at rate and channels.
+// An accompaniment file (MIDI, MP3 or any readable audio) at rate and
+// channels; false with error set when it cannot be read or does not fit in
+// memory at that rate and channel count (memory that runs out is an error too).
 bool LoadAccompaniment(const std::string &path, const std::string &soundFont, int rate, int channels,
                        WaveData &out, std::string &error);
 

@@ -281,46 +281,6 @@ private:
     std::optional<int16_t> held_;
 };
 
-uint32_t Get32(const unsigned char *p, bool bigEndian)
-{
-    return bigEndian ? uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3])
-                     : uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[0]);
-}
-
-// The bytes of sound data the header of a WAV, AIFF or AU file states (0 for
-// any other file, and for an AU of unknown length). libsndfile counts only
-// the frames the file still holds, so a header whose data would start past
-// the end reads as an empty sound: this tells such a file from one that
-// states no sound at all.
-int64_t StatedDataBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    unsigned char head[12];
-    if (!in.read(reinterpret_cast<char *>(head), sizeof head))
-        return 0;
-    if (std::memcmp(head, ".snd", 4) == 0 || std::memcmp(head, "dns.", 4) == 0) {
-        const uint32_t size = Get32(head + 8, head[0] == '.');
-        return size == 0xFFFFFFFFu ? 0 : int64_t(size);
-    }
-    const bool wav = (std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RIFX", 4) == 0) &&
-                     std::memcmp(head + 8, "WAVE", 4) == 0;
-    const bool aiff = std::memcmp(head, "FORM", 4) == 0 &&
-                      (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
-    if (!wav && !aiff)
-        return 0;
-    const bool bigEndian = head[3] == 'X' || aiff;
-    const char *dataId = wav ? "data" : "SSND";
-    // The chunks in order, to the data chunk; a few hundred at most.
-    unsigned char chunk[8];
-    for (int i = 0; i < 256 && in.read(reinterpret_cast<char *>(chunk), sizeof chunk); ++i) {
-        const uint32_t size = Get32(chunk + 4, bigEndian);
-        if (std::memcmp(chunk, dataId, 4) == 0)
-            return wav ? int64_t(size) : std::max<int64_t>(0, int64_t(size) - 8); // SSND: offset, block size
-        in.seekg(std::streamoff(size) + std::streamoff(size & 1), std::ios::cur);
-    }
-    return 0;
-}
-
 int SndfileFormatOf(const AudioFormat &f)
 {
     switch (f.Kind) {
@@ -370,8 +330,7 @@ std::unique_ptr<AudioSource> OpenSndfileSource(const std::string &path, const Ra
     auto s = std::make_unique<SndfileSource>(f, raw && raw->Kind == FormatKind::Vox);
     s->Rate = info.samplerate;
     s->Channels = info.channels;
-    s->Frames = info.frames;
-    s->StatesSound = !raw && info.frames == 0 && StatedDataBytes(path) > 0;
+    s->Frames = info.frames == SF_COUNT_MAX ? 0 : info.frames; // the most: a length not stated
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "audio/WaveBuffer.h"
 
 #include <algorithm>
+#include <new>
 
 namespace tavrino::audio {
 
@@ -28,8 +29,14 @@ void WaveBuffer::PrepareSpare()
         return;
     spareWork_ = std::async(std::launch::async, [samples] {
         SampleBlock block;
-        block.resize(samples); // touches every page
-        block.clear();         // keeps them
+        // The spare only saves time: without the memory for it an edit asks
+        // for its own.
+        try {
+            block.resize(samples); // touches every page
+        } catch (const std::bad_alloc &) {
+            return SampleBlock();
+        }
+        block.clear(); // keeps them
         return block;
     });
 }

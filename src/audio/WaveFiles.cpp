@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace tavrino::audio {
 
@@ -13,9 +17,54 @@ namespace {
 // Samples a byte of a file decodes to at most, for setting memory aside:
 // low-bitrate MP3 and Vorbis stay well within it.
 constexpr int64_t kMaxExpansion = 64;
+
+std::string Megabytes(double bytes)
+{
+    return std::to_string(int64_t(bytes / (1024.0 * 1024.0))) + " MB";
+}
+
+bool LoadWaveUnguarded(const std::string &path, WaveData &out, std::string &error);
 } // namespace
 
+int64_t WholeSoundByteLimit()
+{
+    int64_t limit = kSizedContainerMaxBytes;
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageBytes = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageBytes > 0)
+        limit = std::min(limit, int64_t(pages) * int64_t(pageBytes));
+    rlimit space{};
+    if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
+        limit = std::min<int64_t>(limit, int64_t(std::min<rlim_t>(space.rlim_cur, INT64_MAX)));
+    return limit;
+}
+
+std::string WholeSoundRefusal(double frames, int channels)
+{
+    const double bytes = frames * std::max(channels, 1) * 2.0;
+    const int64_t limit = WholeSoundByteLimit();
+    if (bytes <= double(limit))
+        return {};
+    return "소리가 너무 길어 메모리에 담을 수 없습니다 (" + Megabytes(bytes) + ", 한도 " +
+           Megabytes(double(limit)) + ")";
+}
+
 bool LoadWave(const std::string &path, WaveData &out, std::string &error)
+{
+    // Memory that runs out is this file's failure, not the program's end.
+    try {
+        return LoadWaveUnguarded(path, out, error);
+    } catch (const std::bad_alloc &) {
+        error = kSoundOutOfMemory;
+    } catch (const std::length_error &) {
+        error = kSoundOutOfMemory;
+    }
+    return false;
+}
+
+namespace {
+
+bool LoadWaveUnguarded(const std::string &path, WaveData &out, std::string &error)
 {
     AudioFile r;
     r.OpenRead(path);
@@ -26,6 +75,10 @@ bool LoadWave(const std::string &path, WaveData &out, std::string &error)
     WaveData data;
     data.Rate = r.DecodedRate;
     data.Channels = r.DecodedFormat;
+    if (std::string refusal = WholeSoundRefusal(double(r.TotalFrames), data.Channels); !refusal.empty()) {
+        error = std::move(refusal);
+        return false;
+    }
     // The stated length saves growing the buffer, but a header may claim any
     // length: no more is set aside than the file could decode to.
     std::error_code ec;
@@ -38,6 +91,12 @@ bool LoadWave(const std::string &path, WaveData &out, std::string &error)
         const std::vector<int16_t> b = r.ReadBlock(BlockFrames(data.Rate) * 4);
         if (b.empty())
             break;
+        // A header that does not state the length (or states too little).
+        const double frames = double(data.Samples.size() + b.size()) / data.Channels;
+        if (std::string refusal = WholeSoundRefusal(frames, data.Channels); !refusal.empty()) {
+            error = std::move(refusal);
+            return false;
+        }
         data.Samples.insert(data.Samples.end(), b.begin(), b.end());
     }
     if (r.FileStatus() < 0) {
@@ -53,6 +112,8 @@ bool LoadWave(const std::string &path, WaveData &out, std::string &error)
     out = std::move(data);
     return true;
 }
+
+} // namespace
 
 bool SaveWave(const std::string &path, const WaveData &data, int64_t start, int64_t count, std::string &error)
 {

@@ -18,8 +18,19 @@ struct WaveData
     int64_t Frames() const { return Channels > 0 ? int64_t(Samples.size()) / Channels : 0; }
 };
 
+// The most bytes of 16-bit sound one whole wave may take in memory: a WAV
+// states no more than 4 GiB, and the process has no more than the smaller of
+// the physical memory and its address-space limit.
+int64_t WholeSoundByteLimit();
+// Empty when a sound of frames frames of channels channels fits within that
+// limit, else the reason it does not.
+std::string WholeSoundRefusal(double frames, int channels);
+// Why a file was not read when memory ran out while reading it.
+inline constexpr const char *kSoundOutOfMemory = "메모리가 부족해 오디오 파일을 끝까지 읽을 수 없습니다";
+
 // Reads a whole file in its own rate and channel count; false with error set
-// when it cannot be read.
+// when it cannot be read, or when its sound does not fit in memory: refused
+// from its stated length before reading, else as soon as it passes the limit.
 bool LoadWave(const std::string &path, WaveData &out, std::string &error);
 // Writes frames [start, start + count) of data as a 16-bit PCM WAV file.
 bool SaveWave(const std::string &path, const WaveData &data, int64_t start, int64_t count,

@@ -235,7 +235,12 @@ template <typename Io, typename R> void RecordIo(Io &io, R &record);
 class FieldWriter
 {
 public:
-    explicit FieldWriter(std::uint8_t *at) : at_(at) {}
+    explicit FieldWriter(std::uint8_t *at) : at_(at), base_(at) {}
+    // A record: a text field its reader left as read gets its bytes back.
+    FieldWriter(std::uint8_t *at, const TextsAsRead *texts, int record, int index)
+        : at_(at), base_(at), texts_(texts), record_(record), index_(index)
+    {
+    }
 
     template <typename T> void operator()(const T &v)
     {
@@ -258,7 +263,11 @@ public:
     // A text field: CP949, cut to whole characters, space padded.
     void Text(std::string_view utf8, std::size_t width, bool trim)
     {
-        const std::string enc = EncodeCp949Field(trim ? TrimSpaces(utf8) : utf8, width);
+        const std::string_view text = trim ? TrimSpaces(utf8) : utf8;
+        const std::string *asRead =
+            texts_ ? texts_->Find(record_, index_, std::size_t(at_ - base_), width, std::string(text))
+                   : nullptr;
+        const std::string enc = asRead ? *asRead : EncodeCp949Field(text, width);
         if (enc.size() != width)
             throw std::logic_error("score file text field of the wrong width");
         std::memcpy(at_, enc.data(), width);
@@ -280,13 +289,23 @@ private:
     }
 
     std::uint8_t *at_;
+    std::uint8_t *base_;
+    const TextsAsRead *texts_ = nullptr;
+    int record_ = 0;
+    int index_ = 0;
 };
 
 // Reads the fields of one record from bytes that hold it whole.
 class FieldReader
 {
 public:
-    explicit FieldReader(const std::uint8_t *at) : at_(at) {}
+    explicit FieldReader(const std::uint8_t *at) : at_(at), base_(at) {}
+    // A record: each text field whose bytes its text does not give back is
+    // kept in texts.
+    FieldReader(const std::uint8_t *at, TextsAsRead *texts, int record, int index)
+        : at_(at), base_(at), texts_(texts), record_(record), index_(index)
+    {
+    }
 
     template <typename T> void operator()(T &v)
     {
@@ -297,9 +316,11 @@ public:
         } else if constexpr (kHasLayout<T>) {
             RecordIo(*this, v);
         } else if constexpr (requires { T::kLength; }) {
+            const std::uint8_t *field = at_;
             std::string text;
             Text(text, T::kLength, false);
             v = text;
+            Keep(field, T::kLength, v.str());
         } else if constexpr (std::is_same_v<typename T::value_type, std::uint8_t>) {
             std::memcpy(v.data(), at_, v.size());
             at_ += v.size();
@@ -310,9 +331,12 @@ public:
     }
     void Text(std::string &utf8, std::size_t width, bool trim)
     {
+        const std::uint8_t *field = at_;
         std::string s = DecodeCp949Field(std::span<const std::uint8_t>(at_, width));
         at_ += width;
         utf8 = trim ? std::string(TrimSpaces(s)) : std::move(s);
+        if (trim)
+            Keep(field, width, utf8);
     }
     void Gap(const Unmapped &u) { at_ += u.Width; }
 
@@ -326,7 +350,21 @@ private:
         return v;
     }
 
+    // Keeps the bytes of a field the writer would not give back from text.
+    void Keep(const std::uint8_t *field, std::size_t width, const std::string &text)
+    {
+        if (!texts_)
+            return;
+        const std::string bytes(reinterpret_cast<const char *>(field), width);
+        if (EncodeCp949Field(text, width) != bytes)
+            texts_->Add(record_, index_, std::size_t(field - base_), text, bytes);
+    }
+
     const std::uint8_t *at_;
+    const std::uint8_t *base_;
+    TextsAsRead *texts_ = nullptr;
+    int record_ = 0;
+    int index_ = 0;
 };
 
 // A record, field by field in stored order; R is const for writing.
@@ -362,13 +400,15 @@ public:
         FieldWriter(data_ + pos_)(v);
         pos_ += 4;
     }
-    template <typename R> void Record(const R &record)
+    // Record index of its section (its text fields read as texts gives back).
+    template <typename R> void Record(const R &record, int index = 0)
     {
         Check(kRecordSize<R>);
-        FieldWriter fields(data_ + pos_);
+        FieldWriter fields(data_ + pos_, texts_, kRecordSize<R>, index);
         RecordIo(fields, record);
         pos_ += kRecordSize<R>;
     }
+    void KeepTexts(const TextsAsRead *texts) { texts_ = texts; }
     void Put(const std::uint8_t *p, std::size_t n)
     {
         Check(n);
@@ -386,6 +426,7 @@ private:
     std::uint8_t *data_;
     std::size_t size_;
     std::size_t pos_ = 0;
+    const TextsAsRead *texts_ = nullptr;
 };
 
 class ByteReader
@@ -414,13 +455,14 @@ public:
         return v;
     }
     // A record past the end is left as it was.
-    template <typename R> void Record(R &record)
+    template <typename R> void Record(R &record, int index = 0)
     {
         if (const auto bytes = Take(kRecordSize<R>); !bytes.empty()) {
-            FieldReader fields(bytes.data());
+            FieldReader fields(bytes.data(), texts_, kRecordSize<R>, index);
             RecordIo(fields, record);
         }
     }
+    void KeepTexts(TextsAsRead *texts) { texts_ = texts; }
 
 private:
     std::span<const std::uint8_t> Take(std::size_t n)
@@ -438,6 +480,7 @@ private:
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
     bool overrun_ = false;
+    TextsAsRead *texts_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -674,7 +717,7 @@ namespace {
 template <typename R> void WriteSection(ByteWriter &w, const std::vector<R> &records)
 {
     for (std::size_t i = 1; i < records.size(); ++i)
-        w.Record(records[i]);
+        w.Record(records[i], int(i));
 }
 
 } // namespace
@@ -717,6 +760,7 @@ ScoreFileResult EncodeScoreFile(const Score &s, std::vector<std::uint8_t> &out)
 
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pos - 1), 0);
     ByteWriter w(bytes.data(), bytes.size());
+    w.KeepTexts(&s.TextBytesAsRead);
     for (std::int32_t d : dir)
         w.Int32(d);
 
@@ -765,7 +809,7 @@ void ReadSection(ByteReader &r, std::vector<R> &records, std::int64_t count, std
     records.assign(std::size_t(count + 1), R{});
     r.Seek(std::size_t(start - 1));
     for (std::size_t i = 1; i < records.size(); ++i)
-        r.Record(records[i]);
+        r.Record(records[i], int(i));
 }
 
 ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
@@ -779,6 +823,7 @@ ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
                     "파일이 " + Num(size) + "바이트로, 악보 파일의 머리(576바이트)보다 짧습니다");
 
     ByteReader r(bytes);
+    r.KeepTexts(&s.TextBytesAsRead);
     std::int32_t dir[kDirectoryEntries];
     for (std::int32_t &d : dir)
         d = r.Int32();
@@ -861,7 +906,7 @@ ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
     s.StaffData.assign(std::size_t(S + 1), ScoreStaff{});
     r.Seek(kStaffOffset);
     for (std::int64_t i = 1; i <= S; ++i)
-        r.Record(s.StaffData[std::size_t(i)]);
+        r.Record(s.StaffData[std::size_t(i)], int(i));
 
     ReadSection(r, s.ScoreData, sec[1].count, dir[3]);
     ReadSection(r, s.SymbolData, sec[2].count, dir[4]);

@@ -278,3 +278,62 @@ TEST(DamagedInput, FilesThatStateSoundButDecodeToNoneAreRefused)
         EXPECT_EQ(editor.SampleCount(), 0);
     }
 }
+
+// An AU of unknown length (0xFFFFFFFF) whose data would start past the end,
+// in either byte order and coding, and a WAV whose data chunk is cut off
+// after 300 other chunks: each states sound it does not hold and is refused
+// as a failed read, never converted to an empty WAV or opened as an empty
+// wave. An AU of unknown length whose data starts at its end is empty.
+TEST(DamagedInput, HeadersPointingPastTheirDataAreRefusedHoweverTheyStateIt)
+{
+    const fs::path dir = audiotest::FreshDir("past-the-end");
+    const auto au = [](bool bigEndian, uint32_t coding, uint32_t pastTheEnd) {
+        std::vector<char> b;
+        const auto put = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                b.push_back(char(v >> (bigEndian ? 24 - 8 * i : 8 * i)));
+        };
+        b.insert(b.end(), bigEndian ? ".snd" : "dns.", (bigEndian ? ".snd" : "dns.") + 4);
+        const uint32_t fileBytes = 24; // the header alone
+        put(fileBytes + pastTheEnd);   // data offset
+        put(0xFFFFFFFFu);              // data size unknown
+        put(coding);
+        put(8000);
+        put(1);
+        return b;
+    };
+    std::vector<std::pair<std::string, std::vector<char>>> refused;
+    for (bool bigEndian : {true, false})
+        for (uint32_t coding : {1u, 3u}) // u-law, 16-bit linear
+            for (uint32_t past : {2u, 0x80000000u})
+                refused.emplace_back(std::string(bigEndian ? "be" : "le") + "-" + std::to_string(coding) +
+                                         "-" + std::to_string(past) + ".au",
+                                     au(bigEndian, coding, past));
+    std::vector<char> wav = Wav(1, 8000, 0);
+    wav.resize(36); // up to the data chunk
+    for (int i = 0; i < 300; ++i)
+        wav.insert(wav.end(), {'n', 'o', 't', 'e', 2, 0, 0, 0, 'a', 'b'});
+    wav.insert(wav.end(), {'d', 'a', 't', 'a', 0x40, 0x1f, 0, 0}); // 8,000 bytes, none there
+    refused.emplace_back("many-chunks.wav", wav);
+    for (const auto &[name, bytes] : refused) {
+        SCOPED_TRACE(name);
+        Write(dir / name, bytes);
+        fs::remove(dir / "out.wav");
+        const Conversion c = ConvertToWav(dir / name, dir / "out.wav");
+        // (A little-endian AU 2 GB past its end is left to FFmpeg, which
+        // refuses it with its own reason.)
+        EXPECT_EQ(c.Result, CopyResult::Failed);
+        EXPECT_THAT(c.Rows, testing::Contains(testing::StartsWith("파일 읽기 오류1 - ")));
+        EXPECT_FALSE(fs::exists(dir / "out.wav"));
+        WavePlayer editor;
+        EXPECT_FALSE(editor.Open((dir / name).string()));
+        EXPECT_FALSE(editor.LastError.empty());
+    }
+
+    Write(dir / "empty.au", au(true, 3, 0));
+    const Conversion c = ConvertToWav(dir / "empty.au", dir / "out.wav");
+    EXPECT_EQ(c.Result, CopyResult::Done) << testing::PrintToString(c.Rows);
+    WavePlayer editor;
+    ASSERT_TRUE(editor.Open((dir / "empty.au").string())) << editor.LastError;
+    EXPECT_EQ(editor.SampleCount(), 0);
+}

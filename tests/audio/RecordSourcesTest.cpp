@@ -142,3 +142,43 @@ TEST(RecordSources, AccompanimentIsMixedFromItsStartAndStopsAtItsEnd)
     EXPECT_EQ(rest[39], 1000);
     EXPECT_EQ(rest[40], 0);
 }
+
+// A MIDI accompaniment of a few bytes whose timing states days of sound (one
+// huge delta time; a slow tempo over a long gap) ended the editor with
+// std::bad_alloc: its length is now refused before anything is rendered,
+// past the 4 GiB a WAV of the take could hold, as that file's error.
+TEST(RecordSources, AMidiFileStatingDaysOfSoundIsRefusedBeforeItIsRendered)
+{
+    if (!std::filesystem::exists(platform::kDefaultSoundFont))
+        GTEST_SKIP() << "no sound font";
+    const auto dir = audiotest::FreshDir("midi-too-long");
+    struct Case
+    {
+        const char *name;
+        std::vector<unsigned char> track;
+    };
+    const Case cases[] = {
+        {"huge-delta.mid",
+         {0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20, 0xff, 0xff, 0xff, 0x7f, 0x90, 60, 100, 0x00, 0xff, 0x2f,
+          0x00}}, // tempo 500000, then 268,435,455 ticks later a note
+        {"slow-tempo.mid",
+         {0x00, 0xff, 0x51, 0x03, 0xff, 0xff, 0xff, 0x88, 0x80, 0x80, 0x00, 0x90, 60, 100, 0x00, 0xff, 0x2f,
+          0x00}}, // 16.7 s a quarter, then 2,097,152 ticks later a note
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> bytes = {
+            'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+            1,   0x01, 0xe0, 'M', 'T', 'r', 'k', 0, 0, 0, (unsigned char)c.track.size()};
+        bytes.insert(bytes.end(), c.track.begin(), c.track.end());
+        EXPECT_EQ(bytes.size(), 40u);
+        std::ofstream(dir / c.name, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+        WaveData d;
+        std::string error;
+        EXPECT_FALSE(
+            LoadAccompaniment((dir / c.name).string(), platform::kDefaultSoundFont, 44100, 2, d, error));
+        EXPECT_NE(error.find("너무 깁니다"), std::string::npos) << error;
+        EXPECT_TRUE(d.Samples.empty());
+    }
+}

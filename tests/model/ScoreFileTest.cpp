@@ -1047,3 +1047,69 @@ TEST(ScoreFileDisk, ReadingAMissingOrDamagedFileLeavesTheScoreAsItWas)
     ExpectSameScore(s, WorkedScore());
     EXPECT_EQ(s.파일명, kNewScoreFileName);
 }
+
+// Text fields whose bytes the text they read as does not give back: a lone
+// lead byte at the field's end, bytes that are not CP949 (80 FF FE, and C9 A1
+// that names no character), blanks before the text. Saving without an edit
+// wrote blanks and '?' in their place and shifted the rest; every field left
+// as read now goes back byte for byte, in every record kind that holds text,
+// and a field the user edits is encoded as any text is.
+TEST(ScoreFileText, FieldsLeftAsReadGoBackByteForByte)
+{
+    const Score worked = WorkedScore();
+    const Bytes clean = Encode(worked);
+    const auto placeOf = [&](const std::string &text, std::size_t width, std::size_t from) {
+        const std::string encoded = EncodeCp949Field(text, width);
+        const Bytes field(encoded.begin(), encoded.end());
+        const auto at = std::search(clean.begin() + long(from), clean.end(), field.begin(), field.end());
+        EXPECT_NE(at, clean.end()) << text;
+        return std::size_t(at - clean.begin());
+    };
+    const std::size_t texts = std::size_t(DirAt(clean, 7) - 1);
+    const std::size_t staff2 = 576 + std::size_t(kScoreStaffFileSize);
+    const std::string notCp949 = "\x80\xFF\xFE\xC9\xA1";
+    const auto padded = [](std::string s, std::size_t width) {
+        s.resize(width, ' ');
+        return s;
+    };
+    struct Case
+    {
+        std::size_t At;
+        std::string Bytes;
+    };
+    const std::vector<Case> cases = {
+        {64 + 12, std::string(49, 'T') + "\xB0"},                           // Title: a lead byte ends it
+        {placeOf("설명", 200, 64), padded("A" + notCp949 + "B", 200)},      // Comment
+        {placeOf("carried one", 31, 64), padded("  two blanks first", 31)}, // ExtraText1
+        {placeOf("알레그로", 81, texts), padded("\xBE\xCB" + notCp949, 80) + "\xB0"}, // a text
+        {placeOf("굴림", 31, texts), padded(notCp949, 31)},                           // its font
+        {placeOf("피아노", 50, staff2), padded("\xC7\xC7\xBE\xC6\xB3", 50)},          // staff 2's name
+    };
+    Bytes odd = clean;
+    for (const Case &c : cases)
+        std::copy(c.Bytes.begin(), c.Bytes.end(), odd.begin() + long(c.At));
+
+    Score read = Decode(odd);
+    EXPECT_EQ(Encode(read), odd);
+
+    // Through the file, as the editor opens and saves it.
+    const std::filesystem::path dir = std::filesystem::path(TAVRINO_TEST_OUTPUT) / "score-text-bytes";
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir / "odd.tavr", std::ios::binary)
+            .write(reinterpret_cast<const char *>(odd.data()), std::streamsize(odd.size()));
+    }
+    Score opened;
+    ASSERT_TRUE(ReadScoreFile((dir / "odd.tavr").string(), opened).Ok());
+    ASSERT_TRUE(WriteScoreFile(opened, (dir / "saved.tavr").string()).Ok());
+    EXPECT_EQ(ReadBytes((dir / "saved.tavr").string()), odd);
+
+    // The edited fields take their new text; the others keep their bytes.
+    read.FileInfo.Title = "새 제목";
+    read.StaffData[2].DisplayName = "";
+    const Bytes edited = Encode(read);
+    EXPECT_EQ(Field(edited, 64 + 12, 50), EncodeCp949Field("새 제목", 50));
+    EXPECT_EQ(Field(edited, cases[5].At, 50), std::string(50, ' '));
+    for (std::size_t i = 1; i < 5; ++i)
+        EXPECT_EQ(Field(edited, cases[i].At, cases[i].Bytes.size()), cases[i].Bytes) << i;
+}

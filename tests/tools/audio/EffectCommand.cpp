@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <string>
 
 namespace {
@@ -35,6 +36,8 @@ Range RangeOf(const std::string &effect)
     return {0, false, 1e9, "0보다 큰 수"};
 }
 
+int ApplyEffect(const scoretool::Args &args, const std::string &name, bool hasArg, double arg);
+
 int RunEffect(const scoretool::Args &args)
 {
     if (args.size() < 3 || args.size() > 4)
@@ -56,8 +59,18 @@ int RunEffect(const scoretool::Args &args)
             return scoretool::kExitUsage;
         }
     }
-    auto value = [&](double editorValue) { return hasArg ? arg : editorValue; };
+    // An effect on a wave that fills the memory fails as the file's error.
+    try {
+        return ApplyEffect(args, name, hasArg, arg);
+    } catch (const std::bad_alloc &) {
+        std::cerr << "메모리가 부족해 효과를 적용할 수 없습니다: " << args[0] << '\n';
+        return scoretool::kExitFailed;
+    }
+}
 
+int ApplyEffect(const scoretool::Args &args, const std::string &name, bool hasArg, double arg)
+{
+    auto value = [&](double editorValue) { return hasArg ? arg : editorValue; };
     tavrino::audio::WavePlayer player;
     if (!player.Open(args[0])) {
         std::cerr << "파일을 열 수 없습니다: " << player.LastError << '\n';
