@@ -70,10 +70,10 @@ class FrameRenderer
 public:
     FrameRenderer(Score &score, ScoreView &view, int16_t renderMode, render::RenderTarget &target,
                   int16_t page, int16_t redrawMode, bool screenAids, const RenderOptions &options,
-                  bool rebuildGrid)
+                  bool rebuildGrid, const HeaderClefs *clefs)
         : score_(score), view_(view), renderMode_(renderMode), t_(target), page_(page),
           redrawMode_(redrawMode), screenAids_(screenAids), options_(options), rebuildGrid_(rebuildGrid),
-          clefs_(score)
+          clefs_(clefs ? *clefs : ownClefs_.emplace(score))
     {
         U = view.XUnit;
         S = view.StepHeight;
@@ -421,7 +421,8 @@ private:
     int32_t remainingUnits_ = 0;
     StaffMeasureState previousCell_;
     float headerWidthAtChange_ = 0.0f;
-    HeaderClefs clefs_;
+    std::optional<HeaderClefs> ownClefs_;
+    const HeaderClefs &clefs_;
     int headerClef_ = -1;
 };
 
@@ -449,9 +450,10 @@ void DrawBackgroundGrid(const Score &score, const ScoreView &view, render::Rende
 
 void DrawPageFrame(Score &score, ScoreView &view, int16_t renderMode, render::RenderTarget &target,
                    int16_t page, uint8_t /*unused*/, int16_t redrawMode, bool screenAids,
-                   const RenderOptions &options, bool rebuildGrid)
+                   const RenderOptions &options, bool rebuildGrid, const HeaderClefs *clefs)
 {
-    FrameRenderer(score, view, renderMode, target, page, redrawMode, screenAids, options, rebuildGrid).Run();
+    FrameRenderer(score, view, renderMode, target, page, redrawMode, screenAids, options, rebuildGrid, clefs)
+        .Run();
 }
 
 } // namespace tavrino::render
