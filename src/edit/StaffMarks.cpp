@@ -50,11 +50,12 @@ int32_t AppendRecordElement(model::Score &score, model::ScoreView &view, const T
     return AppendPlacedElement(score, model::kKindNote, click.Staff, click.Measure, x, note);
 }
 
-// Inside a line a key change draws the clef, the new key and the time
-// signature over the start of its measure: the columns its measure's notes
-// must move right to clear that header, less the room an earlier key change
-// of the measure made already. The first measure never shows such a header.
-int KeyHeaderRoom(const model::Score &score, int16_t measure, int key)
+// Inside a line a key change draws the clef, the naturals, the new key and
+// the time signature over the start of its measure: the columns its
+// measure's notes must move right to clear that header, less the room an
+// earlier key change of the measure made already. The first measure never
+// shows such a header.
+int KeyHeaderRoom(const model::Score &score, int16_t staff, int16_t measure, int key)
 {
     if (measure <= 1)
         return 0;
@@ -62,8 +63,8 @@ int KeyHeaderRoom(const model::Score &score, int16_t measure, int key)
     for (const model::ScoreElement &e : score.ScoreData)
         if (e.Measure == measure && e.Kind == model::kKindNote)
             if (const model::ScoreNote *n = model::NoteOf(score, e); n && n->Code == model::SymTranspose)
-                made = std::max<int>(made, layout::HeaderWidthForKey(n->Key));
-    return std::max(0, layout::HeaderWidthForKey(key) - made);
+                made = std::max<int>(made, layout::HeaderWidthAtMeasure(score, e.Staff, measure, n->Key));
+    return std::max(0, layout::HeaderWidthAtMeasure(score, staff, measure, key) - made);
 }
 
 constexpr int16_t kPageText = -1; // a title text stands on the page, not in a measure
@@ -193,7 +194,7 @@ EditResult InsertKeyChange(model::Score &score, model::ScoreView &view, const To
     const model::StaffMeasureState *cell = score.GridCell(click.Staff, click.Measure);
     if (!cell)
         return result;
-    const int room = KeyHeaderRoom(score, click.Measure, key);
+    const int room = KeyHeaderRoom(score, click.Staff, click.Measure, key);
     if (AppendRecordElement(score, view, click, model::SymTranspose, 0.0f, uint8_t(key), addedNote) == 0)
         return result;
     result.Changed = true;

@@ -1,6 +1,8 @@
 #include "layout/LineHeaders.h"
 
+#include "model/ClefInForce.h"
 #include "model/Clefs.h"
+#include "model/ElementOrder.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
@@ -19,8 +21,11 @@ constexpr float kHeaderArgA = 24.0f;
 constexpr float kNumeratorY = 64.0f;
 constexpr float kKeySignatureX = 1.0f;
 constexpr float kTimeSignatureMinX = 1.0f;
-// Columns a header gives its time signature (a digit's table width is a whole column).
-constexpr float kTimeSignatureInk = 0.5f;
+// Columns a header gives its time signature: its ink (a digit's table width
+// is a whole column, more than it inks) and the quarter column that keeps a
+// note placed a quarter column into the measure clear of it.
+constexpr float kTimeSignatureRoom = 0.75f;
+constexpr float kTwoDigitTimeSignatureRoom = 0.875f;
 constexpr int kFlatKeyBase = 7;
 constexpr int kLastKeySignature = 14;
 
@@ -59,15 +64,64 @@ float HeaderAccidentalY(int keySignature, int index)
     return positions[std::size_t(index)];
 }
 
-int16_t HeaderWidthForKey(int keySignature)
+int HeaderNaturalCount(int before, int after)
+{
+    const int had = HeaderAccidentalCount(before);
+    const int has = HeaderAccidentalCount(after);
+    if (has == 0)
+        return had;
+    const bool sameKind = (before <= kFlatKeyBase) == (after <= kFlatKeyBase);
+    return sameKind && has < had ? had - has : 0;
+}
+
+int16_t HeaderWidthForKey(int keySignature, int naturals, bool twoDigitTime)
 {
     // Rounded up: a header narrower than its glyphs puts them under the first
     // note and a line-start repeat sign.
     const float drawn =
         kKeySignatureX +
-        SymbolTable(SymSharp).Width * static_cast<float>(HeaderAccidentalCount(keySignature)) +
-        kTimeSignatureInk;
+        SymbolTable(SymSharp).Width * static_cast<float>(HeaderAccidentalCount(keySignature) + naturals) +
+        (twoDigitTime ? kTwoDigitTimeSignatureRoom : kTimeSignatureRoom);
     return static_cast<int16_t>(std::ceil(drawn));
+}
+
+int16_t HeaderWidthAtMeasure(const Score &score, int staff, int measure, int keySignature)
+{
+    const StaffMeasureState *before = measure > 1 ? score.GridCell(staff, measure - 1) : nullptr;
+    const ScoreStaff *record = staff >= 1 ? ItemAt(score.StaffData, staff) : nullptr;
+    const bool twoDigits = record && (record->TimeNumerator >= 10 || record->TimeDenominator >= 10);
+    return HeaderWidthForKey(keySignature,
+                             before ? HeaderNaturalCount(before->KeySignature, keySignature) : 0, twoDigits);
+}
+
+HeaderClefs::HeaderClefs(const Score &score)
+{
+    const int staves = std::min<int>(score.StaffDataCount, UpperBound(score.StaffData));
+    staves_.resize(std::size_t(std::max(staves, 0)) + 1);
+    const int last = UpperBound(score.ScoreData);
+    for (int32_t i = 1; i <= last; ++i) {
+        const ScoreElement &e = score.ScoreData[std::size_t(i)];
+        if (e.Kind != kKindNote || e.Measure <= 0 || e.Staff < 1 || e.Staff > staves)
+            continue;
+        const ScoreNote *n = NoteOf(score, e);
+        const std::optional<int16_t> clef = n ? ClefOfSymbolCode(n->Code) : std::nullopt;
+        if (clef)
+            staves_[std::size_t(e.Staff)].push_back({e.Measure, *clef, ClefLeadsItsMeasure(score, i)});
+    }
+}
+
+std::optional<int16_t> HeaderClefs::At(int staff, int measure, bool lineStart) const
+{
+    if (staff < 1 || staff >= int(staves_.size()))
+        return std::nullopt;
+    std::optional<int16_t> clef;
+    for (const Change &c : staves_[std::size_t(staff)]) {
+        if (c.Measure > measure)
+            break;
+        if (c.Measure < measure || (lineStart && c.Leads))
+            clef = c.Clef;
+    }
+    return clef;
 }
 
 int16_t AddHeaderSymbol(ScoreView &view, int16_t code, float x, float y, float argA, int32_t argB)
@@ -98,7 +152,8 @@ float GetHeaderRightEdge(const ScoreView &view, int16_t staff, int16_t measure)
     return edge;
 }
 
-void BuildLineHeaders(const Score &score, ScoreView &view, int16_t measure)
+void BuildLineHeaders(const Score &score, ScoreView &view, int16_t measure, const HeaderClefs *clefs,
+                      bool lineStart)
 {
     ResetToSpare(view.HeaderObj);
     ResetToSpare(view.HeaderSym);
@@ -109,9 +164,11 @@ void BuildLineHeaders(const Score &score, ScoreView &view, int16_t measure)
     const float clefY = view.HeaderClefPos;
 
     for (int s = 1; s <= staves; ++s)
-        if (const StaffMeasureState *cell = state(s))
+        if (const StaffMeasureState *cell = state(s)) {
+            const std::optional<int16_t> placed = clefs ? clefs->At(s, measure, lineStart) : std::nullopt;
             AddItem(view, int16_t(s), measure, score.StaffData[std::size_t(s)].Channel,
-                    ClefSymbolCode(cell->Clef).value_or(0), 0.0f, clefY);
+                    ClefSymbolCode(placed.value_or(cell->Clef)).value_or(0), 0.0f, clefY);
+        }
 
     for (int s = 1; s <= staves; ++s) {
         const StaffMeasureState *cell = state(s);
@@ -123,6 +180,15 @@ void BuildLineHeaders(const Score &score, ScoreView &view, int16_t measure)
         const int16_t code = sharps ? SymSharp : SymFlat;
         const auto &positions = sharps ? kSharpY : kFlatY;
         float x = kKeySignatureX;
+        // Naturals where the dropped accidentals of the key before stood.
+        if (const StaffMeasureState *before = measure > 1 ? score.GridCell(s, measure - 1) : nullptr) {
+            const int had = HeaderAccidentalCount(before->KeySignature);
+            for (int j = had - HeaderNaturalCount(before->KeySignature, k); j < had; ++j) {
+                AddItem(view, int16_t(s), measure, score.StaffData[std::size_t(s)].Channel, SymNatural, x,
+                        HeaderAccidentalY(before->KeySignature, j));
+                x += SymbolTable(SymNatural).Width;
+            }
+        }
         for (int j = 0; j < count; ++j) {
             AddItem(view, int16_t(s), measure, score.StaffData[std::size_t(s)].Channel, code, x,
                     positions[std::size_t(j)]);

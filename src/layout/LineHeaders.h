@@ -10,16 +10,47 @@
 #include "model/ScoreView.h"
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace tavrino::layout {
 
+// The clef each header shows, found for a whole page with one walk over the
+// element list: the clef in force at the start of the header's measure, as
+// note entry finds it (a clef element changes the staves' headers from the
+// next measure on); at a line start, also a clef element of the measure that
+// no note or rest of its staff precedes, which the header then draws in its
+// place.
+class HeaderClefs
+{
+public:
+    explicit HeaderClefs(const model::Score &score);
+
+    // The clef value the header of (staff, measure) shows; nullopt where no
+    // clef element decides it and the staff's own clef stands.
+    std::optional<int16_t> At(int staff, int measure, bool lineStart) const;
+
+private:
+    struct Change
+    {
+        int16_t Measure;
+        int16_t Clef;
+        bool Leads; // no note or rest of the staff before it in its measure
+    };
+    std::vector<std::vector<Change>> staves_;
+};
+
 // Replaces HeaderObj and HeaderSym with the header of every staff for the
 // measure: all clefs in staff order, then the accidentals staff by staff,
-// then a numerator and a denominator per staff. Clef and key signature come
-// from the staff's state in StaffMeasureData for the measure, the time
-// signature from the staff record. A staff whose grid cell or record does not
-// exist gets no items; a key signature above 14 shows no accidentals.
-void BuildLineHeaders(const model::Score &score, model::ScoreView &view, int16_t measure);
+// then a numerator and a denominator per staff. The key signature comes from
+// the staff's state in StaffMeasureData for the measure, the time signature
+// from the staff record, the clef from `clefs` (the staff's state without
+// them). Where the measure changes the key, the header first cancels with
+// naturals what the new key drops of the key before it. A staff whose grid
+// cell or record does not exist gets no items; a key signature above 14
+// shows no accidentals.
+void BuildLineHeaders(const model::Score &score, model::ScoreView &view, int16_t measure,
+                      const HeaderClefs *clefs = nullptr, bool lineStart = true);
 
 // Appends one glyph to HeaderSym and returns its index.
 int16_t AddHeaderSymbol(model::ScoreView &view, int16_t code, float x, float y, float argA, int32_t argB);
@@ -36,10 +67,19 @@ int HeaderAccidentalCount(int keySignature);
 // index-th accidental (from 0) of a key signature; 0 past its accidentals.
 float HeaderAccidentalY(int keySignature, int index);
 
-// Width in whole columns of a line-start header in this key signature: the
-// whole columns that hold what it draws, a clef of 1.0, a quarter column for
-// each accidental and the time signature's half column, so 2 for 0 to 2
-// accidentals, 3 for 3 to 6 and 4 for 7.
-int16_t HeaderWidthForKey(int keySignature);
+// Naturals a header prints where the key changes from `before` to `after`:
+// every accidental of `before` for C major, those dropped for fewer of the
+// same kind, none for more or for a change between sharps and flats.
+int HeaderNaturalCount(int before, int after);
+
+// Width in whole columns of a header that draws a clef, `naturals` naturals,
+// the key signature and the time signature (two-digit numbers are wider):
+// the whole columns that hold them and keep a note a quarter column into
+// its measure a quarter column clear of the time signature's ink.
+int16_t HeaderWidthForKey(int keySignature, int naturals = 0, bool twoDigitTime = false);
+
+// Width of the header the staff shows at the measure with this key: the
+// naturals for a change from the previous measure's key, its time signature.
+int16_t HeaderWidthAtMeasure(const model::Score &score, int staff, int measure, int keySignature);
 
 } // namespace tavrino::layout

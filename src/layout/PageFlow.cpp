@@ -63,7 +63,7 @@ int16_t HeaderWidthAt(const model::Score &score, int staff, int firstMeasure)
 {
     // A staff or measure outside the grid reads as no key signature.
     const model::StaffMeasureState *cell = score.GridCell(staff, firstMeasure);
-    return HeaderWidthForKey(cell ? cell->KeySignature : 0);
+    return HeaderWidthAtMeasure(score, staff, firstMeasure, cell ? cell->KeySignature : 0);
 }
 
 int16_t CalcLinesPerPage(const model::Score &score, const model::ScoreView &view, int page)

@@ -20,10 +20,9 @@ constexpr int kMaxMeasuresPerLine = 255;
 constexpr int kMaxPageStamp = 255;
 constexpr int kMaxLineStamp = 127;
 
-// Width in columns of the line-start header (clef and key signature) of a
-// staff on a line whose first measure is given: 2 columns for up to three
-// accidentals, 3 for four to seven (the key in effect for the staff in
-// that measure).
+// Width in columns of the line-start header (clef, naturals where the
+// measure changes the key, key signature, time signature) of a staff on a
+// line whose first measure is given (HeaderWidthForKey).
 int16_t HeaderWidthAt(const model::Score &score, int staff, int firstMeasure);
 
 // Lines that fit on the page: 0 when none does, when there are no staves or

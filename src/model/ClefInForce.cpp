@@ -1,6 +1,8 @@
 #include "model/ClefInForce.h"
 
 #include "model/Clefs.h"
+#include "model/ElementOrder.h"
+#include "model/SymbolCodes.h"
 
 #include <stdexcept>
 
@@ -31,6 +33,30 @@ int16_t AttributeClef(const StaffMeasureState &cell)
 {
     constexpr int16_t kBass = -2;
     return cell.Part == 2 ? kBass : cell.Clef;
+}
+
+bool ClefLeadsItsMeasure(const Score &score, int32_t element)
+{
+    const ScoreElement *clef = element >= 1 ? ItemAt(score.ScoreData, element) : nullptr;
+    const ScoreNote *own = clef && clef->Kind == kKindNote ? NoteOf(score, *clef) : nullptr;
+    if (!own || !ClefOfSymbolCode(own->Code))
+        return false;
+    auto precedes = [&](int32_t i) {
+        const ScoreElement &e = score.ScoreData[std::size_t(i)];
+        if (e.Staff != clef->Staff || e.Kind != kKindNote || !(e.X < clef->X))
+            return false;
+        const ScoreNote *n = NoteOf(score, e);
+        return n && (IsNoteCode(n->Code) || IsRestCode(n->Code) || IsGraceNoteCode(n->Code) ||
+                     IsGraceRestCode(n->Code));
+    };
+    for (int32_t i = element - 1; i >= 1 && score.ScoreData[std::size_t(i)].Measure == clef->Measure; --i)
+        if (precedes(i))
+            return false;
+    const int32_t last = UpperBound(score.ScoreData);
+    for (int32_t i = element + 1; i <= last && score.ScoreData[std::size_t(i)].Measure == clef->Measure; ++i)
+        if (precedes(i))
+            return false;
+    return true;
 }
 
 std::optional<int16_t> ClefInForce(const Score &score, int16_t staff, int16_t measure, float x)

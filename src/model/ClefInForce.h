@@ -28,4 +28,9 @@ int16_t AttributeClef(const StaffMeasureState &cell);
 // else the attribute clef of the measure; nullopt when the staff has neither.
 std::optional<int16_t> ClefInForce(const Score &score, int16_t staff, int16_t measure, float x);
 
+// Whether the element is a clef element that no note or rest of its staff
+// precedes in its measure (a line-start header shows such a clef in its
+// place). The list keeps a measure's elements together.
+bool ClefLeadsItsMeasure(const Score &score, int32_t element);
+
 } // namespace tavrino::model

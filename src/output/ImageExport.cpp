@@ -1,5 +1,6 @@
 #include "output/ImageExport.h"
 
+#include "layout/LineHeaders.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
 #include "model/PathNames.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -115,6 +117,7 @@ public:
     void Submit(int first, int last)
     {
         render::PrepareScoreForPages(score_);
+        clefs_.emplace(score_);
         {
             const std::lock_guard lock(mutex_);
             for (int page = first; page <= last; ++page) {
@@ -287,7 +290,8 @@ private:
             if (fit < 1.0)
                 target.SetScale(float(sheet_.width() / fit), float(sheet_.height() / fit));
             render::DrawScorePage(score_, drawer.view, render::kRenderScreen, target,
-                                  model::Saturate<int16_t>(page.number), drawer.window, &drawer.flags);
+                                  model::Saturate<int16_t>(page.number), drawer.window, &drawer.flags,
+                                  clefs_ ? &*clefs_ : nullptr);
         } catch (const std::exception &e) {
             page.ok = false;
             page.error = e.what();
@@ -410,7 +414,8 @@ private:
         writing_ = false;
     }
 
-    model::Score &score_; // only read while pages are drawn
+    model::Score &score_;                      // only read while pages are drawn
+    std::optional<layout::HeaderClefs> clefs_; // found with the score's preparation, for every page
     const model::ScoreView &view_;
     const render::PageSymbolsWindow &window_;
     const QSize sheet_;

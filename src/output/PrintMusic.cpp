@@ -1,5 +1,6 @@
 #include "output/PrintMusic.h"
 
+#include "layout/LineHeaders.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
 #include "model/FileReplace.h"
@@ -398,6 +399,7 @@ OutputReport PrintMusic(model::Score &score, model::ScoreView &view, render::Pag
         // The score does not change while it prints: its staff-by-measure
         // grid is built once, not again for every page.
         model::RebuildStaffMeasureData(score);
+        const layout::HeaderClefs clefs(score);
         const int16_t pages = model::Saturate<int16_t>(model::UpperBound(view.PageData));
         if (pages < 1)
             job.Abort();
@@ -413,7 +415,7 @@ OutputReport PrintMusic(model::Score &score, model::ScoreView &view, render::Pag
             view.PrintScaleX = float(printer.DeviceScaleX());
             view.PrintScaleY = float(printer.DeviceScaleY());
             render::DrawPageFrame(score, view, render::kRenderPrinter, printer, page, 0,
-                                  render::kRedrawPersistent, true, window.Options, false);
+                                  render::kRedrawPersistent, true, window.Options, false, &clefs);
             view.LeftMargin = static_cast<float>(double(keptLeftMargin) + kPrintSymbolShift);
             render::DrawPageSymbols(render::RenderMode::Printer, printer, page, score, view, window);
             job.SetPageScale(sheetWidth, sheetHeight);

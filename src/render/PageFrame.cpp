@@ -2,6 +2,7 @@
 
 #include "layout/LineHeaders.h"
 #include "layout/PageFlow.h"
+#include "model/Clefs.h"
 #include "model/Rounding.h"
 #include "model/StaffMeasureGrid.h"
 #include "model/SymbolCodes.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,18 +43,19 @@ float MeasureWidthOf(const Score &score, int m)
     return measure ? measure->Width : 0.0f;
 }
 
-// Key-signature accidentals are placed for the treble clef; other clefs move
-// them by whole steps (positive is down). The tenor clef moves them one step
-// up, except its F and G sharps (treble places 70 and 71): one step up they
-// would stand above the staff, so they stand seven steps lower, on the second
-// line and in the second space.
+// Key-signature accidentals, and the naturals that cancel them, are placed
+// for the treble clef; other clefs move them by whole steps (positive is
+// down). The tenor clef moves them one step up, except its F and G sharps
+// (treble places 70 and 71, where no flat stands): one step up they would
+// stand above the staff, so they stand seven steps lower, on the second line
+// and in the second space.
 int KeyAccidentalShift(int clef, int code, float treblePlace)
 {
     switch (clef) {
     case -2:
         return 2;
     case 0:
-        return code == SymSharp && treblePlace >= 70.0f ? 6 : -1;
+        return (code == SymSharp || code == SymNatural) && treblePlace >= 70.0f ? 6 : -1;
     case 1:
         return 1;
     case 2:
@@ -67,9 +70,10 @@ class FrameRenderer
 public:
     FrameRenderer(Score &score, ScoreView &view, int16_t renderMode, render::RenderTarget &target,
                   int16_t page, int16_t redrawMode, bool screenAids, const RenderOptions &options,
-                  bool rebuildGrid)
+                  bool rebuildGrid, const HeaderClefs *clefs)
         : score_(score), view_(view), renderMode_(renderMode), t_(target), page_(page),
-          redrawMode_(redrawMode), screenAids_(screenAids), options_(options), rebuildGrid_(rebuildGrid)
+          redrawMode_(redrawMode), screenAids_(screenAids), options_(options), rebuildGrid_(rebuildGrid),
+          clefs_(clefs ? *clefs : ownClefs_.emplace(score))
     {
         U = view.XUnit;
         S = view.StepHeight;
@@ -191,7 +195,7 @@ private:
         const int32_t staffRowY = staffTopY_ + GlyphOffsetY(SymStaffLines);
 
         PrintGlyph(t_, SymStaffStartLine, x11_, staffTopY_ + GlyphOffsetY(SymStaffStartLine));
-        BuildLineHeaders(score_, view_, Saturate<int16_t>(lineFirst_));
+        BuildLineHeaders(score_, view_, Saturate<int16_t>(lineFirst_), &clefs_, true);
 
         // The columns under the header, one by one.
         const int hw = CalcLineHeaderWidth(score_, view_, page_, s, lineFirst_);
@@ -301,7 +305,7 @@ private:
         } else {
             if (cell && cell->KeySignature != previousCell_.KeySignature) {
                 headerWidthAtChange_ = CalcLineHeaderWidth(score_, view_, page_, s, m);
-                BuildLineHeaders(score_, view_, Saturate<int16_t>(m));
+                BuildLineHeaders(score_, view_, Saturate<int16_t>(m), &clefs_, false);
                 DrawHeader(s, m, true);
             }
             if (cell)
@@ -351,17 +355,20 @@ private:
     // changes (then the clef stands a little further right).
     void DrawHeader(int s, int measure, bool midLine)
     {
+        // The accidentals follow the clef the header draws (before them in the lists).
+        const ScoreStaff *st = Staff(s);
+        headerClef_ = st ? st->Clef : -1;
         const int last = UpperBound(view_.HeaderObj);
         for (int j = 1; j <= last; ++j) {
             const ScoreElement &item = view_.HeaderObj[std::size_t(j)];
             if (item.Measure > lineLast_ || item.Measure > measure)
                 break;
             if (item.Staff == s && item.Measure == measure)
-                DrawHeaderItem(s, item, midLine);
+                DrawHeaderItem(item, midLine);
         }
     }
 
-    void DrawHeaderItem(int s, const ScoreElement &item, bool midLine)
+    void DrawHeaderItem(const ScoreElement &item, bool midLine)
     {
         const ScoreSymbol *sym = ItemAt(view_.HeaderSym, item.SymbolIndex);
         if (!sym || !IsSymbolTableCode(sym->Code))
@@ -375,10 +382,10 @@ private:
         if (c == SymClefSoprano)
             d = Nearest(d + 4.0 * S);
         int32_t y = staffTopY_ + d + GlyphOffsetY(g);
-        if (SymbolTable(g).Flag == 1) {
-            const ScoreStaff *st = Staff(s);
-            y = Nearest(y + KeyAccidentalShift(st ? st->Clef : -1, g, sym->Y) * double(S));
-        }
+        if (const std::optional<int16_t> clef = ClefOfSymbolCode(c))
+            headerClef_ = *clef;
+        if (SymbolTable(g).Flag == 1)
+            y = Nearest(y + KeyAccidentalShift(headerClef_, g, sym->Y) * double(S));
 
         double x;
         if (!midLine) {
@@ -414,6 +421,9 @@ private:
     int32_t remainingUnits_ = 0;
     StaffMeasureState previousCell_;
     float headerWidthAtChange_ = 0.0f;
+    std::optional<HeaderClefs> ownClefs_;
+    const HeaderClefs &clefs_;
+    int headerClef_ = -1;
 };
 
 } // namespace
@@ -440,9 +450,10 @@ void DrawBackgroundGrid(const Score &score, const ScoreView &view, render::Rende
 
 void DrawPageFrame(Score &score, ScoreView &view, int16_t renderMode, render::RenderTarget &target,
                    int16_t page, uint8_t /*unused*/, int16_t redrawMode, bool screenAids,
-                   const RenderOptions &options, bool rebuildGrid)
+                   const RenderOptions &options, bool rebuildGrid, const HeaderClefs *clefs)
 {
-    FrameRenderer(score, view, renderMode, target, page, redrawMode, screenAids, options, rebuildGrid).Run();
+    FrameRenderer(score, view, renderMode, target, page, redrawMode, screenAids, options, rebuildGrid, clefs)
+        .Run();
 }
 
 } // namespace tavrino::render

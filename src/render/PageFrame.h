@@ -11,6 +11,7 @@
 // endings of every measure (BarLines.h). The symbols of the page are drawn
 // over it afterwards on the same target.
 
+#include "layout/LineHeaders.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 #include "render/RenderOptions.h"
@@ -51,11 +52,13 @@ render::Colour FrameColor(const RenderOptions &options);
 // canvas gets neither the grid nor the line-end mark; with them the grid
 // follows options.GridChecked. options.NoteColorChecked greys the frame. A
 // caller drawing many pages of an unchanged score (printing) may rebuild the
-// grid once itself and pass `rebuildGrid` false.
+// grid once itself and pass `rebuildGrid` false, and find the headers'
+// clefs once (`clefs`; without them each page walks the score for them).
 void DrawPageFrame(model::Score &score, model::ScoreView &view, int16_t renderMode,
                    render::RenderTarget &target, int16_t page, uint8_t unused = 0,
                    int16_t redrawMode = kRedrawPersistent, bool screenAids = true,
-                   const RenderOptions &options = {}, bool rebuildGrid = true);
+                   const RenderOptions &options = {}, bool rebuildGrid = true,
+                   const layout::HeaderClefs *clefs = nullptr);
 
 // The background grid of the screen: filled bands half a column wide, one
 // per column, over the whole height of the target, from the left margin

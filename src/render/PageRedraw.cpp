@@ -8,11 +8,11 @@ namespace tavrino::render {
 
 void DrawScorePage(model::Score &score, model::ScoreView &view, int16_t renderMode,
                    render::RenderTarget &target, int16_t page, render::PageSymbolsWindow &window,
-                   DrawnFlags *flags)
+                   DrawnFlags *flags, const layout::HeaderClefs *clefs)
 {
     // Pages drawn for printing or export carry no on-screen aids.
     DrawPageFrame(score, view, renderMode, target, page, 0, kRedrawPersistent, window.RenderingForOutput == 0,
-                  window.Options, flags == nullptr);
+                  window.Options, flags == nullptr, clefs);
     const render::RenderMode mode =
         renderMode == kRenderPrinter ? render::RenderMode::Printer : render::RenderMode::Canvas;
     render::DrawPageSymbols(mode, target, page, score, view, window, flags);

@@ -5,6 +5,7 @@
 // screen canvas after an edit, printed pages, JPEG pages and the page images
 // made before playback.
 
+#include "layout/LineHeaders.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 #include "render/PageSymbols.h"
@@ -21,7 +22,7 @@ namespace tavrino::render {
 // PrepareScoreForPages since it last changed.
 void DrawScorePage(model::Score &score, model::ScoreView &view, int16_t renderMode,
                    render::RenderTarget &target, int16_t page, render::PageSymbolsWindow &window,
-                   DrawnFlags *flags = nullptr);
+                   DrawnFlags *flags = nullptr, const layout::HeaderClefs *clefs = nullptr);
 
 // What drawing any page writes into the score and is the same for every
 // page: the staff-by-measure grid, each measure's first element and the

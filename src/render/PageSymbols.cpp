@@ -1,6 +1,8 @@
 #include "render/PageSymbols.h"
 
 #include "layout/PageFlow.h"
+#include "model/ClefInForce.h"
+#include "model/Clefs.h"
 #include "model/ElementOrder.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
@@ -187,10 +189,23 @@ bool TakesLedgerLines(int code)
            code != SymClefTenor && code != SymClefSoprano && !(code >= SymRestWhole && code <= SymRest64th);
 }
 
+// A clef element that opens its line's first measure, before any note or
+// rest of its staff, is drawn by the line's header in place of the old clef.
+bool ClefInLineHeader(const PageWalk &walk, const ScoreElement &e, const ScoreNote &n)
+{
+    if (!ClefOfSymbolCode(n.Code))
+        return false;
+    const ScorePage *pg = ItemAt(walk.View.PageData, walk.Page);
+    if (!pg || walk.WalkLine < 1 || walk.WalkLine >= kPageLineSlots ||
+        pg->LineFirstMeasure[std::size_t(walk.WalkLine)] != e.Measure)
+        return false;
+    return ClefLeadsItsMeasure(walk.Score, walk.ElementIndex);
+}
+
 void DrawNoteElement(PageWalk &walk, ScoreElement &e)
 {
     const ScoreNote *found = walk.Note();
-    if (!found || found->Code == SymTranspose) {
+    if (!found || found->Code == SymTranspose || ClefInLineHeader(walk, e, *found)) {
         walk.FinishElement();
         return;
     }

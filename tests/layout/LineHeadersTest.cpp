@@ -195,8 +195,26 @@ TEST(LineHeaders, HeaderWidthByKeySignature)
     {
         int key;
         int16_t width;
-    } cases[] = {{0, 2}, {1, 2},  {2, 2},  {3, 3},  {4, 3},  {6, 3},  {7, 4},  {8, 2},
-                 {9, 2}, {10, 3}, {11, 3}, {13, 3}, {14, 4}, {15, 2}, {255, 2}};
+    } cases[] = {{0, 2}, {1, 2},  {2, 3},  {3, 3},  {4, 3},  {6, 4},  {7, 4},  {8, 2},
+                 {9, 3}, {10, 3}, {11, 3}, {13, 4}, {14, 4}, {15, 2}, {255, 2}};
     for (const auto &c : cases)
         EXPECT_EQ(HeaderWidthForKey(c.key), c.width) << c.key;
+    // Naturals take the accidentals' room; a two-digit time signature more.
+    EXPECT_EQ(HeaderWidthForKey(0, 7), 4);
+    EXPECT_EQ(HeaderWidthForKey(2, 5), 4);
+    EXPECT_EQ(HeaderWidthForKey(0, 2), 3);
+    EXPECT_EQ(HeaderWidthForKey(1, 0, true), 3);
+    EXPECT_EQ(HeaderWidthForKey(5, 0, true), 4);
+    EXPECT_EQ(HeaderWidthForKey(4, 0, true), 3);
+}
+
+TEST(LineHeaders, NaturalsCancelWhatTheNewKeyDrops)
+{
+    const struct
+    {
+        int before, after, naturals;
+    } cases[] = {{7, 0, 7},  {9, 0, 2}, {7, 3, 4}, {12, 9, 3}, {3, 5, 0}, {3, 10, 0},
+                 {10, 2, 0}, {0, 4, 0}, {4, 4, 0}, {0, 0, 0},  {15, 0, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(HeaderNaturalCount(c.before, c.after), c.naturals) << c.before << " to " << c.after;
 }

@@ -131,7 +131,7 @@ TEST(PageFlow, HeaderWidthFollowsTheKeyOfTheLinesFirstMeasure)
         int key;
         int width;
     };
-    for (const Case c : {Case{0, 2}, Case{2, 2}, Case{3, 3}, Case{4, 3}, Case{6, 3}, Case{7, 4}, Case{9, 2},
+    for (const Case c : {Case{0, 2}, Case{2, 3}, Case{3, 3}, Case{4, 3}, Case{6, 4}, Case{7, 4}, Case{9, 3},
                          Case{10, 3}, Case{11, 3}, Case{14, 4}, Case{15, 2}}) {
         f.SetKey(1, 7, c.key);
         EXPECT_EQ(HeaderWidthAt(f.score, 1, 7), c.width) << c.key;

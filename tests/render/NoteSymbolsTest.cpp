@@ -1,4 +1,5 @@
 #include "SymbolPageFixture.h"
+#include "model/Clefs.h"
 #include "model/SymbolTable.h"
 #include "render/PageWalk.h"
 #include "render/TupletMarks.h"
@@ -96,13 +97,16 @@ TEST(SingleNotes, GlyphRowAndPrintHeightByCodeAndStem)
         SCOPED_TRACE(testing::Message() << "code " << c.code << " stem " << int(c.stemDown));
         NotePage p;
         // On the middle line: no ledger lines, a stem of the glyph's own length.
-        p.AddNote(1, 1, 0, -6, c.code, 60, c.stemDown);
+        // A clef opening a line's first measure is the header's: clefs go in
+        // measure 2 (4 columns on).
+        const bool clef = ClefOfSymbolCode(c.code).has_value();
+        p.AddNote(1, clef ? 2 : 1, 0, -6, c.code, 60, c.stemDown);
         p.Render();
         const auto prints = p.Prints();
         ASSERT_EQ(prints.size(), 1u);
         const DrawCall &last = prints.back();
         EXPECT_EQ(last.text, Row(c.row));
-        EXPECT_FLOAT_EQ(last.state.CurrentX, 100);
+        EXPECT_FLOAT_EQ(last.state.CurrentX, clef ? 100 + 4 * 32 : 100);
         EXPECT_FLOAT_EQ(last.state.CurrentY, p.NoteY(-6) + SymbolTable(c.offsetOf).OffsetY + c.extra);
     }
 }
@@ -126,14 +130,15 @@ TEST(SingleNotes, AClefInsideALineIsSmallerAndKeepsItsLine)
     };
     for (const auto &c : cases) {
         NotePage p;
-        p.AddNote(1, 1, 0.5f, 0, c.code); // clefs stand at 0, as in the line header
-        p.AddNote(1, 1, 2, -6);
+        // In measure 2: a clef opening the line's first measure is the header's.
+        p.AddNote(1, 2, 0.5f, 0, c.code); // clefs stand at 0, as in the line header
+        p.AddNote(1, 2, 2, -6);
         p.Render();
         const auto prints = p.Prints();
         ASSERT_EQ(prints.size(), 2u) << c.code;
         const DrawCall &clef = prints[0];
         EXPECT_EQ(clef.text, Row(c.row)) << c.code;
-        EXPECT_FLOAT_EQ(clef.state.CurrentX, 100 + 16) << c.code;
+        EXPECT_FLOAT_EQ(clef.state.CurrentX, 100 + 4 * 32 + 16) << c.code;
         EXPECT_FLOAT_EQ(clef.state.FontSize, 18) << c.code;
         const double em = clef.state.FontSize * p.target.UnitsPerPoint();
         EXPECT_FLOAT_EQ(clef.state.CurrentY + 90 * em / 32, p.NoteY(0) + 4 * c.lineSteps) << c.code;

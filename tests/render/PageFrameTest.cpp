@@ -25,6 +25,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace tavrino;
@@ -91,6 +92,9 @@ struct Frame
 // staff row print at 56 - 58.
 constexpr double kTop = 56;
 constexpr double kRow = kTop - 58;
+// Header glyphs of line 1 print within 56 of this y, those of line k 112
+// further down for each line before it.
+constexpr double kLineBandMid = kTop - 40;
 
 } // namespace
 
@@ -176,7 +180,7 @@ TEST(PageFrame, HeaderWidthFollowsTheNumberOfAccidentals)
         Frame f(std::move(s));
         f.Draw();
         const int accidentals = key <= 7 ? key : key - 7;
-        const int hw = accidentals <= 2 ? 2 : accidentals <= 6 ? 3 : 4;
+        const int hw = accidentals <= 1 ? 2 : accidentals <= 5 ? 3 : 4;
         EXPECT_EQ(PrintsOf(f.target, Glyph(SymStaffLines)).size(), std::size_t(hw)) << "key " << key;
         // Measure 1 (width 4) runs from the end of the header.
         EXPECT_TRUE(PrintedAt(f.target, Glyph(SymStaffLines, 4), 64 + 32 * hw, kRow)) << "key " << key;
@@ -221,6 +225,48 @@ TEST(PageFrame, LineStartHeaderLeavesRoomForWhatItDraws)
                 EXPECT_EQ(test::Overlaps(headerInk, test::InkOf(f.target, repeat)),
                           std::vector<std::string>{})
                     << "key " << key << " mode " << mode;
+            }
+        }
+    }
+}
+
+// A click just after the header puts a note at a quarter column: in every
+// key, with a time signature of one digit and of two, that note's head
+// stands a quarter column or more clear of the time signature's ink, on the
+// screen and on the printer.
+TEST(PageFrame, FirstNoteStandsClearOfTheTimeSignatureInEveryKey)
+{
+    struct Time
+    {
+        int16_t Numerator, Denominator;
+    };
+    const std::set<int> heads{SymNoteQuarter, SymNoteQuarter + 10};
+    for (const Time time : {Time{4, 4}, Time{12, 8}}) {
+        const std::set<int> digits{TimeSignatureNumberCode(time.Numerator),
+                                   TimeSignatureNumberCode(time.Denominator)};
+        for (int key = 0; key <= 14; ++key) {
+            for (const int16_t mode : {render::kRenderScreen, render::kRenderPrinter}) {
+                Score s = test::MakeScore(1, 2);
+                s.StaffData[1].KeySignature = uint8_t(key);
+                s.StaffData[1].TimeNumerator = time.Numerator;
+                s.StaffData[1].TimeDenominator = time.Denominator;
+                Frame f(std::move(s));
+                test::NoteAt(f.score, test::AppendNote(f.score, 1, 1, 0.25f, SymNoteQuarter, 72)).Y = -4.0f;
+                if (mode == render::kRenderPrinter)
+                    f.target.SetUnitsPerPoint(96.0 / 72.0 * 1.2);
+                render::PageSymbolsWindow window;
+                render::DrawScorePage(f.score, f.view, mode, f.target, 1, window);
+
+                const auto timeInk = test::InkOf(f.target, digits);
+                const auto headInk = test::InkOf(f.target, heads);
+                ASSERT_EQ(timeInk.size(), 2u);
+                ASSERT_EQ(headInk.size(), 1u);
+                double right = 0;
+                for (const test::GlyphInk &g : timeInk)
+                    right = std::max(right, g.Ink.right());
+                EXPECT_GE(headInk[0].Ink.left() - right, 0.25 * f.view.XUnit)
+                    << "key " << key << " time " << time.Numerator << "/" << time.Denominator << " mode "
+                    << mode;
             }
         }
     }
@@ -378,6 +424,184 @@ TEST(PageFrame, KeyChangeAtALineStartDrawsOnlyTheLineHeader)
     for (const DrawCall &c : flats)
         EXPECT_LT(c.state.CurrentX, 128);
     EXPECT_EQ(PrintsOf(f.target, Glyph(SymClefTreble)).size(), 3u);
+}
+
+namespace {
+
+// What the frame prints on line 2 of page 1 (staff 1 of a one-staff score),
+// each print once (a line's header is drawn twice at one place), left of
+// canvas x `split` or from it on.
+std::set<std::tuple<std::string, float, float>> Line2Prints(const render::RecordingTarget &t, bool left,
+                                                            double split)
+{
+    std::set<std::tuple<std::string, float, float>> out;
+    for (const DrawCall &c : Prints(t))
+        if (std::abs(c.state.CurrentY - kLineBandMid - 112) < 56 && (c.state.CurrentX < split) == left)
+            out.insert({c.text, c.state.CurrentX, c.state.CurrentY});
+    return out;
+}
+
+} // namespace
+
+// A clef element changes the clef of the headers after it: line 2 starts
+// with the clef in force at its first measure, counting a clef that opens
+// that measure before any note, which the header then draws in its place
+// (the symbols leave it out); the key change inside the line shows the clef
+// in force at its measure. Key signatures and naturals follow the clef
+// drawn. Each header must print what a staff in that clef prints.
+TEST(PageFrame, HeadersDrawTheClefInForceAtTheirMeasure)
+{
+    struct Case
+    {
+        const char *name;
+        int16_t staffClef;
+        int clefCode;     // the clef element
+        int16_t measure;  // where it stands; 0 the last of line 1, -1 the first of line 2
+        bool afterANote;  // a note of the staff before it in its measure
+        int16_t lineClef; // what line 2's header shows
+        int16_t midClef;  // what the header at measure 8 shows
+    };
+    const Case cases[] = {
+        {"treble at the end of a bass line", -2, SymClefTreble, 0, true, -1, -1},
+        {"alto in measure 2", -1, SymClefAlto, 2, true, 1, 1},
+        {"soprano at the end of a bass line", -2, SymClefSoprano, 0, true, 2, 2},
+        {"tenor opening line 2", -1, SymClefTenor, -1, false, 0, 0},
+        {"bass opening line 2 of an alto staff", 1, SymClefBass, -1, false, -2, -2},
+        {"bass after line 2's first note", -1, SymClefBass, -1, true, -1, -2},
+    };
+    auto score = [](int16_t clef) {
+        Score s = test::MakeScore(1, 10);
+        s.StaffData[1].Clef = clef;
+        s.StaffData[1].KeySignature = 3;
+        return s;
+    };
+    // Three sharps to one: the line in three sharps holds measures 1 to 5.
+    const int16_t second = 6;
+    auto keyChange = [&](Score &s) { frametest::AddKeyChange(s, 1, second + 1, 1); };
+    auto frame = [&](Score s) {
+        Frame f(std::move(s));
+        EXPECT_EQ(f.view.PageData[1].LineFirstMeasure[2], second);
+        EXPECT_GE(f.view.PageData[1].LineMeasureCount[2], 2);
+        f.Draw();
+        return f;
+    };
+    auto reference = [&](int16_t clef) {
+        Score s = score(clef);
+        keyChange(s);
+        return frame(std::move(s));
+    };
+    // Line 2's header ends at 64 + 3 columns.
+    const double split = 64 + 3 * 32;
+    for (const Case &c : cases) {
+        Score s = score(c.staffClef);
+        const int16_t m = c.measure == 0 ? second - 1 : c.measure == -1 ? second : c.measure;
+        if (c.afterANote)
+            test::AppendNote(s, 1, m, 0.25f);
+        test::AppendNote(s, 1, m, c.afterANote ? 2.25f : 0.25f, c.clefCode);
+        if (!c.afterANote)
+            test::AppendNote(s, 1, m, 1.25f);
+        keyChange(s);
+        Frame f = frame(std::move(s));
+        EXPECT_EQ(Line2Prints(f.target, true, split), Line2Prints(reference(c.lineClef).target, true, split))
+            << c.name;
+        EXPECT_EQ(Line2Prints(f.target, false, split), Line2Prints(reference(c.midClef).target, false, split))
+            << c.name;
+
+        // The clef element drawn by the symbols (three quarters of the
+        // header's size) only where the header does not draw it.
+        render::RecordingTarget page(916, 1311);
+        render::PageSymbolsWindow window;
+        render::DrawScorePage(f.score, f.view, render::kRenderScreen, page, 1, window);
+        int small = 0;
+        for (const DrawCall &d : Prints(page))
+            small += d.state.FontSize < 24 && (d.text == Glyph(c.clefCode) || d.text == Glyph(SymClefAlto));
+        EXPECT_EQ(small, c.afterANote ? 1 : 0) << c.name;
+    }
+}
+
+// A change to C major, or to fewer accidentals of the same kind, first
+// cancels with a natural each accidental the key drops, where it stood, in
+// every clef; then the new key. A change between sharps and flats prints no
+// naturals. A line-start header prints them where its first measure carries
+// the change, and a later line start shows only the key in force. The same
+// on the printer.
+TEST(PageFrame, KeyChangeCancelsTheDroppedAccidentalsWithNaturals)
+{
+    struct Case
+    {
+        uint8_t before, after;
+        int naturals;
+    };
+    const Case cases[] = {{7, 0, 7},  {9, 0, 2}, {7, 3, 4},  {12, 9, 3},
+                          {14, 8, 6}, {3, 5, 0}, {3, 10, 0}, {10, 2, 0}};
+    struct Mark
+    {
+        float x, place; // print x; y less the glyph's offset
+        bool operator<(const Mark &o) const { return std::tie(x, place) < std::tie(o.x, o.place); }
+    };
+    // The marks of one glyph on line `line` (1-based) left of or from `split`, each once, by x.
+    auto marks = [](const render::RecordingTarget &t, int code, int line, bool left, double split) {
+        std::set<Mark> out;
+        const double mid = kLineBandMid + 112.0 * (line - 1);
+        for (const DrawCall &c : PrintsOf(t, Glyph(code)))
+            if (std::abs(c.state.CurrentY - mid) < 56 && (c.state.CurrentX < split) == left)
+                out.insert({c.state.CurrentX,
+                            float(c.state.CurrentY - SymbolTable(code).OffsetY - 112.0 * (line - 1))});
+        return std::vector<Mark>(out.begin(), out.end());
+    };
+    for (const Case &c : cases) {
+        for (const int16_t clef : {-1, -2, 1, 0, 2}) {
+            for (const int16_t mode : {render::kRenderScreen, render::kRenderPrinter}) {
+                for (const bool midLine : {false, true}) {
+                    const std::string trace = "key " + std::to_string(c.before) + " to " +
+                                              std::to_string(c.after) + " clef " + std::to_string(clef) +
+                                              " mode " + std::to_string(mode) +
+                                              (midLine ? " inside" : " line start");
+                    Score s = test::MakeScore(1, 16);
+                    s.StaffData[1].Clef = clef;
+                    s.StaffData[1].KeySignature = c.before;
+                    int16_t second = 0;
+                    {
+                        Frame plain{Score(s)};
+                        second = plain.view.PageData[1].LineFirstMeasure[2];
+                    }
+                    frametest::AddKeyChange(s, 1, int16_t(second + (midLine ? 1 : 0)), c.after);
+                    Frame f(std::move(s));
+                    ASSERT_EQ(f.view.PageData[1].LineFirstMeasure[2], second) << trace;
+                    ASSERT_GE(f.view.PageData[1].LineCount, 3) << trace;
+                    f.Draw(1, mode);
+
+                    const int oldCode = c.before <= 7 ? SymSharp : SymFlat;
+                    const int newCode = c.after <= 7 ? SymSharp : SymFlat;
+                    const std::vector<Mark> old = marks(f.target, oldCode, 1, true, 1e9);
+                    ASSERT_EQ(old.size(), std::size_t(c.before <= 7 ? c.before : c.before - 7)) << trace;
+                    // Line 2's own header ends before its first measure, a change inside starts after it.
+                    const double split =
+                        (f.view.LeftMargin + 4 + layout::CalcLineHeaderWidth(f.score, f.view, 1, 1, second)) *
+                        32;
+                    const std::vector<Mark> naturals = marks(f.target, SymNatural, 2, !midLine, split);
+                    ASSERT_EQ(naturals.size(), std::size_t(c.naturals)) << trace;
+                    const double start = naturals.empty() ? 0 : naturals[0].x;
+                    for (int j = 0; j < c.naturals; ++j) {
+                        const Mark &cancelled = old[old.size() - std::size_t(c.naturals) + std::size_t(j)];
+                        EXPECT_FLOAT_EQ(naturals[std::size_t(j)].place, cancelled.place)
+                            << trace << " #" << j;
+                        EXPECT_FLOAT_EQ(naturals[std::size_t(j)].x - start, 8.0f * float(j))
+                            << trace << " #" << j;
+                    }
+                    // The new key follows the naturals.
+                    const std::vector<Mark> keys = marks(f.target, newCode, 2, !midLine, split);
+                    const int count = c.after == 0 ? 0 : c.after <= 7 ? c.after : c.after - 7;
+                    ASSERT_EQ(keys.size(), std::size_t(count)) << trace;
+                    if (count > 0 && c.naturals > 0) {
+                        EXPECT_FLOAT_EQ(keys[0].x - start, 8.0f * float(c.naturals)) << trace;
+                    }
+                    // Line 3 shows only the key in force.
+                    EXPECT_TRUE(marks(f.target, SymNatural, 3, true, 1e9).empty()) << trace;
+                }
+            }
+        }
+    }
 }
 
 TEST(PageFrame, MeasureNumberOverTheFirstStaffOnlyAndLaterPagesStartAt40)

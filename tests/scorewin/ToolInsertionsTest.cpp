@@ -13,6 +13,7 @@
 #include "layout/PageFlow.h"
 #include "model/CursorTag.h"
 #include "model/DialogHandOver.h"
+#include "model/StaffMeasureGrid.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "platform/Clock.h"
@@ -399,6 +400,52 @@ TEST_F(ToolInsertionsTest, KeyChangeHintGoesWhenThePlacementEnds)
     palette.CurrentInputSymbol = model::SymNoteQuarter;
     form->bgPic_MouseMove(0, 0, click.X, click.Y);
     EXPECT_TRUE(hint()->isHidden());
+}
+
+// A change to fewer accidentals cancels the dropped ones with naturals
+// before the new key: the room the key tool makes holds them too.
+TEST_F(ToolInsertionsTest, KeyChangeMakesRoomForTheNaturalsItDraws)
+{
+    struct Case
+    {
+        uint8_t before;
+        int16_t after;
+        float noteX; // the half note placed at 0.5, after the change
+    };
+    // Seven sharps to C: clef, seven naturals and 4/4 take four columns; to
+    // two sharps, five naturals and two sharps as many; two flats to C, three.
+    for (const Case c : {Case{7, 0, 4.5f}, Case{7, 2, 4.5f}, Case{9, 0, 3.5f}}) {
+        SCOPED_TRACE(testing::Message() << "key " << int(c.before) << " to " << c.after);
+        form = AddNewScoreWindow();
+        while (form->Score().MeasureCount < 8)
+            form->CallOperation(QStringLiteral("AddMeasure"), {});
+        for (const int16_t staff : {1, 2})
+            form->Score().StaffData[std::size_t(staff)].KeySignature = c.before;
+        model::RebuildStaffMeasureData(form->Score());
+        auto &palette = tavrino::shell::ThePaletteState();
+        palette.CurrentInputSymbol = model::SymNoteHalf;
+        ASSERT_TRUE(shell::InsertDefaultElement(*form, Click(model::SymNoteHalf, 0.5f, 74, -6, 3, 1)));
+        shell::TheChosenToolValues().KeyChangeKey = c.after;
+        palette.CurrentInputSymbol = model::SymTranspose;
+        ASSERT_TRUE(shell::InsertClefRepeatOrKey(*form, Click(model::SymTranspose, 1.0f, 60, 0, 3, 1)));
+        ASSERT_EQ(layout::FindMeasurePageLine(form->View(), 3).Line,
+                  layout::FindMeasurePageLine(form->View(), 2).Line);
+        float x = 0;
+        for (const ScoreElement &e : form->Score().ScoreData)
+            if (e.Measure == 3 && form->Score().NoteData[std::size_t(e.NoteIndex)].Code == model::SymNoteHalf)
+                x = e.X;
+        EXPECT_FLOAT_EQ(x, c.noteX);
+
+        render::RecordingTarget target;
+        render::PageSymbolsWindow window;
+        render::DrawScorePage(form->Score(), form->View(), render::kRenderScreen, target, 1, window);
+        const std::set<int> header{model::SymClefTreble, model::SymNatural, model::SymSharp, model::SymFlat,
+                                   model::SymDigit4};
+        const std::set<int> heads{model::SymNoteHalf, model::SymNoteHalf + 10};
+        ASSERT_EQ(test::InkOf(target, heads).size(), 1u);
+        EXPECT_EQ(test::Overlaps(test::InkOf(target, header), test::InkOf(target, heads)),
+                  std::vector<std::string>{});
+    }
 }
 
 TEST_F(ToolInsertionsTest, PaletteOperationsChooseTheirTools)
