@@ -101,7 +101,7 @@ public:
     {
         U = view.XUnit;
         S = view.StepHeight;
-        W = measure.Width;
+        W = layout::DrawnMeasureWidth(score, view, v.MeasureIndex);
         StaffGlyphWidth = GlyphWidth(SymStaffLines);
         LineEndX = U * v.LineUnits + U * v.RemainingUnits;
         MeasureEndX = v.ContentStartX + v.LineUnits * StaffGlyphWidth;
