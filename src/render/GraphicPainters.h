@@ -58,8 +58,8 @@ float HairpinMinMouth(const model::ScoreView &view);
 // One piece of a hairpin broken over a line or page break, from x1 to x2
 // around the height `centre` of its point: it opens as the whole hairpin does
 // over its share of the whole length, from `from` to `to` (0 at the first
-// anchor, 1 at the second), to the half-height `mouth` at its widest, so both
-// pieces meet the break equally open.
+// anchor, 1 at the second), to the half-height `mouth` at its widest, so
+// pieces meet every break equally open.
 void DrawHairpinPiece(RenderTarget &target, bool crescendo, float x1, float x2, float centre, float mouth,
                       double from, double to, Colour colour, uint8_t width);
 
@@ -73,7 +73,7 @@ void DrawLineShape(RenderTarget &target, int code, float x1, float y1, float x2,
 double CurveBow(double a);
 
 // Walk step of a graphic element: places the graphic on the page and paints
-// what of it the page holds, in two pieces where it runs over a line break.
+// what of it the page holds, a piece on every line it passes through.
 // A graphic that cannot be placed is skipped and its message collected for
 // the window.
 void DrawGraphicElement(PageWalk &walk, const model::ScoreElement &element);

@@ -425,3 +425,48 @@ TEST(GraphicElements, TiesAndSlursCurveAwayFromTheirNotesStems)
         EXPECT_EQ(above, c.above) << "code " << c.code << ", notes " << c.first << " " << c.second;
     }
 }
+
+// A slur from measure 2 to measure 20 and a crescendo from 3 to 21 pass
+// through four lines of six measures: every line carries its piece, from
+// after the header (128) to the line's end (896), and the crescendo opens
+// evenly over all four pieces. On a canvas holding one line a page, the
+// pages of the middle lines carry theirs too.
+TEST(GraphicElements, ASlurAndAHairpinOverManyLinesAndPagesAreDrawnOnEveryLine)
+{
+    for (const int canvasHeight : {1311, 200}) {
+        symtest::SymbolPage p(1, 24);
+        p.view().CanvasHeight = canvasHeight;
+        p.Layout();
+        p.AddGraphic(BrokenGraphics::Graphic(SymSlur, 2, 16, -2, 20, 64, -2));
+        p.AddGraphic(BrokenGraphics::Graphic(SymCrescendo, 3, 16, 3, 21, 64, 5));
+        std::vector<std::vector<DevicePoint>> curves;
+        std::vector<DrawCall> lines;
+        for (int page = 1; page <= p.view().PageCount; ++page) {
+            p.Render(page);
+            for (const auto &c : Curves(p.target))
+                curves.push_back(c);
+            for (const DrawCall &c : p.CallsOf(DrawCall::Op::Line))
+                lines.push_back(c);
+        }
+        ASSERT_EQ(curves.size(), 16u) << canvasHeight; // four pieces, each painted four times
+        const int slurEnds[4][2] = {{128 + 128 + 16, 896}, {128, 896}, {128, 896}, {128, 128 + 128 + 64}};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(curves[4 * k][0].x, slurEnds[k][0]) << canvasHeight << " piece " << k;
+            EXPECT_EQ(curves[4 * k][3].x, slurEnds[k][1]) << canvasHeight << " piece " << k;
+        }
+        ASSERT_EQ(lines.size(), 8u) << canvasHeight;
+        const float lengths[4] = {896 - (128 + 2 * 128 + 16), 768, 768, 2 * 128 + 64};
+        const float total = lengths[0] + lengths[1] + lengths[2] + lengths[3];
+        float before = 0, lastEnd = 0;
+        for (int k = 0; k < 4; ++k) {
+            const auto [open1, open2] = Openings(lines[2 * k], lines[2 * k + 1]);
+            EXPECT_NEAR(open1, lastEnd, 1e-3) << canvasHeight << " piece " << k;
+            EXPECT_NEAR(open1, 2 * 4 * before / total, 1e-3) << canvasHeight << " piece " << k;
+            before += lengths[k];
+            EXPECT_NEAR(open2, 2 * 4 * before / total, 1e-3) << canvasHeight << " piece " << k;
+            EXPECT_FLOAT_EQ(lines[2 * k].x1, k == 0 ? 128 + 2 * 128 + 16 : 128);
+            EXPECT_FLOAT_EQ(lines[2 * k].x2, k == 3 ? 128 + 2 * 128 + 64 : 896);
+            lastEnd = open2;
+        }
+    }
+}
