@@ -52,6 +52,11 @@ float HeadWidth(int code, float stepHeight)
     return (code == SymNoteWhole ? kWholeHeadWidthSteps : kHeadWidthSteps) * stepHeight;
 }
 
+float HeadWiderThanFilled(int code, float stepHeight)
+{
+    return code == SymNoteWhole ? (kWholeHeadWidthSteps - kHeadWidthSteps) * stepHeight : 0.0f;
+}
+
 int HeadRow(int code)
 {
     if (code == SymNoteWhole)

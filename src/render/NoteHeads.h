@@ -57,6 +57,10 @@ bool HeadsStemUp(int code, bool stemUp);
 // Width of one head of a note of this code, in canvas units.
 float HeadWidth(int code, float stepHeight);
 
+// How much wider than a filled head the head of a note of this code is (a
+// whole note's), in canvas units: its ledger lines reach that much further.
+float HeadWiderThanFilled(int code, float stepHeight);
+
 // The head printed on its own for a note of this code: the whole-note head,
 // the open head of a half note, the filled head of shorter values.
 int HeadRow(int code);

@@ -9,6 +9,7 @@
 #include "render/GraphicPainters.h"
 #include "render/LedgerLines.h"
 #include "render/MusicGlyphs.h"
+#include "render/NoteHeads.h"
 #include "render/Notes.h"
 #include "render/PageWalk.h"
 #include "render/Texts.h"
@@ -217,7 +218,7 @@ void DrawNoteElement(PageWalk &walk, ScoreElement &e)
     walk.NoteCode = Saturate<int16_t>(int64_t(n.Code));
     if (TakesLedgerLines(walk.NoteCode))
         DrawLedgerLines(walk.Target, walk.Score, walk.View, walk.Page, walk.WalkLine, e.Staff, walk.NoteX(),
-                        walk.ElementY + 40.0f);
+                        walk.ElementY + 40.0f, HeadWiderThanFilled(n.Code, step));
     BeginNote(walk, e, n);
     if (n.ChordY[0] == kChordSlotEmpty)
         DrawSingleElement(walk, e, n);

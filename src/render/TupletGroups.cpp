@@ -70,7 +70,8 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
     auto y = [&](double p) { return walk.StaffPosY(staff, p); };
 
     if (note.Code != SymController)
-        DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, x, walk.ElementY + 40.0f);
+        DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, x, walk.ElementY + 40.0f,
+                        HeadWiderThanFilled(note.Code, step));
     t.CurrentX = x;
     ColourMember(walk, element, note);
 
@@ -173,7 +174,8 @@ void DrawChordHeads(PageWalk &walk, const ScoreElement &element, const ScoreNote
         const float x = heads.Displaced[std::size_t(h)] ? aside : x0;
         // The member's own head has its ledger lines at the stem already.
         if (h > 0 || x != x0)
-            DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, element.Staff, x, y + 40.0f);
+            DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, element.Staff, x, y + 40.0f,
+                            HeadWiderThanFilled(note.Code, walk.View.StepHeight));
         PrintRowChar(t, row, x, y + RowOffsetY(note.Code));
     }
 }
