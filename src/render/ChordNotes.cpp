@@ -111,21 +111,10 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
         }
     }
 
-    // Two stem pieces bridge the gap a wide chord leaves between the glyphs'
+    // Stem pieces bridge the gap a wide chord leaves between the glyphs'
     // stems; a whole-note chord has no stem to bridge.
-    if (code != SymNoteWhole && bottom - top >= 8) {
-        if (!down) {
-            for (int steps : {8, 4}) {
-                walk.ElementY = walk.StaffPosY(staff, top) + float(steps) * step;
-                PrintGlyphRow(t, SymGlyph61, x, walk.ElementY);
-            }
-        } else {
-            for (int steps : {8, 4}) {
-                walk.ElementY = walk.StaffPosY(staff, bottom) - float(steps) * step;
-                PrintGlyphRow(t, SymGlyph62, x, walk.ElementY);
-            }
-        }
-    }
+    if (code != SymNoteWhole)
+        BridgeChordStem(walk, staff, x, !down, top, bottom);
 }
 
 } // namespace tavrino::render
