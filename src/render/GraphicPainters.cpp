@@ -1,6 +1,7 @@
 #include "render/GraphicPainters.h"
 
 #include "layout/PageFlow.h"
+#include "layout/TieAnchors.h"
 #include "model/ElementOrder.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
@@ -97,6 +98,39 @@ std::optional<bool> StemDownAt(const Score &score, const ScoreView &view, const 
     return IsGraceNoteCode(nearest->Code) ? false : nearest->StemDown != 0;
 }
 
+// The side a tie of a chord curves to: up for a head of the chord's upper
+// half, down for one of its lower half, by the head its first end (else its
+// second) lies on. nullopt for a single note, the middle head of an odd
+// count, or an end on no note: those curve as a single note's tie does.
+std::optional<CurveSide> ChordTieSide(const Score &score, const ScoreView &view,
+                                      const layout::GraphicAnchor &a1, const layout::GraphicAnchor &a2)
+{
+    std::optional<layout::AnchoredNote> on = layout::NoteAtAnchor(score, a1, view.XUnit);
+    if (!on)
+        on = layout::NoteAtAnchor(score, a2, view.XUnit);
+    const ScoreElement *e = on ? ItemAt(score.ScoreData, on->Element) : nullptr;
+    const ScoreNote *note = e ? NoteOf(score, *e) : nullptr;
+    if (!note)
+        return std::nullopt;
+    // Heads above the tie's head (smaller steps lie higher) and below it.
+    int above = 0, below = 0;
+    auto count = [&](double step) {
+        if (step < on->Step)
+            ++above;
+        else if (step > on->Step)
+            ++below;
+    };
+    count(note->Y);
+    for (int16_t pos : note->ChordY) {
+        if (pos == kChordSlotEmpty)
+            break;
+        count(pos);
+    }
+    if (above == below)
+        return std::nullopt;
+    return above < below ? CurveSide::Above : CurveSide::Below;
+}
+
 void PaintHairpin(PageWalk &walk, bool crescendo, const layout::GraphicAnchor &a1,
                   const layout::GraphicAnchor &a2, const std::vector<layout::GraphicPiece> &pieces,
                   Colour colour, uint8_t width)
@@ -159,6 +193,9 @@ BezierPointArray DrawSlur(RenderTarget &target, float x1, float y1, float x2, fl
 CurveSide GraphicCurveSide(const Score &score, const ScoreView &view, int code,
                            const layout::GraphicAnchor &anchor1, const layout::GraphicAnchor &anchor2)
 {
+    if (code == SymTie)
+        if (const std::optional<CurveSide> side = ChordTieSide(score, view, anchor1, anchor2))
+            return *side;
     const std::optional<bool> down1 = StemDownAt(score, view, anchor1);
     const std::optional<bool> down2 = StemDownAt(score, view, anchor2);
     if (down1 && down2 && *down1 == *down2)

@@ -35,10 +35,13 @@ BezierPointArray DrawSlur(RenderTarget &target, float x1, float y1, float x2, fl
 BezierPointArray DrawTie(RenderTarget &target, float x1, float y1, float x2, float y2, Colour colour,
                          uint8_t width, float scaleX, float scaleY);
 
-// The side a tie or slur of the score bows to: away from the stems when the
-// notes at both its ends have their stems the same way (a tie of stem-down
-// notes arches, a slur over stem-up notes sags), else a tie below and a slur
-// above. The note at an end is the note (or grace note) of the anchor's staff
+// The side a tie or slur of the score bows to. A tie of a chord's head
+// curves away from the chord's middle: up for a head of its upper half, down
+// for one of its lower half (the head its first end lies on, else its
+// second's). Otherwise, and for the middle head of an odd count: away from
+// the stems when the notes at both its ends have their stems the same way (a
+// tie of stem-down notes arches, a slur over stem-up notes sags), else a tie
+// below and a slur above. The note at an end is the note (or grace note) of the anchor's staff
 // and measure nearest the anchor, at most a column from it; a whole note has
 // no stem to curve away from.
 CurveSide GraphicCurveSide(const model::Score &score, const model::ScoreView &view, int code,

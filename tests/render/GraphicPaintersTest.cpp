@@ -470,3 +470,45 @@ TEST(GraphicElements, ASlurAndAHairpinOverManyLinesAndPagesAreDrawnOnEveryLine)
         }
     }
 }
+
+// In tied chords the ties of the chord's upper half curve up and those of
+// its lower half down, each tie belonging to the head its end lies on; the
+// middle head of an odd count curves away from the stems as a single note's
+// tie does.
+TEST(GraphicElements, TiesOfAChordCurveAwayFromItsMiddle)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<int16_t> heads; // the note's own head first
+        bool stemDown;
+        int16_t tied;
+        bool above;
+    } cases[] = {
+        {"top of three", {-4, -6, -8}, false, -8, true},
+        {"bottom of three", {-4, -6, -8}, false, -4, false},
+        {"middle of three, stems up", {-4, -6, -8}, false, -6, false},
+        {"middle of three, stems down", {-8, -6, -4}, true, -6, true},
+        {"bottom of three, stems down", {-8, -6, -4}, true, -4, false},
+        {"second of four", {-2, -4, -6, -8}, false, -6, true},
+        {"third of four", {-2, -4, -6, -8}, true, -4, false},
+        {"single note, stem down", {-6}, true, -6, true},
+    };
+    for (const auto &c : cases) {
+        symtest::SymbolPage p;
+        p.Layout();
+        for (const float x : {0.5f, 2.5f}) {
+            const int32_t e = p.AddNote(1, 1, x, c.heads[0], SymNoteQuarter, 60, c.stemDown ? 1 : 0);
+            for (std::size_t k = 1; k < c.heads.size(); ++k)
+                p.NoteOf(e).ChordY[k - 1] = c.heads[k];
+        }
+        // The tie's ends lie a little right of and above the heads.
+        p.AddGraphic(
+            BrokenGraphics::Graphic(SymTie, 1, 0.7f * 32, c.tied - 0.5f, 1, 2.3f * 32, c.tied - 0.5f));
+        p.Render();
+        const auto curves = Curves(p.target);
+        ASSERT_EQ(curves.size(), 4u) << c.name;
+        const bool above = curves[0][1].y < curves[0][0].y;
+        EXPECT_EQ(above, c.above) << c.name;
+    }
+}
