@@ -667,8 +667,10 @@ TEST(PageFrame, EndingBracketCarriesOverALineBreak)
     const auto hooks = PrintsOf(f.target, Glyph(VoltaGlyphs[0]));
     const auto ones = PrintsOf(f.target, "1.");
     const auto lines = PrintsOf(f.target, Glyph(VoltaGlyphs[1], 4));
-    // Every staff draws its own bracket: 4 staves x (measures 6, 7, 8).
-    EXPECT_EQ(lines.size(), 12u);
+    // Every staff draws its own bracket: 4 staves x (measures 6, 7); that of
+    // measure 8 starts clear of the repeat sign before it and ends at its bar
+    // line, in pieces of its own.
+    EXPECT_EQ(lines.size(), 8u);
     EXPECT_EQ(ones.size(), 4u);
     EXPECT_EQ(hooks.size(), 8u); // first ending on 6, second ending on 8
     const double line1Top = kTop;
