@@ -168,7 +168,7 @@ TEST(PageFlow, EveryStaffOfALineTakesTheWidestHeader)
     };
     const Case cases[] = {
         {{0, 0, 0}, 2}, {{4, 0, 0}, 3},  {{0, 4, 0}, 3},  {{0, 0, 14}, 4},
-        {{7, 3, 0}, 4}, {{9, 0, 11}, 3}, {{2, 15, 1}, 2},
+        {{7, 3, 0}, 4}, {{9, 0, 11}, 3}, {{2, 15, 1}, 3}, {{1, 15, 8}, 2},
     };
     for (const Case &c : cases) {
         // The line of measures 7.. in these keys; measures 1..6 in C.
