@@ -99,8 +99,6 @@ std::optional<PointerHit> LocatePointer(const model::Score &score, const model::
         return std::nullopt;
     const double lineHeight = LineHeight(score, view);
     const double pageTop = PageTop(view, page);
-    const double header = layout::CalcLineHeaderWidth(score, view, page, headerStaff, -1);
-    const double firstX = (header + view.LeftMargin) * view.XUnit;
     const double writingRight = canvas.ScaleWidth - double(view.TopOffset) * view.XUnit;
     const int scoreLast = model::UpperBound(score.MeasureData);
     const int lines = std::min<int>(p->LineCount, model::kPageLineSlots - 1);
@@ -115,7 +113,9 @@ std::optional<PointerHit> LocatePointer(const model::Score &score, const model::
             if (y >= bandTop && y <= bandTop + band) {
                 const int first = p->LineFirstMeasure[std::size_t(line)];
                 const int last = first + p->LineMeasureCount[std::size_t(line)] - 1;
-                double left = firstX;
+                // Each line from its own header, as the page draws it.
+                const double header = layout::CalcLineHeaderWidth(score, view, page, headerStaff, first);
+                double left = (header + view.LeftMargin) * view.XUnit;
                 for (int m = first; m <= last; ++m) {
                     const double w = MeasureWidthUnits(score, view, m) * view.XUnit;
                     double right = left + w;

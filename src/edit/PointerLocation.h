@@ -58,8 +58,8 @@ struct PointerHit
 };
 
 // The first line, staff band and measure of the page that hold the point, in
-// that order; boundaries belong to the upper band and the left measure. The
-// header width is that of headerStaff, the same for every line.
+// that order; boundaries belong to the upper band and the left measure. Each
+// line's measures begin after that line's header, as the page draws them.
 std::optional<PointerHit> LocatePointer(const model::Score &score, const model::ScoreView &view,
                                         const CanvasArea &canvas, int page, int headerStaff, float x, float y,
                                         MeasureReach reach);

@@ -3,6 +3,7 @@
 #include "layout/PageFlow.h"
 #include "model/Rounding.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tavrino::layout {
@@ -162,32 +163,78 @@ int16_t CalcGraphicSegments(int16_t mode, const model::Score &score, model::Scor
     return kGraphicTwoSegments;
 }
 
-std::optional<double> GraphicBreakShare(const model::Score &score, const model::ScoreView &view,
-                                        const GraphicAnchor &anchor1, const GraphicAnchor &anchor2)
+std::vector<GraphicPiece> CalcGraphicPieces(const model::Score &score, model::ScoreView &view, int page,
+                                            const GraphicAnchor &anchor1, const GraphicAnchor &anchor2)
 {
-    // Ordered as CalcGraphicSegments orders them; both ends in anchor 1's staff.
-    const int staff = anchor1.Staff;
     GraphicAnchor a = anchor1;
     GraphicAnchor b = anchor2;
-    if (a.Measure > b.Measure || (a.Measure == b.Measure && a.X > b.X))
-        std::swap(a, b);
-    const int page1 = FindMeasurePage(view, a.Measure);
-    const int page2 = FindMeasurePage(view, b.Measure);
-    if (page1 == 0 || page2 == 0)
-        return std::nullopt;
-    const int line1 = LineOfMeasureOnPage(view, page1, a.Measure);
-    const int line2 = LineOfMeasureOnPage(view, page2, b.Measure);
-    if (line1 == 0 || line2 == 0 || (page1 == page2 && line1 == line2))
-        return std::nullopt;
-    const PageLines lines1(score, view, page1);
-    const PageLines lines2(score, view, page2);
-    const double before =
-        std::max(0.0, double(lines1.LineEnd(line1)) - lines1.AnchorX(line1, staff, a.Measure, a.X));
-    const double after =
-        std::max(0.0, double(lines2.AnchorX(line2, staff, b.Measure, b.X)) - lines2.LineStart(line2, staff));
-    if (!(before + after > 0.0))
-        return std::nullopt;
-    return before / (before + after);
+    if (a.Measure > b.Measure) {
+        std::swap(a.Measure, b.Measure);
+        std::swap(a.X, b.X);
+        std::swap(a.Y, b.Y);
+    } else if (a.Measure == b.Measure && a.X > b.X) {
+        std::swap(a.X, b.X);
+    }
+    std::vector<GraphicPiece> pieces;
+    const int pages = std::min<int>(view.PageCount, static_cast<int>(view.PageData.size()) - 1);
+    if (page < 1 || page > pages)
+        return pieces;
+    const int firstPage = FindMeasurePage(view, a.Measure);
+    if (firstPage == 0 || firstPage > page)
+        return pieces;
+    const int endPage = FindMeasurePage(view, b.Measure);
+    // Ending beyond the score: on to the last page.
+    const int lastPage = endPage == 0 ? pages : endPage;
+    if (page > lastPage)
+        return pieces;
+
+    // The extent of the graphic on every line it passes through, on every
+    // page, for the share of the whole length each piece takes.
+    struct Span
+    {
+        int Page, Line;
+        float X1, X2;
+        bool FromA, ToB;
+    };
+    std::vector<Span> spans;
+    const int s = a.Staff;
+    for (int p = firstPage; p <= lastPage; ++p) {
+        const PageLines lines(score, view, p);
+        const model::ScorePage &data = view.PageData[static_cast<std::size_t>(p)];
+        const int lineCount = std::min<int>(data.LineCount, model::kPageLineSlots - 1);
+        for (int l = 1; l <= lineCount; ++l) {
+            const int first = lines.FirstOfLine(l);
+            const int last = first + data.LineMeasureCount[static_cast<std::size_t>(l)] - 1;
+            if (last < a.Measure || first > b.Measure)
+                continue;
+            const bool fromA = a.Measure >= first;
+            const bool toB = b.Measure <= last;
+            spans.push_back({p, l, fromA ? lines.AnchorX(l, s, a.Measure, a.X) : lines.LineStart(l, s),
+                             toB ? lines.AnchorX(l, s, b.Measure, b.X) : lines.LineEnd(l), fromA, toB});
+        }
+    }
+    double total = 0.0;
+    for (const Span &sp : spans)
+        total += std::max(0.0, double(sp.X2) - sp.X1);
+
+    CalcLineStaffY(score, view, page);
+    const PageLines lines(score, view, page);
+    double before = 0.0;
+    for (const Span &sp : spans) {
+        const double length = std::max(0.0, double(sp.X2) - sp.X1);
+        if (sp.Page == page) {
+            GraphicPiece piece;
+            const float y1 = lines.Height(sp.Line, s, a.Y);
+            piece.Segment = {sp.X1, y1, sp.X2, sp.ToB ? lines.Height(sp.Line, s, b.Y) : y1};
+            piece.From = total > 0.0 ? before / total : 0.0;
+            piece.To = total > 0.0 ? (before + length) / total : 1.0;
+            piece.FromAnchor1 = sp.FromA;
+            piece.ToAnchor2 = sp.ToB;
+            pieces.push_back(piece);
+        }
+        before += length;
+    }
+    return pieces;
 }
 
 } // namespace tavrino::layout

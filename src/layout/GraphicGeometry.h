@@ -8,7 +8,7 @@
 #include "model/ScoreView.h"
 
 #include <cstdint>
-#include <optional>
+#include <vector>
 
 namespace tavrino::layout {
 
@@ -57,13 +57,28 @@ int16_t CalcGraphicSegments(int16_t mode, const model::Score &score, model::Scor
                             GraphicAnchor &anchor1, GraphicAnchor &anchor2, GraphicSegment &first,
                             GraphicSegment &second);
 
-// How much of a graphic broken over a line or page break lies before the
-// break: the length of its piece on anchor 1's line (from anchor 1 to the
-// line's end) over that and the length of its piece on anchor 2's line (from
-// the line's start to anchor 2), both measured in anchor 1's staff. nullopt
-// when both ends stand on one line or one stands on no page. A hairpin opens
-// by it alike on both sides of the break.
-std::optional<double> GraphicBreakShare(const model::Score &score, const model::ScoreView &view,
-                                        const GraphicAnchor &anchor1, const GraphicAnchor &anchor2);
+// One piece of a graphic on a line it passes through: from anchor 1, or the
+// line's start after its header, to anchor 2, or the line's end. Its start
+// stands at anchor 1's height, its end too unless it ends at anchor 2.
+// From and To tell where the piece begins and ends along the graphic's whole
+// length over all its lines and pages (0 at anchor 1, 1 at anchor 2), so a
+// hairpin opens evenly over its pieces.
+struct GraphicPiece
+{
+    GraphicSegment Segment;
+    double From = 0.0;
+    double To = 1.0;
+    bool FromAnchor1 = true;
+    bool ToAnchor2 = true;
+};
+
+// The pieces of a graphic on `page`, one for every line of the page from
+// anchor 1's line to anchor 2's (to the page's last line when anchor 2 lies
+// beyond it, from its first when anchor 1 lies before it); none when the
+// graphic passes through no line of the page. The anchors are ordered as
+// CalcGraphicSegments orders them, and every piece stands on anchor 1's
+// staff. Recomputes LineStaffY for the page.
+std::vector<GraphicPiece> CalcGraphicPieces(const model::Score &score, model::ScoreView &view, int page,
+                                            const GraphicAnchor &anchor1, const GraphicAnchor &anchor2);
 
 } // namespace tavrino::layout

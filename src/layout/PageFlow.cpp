@@ -114,6 +114,15 @@ int16_t HeaderWidthAt(const model::Score &score, int staff, int firstMeasure)
     return HeaderWidthAtMeasure(score, staff, firstMeasure, cell ? cell->KeySignature : 0);
 }
 
+int16_t SystemHeaderWidthAt(const model::Score &score, int firstMeasure)
+{
+    int16_t width = HeaderWidthAt(score, 1, firstMeasure);
+    const int staves = StaffCount(score);
+    for (int s = 2; s <= staves; ++s)
+        width = std::max(width, HeaderWidthAt(score, s, firstMeasure));
+    return width;
+}
+
 int16_t CalcLinesPerPage(const model::Score &score, const model::ScoreView &view, int page)
 {
     const double title = PageTopArea(view, page);
@@ -153,7 +162,7 @@ double LineEndX(const model::ScoreView &view, int32_t lineColumns)
     return u * lineColumns + u * RemainingColumns(view, lineColumns);
 }
 
-int16_t CalcLineHeaderWidth(const model::Score &score, const model::ScoreView &view, int page, int staff,
+int16_t CalcLineHeaderWidth(const model::Score &score, const model::ScoreView &view, int page, int /*staff*/,
                             int measure)
 {
     int first = 1;
@@ -165,7 +174,7 @@ int16_t CalcLineHeaderWidth(const model::Score &score, const model::ScoreView &v
                 break;
             }
     }
-    return HeaderWidthAt(score, staff, first);
+    return SystemHeaderWidthAt(score, first);
 }
 
 int16_t MeasureHeaderShortfall(const model::ScoreView &view, int measure)
@@ -305,7 +314,7 @@ bool LayoutPages(model::Score &score, model::ScoreView &view)
 
     const double xUnit = view.XUnit;
     auto lineStart = [&](int m) {
-        return static_cast<float>((double(HeaderWidthAt(score, 1, m)) + view.LeftMargin) * xUnit);
+        return static_cast<float>((double(SystemHeaderWidthAt(score, m)) + view.LeftMargin) * xUnit);
     };
     // Capacity depends only on whether a page is the first one.
     const int firstCapacity = FlowCapacity(score, view, 1);

@@ -25,6 +25,11 @@ constexpr int kMaxLineStamp = 127;
 // line whose first measure is given (HeaderWidthForKey).
 int16_t HeaderWidthAt(const model::Score &score, int staff, int firstMeasure);
 
+// Width in columns of the header of a line whose first measure is given,
+// for every staff of it: the widest staff's header, so that the measures
+// of all staves begin at one x and the system's bar lines line up.
+int16_t SystemHeaderWidthAt(const model::Score &score, int firstMeasure);
+
 // Lines that fit on the page: 0 when none does, when there are no staves or
 // when the count does not fit in 16 bits.
 int16_t CalcLinesPerPage(const model::Score &score, const model::ScoreView &view, int page);
@@ -51,8 +56,9 @@ int32_t WholeColumns(double span, double xUnit);
 int32_t RemainingColumns(const model::ScoreView &view, int32_t lineColumns);
 double LineEndX(const model::ScoreView &view, int32_t lineColumns);
 
-// Header width of a staff on the line of the page that holds the measure;
-// the header of measure 1 decides when no line of the page holds it.
+// Header width of the line of the page that holds the measure, the same
+// for every staff (SystemHeaderWidthAt of the line's first measure); the
+// header of measure 1 decides when no line of the page holds it.
 int16_t CalcLineHeaderWidth(const model::Score &score, const model::ScoreView &view, int page, int staff,
                             int measure);
 

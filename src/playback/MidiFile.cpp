@@ -55,10 +55,19 @@ void AppendStaffSetup(std::vector<uint8_t> &track, const std::vector<model::Scor
     }
 }
 
-uint32_t Ticks(int64_t deltaMs)
+// The tick an event falls on, rounded from its own time: deltas taken
+// between such ticks carry no rounding error from one event to the next.
+// ms x 0.12 is 3 x ms / 25, rounded in whole numbers: never half way, as 25
+// is odd, so it is the nearest tick with halves to even as well.
+int64_t TickOf(int32_t startMs)
 {
-    const double ticks = model::RoundHalfEven(double(deltaMs) * kTicksPerMs);
-    return uint32_t(std::min(ticks, double(kMaxVariableLength)));
+    const int64_t scaled = int64_t(startMs) * 3;
+    return scaled / 25 + (scaled % 25 >= 13 ? 1 : 0);
+}
+
+uint32_t Ticks(int64_t deltaTicks)
+{
+    return uint32_t(std::min<int64_t>(deltaTicks, kMaxVariableLength));
 }
 
 } // namespace
@@ -89,7 +98,7 @@ std::vector<uint8_t> EncodeMidiFile(const std::vector<model::ScoreStaff> &staves
     track.reserve(std::size(kTrackOpening) + 11 * staves.size() + 5 * order.size());
     AppendStaffSetup(track, staves);
 
-    int32_t last = 0;
+    int64_t lastTick = 0; // of the last event written
     for (std::size_t k = 1; k < order.size(); ++k) {
         if (order[k] == -1)
             continue;
@@ -104,8 +113,9 @@ std::vector<uint8_t> EncodeMidiFile(const std::vector<model::ScoreStaff> &staves
                 ++leftOut;
             continue;
         }
-        uint32_t ticks = Ticks(e.StartTime > last ? int64_t(e.StartTime) - last : 0);
-        last = e.StartTime;
+        const int64_t tick = std::max(TickOf(e.StartTime), lastTick);
+        uint32_t ticks = Ticks(tick - lastTick);
+        lastTick = tick;
         if (controller) {
             AppendEvent(track, ticks, platform::kControlChange, e.Channel, SoundingKey(e), e.Velocity);
             continue;

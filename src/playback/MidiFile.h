@@ -4,7 +4,9 @@
 // 60 ticks per quarter note. The track opens with fixed time signature (2/4),
 // key signature (one sharp, major) and tempo (120 per minute) events 240
 // ticks in, then every staff's program, pan and volume, then the events in
-// export order, each delta in ticks (one tick = 1/120 s) rounded on its own.
+// export order. Each event lies on the tick (one tick = 1/120 s) nearest its
+// start, halves to even, and its delta is the ticks from the event written
+// before it, so rounding errors never add up.
 
 #include "model/Records.h"
 #include "playback/PerformEvent.h"

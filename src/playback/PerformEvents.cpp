@@ -5,6 +5,7 @@
 #include "model/SymbolCodes.h"
 #include "playback/NoteValues.h"
 #include "playback/Tempo.h"
+#include "playback/TiedNotes.h"
 
 #include <algorithm>
 
@@ -68,14 +69,22 @@ public:
         events_.assign(1, PerformEvent{});
         events_.reserve((std::size_t(limit_) + 1) * (roomForNoteOffs ? 2 : 1));
         origin_ = order_.Entries[std::size_t(order_.StartEntry - 1)].StartTime;
+        // Which entry made each event, kept only when ties need it.
+        const std::vector<std::pair<NoteHead, NoteHead>> ties = FindTiedHeads(score_, view_, limit_);
+        std::vector<int32_t> entryOf;
+        if (!ties.empty())
+            entryOf.reserve(events_.capacity());
         for (int32_t entry = order_.StartEntry; entry <= order_.Count; ++entry) {
             const int m = order_.Entries[std::size_t(entry)].Measure;
             for (int32_t e = first_[std::size_t(m)]; e >= 1 && e <= limit_; ++e) {
                 if (score_.ScoreData[std::size_t(e)].Measure != m)
                     break;
                 AddElementEvents(e, entry);
+                if (!ties.empty())
+                    entryOf.resize(events_.size(), entry);
             }
         }
+        JoinTiedNotes(ties, order_, entryOf, events_);
         return std::move(events_);
     }
 

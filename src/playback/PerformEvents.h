@@ -7,7 +7,9 @@
 // An element's time is not taken from its X: each staff keeps a clock that a
 // new measure sets to the entry's start and that every note and rest of the
 // staff advances by its value, in element order. Grace notes run on a second
-// clock per staff that starts a little before the note they lead to.
+// clock per staff that starts a little before the note they lead to. Tied
+// notes sound as one: the first lasts to the end of the last, the others are
+// marked Skip -1 (playback/TiedNotes.h).
 
 #include "model/Score.h"
 #include "model/ScoreView.h"

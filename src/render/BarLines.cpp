@@ -80,6 +80,17 @@ bool StartsEnding(int endingPosition)
 // The mark code of a fermata over the measure's closing bar line.
 constexpr int kMarkFermata = 19;
 
+// The measure closes with the end-repeat sign (an end repeat, or the last
+// measure of a first ending).
+bool ClosesWithEndRepeat(const ScoreMeasure *m)
+{
+    if (!m)
+        return false;
+    const bool firstEnding = m->BarType == kMarkFirstEnding || m->SecondBarType == kMarkFirstEnding;
+    return m->BarType == kMarkEndRepeat || m->SecondBarType == kMarkEndRepeat ||
+           (firstEnding && InEnding(m->EndingPosition));
+}
+
 bool HasFermata(const ScoreMeasure *m)
 {
     return m && (m->BarType == kMarkFermata || m->SecondBarType == kMarkFermata);
@@ -143,6 +154,31 @@ private:
 
     bool LastOfScore() const { return v_.MeasureIndex == score_.MeasureCount; }
 
+    // Where the ink of a code's glyph ends, right of its print position.
+    double InkRight(int code) const
+    {
+        const auto box = MusicGlyphs::Instance().InkBox(char16_t(SymbolTable(code).GlyphChar));
+        return box ? box->right() * t_.FontSizeUnits() / MusicGlyphs::DesignEm : 0.0;
+    }
+
+    // The next measure of the line opens with a key-change header on this
+    // staff (clef, key and time signature over its start).
+    bool NextDrawsHeader() const
+    {
+        if (v_.MeasureIndex >= v_.LineLastMeasure)
+            return false;
+        const StaffMeasureState *here = score_.GridCell(v_.StaffIndex, v_.MeasureIndex);
+        const StaffMeasureState *next = score_.GridCell(v_.StaffIndex, v_.MeasureIndex + 1);
+        return here && next && here->KeySignature != next->KeySignature;
+    }
+
+    // A mark printed at x before the measure's bar line inside a line: where
+    // a key-change header follows, it ends by the bar line, clear of it.
+    double ClearOfNextHeader(int code, double x) const
+    {
+        return NextDrawsHeader() ? std::min(x, MeasureEndX - GlyphWidth(code)) : x;
+    }
+
     void Connectors(int code, double x)
     {
         if (v_.StaffIndex >= score_.StaffDataCount)
@@ -157,12 +193,13 @@ private:
     // its thick stroke ends where the staff does, on paper as on the screen.
     double FinalBarX() const { return LineEndX + GlyphOffsetX(SymBarLine); }
 
-    void ClosingBar(bool withConnectors)
+    // The bar that closes the line, joined to the staff below as every bar
+    // line of the system is, whatever mark stands over it.
+    void ClosingBar()
     {
         const double x = LastOfScore() ? FinalBarX() : LineEndX;
         PrintGlyph(t_, ClosingCode(), x, BarRowY);
-        if (withConnectors)
-            Connectors(ClosingCode(), x);
+        Connectors(ClosingCode(), x);
     }
 
     void PlainLineEnd()
@@ -179,27 +216,46 @@ private:
     // inside a line; on the last measure of a line, which runs on to the
     // line's end, as far as that end (a last piece overlapping the one before
     // it where the width is no whole number of pieces).
-    void BracketLine(double x, bool toLineEnd)
+    void BracketLine(double x, bool toLineEnd, bool toBarLine = false)
     {
-        if (!toLineEnd) {
+        if (!toLineEnd && !toBarLine) {
             PrintGlyph(t_, VoltaGlyphs[1], x, EndingLineY, BracketCount(W));
             return;
         }
         const double piece = GlyphWidth(VoltaGlyphs[1]);
         if (!(piece > 0.0))
             return;
-        const double span = LineEndX - x;
+        const double end = toLineEnd ? LineEndX : MeasureEndX;
+        const double span = end - x;
         const int whole = BracketCount(span / piece);
         PrintGlyph(t_, VoltaGlyphs[1], x, EndingLineY, whole);
         if (span - whole * piece > 0.5 && span >= piece)
-            PrintGlyph(t_, VoltaGlyphs[1], LineEndX - piece, EndingLineY);
+            PrintGlyph(t_, VoltaGlyphs[1], end - piece, EndingLineY);
     }
 
-    void EndRepeatAt(double endX, bool withConnectors)
+    // Where an ending's hook must stand to clear the end-repeat sign (and
+    // its connector pieces) that closes the measure before on the line: a
+    // small gap right of its thick stroke; 0 when no such sign stands there.
+    double ClearOfEndRepeatBefore(int measure, double startX) const
     {
-        PrintGlyph(t_, SymRepeatBarA, endX - 0.25 * U, BarRowY);
+        if (measure <= v_.LineFirstMeasure || !ClosesWithEndRepeat(ItemAt(score_.MeasureData, measure - 1)))
+            return 0.0;
+        constexpr double kGap = 2.0; // in the glyph layer's units
+        return startX - 0.25 * U + InkRight(SymRepeatBarA) +
+               kGap * t_.FontSizeUnits() / MusicGlyphs::DesignEm;
+    }
+
+    // The end-repeat sign closing at endX. At a line's end its thick stroke
+    // ends the staff where a final bar's does. Its connector pieces (a thin
+    // and a thick stroke) stand under its own strokes, so the system's
+    // repeat bar is one line from staff to staff.
+    void EndRepeatAt(double endX, bool withConnectors, bool lineEnd)
+    {
+        const double x =
+            lineEnd ? FinalBarX() + InkRight(SymBarLine) - InkRight(SymRepeatBarA) : endX - 0.25 * U;
+        PrintGlyph(t_, SymRepeatBarA, x, BarRowY);
         if (withConnectors)
-            Connectors(SymRepeatSignA, endX);
+            Connectors(SymRepeatSignA, x + InkRight(SymRepeatBarA) - InkRight(SymRepeatSignA));
     }
 
     // The first ending over the measure: the end-repeat sign at endX when the
@@ -208,7 +264,7 @@ private:
     void FirstEnding(double endX, bool withConnectors, bool lineEnd)
     {
         if (InEnding(m_.EndingPosition))
-            EndRepeatAt(endX, withConnectors);
+            EndRepeatAt(endX, withConnectors, lineEnd);
         BracketLine(MeasureStartX, lineEnd);
         if (StartsEnding(m_.EndingPosition)) {
             PrintGlyph(t_, VoltaGlyphs[0], MeasureStartX, EndingNumberY);
@@ -216,10 +272,19 @@ private:
         }
     }
 
+    // The second ending's hook, bracket line and number. After an end
+    // repeat they move clear of its strokes, the line then ending at the
+    // measure's bar line.
     void SecondEnding(double x, double numberX, bool lineEnd)
     {
+        const double clear = ClearOfEndRepeatBefore(v_.MeasureIndex, MeasureStartX);
+        const bool moved = clear > x;
+        if (moved) {
+            numberX += clear - x;
+            x = clear;
+        }
         PrintGlyph(t_, VoltaGlyphs[0], x, EndingNumberY);
-        BracketLine(x, lineEnd);
+        BracketLine(x, lineEnd, moved);
         PrintText(t_, "2.", numberX, EndingNumberY);
     }
 
@@ -228,10 +293,10 @@ private:
     {
         switch (code) {
         case kMarkEndRepeat:
-            EndRepeatAt(LineEndX, true);
+            EndRepeatAt(LineEndX, true, true);
             return;
         case kMarkStartRepeat: {
-            ClosingBar(true);
+            ClosingBar();
             const double h = CalcLineHeaderWidth(score_, view_, v_.Page, v_.StaffIndex, v_.MeasureIndex);
             const double x = U * (v_.LineUnits - W) + (h + view_.LeftMargin) * U;
             PrintGlyph(t_, SymRepeatBarB, x, BarRowY);
@@ -240,11 +305,11 @@ private:
         }
         case kMarkFirstEnding:
             if (!InEnding(m_.EndingPosition))
-                ClosingBar(true); // an open bracket still ends the line with a bar
+                ClosingBar(); // an open bracket still ends the line with a bar
             FirstEnding(LineEndX, true, true);
             return;
         case kMarkSecondEnding:
-            ClosingBar(false);
+            ClosingBar();
             SecondEnding(MeasureStartX, MeasureStartX + 0.25 * U, true);
             return;
         case 18:
@@ -253,7 +318,7 @@ private:
         case 22:
         case 23:
         case 24:
-            ClosingBar(false);
+            ClosingBar();
             LineEndMark(code, MeasureStartX);
             return;
         default:
@@ -268,7 +333,7 @@ private:
     {
         switch (code) {
         case kMarkEndRepeat:
-            EndRepeatAt(MeasureEndX, true);
+            EndRepeatAt(MeasureEndX, true, false);
             return;
         case kMarkStartRepeat: {
             const double x = MeasureStartX + 0.1 * U;
@@ -324,26 +389,34 @@ private:
     {
         switch (code) {
         case 18:
-            PrintGlyph(t_, SymMark78, MeasureStartX - 0.25 * StaffGlyphWidth, EndingNumberY);
+            PrintGlyph(t_, SymMark78, SegnoX(), EndingNumberY);
             return;
-        case 19:
-            PrintGlyph(t_, SymMark81, MeasureEndX - 0.25 * StaffGlyphWidth, EndingNumberY);
-            PrintGlyph(t_, SymMark82, MeasureEndX - 0.5 * StaffGlyphWidth, LowerMarkY);
+        case 19: {
+            const double fermataX = ClearOfNextHeader(SymMark81, MeasureEndX - 0.25 * StaffGlyphWidth);
+            PrintGlyph(t_, SymMark81, fermataX, EndingNumberY);
+            PrintGlyph(t_, SymMark82, FineBy(MeasureEndX, MeasureEndX - 0.5 * StaffGlyphWidth), LowerMarkY);
             return;
+        }
         case 20:
-            PrintGlyph(t_, SymMark76, MeasureEndX - 0.25 * StaffGlyphWidth, EndingNumberY);
+            PrintGlyph(t_, SymMark76, ClearOfNextHeader(SymMark76, MeasureEndX - 0.25 * StaffGlyphWidth),
+                       EndingNumberY);
             return;
         case 22:
-            PrintGlyph(t_, SymMark77, MeasureEndX - 0.25 * StaffGlyphWidth, EndingNumberY);
+            PrintGlyph(t_, SymMark77, ClearOfNextHeader(SymMark77, MeasureEndX - 0.25 * StaffGlyphWidth),
+                       EndingNumberY);
             return;
         case 23:
             PrintGlyph(t_, MarkGlyphsB[0], CodaAtStart(x23), EndingNumberY);
             return;
-        case 24:
-            PrintGlyph(t_, MarkGlyphsB[1],
-                       CodaAtEnd(MeasureEndX - 0.5 * StaffGlyphWidth, MeasureEndX - 0.25 * StaffGlyphWidth),
-                       EndingNumberY);
+        case 24: {
+            const double fermataX =
+                HasFermata(&m_) ? ClearOfNextHeader(SymMark81, MeasureEndX - 0.25 * StaffGlyphWidth) : 0.0;
+            PrintGlyph(
+                t_, MarkGlyphsB[1],
+                ClearOfNextHeader(MarkGlyphsB[1], CodaAtEnd(MeasureEndX - 0.5 * StaffGlyphWidth, fermataX)),
+                EndingNumberY);
             return;
+        }
         default:
             return;
         }
@@ -371,7 +444,7 @@ private:
     {
         switch (code) {
         case kMarkEndRepeat:
-            EndRepeatAt(LineEndX, false);
+            EndRepeatAt(LineEndX, false, true);
             return;
         case kMarkStartRepeat:
             PrintGlyph(t_, SymRepeatBarB, LineEndX - W * U, BarRowY);
@@ -388,6 +461,51 @@ private:
         }
     }
 
+    // The fermata over the bar that closes a line ends by the staff's end.
+    double LineEndFermataX() const { return std::min(LineEndX - 0.25 * U, LineEndX - GlyphWidth(SymMark81)); }
+
+    // "Fine" under a fermata ends by the bar line it belongs to (barX),
+    // where the staff ends or a key-change header begins.
+    double FineBy(double barX, double x) const { return std::min(x, barX - GlyphWidth(SymMark82)); }
+
+    // The segno over the measure's start, moved right where the bracket line
+    // of an ending over the measure before would otherwise meet it.
+    double SegnoX() const
+    {
+        const double x = MeasureStartX - 0.25 * StaffGlyphWidth;
+        const double bracketEnd = PreviousBracketEnd();
+        if (!(bracketEnd > 0.0))
+            return x;
+        const auto ink = MusicGlyphs::Instance().InkBox(char16_t(SymbolTable(SymMark78).GlyphChar));
+        const double scale = t_.FontSizeUnits() / MusicGlyphs::DesignEm;
+        constexpr double kGap = 3.0; // in the glyph layer's units
+        return std::max(x, bracketEnd + (kGap - (ink ? ink->left() : 0.0)) * scale);
+    }
+
+    // Where the bracket line of an ending over the previous measure of the
+    // line ends (0 when it has none): it runs whole pieces from its start.
+    double PreviousBracketEnd() const
+    {
+        if (v_.MeasureIndex <= v_.LineFirstMeasure)
+            return 0.0;
+        const ScoreMeasure *before = ItemAt(score_.MeasureData, v_.MeasureIndex - 1);
+        if (!before)
+            return 0.0;
+        const bool second = before->BarType == kMarkSecondEnding;
+        const bool secondAnywhere = second || before->SecondBarType == kMarkSecondEnding;
+        const bool any = secondAnywhere || before->BarType == kMarkFirstEnding ||
+                         before->SecondBarType == kMarkFirstEnding;
+        if (!any)
+            return 0.0;
+        const double beforeStart = MeasureStartX - double(before->Width) * U;
+        // A second ending moved clear of an end repeat ends at its bar line.
+        if (secondAnywhere && ClearOfEndRepeatBefore(v_.MeasureIndex - 1, beforeStart) > 0.0)
+            return MeasureStartX;
+        // A second ending in the first slot starts its bracket a little in.
+        const double start = MeasureStartX - double(before->Width) * U + (second ? 0.1 * U : 0.0);
+        return start + BracketCount(before->Width) * GlyphWidth(VoltaGlyphs[1]);
+    }
+
     // Half a column before the line end, or further left where the words of
     // a D.S. or D.C. would otherwise run past the final bar.
     double EndsByLineEnd(int code) const { return std::min(LineEndX - 0.5 * U, LineEndX - GlyphWidth(code)); }
@@ -398,11 +516,11 @@ private:
     {
         switch (code) {
         case 18:
-            PrintGlyph(t_, SymMark78, MeasureStartX - 0.25 * StaffGlyphWidth, EndingNumberY);
+            PrintGlyph(t_, SymMark78, SegnoX(), EndingNumberY);
             return;
         case 19:
-            PrintGlyph(t_, SymMark81, LineEndX - 0.25 * U, EndingNumberY);
-            PrintGlyph(t_, SymMark82, LineEndX - 0.5 * U, LowerMarkY);
+            PrintGlyph(t_, SymMark81, LineEndFermataX(), EndingNumberY);
+            PrintGlyph(t_, SymMark82, FineBy(LineEndX, LineEndX - 0.5 * U), LowerMarkY);
             return;
         case 20:
             PrintGlyph(t_, SymMark76, EndsByLineEnd(SymMark76), EndingNumberY);
@@ -414,7 +532,7 @@ private:
             PrintGlyph(t_, MarkGlyphsB[0], CodaAtStart(x23), EndingNumberY);
             return;
         case 24:
-            PrintGlyph(t_, MarkGlyphsB[1], CodaAtEnd(LineEndX - 0.5 * U, LineEndX - 0.25 * U), EndingNumberY);
+            PrintGlyph(t_, MarkGlyphsB[1], CodaAtEnd(LineEndX - 0.5 * U, LineEndFermataX()), EndingNumberY);
             return;
         default:
             return;
@@ -426,7 +544,7 @@ private:
     {
         switch (code) {
         case kMarkEndRepeat:
-            EndRepeatAt(MeasureEndX, false);
+            EndRepeatAt(MeasureEndX, false, false);
             return;
         case kMarkStartRepeat:
             PrintGlyph(t_, SymRepeatBarB, MeasureStartX, BarRowY);

@@ -2,6 +2,7 @@
 
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
+#include "render/NoteHeads.h"
 
 namespace tavrino::render {
 
@@ -120,8 +121,9 @@ struct BeamRows
     float RowY(int row) const
     {
         const float step = walk.View.StepHeight;
-        return up ? staffTop + member.TupletMin * step - 20.0f + 2.0f * float(row) * step
-                  : staffTop + (member.TupletMax + 8) * step - 2.0f * float(row) * step;
+        const float beamAt = float(GroupBeamPosition(member, up, walk.View));
+        return up ? staffTop + beamAt * step - 20.0f + 2.0f * float(row) * step
+                  : staffTop + (beamAt + 8) * step - 2.0f * float(row) * step;
     }
     float PieceX(int m) const
     {

@@ -39,7 +39,8 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
     const ChordHeads heads = PlaceChordHeads(note, headsUp);
     const float aside = x + (headsUp ? 1.0f : -1.0f) * HeadWidth(code, step);
     auto printAside = [&](float headY) {
-        DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, aside, headY + 40.0f);
+        DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, aside, headY + 40.0f,
+                        HeadWiderThanFilled(code, step));
         PrintRowChar(t, HeadRow(code), aside, headY + RowOffsetY(code));
     };
 
@@ -67,7 +68,8 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
             printAside(walk.ElementY);
             continue;
         }
-        DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, x, walk.ElementY + 40.0f);
+        DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, x, walk.ElementY + 40.0f,
+                        HeadWiderThanFilled(code, step));
         stemmedTop = std::min(stemmedTop, pos);
         stemmedBottom = std::max(stemmedBottom, pos);
         t.CurrentX = x;
@@ -109,21 +111,10 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
         }
     }
 
-    // Two stem pieces bridge the gap a wide chord leaves between the glyphs'
+    // Stem pieces bridge the gap a wide chord leaves between the glyphs'
     // stems; a whole-note chord has no stem to bridge.
-    if (code != SymNoteWhole && bottom - top >= 8) {
-        if (!down) {
-            for (int steps : {8, 4}) {
-                walk.ElementY = walk.StaffPosY(staff, top) + float(steps) * step;
-                PrintGlyphRow(t, SymGlyph61, x, walk.ElementY);
-            }
-        } else {
-            for (int steps : {8, 4}) {
-                walk.ElementY = walk.StaffPosY(staff, bottom) - float(steps) * step;
-                PrintGlyphRow(t, SymGlyph62, x, walk.ElementY);
-            }
-        }
-    }
+    if (code != SymNoteWhole)
+        BridgeChordStem(walk, staff, x, !down, top, bottom);
 }
 
 } // namespace tavrino::render

@@ -1,6 +1,7 @@
 #include "render/GraphicPainters.h"
 
 #include "layout/PageFlow.h"
+#include "layout/TieAnchors.h"
 #include "model/ElementOrder.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
@@ -97,35 +98,61 @@ std::optional<bool> StemDownAt(const Score &score, const ScoreView &view, const 
     return IsGraceNoteCode(nearest->Code) ? false : nearest->StemDown != 0;
 }
 
+// The side a tie of a chord curves to: up for a head of the chord's upper
+// half, down for one of its lower half, by the head its first end (else its
+// second) lies on. nullopt for a single note, the middle head of an odd
+// count, or an end on no note: those curve as a single note's tie does.
+std::optional<CurveSide> ChordTieSide(const Score &score, const ScoreView &view,
+                                      const layout::GraphicAnchor &a1, const layout::GraphicAnchor &a2)
+{
+    std::optional<layout::AnchoredNote> on = layout::NoteAtAnchor(score, a1, view.XUnit);
+    if (!on)
+        on = layout::NoteAtAnchor(score, a2, view.XUnit);
+    const ScoreElement *e = on ? ItemAt(score.ScoreData, on->Element) : nullptr;
+    const ScoreNote *note = e ? NoteOf(score, *e) : nullptr;
+    if (!note)
+        return std::nullopt;
+    // Heads above the tie's head (smaller steps lie higher) and below it.
+    int above = 0, below = 0;
+    auto count = [&](double step) {
+        if (step < on->Step)
+            ++above;
+        else if (step > on->Step)
+            ++below;
+    };
+    count(note->Y);
+    for (int16_t pos : note->ChordY) {
+        if (pos == kChordSlotEmpty)
+            break;
+        count(pos);
+    }
+    if (above == below)
+        return std::nullopt;
+    return above < below ? CurveSide::Above : CurveSide::Below;
+}
+
 void PaintHairpin(PageWalk &walk, bool crescendo, const layout::GraphicAnchor &a1,
-                  const layout::GraphicAnchor &a2, int16_t result, const layout::GraphicSegment &s1,
-                  const layout::GraphicSegment &s2, Colour colour, uint8_t width)
+                  const layout::GraphicAnchor &a2, const std::vector<layout::GraphicPiece> &pieces,
+                  Colour colour, uint8_t width)
 {
     const float minMouth = HairpinMinMouth(walk.View);
-    const std::optional<double> share = layout::GraphicBreakShare(walk.Score, walk.View, a1, a2);
-    if (!share) {
+    if (pieces.size() == 1 && pieces[0].FromAnchor1 && pieces[0].ToAnchor2) {
+        const layout::GraphicSegment &s = pieces[0].Segment;
         if (crescendo)
-            DrawCrescendo(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width, minMouth);
+            DrawCrescendo(walk.Target, s.X1, s.Y1, s.X2, s.Y2, colour, width, minMouth);
         else
-            DrawDecrescendo(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width, minMouth);
+            DrawDecrescendo(walk.Target, s.X1, s.Y1, s.X2, s.Y2, colour, width, minMouth);
         return;
     }
     // The hairpin's point stands at anchor 1's height (crescendo) or anchor
-    // 2's; the other anchor's height gives the mouth.
+    // 2's; the other anchor's height gives the mouth. Every piece starts at
+    // anchor 1's height on its line.
     const float rise = (a2.Y - a1.Y) * walk.View.StepHeight;
     const float mouth = MouthEdge(0.0f, crescendo ? rise : -rise, minMouth);
-    auto piece = [&](const layout::GraphicSegment &s, bool beforeBreak) {
-        // The piece before the break starts at anchor 1, the one after it
-        // ends at anchor 2.
-        const float anchor1Y = beforeBreak ? s.Y1 : s.Y2 - rise;
-        DrawHairpinPiece(walk.Target, crescendo, s.X1, s.X2, crescendo ? anchor1Y : anchor1Y + rise, mouth,
-                         beforeBreak ? 0.0 : *share, beforeBreak ? *share : 1.0, colour, width);
-    };
-    if (result == layout::kGraphicTwoSegments) {
-        piece(s1, true);
-        piece(s2, false);
-    } else {
-        piece(s1, layout::FindMeasurePage(walk.View, a1.Measure) == walk.Page);
+    for (const layout::GraphicPiece &piece : pieces) {
+        const layout::GraphicSegment &s = piece.Segment;
+        DrawHairpinPiece(walk.Target, crescendo, s.X1, s.X2, crescendo ? s.Y1 : s.Y1 + rise, mouth,
+                         piece.From, piece.To, colour, width);
     }
 }
 
@@ -166,6 +193,9 @@ BezierPointArray DrawSlur(RenderTarget &target, float x1, float y1, float x2, fl
 CurveSide GraphicCurveSide(const Score &score, const ScoreView &view, int code,
                            const layout::GraphicAnchor &anchor1, const layout::GraphicAnchor &anchor2)
 {
+    if (code == SymTie)
+        if (const std::optional<CurveSide> side = ChordTieSide(score, view, anchor1, anchor2))
+            return *side;
     const std::optional<bool> down1 = StemDownAt(score, view, anchor1);
     const std::optional<bool> down2 = StemDownAt(score, view, anchor2);
     if (down1 && down2 && *down1 == *down2)
@@ -253,9 +283,12 @@ void DrawGraphicElement(PageWalk &walk, const ScoreElement &element)
     layout::GraphicAnchor a1{g.Staff1, g.Measure1, g.X1, g.Y1};
     layout::GraphicAnchor a2{g.Staff2, g.Measure2, g.X2, g.Y2};
     layout::GraphicSegment s1, s2;
-    const int16_t result = layout::CalcGraphicSegments(layout::kGraphicWriteBack, walk.Score, walk.View,
-                                                       walk.Page, a1, a2, s1, s2);
-    const bool twoLines = result == layout::kGraphicTwoSegments;
+    layout::CalcGraphicSegments(layout::kGraphicWriteBack, walk.Score, walk.View, walk.Page, a1, a2, s1, s2);
+    // An ellipse stands around its first anchor; the other graphics have a
+    // piece on every line they pass through.
+    std::vector<layout::GraphicPiece> pieces;
+    if (g.Code != SymCircle)
+        pieces = layout::CalcGraphicPieces(walk.Score, walk.View, walk.Page, a1, a2);
 
     Colour colour = g.Param1;
     if (element.Mark > 0)
@@ -263,7 +296,7 @@ void DrawGraphicElement(PageWalk &walk, const ScoreElement &element)
 
     // Nothing placed: painting the empty segment would only leave a mark at
     // the origin. The window shows the message after the paint.
-    if (s1.X1 == 0 && s1.X2 == 0) {
+    if (g.Code == SymCircle ? (s1.X1 == 0 && s1.X2 == 0) : pieces.empty()) {
         walk.Window.PendingRenderMessages.push_back({GraphicDataErrorText, GraphicDataErrorTitle});
         return;
     }
@@ -275,25 +308,25 @@ void DrawGraphicElement(PageWalk &walk, const ScoreElement &element)
     case SymSlur:
     case SymTie: {
         const CurveSide side = GraphicCurveSide(walk.Score, walk.View, g.Code, a1, a2);
-        DrawCurve(walk.Target, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width, walk.DeviceScaleX,
-                  walk.DeviceScaleY, side);
-        if (twoLines)
-            DrawCurve(walk.Target, s2.X1, s2.Y1, s2.X2, s2.Y2, colour, width, walk.DeviceScaleX,
+        for (const layout::GraphicPiece &piece : pieces) {
+            const layout::GraphicSegment &s = piece.Segment;
+            DrawCurve(walk.Target, s.X1, s.Y1, s.X2, s.Y2, colour, width, walk.DeviceScaleX,
                       walk.DeviceScaleY, side);
+        }
         break;
     }
     case SymCrescendo:
     case SymDecrescendo:
-        PaintHairpin(walk, g.Code == SymCrescendo, a1, a2, result, s1, s2, colour, width);
+        PaintHairpin(walk, g.Code == SymCrescendo, a1, a2, pieces, colour, width);
         break;
     case SymLine:
     case SymSolidLine:
-        DrawLineShape(walk.Target, g.Code, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width);
-        if (twoLines)
-            DrawLineShape(walk.Target, g.Code, s2.X1, s2.Y1, s2.X2, s2.Y2, colour, width);
+        for (const layout::GraphicPiece &piece : pieces) {
+            const layout::GraphicSegment &s = piece.Segment;
+            DrawLineShape(walk.Target, g.Code, s.X1, s.Y1, s.X2, s.Y2, colour, width);
+        }
         break;
     case SymCircle:
-        // An ellipse is drawn around its first anchor only.
         DrawLineShape(walk.Target, g.Code, s1.X1, s1.Y1, s1.X2, s1.Y2, colour, width);
         break;
     default:

@@ -35,10 +35,13 @@ BezierPointArray DrawSlur(RenderTarget &target, float x1, float y1, float x2, fl
 BezierPointArray DrawTie(RenderTarget &target, float x1, float y1, float x2, float y2, Colour colour,
                          uint8_t width, float scaleX, float scaleY);
 
-// The side a tie or slur of the score bows to: away from the stems when the
-// notes at both its ends have their stems the same way (a tie of stem-down
-// notes arches, a slur over stem-up notes sags), else a tie below and a slur
-// above. The note at an end is the note (or grace note) of the anchor's staff
+// The side a tie or slur of the score bows to. A tie of a chord's head
+// curves away from the chord's middle: up for a head of its upper half, down
+// for one of its lower half (the head its first end lies on, else its
+// second's). Otherwise, and for the middle head of an odd count: away from
+// the stems when the notes at both its ends have their stems the same way (a
+// tie of stem-down notes arches, a slur over stem-up notes sags), else a tie
+// below and a slur above. The note at an end is the note (or grace note) of the anchor's staff
 // and measure nearest the anchor, at most a column from it; a whole note has
 // no stem to curve away from.
 CurveSide GraphicCurveSide(const model::Score &score, const model::ScoreView &view, int code,
@@ -58,8 +61,8 @@ float HairpinMinMouth(const model::ScoreView &view);
 // One piece of a hairpin broken over a line or page break, from x1 to x2
 // around the height `centre` of its point: it opens as the whole hairpin does
 // over its share of the whole length, from `from` to `to` (0 at the first
-// anchor, 1 at the second), to the half-height `mouth` at its widest, so both
-// pieces meet the break equally open.
+// anchor, 1 at the second), to the half-height `mouth` at its widest, so
+// pieces meet every break equally open.
 void DrawHairpinPiece(RenderTarget &target, bool crescendo, float x1, float x2, float centre, float mouth,
                       double from, double to, Colour colour, uint8_t width);
 
@@ -73,7 +76,7 @@ void DrawLineShape(RenderTarget &target, int code, float x1, float y1, float x2,
 double CurveBow(double a);
 
 // Walk step of a graphic element: places the graphic on the page and paints
-// what of it the page holds, in two pieces where it runs over a line break.
+// what of it the page holds, a piece on every line it passes through.
 // A graphic that cannot be placed is skipped and its message collected for
 // the window.
 void DrawGraphicElement(PageWalk &walk, const model::ScoreElement &element);

@@ -39,18 +39,23 @@ int LedgerCount(double distance, double step)
     return steps < 2 ? 0 : int(steps) / 2;
 }
 
-void PrintLedger(RenderTarget &target, float x, double yBeforeOffset)
+void PrintLedger(RenderTarget &target, float x, double yBeforeOffset, float wider)
 {
     const model::SymbolMetrics &row = model::SymbolTable(model::SymLedgerLine);
     target.CurrentX = x + row.OffsetX;
     target.CurrentY = float(yBeforeOffset + row.OffsetY);
     PrintGlyphChar(target, row.GlyphChar);
+    if (wider > 0.0f) {
+        target.CurrentX = x + wider + row.OffsetX;
+        target.CurrentY = float(yBeforeOffset + row.OffsetY);
+        PrintGlyphChar(target, row.GlyphChar);
+    }
 }
 
 } // namespace
 
 void DrawLedgerLines(RenderTarget &target, const model::Score &score, const model::ScoreView &view, int page,
-                     int line, int staff, float x, float y)
+                     int line, int staff, float x, float y, float wider)
 {
     const int count = score.StaffDataCount;
     if (page < 1 || line < 1 || staff < 1 || staff > count || count >= int(score.StaffData.size()))
@@ -87,7 +92,7 @@ void DrawLedgerLines(RenderTarget &target, const model::Score &score, const mode
         if (bandStart <= y && y <= topLine) {
             const int n = LedgerCount(topLine - y, step);
             for (int k = 1; k <= n; ++k)
-                PrintLedger(target, x, (topLine - 2.0 * step - 2.0 * step * k) - 8.0 * step);
+                PrintLedger(target, x, (topLine - 2.0 * step - 2.0 * step * k) - 8.0 * step, wider);
             target.ForeColor = saved;
             return;
         }
@@ -105,7 +110,7 @@ void DrawLedgerLines(RenderTarget &target, const model::Score &score, const mode
     if (below) {
         const int n = LedgerCount(y - belowLine, step);
         for (int k = 1; k <= n; ++k)
-            PrintLedger(target, x, (belowLine + 2.0 * step * k) - 10.0 * step);
+            PrintLedger(target, x, (belowLine + 2.0 * step * k) - 10.0 * step, wider);
     }
     target.ForeColor = saved;
 }

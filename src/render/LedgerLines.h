@@ -13,8 +13,11 @@ namespace tavrino::render {
 // line of the page is taken as the stack of all staff regions; staves 1..staff
 // are examined, first for the band above each staff, then for the band below.
 // Used by the symbol renderer and by the canvas mouse handlers for the pointer.
-// Staff, line and page outside their ranges print nothing.
+// Staff, line and page outside their ranges print nothing. The ledger glyph
+// stands out alike on both sides of a filled head; a head `wider` canvas
+// units wider (a whole note's) gets each ledger printed again that far
+// right, so it stands out alike on both sides of that head too.
 void DrawLedgerLines(RenderTarget &target, const model::Score &score, const model::ScoreView &view, int page,
-                     int line, int staff, float x, float y);
+                     int line, int staff, float x, float y, float wider = 0.0f);
 
 } // namespace tavrino::render

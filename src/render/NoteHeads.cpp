@@ -52,6 +52,11 @@ float HeadWidth(int code, float stepHeight)
     return (code == SymNoteWhole ? kWholeHeadWidthSteps : kHeadWidthSteps) * stepHeight;
 }
 
+float HeadWiderThanFilled(int code, float stepHeight)
+{
+    return code == SymNoteWhole ? (kWholeHeadWidthSteps - kHeadWidthSteps) * stepHeight : 0.0f;
+}
+
 int HeadRow(int code)
 {
     if (code == SymNoteWhole)
@@ -64,6 +69,33 @@ double MiddleLinePosition(const ScoreView &view)
     // A head at position p stands 40 canvas units below the y of p; the
     // middle line lies 4 steps below the top line (position 0's y).
     return 4.0 - 40.0 / double(view.StepHeight);
+}
+
+double GroupBeamPosition(const ScoreNote &member, bool up, const ScoreView &view)
+{
+    const double middle = MiddleLinePosition(view);
+    return up ? std::min(double(member.TupletMin), middle + 7.0)
+              : std::max(double(member.TupletMax), middle - 7.0);
+}
+
+void BridgeChordStem(PageWalk &walk, int staff, float x, bool up, int top, int bottom)
+{
+    if (bottom - top < 8)
+        return;
+    const float step = walk.View.StepHeight;
+    // Each up piece reaches 7 steps up from where it is printed, each down
+    // piece 7 steps down.
+    if (up) {
+        for (int steps : {8, 4})
+            PrintGlyphRow(walk.Target, SymGlyph61, x, walk.StaffPosY(staff, top) + float(steps) * step);
+        for (int q = top + 15; q < bottom; q += 7)
+            PrintGlyphRow(walk.Target, SymGlyph61, x, walk.StaffPosY(staff, q));
+    } else {
+        for (int steps : {8, 4})
+            PrintGlyphRow(walk.Target, SymGlyph62, x, walk.StaffPosY(staff, bottom) - float(steps) * step);
+        for (int q = bottom - 15; q > top; q -= 7)
+            PrintGlyphRow(walk.Target, SymGlyph62, x, walk.StaffPosY(staff, q));
+    }
 }
 
 void LengthenStem(PageWalk &walk, int staff, float x, bool up, double reach, double tip)

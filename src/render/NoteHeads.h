@@ -57,12 +57,29 @@ bool HeadsStemUp(int code, bool stemUp);
 // Width of one head of a note of this code, in canvas units.
 float HeadWidth(int code, float stepHeight);
 
+// How much wider than a filled head the head of a note of this code is (a
+// whole note's), in canvas units: its ledger lines reach that much further.
+float HeadWiderThanFilled(int code, float stepHeight);
+
 // The head printed on its own for a note of this code: the whole-note head,
 // the open head of a half note, the filled head of shorter values.
 int HeadRow(int code);
 
 // Staff position (in the notes' Y steps) of the middle line of a staff.
 double MiddleLinePosition(const model::ScoreView &view);
+
+// Where the stems of a beamed group end 7 steps short of the beam: at the
+// group's highest head with stems up, its lowest with stems down, moved on
+// to 7 steps beyond the middle line when the group lies beyond the staff, so
+// every stem reaches at least the middle line as a single note's does and the
+// beam lengthens all the group's stems alike.
+double GroupBeamPosition(const model::ScoreNote &member, bool up, const model::ScoreView &view);
+
+// A chord's stem between its outermost heads, top and bottom (staff
+// positions): the stems of the heads' glyphs reach 7 steps each and two
+// pieces bridge a chord of 8 steps or more; a chord of 16 steps or more gets
+// a piece for every 7 steps between, so its stem has no gap.
+void BridgeChordStem(PageWalk &walk, int staff, float x, bool up, int top, int bottom);
 
 // Stem pieces at x from `reach`, where the stems already printed end, out to
 // `tip` (staff positions; each piece spans 7 steps from its anchor towards

@@ -150,6 +150,8 @@ private:
         lineFirst_ = page.LineFirstMeasure[std::size_t(line)];
         lineLast_ = lineFirst_ + page.LineMeasureCount[std::size_t(line)] - 1;
         x11_ = Nearest(double(view_.LeftMargin) * U + GlyphOffsetX(SymStaffStartLine));
+        // One header width for every staff of the line.
+        lineHeaderWidth_ = CalcLineHeaderWidth(score_, view_, page_, 1, lineFirst_);
 
         Connectors(staves);
         for (int s = 1; s <= staves; ++s)
@@ -197,7 +199,7 @@ private:
         BuildLineHeaders(score_, view_, Saturate<int16_t>(lineFirst_), &clefs_, true);
 
         // The columns under the header, one by one.
-        const int hw = CalcLineHeaderWidth(score_, view_, page_, s, lineFirst_);
+        const int hw = lineHeaderWidth_;
         int32_t x = Nearest(double(view_.LeftMargin) * U + GlyphOffsetX(SymStaffLines));
         for (int i = 0; i < hw; ++i) {
             PrintGlyph(t_, SymStaffLines, x, staffRowY);
@@ -413,6 +415,7 @@ private:
     render::Colour savedForeColor_ = 0;
     int lineFirst_ = 0, lineLast_ = 0;
     int32_t x11_ = 0;
+    int lineHeaderWidth_ = 0;
     int32_t blockTopY_ = 0;
     int32_t staffTopY_ = 0;
     std::vector<int16_t> connectorCount_;

@@ -11,6 +11,7 @@
 #include "render/GraphicPainters.h"
 #include "render/LedgerLines.h"
 #include "render/MusicGlyphs.h"
+#include "render/NoteHeads.h"
 #include "render/Notes.h"
 #include "render/PageWalk.h"
 #include "render/Texts.h"
@@ -231,7 +232,7 @@ void DrawNoteElement(PageWalk &walk, ScoreElement &e)
     walk.NoteCode = Saturate<int16_t>(int64_t(n.Code));
     if (TakesLedgerLines(walk.NoteCode))
         DrawLedgerLines(walk.Target, walk.Score, walk.View, walk.Page, walk.WalkLine, e.Staff, walk.NoteX(),
-                        walk.ElementY + 40.0f);
+                        walk.ElementY + 40.0f, HeadWiderThanFilled(n.Code, step));
     BeginNote(walk, e, n);
     if (n.ChordY[0] == kChordSlotEmpty)
         DrawSingleElement(walk, e, n);
@@ -273,8 +274,9 @@ void Dispatch(PageWalk &walk, ScoreElement &e)
 }
 
 // A graphic is filed with its first measure, so the walk of a page does not
-// reach one that begins on an earlier page: the piece of it that ends on
-// this page (a tie over the page break) is drawn here, before the walk.
+// reach one that begins on an earlier page: its pieces on this page (a tie
+// over the page break, a slur through the whole page) are drawn here, before
+// the walk. An ellipse reaching this page draws here only when it ends here.
 void DrawGraphicsFromEarlierPages(PageWalk &walk, const PageMeasures &pm)
 {
     const int first = pm.First;
@@ -282,7 +284,7 @@ void DrawGraphicsFromEarlierPages(PageWalk &walk, const PageMeasures &pm)
     auto arrives = [&](const ScoreGraphic &g) {
         const int from = std::min(g.Measure1, g.Measure2);
         const int to = std::max(g.Measure1, g.Measure2);
-        return from < first && to >= first && to <= last;
+        return from < first && to >= first && (to <= last || g.Code != SymCircle);
     };
     const auto &graphics = walk.Score.GraphicData;
     if (std::none_of(graphics.begin() + (graphics.empty() ? 0 : 1), graphics.end(), arrives))

@@ -70,7 +70,8 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
     auto y = [&](double p) { return walk.StaffPosY(staff, p); };
 
     if (note.Code != SymController)
-        DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, x, walk.ElementY + 40.0f);
+        DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, x, walk.ElementY + 40.0f,
+                        HeadWiderThanFilled(note.Code, step));
     t.CurrentX = x;
     ColourMember(walk, element, note);
 
@@ -82,11 +83,12 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
     const int32_t stemRow = up ? SymGlyph61 : SymGlyph62;
     // A whole note has no stem; its group's bracket stays where it is.
     const bool stem = note.Code != SymNoteWhole;
+    const double beamAt = GroupBeamPosition(note, up, walk.View);
 
     // The stem's two ends: at the note and at the beam line.
     if (stem) {
         PrintGlyphRow(t, stemRow, x, walk.ElementY);
-        walk.ElementY = y(up ? note.TupletMin : note.TupletMax);
+        walk.ElementY = y(beamAt);
         PrintGlyphRow(t, stemRow, x, walk.ElementY);
     }
 
@@ -106,8 +108,8 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
     if (stem) {
         // Stem pieces 7 steps apart from the chord's beam-side end to the beam line.
         const int32_t pieces =
-            up ? RoundTo<int32_t>(RoundHalfEven(std::fabs(double(beamSide) - note.TupletMin)) / 7.0)
-               : RoundTo<int32_t>(std::fabs(double(note.TupletMax) - beamSide) / 7.0);
+            up ? RoundTo<int32_t>(RoundHalfEven(std::fabs(double(beamSide) - beamAt)) / 7.0)
+               : RoundTo<int32_t>(std::fabs(beamAt - beamSide) / 7.0);
         const int16_t yi = RoundTo<int16_t>(note.Y);
         int16_t lo = yi, hi = yi;
         ForChordPositions(note, [&](int16_t pos) {
@@ -127,16 +129,7 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
             walk.ElementY = y(pos);
             PrintRowChar(t, stemRow, x, walk.ElementY + RowOffsetY(SymGlyph61));
         });
-        // A chord of 8 steps or more gets two fillers inside it.
-        if (int16_t(hi - lo) >= 8) {
-            if (up) {
-                PrintGlyphRow(t, SymGlyph61, x, y(lo) + 8 * step);
-                PrintGlyphRow(t, SymGlyph61, x, y(lo) + 4 * step);
-            } else {
-                PrintGlyphRow(t, SymGlyph62, x, y(hi) - 8 * step);
-                PrintGlyphRow(t, SymGlyph62, x, y(hi) - 4 * step);
-            }
-        }
+        BridgeChordStem(walk, staff, x, up, lo, hi);
     }
 
     walk.ElementDX = note.X * walk.View.XUnit;
@@ -146,10 +139,10 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
 
     if (walk.GroupStartX == 0) {
         if (up) {
-            walk.GroupStartY = y(note.TupletMin) + 0.5f * step;
+            walk.GroupStartY = y(beamAt) + 0.5f * step;
             walk.GroupStartX = walk.NoteX() + 0.25f * walk.View.XUnit;
         } else {
-            walk.GroupStartY = y(note.TupletMax + 8) + step + 40.0f;
+            walk.GroupStartY = y(beamAt + 8) + step + 40.0f;
             walk.GroupStartX = walk.NoteX();
         }
         walk.GroupClosedX = 0;
@@ -173,7 +166,8 @@ void DrawChordHeads(PageWalk &walk, const ScoreElement &element, const ScoreNote
         const float x = heads.Displaced[std::size_t(h)] ? aside : x0;
         // The member's own head has its ledger lines at the stem already.
         if (h > 0 || x != x0)
-            DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, element.Staff, x, y + 40.0f);
+            DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, element.Staff, x, y + 40.0f,
+                            HeadWiderThanFilled(note.Code, walk.View.StepHeight));
         PrintRowChar(t, row, x, y + RowOffsetY(note.Code));
     }
 }

@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "render/GraphicPainters.h"
 #include "render/LedgerLines.h"
+#include "render/NoteHeads.h"
 #include "render/PageWalk.h"
 #include "render/PainterTarget.h"
 #include "scan/ScanNotes.h"
@@ -358,7 +359,8 @@ void ScoreForm::ToolClickAt(float x, float y)
             render::PainterTarget target(bgPic_->Image());
             UseMusicFont(target, View());
             render::DrawLedgerLines(target, Score(), View(), click->Page, click->Line, click->Staff,
-                                    click->GlyphX, y);
+                                    click->GlyphX, y,
+                                    render::HeadWiderThanFilled(click->Tool, View().StepHeight));
             bgPic_->update();
         }
         const ToolOutcome done = InsertWithTool(*this, *click);
@@ -566,7 +568,8 @@ void ScoreForm::DrawGhost(float x, float y, int button)
         UseMusicFont(target, View());
         if (plan.LedgerLines) {
             render::DrawLedgerLines(target, Score(), View(), View().CurrentPage, View().CurrentLine,
-                                    View().CurrentStaff, plan.GlyphX, y);
+                                    View().CurrentStaff, plan.GlyphX, y,
+                                    render::HeadWiderThanFilled(tools.Tool, View().StepHeight));
             drawn = true;
         }
         for (const edit::GhostGlyph &g : plan.Glyphs) {

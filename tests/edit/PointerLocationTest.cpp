@@ -2,6 +2,7 @@
 
 #include "CanvasFixture.h"
 #include "edit/ElementAtPointer.h"
+#include "edit/InputCursor.h"
 #include "edit/RectangleSelection.h"
 #include "edit/VelocityBars.h"
 #include "layout/PageFlow.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
 
 using namespace tavrino;
 using edit::CanvasArea;
@@ -42,6 +44,51 @@ struct Located : canvastest::LaidOutPage
 };
 
 } // namespace
+
+// Staff 2 in four flats over staff 1 in C, and staff 1 in seven sharps from
+// line 2 on: each line's measures begin after its widest header on every
+// staff, and the hit test, the input cursor's staff frame and the velocity
+// bars find them there, whichever staff is current.
+TEST(PointerLocation, EveryStaffFindsTheMeasuresWhereTheSystemDrawsThem)
+{
+    Located f;
+    for (int m = 1; m <= 80; ++m)
+        f.SetKey(2, m, 11);
+    layout::LayoutPages(f.score, f.view);
+    const int second = f.view.PageData[1].LineFirstMeasure[2];
+    for (int m = second; m <= 80; ++m)
+        f.SetKey(1, m, 7);
+    layout::LayoutPages(f.score, f.view);
+    ASSERT_EQ(f.view.PageData[1].LineFirstMeasure[2], second);
+    layout::CalcLineStaffY(f.score, f.view, 1);
+    for (int line = 1; line <= 2; ++line) {
+        const int first = f.view.PageData[1].LineFirstMeasure[line];
+        const float lineStart = layout::CalcMeasurePos(f.score, f.view, int16_t(first));
+        const float next = layout::CalcMeasurePos(f.score, f.view, int16_t(first + 1));
+        ASSERT_FLOAT_EQ(lineStart, (2 + (line == 1 ? 3 : 4)) * 32.0f);
+        for (int staff = 1; staff <= 2; ++staff) {
+            const std::string label = "line " + std::to_string(line) + " staff " + std::to_string(staff);
+            const float y = 16.0f + 224.0f * float(line - 1) + 112.0f * float(staff - 1) + 50.0f;
+            for (const int current : {1, 2}) {
+                const auto before = edit::LocatePointer(f.score, f.view, f.Canvas(), 1, current, next - 16, y,
+                                                        MeasureReach::LineEnd);
+                const auto after = edit::LocatePointer(f.score, f.view, f.Canvas(), 1, current, next + 16, y,
+                                                       MeasureReach::LineEnd);
+                ASSERT_TRUE(before && after) << label;
+                EXPECT_EQ(before->Measure, first) << label << " current staff " << current;
+                EXPECT_EQ(after->Measure, first + 1) << label << " current staff " << current;
+                EXPECT_EQ(before->Staff, staff) << label;
+            }
+            f.view.CurrentPage = 1;
+            edit::SetInputCursor(f.score, f.view, int16_t(staff), int16_t(first + 1), 0.5f, y, 0.5f,
+                                 uint8_t(line));
+            EXPECT_FLOAT_EQ(f.view.StaffShapeLeft, lineStart) << label;
+            EXPECT_FLOAT_EQ(
+                edit::VelocityBarLeft(f.score, f.view, int16_t(staff), line, int16_t(first + 1), 0.0f), next)
+                << label;
+        }
+    }
+}
 
 TEST(PointerLocation, BoundariesBelongToTheUpperBandAndTheLeftMeasure)
 {

@@ -129,32 +129,90 @@ TEST(GraphicGeometry, GraphicAcrossAPageBreakIsDrawnOnBothPages)
     EXPECT_EQ(first.Y1, 40 + 22 * 4);
 }
 
-// A graphic over a line or page break is drawn in two pieces, the first to
-// the line's end (896), the second from the next line's start (128): the
-// share of the first in their lengths.
-TEST(GraphicGeometry, BreakShareIsThePieceBeforeTheBreakOverBothPieces)
+// A graphic has a piece on every line it passes through, on every page: from
+// anchor 1 or the line's start (128, after the header) to anchor 2 or the
+// line's end (896). From and To place each piece along the whole length.
+TEST(GraphicGeometry, PiecesOnEveryLineAGraphicPassesThrough)
 {
     GraphicScore g;
+    struct Piece
+    {
+        int page;
+        float x1, x2;
+        double from, to;
+    };
     const struct
     {
         const char *name;
         GraphicAnchor a, b;
-        std::optional<double> share;
+        std::vector<Piece> pieces;
     } cases[] = {
-        {"line break", {1, 6, 100, 0}, {1, 7, 20, 0}, 28.0 / 48.0},
-        {"given in reverse", {2, 7, 20, 3}, {1, 6, 100, 0}, 28.0 / 48.0},
-        {"page break", {1, 12, 100, 0}, {1, 13, 20, 0}, 28.0 / 48.0},
-        {"over a whole line", {1, 5, 0, 0}, {1, 13, 128, 0}, 256.0 / 384.0},
-        {"one line", {1, 2, 0, 0}, {1, 6, 100, 0}, std::nullopt},
-        {"beyond the score", {1, 39, 0, 0}, {1, 60, 0, 0}, std::nullopt},
+        {"one line", {1, 2, 0, 0}, {1, 6, 100, 0}, {{1, 256, 868, 0, 1}}},
+        {"line break",
+         {1, 6, 100, 0},
+         {1, 7, 20, 0},
+         {{1, 868, 896, 0, 28.0 / 48}, {1, 128, 148, 28.0 / 48, 1}}},
+        {"given in reverse",
+         {2, 7, 20, 3},
+         {1, 6, 100, 0},
+         {{1, 868, 896, 0, 28.0 / 48}, {1, 128, 148, 28.0 / 48, 1}}},
+        {"page break",
+         {1, 12, 100, 0},
+         {1, 13, 20, 0},
+         {{1, 868, 896, 0, 28.0 / 48}, {2, 128, 148, 28.0 / 48, 1}}},
+        {"over a whole line",
+         {1, 5, 0, 0},
+         {1, 13, 128, 0},
+         {{1, 640, 896, 0, 256.0 / 1152},
+          {1, 128, 896, 256.0 / 1152, 1024.0 / 1152},
+          {2, 128, 256, 1024.0 / 1152, 1}}},
+        {"through a whole page",
+         {1, 12, 0, 0},
+         {1, 25, 64, 0},
+         {{1, 768, 896, 0, 128.0 / 1728},
+          {2, 128, 896, 128.0 / 1728, 896.0 / 1728},
+          {2, 128, 896, 896.0 / 1728, 1664.0 / 1728},
+          {3, 128, 192, 1664.0 / 1728, 1}}},
+        {"beyond the score", {1, 40, 0, 0}, {1, 60, 0, 0}, {{4, 512, 896, 0, 1}}},
+        {"before the score", {1, 0, 0, 0}, {1, 3, 0, 0}, {}},
     };
     for (const auto &c : cases) {
-        const auto share = GraphicBreakShare(g.score, g.view, c.a, c.b);
-        ASSERT_EQ(share.has_value(), c.share.has_value()) << c.name;
-        if (share) {
-            EXPECT_NEAR(*share, *c.share, 1e-6) << c.name;
+        std::vector<Piece> got;
+        for (int page = 0; page <= g.view.PageCount + 1; ++page)
+            for (const GraphicPiece &p : CalcGraphicPieces(g.score, g.view, page, c.a, c.b))
+                got.push_back({page, p.Segment.X1, p.Segment.X2, p.From, p.To});
+        ASSERT_EQ(got.size(), c.pieces.size()) << c.name;
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].page, c.pieces[k].page) << c.name << " " << k;
+            EXPECT_FLOAT_EQ(got[k].x1, c.pieces[k].x1) << c.name << " " << k;
+            EXPECT_FLOAT_EQ(got[k].x2, c.pieces[k].x2) << c.name << " " << k;
+            EXPECT_NEAR(got[k].from, c.pieces[k].from, 1e-6) << c.name << " " << k;
+            EXPECT_NEAR(got[k].to, c.pieces[k].to, 1e-6) << c.name << " " << k;
         }
     }
+}
+
+// Every piece starts at anchor 1's height on its line; only the piece that
+// ends at anchor 2 ends at anchor 2's height. All stand on anchor 1's staff.
+TEST(GraphicGeometry, PiecesStandAtAnchor1sHeightUntilTheLast)
+{
+    GraphicScore g;
+    const GraphicAnchor a{1, 12, 0, 2};
+    const GraphicAnchor b{2, 25, 64, 6};
+    const auto page1 = CalcGraphicPieces(g.score, g.view, 1, a, b);
+    ASSERT_EQ(page1.size(), 1u);
+    EXPECT_EQ(page1[0].Segment.Y1, 240 + 22 * 4);
+    EXPECT_EQ(page1[0].Segment.Y2, 240 + 22 * 4);
+    const auto page2 = CalcGraphicPieces(g.score, g.view, 2, a, b);
+    ASSERT_EQ(page2.size(), 2u);
+    EXPECT_EQ(page2[1].Segment.Y1, page2[1].Segment.Y2);
+    EXPECT_EQ(page2[1].Segment.Y1 - page2[0].Segment.Y1, 224);
+    const auto page3 = CalcGraphicPieces(g.score, g.view, 3, a, b);
+    ASSERT_EQ(page3.size(), 1u);
+    EXPECT_EQ(page3[0].Segment.Y1, 40 + 22 * 4);
+    EXPECT_EQ(page3[0].Segment.Y2, 40 + 26 * 4);
+    EXPECT_FALSE(page3[0].FromAnchor1);
+    EXPECT_TRUE(page3[0].ToAnchor2);
 }
 
 TEST(GraphicGeometry, GraphicWithNoPartOnThePageLeavesTheOutputs)

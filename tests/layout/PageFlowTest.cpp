@@ -3,6 +3,7 @@
 #include "FlowFixture.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace tavrino::layout;
 using flowtest::FlowScore;
@@ -143,13 +144,59 @@ TEST(PageFlow, HeaderWidthFollowsTheKeyOfTheLinesFirstMeasure)
     LayoutPages(f.score, f.view);
     f.view.CurrentPage = 1;
     EXPECT_EQ(CalcLineHeaderWidth(f.score, f.view, 1, 1, 9), 3);
-    EXPECT_EQ(CalcLineHeaderWidth(f.score, f.view, 1, 2, 9), 2);
+    // Staff 2, still in C, begins its measures where staff 1 does.
+    EXPECT_EQ(CalcLineHeaderWidth(f.score, f.view, 1, 2, 9), 3);
     // A measure on no line of the page takes measure 1's header.
     EXPECT_EQ(CalcLineHeaderWidth(f.score, f.view, 1, 1, 500), 2);
     // The line in four flats begins one column further right.
     EXPECT_EQ(CalcMeasurePos(f.score, f.view, 1), 128.0f);
     EXPECT_EQ(CalcMeasurePos(f.score, f.view, 7), 160.0f);
     EXPECT_EQ(CalcMeasurePos(f.score, f.view, 9), 160.0f + 2 * 128.0f);
+}
+
+// A system's staves in keys of different widths (a melody in many
+// accidentals over an accompaniment in C) all begin their measures after the
+// widest header, whichever staff carries it: the flow breaks its lines by
+// it and every staff's line start answers it, at a line start and at a key
+// change inside the line alike.
+TEST(PageFlow, EveryStaffOfALineTakesTheWidestHeader)
+{
+    struct Case
+    {
+        int keys[3]; // staves 1..3
+        int width;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 2}, {{4, 0, 0}, 3},  {{0, 4, 0}, 3},  {{0, 0, 14}, 4},
+        {{7, 3, 0}, 4}, {{9, 0, 11}, 3}, {{2, 15, 1}, 3}, {{1, 15, 8}, 2},
+    };
+    for (const Case &c : cases) {
+        // The line of measures 7.. in these keys; measures 1..6 in C.
+        FlowScore f(3, 24);
+        for (int s = 1; s <= 3; ++s)
+            for (int m = 7; m <= 24; ++m)
+                f.SetKey(s, m, c.keys[s - 1]);
+        FlowScore widest(1, 24);
+        for (int m = 7; m <= 24; ++m)
+            widest.SetKey(1, m, c.width == 2 ? 0 : c.width == 3 ? 4 : 7);
+        LayoutPages(f.score, f.view);
+        LayoutPages(widest.score, widest.view);
+        f.view.CurrentPage = 1;
+        const std::string label =
+            std::to_string(c.keys[0]) + "/" + std::to_string(c.keys[1]) + "/" + std::to_string(c.keys[2]);
+        ASSERT_EQ(f.view.PageData[1].LineFirstMeasure[2], 7) << label;
+        EXPECT_EQ(SystemHeaderWidthAt(f.score, 7), c.width) << label;
+        for (int s = 1; s <= 3; ++s) {
+            EXPECT_EQ(CalcLineHeaderWidth(f.score, f.view, 1, s, 7), c.width) << label << " staff " << s;
+            EXPECT_EQ(CalcLineHeaderWidth(f.score, f.view, 1, s, 9), c.width) << label << " staff " << s;
+        }
+        EXPECT_EQ(CalcMeasurePos(f.score, f.view, 8), (2 + c.width + 4) * 32.0f) << label;
+        // The lines hold what a single staff in the widest key holds.
+        for (int line = 2; line <= 3; ++line)
+            EXPECT_EQ(f.view.PageData[1].LineMeasureCount[line],
+                      widest.view.PageData[1].LineMeasureCount[line])
+                << label << " line " << line;
+    }
 }
 
 TEST(PageFlow, MeasurePositionIsTheLineStartOffTheCurrentPage)

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -387,4 +388,41 @@ TEST_F(MidiExport, OnlyTheSameSoundingKeyDropsALaterNote)
     for (const test::MidiNote &n : Exported(score, "tenuto.mid"))
         heard.push_back(n.Key);
     EXPECT_EQ(heard, keys);
+}
+
+// Each event lies on the tick nearest its own time: at tempo 70 a quarter is
+// 857 1/7 ms, 102 6/7 ticks, and 64 beats of quarters on staff 1 against
+// eighths on staff 2 keep both staves on the beat to the end, the last
+// quarter at 63 x 857 1/7 ms = 54,000 ms, tick 6,480.
+TEST_F(MidiExport, TheClockKeepsEveryNoteOnItsOwnTickAtTempoSeventy)
+{
+    model::Score score = test::MakeScore(2, 16);
+    score.FileInfo.Tempo = 70;
+    for (int16_t m = 1; m <= 16; ++m) {
+        for (int q = 0; q < 4; ++q)
+            test::Add(score, 1, m, model::SymNoteQuarter, 60, float(q));
+        for (int q = 0; q < 8; ++q)
+            test::Add(score, 2, m, model::SymNoteEighth, 72, 0.5f * float(q));
+    }
+    const std::vector<test::MidiNoteMessage> messages = [&] {
+        const std::string path = Path("tempo70.mid");
+        EXPECT_TRUE(SaveMidiFile(score, test::OnePageView(16), path, ThePlaybackState()).Ok());
+        return test::ReadMidiNoteMessages(path);
+    }();
+    auto tickOf = [](int eighths) {
+        const double ms = std::round(eighths * 60000.0 / 70.0 / 2.0);
+        return int32_t(std::nearbyint(ms * 0.12));
+    };
+    std::vector<int32_t> quarters, eighths;
+    for (const test::MidiNoteMessage &m : messages)
+        if (m.On)
+            (m.Key == 60 ? quarters : eighths).push_back(m.Tick);
+    ASSERT_EQ(quarters.size(), 64u);
+    ASSERT_EQ(eighths.size(), 128u);
+    for (int k = 0; k < 64; ++k) {
+        EXPECT_EQ(quarters[std::size_t(k)], tickOf(2 * k)) << "beat " << k;
+        EXPECT_EQ(eighths[std::size_t(2 * k)], quarters[std::size_t(k)]) << "beat " << k;
+        EXPECT_EQ(eighths[std::size_t(2 * k + 1)], tickOf(2 * k + 1)) << "beat " << k;
+    }
+    EXPECT_EQ(quarters.back(), 6480);
 }

@@ -125,7 +125,7 @@ TEST(MidiFile, StaffSetupGoesStaffByStaff)
     EXPECT_EQ(Hex(file, 44), Packed("00C000 00B00A40 00B00764 00C128 00B10A14 00B1075A 00FF2F00"));
 }
 
-TEST(MidiFile, DeltasAreRoundedEventByEventAndRestsLeaveTheTimeBase)
+TEST(MidiFile, EventsFallOnTheTicksOfTheirTimesAndRestsLeaveTheTimeBase)
 {
     PerformEvent rest = TrackNote(300, 60);
     rest.Code = model::SymRestQuarter;
@@ -135,6 +135,20 @@ TEST(MidiFile, DeltasAreRoundedEventByEventAndRestsLeaveTheTimeBase)
     EXPECT_EQ(Encoded(TrackList({Controller(0, 7, 90), Controller(4, 7, 91), Controller(9, 7, 92),
                                  TrackNote(500, 60, 0.0), rest, graceRest, TrackNote(1000, 62, 0.0)})),
               Packed("00B0075A 00B0075B 01B0075C 3B903C64 00903C00 3C903E64 00903E00"));
+}
+
+// Each event's tick is rounded from its own time and its delta counts from
+// the tick of the event written before it: a chain of 4 ms steps (0.48
+// ticks each) reaches ticks 0, 0, 1, 1, 2 instead of standing still.
+TEST(MidiFile, ARunOfShortStepsAdvancesByTheTicksOfItsTimes)
+{
+    EXPECT_EQ(Encoded(TrackList({Controller(0, 7, 90), Controller(4, 7, 91), Controller(8, 7, 92),
+                                 Controller(12, 7, 93), Controller(16, 7, 94)})),
+              Packed("00B0075A 00B0075B 01B0075C 00B0075D 01B0075E"));
+    // 25 ms is tick 3, 1,354 ms 162.48 and 1,355 ms 162.6: the last step of
+    // 1 ms reaches the next tick.
+    EXPECT_EQ(Encoded(TrackList({Controller(25, 7, 90), Controller(1354, 7, 91), Controller(1355, 7, 92)})),
+              Packed("03B0075A 811FB0075B 01B0075C"));
 }
 
 TEST(MidiFile, ProgramChangeTakesTheDeltaBeforeTheNoteOnThatNeedsIt)

@@ -4,6 +4,7 @@
 
 #include "render/BarLines.h"
 
+#include "common/GlyphInk.h"
 #include "layout/PageFlow.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
@@ -14,6 +15,7 @@
 
 #include <QString>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,15 +137,29 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
     // offset left of it (568), whatever the mark; D.S. and D.C. end by it.
     const double ds = MarkFixture().target.TextWidth(Expected({SymMark76, 0, 0}));
     const double dc = MarkFixture().target.TextWidth(Expected({SymMark77, 0, 0}));
+    // A fermata over the line's closing bar and "Fine" under it end by the
+    // staff's end; "Fine" ends by its bar line inside a line too.
+    const double fermata = MarkFixture().target.TextWidth(Expected({SymMark81, 0, 0}));
+    const double fine = MarkFixture().target.TextWidth(Expected({SymMark82, 0, 0}));
+    // The end repeat's connector pieces stand under its thin and thick
+    // strokes, d right of it; at a line end its thick stroke ends where the
+    // final bar's does, so the pieces stand where the final bar's do (568).
+    const MusicGlyphs &glyphs = MusicGlyphs::Instance();
+    const double d = glyphs.InkBox(char16_t(SymbolTable(SymRepeatBarA).GlyphChar))->right() -
+                     glyphs.InkBox(char16_t(SymbolTable(SymRepeatSignA).GlyphChar))->right();
+    const auto innerRepeat = std::vector<Out>{{SymRepeatBarA, 376, -2},
+                                              {SymRepeatSignA, 376 + d, 30},
+                                              {SymRepeatSignA, 376 + d, 62},
+                                              {SymRepeatSignA, 376 + d, 94}};
+    const auto lineEndRepeat = std::vector<Out>{{SymRepeatBarA, 568 - d, -2},
+                                                {SymRepeatSignA, 568, 30},
+                                                {SymRepeatSignA, 568, 62},
+                                                {SymRepeatSignA, 568, 94}};
+    const auto finalBar = WithConnectors(SymBarLine, 568, SymBarLine);
     const std::vector<MarkCase> cases = {
         {"inner plain", 2, 0, 0, 0, innerBar},
         {"inner 14 draws only the bar", 2, 14, 0, 0, innerBar},
-        {"inner end repeat", 2, 10, 0, 0,
-         Join({{{SymRepeatBarA, 376, -2},
-                {SymRepeatSignA, 384, 30},
-                {SymRepeatSignA, 384, 62},
-                {SymRepeatSignA, 384, 94}},
-               innerBar})},
+        {"inner end repeat", 2, 10, 0, 0, Join({innerRepeat, innerBar})},
         {"inner start repeat", 2, 11, 0, 0,
          Join({WithConnectors(SymRepeatBarB, 259.2, SymRepeatSignB), innerBar})},
         {"inner first ending, first measure", 2, 12, 0, 0,
@@ -152,26 +168,16 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
         {"inner first ending, inner measure", 2, 12, 0, 100,
          Join({{{VoltaGlyphs[1], 256, -54, 4}}, innerBar})},
         {"inner first ending, last measure", 2, 12, 0, 2,
-         Join({{{SymRepeatBarA, 376, -2},
-                {SymRepeatSignA, 384, 30},
-                {SymRepeatSignA, 384, 62},
-                {SymRepeatSignA, 384, 94},
-                {VoltaGlyphs[1], 256, -54, 4}},
-               innerBar})},
+         Join({innerRepeat, {{VoltaGlyphs[1], 256, -54, 4}}, innerBar})},
         {"inner one-measure first ending", 2, 12, 0, 1,
-         Join({{{SymRepeatBarA, 376, -2},
-                {SymRepeatSignA, 384, 30},
-                {SymRepeatSignA, 384, 62},
-                {SymRepeatSignA, 384, 94},
-                {VoltaGlyphs[1], 256, -54, 4},
-                {VoltaGlyphs[0], 256, -38},
-                {-1, 264, -38, 1, "1."}},
+         Join({innerRepeat,
+               {{VoltaGlyphs[1], 256, -54, 4}, {VoltaGlyphs[0], 256, -38}, {-1, 264, -38, 1, "1."}},
                innerBar})},
         {"inner second ending", 2, 13, 0, 0,
          Join({{{VoltaGlyphs[0], 259.2, -38}, {VoltaGlyphs[1], 259.2, -54, 4}, {-1, 267.2, -38, 1, "2."}},
                innerBar})},
         {"inner 18", 2, 18, 0, 0, Join({{{SymMark78, 248, -38}}, innerBar})},
-        {"inner 19", 2, 19, 0, 0, Join({{{SymMark81, 376, -38}, {SymMark82, 368, 14}}, innerBar})},
+        {"inner 19", 2, 19, 0, 0, Join({{{SymMark81, 376, -38}, {SymMark82, 384 - fine, 14}}, innerBar})},
         {"inner 20", 2, 20, 0, 0, Join({{{SymMark76, 376, -38}}, innerBar})},
         {"inner 22", 2, 22, 0, 0, Join({{{SymMark77, 376, -38}}, innerBar})},
         {"inner 23", 2, 23, 0, 0, Join({{{MarkGlyphsB[0], 256, -38}}, innerBar})},
@@ -191,77 +197,37 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
          13,
          0,
          {{VoltaGlyphs[0], 256, -38}, {VoltaGlyphs[1], 256, -54, 4}, {-1, 264, -38, 1, "2."}}},
-        {"end repeat then start repeat",
-         2,
-         10,
-         11,
-         0,
-         {{SymRepeatBarA, 376, -2},
-          {SymRepeatSignA, 384, 30},
-          {SymRepeatSignA, 384, 62},
-          {SymRepeatSignA, 384, 94},
-          {SymRepeatBarB, 256, -2}}},
+        {"end repeat then start repeat", 2, 10, 11, 0, Join({innerRepeat, {{SymRepeatBarB, 256, -2}}})},
 
         {"line end plain", 3, 0, 0, 0, lineEnd},
         {"line end of the score", 6, 0, 0, 0, Join({lineEnd, WithConnectors(SymBarLine, 568, SymBarLine)})},
         {"line end 21 closes the line plainly", 3, 21, 0, 0, lineEnd},
-        {"line end end repeat",
-         3,
-         10,
-         0,
-         0,
-         {{SymRepeatBarA, 568, -2},
-          {SymRepeatSignA, 576, 30},
-          {SymRepeatSignA, 576, 62},
-          {SymRepeatSignA, 576, 94}}},
+        {"line end end repeat", 3, 10, 0, 0, lineEndRepeat},
         {"line end start repeat", 3, 11, 0, 0,
          Join({lineEnd, WithConnectors(SymRepeatBarB, 384, SymRepeatSignB)})},
         {"score end start repeat closes with the final bar", 6, 11, 0, 0,
-         Join({WithConnectors(SymBarLine, 568, SymBarLine),
-               WithConnectors(SymRepeatBarB, 384, SymRepeatSignB)})},
+         Join({finalBar, WithConnectors(SymRepeatBarB, 384, SymRepeatSignB)})},
         {"line end opening a first ending still closes the line", 3, 12, 0, 0,
          Join({lineEnd,
                {{VoltaGlyphs[1], 384, -54, 6}, {VoltaGlyphs[0], 384, -38}, {-1, 392, -38, 1, "1."}}})},
-        {"line end closing a first ending",
-         3,
-         12,
-         0,
-         2,
-         {{SymRepeatBarA, 568, -2},
-          {SymRepeatSignA, 576, 30},
-          {SymRepeatSignA, 576, 62},
-          {SymRepeatSignA, 576, 94},
-          {VoltaGlyphs[1], 384, -54, 6}}},
-        {"line end second ending",
-         3,
-         13,
-         0,
-         0,
-         {{SymStaffStartLine, 576, -2},
-          {VoltaGlyphs[0], 384, -38},
-          {VoltaGlyphs[1], 384, -54, 6},
-          {-1, 392, -38, 1, "2."}}},
-        {"score end second ending",
-         6,
-         13,
-         0,
-         0,
-         {{SymBarLine, 568, -2},
-          {VoltaGlyphs[0], 384, -38},
-          {VoltaGlyphs[1], 384, -54, 6},
-          {-1, 392, -38, 1, "2."}}},
-        {"line end 18", 3, 18, 0, 0, {{SymStaffStartLine, 576, -2}, {SymMark78, 376, -38}}},
-        {"score end 19", 6, 19, 0, 0, {{SymBarLine, 568, -2}, {SymMark81, 568, -38}, {SymMark82, 560, 14}}},
-        {"line end 20", 3, 20, 0, 0, {{SymStaffStartLine, 576, -2}, {SymMark76, 576 - ds, -38}}},
-        {"score end 22", 6, 22, 0, 0, {{SymBarLine, 568, -2}, {SymMark77, 576 - dc, -38}}},
-        {"line end 23 stands on the measure",
-         3,
-         23,
-         0,
-         0,
-         {{SymStaffStartLine, 576, -2}, {MarkGlyphsB[0], 384, -38}}},
-        {"line end 24", 3, 24, 0, 0, {{SymStaffStartLine, 576, -2}, {MarkGlyphsB[1], 560, -38}}},
-        {"line end second slot end repeat", 3, 0, 10, 0, Join({lineEnd, {{SymRepeatBarA, 568, -2}}})},
+        {"line end closing a first ending", 3, 12, 0, 2,
+         Join({lineEndRepeat, {{VoltaGlyphs[1], 384, -54, 6}}})},
+        // The closing bar under a mark or an ending is joined to the staff
+        // below as a plain one is.
+        {"line end second ending", 3, 13, 0, 0,
+         Join({lineEnd,
+               {{VoltaGlyphs[0], 384, -38}, {VoltaGlyphs[1], 384, -54, 6}, {-1, 392, -38, 1, "2."}}})},
+        {"score end second ending", 6, 13, 0, 0,
+         Join({finalBar,
+               {{VoltaGlyphs[0], 384, -38}, {VoltaGlyphs[1], 384, -54, 6}, {-1, 392, -38, 1, "2."}}})},
+        {"line end 18", 3, 18, 0, 0, Join({lineEnd, {{SymMark78, 376, -38}}})},
+        {"score end 19", 6, 19, 0, 0,
+         Join({finalBar, {{SymMark81, 576 - fermata, -38}, {SymMark82, 576 - fine, 14}}})},
+        {"line end 20", 3, 20, 0, 0, Join({lineEnd, {{SymMark76, 576 - ds, -38}}})},
+        {"score end 22", 6, 22, 0, 0, Join({finalBar, {{SymMark77, 576 - dc, -38}}})},
+        {"line end 23 stands on the measure", 3, 23, 0, 0, Join({lineEnd, {{MarkGlyphsB[0], 384, -38}}})},
+        {"line end 24", 3, 24, 0, 0, Join({lineEnd, {{MarkGlyphsB[1], 560, -38}}})},
+        {"line end second slot end repeat", 3, 0, 10, 0, Join({lineEnd, {{SymRepeatBarA, 568 - d, -2}}})},
         {"line end second slot start repeat", 3, 0, 11, 0, Join({lineEnd, {{SymRepeatBarB, 448, -2}}})},
         {"line end second slot first ending", 3, 0, 12, 0,
          Join({lineEnd,
@@ -274,7 +240,7 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
         {"line end second slot 23 stands on the measure", 3, 0, 23, 0,
          Join({lineEnd, {{MarkGlyphsB[0], 392, -38}}})},
         {"line end second slot 19", 3, 0, 19, 0,
-         Join({lineEnd, {{SymMark81, 568, -38}, {SymMark82, 560, 14}}})},
+         Join({lineEnd, {{SymMark81, 576 - fermata, -38}, {SymMark82, 576 - fine, 14}}})},
     };
     for (const MarkCase &c : cases) {
         MarkFixture f;
@@ -332,7 +298,10 @@ TEST(MeasureMarks, ACodaMeetingAFermataAtItsBarLineStandsClearOfIt)
         const double codaLeft = coda->state.CurrentX + ink(codaGlyph).left();
         EXPECT_GE(codaLeft, fermataRight + 2) << c.name;
         EXPECT_LT(codaLeft, fermataRight + 4) << c.name;
-        EXPECT_NEAR(fermata->state.CurrentX, c.bar - 8, 1e-3) << c.name;
+        // Over a line's closing bar the fermata ends by the staff's end.
+        const double fermataX =
+            c.bar == 576 ? 576 - f.target.TextWidth(Expected({SymMark81, 0, 0})) : c.bar - 8;
+        EXPECT_NEAR(fermata->state.CurrentX, fermataX, 1e-3) << c.name;
     }
 }
 
@@ -374,11 +343,11 @@ TEST(MeasureMarks, AnEndingOnALineEndOfNoWholeWidthStillEndsThere)
     // The measure starts at 512 - 112 = 400: five pieces, and a sixth that
     // ends at the line end.
     ExpectPrints(f.target,
-                 {{SymStaffStartLine, 576, -2},
-                  {VoltaGlyphs[0], 400, -38},
-                  {VoltaGlyphs[1], 400, -54, 5},
-                  {VoltaGlyphs[1], 544, -54},
-                  {-1, 408, -38, 1, "2."}},
+                 Join({WithConnectors(SymStaffStartLine, 576, SymStaffStartLine),
+                       {{VoltaGlyphs[0], 400, -38},
+                        {VoltaGlyphs[1], 400, -54, 5},
+                        {VoltaGlyphs[1], 544, -54},
+                        {-1, 408, -38, 1, "2."}}}),
                  "ending of 3.5 columns");
 }
 
@@ -449,5 +418,77 @@ TEST(MeasureMarks, TheFinalBarEndsWithTheStaffOnScreenAndPaper)
             }
             EXPECT_EQ(finals, 1) << label;
         }
+    }
+}
+
+// A piano pair with repeat bars, endings and marks where lines end and
+// where a key-change header follows, on the screen and on paper: the end
+// repeat's thick stroke ends the staff as the final bar's does and its
+// connector pieces stand under its strokes; the next measure's "2." hook
+// stays clear of them; the final bar under a mark is joined between the
+// staves; a fermata and "Fine" end by the staff's end and stay clear of a
+// key-change header; the segno stands clear of the bracket before it.
+TEST(MeasureMarks, RepeatBarsAndMarksStayWithinTheirStavesAndClearOfEachOther)
+{
+    using test::GlyphInk;
+    for (const int16_t mode : {render::kRenderScreen, render::kRenderPrinter}) {
+        Score score = test::MakeScore(2, 6);
+        frametest::SetStaff(score.StaffData[1], "Piano", -1, 0, 2, 1);
+        frametest::SetStaff(score.StaffData[2], "Piano", -2, 0, 2, 2);
+        score.MeasureData[1].BarType = render::kMarkEndRepeat;    // inside line 1
+        score.MeasureData[2].BarType = render::kMarkSecondEnding; // right after it
+        score.MeasureData[3].BarType = render::kMarkEndRepeat;    // at line 1's end
+        score.MeasureData[4].BarType = 19;                        // fermata and Fine ...
+        frametest::AddKeyChange(score, 1, 5, 2);                  // ... before a key change
+        frametest::AddKeyChange(score, 2, 5, 2);
+        score.MeasureData[5].BarType = render::kMarkSecondEnding;
+        score.MeasureData[6].BarType = 18; // the segno after it, at the score's end
+        score.MeasureData[6].SecondBarType = 19;
+        model::RebuildStaffMeasureData(score);
+        ScoreView view = frametest::MakeView(600, 1311);
+        layout::LayoutPages(score, view);
+        ASSERT_EQ(view.PageData[1].LineFirstMeasure[2], 4);
+        render::RecordingTarget target(600, 1311);
+        if (mode == render::kRenderPrinter)
+            target.SetUnitsPerPoint(96.0 / 72.0 * 24 / 20);
+        render::DrawPageFrame(score, view, mode, target, 1);
+        const std::string label = "mode " + std::to_string(mode);
+        constexpr double kStaffEnd = 576;
+
+        auto ink = [&](std::set<int> codes) { return test::InkOf(target, codes); };
+        // The end-repeat signs and their connector pieces (which print the
+        // final bar's glyph): each piece's strokes end where the sign's do.
+        const std::vector<GlyphInk> signs = ink({SymRepeatBarA});
+        ASSERT_EQ(signs.size(), 4u) << label;
+        const std::vector<GlyphInk> thick = ink({SymBarLine});
+        for (const GlyphInk &sign : signs) {
+            if (sign.Ink.left() > 500) {
+                EXPECT_LE(sign.Ink.right(), kStaffEnd + 1.5) << label;
+            }
+            int joined = 0;
+            for (const GlyphInk &piece : thick)
+                if (std::abs(piece.Ink.right() - sign.Ink.right()) < 0.6)
+                    ++joined;
+            EXPECT_GE(joined, 1) << label << " sign at " << sign.Ink.left();
+        }
+        // Line 2 closes the score: the final bar on both staves and the
+        // three pieces between them stand at one x.
+        int finalPieces = 0;
+        for (const GlyphInk &piece : thick)
+            if (piece.Ink.top() > 235 && std::abs(piece.Ink.right() - (kStaffEnd + 1.2)) < 1.0)
+                ++finalPieces;
+        EXPECT_EQ(finalPieces, 5) << label;
+
+        EXPECT_EQ(test::Overlaps(ink({SymRepeatBarA, SymBarLine}), ink({VoltaGlyphs[0]})),
+                  std::vector<std::string>{})
+            << label;
+        for (const GlyphInk &mark : ink({SymMark81, SymMark82}))
+            EXPECT_LE(mark.Ink.right(), kStaffEnd + 0.5) << label << " code " << mark.Code;
+        EXPECT_EQ(test::Overlaps(ink({SymClefTreble, SymClefBass, SymSharp, SymDigit4}),
+                                 ink({SymMark81, SymMark82})),
+                  std::vector<std::string>{})
+            << label;
+        EXPECT_EQ(test::Overlaps(ink({VoltaGlyphs[1]}), ink({SymMark78})), std::vector<std::string>{})
+            << label;
     }
 }

@@ -1,6 +1,9 @@
 #include "TupletPageFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace tavrino;
 using namespace tavrino::model;
@@ -211,5 +214,129 @@ TEST(TupletBeams, PiecesTakeTheColourOfTheFollowerTheWalkStandsAt)
         ASSERT_FALSE(pieces.empty());
         for (const auto &piece : pieces)
             EXPECT_EQ(piece.state.ForeColor, c.pieces) << int(c.followerMark) << " " << int(c.velocity);
+    }
+}
+
+namespace {
+
+// The staff positions the stem pieces and stemmed note glyphs printed at x
+// cover, merged: an up piece reaches 7 steps up from where it stands, a down
+// piece 7 steps down.
+std::vector<std::pair<float, float>> StemCover(const TupletPage &p, float x, bool up)
+{
+    const int rows[] = {up ? SymGlyph61 : SymGlyph62,
+                        up ? SymNoteQuarter : SymNoteQuarter + StemDownGlyphOffset};
+    std::vector<std::pair<float, float>> spans;
+    for (const int row : rows)
+        for (const DrawCall &c : p.RowPrints(row)) {
+            if (std::fabs(c.state.CurrentX - x) > 0.01f)
+                continue;
+            const float q = p.PosForY(c.state.CurrentY - SymbolTable(row).OffsetY);
+            spans.push_back(up ? std::pair{q - 7, q} : std::pair{q, q + 7});
+        }
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<float, float>> merged;
+    for (const auto &s : spans) {
+        if (!merged.empty() && s.first <= merged.back().second + 0.01f)
+            merged.back().second = std::max(merged.back().second, s.second);
+        else
+            merged.push_back(s);
+    }
+    return merged;
+}
+
+} // namespace
+
+// Sixteenths beyond the staff (F3 E3 D3 E3 in treble, stems up; their
+// mirror above it, stems down): the beam moves on so that every stem reaches
+// at least the middle line (position -6), all of them lengthened alike, and
+// the stems run whole from their heads to it. A group near the staff keeps
+// its beam 7 steps from its outermost head.
+TEST(TupletBeams, AGroupBeyondTheStaffIsBeamedAtLeastToTheMiddleLine)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<int16_t> ys;
+        bool up;
+        float beamLine; // TupletMin (up) or TupletMax (down) the beam rows follow
+    } cases[] = {
+        {"below the staff", {4, 5, 6, 5}, true, 1},
+        {"above the staff", {-16, -17, -18, -17}, false, -13},
+        {"in the staff", {-2, -3, -4, -3}, true, -4},
+        {"from the staff down", {-4, 6}, true, -4},
+    };
+    for (const auto &c : cases) {
+        TupletPage p;
+        float x = 0.5f;
+        std::vector<float> xs;
+        for (const int16_t y : c.ys) {
+            p.Member(1, x, y, SymNote16th, 7, 1, c.up ? 0 : 1);
+            xs.push_back(tuptest::NoteX(1, x));
+            x += 1.0f;
+        }
+        p.Extents();
+        p.Render();
+        const auto row0 = p.At(SymGlyph60);
+        ASSERT_FALSE(row0.empty()) << c.name;
+        std::set<float> rowYs;
+        for (const Piece &piece : row0)
+            rowYs.insert(piece.y);
+        EXPECT_EQ(rowYs, (std::set<float>{p.BeamRowY(0, c.beamLine, c.up), p.BeamRowY(1, c.beamLine, c.up)}))
+            << c.name;
+        for (std::size_t k = 0; k < xs.size(); ++k) {
+            const auto cover = StemCover(p, xs[k], c.up);
+            if (cover.size() != 1u) {
+                ADD_FAILURE() << c.name << " member " << k << ": the stem in " << cover.size() << " pieces";
+                continue;
+            }
+            const float head = c.ys[k];
+            const float tip = c.up ? c.beamLine - 7 : c.beamLine + 7;
+            EXPECT_NEAR(c.up ? cover[0].first : cover[0].second, tip, 1e-3) << c.name << " member " << k;
+            EXPECT_TRUE(c.up ? cover[0].second >= head : cover[0].first <= head) << c.name << " member " << k;
+        }
+    }
+}
+
+// A chord's stem runs whole from its farthest head to its tip, whatever the
+// chord's span (F3 + C6 spans 18 steps), single or beamed, up or down.
+TEST(TupletBeams, AWideChordsStemHasNoGap)
+{
+    const struct
+    {
+        const char *name;
+        int16_t low, high;
+        bool up, grouped;
+    } cases[] = {
+        {"F3 + C6 up", 4, -14, true, false},          {"F3 + C6 down", 4, -14, false, false},
+        {"16 steps up", 2, -14, true, false},         {"16 steps down", 2, -14, false, false},
+        {"12 steps up", 0, -12, true, false},         {"beamed F3 + C6 up", 4, -14, true, true},
+        {"beamed F3 + C6 down", 4, -14, false, true},
+    };
+    for (const auto &c : cases) {
+        TupletPage p;
+        const int16_t main = c.up ? c.low : c.high;
+        const int16_t other = c.up ? c.high : c.low;
+        const float x = 0.5f;
+        if (c.grouped) {
+            const int32_t e1 = p.Member(1, x, main, SymNoteEighth, 7, 1, c.up ? 0 : 1);
+            p.Chord(e1, {{other, 84}});
+            const int32_t e2 = p.Member(1, x + 1, main, SymNoteEighth, 7, 1, c.up ? 0 : 1);
+            p.Chord(e2, {{other, 84}});
+            p.Extents();
+        } else {
+            const int32_t e = p.AddNote(1, 1, x, main, SymNoteQuarter, 60, c.up ? 0 : 1);
+            p.Chord(e, {{other, 84}});
+        }
+        p.Render();
+        const auto cover = StemCover(p, tuptest::NoteX(1, x), c.up);
+        if (cover.size() != 1u) {
+            ADD_FAILURE() << c.name << ": the stem in " << cover.size() << " pieces";
+            continue;
+        }
+        EXPECT_LE(cover[0].first, c.high) << c.name;
+        EXPECT_GE(cover[0].second, c.low) << c.name;
+        // Nothing past the head at the stem's foot.
+        EXPECT_LE(c.up ? cover[0].second : -cover[0].first, c.up ? c.low : -c.high) << c.name;
     }
 }

@@ -425,3 +425,90 @@ TEST(GraphicElements, TiesAndSlursCurveAwayFromTheirNotesStems)
         EXPECT_EQ(above, c.above) << "code " << c.code << ", notes " << c.first << " " << c.second;
     }
 }
+
+// A slur from measure 2 to measure 20 and a crescendo from 3 to 21 pass
+// through four lines of six measures: every line carries its piece, from
+// after the header (128) to the line's end (896), and the crescendo opens
+// evenly over all four pieces. On a canvas holding one line a page, the
+// pages of the middle lines carry theirs too.
+TEST(GraphicElements, ASlurAndAHairpinOverManyLinesAndPagesAreDrawnOnEveryLine)
+{
+    for (const int canvasHeight : {1311, 200}) {
+        symtest::SymbolPage p(1, 24);
+        p.view().CanvasHeight = canvasHeight;
+        p.Layout();
+        p.AddGraphic(BrokenGraphics::Graphic(SymSlur, 2, 16, -2, 20, 64, -2));
+        p.AddGraphic(BrokenGraphics::Graphic(SymCrescendo, 3, 16, 3, 21, 64, 5));
+        std::vector<std::vector<DevicePoint>> curves;
+        std::vector<DrawCall> lines;
+        for (int page = 1; page <= p.view().PageCount; ++page) {
+            p.Render(page);
+            for (const auto &c : Curves(p.target))
+                curves.push_back(c);
+            for (const DrawCall &c : p.CallsOf(DrawCall::Op::Line))
+                lines.push_back(c);
+        }
+        ASSERT_EQ(curves.size(), 16u) << canvasHeight; // four pieces, each painted four times
+        const int slurEnds[4][2] = {{128 + 128 + 16, 896}, {128, 896}, {128, 896}, {128, 128 + 128 + 64}};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(curves[4 * k][0].x, slurEnds[k][0]) << canvasHeight << " piece " << k;
+            EXPECT_EQ(curves[4 * k][3].x, slurEnds[k][1]) << canvasHeight << " piece " << k;
+        }
+        ASSERT_EQ(lines.size(), 8u) << canvasHeight;
+        const float lengths[4] = {896 - (128 + 2 * 128 + 16), 768, 768, 2 * 128 + 64};
+        const float total = lengths[0] + lengths[1] + lengths[2] + lengths[3];
+        float before = 0, lastEnd = 0;
+        for (int k = 0; k < 4; ++k) {
+            const auto [open1, open2] = Openings(lines[2 * k], lines[2 * k + 1]);
+            EXPECT_NEAR(open1, lastEnd, 1e-3) << canvasHeight << " piece " << k;
+            EXPECT_NEAR(open1, 2 * 4 * before / total, 1e-3) << canvasHeight << " piece " << k;
+            before += lengths[k];
+            EXPECT_NEAR(open2, 2 * 4 * before / total, 1e-3) << canvasHeight << " piece " << k;
+            EXPECT_FLOAT_EQ(lines[2 * k].x1, k == 0 ? 128 + 2 * 128 + 16 : 128);
+            EXPECT_FLOAT_EQ(lines[2 * k].x2, k == 3 ? 128 + 2 * 128 + 64 : 896);
+            lastEnd = open2;
+        }
+    }
+}
+
+// In tied chords the ties of the chord's upper half curve up and those of
+// its lower half down, each tie belonging to the head its end lies on; the
+// middle head of an odd count curves away from the stems as a single note's
+// tie does.
+TEST(GraphicElements, TiesOfAChordCurveAwayFromItsMiddle)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<int16_t> heads; // the note's own head first
+        bool stemDown;
+        int16_t tied;
+        bool above;
+    } cases[] = {
+        {"top of three", {-4, -6, -8}, false, -8, true},
+        {"bottom of three", {-4, -6, -8}, false, -4, false},
+        {"middle of three, stems up", {-4, -6, -8}, false, -6, false},
+        {"middle of three, stems down", {-8, -6, -4}, true, -6, true},
+        {"bottom of three, stems down", {-8, -6, -4}, true, -4, false},
+        {"second of four", {-2, -4, -6, -8}, false, -6, true},
+        {"third of four", {-2, -4, -6, -8}, true, -4, false},
+        {"single note, stem down", {-6}, true, -6, true},
+    };
+    for (const auto &c : cases) {
+        symtest::SymbolPage p;
+        p.Layout();
+        for (const float x : {0.5f, 2.5f}) {
+            const int32_t e = p.AddNote(1, 1, x, c.heads[0], SymNoteQuarter, 60, c.stemDown ? 1 : 0);
+            for (std::size_t k = 1; k < c.heads.size(); ++k)
+                p.NoteOf(e).ChordY[k - 1] = c.heads[k];
+        }
+        // The tie's ends lie a little right of and above the heads.
+        p.AddGraphic(
+            BrokenGraphics::Graphic(SymTie, 1, 0.7f * 32, c.tied - 0.5f, 1, 2.3f * 32, c.tied - 0.5f));
+        p.Render();
+        const auto curves = Curves(p.target);
+        ASSERT_EQ(curves.size(), 4u) << c.name;
+        const bool above = curves[0][1].y < curves[0][0].y;
+        EXPECT_EQ(above, c.above) << c.name;
+    }
+}

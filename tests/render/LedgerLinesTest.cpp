@@ -2,7 +2,9 @@
 
 #include "SymbolPageFixture.h"
 #include "model/SymbolTable.h"
+#include "render/NoteHeads.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <utility>
@@ -115,4 +117,53 @@ TEST(LedgerLines, ScalesBeyondTheStaffGetALineForEveryLineTheHeadSitsOnOrBeyond)
         }
     EXPECT_EQ(lines, (std::map<std::pair<int, bool>, int>{
                          {{1, false}, 16}, {{1, true}, 16}, {{2, false}, 16}, {{2, true}, 16}}));
+}
+
+// The ledger glyph stands out alike on both sides of a filled head; under the
+// wider head of a whole note (alone, in a chord, beside the stem of a
+// chord) it is printed again as much further right as that head is wider,
+// so it stands out alike on both sides of it too.
+TEST(LedgerLines, StandOutAlikeOnBothSidesOfAWholeNotesHead)
+{
+    const float step = symtest::SymbolPage().view().StepHeight;
+    const float wider = (render::kWholeHeadWidthSteps - render::kHeadWidthSteps) * step;
+    const struct
+    {
+        const char *name;
+        int code;
+        std::vector<int16_t> chord;
+        float extra;
+    } cases[] = {
+        {"quarter", SymNoteQuarter, {}, 0},
+        {"whole", SymNoteWhole, {}, wider},
+        {"whole chord", SymNoteWhole, {-16}, wider},
+        {"whole chord of seconds", SymNoteWhole, {-15}, wider},
+    };
+    for (const auto &c : cases) {
+        symtest::SymbolPage p;
+        p.Layout();
+        const int32_t e = p.AddNote(1, 1, 1.0f, -14, c.code, 84, 0);
+        for (std::size_t k = 0; k < c.chord.size(); ++k)
+            p.NoteOf(e).ChordY[k] = c.chord[k];
+        p.Render();
+        const SymbolMetrics &ledger = SymbolTable(SymLedgerLine);
+        const float noteX = p.PrintsOf(char16_t(SymbolTable(c.code).GlyphChar)).at(0).state.CurrentX;
+        // Heads by height, each with its ledger prints' x.
+        std::map<float, std::vector<float>> rows;
+        for (const DrawCall &l : p.PrintsOf(char16_t(ledger.GlyphChar)))
+            if (auto &xs = rows[l.state.CurrentY];
+                std::find(xs.begin(), xs.end(), l.state.CurrentX - ledger.OffsetX) == xs.end())
+                xs.push_back(l.state.CurrentX - ledger.OffsetX);
+        ASSERT_FALSE(rows.empty()) << c.name;
+        for (const auto &[y, xs] : rows) {
+            const float left = *std::min_element(xs.begin(), xs.end());
+            const float right = *std::max_element(xs.begin(), xs.end());
+            // A head beside the stem shares its row with the main head's
+            // lines; the outermost prints decide.
+            EXPECT_NEAR(right - left, c.extra + (xs.size() > 2 ? render::kWholeHeadWidthSteps * step : 0),
+                        1e-3)
+                << c.name << " at " << y;
+            EXPECT_NEAR(left, noteX, 1e-3) << c.name << " at " << y;
+        }
+    }
 }

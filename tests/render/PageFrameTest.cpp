@@ -410,6 +410,64 @@ TEST(PageFrame, KeyChangeInsideALineRedrawsTheHeaderAtThatMeasure)
     EXPECT_EQ(PrintsOf(f.target, Glyph(SymStaffLines)).size(), 2u);
 }
 
+// Staves in keys of different widths (a melody in four sharps or seven
+// flats over an accompaniment in C) keep one system: every staff's bar
+// lines, start repeats and key-change headers stand where the notes place
+// their measures, on the lines of either key and past a key change.
+TEST(PageFrame, StavesInKeysOfDifferentWidthsShareTheirBarLines)
+{
+    const struct
+    {
+        int keys[2];
+    } cases[] = {{{4, 0}}, {{0, 14}}, {{10, 7}}};
+    for (const auto &c : cases) {
+        Score s = test::MakeScore(2, 12);
+        const std::string bar = Glyph(SymStaffStartLine);
+        s.StaffData[1].KeySignature = uint8_t(c.keys[0]);
+        s.StaffData[2].KeySignature = uint8_t(c.keys[1]);
+        s.StaffData[2].Clef = -2;
+        s.MeasureData[3].BarType = render::kMarkStartRepeat;
+        frametest::AddKeyChange(s, 2, 4, 2); // the lower staff turns to two sharps
+        Frame f(std::move(s));
+        const std::string label = std::to_string(c.keys[0]) + "/" + std::to_string(c.keys[1]);
+        ASSERT_GT(f.view.PageData[1].LineCount, 1) << label;
+        f.Draw();
+
+        // Where the notes of each measure begin (and their bar lines stand).
+        std::set<double> starts;
+        for (int m = 2; m <= 12; ++m)
+            starts.insert(layout::CalcMeasurePos(f.score, f.view, int16_t(m)));
+        std::set<double> barX[3];
+        std::set<double> repeatX[3];
+        const double rows[3] = {0, kRow, kRow + 112};
+        for (const DrawCall &c : Prints(f.target))
+            for (int staff = 1; staff <= 2; ++staff)
+                if (std::abs(c.state.CurrentY - rows[staff]) < 1e-3 && c.state.CurrentX > 128 &&
+                    c.state.CurrentX < 800) {
+                    if (c.text == bar)
+                        barX[staff].insert(c.state.CurrentX);
+                    if (c.text == Glyph(SymRepeatBarB))
+                        repeatX[staff].insert(c.state.CurrentX);
+                }
+        ASSERT_FALSE(barX[1].empty()) << label;
+        EXPECT_EQ(barX[1], barX[2]) << label;
+        for (const double x : barX[2])
+            EXPECT_EQ(starts.count(x), 1u) << label << " bar at " << x;
+        ASSERT_EQ(repeatX[1].size(), 1u) << label;
+        EXPECT_EQ(repeatX[1], repeatX[2]) << label;
+        // The key change's clef stands its shift right of measure 4's start.
+        std::vector<DrawCall> clefs;
+        for (const DrawCall &c : PrintsOf(f.target, Glyph(SymClefBass)))
+            if (c.state.CurrentX > 128)
+                clefs.push_back(c);
+        ASSERT_EQ(clefs.size(), 1u) << label;
+        EXPECT_NEAR(clefs[0].state.CurrentX,
+                    layout::CalcMeasurePos(f.score, f.view, 4) + 0.15 * 32 + SymbolTable(SymClefBass).OffsetX,
+                    1e-3)
+            << label;
+    }
+}
+
 TEST(PageFrame, KeyChangeAtALineStartDrawsOnlyTheLineHeader)
 {
     Score s = test::MakeScore(1, 8);
@@ -938,8 +996,10 @@ TEST(PageFrame, EndingBracketCarriesOverALineBreak)
     const auto hooks = PrintsOf(f.target, Glyph(VoltaGlyphs[0]));
     const auto ones = PrintsOf(f.target, "1.");
     const auto lines = PrintsOf(f.target, Glyph(VoltaGlyphs[1], 4));
-    // Every staff draws its own bracket: 4 staves x (measures 6, 7, 8).
-    EXPECT_EQ(lines.size(), 12u);
+    // Every staff draws its own bracket: 4 staves x (measures 6, 7); that of
+    // measure 8 starts clear of the repeat sign before it and ends at its bar
+    // line, in pieces of its own.
+    EXPECT_EQ(lines.size(), 8u);
     EXPECT_EQ(ones.size(), 4u);
     EXPECT_EQ(hooks.size(), 8u); // first ending on 6, second ending on 8
     const double line1Top = kTop;

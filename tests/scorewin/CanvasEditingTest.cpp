@@ -1,6 +1,7 @@
 // The page canvas as the user drives it: clicks, drags and pointer moves on
 // a real score window, with message boxes answered by a recorder.
 #include "common/CanvasDriving.h"
+#include "common/MidiFileNotes.h"
 #include "common/ScoreFixtures.h"
 #include "edit/PointerLocation.h"
 #include "layout/PageFlow.h"
@@ -10,6 +11,8 @@
 #include "model/ScoreFile.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "playback/MidiExport.h"
+#include "playback/PlaybackState.h"
 #include "scorewin/ScoreWindowFixture.h"
 #include "uibase/FileDialogHook.h"
 #include "uibase/PaletteState.h"
@@ -304,4 +307,33 @@ TEST_F(CanvasEditingTest, ArrowKeysGhostLastsOnlyWhileItsToolHasTheKeyboard)
     for (const model::ScoreElement &e : saved.ScoreData)
         notes += e.Kind == model::kKindNote;
     EXPECT_EQ(notes, 1);
+}
+
+// A tie dragged with the tie tool from a half C to the quarter C over the
+// bar line, its ends pressed and released on the heads: the MIDI file
+// sounds one C from the half's start to the quarter's end.
+TEST_F(CanvasEditingTest, ATieDrawnOverTheBarLineSoundsAsOneNote)
+{
+    ScoreForm *form = NewScore();
+    model::Score &score = form->Score();
+    auto note = [&](int16_t measure, float x, int code, uint8_t key) {
+        test::AppendNote(score, 1, measure, x, code, key);
+        score.NoteData.back().Y = -6.0f;
+        score.NoteData.back().Duration = code == model::SymNoteHalf ? 240 : 120;
+    };
+    note(1, 0.0f, model::SymNoteHalf, 62);
+    note(1, 2.0f, model::SymNoteHalf, 60);
+    note(2, 0.0f, model::SymNoteQuarter, 60);
+    note(2, 1.0f, model::SymNoteQuarter, 64);
+    Reflow(*form);
+    tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymTie;
+    Drag(*form, At(*form, 1, 1, 2.3, -7), At(*form, 1, 2, 0.3, -7));
+    ASSERT_EQ(model::UpperBound(score.GraphicData), 1);
+    ASSERT_EQ(score.GraphicData[1].Code, model::SymTie);
+
+    const std::string path = dir.filePath(QStringLiteral("tie.mid")).toStdString();
+    playback::ThePlaybackState().PlayingFlag = 0;
+    ASSERT_TRUE(playback::SaveMidiFile(score, form->View(), path, playback::ThePlaybackState()).Ok());
+    const std::vector<test::MidiNote> want = {{0, 62, 120}, {120, 60, 180}, {300, 64, 60}};
+    EXPECT_EQ(test::ReadMidiNotes(path), want);
 }
