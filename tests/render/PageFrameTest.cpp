@@ -597,14 +597,16 @@ TEST(PageFrame, KeyChangeStoredWithTooLittleRoomWidensItsMeasure)
     {
         uint8_t before, after;
         int16_t stored; // the room the key tool made then
+        int16_t staves; // the key changes on the last staff, the notes stand on staff 1
     };
-    const Case cases[] = {{7, 0, 2}, {2, 0, 2}, {13, 10, 3}, {0, 6, 3}, {0, 9, 2}, {7, 0, 0}};
+    const Case cases[] = {{7, 0, 2, 1}, {2, 0, 2, 1}, {13, 10, 3, 1}, {0, 6, 3, 1},
+                          {0, 9, 2, 1}, {7, 0, 0, 1}, {7, 0, 2, 2}};
     const int16_t change = 3;
     auto build = [&](const Case &c, int16_t room) {
-        Score s = test::MakeScore(1, 16);
-        s.StaffData[1].KeySignature = c.before;
+        Score s = test::MakeScore(c.staves, 16);
+        s.StaffData[std::size_t(c.staves)].KeySignature = c.before;
         test::AppendNote(s, 1, change - 1, 0.25f);
-        frametest::AddKeyChange(s, 1, change, c.after);
+        frametest::AddKeyChange(s, c.staves, change, c.after);
         test::AppendNote(s, 1, change, float(room) + 0.25f, SymNoteQuarter, 72);
         test::AppendNote(s, 1, change, float(room) + 1.25f, SymNoteQuarter, 65);
         test::AppendSymbol(s, 1, change, float(room) + 0.5f, SymDynamics, -6.0f);
@@ -637,7 +639,7 @@ TEST(PageFrame, KeyChangeStoredWithTooLittleRoomWidensItsMeasure)
     for (const Case &c : cases) {
         Score probe = build(c, 0);
         RebuildStaffMeasureData(probe);
-        const int16_t room = layout::HeaderWidthAtMeasure(probe, 1, change, c.after);
+        const int16_t room = layout::HeaderWidthAtMeasure(probe, c.staves, change, c.after);
         // The file as it was saved, and its records.
         const Score original = build(c, c.stored);
         std::vector<uint8_t> file;
@@ -649,8 +651,8 @@ TEST(PageFrame, KeyChangeStoredWithTooLittleRoomWidensItsMeasure)
         };
         for (const int16_t mode : {render::kRenderScreen, render::kRenderPrinter}) {
             const std::string trace = "key " + std::to_string(c.before) + " to " + std::to_string(c.after) +
-                                      " stored room " + std::to_string(c.stored) + " mode " +
-                                      std::to_string(mode);
+                                      " stored room " + std::to_string(c.stored) + " staves " +
+                                      std::to_string(c.staves) + " mode " + std::to_string(mode);
             Frame stored(opened(file));
             Frame today(build(c, room));
             ASSERT_GE(stored.view.PageData[1].LineFirstMeasure[2], change + 2) << trace;
