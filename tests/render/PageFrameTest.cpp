@@ -587,7 +587,8 @@ TEST(PageFrame, HeadersDrawTheClefInForceAtTheirMeasure)
 // naturals yet, the narrower headers of two, five and six accidentals): the
 // key tool moved the measure's notes by the old room only. The measure is
 // drawn wider by what is missing and its content after the header: the page
-// (frame, notes, a dynamic, a slur from that measure into the next) draws
+// (frame, notes, a dynamic, a slur from that measure into the next, the
+// brackets of a first ending over it and a second after it) draws
 // exactly as for the room the key tool makes today, no note head stands
 // under the header's ink, on the screen and the printer, and the score
 // saves with the bytes it had.
@@ -618,6 +619,10 @@ TEST(PageFrame, KeyChangeStoredWithTooLittleRoomWidensItsMeasure)
         g.Y1 = g.Y2 = -2.0f;
         test::AppendNote(s, 1, change + 1, 0.25f);
         s.MeasureData[change].Width = 4.0f + float(room);
+        // A first ending over the measure, a second over the next.
+        s.MeasureData[change].BarType = render::kMarkFirstEnding;
+        s.MeasureData[change].EndingPosition = 1;
+        s.MeasureData[change + 1].BarType = render::kMarkSecondEnding;
         return s;
     };
     // Every call's kind, text and places (the pen's for a print).
