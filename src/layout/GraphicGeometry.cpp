@@ -88,6 +88,18 @@ int FirstElementStaff(const model::Score &score, int measure, int fallback)
     return e->Staff;
 }
 
+// Puts the earlier anchor first; the staves stay with their arguments.
+void OrderAnchors(GraphicAnchor &a, GraphicAnchor &b)
+{
+    if (a.Measure > b.Measure) {
+        std::swap(a.Measure, b.Measure);
+        std::swap(a.X, b.X);
+        std::swap(a.Y, b.Y);
+    } else if (a.Measure == b.Measure && a.X > b.X) {
+        std::swap(a.X, b.X);
+    }
+}
+
 } // namespace
 
 int16_t CalcGraphicSegments(int16_t mode, const model::Score &score, model::ScoreView &view, int page,
@@ -96,14 +108,7 @@ int16_t CalcGraphicSegments(int16_t mode, const model::Score &score, model::Scor
 {
     GraphicAnchor a = anchor1;
     GraphicAnchor b = anchor2;
-    // Order the anchors; the staves stay with their arguments.
-    if (a.Measure > b.Measure) {
-        std::swap(a.Measure, b.Measure);
-        std::swap(a.X, b.X);
-        std::swap(a.Y, b.Y);
-    } else if (a.Measure == b.Measure && a.X > b.X) {
-        std::swap(a.X, b.X);
-    }
+    OrderAnchors(a, b);
     if (mode == kGraphicWriteBack) {
         anchor1 = {anchor1.Staff, a.Measure, a.X, a.Y};
         anchor2 = {anchor2.Staff, b.Measure, b.X, b.Y};
@@ -168,13 +173,7 @@ std::vector<GraphicPiece> CalcGraphicPieces(const model::Score &score, model::Sc
 {
     GraphicAnchor a = anchor1;
     GraphicAnchor b = anchor2;
-    if (a.Measure > b.Measure) {
-        std::swap(a.Measure, b.Measure);
-        std::swap(a.X, b.X);
-        std::swap(a.Y, b.Y);
-    } else if (a.Measure == b.Measure && a.X > b.X) {
-        std::swap(a.X, b.X);
-    }
+    OrderAnchors(a, b);
     std::vector<GraphicPiece> pieces;
     const int pages = std::min<int>(view.PageCount, static_cast<int>(view.PageData.size()) - 1);
     if (page < 1 || page > pages)
