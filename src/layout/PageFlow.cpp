@@ -74,13 +74,15 @@ std::vector<float> FirstContentX(const model::Score &score, int lastMeasure)
 }
 
 // Inside a line a key change draws its header over the start of its
-// measure; the key tool moves the measure's notes right to clear it. A
-// score saved when the header was narrower (no naturals, narrower keys)
-// has them nearer: the whole columns that are missing. Stored positions
-// stay as they are; the measure is drawn wider instead.
+// measure; the key tool moves the measure's notes right to clear it and
+// widens the measure by as much. A score saved when the header was
+// narrower (no naturals, narrower keys) has them nearer: the whole columns
+// that are missing before its first note, or in an empty measure before
+// its end. Stored positions stay as they are; the measure is drawn wider
+// instead.
 int16_t ShortfallAt(const model::Score &score, int measure, float firstX)
 {
-    if (measure <= 1 || !std::isfinite(firstX))
+    if (measure <= 1)
         return 0;
     int need = 0;
     const int staves = std::min<int>(score.StaffDataCount, model::UpperBound(score.StaffData));
@@ -90,8 +92,14 @@ int16_t ShortfallAt(const model::Score &score, int measure, float firstX)
         if (cell && before && cell->KeySignature != before->KeySignature)
             need = std::max<int>(need, HeaderWidthAtMeasure(score, s, measure, cell->KeySignature));
     }
-    const double missing = std::ceil(double(need) - double(firstX));
-    return need > 0 && missing > 0.0 ? static_cast<int16_t>(std::min(missing, 255.0)) : int16_t(0);
+    if (need == 0)
+        return 0;
+    // The first note clears the header; an empty measure at least holds it.
+    const double width = MeasureWidth(score, measure);
+    double missing = std::ceil(double(need) - width);
+    if (std::isfinite(firstX))
+        missing = std::max(missing, std::ceil(double(need) - double(firstX)));
+    return missing > 0.0 ? static_cast<int16_t>(std::min(missing, 255.0)) : int16_t(0);
 }
 
 int StaffCount(const model::Score &score)
