@@ -23,10 +23,9 @@ int StaffCount(const model::Score &score)
     return std::clamp<int>(score.StaffDataCount, 0, model::UpperBound(score.StaffData));
 }
 
-double MeasureWidthUnits(const model::Score &score, int measure)
+double MeasureWidthUnits(const model::Score &score, const model::ScoreView &view, int measure)
 {
-    const model::ScoreMeasure *m = model::ItemAt(score.MeasureData, measure);
-    return m ? double(m->Width) : 0.0;
+    return double(layout::DrawnMeasureWidth(score, view, measure));
 }
 
 const model::ScoreStaff &StaffOrThrow(const model::Score &score, int staff)
@@ -118,7 +117,7 @@ std::optional<PointerHit> LocatePointer(const model::Score &score, const model::
                 const double header = layout::CalcLineHeaderWidth(score, view, page, headerStaff, first);
                 double left = (header + view.LeftMargin) * view.XUnit;
                 for (int m = first; m <= last; ++m) {
-                    const double w = MeasureWidthUnits(score, m) * view.XUnit;
+                    const double w = MeasureWidthUnits(score, view, m) * view.XUnit;
                     double right = left + w;
                     if (m == last && reach == MeasureReach::LineEnd)
                         right = writingRight;

@@ -24,8 +24,7 @@ void TrackMeasureBoundary(const model::Score &score, const model::ScoreView &vie
     const int first = p->LineFirstMeasure[std::size_t(line)];
     const int last = first + p->LineMeasureCount[std::size_t(line)] - 1;
     for (int m = first; m <= last; ++m) {
-        if (const model::ScoreMeasure *rec = model::ItemAt(score.MeasureData, m))
-            xb += rec->Width;
+        xb += layout::DrawnMeasureWidth(score, view, m);
         const double b = xb * view.XUnit;
         if (tool == -1 && drag.BoundaryDirection == 0 && b - 10 < x && x < b + 10) {
             double t = 0.0;

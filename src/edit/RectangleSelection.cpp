@@ -68,10 +68,9 @@ std::optional<ElementPlace> PlaceOf(const model::Score &score, const model::Scor
     }
 }
 
-double WidthOf(const model::Score &score, int measure)
+double WidthOf(const model::Score &score, const model::ScoreView &view, int measure)
 {
-    const model::ScoreMeasure *m = model::ItemAt(score.MeasureData, measure);
-    return m ? m->Width : 0.0;
+    return layout::DrawnMeasureWidth(score, view, measure);
 }
 
 } // namespace
@@ -113,12 +112,12 @@ int16_t SelectInRectangle(model::Score &score, model::ScoreView &view, int16_t p
     double x = lineStart;
     for (int m = lineFirst; m <= lineLast; ++m) {
         starts.push_back(x);
-        x += WidthOf(score, m);
+        x += WidthOf(score, view, m);
     }
     auto measureHolding = [&](double edge) -> int {
         for (int m = lineFirst; m <= lineLast; ++m) {
             const double s = starts[std::size_t(m - lineFirst)];
-            if (s * unit <= edge && edge <= (s + WidthOf(score, m)) * unit)
+            if (s * unit <= edge && edge <= (s + WidthOf(score, view, m)) * unit)
                 return m;
         }
         return 0;
@@ -145,7 +144,9 @@ int16_t SelectInRectangle(model::Score &score, model::ScoreView &view, int16_t p
         const auto place = PlaceOf(score, e, unit);
         if (!place)
             continue;
-        const double ex = starts[std::size_t(e.Measure - lineFirst)] * unit + place->X;
+        const double content =
+            starts[std::size_t(e.Measure - lineFirst)] + layout::MeasureHeaderShortfall(view, e.Measure);
+        const double ex = content * unit + place->X;
         if (ex < left || ex > right)
             continue;
         const double ey = bandTop + (double(st.SpaceAbove) + 10.0 + place->Step) * view.StepHeight;

@@ -57,8 +57,8 @@ float VelocityBarLeft(const model::Score &score, const model::ScoreView &view, i
     if (const model::ScorePage *page = model::ItemAt(view.PageData, view.CurrentPage);
         page && line >= 1 && line < model::kPageLineSlots)
         for (int m = page->LineFirstMeasure[std::size_t(line)]; m < measure; ++m)
-            if (const model::ScoreMeasure *w = model::ItemAt(score.MeasureData, m))
-                columns += w->Width;
+            columns += layout::DrawnMeasureWidth(score, view, m);
+    columns += layout::MeasureHeaderShortfall(view, measure);
     return float((columns + x) * view.XUnit);
 }
 

@@ -39,9 +39,11 @@ public:
         return x;
     }
 
+    // Anchors lie in the measure's content, which a shortfall moves right.
     float AnchorX(int line, int staff, int measure, float x) const
     {
-        return static_cast<float>(double(MeasureStart(line, staff, measure)) + x);
+        return static_cast<float>(double(MeasureStart(line, staff, measure)) +
+                                  double(MeasureHeaderShortfall(view_, measure)) * view_.XUnit + x);
     }
 
     // Where the line's staff lines and closing bar end, as the page frame
@@ -64,11 +66,7 @@ public:
         return static_cast<float>(double(top ? *top : 0.0f) + (double(reference) + y) * view_.StepHeight);
     }
 
-    float Width(int measure) const
-    {
-        const model::ScoreMeasure *m = model::ItemAt(score_.MeasureData, measure);
-        return m ? m->Width : 0.0f;
-    }
+    float Width(int measure) const { return DrawnMeasureWidth(score_, view_, measure); }
 
 private:
     const model::Score &score_;

@@ -68,6 +68,12 @@ struct ScoreView
     // Page flow (rebuilt by the layout). PageData(0) stays empty.
     std::vector<ScorePage> PageData = std::vector<ScorePage>(1);
     int16_t PageCount = 1;
+    // Whole columns each measure is drawn wider than it is stored, its
+    // content standing that much further right: a key change inside a line
+    // whose notes lie closer to the measure's start than its header reaches
+    // (a score saved before the header grew). Rebuilt with the page flow;
+    // a measure past its end reads as 0.
+    std::vector<int16_t> HeaderShortfall;
 
     // Where the user is.
     int16_t CurrentPage = 1;

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace tavrino::model {
 
@@ -22,6 +23,9 @@ struct UndoSnapshot
     StaffMeasureGrid StaffMeasureDataBackup;
     // The tempo box edits the score's tempo: Undo has to put it back too.
     ScoreFileInfo FileInfoBackup;
+    // The flow's widening of measures, which goes with PageData (Undo
+    // does not flow the pages again).
+    std::vector<int16_t> HeaderShortfallBackup;
 
     // StaffDataCount, SpareStaffIndex, CurrentStaff, CurrentPage, PageCount,
     // FirstPageButton, LinesPerPage, MeasureCount, CurrentMeasure,

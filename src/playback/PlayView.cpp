@@ -18,9 +18,9 @@ std::optional<float> RowBottom(const model::Score &score, const model::ScoreView
     return *y + float(s.SpaceAbove + s.SpaceBelow + 8) * view.StepHeight;
 }
 
-float MeasureWidth(const model::Score &score, int m)
+float MeasureWidth(const model::Score &score, const model::ScoreView &view, int m)
 {
-    return m >= 0 && std::size_t(m) < score.MeasureData.size() ? score.MeasureData[std::size_t(m)].Width
+    return m >= 0 && std::size_t(m) < score.MeasureData.size() ? layout::DrawnMeasureWidth(score, view, m)
                                                                : 0.0f;
 }
 
@@ -62,8 +62,8 @@ std::optional<PlayBoxRect> PlayBoxOf(const model::Score &score, const model::Sco
     if (page >= 1 && std::size_t(page) < view.PageData.size())
         first = view.PageData[std::size_t(page)].LineFirstMeasure[std::size_t(row)];
     for (int m = first; m <= first + 30 && m < measure; ++m)
-        box.Left += MeasureWidth(score, m) * view.XUnit;
-    box.Right = box.Left + MeasureWidth(score, measure) * view.XUnit;
+        box.Left += MeasureWidth(score, view, m) * view.XUnit;
+    box.Right = box.Left + MeasureWidth(score, view, measure) * view.XUnit;
     return box;
 }
 

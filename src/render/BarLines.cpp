@@ -112,7 +112,7 @@ public:
     {
         U = view.XUnit;
         S = view.StepHeight;
-        W = measure.Width;
+        W = layout::DrawnMeasureWidth(score, view, v.MeasureIndex);
         StaffGlyphWidth = GlyphWidth(SymStaffLines);
         LineEndX = U * v.LineUnits + U * v.RemainingUnits;
         MeasureEndX = v.ContentStartX + v.LineUnits * StaffGlyphWidth;
@@ -497,13 +497,14 @@ private:
                          before->SecondBarType == kMarkFirstEnding;
         if (!any)
             return 0.0;
-        const double beforeStart = MeasureStartX - double(before->Width) * U;
+        const double beforeWidth = layout::DrawnMeasureWidth(score_, view_, v_.MeasureIndex - 1);
+        const double beforeStart = MeasureStartX - beforeWidth * U;
         // A second ending moved clear of an end repeat ends at its bar line.
         if (secondAnywhere && ClearOfEndRepeatBefore(v_.MeasureIndex - 1, beforeStart) > 0.0)
             return MeasureStartX;
         // A second ending in the first slot starts its bracket a little in.
-        const double start = MeasureStartX - double(before->Width) * U + (second ? 0.1 * U : 0.0);
-        return start + BracketCount(before->Width) * GlyphWidth(VoltaGlyphs[1]);
+        const double start = beforeStart + (second ? 0.1 * U : 0.0);
+        return start + BracketCount(beforeWidth) * GlyphWidth(VoltaGlyphs[1]);
     }
 
     // Half a column before the line end, or further left where the words of

@@ -37,10 +37,9 @@ int32_t Nearest(double v)
     return RoundTo<int32_t>(v);
 }
 
-float MeasureWidthOf(const Score &score, int m)
+float MeasureWidthOf(const Score &score, const ScoreView &view, int m)
 {
-    const ScoreMeasure *measure = ItemAt(score.MeasureData, m);
-    return measure ? measure->Width : 0.0f;
+    return DrawnMeasureWidth(score, view, m);
 }
 
 // Key-signature accidentals, and the naturals that cancel them, are placed
@@ -220,7 +219,7 @@ private:
         // rest of the width, so the last measure runs on to the right edge.
         int32_t n = 0;
         for (int m = lineFirst_; m <= lineLast_ - 1; ++m)
-            n = Nearest(n + double(MeasureWidthOf(score_, m)));
+            n = Nearest(n + double(MeasureWidthOf(score_, view_, m)));
         PrintGlyph(t_, SymStaffLines, contentStartX_, staffRowY, n);
         x = Nearest(contentStartX_ + double(U) * n);
         const int32_t r = WholeColumns(double(view_.CanvasWidth) - x - double(U) * view_.TopOffset, U);
@@ -316,7 +315,7 @@ private:
 
         const float barRowY = static_cast<float>(staffTopY_ + GlyphOffsetY(SymStaffStartLine));
         t_.CurrentY = barRowY;
-        lineUnits_ = Nearest(lineUnits_ + double(MeasureWidthOf(score_, m)));
+        lineUnits_ = Nearest(lineUnits_ + double(MeasureWidthOf(score_, view_, m)));
         remainingUnits_ = RemainingColumns(view_, lineUnits_);
 
         if (m == lineLast_ && renderMode_ == kRenderScreen && screenAids_)
@@ -345,7 +344,8 @@ private:
         const render::Colour keptColour = t_.ForeColor;
         t_.DrawMode = render::DrawModeXorPen;
         t_.ForeColor = GridGlyphColor;
-        PrintGlyph(t_, SymGridMark, keptX + double(MeasureWidthOf(score_, m)) * U + GlyphOffsetX(SymGridMark),
+        PrintGlyph(t_, SymGridMark,
+                   keptX + double(MeasureWidthOf(score_, view_, m)) * U + GlyphOffsetX(SymGridMark),
                    t_.CurrentY);
         t_.ForeColor = keptColour;
         t_.CurrentX = static_cast<float>(keptX);

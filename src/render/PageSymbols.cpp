@@ -131,11 +131,10 @@ PageMeasures MeasuresOfPage(const Score &score, const ScoreView &view, int page,
                 pm.Origin.resize(slot + 1, 0.0f);
                 pm.Line.resize(slot + 1, 0);
             }
-            pm.Origin[slot] = origin;
+            // The content of a measure drawn wider than stored begins after its shortfall.
+            pm.Origin[slot] = origin + float(layout::MeasureHeaderShortfall(view, m)) * view.XUnit;
             pm.Line[slot] = uint8_t(l);
-            const ScoreMeasure *md = ItemAt(score.MeasureData, m);
-            if (md)
-                origin += md->Width * view.XUnit;
+            origin += layout::DrawnMeasureWidth(score, view, m) * view.XUnit;
         }
     }
     return pm;

@@ -1,11 +1,15 @@
 #include "edit/PointerLocation.h"
 
 #include "CanvasFixture.h"
+#include "edit/ElementAtPointer.h"
 #include "edit/InputCursor.h"
+#include "edit/RectangleSelection.h"
 #include "edit/VelocityBars.h"
 #include "layout/PageFlow.h"
+#include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
 #include "model/PitchTables.h"
+#include "model/StaffMeasureGrid.h"
 #include "model/SymbolCodes.h"
 
 #include <gtest/gtest.h>
@@ -306,4 +310,58 @@ TEST(PointerLocation, NoteValuesPreviewInTheShadeOfTheirVelocity)
     EXPECT_EQ(edit::NotePreviewColour(true, model::SymNote64th, 0), 0); // the 64th note stays black
     EXPECT_EQ(edit::NotePreviewColour(true, 40, 0), 0);                 // a rest too
     EXPECT_EQ(edit::NotePreviewColour(false, model::SymNoteQuarter, 0), 0);
+}
+
+// Seven sharps to C major inside line 1, saved when the key tool moved the
+// notes two columns (the header now takes four, with its naturals): the
+// measure is drawn two columns wider, its notes two columns further right.
+// Line 1 starts at x 192 (four header columns after the margin's two), so
+// measure 3 starts at 448, its content at 512, its note at column 2.25 is
+// drawn at 584 and measure 4 starts at 704 instead of 640. The pointer, the
+// note's click box, the measure's place for clicks and the input cursor,
+// the rectangle selection and the velocity bars all find it there.
+TEST(PointerLocation, KeyChangeStoredWithTooLittleRoomIsFoundWhereItIsDrawn)
+{
+    model::InitNaturalNoteTables();
+    model::Score score = test::MakeScore(1, 16);
+    score.StaffData[1].KeySignature = 7;
+    test::AppendNote(score, 1, 2, 0.25f);
+    test::AppendNote(score, 1, 3, 0.0f, model::SymTranspose, 0);
+    const int32_t note = test::AppendNote(score, 1, 3, 2.25f, model::SymNoteQuarter, 72);
+    test::AppendNote(score, 1, 4, 0.25f);
+    score.MeasureData[3].Width = 6.0f;
+    model::RebuildStaffMeasureData(score);
+    model::ScoreView view;
+    view.CanvasWidth = 916;
+    view.CanvasHeight = 1311;
+    view.CanvasReady = -1;
+    layout::LayoutPages(score, view);
+    view.CurrentPage = 1;
+    view.CurrentLine = 1;
+    view.CurrentStaff = 1;
+    ASSERT_GE(view.PageData[1].LineMeasureCount[1], 4);
+    const CanvasArea canvas{float(view.CanvasWidth), float(view.CanvasHeight)};
+    auto measureAt = [&](float x) {
+        const auto hit = edit::LocatePointer(score, view, canvas, 1, 1, x, 70, MeasureReach::LineEnd);
+        return hit ? hit->Measure : int16_t(0);
+    };
+    EXPECT_EQ(measureAt(447), 2);
+    EXPECT_EQ(measureAt(700), 3);
+    EXPECT_EQ(measureAt(706), 4);
+
+    view.CurrentMeasure = 3;
+    EXPECT_FLOAT_EQ(layout::CalcMeasurePos(score, view, 3), 512.0f);
+    EXPECT_FLOAT_EQ(layout::CalcMeasurePos(score, view, 4), 704.0f);
+    const model::ScoreElement &e = score.ScoreData[std::size_t(note)];
+    const model::ScoreNote &n = test::NoteAt(score, note);
+    const edit::HitBox box = edit::NoteHitBox(score, view, e, n, n.Y);
+    EXPECT_FLOAT_EQ(box.Left, 584.0f + float(model::SymbolTable(n.Code).BoxX0));
+    const edit::Inspection found =
+        edit::InspectAt(score, view, (box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2);
+    EXPECT_EQ(found.What, edit::Inspected::Note);
+    EXPECT_EQ(found.Element, note);
+
+    EXPECT_FLOAT_EQ(edit::VelocityBarLeft(score, view, 1, 1, 3, 2.25f), 584.0f);
+    EXPECT_EQ(edit::SelectInRectangle(score, view, 1, 570, 20, 600, 120), 1);
+    EXPECT_EQ(score.ScoreData[std::size_t(note)].Mark, model::kMarkSelected);
 }

@@ -199,6 +199,67 @@ TEST(PageFlow, EveryStaffOfALineTakesTheWidestHeader)
     }
 }
 
+// A key change inside a line whose stored notes lie closer to its measure's
+// start than the header now reaches (a score saved before the header grew),
+// or an empty measure narrower than that header: the measure is drawn wider
+// by the whole columns missing, its content starting that much further
+// right, and the measures after it move with it. Stored widths stay. A key
+// change at a line start, drawn by the line's header, takes nothing.
+TEST(PageFlow, KeyChangeShortOfItsHeaderWidensItsMeasure)
+{
+    struct Case
+    {
+        int before, after;
+        float width;
+        float firstX; // the measure's first note; negative for none
+        int shortfall;
+    };
+    const Case cases[] = {
+        {7, 0, 4, 2.25f, 2},                      // seven naturals: four columns, the room was two
+        {7, 0, 6, 4.25f, 0},                      // the room the key tool makes now
+        {7, 0, 2, -1, 2},                         // an empty measure narrower than the header
+        {7, 0, 4, -1, 0},    {7, 7, 4, 0.25f, 0}, // no change, no header
+        {0, 3, 4, 0.25f, 3},                      // a change to more accidentals needs room too
+        {3, 10, 6, 2.5f, 1},                      // sharps to flats: no naturals, three columns
+    };
+    for (const Case &c : cases) {
+        FlowScore f(1, 24);
+        for (int m = 0; m <= 24; ++m)
+            f.SetKey(1, m, m < 3 ? c.before : c.after);
+        f.score.MeasureData[3].Width = c.width;
+        if (c.firstX >= 0) {
+            tavrino::test::AppendNote(f.score, 1, 3, c.firstX);
+            tavrino::test::AppendNote(f.score, 1, 3, c.firstX + 1.0f);
+        }
+        LayoutPages(f.score, f.view);
+        f.view.CurrentPage = 1;
+        const std::string label = std::to_string(c.before) + " to " + std::to_string(c.after) + " width " +
+                                  std::to_string(c.width) + " first " + std::to_string(c.firstX);
+        ASSERT_GE(f.view.PageData[1].LineMeasureCount[1], 4) << label;
+        EXPECT_EQ(MeasureHeaderShortfall(f.view, 3), c.shortfall) << label;
+        EXPECT_EQ(DrawnMeasureWidth(f.score, f.view, 3), c.width + float(c.shortfall)) << label;
+        EXPECT_EQ(f.score.MeasureData[3].Width, c.width) << label;
+        const float line = float(2 + HeaderWidthAt(f.score, 1, 1)) * 32.0f;
+        EXPECT_EQ(CalcMeasurePos(f.score, f.view, 3), line + (8.0f + float(c.shortfall)) * 32.0f) << label;
+        EXPECT_EQ(CalcMeasurePos(f.score, f.view, 4), line + (8.0f + c.width + float(c.shortfall)) * 32.0f)
+            << label;
+    }
+
+    // The same change opening line 2 leaves the measure as stored.
+    FlowScore f(1, 24);
+    for (int m = 0; m <= 24; ++m)
+        f.SetKey(1, m, 7);
+    LayoutPages(f.score, f.view);
+    const int second = f.view.PageData[1].LineFirstMeasure[2];
+    ASSERT_GT(second, 1);
+    for (int m = second; m <= 24; ++m)
+        f.SetKey(1, m, 0);
+    tavrino::test::AppendNote(f.score, 1, int16_t(second), 0.25f);
+    LayoutPages(f.score, f.view);
+    ASSERT_EQ(f.view.PageData[1].LineFirstMeasure[2], second);
+    EXPECT_EQ(MeasureHeaderShortfall(f.view, second), 0);
+}
+
 TEST(PageFlow, MeasurePositionIsTheLineStartOffTheCurrentPage)
 {
     FlowScore f(1, 70);

@@ -342,6 +342,22 @@ TEST(PlayView, BoxCoversTheMeasureAfterAtMostThirtyOneMeasuresOfItsLine)
     EXPECT_EQ(PlayBoxOf(p.score, p.view, 1, 1, 40)->Left, left + 31 * 4 * p.view.XUnit);
 }
 
+// A measure drawn two columns wider than stored (a key change saved with
+// too little room for its header) is boxed as drawn, and the measures after
+// it move with it.
+TEST(PlayView, BoxFollowsAMeasureDrawnWiderThanStored)
+{
+    LinedPage p;
+    const float left = PlayBoxOf(p.score, p.view, 1, 1, 1)->Left;
+    p.view.HeaderShortfall.assign(41, 0);
+    p.view.HeaderShortfall[2] = 2;
+    const std::optional<PlayBoxRect> widened = PlayBoxOf(p.score, p.view, 1, 1, 2);
+    ASSERT_TRUE(widened);
+    EXPECT_EQ(widened->Left, left + 4 * p.view.XUnit);
+    EXPECT_EQ(widened->Right - widened->Left, 6 * p.view.XUnit);
+    EXPECT_EQ(PlayBoxOf(p.score, p.view, 1, 1, 3)->Left, left + 10 * p.view.XUnit);
+}
+
 TEST(PlayView, ALineBeyondTheStaffOffsetsNeitherScrollsNorBoxes)
 {
     LinedPage p;

@@ -583,6 +583,118 @@ TEST(PageFrame, HeadersDrawTheClefInForceAtTheirMeasure)
 // naturals. A line-start header prints them where its first measure carries
 // the change, and a later line start shows only the key in force. The same
 // on the printer.
+// A key change inside a line saved when its header took less room (no
+// naturals yet, the narrower headers of two, five and six accidentals): the
+// key tool moved the measure's notes by the old room only. The measure is
+// drawn wider by what is missing and its content after the header: the page
+// (frame, notes, a dynamic, a slur from that measure into the next, the
+// brackets of a first ending over it and a second after it) draws
+// exactly as for the room the key tool makes today, no note head stands
+// under the header's ink, on the screen and the printer, and the score
+// saves with the bytes it had.
+TEST(PageFrame, KeyChangeStoredWithTooLittleRoomWidensItsMeasure)
+{
+    struct Case
+    {
+        uint8_t before, after;
+        int16_t stored; // the room the key tool made then
+        int16_t staves; // the key changes on the last staff, the notes stand on staff 1
+    };
+    const Case cases[] = {{7, 0, 2, 1}, {2, 0, 2, 1}, {13, 10, 3, 1}, {0, 6, 3, 1},
+                          {0, 9, 2, 1}, {7, 0, 0, 1}, {7, 0, 2, 2}};
+    const int16_t change = 3;
+    auto build = [&](const Case &c, int16_t room) {
+        Score s = test::MakeScore(c.staves, 16);
+        s.StaffData[std::size_t(c.staves)].KeySignature = c.before;
+        test::AppendNote(s, 1, change - 1, 0.25f);
+        frametest::AddKeyChange(s, c.staves, change, c.after);
+        test::AppendNote(s, 1, change, float(room) + 0.25f, SymNoteQuarter, 72);
+        test::AppendNote(s, 1, change, float(room) + 1.25f, SymNoteQuarter, 65);
+        test::AppendSymbol(s, 1, change, float(room) + 0.5f, SymDynamics, -6.0f);
+        const int32_t slur = test::AppendGraphic(s, 1, change);
+        ScoreGraphic &g = s.GraphicData[std::size_t(s.ScoreData[std::size_t(slur)].GraphicIndex)];
+        g.Measure2 = change + 1;
+        g.X1 = (float(room) + 0.5f) * 32.0f;
+        g.X2 = 16.0f;
+        g.Y1 = g.Y2 = -2.0f;
+        test::AppendNote(s, 1, change + 1, 0.25f);
+        s.MeasureData[change].Width = 4.0f + float(room);
+        // A first ending over the measure, a second over the next.
+        s.MeasureData[change].BarType = render::kMarkFirstEnding;
+        s.MeasureData[change].EndingPosition = 1;
+        s.MeasureData[change + 1].BarType = render::kMarkSecondEnding;
+        return s;
+    };
+    // Every call's kind, text and places (the pen's for a print).
+    using Call = std::tuple<int, std::string, float, float, float, float, std::vector<float>>;
+    auto calls = [](const render::RecordingTarget &t) {
+        std::vector<Call> out;
+        for (const DrawCall &c : t.Calls()) {
+            std::vector<float> points;
+            for (const render::DevicePoint &p : c.points) {
+                points.push_back(float(p.x));
+                points.push_back(float(p.y));
+            }
+            const bool print = c.op == DrawCall::Op::Print;
+            out.push_back({int(c.op), c.text, print ? c.state.CurrentX : c.x1,
+                           print ? c.state.CurrentY : c.y1, c.x2, c.y2, points});
+        }
+        return out;
+    };
+    for (const Case &c : cases) {
+        Score probe = build(c, 0);
+        RebuildStaffMeasureData(probe);
+        const int16_t room = layout::HeaderWidthAtMeasure(probe, c.staves, change, c.after);
+        // The file as it was saved, and its records.
+        const Score original = build(c, c.stored);
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(EncodeScoreFile(original, file).Ok());
+        auto opened = [](const std::vector<uint8_t> &bytes) {
+            Score s;
+            EXPECT_TRUE(DecodeScoreFile(bytes, s).Ok());
+            return s;
+        };
+        for (const int16_t mode : {render::kRenderScreen, render::kRenderPrinter}) {
+            const std::string trace = "key " + std::to_string(c.before) + " to " + std::to_string(c.after) +
+                                      " stored room " + std::to_string(c.stored) + " staves " +
+                                      std::to_string(c.staves) + " mode " + std::to_string(mode);
+            Frame stored(opened(file));
+            Frame today(build(c, room));
+            ASSERT_GE(stored.view.PageData[1].LineFirstMeasure[2], change + 2) << trace;
+            EXPECT_EQ(layout::MeasureHeaderShortfall(stored.view, change), room - c.stored) << trace;
+            EXPECT_EQ(layout::MeasureHeaderShortfall(today.view, change), 0) << trace;
+            for (Frame *f : {&stored, &today}) {
+                if (mode == render::kRenderPrinter)
+                    f->target.SetUnitsPerPoint(96.0 / 72.0 * 1.2);
+                render::PageSymbolsWindow window;
+                render::DrawScorePage(f->score, f->view, mode, f->target, 1, window);
+            }
+            EXPECT_EQ(calls(stored.target), calls(today.target)) << trace;
+
+            const std::set<int> header{SymClefTreble, SymNatural, SymSharp, SymFlat,
+                                       TimeSignatureNumberCode(4)};
+            const std::set<int> heads{SymNoteQuarter, SymNoteQuarter + 10};
+            EXPECT_TRUE(
+                test::Overlaps(test::InkOf(stored.target, header), test::InkOf(stored.target, heads)).empty())
+                << trace;
+
+            // Stored positions stay: saved after drawing, opened, drawn and
+            // saved again, the file keeps its bytes.
+            EXPECT_EQ(stored.score.NoteData, original.NoteData) << trace;
+            EXPECT_EQ(stored.score.SymbolData, original.SymbolData) << trace;
+            EXPECT_EQ(stored.score.GraphicData, original.GraphicData) << trace;
+            EXPECT_EQ(stored.score.MeasureData[change].Width, original.MeasureData[change].Width) << trace;
+            std::vector<uint8_t> saved, again;
+            ASSERT_TRUE(EncodeScoreFile(stored.score, saved).Ok());
+            Frame reopened(opened(saved));
+            render::PageSymbolsWindow window;
+            render::DrawScorePage(reopened.score, reopened.view, mode, reopened.target, 1, window);
+            ASSERT_TRUE(EncodeScoreFile(reopened.score, again).Ok());
+            EXPECT_EQ(again, saved) << trace;
+        }
+    }
+}
+
 TEST(PageFrame, KeyChangeCancelsTheDroppedAccidentalsWithNaturals)
 {
     struct Case
