@@ -461,8 +461,16 @@ private:
         }
     }
 
-    // The fermata over the bar that closes a line ends by the staff's end.
-    double LineEndFermataX() const { return std::min(LineEndX - 0.25 * U, LineEndX - GlyphWidth(SymMark81)); }
+    // Where the ink of the bar that closes the line begins: the final bar's
+    // thin stroke, or the plain bar line.
+    double ClosingBarLeft() const { return LastOfScore() ? FinalBarX() : LineEndX; }
+
+    // The fermata over the bar that closes a line ends by the staff's end,
+    // clear of that bar and the connectors it joins the staves with.
+    double LineEndFermataX() const
+    {
+        return std::min(LineEndX - 0.25 * U, ClosingBarLeft() - 0.1 * U - GlyphWidth(SymMark81));
+    }
 
     // "Fine" under a fermata ends by the bar line it belongs to (barX),
     // where the staff ends or a key-change header begins.
@@ -521,7 +529,7 @@ private:
             return;
         case 19:
             PrintGlyph(t_, SymMark81, LineEndFermataX(), EndingNumberY);
-            PrintGlyph(t_, SymMark82, FineBy(LineEndX, LineEndX - 0.5 * U), LowerMarkY);
+            PrintGlyph(t_, SymMark82, FineBy(ClosingBarLeft() - 0.1 * U, LineEndX - 0.5 * U), LowerMarkY);
             return;
         case 20:
             PrintGlyph(t_, SymMark76, EndsByLineEnd(SymMark76), EndingNumberY);

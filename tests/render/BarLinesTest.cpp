@@ -221,8 +221,10 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
          Join({finalBar,
                {{VoltaGlyphs[0], 384, -38}, {VoltaGlyphs[1], 384, -54, 6}, {-1, 392, -38, 1, "2."}}})},
         {"line end 18", 3, 18, 0, 0, Join({lineEnd, {{SymMark78, 376, -38}}})},
+        // Fermata and Fine over the bar closing a line end a tenth of a
+        // column clear of its ink: the final bar's thin stroke at 568.
         {"score end 19", 6, 19, 0, 0,
-         Join({finalBar, {{SymMark81, 576 - fermata, -38}, {SymMark82, 576 - fine, 14}}})},
+         Join({finalBar, {{SymMark81, 568 - 3.2 - fermata, -38}, {SymMark82, 568 - 3.2 - fine, 14}}})},
         {"line end 20", 3, 20, 0, 0, Join({lineEnd, {{SymMark76, 576 - ds, -38}}})},
         {"score end 22", 6, 22, 0, 0, Join({finalBar, {{SymMark77, 576 - dc, -38}}})},
         {"line end 23 stands on the measure", 3, 23, 0, 0, Join({lineEnd, {{MarkGlyphsB[0], 384, -38}}})},
@@ -240,7 +242,7 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
         {"line end second slot 23 stands on the measure", 3, 0, 23, 0,
          Join({lineEnd, {{MarkGlyphsB[0], 392, -38}}})},
         {"line end second slot 19", 3, 0, 19, 0,
-         Join({lineEnd, {{SymMark81, 576 - fermata, -38}, {SymMark82, 576 - fine, 14}}})},
+         Join({lineEnd, {{SymMark81, 576 - 3.2 - fermata, -38}, {SymMark82, 576 - 3.2 - fine, 14}}})},
     };
     for (const MarkCase &c : cases) {
         MarkFixture f;
@@ -298,9 +300,10 @@ TEST(MeasureMarks, ACodaMeetingAFermataAtItsBarLineStandsClearOfIt)
         const double codaLeft = coda->state.CurrentX + ink(codaGlyph).left();
         EXPECT_GE(codaLeft, fermataRight + 2) << c.name;
         EXPECT_LT(codaLeft, fermataRight + 4) << c.name;
-        // Over a line's closing bar the fermata ends by the staff's end.
+        // Over a line's closing bar the fermata ends by the staff's end,
+        // clear of the bar.
         const double fermataX =
-            c.bar == 576 ? 576 - f.target.TextWidth(Expected({SymMark81, 0, 0})) : c.bar - 8;
+            c.bar == 576 ? 576 - 3.2 - f.target.TextWidth(Expected({SymMark81, 0, 0})) : c.bar - 8;
         EXPECT_NEAR(fermata->state.CurrentX, fermataX, 1e-3) << c.name;
     }
 }
