@@ -196,11 +196,16 @@ void BuildLineHeaders(const Score &score, ScoreView &view, int16_t measure, cons
         }
     }
 
+    // The time signatures of a system stand in one column, after the widest
+    // key, as the system's measures begin after its widest header.
+    float x = kTimeSignatureMinX;
+    for (int s = 1; s <= staves; ++s)
+        if (state(s))
+            x = std::max(x, GetHeaderRightEdge(view, int16_t(s), measure));
     for (int s = 1; s <= staves; ++s) {
         if (!state(s))
             continue;
         const ScoreStaff &staff = score.StaffData[std::size_t(s)];
-        const float x = std::max(kTimeSignatureMinX, GetHeaderRightEdge(view, int16_t(s), measure));
         AddItem(view, int16_t(s), measure, staff.Channel,
                 int16_t(TimeSignatureNumberCode(staff.TimeNumerator)), x, kNumeratorY);
         AddItem(view, int16_t(s), measure, staff.Channel,

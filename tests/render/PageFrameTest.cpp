@@ -23,6 +23,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -455,6 +456,15 @@ TEST(PageFrame, StavesInKeysOfDifferentWidthsShareTheirBarLines)
             EXPECT_EQ(starts.count(x), 1u) << label << " bar at " << x;
         ASSERT_EQ(repeatX[1].size(), 1u) << label;
         EXPECT_EQ(repeatX[1], repeatX[2]) << label;
+        // The first line's header sets its time signatures in one column:
+        // both digits of 4/4 on both staves at one x.
+        std::map<double, int> fours;
+        const double firstStart = layout::CalcMeasurePos(f.score, f.view, 1);
+        for (const DrawCall &c : PrintsOf(f.target, Glyph(SymDigit4)))
+            if (c.state.CurrentY < rows[2] + 56 && c.state.CurrentX < firstStart)
+                ++fours[c.state.CurrentX];
+        EXPECT_EQ(fours.size(), 1u) << label;
+        EXPECT_EQ(fours.empty() ? 0 : fours.begin()->second, 4) << label;
         // The key change's clef stands its shift right of measure 4's start.
         std::vector<DrawCall> clefs;
         for (const DrawCall &c : PrintsOf(f.target, Glyph(SymClefBass)))
