@@ -2,7 +2,8 @@
 
 // Sound devices for the wave player: playback pulls frames, capture pushes
 // them, each on the backend's own thread. The null backend has no thread: its
-// owner advances it (tests by hand, the player on its timer), and its input
+// owner advances it (tests by hand; the player on its timer, by the frames a
+// steady clock says are due, so it runs at the rate it states), and its input
 // plays a generator (silence unless one is given).
 
 #include <cstdint>

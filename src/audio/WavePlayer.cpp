@@ -126,7 +126,7 @@ void WavePlayer::AfterEdit()
     const int64_t n = buffer_.Frames();
     selStart_ = std::clamp<int64_t>(selStart_, 0, n);
     selEnd_ = std::clamp<int64_t>(selEnd_, selStart_, n);
-    if (viewStart_ + viewFrames_ > n || viewFrames_ == 0)
+    if (viewWhole_ || viewStart_ + viewFrames_ > n || viewFrames_ == 0)
         ViewAll();
     emit WaveChanged();
 }
@@ -316,6 +316,7 @@ void WavePlayer::SetView(int64_t start, int64_t frames)
     const int64_t n = buffer_.Frames();
     viewFrames_ = std::clamp<int64_t>(frames, std::min<int64_t>(n, 16), std::max<int64_t>(n, 1));
     viewStart_ = std::clamp<int64_t>(start, 0, std::max<int64_t>(0, n - viewFrames_));
+    viewWhole_ = viewStart_ == 0 && viewFrames_ >= n;
     emit WaveChanged();
 }
 

@@ -188,6 +188,9 @@ private:
     int64_t selEnd_ = 0;
     int64_t viewStart_ = 0;
     int64_t viewFrames_ = 0;
+    // The view showed the whole wave when it was last set: a change of the
+    // wave's length keeps it whole.
+    bool viewWhole_ = true;
     int editChannel_ = -1;
 
     // Playback reads its own copy, so edits never move under the device.
@@ -202,7 +205,7 @@ private:
     std::vector<int16_t> captured_;
     QTimer clock_;
     QElapsedTimer elapsed_;
-    double clockCarry_ = 0;
+    int64_t clockFrames_ = 0; // the frames the null device has run since StartClock
     int lastPercent_ = -1;
 };
 

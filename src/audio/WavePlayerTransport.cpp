@@ -10,7 +10,7 @@ namespace tavrino::audio {
 void WavePlayer::StartClock()
 {
     lastPercent_ = -1;
-    clockCarry_ = 0;
+    clockFrames_ = 0;
     elapsed_.start();
     // Timers need an event loop; tests without one pump by hand.
     if (QCoreApplication::instance())
@@ -162,10 +162,12 @@ void WavePlayer::Levels(const int16_t *frames, long count, int channels)
 void WavePlayer::Tick()
 {
     if (backend_->NeedsClock() && ((playing_ && !paused_) || recording_)) {
-        const double frames = double(elapsed_.restart()) * buffer_.Rate() / 1000.0 + clockCarry_;
-        const long whole = long(frames);
-        clockCarry_ = frames - double(whole);
-        backend_->Advance(whole);
+        // What is due since the streams started by the steady clock, however
+        // late this tick comes: whole milliseconds counted tick by tick lost
+        // a fraction of one each time and ran the device 2.5% slow.
+        const int64_t due = int64_t(double(elapsed_.nsecsElapsed()) * buffer_.Rate() / 1e9);
+        backend_->Advance(long(due - clockFrames_));
+        clockFrames_ = due;
     }
     Pump();
 }
@@ -187,10 +189,8 @@ void WavePlayer::Pump()
                 RecordMix(block.data(), frames, buffer_.Rate(), ch);
             buffer_.Append(block.data(), frames);
             Levels(block.data(), frames, ch);
-            viewStart_ = 0;
-            viewFrames_ = buffer_.Frames();
+            ViewAll();
             emit Notice1();
-            emit WaveChanged();
         }
         return;
     }

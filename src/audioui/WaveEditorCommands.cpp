@@ -20,6 +20,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -332,7 +333,7 @@ void DUVUruvIzezov::StopCommand()
     // the next one; a recording still waiting for the score will not start.
     if (play.PlayingFlag == 1)
         play.StopRequest = 1;
-    Timer1->stop();
+    Disarm();
     MSGText->clear();
     player_->Stop();
     UpdateStatus();
@@ -377,8 +378,21 @@ void DUVUruvIzezov::Record()
 
 void DUVUruvIzezov::RecordReady()
 {
-    playback::ThePlaybackState().ScorePlayStarted = 0;
+    playback::PlaybackState &play = playback::ThePlaybackState();
+    play.ScorePlayStarted = 0;
+    // The play command runs this just before its first event; the timer's
+    // poll only sees the signal in the loop's first wait, after it.
+    play.ArmedRecorder = [editor = QPointer<DUVUruvIzezov>(this)] {
+        if (editor)
+            editor->Timer1_Timer();
+    };
     Timer1->start();
+}
+
+void DUVUruvIzezov::Disarm()
+{
+    Timer1->stop();
+    playback::ThePlaybackState().ArmedRecorder = nullptr;
 }
 
 bool DUVUruvIzezov::IsArmed() const
@@ -392,8 +406,8 @@ void DUVUruvIzezov::Timer1_Timer()
     if (play.ScorePlayStarted != 1)
         return;
     play.ScorePlayStarted = 0;
+    Disarm();
     Record();
-    Timer1->stop();
 }
 
 void DUVUruvIzezov::AmplifyUp()

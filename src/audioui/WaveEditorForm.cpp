@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTimer>
@@ -527,9 +528,22 @@ void DUVUruvIzezov::closeEvent(QCloseEvent *event)
 {
     // A stop asked for a score playback that never came must not end a later one.
     playback::ThePlaybackState().StopRequest = 0;
-    Timer1->stop();
+    Disarm();
     player_->Stop();
+    closed_ = true;
     QWidget::closeEvent(event);
+}
+
+void DUVUruvIzezov::showEvent(QShowEvent *event)
+{
+    // A closed editor opens again as a new one: the load sequence gives it a
+    // new empty wave, so a take never lands behind an old wave at its rate.
+    if (closed_) {
+        closed_ = false;
+        currentFile_.clear();
+        LoadSequence();
+    }
+    QWidget::showEvent(event);
 }
 
 } // namespace tavrino::shell

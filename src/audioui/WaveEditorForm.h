@@ -147,6 +147,7 @@ public:
 
 protected:
     void closeEvent(class QCloseEvent *event) override;
+    void showEvent(class QShowEvent *event) override;
 
 private:
     void BuildMenus();
@@ -158,6 +159,9 @@ private:
     void PressTransport(const QString &key);
     QString ShowWaveFileDialog(const QString &title, int mode);
     void Timer1_Timer();
+    // Ends the wait for the score's playback: the timer and the play
+    // command's start of the recording.
+    void Disarm();
     void OnFinished();
     // The microphone line of the playback mixer: its index, or -1.
     int FindMicLine();
@@ -168,6 +172,8 @@ private:
     std::shared_ptr<const audio::WaveData> accompaniment_;
     int16_t action_ = 0;
     QString currentFile_;
+    // Closed (종료 or the close box) since it was last shown.
+    bool closed_ = false;
     std::function<QString(const QString &title, int mode)> fileDialog_;
     std::function<QString(const QString &prompt, const QString &title, const QString &text)> inputBox_;
     std::function<std::shared_ptr<platform::FluidSynthMidiOut>()> scoreSynth_;

@@ -152,12 +152,13 @@ void ScoreForm::PlayMusic(int16_t &gubun, int16_t &cMeasure)
     performData_ = std::move(build.PerformData);
     totalPlayTime_ = build.TotalPlayTime;
 
-    play.ScorePlayStarted = 1;
     coolBar1_->hide();
     displayLabel_->setText(QStringLiteral("Play Music"));
     bgPic_->SetCursorVisible(false);
     bgPic_->SetPlayBox(std::nullopt);
     bgPic_->setEnabled(false);
+    // An armed recorder starts now, before the loop's first event.
+    play.ScorePlayBegins();
     RunPlayLoop();
     EndPlayback();
 }

@@ -394,6 +394,50 @@ TEST(WavePlayer, AChainOfEditsUndoesAndRedoesThroughEveryState)
     EXPECT_FALSE(w.CanRedo());
 }
 
+// A view that showed the whole wave shows the whole wave after any edit, its
+// undo and its redo, whether the wave grew or shrank (a paste that made it
+// longer left its new end outside the view until "전체"); a view zoomed in
+// stays where the user put it.
+TEST(WavePlayer, AViewOfTheWholeWaveStaysWholeThroughEveryEditUndoAndRedo)
+{
+    const auto dir = audiotest::FreshDir("wave-view-whole");
+    audiotest::WriteSine(dir / "other.wav", 11025, 1);
+    std::string error;
+    ASSERT_TRUE(SaveWave((dir / "wave.wav").string(), EditableWave(), error)) << error;
+    const auto expectWhole = [](const WavePlayer &w, const char *step) {
+        EXPECT_EQ(w.ViewStart(), 0) << step;
+        EXPECT_EQ(w.ViewFrames(), w.SampleCount()) << step;
+    };
+    for (const UndoCase &c : EditCases((dir / "other.wav").string())) {
+        SCOPED_TRACE(c.Name);
+        NullPlayer p;
+        WavePlayer &w = *p.player;
+        ASSERT_TRUE(w.Open((dir / "wave.wav").string()));
+        w.SetEditChannel(c.Channel);
+        w.SetSelection(c.SelStart, c.SelEnd);
+        c.Edit(p);
+        expectWhole(w, "edit");
+        w.Undo();
+        expectWhole(w, "undo");
+        w.Redo();
+        expectWhole(w, "redo");
+    }
+
+    NullPlayer p;
+    WavePlayer &w = *p.player;
+    ASSERT_TRUE(w.Open((dir / "wave.wav").string()));
+    w.SetView(2000, 4000);
+    w.SetSelection(0, 3000);
+    w.Copy();
+    w.SetSelection(100, 100);
+    w.Paste();
+    EXPECT_EQ(w.ViewStart(), 2000);
+    EXPECT_EQ(w.ViewFrames(), 4000);
+    w.Undo();
+    EXPECT_EQ(w.ViewStart(), 2000);
+    EXPECT_EQ(w.ViewFrames(), 4000);
+}
+
 namespace {
 
 // Sets an environment variable for one scope and puts the old value back.

@@ -288,6 +288,30 @@ TEST(WaveEditor, ArmedRecordingStartsWhenTheScorePlaybackBegins)
     e.w->StopCommand();
 }
 
+// The play command starts an armed recording itself, before its first event
+// goes out, without waiting for a timer tick; a stop or a close disarms it.
+TEST(WaveEditor, ThePlaybackStartsAnArmedRecordingBeforeItsFirstEvent)
+{
+    auto &play = tavrino::playback::ThePlaybackState();
+    Editor e;
+    e.w->RecordReady();
+    play.ScorePlayBegins();
+    EXPECT_TRUE(e.w->Player().IsRecording());
+    EXPECT_FALSE(e.w->IsArmed());
+    EXPECT_EQ(play.ScorePlayStarted, 0);
+    e.w->StopCommand();
+
+    e.w->RecordReady();
+    e.w->StopCommand();
+    play.ScorePlayBegins();
+    EXPECT_FALSE(e.w->Player().IsRecording());
+    e.w->RecordReady();
+    e.w->close();
+    play.ScorePlayBegins();
+    EXPECT_FALSE(e.w->Player().IsRecording());
+    EXPECT_EQ(play.ScorePlayStarted, 1) << "no recorder took the signal";
+}
+
 TEST(WaveEditor, StopAsksOnlyARunningPlaybackAndDisarmsThePendingStart)
 {
     auto &play = tavrino::playback::ThePlaybackState();
@@ -327,4 +351,68 @@ TEST(WaveEditor, EditsUndoAndRedoFromTheMenus)
     e.w->Player().SetSelection(0, 2205);
     e.w->Toolbar1_ButtonClick(QStringLiteral("Cut"));
     EXPECT_EQ(Control<QLabel>(*e.w, "Panels_1")->text(), QStringLiteral("nSamples: 2205"));
+}
+
+// A closed editor opens again as a new one, whether it was closed by "종료"
+// or by its close box: the next take goes into a new empty 22050 Hz stereo
+// wave, not after the wave it had (here a 44100 Hz mono file), and the
+// caption names no file. While it stays open, a further take goes on after
+// the first.
+TEST(WaveEditor, ReopenedAfterItWasClosedItRecordsIntoANewEmptyWave)
+{
+    QTemporaryDir dir;
+    audio::WaveData mono;
+    mono.Rate = 44100;
+    mono.Channels = 1;
+    mono.Samples.assign(44100, 1000);
+    const QString path = dir.filePath(QStringLiteral("old.wav"));
+    std::string error;
+    ASSERT_TRUE(audio::SaveWave(path.toStdString(), mono, error)) << error;
+    for (const bool byMenu : {true, false}) {
+        SCOPED_TRACE(byMenu ? "종료" : "close box");
+        Editor e;
+        e.w->show();
+        e.answers << path;
+        e.w->OpenWave();
+        ASSERT_EQ(e.w->Player().SampleCount(), 44100);
+        if (byMenu)
+            e.w->MenuItem(QStringLiteral("종료"))->trigger();
+        else
+            e.w->close();
+        EXPECT_FALSE(e.w->isVisible());
+        e.w->show();
+        e.RecordFrames(2205);
+        EXPECT_EQ(e.w->Player().Buffer().Rate(), 22050);
+        EXPECT_EQ(e.w->Player().Buffer().Channels(), 2);
+        EXPECT_EQ(e.w->Player().SampleCount(), 2205);
+        EXPECT_EQ(e.w->windowTitle(), QStringLiteral("녹음 / 사운드 편집 / 저장"));
+        e.RecordFrames(2205);
+        EXPECT_EQ(e.w->Player().SampleCount(), 4410) << "still open: the take goes on";
+    }
+}
+
+// The silent device runs on the player's timer and delivers the frames due
+// by a steady clock, so a recording lasts as long as the time it took (a
+// take over the score, whose synthesizer follows the clock, stays in time).
+// Each block's frame count is read against a steady clock as it comes in,
+// and the rate is taken from the first block to the last a second later:
+// late ticks on a busy machine change when blocks come, not the rate.
+TEST(SilentDevice, DeliversItsStatedRateOverATimedSecond)
+{
+    audio::WavePlayer player(std::make_unique<audio::NullAudioBackend>());
+    QElapsedTimer steady;
+    std::vector<std::pair<qint64, int64_t>> blocks; // ns on the steady clock, frames taken by then
+    QObject::connect(&player, &audio::WavePlayer::Notice1,
+                     [&] { blocks.emplace_back(steady.nsecsElapsed(), player.SampleCount()); });
+    steady.start();
+    player.Record();
+    while ((blocks.empty() || blocks.back().first - blocks.front().first < 1'000'000'000) &&
+           steady.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    player.Stop();
+    ASSERT_GE(blocks.size(), 2u);
+    const double seconds = double(blocks.back().first - blocks.front().first) / 1e9;
+    ASSERT_GE(seconds, 1.0);
+    const double rate = double(blocks.back().second - blocks.front().second) / seconds;
+    EXPECT_NEAR(rate, 22050.0, 22050.0 * 0.005);
 }

@@ -1,11 +1,16 @@
 #include "ShellFixture.h"
+#include "audio/AudioDevice.h"
+#include "audio/WavePlayer.h"
+#include "audioui/WaveEditorForm.h"
 #include "common/ScoreFixtures.h"
 #include "common/VirtualClock.h"
 #include "model/ElementOrder.h"
 #include "model/ScoreInfoHandOver.h"
 #include "model/SymbolCodes.h"
 #include "platform/Clock.h"
+#include "platform/FluidSynthMidiOut.h"
 #include "platform/ShortMessage.h"
+#include "platform/SystemMidiDevices.h"
 #include "playback/NoteOffTimer.h"
 #include "playback/PlayOrder.h"
 #include "playback/PlaybackState.h"
@@ -15,6 +20,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +28,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -302,4 +309,79 @@ TEST_F(PlayMusicTest, TheCanvasHasTheKeysAgainWhenThePlayEnds)
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
     EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, tavrino::model::SymNoteEighth);
     EXPECT_EQ(main->DurationText->text(), QStringLiteral("60"));
+}
+
+// A take over the score holds the whole performance from its first note: the
+// opening chord, a whole note at 0 s, sounds in the take's first 0.1 s, with
+// the microphone line off ("recordnote") and on ("recordnotemic"). The wave
+// editor records from the silent device and renders the score's synthesizer,
+// which has no audio driver, in step with it.
+TEST_F(PlayMusicTest, ATakeOverTheScoreHoldsItsOpeningChord)
+{
+    platform::FluidSynthOptions options;
+    options.soundFont = platform::kDefaultSoundFont;
+    options.audioDrivers.clear();
+    std::shared_ptr<platform::FluidSynthMidiOut> synth = platform::FluidSynthMidiOut::Create(options);
+    if (!synth)
+        GTEST_SKIP() << "no sound font";
+    platform::SetMidiMapperDevice(synth);
+    struct SilentDevice
+    {
+        QByteArray was = qgetenv("TAVRINO_AUDIO");
+        SilentDevice() { qputenv("TAVRINO_AUDIO", "null"); }
+        ~SilentDevice()
+        {
+            if (was.isNull())
+                qunsetenv("TAVRINO_AUDIO");
+            else
+                qputenv("TAVRINO_AUDIO", was);
+        }
+    } silent;
+
+    SetNewScoreValues(1);
+    StartMain();
+    ScoreForm *form = AddNewScoreWindow();
+    const int32_t e = test::AppendNote(form->Score(), 1, 1, 0.0f, model::SymNoteWhole, 60);
+    model::ScoreNote &chord = test::NoteAt(form->Score(), e);
+    chord.Duration = 480;
+    chord.ChordY[0] = 2;
+    chord.ChordY[1] = 4;
+    chord.ChordNote[0] = {64, 100, 480, 0, 0};
+    chord.ChordNote[1] = {67, 100, 480, 0, 0};
+    model::PlaceElementInOrder(form->Score(), e);
+    model::SetMeasureFirstElements(form->Score());
+
+    shell::DUVUruvIzezov *editor = main->WaveEditor();
+    auto *device = dynamic_cast<audio::NullAudioBackend *>(&editor->Player().Backend());
+    ASSERT_NE(device, nullptr);
+    for (const char *key : {"recordnote", "recordnotemic"}) {
+        SCOPED_TRACE(key);
+        editor->NewFile();
+        form->View().CursorTag = "1,1,0,1";
+        const std::uint32_t begun = clock.Now() - kStart;
+        // The loop's first wait handles the window events in real time, so
+        // that the editor's and the player's timers may tick in it ...
+        At(begun + 1, [] {
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 60)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        });
+        // ... and a tenth of a second of the device follows, run by hand.
+        At(begun + 100, [&] {
+            device->Advance(2205);
+            editor->Player().Pump();
+        });
+        main->Toolbar2->Click(main->SearchButton(main->Toolbar2, QString::fromUtf8(key)));
+        clock.StopTimers();
+        editor->StopCommand();
+
+        const std::vector<int16_t> &take = editor->Player().Buffer().Samples();
+        EXPECT_EQ(editor->Player().Buffer().Rate(), 22050);
+        ASSERT_GE(take.size(), std::size_t(2205 * 2));
+        double sum = 0;
+        for (std::size_t i = 0; i < 2205 * 2; ++i)
+            sum += double(take[i]) * take[i];
+        EXPECT_GT(std::sqrt(sum / (2205 * 2)), 300.0) << "the chord sounds from the take's start";
+    }
 }
