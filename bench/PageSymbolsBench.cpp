@@ -50,15 +50,20 @@ public:
     float ScaleHeight() const override { return 1311; }
 };
 
-void BM_DrawPageSymbolsWalkOnly(benchmark::State &state)
+void WalkOnly(benchmark::State &state, DensePage &page)
 {
-    bench::EnsureBenchAppAndSymbols();
-    DensePage page;
     NullTarget t;
     render::PageSymbolsWindow window;
     for (auto _ : state)
         render::DrawPageSymbols(render::RenderMode::Canvas, t, 1, page.score, page.view, window);
     state.counters["notes"] = page.Notes();
+}
+
+void BM_DrawPageSymbolsWalkOnly(benchmark::State &state)
+{
+    bench::EnsureBenchAppAndSymbols();
+    DensePage page;
+    WalkOnly(state, page);
 }
 BENCHMARK(BM_DrawPageSymbolsWalkOnly)->Unit(benchmark::kMicrosecond);
 
@@ -85,11 +90,7 @@ void BM_DrawPageSymbolsTupletWalkOnly(benchmark::State &state)
     bench::EnsureBenchAppAndSymbols();
     DensePage page;
     GroupEveryMeasure(page);
-    NullTarget t;
-    render::PageSymbolsWindow window;
-    for (auto _ : state)
-        render::DrawPageSymbols(render::RenderMode::Canvas, t, 1, page.score, page.view, window);
-    state.counters["notes"] = page.Notes();
+    WalkOnly(state, page);
 }
 BENCHMARK(BM_DrawPageSymbolsTupletWalkOnly)->Unit(benchmark::kMicrosecond);
 

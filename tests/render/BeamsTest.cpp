@@ -152,13 +152,7 @@ TEST(TupletBeams, RowsFollowTheValuesOfBothMembersAndWhetherTheNextIsTheLast)
 // column (four quarter steps) apart from x 1 unless given.
 TEST(TupletBeams, InnerBeamsCoverOnlyTheRunOfNotesThatNeedThem)
 {
-    struct Member
-    {
-        float x;
-        int code;
-        uint8_t dots = 0;
-        bool chord = false;
-    };
+    using Member = tuptest::FigureNote;
     const struct
     {
         const char *name;

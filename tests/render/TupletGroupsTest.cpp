@@ -281,13 +281,7 @@ TEST(TupletRests, APlainTupletsRestsLeaveTheNextTripletsBracketAlone)
 // bracket and number.
 TEST(TupletLoneNotes, ANoteWithNoOtherNoteOfItsGroupToBeamToKeepsItsFlag)
 {
-    struct Member
-    {
-        float x;
-        int code;
-        uint8_t dots = 0;
-        bool chord = false;
-    };
+    using Member = tuptest::FigureNote;
     const struct
     {
         const char *name;
