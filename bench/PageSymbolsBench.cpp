@@ -6,9 +6,12 @@
 #include "model/SymbolTable.h"
 #include "render/PageSymbols.h"
 #include "render/PainterTarget.h"
+#include "render/TupletPageFixture.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <utility>
 
 using namespace tavrino;
 using namespace tavrino::model;
@@ -47,16 +50,48 @@ public:
     float ScaleHeight() const override { return 1311; }
 };
 
-void BM_DrawPageSymbolsWalkOnly(benchmark::State &state)
+void WalkOnly(benchmark::State &state, DensePage &page)
 {
-    bench::EnsureBenchAppAndSymbols();
-    DensePage page;
     NullTarget t;
     render::PageSymbolsWindow window;
     for (auto _ : state)
         render::DrawPageSymbols(render::RenderMode::Canvas, t, 1, page.score, page.view, window);
     state.counters["notes"] = page.Notes();
 }
+
+void BM_DrawPageSymbolsWalkOnly(benchmark::State &state)
+{
+    bench::EnsureBenchAppAndSymbols();
+    DensePage page;
+    WalkOnly(state, page);
+}
 BENCHMARK(BM_DrawPageSymbolsWalkOnly)->Unit(benchmark::kMicrosecond);
+
+// The dense page with every staff's notes of a measure in one tuplet group:
+// beams with inner rows and partial beams, notes beamed past quarters and
+// lone eighths with their flags.
+void GroupEveryMeasure(DensePage &page)
+{
+    std::map<std::pair<int, int>, int32_t> ids;
+    for (std::size_t i = 1; i < page.score.ScoreData.size(); ++i) {
+        const ScoreElement &e = page.score.ScoreData[i];
+        if (e.Kind != kKindNote)
+            continue;
+        ScoreNote &n = page.score.NoteData[std::size_t(e.NoteIndex)];
+        n.TupletId = ids.try_emplace({e.Staff, e.Measure}, int32_t(ids.size() + 1)).first->second;
+        n.TupletFlag = 1;
+    }
+    tuptest::SetTupletExtents(page.score);
+}
+
+// The walk of that page alone, as above: where beams are decided.
+void BM_DrawPageSymbolsTupletWalkOnly(benchmark::State &state)
+{
+    bench::EnsureBenchAppAndSymbols();
+    DensePage page;
+    GroupEveryMeasure(page);
+    WalkOnly(state, page);
+}
+BENCHMARK(BM_DrawPageSymbolsTupletWalkOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace

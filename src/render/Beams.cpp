@@ -177,6 +177,39 @@ MembersAhead FindMembersAhead(const Followers &f, BeamPass pass, const ScoreElem
     return ahead;
 }
 
+// A note of the group that takes a beam: eighth to 64th.
+bool IsBeamedNote(const ScoreElement &e, const ScoreNote &n, int32_t tupletId)
+{
+    return e.Kind == kKindNote && n.TupletId == tupletId && n.Code >= SymNoteEighth && n.Code <= SymNote64th;
+}
+
+// The nearest note of the group that takes a beam in element k's bar, before
+// k (step -1) or after it (step 1); 0 when there is none.
+int32_t BeamedNoteBeside(const Followers &f, int32_t k, int step)
+{
+    const ScoreElement *ek = f.At(k);
+    const ScoreNote *nk = f.NoteAt(k);
+    if (!ek || !nk)
+        return 0;
+    for (int32_t i = k + step; f.At(i); i += step) {
+        const ScoreElement &e = *f.At(i);
+        if (!SameBar(e, *ek))
+            break;
+        const ScoreNote *n = f.NoteAt(i);
+        if (n && IsBeamedNote(e, *n, nk->TupletId))
+            return i;
+    }
+    return 0;
+}
+
+bool KeepsFlagAt(const Followers &f, int32_t k)
+{
+    const ScoreElement *e = f.At(k);
+    const ScoreNote *n = f.NoteAt(k);
+    return e && n && n->TupletId != 0 && IsBeamedNote(*e, *n, n->TupletId) &&
+           BeamedNoteBeside(f, k, -1) == 0 && BeamedNoteBeside(f, k, 1) == 0;
+}
+
 // The element the beam runs to and the one after it. With no member ahead
 // the beam runs to follower j itself.
 struct BeamEnds
@@ -252,51 +285,78 @@ FollowerVerdict ChordPassVerdict(const Followers &f, const ScoreElement &followe
     return {FollowerVerdict::Beam, lastMember};
 }
 
-// Whether a quarter column between the members gets a piece of the second
-// row; stopInner is set from the column after the first once the two values
-// differ.
-bool SecondRowPiece(BeamPass pass, int32_t code, int32_t codeNext, bool lastMember, bool stopInner)
+// The beam from the walked member to the next member.
+struct BeamSpan
 {
-    if (pass == BeamPass::AfterChord)
-        return !(code < SymNote16th || stopInner);
-    return !((codeNext < SymNote32nd || !lastMember) && (code < SymNote16th || stopInner));
+    int32_t CodeNext = 0;
+    int32_t CodeAfter = 0; // the member after the next, 0 when none
+    int16_t QuarterSteps = 0;
+    bool LastMember = false;
+    bool FirstNote = false; // no note of the group takes a beam before the walked one
+    // A note with no other note of its group to share a beam with keeps its
+    // flag: no beam leaves or reaches it.
+    bool FromFlagged = false;
+    bool ToFlagged = false;
+};
+
+// Whether a note of this value has beam row `row` (0 the outer beam, 1 and
+// 2 the inner ones): an eighth one row, a sixteenth two, shorter three.
+bool HasRow(int32_t code, int row)
+{
+    return code >= SymNoteEighth + row;
 }
 
-// The beam from the walked member to the next member of value codeNext,
-// quarterSteps quarter columns on; GroupEndX moves a quarter column past it.
-void DrawBeamPieces(const BeamRows &rows, BeamPass pass, int32_t codeNext, int16_t quarterSteps,
-                    bool lastMember)
+// The quarter columns m (1 .. QuarterSteps) of inner row 1 or 2 between the
+// members. Each inner row covers the run of notes that need it: it joins two
+// neighbours that both need it; a note that needs it alone gets a partial
+// beam one piece (a head) wide, pointing right from the first note of the
+// beam and left otherwise (towards a dotted note before it). No inner row
+// runs past the last note that needs it.
+bool InnerRowPiece(const BeamSpan &span, int32_t code, int row, int m)
+{
+    const bool here = HasRow(code, row);
+    const bool next = HasRow(span.CodeNext, row);
+    if (here && next)
+        return true;
+    if (here)
+        return m == 1 && span.FirstNote;
+    // A last member has its rows at its stem as end pieces.
+    return next && m == span.QuarterSteps && !span.LastMember && !HasRow(span.CodeAfter, row);
+}
+
+// The beam from the walked member to the next member, span.QuarterSteps
+// quarter columns on; GroupEndX moves a quarter column past it.
+void DrawBeamPieces(const BeamRows &rows, const BeamSpan &span)
 {
     // The next member's own rows at its stem when it ends the beam.
-    if (lastMember && codeNext >= SymNoteEighth) {
-        rows.Piece(0, quarterSteps);
+    const int32_t codeNext = span.CodeNext;
+    if (span.LastMember && !span.ToFlagged && codeNext >= SymNoteEighth) {
+        rows.Piece(0, span.QuarterSteps);
         if (codeNext >= SymNote16th) {
-            rows.Piece(1, quarterSteps);
+            rows.Piece(1, span.QuarterSteps);
             if (codeNext >= SymNote32nd)
-                rows.Piece(2, quarterSteps);
+                rows.Piece(2, span.QuarterSteps);
         }
     }
 
-    // The pieces between the two members; the inner rows stop once the
-    // values differ.
     const int32_t code = rows.member.Code;
-    bool stopInner = false;
-    rows.walk.GroupEndX = rows.PieceX(quarterSteps + 1);
-    for (int m = 1; m <= quarterSteps; ++m) {
-        if (code < SymNoteEighth)
-            continue;
+    rows.walk.GroupEndX = rows.PieceX(span.QuarterSteps + 1);
+    if (code < SymNoteEighth || span.FromFlagged)
+        return;
+    for (int m = 1; m <= span.QuarterSteps; ++m) {
         rows.Piece(0, m);
-        if (!SecondRowPiece(pass, code, codeNext, lastMember, stopInner))
-            continue;
-        rows.Piece(1, m);
-        if (!(code < SymNote32nd || stopInner))
-            rows.Piece(2, m);
-        if (codeNext != code)
-            stopInner = true;
+        for (int row = 1; row <= 2; ++row)
+            if (InnerRowPiece(span, code, row, m))
+                rows.Piece(row, m);
     }
 }
 
 } // namespace
+
+bool KeepsFlag(PageWalk &walk, int32_t element)
+{
+    return KeepsFlagAt(Followers{walk}, element);
+}
 
 bool IsPrintedTupletRest(const ScoreNote &note)
 {
@@ -350,7 +410,15 @@ void DrawMemberBeams(PageWalk &walk, BeamPass pass)
             EndGroupAtMember(walk, rows.PieceX(1), memberNote->TupletFlag == 1);
             return;
         }
-        DrawBeamPieces(rows, pass, f.Code(ends.Next), rows.QuarterStepsTo(f, ends.Next), verdict.LastMember);
+        BeamSpan span;
+        span.CodeNext = f.Code(ends.Next);
+        span.CodeAfter = f.Code(ahead.Second);
+        span.QuarterSteps = rows.QuarterStepsTo(f, ends.Next);
+        span.LastMember = verdict.LastMember;
+        span.FirstNote = BeamedNoteBeside(f, walk.ElementIndex, -1) == 0;
+        span.FromFlagged = KeepsFlagAt(f, walk.ElementIndex);
+        span.ToFlagged = KeepsFlagAt(f, ends.Next);
+        DrawBeamPieces(rows, span);
         return;
     }
     EndGroupAtMember(walk, rows.PieceX(1), false);

@@ -3,22 +3,29 @@
 // Beams of tuplet groups: after a member has been drawn, the beam from it to
 // the next member of its group in the same staff and measure, printed as rows
 // of short beam pieces (one every quarter column), and the decision that the
-// group has ended.
+// group has ended. Each inner beam covers only the run of notes that need
+// it; a note with no other note of its group to beam to keeps its flag.
 
 #include "render/PageWalk.h"
 
 namespace tavrino::render {
 
 // The two forms of the member pass: after a member without chord notes, and
-// after a chord member. They share the positions and the pieces and differ in
-// which notes count as members, how the last member and the group's end are
-// found, and the rule for the second row.
+// after a chord member. They share the positions, the pieces and the rows of
+// the inner beams, and differ in which notes count as members and how the
+// last member and the group's end are found.
 enum class BeamPass { Plain, AfterChord };
 
 // A rest the group path prints on its own with its rest glyph (every rest of
 // a triplet or tuplet): it carries no stem, so no beam ends on it and a beam
 // across it runs on to the next note.
 bool IsPrintedTupletRest(const model::ScoreNote &note);
+
+// Whether the member at `element` (an index into ScoreData) keeps its flag:
+// a note of eighth value or shorter with no other such note of its group in
+// its staff and measure to share a beam with (its group's rests print on
+// their own). No beam leaves or reaches it.
+bool KeepsFlag(PageWalk &walk, int32_t element);
 
 // The member pass for the element at ElementIndex, just drawn: prints its
 // beam pieces, renews GroupEndX, or ends the group (GroupClosedX, restart).

@@ -12,14 +12,6 @@ namespace tavrino::render {
 
 using namespace model;
 
-namespace {
-
-// How far (in steps) the stem of a stem-down chord with 16th or shorter flags
-// reaches beyond a plain stem.
-constexpr float kDownFlagClearSteps = 2.0f;
-
-} // namespace
-
 void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &note)
 {
     RenderTarget &t = walk.Target;
@@ -95,20 +87,15 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
 
     if (code != SymNoteWhole) {
         // The stem reaches 7 steps beyond the outermost head, displaced or
-        // not, and at least to the middle line. A down flag of two or more
-        // hooks reaches up past the end of a plain stem and would touch the
-        // lowest head on the flag's side: the stem grows by a staff space.
+        // not (further down where a flag's hooks would touch the lowest head),
+        // and at least to the middle line.
         const bool flagged = code >= SymNoteEighth && code <= SymNote64th;
-        const bool clearHead = down && flagged && code >= SymNote16th;
         const double middle = MiddleLinePosition(walk.View);
-        const double tip =
-            !down ? std::min(double(top) - 7.0, middle)
-                  : std::max(double(bottom) + 7.0 + (clearHead ? kDownFlagClearSteps : 0.0f), middle);
+        const double tip = !down ? std::min(double(top) - 7.0, middle)
+                                 : std::max(double(bottom) + 7.0 + ChordDownFlagClearance(code), middle);
         LengthenStem(walk, staff, x, !down, !down ? stemmedTop - 7.0 : stemmedBottom + 7.0, tip);
-        if (flagged) {
-            const int flag = (down ? SymFlagDown8th : SymFlagUp8th) + (code - SymNoteEighth);
-            PrintRowChar(t, flag, x, walk.StaffPosY(staff, down ? tip - 7.0 : tip + 7.0) + RowOffsetY(code));
-        }
+        if (flagged)
+            PrintFlag(walk, staff, x, code, !down, tip);
     }
 
     // Stem pieces bridge the gap a wide chord leaves between the glyphs'

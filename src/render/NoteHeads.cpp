@@ -109,4 +109,17 @@ void LengthenStem(PageWalk &walk, int staff, float x, bool up, double reach, dou
     }
 }
 
+void PrintFlag(PageWalk &walk, int staff, float x, int code, bool up, double tip)
+{
+    // A flag row hangs from a stem tip 7 steps beyond the position it is
+    // printed at, as the stems of the note glyphs do.
+    const int flag = (up ? SymFlagUp8th : SymFlagDown8th) + (code - SymNoteEighth);
+    PrintGlyphRow(walk.Target, flag, x, walk.StaffPosY(staff, up ? tip + 7.0 : tip - 7.0));
+}
+
+double ChordDownFlagClearance(int code)
+{
+    return code >= SymNote16th && code <= SymNote64th ? 2.0 : 0.0;
+}
+
 } // namespace tavrino::render

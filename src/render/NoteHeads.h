@@ -1,9 +1,9 @@
 #pragma once
 
 // Where the heads of a note or chord stand beside the stem, which glyph a
-// head without its stem prints, and the stem pieces that carry a stem past
-// the glyphs' own. Shared by single notes, chords, tuplet members and their
-// augmentation dots.
+// head without its stem prints, the stem pieces that carry a stem past the
+// glyphs' own and where a flag hangs at a stem's tip. Shared by single
+// notes, chords, tuplet members and their augmentation dots.
 
 #include "model/Records.h"
 #include "render/PageWalk.h"
@@ -85,5 +85,14 @@ void BridgeChordStem(PageWalk &walk, int staff, float x, bool up, int top, int b
 // `tip` (staff positions; each piece spans 7 steps from its anchor towards
 // the tip). Nothing when the stem already reaches the tip.
 void LengthenStem(PageWalk &walk, int staff, float x, bool up, double reach, double tip);
+
+// The flag of a note of this code (eighth to 64th) at the end of a stem whose
+// tip is at staff position `tip`, on the stem's right.
+void PrintFlag(PageWalk &walk, int staff, float x, int code, bool up, double tip);
+
+// Steps a flagged stem-down chord's stem reaches beyond the plain 7 below its
+// lowest head: a down flag of two or more hooks reaches up past the end of a
+// plain stem and would touch that head, so the stem grows by a staff space.
+double ChordDownFlagClearance(int code);
 
 } // namespace tavrino::render

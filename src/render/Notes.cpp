@@ -72,10 +72,8 @@ void PrintStemmedNote(PageWalk &walk, int staff, const ScoreNote &note, bool up)
     const int glyph = code <= SymNoteQuarter ? code : SymNoteQuarter;
     PrintRowChar(t, up ? glyph : glyph + StemDownGlyphOffset);
     LengthenStem(walk, staff, x, up, tip, middle);
-    if (code >= SymNoteEighth) {
-        const int flag = (up ? SymFlagUp8th : SymFlagDown8th) + (code - SymNoteEighth);
-        PrintGlyphRow(t, flag, x, walk.StaffPosY(staff, up ? middle + 7.0 : middle - 7.0));
-    }
+    if (code >= SymNoteEighth)
+        PrintFlag(walk, staff, x, code, up, middle);
 }
 
 } // namespace

@@ -172,6 +172,29 @@ void DrawChordHeads(PageWalk &walk, const ScoreElement &element, const ScoreNote
     }
 }
 
+// The flag of a member with no other note of its group to beam to, at the
+// tip of the group's stem. A stem-down chord's stem grows as a single
+// chord's does where the flag's hooks would touch its lowest head, and the
+// bracket below it moves down as far, keeping its gap to the tip.
+void DrawLoneFlag(PageWalk &walk, const ScoreElement &element, const ScoreNote &note)
+{
+    const bool up = walk.GroupStemDir == 1;
+    const float x = walk.NoteX();
+    const double beamAt = GroupBeamPosition(note, up, walk.View);
+    double tip = up ? beamAt - 7.0 : beamAt + 7.0;
+    if (!up && note.ChordY[0] != kChordSlotEmpty) {
+        double lowest = note.Y;
+        ForChordPositions(note, [&](int16_t pos) { lowest = std::max(lowest, double(pos)); });
+        const double clear = lowest + 7.0 + ChordDownFlagClearance(note.Code);
+        if (clear > tip) {
+            LengthenStem(walk, element.Staff, x, false, tip, clear);
+            walk.GroupStartY += float(clear - tip) * walk.View.StepHeight;
+            tip = clear;
+        }
+    }
+    PrintFlag(walk, element.Staff, x, note.Code, up, tip);
+}
+
 // Whether an element of the open group follows the walked one in its staff
 // and measure.
 bool GroupGoesOn(const PageWalk &walk, const ScoreElement &element)
@@ -242,14 +265,18 @@ void DrawTupletMember(PageWalk &walk, const ScoreElement &element, const ScoreNo
     walk.ElementDX = note.X * walk.View.XUnit;
     walk.ElementY = walk.StaffPosY(element.Staff, note.Y);
     DrawGroupedStem(walk, element, note);
-    if (note.ChordY[0] != kChordSlotEmpty) {
+    const bool chord = note.ChordY[0] != kChordSlotEmpty;
+    if (chord) {
         DrawChordHeads(walk, element, note);
-        DrawMemberBeams(walk, BeamPass::AfterChord);
     } else {
         walk.FinishElement();
         PrintRowChar(walk.Target, HeadRow(note.Code), walk.NoteX(), walk.ElementY + RowOffsetY(note.Code));
-        DrawMemberBeams(walk, BeamPass::Plain);
     }
+    // A note alone among its group's rests (or beside longer notes) keeps
+    // its flag: without it an eighth would read as a quarter.
+    if (KeepsFlag(walk, walk.ElementIndex))
+        DrawLoneFlag(walk, element, note);
+    DrawMemberBeams(walk, chord ? BeamPass::AfterChord : BeamPass::Plain);
     DrawTupletBracket(walk);
 }
 

@@ -31,7 +31,7 @@ std::vector<RowAt> Span(int L, int from, int to)
 }
 
 std::vector<Piece> ExpectedRows(const TupletPage &p, float x1, float line, bool up,
-                                std::initializer_list<std::vector<RowAt>> parts)
+                                const std::vector<std::vector<RowAt>> &parts)
 {
     std::vector<Piece> out;
     for (const auto &part : parts)
@@ -85,10 +85,10 @@ TEST(TupletBeams, RowsFollowTheValuesOfBothMembersAndWhetherTheNextIsTheLast)
     };
     const std::vector<Case> cases = {
         {"sixteenth then a last eighth", {{1, 24}, {2, 23}}, false, {Span(0, 1, 4), {{1, 1}}, {{0, 4}}}},
-        {"eighth then a last 32nd: rows 0 and 1 along the span",
+        {"eighth then a last 32nd: rows 1 and 2 only at the 32nd",
          {{1, 23}, {2, 25}},
          false,
-         {Span(0, 1, 4), Span(1, 1, 4), {{0, 4}, {1, 4}, {2, 4}}}},
+         {Span(0, 1, 4), {{0, 4}, {1, 4}, {2, 4}}}},
         {"sixteenths: rows 0 and 1 everywhere, end pieces only at the last",
          {{1, 24}, {2, 24}, {3, 24}},
          false,
@@ -145,6 +145,59 @@ TEST(TupletBeams, RowsFollowTheValuesOfBothMembersAndWhetherTheNextIsTheLast)
     }
 }
 
+// Each inner beam covers the run of notes that need it and no more: a run
+// of two or more is joined, a note that needs it alone gets one piece at its
+// stem, pointing right from the first note and left otherwise, whether the
+// group ends its measure or not, with the stems up and down. Notes stand a
+// column (four quarter steps) apart from x 1 unless given.
+TEST(TupletBeams, InnerBeamsCoverOnlyTheRunOfNotesThatNeedThem)
+{
+    using Member = tuptest::FigureNote;
+    const struct
+    {
+        const char *name;
+        std::vector<Member> members;
+        std::vector<std::vector<RowAt>> rows; // relative to the first member
+    } cases[] = {
+        {"double-dotted eighth and 32nd", {{1, 23, 2}, {2.75f, 25}}, {Span(0, 1, 7), {{1, 7}, {2, 7}}}},
+        {"dotted eighth and sixteenth", {{1, 23, 1}, {2.5f, 24}}, {Span(0, 1, 6), {{1, 6}}}},
+        {"16th 16th 8th", {{1, 24}, {2, 24}, {3, 23}}, {Span(0, 1, 8), Span(1, 1, 4)}},
+        {"8th 16th 16th 8th", {{1, 23}, {2, 24}, {3, 24}, {4, 23}}, {Span(0, 1, 12), Span(1, 5, 8)}},
+        {"a 16th rest among sixteenths",
+         {{1, 24}, {2, SymRest16th}, {3, 24}, {4, 23}},
+         {Span(0, 1, 12), Span(1, 1, 8)}},
+        {"8th 16th 8th: the sixteenth's piece points left",
+         {{1, 23}, {2, 24}, {3, 23}},
+         {Span(0, 1, 8), {{1, 4}}}},
+        {"16th 8th 16th: right from the first, left at the last",
+         {{1, 24}, {2, 23}, {3, 24}},
+         {Span(0, 1, 8), {{1, 1}, {1, 8}}}},
+        {"32nd 16th 16th 32nd",
+         {{1, 25}, {2, 24}, {3, 24}, {4, 25}},
+         {Span(0, 1, 12), Span(1, 1, 12), {{2, 1}, {2, 12}}}},
+        {"sixteenth chords before an eighth",
+         {{1, 24, 0, true}, {2, 24, 0, true}, {3, 23}},
+         {Span(0, 1, 8), Span(1, 1, 4)}},
+    };
+    for (const auto &c : cases)
+        for (const bool down : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (down ? ", stems down" : ", stems up"));
+            TupletPage p;
+            for (const Member &m : c.members) {
+                const int32_t e = p.Member(1, m.x, -6, m.code, 3, 1, down ? 1 : 0);
+                p.NoteOf(e).Dots = m.dots;
+                if (m.chord) // on the head side: the beam line stays at -6
+                    p.Chord(e, {{int16_t(down ? -8 : -4), 64}});
+            }
+            p.Extents();
+            p.Render();
+            const auto drawn = p.At(SymGlyph60);
+            const auto want = ExpectedRows(p, tuptest::NoteX(1, 1), -6, !down, c.rows);
+            // Where the ink is: a piece printed twice is one piece.
+            EXPECT_EQ(std::set<Piece>(drawn.begin(), drawn.end()), std::set<Piece>(want.begin(), want.end()));
+        }
+}
+
 TEST(TupletBeams, AGroupSplitByABarLineIsBeamedOnlyUpToItsLastMemberBeforeIt)
 {
     TupletPage p;
@@ -155,6 +208,8 @@ TEST(TupletBeams, AGroupSplitByABarLineIsBeamedOnlyUpToItsLastMemberBeforeIt)
     p.Render();
     EXPECT_EQ(p.At(SymGlyph60), ExpectedRows(p, tuptest::NoteX(1, 4), -6, true, {Span(0, 1, 4)}));
     EXPECT_EQ(p.RowPrints(SymHeadFilled).size(), 3u);
+    // The member alone after the bar line has nothing to beam to: it keeps its flag.
+    EXPECT_EQ(p.At(SymFlagUp8th), (std::vector<Piece>{{tuptest::NoteX(2, 1), p.StemY(-6, SymFlagUp8th)}}));
 }
 
 TEST(TupletBeams, ThreeEighthChordsEndingTheirMeasureAreBeamedAndBracketedToTheLast)

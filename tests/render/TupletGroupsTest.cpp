@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace tavrino;
 using namespace tavrino::model;
@@ -271,6 +272,77 @@ TEST(TupletRests, APlainTupletsRestsLeaveTheNextTripletsBracketAlone)
         EXPECT_FLOAT_EQ(lines[0].x1, NoteX(1, 4) + 8);
         EXPECT_FLOAT_EQ(lines[0].x2, NoteX(1, 5) + 8);
     }
+}
+
+// A note of eighth value or shorter with no other such note of its group to
+// share a beam with (between the triplet's rests, beside a longer note, a
+// chord as well) keeps its flag at the end of the group's stem, as a single
+// note does; no beam piece leaves or reaches it, and the triplet keeps its
+// bracket and number.
+TEST(TupletLoneNotes, ANoteWithNoOtherNoteOfItsGroupToBeamToKeepsItsFlag)
+{
+    using Member = tuptest::FigureNote;
+    const struct
+    {
+        const char *name;
+        std::vector<Member> members;
+        float flagX; // the flagged note's x
+        int flagCode;
+        float grows = 0; // steps the stem grows beyond the beam line with the stems down
+    } cases[] = {
+        {"rest, eighth, rest",
+         {{1, SymRestEighth}, {2, SymNoteEighth}, {3, SymRestEighth}},
+         2,
+         SymNoteEighth},
+        {"rest, sixteenth, rest",
+         {{1, SymRest16th}, {1.5f, SymNote16th}, {2, SymRest16th}},
+         1.5f,
+         SymNote16th},
+        {"dotted quarter and eighth", {{1, SymNoteQuarter, 1}, {2.5f, SymNoteEighth}}, 2.5f, SymNoteEighth},
+        {"rest, eighth chord, rest",
+         {{1, SymRestEighth}, {2, SymNoteEighth, 0, true}, {3, SymRestEighth}},
+         2,
+         SymNoteEighth},
+        // As a single chord's: the flag's hooks clear the lowest head.
+        {"rest, sixteenth chord, rest",
+         {{1, SymRest16th}, {2, SymNote16th, 0, true}, {3, SymRest16th}},
+         2,
+         SymNote16th,
+         2},
+    };
+    for (const auto &c : cases)
+        for (const bool down : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (down ? ", stems down" : ", stems up"));
+            TupletPage p;
+            for (const Member &m : c.members) {
+                const bool rest = IsRestCode(m.code);
+                // Notes on the head side of the rests' -6; a stem-down
+                // chord's lowest head at -6.
+                const int32_t e = p.Member(1, m.x, rest ? -6.0f : down ? -8.0f : -4.0f, m.code, 5, 2, down);
+                p.NoteOf(e).Dots = m.dots;
+                if (m.chord)
+                    p.Chord(e, {{int16_t(down ? -6 : -2), 64}});
+            }
+            p.Extents();
+            p.Render();
+            const int flagRow = (down ? SymFlagDown8th : SymFlagUp8th) + (c.flagCode - SymNoteEighth);
+            const ScoreNote &any = p.score().NoteData[1];
+            const float line = down ? any.TupletMax + c.grows : any.TupletMin;
+            // Where the stem's last piece stands: the flag hangs from its tip.
+            EXPECT_EQ(p.At(flagRow), (std::vector<Piece>{{NoteX(1, c.flagX), p.StemY(line, flagRow)}}));
+            const int stemRow = down ? SymGlyph62 : SymGlyph61;
+            const auto stem = p.At(stemRow);
+            EXPECT_NE(std::find(stem.begin(), stem.end(), Piece{NoteX(1, c.flagX), p.StemY(line, stemRow)}),
+                      stem.end());
+            EXPECT_TRUE(p.At(SymGlyph60).empty());
+            const auto bracket = p.CallsOf(DrawCall::Op::Line);
+            ASSERT_EQ(bracket.size(), 3u);
+            EXPECT_EQ(p.RowPrints(SymGlyph63).size(), 1u);
+            // The bracket clears the stem's tip (7 steps beyond its last
+            // piece): two steps below it, two and a half above it.
+            const float tipY = p.NoteY(down ? line + 7 : line - 7) + 40;
+            EXPECT_FLOAT_EQ(bracket[0].y1, tipY + (down ? 2 : -2.5f) * tuptest::kStep);
+        }
 }
 
 TEST(TupletWalk, InterleavedGroupsAreDrawnOneAfterTheOtherAfterTheRestart)

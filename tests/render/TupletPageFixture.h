@@ -122,6 +122,16 @@ struct TupletPage : symtest::SymbolPage
     }
 };
 
+// A note of a figure in the table tests: where it stands, its value, its
+// dots and whether it carries a chord note.
+struct FigureNote
+{
+    float x;
+    int code;
+    uint8_t dots = 0;
+    bool chord = false;
+};
+
 inline void TupletPage::Extents()
 {
     SetTupletExtents(score());
