@@ -1,5 +1,6 @@
 #include "online/UploadLeftovers.h"
 
+#include "online/OnlineSettings.h"
 #include "online/ScoreUploadFiles.h"
 #include "platform/JpegFile.h"
 
@@ -29,10 +30,7 @@ QString ServerId(const FtpEndpoint &server)
 
 QString UploadLeftoversPath(const QString &programFolder)
 {
-    QString folder = programFolder;
-    if (!folder.isEmpty() && !folder.endsWith(u'/'))
-        folder += u'/';
-    return folder + QStringLiteral("upload-leftovers.txt");
+    return FileInProgramFolder(programFolder, QStringLiteral("upload-leftovers.txt"));
 }
 
 // One line an entry: its four fields percent-encoded and tab-separated, so
