@@ -80,6 +80,13 @@ DataBaseForm::DataBaseForm(QWidget *parent) : QWidget(parent)
     connect(WB1, &QWebEngineView::urlChanged, this, &DataBaseForm::WB1_NavigateComplete2);
 }
 
+void DataBaseForm::SetSettings(const online::OnlineSettings &settings)
+{
+    settings_ = settings;
+    if (uploadForm_)
+        uploadForm_->SetSettings(settings_);
+}
+
 bool DataBaseForm::Form_Load()
 {
     if (TheServerState().DbServerOk == 0) {
@@ -150,6 +157,8 @@ void DataBaseForm::WB1_NavigateComplete2(const QUrl &url)
         WB1_StatusTextChange(QStringLiteral("회원 파일을 저장하지 못했습니다: ") + why);
     server.MemberName = login->userId.toStdString();
     UploadCMD->setVisible(true);
+    if (uploadForm_)
+        uploadForm_->ShowLogin();
     if (loggedIn_)
         loggedIn_(*login);
 }

@@ -29,8 +29,9 @@ class DataBaseForm : public QWidget
 public:
     explicit DataBaseForm(QWidget *parent = nullptr);
 
-    // The member site and accounts; set before Form_Load.
-    void SetSettings(const online::OnlineSettings &settings) { settings_ = settings; }
+    // The member site and accounts; set before Form_Load, at each showing.
+    // An open registration window takes them too.
+    void SetSettings(const online::OnlineSettings &settings);
     const online::OnlineSettings &Settings() const { return settings_; }
     // The frame the window is centred over when it has no parent (the
     // editor's main window, in another process); empty: left where it is.
@@ -50,7 +51,8 @@ public:
     void LoginCMD_Click();
     void WB1_StatusTextChange(const QString &text);
     void WB1_ProgressChange(int progress, int progressMax);
-    // Takes a login from the address reached when it is a page of the member site.
+    // Takes a login from the address reached when it is a page of the member
+    // site; an open registration window shows the new writer.
     void WB1_NavigateComplete2(const QUrl &url);
 
     // Loads and shows the score registration window.

@@ -5,6 +5,7 @@
 #include "online/PlainHost.h"
 #include "online/ScoreDatabase.h"
 #include "online/ScoreUploadFiles.h"
+#include "online/UploadLeftovers.h"
 #include "platform/MessageBox.h"
 #include "uibase/NamedControls.h"
 #include "uibase/ServerState.h"
@@ -60,6 +61,33 @@ template <typename F> auto WhileResponsive(F work)
     while (future.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     return future.get();
+}
+
+// The note of files failed registrations left on the server, in the program
+// folder beside the member file; none without a member file.
+QString LeftoversNote()
+{
+    const std::string &member = TheServerState().MemberConfigPath;
+    return member.empty() ? QString()
+                          : online::UploadLeftoversPath(QFileInfo(QString::fromStdString(member)).path());
+}
+
+// What a failed registration left on the server (a partial copy when its
+// transfer failed), said and noted for the member's next registration.
+QString SayLeft(online::MemberLeftovers &leftovers, const std::vector<online::FtpItem> &left, bool partial)
+{
+    if (left.empty())
+        return {};
+    QStringList names;
+    for (const online::FtpItem &item : left)
+        names << item.name;
+    QString text = (partial ? QStringLiteral("\r\n서버에 일부만 전송된 사본이 남아 있을 수 있습니다: ")
+                            : QStringLiteral("\r\n서버에 전송한 파일이 남아 있을 수 있습니다: ")) +
+                   names.join(QStringLiteral(", "));
+    QString why;
+    if (leftovers.Note(left, &why))
+        return text + QStringLiteral("\r\n같은 아이디로 다시 등록하시면 먼저 지웁니다");
+    return text + QStringLiteral("\r\n남은 파일을 기록하지 못했습니다: ") + why;
 }
 
 struct WaitPointer
@@ -138,13 +166,18 @@ bool UploadForm::Form_Load()
         close();
         return false;
     }
-    IDText->setText(online::TheOnlineSession().LoginUserId);
+    ShowLogin();
     if (IDText->text().trimmed().isEmpty()) {
         Say(QStringLiteral("로그인 하신 후 이용 하시기 바랍니다 ^^"), this);
         close();
         return false;
     }
     return true;
+}
+
+void UploadForm::ShowLogin()
+{
+    IDText->setText(online::TheOnlineSession().LoginUserId);
 }
 
 void UploadForm::Command2_Click()
@@ -201,6 +234,8 @@ void UploadForm::Command1_Click()
                         QStringLiteral("MP3 파일을 제외하고 전송 할까요?"), this))
         return;
 
+    // The writer is whoever is logged in now, not who was when the form opened.
+    ShowLogin();
     online::ScoreRecord record;
     record.writerId = IDText->text().trimmed();
     record.title = TitleText->text().trimmed();
@@ -227,6 +262,7 @@ void UploadForm::Command1_Click()
     if (Mp3Check->isChecked())
         items.push_back({files.mp3Path(), QString::fromLatin1(online::kMp3Folder), files.mp3Name});
 
+    online::MemberLeftovers leftovers(LeftoversNote(), ftp, record.writerId);
     const QString failure = [&]() -> QString {
         const WaitPointer wait;
         const online::DbEndpoint db{
@@ -241,16 +277,24 @@ void UploadForm::Command1_Click()
         // The connection comes first, so that an unreachable database sends nothing.
         if (!online::OpenDbConnection(db, &error))
             return QStringLiteral("오류가 생겨서 등록 할 수 없습니다 \r\n") + error;
-        const online::FtpBatchResult sent =
-            WhileResponsive([ftp, items] { return online::FtpUploadAll(ftp, items); });
+        // What the member's earlier registrations left goes first, so that
+        // their names are free again.
+        const online::FtpBatchResult sent = WhileResponsive([&leftovers, ftp, items] {
+            leftovers.Remove();
+            return online::FtpUploadAll(ftp, items);
+        });
         if (sent.nameTaken)
-            return sent.failedName + QStringLiteral(" 파일이 서버에 이미 있습니다\r\n"
-                                                    "파일명을 바꾸어 등록 하시기 바랍니다");
+            return sent.failedName +
+                   QStringLiteral(" 파일이 서버에 이미 있습니다\r\n파일명을 바꾸어 등록 하시기 바랍니다") +
+                   SayLeft(leftovers, sent.left, false);
         if (!sent.ok)
-            return sent.failedName + QStringLiteral(" 파일 전송실패\r\n") + sent.error;
+            return sent.failedName + QStringLiteral(" 파일 전송실패\r\n") + sent.error +
+                   SayLeft(leftovers, sent.left, true);
         if (!online::InsertScoreRecord(record, &error)) {
-            WhileResponsive([ftp, items] { online::FtpDeleteAll(ftp, items); });
-            return QStringLiteral("오류가 생겨서 등록 할 수 없습니다 \r\n") + error;
+            const std::vector<online::FtpItem> left =
+                WhileResponsive([ftp, items] { return online::FtpDeleteAll(ftp, items); });
+            return QStringLiteral("오류가 생겨서 등록 할 수 없습니다 \r\n") + error +
+                   SayLeft(leftovers, left, false);
         }
         return {};
     }();

@@ -21,7 +21,8 @@ class UploadForm : public QWidget
 public:
     explicit UploadForm(QWidget *parent = nullptr);
 
-    // The accounts and servers; set before Form_Load.
+    // The accounts and servers; set before Form_Load, and again whenever the
+    // login window reads them anew: the next registration uses them.
     void SetSettings(const online::OnlineSettings &settings) { settings_ = settings; }
     const online::OnlineSettings &Settings() const { return settings_; }
     // Asks for the score file; returns the chosen path or "". Default: a file dialog.
@@ -31,13 +32,19 @@ public:
 
     // Refuses (message, window closed) without a server greeting or a login.
     bool Form_Load();
+    // Shows the member logged in now as the writer; the login window calls
+    // it on each login while the form is open.
+    void ShowLogin();
 
     void Command2_Click();
-    // Checks, sends every file, then inserts the row. A server host left
-    // empty in the settings is refused unless the server text that names it
-    // came over verified https. A name already on the server refuses the
-    // registration; a failed transfer takes back the files it stored and
-    // inserts nothing.
+    // Checks, sends every file, then inserts the row, under the member
+    // logged in at that moment. A server host left empty in the settings is
+    // refused unless the server text that names it came over verified https.
+    // A name already on the server refuses the registration; a failed
+    // transfer takes back the files it stored and inserts nothing. Files the
+    // take-back could not delete are said and noted beside the member file
+    // (online/UploadLeftovers.h); the member's next registration deletes
+    // them first.
     void Command1_Click();
 
 private:

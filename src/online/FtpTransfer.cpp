@@ -227,7 +227,7 @@ FtpNameCheck FtpCheckName(const FtpEndpoint &server, const QString &folder, cons
 FtpBatchResult FtpUploadAll(const FtpEndpoint &server, const std::vector<FtpItem> &items)
 {
     const auto refuse = [](const FtpItem &item, const FtpNameCheck &check) {
-        return FtpBatchResult{false, check.state == FtpNameState::Taken, item.name, check.error};
+        return FtpBatchResult{false, check.state == FtpNameState::Taken, item.name, check.error, {}};
     };
     // Every name first, so that a taken companion name stops the
     // registration before anything is sent.
@@ -241,8 +241,9 @@ FtpBatchResult FtpUploadAll(const FtpEndpoint &server, const std::vector<FtpItem
         // Again right before the store: the earlier files may have taken a while.
         const FtpNameCheck check = FtpCheckName(server, item.folder, item.name);
         if (check.state != FtpNameState::Free) {
-            FtpDeleteAll(server, sent);
-            return refuse(item, check);
+            FtpBatchResult result = refuse(item, check);
+            result.left = FtpDeleteAll(server, sent);
+            return result;
         }
         const FtpResult r = FtpUpload(server, item.localPath, item.folder, item.name);
         if (!r.ok) {
@@ -250,18 +251,21 @@ FtpBatchResult FtpUploadAll(const FtpEndpoint &server, const std::vector<FtpItem
             // partial copy; a store the server refused left nothing of ours.
             if (r.nameTouched)
                 sent.push_back(item);
-            FtpDeleteAll(server, sent);
-            return {false, false, item.name, r.error};
+            return {false, false, item.name, r.error, FtpDeleteAll(server, sent)};
         }
         sent.push_back(item);
     }
-    return {true, false, {}, {}};
+    return {true, false, {}, {}, {}};
 }
 
-void FtpDeleteAll(const FtpEndpoint &server, const std::vector<FtpItem> &items)
+std::vector<FtpItem> FtpDeleteAll(const FtpEndpoint &server, const std::vector<FtpItem> &items)
 {
+    std::vector<FtpItem> left;
     for (const FtpItem &item : items)
-        FtpDelete(server, item.folder, item.name);
+        if (!FtpDelete(server, item.folder, item.name).ok &&
+            FtpCheckName(server, item.folder, item.name).state != FtpNameState::Free)
+            left.push_back(item);
+    return left;
 }
 
 } // namespace tavrino::online

@@ -66,6 +66,9 @@ struct FtpBatchResult
     bool nameTaken = false; // failedName is already on the server (and was left alone)
     QString failedName;     // the file whose check or transfer failed
     QString error;
+    // Files this batch stored (a partial copy included) that its clean-up
+    // could not delete: they may still be on the server.
+    std::vector<FtpItem> left;
 };
 
 // Sends the items in order, never over a file already on the server: every
@@ -79,7 +82,9 @@ struct FtpBatchResult
 // never followed by a delete).
 FtpBatchResult FtpUploadAll(const FtpEndpoint &server, const std::vector<FtpItem> &items);
 
-// Deletes every item, errors ignored. Only for items this process stored.
-void FtpDeleteAll(const FtpEndpoint &server, const std::vector<FtpItem> &items);
+// Deletes every item; only for items this process stored. Returns those that
+// may still be on the server: the delete failed and the server does not say
+// the name is free (a name it never held counts as deleted).
+std::vector<FtpItem> FtpDeleteAll(const FtpEndpoint &server, const std::vector<FtpItem> &items);
 
 } // namespace tavrino::online

@@ -31,12 +31,17 @@ int Port(const QSettings &s, const char *key, int fallback)
 
 } // namespace
 
-QString OnlineSettingsPath(const QString &programFolder)
+QString FileInProgramFolder(const QString &programFolder, const QString &name)
 {
     QString folder = programFolder;
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
-    return folder + QStringLiteral("online.cfg");
+    return folder + name;
+}
+
+QString OnlineSettingsPath(const QString &programFolder)
+{
+    return FileInProgramFolder(programFolder, QStringLiteral("online.cfg"));
 }
 
 OnlineSettings LoadOnlineSettings(const QString &path)

@@ -39,6 +39,9 @@ struct OnlineSettings
     QString ftpCaFile;
 };
 
+// The file name in the program folder, which may end in "/" or not.
+QString FileInProgramFolder(const QString &programFolder, const QString &name);
+
 // The settings file beside the member file.
 QString OnlineSettingsPath(const QString &programFolder);
 

@@ -28,6 +28,13 @@ QString Message(const QSqlError &e)
     return text.isEmpty() ? QStringLiteral("알 수 없는 데이터베이스 오류") : text;
 }
 
+// What the open connection was opened with.
+std::optional<DbEndpoint> &OpenEndpoint()
+{
+    static std::optional<DbEndpoint> endpoint;
+    return endpoint;
+}
+
 bool Fail(QString *error, const QString &text)
 {
     if (error)
@@ -83,9 +90,9 @@ bool IsSocketFolder(const QString &host)
 bool OpenDbConnection(const DbEndpoint &endpoint, QString *error)
 {
     if (QSqlDatabase::contains(kConnectionName)) {
-        if (QSqlDatabase::database(kConnectionName, false).isOpen())
+        if (QSqlDatabase::database(kConnectionName, false).isOpen() && OpenEndpoint() == endpoint)
             return true;
-        QSqlDatabase::removeDatabase(kConnectionName);
+        CloseDbConnection();
     }
     // A local socket needs no TLS; over the network the server must show a
     // trusted certificate for its host name before the password is sent.
@@ -113,8 +120,10 @@ bool OpenDbConnection(const DbEndpoint &endpoint, QString *error)
             db.setUserName(endpoint.user);
             db.setPassword(endpoint.password);
             db.setConnectOptions(options);
-            if (db.open())
+            if (db.open()) {
+                OpenEndpoint() = endpoint;
                 return true;
+            }
             if (error)
                 *error = Message(db.lastError());
         }
@@ -125,6 +134,7 @@ bool OpenDbConnection(const DbEndpoint &endpoint, QString *error)
 
 void CloseDbConnection()
 {
+    OpenEndpoint().reset();
     if (!QSqlDatabase::contains(kConnectionName))
         return;
     QSqlDatabase::database(kConnectionName, false).close();

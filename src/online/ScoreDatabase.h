@@ -18,6 +18,8 @@ struct DbEndpoint
     QString password;
     bool plain = false;
     QString caFile;
+
+    bool operator==(const DbEndpoint &) const = default;
 };
 
 // Whether host names the folder of a local server's socket.
@@ -37,8 +39,9 @@ struct ScoreRecord
     QString mp3FileName;
 };
 
-// Opens the process-wide database connection unless it is open already.
-// On failure returns false and puts the reason (the driver's message, no
+// Opens the process-wide database connection unless it is open already to
+// the same endpoint; one open to another server or account (the settings were
+// read again since) is closed first. On failure returns false and puts the reason (the driver's message, no
 // password) into error; a ca_file that holds no certificate is refused before
 // anything is sent.
 bool OpenDbConnection(const DbEndpoint &endpoint, QString *error);

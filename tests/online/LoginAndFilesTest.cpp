@@ -3,6 +3,7 @@
 #include "online/MemberFile.h"
 #include "online/OnlineSettings.h"
 #include "online/ScoreUploadFiles.h"
+#include "online/UploadLeftovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,4 +187,48 @@ TEST(OnlineSettings, ReadsTheFileAndNarrowsItToTheOwner)
     EXPECT_EQ(s.ftpPort, 21); // out of range: the default
     EXPECT_TRUE(s.ftpPlain);
     EXPECT_EQ(s.ftpCaFile, QStringLiteral("/c.pem"));
+}
+
+TEST(UploadLeftovers, TheNoteKeepsEachNameWholeSkipsDamagedLinesAndAddsPerMember)
+{
+    QTemporaryDir dir;
+    const QString path = UploadLeftoversPath(dir.path());
+    EXPECT_EQ(path, dir.path() + QStringLiteral("/upload-leftovers.txt"));
+    EXPECT_TRUE(ReadUploadLeftovers(path).empty());
+
+    const QString score = QString::fromLatin1(kScoreFolder);
+    const std::vector<UploadLeftover> kept{
+        {QStringLiteral("f@127.0.0.1:21"), QStringLiteral("abc"), score, QStringLiteral("찬송 50%.tavr")},
+        {QStringLiteral("f@127.0.0.1:21"), QStringLiteral("a\tb"), QString::fromLatin1(kMp3Folder),
+         QStringLiteral("x\ny\tz.mp3")},
+    };
+    ASSERT_TRUE(WriteUploadLeftovers(path, kept));
+    EXPECT_EQ(ReadUploadLeftovers(path), kept);
+
+    // Damaged lines and folders no upload uses are passed over, not deleted.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("half a line\n\ns\tabc\t" + QByteArray("../../").toPercentEncoding() + "\tx.tavr\ns\t\t" +
+                score.toUtf8().toPercentEncoding() + "\tno-member.tavr\n");
+    }
+    EXPECT_EQ(ReadUploadLeftovers(path), kept);
+
+    // A member's note adds to the others' and names each file once.
+    FtpEndpoint server;
+    server.host = QStringLiteral("127.0.0.1");
+    server.user = QStringLiteral("f");
+    MemberLeftovers def(path, server, QStringLiteral("def"));
+    ASSERT_TRUE(def.Note({{QString(), score, QStringLiteral("a.tavr")}}));
+    ASSERT_TRUE(def.Note({{QString(), score, QStringLiteral("a.tavr")}}));
+    std::vector<UploadLeftover> expected = kept;
+    expected.push_back(
+        {QStringLiteral("f@127.0.0.1:21"), QStringLiteral("def"), score, QStringLiteral("a.tavr")});
+    EXPECT_EQ(ReadUploadLeftovers(path), expected);
+
+    // Without a note there is nowhere to keep them, and that is said.
+    QString why;
+    EXPECT_FALSE(MemberLeftovers(QString(), server, QStringLiteral("def"))
+                     .Note({{QString(), score, QStringLiteral("a.tavr")}}, &why));
+    EXPECT_FALSE(why.isEmpty());
 }

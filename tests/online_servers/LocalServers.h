@@ -4,9 +4,12 @@
 // at TAVRINO_ONLINE_SERVERS (fixed when the tests are configured), read into a map (ports, socket,
 // passwords).
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace onlinetest {
@@ -23,6 +26,16 @@ inline std::optional<QHash<QString, QString>> ReadLocalServers()
             values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
     }
     return values;
+}
+
+// Processes events until done or ms have passed; whether done.
+inline bool WaitUntil(const std::function<bool()> &done, int ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
 }
 
 } // namespace onlinetest

@@ -4,8 +4,6 @@
 #include "online_servers/LocalServers.h"
 #include "uibase/ServerState.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,22 +11,12 @@
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <functional>
 #include <gtest/gtest.h>
 
 using tavrino::online::TheOnlineSession;
 using tavrino::test::Control;
 
 namespace {
-
-bool WaitUntil(const std::function<bool()> &done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
 
 // Waits until the page at an address starting with prefix has loaded.
 bool WaitForPage(tavrino::shell::DataBaseForm &form, const QString &prefix)
@@ -38,7 +26,7 @@ bool WaitForPage(tavrino::shell::DataBaseForm &form, const QString &prefix)
         QObject::connect(Control<QWebEngineView>(form, "WB1"), &QWebEngineView::loadFinished, [&](bool) {
             loaded = Control<QWebEngineView>(form, "WB1")->url().toString().startsWith(prefix);
         });
-    const bool ok = WaitUntil([&] { return loaded; });
+    const bool ok = onlinetest::WaitUntil([&] { return loaded; });
     QObject::disconnect(c);
     return ok;
 }
@@ -84,7 +72,7 @@ TEST(MemberLogin, LogsInOnlyFromTheMemberSitesOwnPages)
         ->page()
         ->runJavaScript(
             QStringLiteral("document.getElementById('userid').value = 'abc'; document.forms[0].submit();"));
-    ASSERT_TRUE(WaitUntil([] { return !TheOnlineSession().LoginUserId.isEmpty(); }));
+    ASSERT_TRUE(onlinetest::WaitUntil([] { return !TheOnlineSession().LoginUserId.isEmpty(); }));
     EXPECT_EQ(TheOnlineSession().LoginUserId, QStringLiteral("abc"));
     EXPECT_EQ(server.WebServerAddress, "1.2.3.4");
     EXPECT_EQ(server.MemberName, "abc");

@@ -1,7 +1,10 @@
 #include "common/Controls.h"
+#include "loginui/LoginWindowHost.h"
 #include "loginui/UploadForm.h"
+#include "online/LoginChannel.h"
 #include "online/OnlineSession.h"
 #include "online/ScoreDatabase.h"
+#include "online/UploadLeftovers.h"
 #include "online_servers/LocalServers.h"
 #include "platform/MessageBox.h"
 #include "uibase/ServerState.h"
@@ -10,7 +13,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -78,6 +83,21 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
     }
 
+    // Registers the score at scorePath under title through upload, answering
+    // Yes; the messages said.
+    static QStringList Register(tavrino::shell::UploadForm &upload, const QString &scorePath,
+                                const QString &title)
+    {
+        Control<QLineEdit>(upload, "FileNameText")->setText(scorePath);
+        Control<QLineEdit>(upload, "TitleText")->setText(title);
+        MsgRecorder boxes(MsgAnswer::Yes);
+        upload.Command1_Click();
+        QStringList texts;
+        for (const MsgRequest &box : boxes.boxes())
+            texts << box.text;
+        return texts;
+    }
+
     // Runs work with a query on a connection of the test's own.
     template <typename F> void WithTable(F work)
     {
@@ -119,6 +139,80 @@ protected:
     QHash<QString, QString> servers;
     QTemporaryDir dir;
     tavrino::shell::UploadForm form;
+};
+
+const QString kAsk = QStringLiteral("정보를 등록하시겠습니까?");
+const QString kDone = QStringLiteral("악보를 등록하고 파일을 전송했습니다");
+
+// The registration window as the login program opens it: from the login
+// window, which reads the settings file at each showing, after a login on
+// the member pages.
+class OpenUploadForm : public ScoreUpload
+{
+protected:
+    void SetUp() override
+    {
+        ScoreUpload::SetUp();
+        site = QStringLiteral("http://127.0.0.1:%1/").arg(servers[QStringLiteral("HTTP_PORT")]);
+        WriteSettings(servers[QStringLiteral("PG_PASSWORD")]);
+    }
+
+    // The settings file: the fixture's servers, with dbPassword for the database.
+    void WriteSettings(const QString &dbPassword)
+    {
+        const tavrino::online::OnlineSettings &set = form.Settings();
+        QFile::remove(settingsFile);
+        QSettings s(settingsFile, QSettings::IniFormat);
+        s.setValue(QStringLiteral("member/info_page"), site + QStringLiteral("info.html"));
+        s.setValue(QStringLiteral("database/host"), set.dbHost);
+        s.setValue(QStringLiteral("database/port"), set.dbPort);
+        s.setValue(QStringLiteral("database/name"), set.dbName);
+        s.setValue(QStringLiteral("database/user"), set.dbUser);
+        s.setValue(QStringLiteral("database/password"), dbPassword);
+        s.setValue(QStringLiteral("database/ca_file"), set.dbCaFile);
+        s.setValue(QStringLiteral("ftp/host"), set.ftpHost);
+        s.setValue(QStringLiteral("ftp/port"), set.ftpPort);
+        s.setValue(QStringLiteral("ftp/user"), set.ftpUser);
+        s.setValue(QStringLiteral("ftp/password"), set.ftpPassword);
+        s.setValue(QStringLiteral("ftp/ca_file"), set.ftpCaFile);
+        s.sync();
+        ASSERT_EQ(s.status(), QSettings::NoError);
+    }
+
+    // The editor asks the login program to show the login window.
+    void ShowLoginWindow()
+    {
+        tavrino::online::LoginShowRequest request;
+        request.settingsFile = settingsFile;
+        request.memberFile = dir.filePath(QStringLiteral("member.cfg"));
+        request.serverHelloOk = true;
+        request.dbServerOk = true;
+        request.webServerAddress = QStringLiteral("web.example");
+        host.Receive(tavrino::online::EncodeShowRequest(request));
+        ASSERT_TRUE(host.Form().isVisible());
+    }
+
+    // The member site leads to its login page for user.
+    void LogIn(const QString &user)
+    {
+        Control<QLineEdit>(host.Form(), "AddrText")
+            ->setText(site + QStringLiteral("welcome.html?userid=") + user +
+                      QStringLiteral("&accessip=1.2.3.4&x=1"));
+        host.Form().MoveCommand_Click();
+        ASSERT_TRUE(onlinetest::WaitUntil([&] { return TheOnlineSession().LoginUserId == user; }));
+    }
+
+    tavrino::shell::UploadForm &Upload()
+    {
+        if (!host.Form().uploadForm())
+            host.Form().ShowUploadForm();
+        EXPECT_TRUE(host.Form().uploadForm());
+        return *host.Form().uploadForm();
+    }
+
+    QString site;
+    QString settingsFile = dir.filePath(QStringLiteral("online.cfg"));
+    tavrino::shell::LoginWindowHost host{[](const QByteArray &) {}};
 };
 
 } // namespace
@@ -343,4 +437,95 @@ TEST_F(ScoreUpload, AFailedTransferTakesBackItsPartialCopyButNothingItDidNotStor
         EXPECT_FALSE(QFile::exists(Stored(account, QStringLiteral("midi/부분.mid"))));
         EXPECT_EQ(Bytes(Stored(account, QStringLiteral("mp3/부분.mp3"))), c.mp3Left);
     }
+}
+
+TEST_F(ScoreUpload, ACopyCutOffAndNotTakenBackIsSaidAndTheMembersNextRegistrationRemovesIt)
+{
+    // The note of what is left lives beside the member file.
+    tavrino::shell::TheServerState().MemberConfigPath =
+        dir.filePath(QStringLiteral("member.cfg")).toStdString();
+    tavrino::online::OnlineSettings settings = form.Settings();
+    settings.ftpUser = QStringLiteral("cutter"); // hangs up past 1 MiB, then refuses the first delete
+    form.SetSettings(settings);
+    const QString stored = Stored(QStringLiteral("cutter"), QStringLiteral("kvt/찬송.tavr"));
+
+    const QStringList cut =
+        Register(form, Put(QStringLiteral("찬송.tavr"), QByteArray(1600 * 1024, 's')), QStringLiteral("cut"));
+    ASSERT_EQ(cut.size(), 2);
+    EXPECT_TRUE(cut[1].startsWith(QStringLiteral("찬송.tavr 파일 전송실패\r\n"))) << cut[1].toStdString();
+    EXPECT_TRUE(
+        cut[1].contains(QStringLiteral("서버에 일부만 전송된 사본이 남아 있을 수 있습니다: 찬송.tavr")))
+        << cut[1].toStdString();
+    EXPECT_TRUE(Rows(QStringLiteral("cut")).isEmpty());
+    const qint64 partial = QFileInfo(stored).size();
+    EXPECT_GT(partial, 0);
+    EXPECT_LT(partial, 1600 * 1024);
+
+    // Another member's registration of the name is refused as before, and the
+    // copy stays.
+    TheOnlineSession().LoginUserId = QStringLiteral("def");
+    ASSERT_TRUE(form.Form_Load());
+    const QStringList other = Register(form, Put(QStringLiteral("찬송.tavr")), QStringLiteral("other"));
+    ASSERT_EQ(other.size(), 2);
+    EXPECT_TRUE(other[1].startsWith(QStringLiteral("찬송.tavr 파일이 서버에 이미 있습니다")))
+        << other[1].toStdString();
+    EXPECT_EQ(QFileInfo(stored).size(), partial);
+
+    // The member again, in a window opened anew as after a restart: the copy
+    // goes first, and the score is registered under its name.
+    TheOnlineSession().LoginUserId = QStringLiteral("abc");
+    tavrino::shell::UploadForm again;
+    again.SetSettings(settings);
+    ASSERT_TRUE(again.Form_Load());
+    const QStringList retry = Register(again, Put(QStringLiteral("찬송.tavr")), QStringLiteral("retry"));
+    EXPECT_EQ(retry, QStringList({kAsk, kDone}));
+    EXPECT_EQ(Rows(QStringLiteral("retry")).size(), 1);
+    EXPECT_EQ(Bytes(stored), Content(QStringLiteral("찬송.tavr")));
+    EXPECT_TRUE(
+        tavrino::online::ReadUploadLeftovers(tavrino::online::UploadLeftoversPath(dir.path())).empty());
+}
+
+TEST_F(OpenUploadForm, TheWriterIsTheMemberLoggedInWhenRegistering)
+{
+    ShowLoginWindow();
+    LogIn(QStringLiteral("abc"));
+    tavrino::shell::UploadForm &upload = Upload();
+    EXPECT_EQ(Control<QLineEdit>(upload, "IDText")->text(), QStringLiteral("abc"));
+
+    // A second member logs in while the form stays open.
+    LogIn(QStringLiteral("def"));
+    EXPECT_EQ(Control<QLineEdit>(upload, "IDText")->text(), QStringLiteral("def"));
+    EXPECT_EQ(Register(upload, Put(QStringLiteral("둘째.tavr")), QStringLiteral("second login")),
+              QStringList({kAsk, kDone}));
+    const QStringList rows = Rows(QStringLiteral("second login"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("def|"))) << rows[0].toStdString();
+}
+
+TEST_F(OpenUploadForm, ARegistrationUsesTheDatabaseAccountOfTheLastShowing)
+{
+    ShowLoginWindow();
+    LogIn(QStringLiteral("abc"));
+    EXPECT_EQ(Register(Upload(), Put(QStringLiteral("처음.tavr")), QStringLiteral("first account")),
+              QStringList({kAsk, kDone}));
+
+    // The password in the settings changes and the login window is shown
+    // again, the registration window still open with its connection.
+    WriteSettings(QStringLiteral("changed-password"));
+    ShowLoginWindow();
+    const QStringList refused =
+        Register(Upload(), Put(QStringLiteral("다음.tavr")), QStringLiteral("changed"));
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_TRUE(refused[1].startsWith(QStringLiteral("오류가 생겨서 등록 할 수 없습니다")))
+        << refused[1].toStdString();
+    EXPECT_TRUE(refused[1].contains(QStringLiteral("password authentication failed")))
+        << refused[1].toStdString();
+    EXPECT_TRUE(Rows(QStringLiteral("changed")).isEmpty());
+    EXPECT_FALSE(QFile::exists(Stored(QStringLiteral("member"), QStringLiteral("kvt/다음.tavr"))));
+
+    WriteSettings(servers[QStringLiteral("PG_PASSWORD")]);
+    ShowLoginWindow();
+    EXPECT_EQ(Register(Upload(), Put(QStringLiteral("다음.tavr")), QStringLiteral("restored")),
+              QStringList({kAsk, kDone}));
+    EXPECT_EQ(Rows(QStringLiteral("restored")).size(), 1);
 }

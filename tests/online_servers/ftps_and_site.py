@@ -36,8 +36,11 @@ class EarlyTlsDTP(TLS_DTPHandler):
 
 
 # Accounts that misbehave once an upload passes this many bytes: "staller"
-# stops reading (the client's time limit runs out), "dropper" hangs up.
+# stops reading (the client's time limit runs out), "dropper" hangs up, and
+# so does "cutter", which then refuses the first delete of the copy it cut
+# off, as a server gone before the client could clean up.
 MISBEHAVE_AFTER = 1 << 20
+cut_off = set()
 
 
 class MisbehavingDTP(EarlyTlsDTP):
@@ -52,7 +55,9 @@ class MisbehavingDTP(EarlyTlsDTP):
 
     def handle_read_event(self):
         super().handle_read_event()
-        if self._past_limit("dropper"):
+        if self._past_limit("cutter") and self.file_obj is not None:
+            cut_off.add(os.path.realpath(self.file_obj.name))
+        if self._past_limit("dropper") or self._past_limit("cutter"):
             self.cmd_channel.close()
 
 
@@ -66,6 +71,14 @@ class Handler(TLS_FTPHandler):
             self.respond("550 File exists; overwrite not allowed.")
             return None
         return super().ftp_STOR(file, mode)
+
+    def ftp_DELE(self, path):
+        if self.username == "cutter" and os.path.realpath(path) in cut_off:
+            cut_off.discard(os.path.realpath(path))
+            self.respond("421 Service not available, closing control connection.")
+            self.close_when_done()
+            return None
+        return super().ftp_DELE(path)
 
 
 handler = Handler
