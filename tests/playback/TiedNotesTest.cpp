@@ -132,6 +132,29 @@ struct TieCase
     bool TwoLines = false;
 };
 
+// The case's score sounds Want in its MIDI file, read back, in playback and
+// in page playback; its note records (the alterations among them) stay as
+// stored.
+void ExpectSounds(const TieCase &c)
+{
+    SCOPED_TRACE(c.Name);
+    model::Score score = test::MakeScore(1, c.Measures);
+    c.Write(score);
+    const model::Score stored = score;
+    const model::ScoreView view = c.TwoLines ? TwoLineView(c.Measures) : test::OnePageView(c.Measures);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("ties.mid")).toStdString();
+    ThePlaybackState().PlayingFlag = 0;
+    const MidiExportResult r = SaveMidiFile(score, view, path, ThePlaybackState());
+    ASSERT_TRUE(r.Ok()) << r.Message;
+    EXPECT_EQ(ByTimeAndKey(test::ReadMidiNotes(path)), c.Want);
+    for (PlayMode mode : {PlayMode::Play, PlayMode::PagePlay})
+        EXPECT_EQ(Struck(test::Build(score, view, 1, mode)), c.Want)
+            << (mode == PlayMode::Play ? "play" : "page play");
+    EXPECT_TRUE(score.NoteData == stored.NoteData);
+}
+
 } // namespace
 
 // A tie joins a note to the next note of its key: one strike from the first
@@ -230,22 +253,8 @@ TEST(TiedNotes, ATieSoundsAsOneNoteFromTheFirstStartToTheLastEnd)
          },
          with({{120, 60, 120}, {240, 60, 60}, {300, 60, 60}})},
     };
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ThePlaybackState().PlayingFlag = 0;
-    for (const TieCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        model::Score score = test::MakeScore(1, c.Measures);
-        c.Write(score);
-        const model::ScoreView view = c.TwoLines ? TwoLineView(c.Measures) : test::OnePageView(c.Measures);
-        const std::string path = dir.filePath(QStringLiteral("ties.mid")).toStdString();
-        const MidiExportResult r = SaveMidiFile(score, view, path, ThePlaybackState());
-        ASSERT_TRUE(r.Ok()) << r.Message;
-        EXPECT_EQ(ByTimeAndKey(test::ReadMidiNotes(path)), c.Want);
-        for (PlayMode mode : {PlayMode::Play, PlayMode::PagePlay})
-            EXPECT_EQ(Struck(test::Build(score, view, 1, mode)), c.Want)
-                << (mode == PlayMode::Play ? "play" : "page play");
-    }
+    for (const TieCase &c : cases)
+        ExpectSounds(c);
 }
 
 // A tied note is the note it is tied from, held: it keeps that note's
@@ -326,23 +335,8 @@ TEST(TiedNotes, ATiedNoteKeepsThePitchOfTheNoteItIsTiedFrom)
          },
          {{0, 69, 120}, {120, 73, 180}, {120, 76, 180}, {300, 72, 60}}},
     };
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ThePlaybackState().PlayingFlag = 0;
-    for (const TieCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        model::Score score = test::MakeScore(1, c.Measures);
-        c.Write(score);
-        const model::Score stored = score;
-        const model::ScoreView view = test::OnePageView(c.Measures);
-        const std::string path = dir.filePath(QStringLiteral("held.mid")).toStdString();
-        ASSERT_TRUE(SaveMidiFile(score, view, path, ThePlaybackState()).Ok());
-        EXPECT_EQ(ByTimeAndKey(test::ReadMidiNotes(path)), c.Want);
-        for (PlayMode mode : {PlayMode::Play, PlayMode::PagePlay})
-            EXPECT_EQ(Struck(test::Build(score, view, 1, mode)), c.Want)
-                << (mode == PlayMode::Play ? "play" : "page play");
-        EXPECT_TRUE(score.NoteData == stored.NoteData) << "the stored alterations stay";
-    }
+    for (const TieCase &c : cases)
+        ExpectSounds(c);
 }
 
 // A tie into a first ending: the first pass sounds the tied notes as one;
