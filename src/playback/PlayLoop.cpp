@@ -4,6 +4,8 @@
 #include "playback/PlaybackState.h"
 #include "playback/SoundingNotes.h"
 
+#include <algorithm>
+
 namespace tavrino::playback {
 
 int16_t FindPlayRow(const model::ScoreView &view, int16_t page, int16_t measure)
@@ -44,7 +46,8 @@ void PlayLoop::Run()
     // Every event is due at a fixed offset from the start, so the time spent
     // sending, drawing and oversleeping never adds up over a long piece.
     const std::uint32_t origin = clock_.Now() - std::uint32_t(events_[1].StartTime);
-    for (std::size_t i = 1; i <= count; ++i) {
+    bool stopped = false;
+    for (std::size_t i = 1; i <= count && !stopped; ++i) {
         PerformEvent &e = events_[i];
         if (e.Skip != -1) {
             WaitFor(e, origin + std::uint32_t(e.StartTime));
@@ -53,11 +56,16 @@ void PlayLoop::Run()
                 notes_.PlayPerformEvent(e, clock_.Now(), staffProgram_);
         }
         e.Done = -1;
-        if (StopAsked())
-            break;
+        stopped = StopAsked();
     }
 
+    // The last notes sound their whole length (a final chord held longer
+    // than the tail is not cut), unless the play was stopped.
+    const std::uint32_t lastEnd = clock_.Now() + std::uint32_t(notes_.MsUntilLastEnds(clock_.Now()));
     platform::Delay(kPlayTailMs, clock_);
+    while (!stopped && std::int32_t(lastEnd - clock_.Now()) > 0 && !StopAsked())
+        platform::Delay(std::min<std::int32_t>(std::int32_t(lastEnd - clock_.Now()), kPlayDisplayLeadMs),
+                        clock_);
     // Whatever the timer has not ended yet (long notes, a stop) ends here.
     notes_.AllSoundingNotesOff();
     display_.SetNoteOffTimer(false);

@@ -34,8 +34,9 @@ public:
 inline constexpr std::int32_t kPlaySleepOnlyMs = platform::kSleepTailMs;
 // ... and the display work happens in the last this many ms before an event.
 inline constexpr std::int32_t kPlayDisplayLeadMs = 250;
-// After the last event the loop keeps handling window events this long, so
-// that the note-off timer ends the last notes.
+// After the last event the loop keeps handling window events at least this
+// long, so that the note-off timer ends the last notes; a note that lasts
+// longer is waited for, unless the play was stopped.
 inline constexpr std::int32_t kPlayTailMs = 2000;
 
 // The line of the page that holds the measure, 1 when none does.
@@ -53,7 +54,9 @@ public:
 
     // Plays to the end or until a stop (the window's flag or the process-wide
     // StopRequest, which it clears), then waits the tail and ends every note
-    // still sounding. The window's clean-up is the caller's.
+    // still sounding: after the last event, until the last note has sounded
+    // its length (at least kPlayTailMs; a stop then ends the wait); after a
+    // stop, kPlayTailMs. The window's clean-up is the caller's.
     void Run();
 
     int16_t PlayPage = 0;

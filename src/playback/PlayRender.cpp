@@ -1,5 +1,6 @@
 #include "playback/PlayRender.h"
 
+#include "platform/ShortMessage.h"
 #include "playback/NoteOffTimer.h"
 #include "playback/PlayLoop.h"
 #include "playback/PlayView.h"
@@ -68,11 +69,20 @@ PerformBuildResult RenderPlayback(model::Score &score, const model::ScoreView &v
     std::array<std::uint8_t, 257> staffProgram{};
     SendStaffSetup(score, send, staffProgram);
 
-    SoundingNotes notes(send);
+    // The clock reading of the last Note Off, where the release starts.
+    RenderClock *clockSeen = nullptr;
+    std::uint32_t lastOff = 0;
+    SoundingNotes notes([&](std::uint32_t m) {
+        if ((platform::ShortMessageStatus(m) & 0xF0) == platform::kNoteOff && clockSeen)
+            lastOff = clockSeen->Now();
+        send(m);
+    });
     RenderClock clock(advance, notes);
+    clockSeen = &clock;
     TimerOnlyDisplay display(clock);
     int16_t playActive = -1;
     PlayLoop(build.PerformData, view, clock, notes, display, playActive, staffProgram).Run();
+    clock.Sleep(std::int32_t(lastOff + kRenderReleaseMs - clock.Now()));
     return built;
 }
 

@@ -46,10 +46,15 @@ private:
     std::uint32_t timerDue_ = 0;
 };
 
+// How long the rendered sound goes on after its last Note Off, for the
+// synthesizer's release: the sound dies away instead of being cut.
+inline constexpr std::uint32_t kRenderReleaseMs = 1000;
+
 // Builds the score's playback from startMeasure and performs it: the staff
 // set-up, every event through the play loop, the loop's tail and the last
-// note-offs, all to `send`, with `advance` told the time between them. A
-// build that fails performs nothing and says why.
+// note-offs, all to `send`, with `advance` told the time between them, then
+// at least kRenderReleaseMs after the last Note Off. A build that fails
+// performs nothing and says why.
 PerformBuildResult RenderPlayback(model::Score &score, const model::ScoreView &view, int16_t startMeasure,
                                   const ShortMessageSink &send, const AdvanceSink &advance);
 

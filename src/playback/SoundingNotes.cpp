@@ -98,6 +98,18 @@ void SoundingNotes::AllSoundingNotesOff()
     activeNoteTop_ = 0;
 }
 
+std::int32_t SoundingNotes::MsUntilLastEnds(std::uint32_t now) const
+{
+    std::int64_t last = 0;
+    for (int k = 1; k <= activeNoteTop_; ++k) {
+        const SoundingSlot &s = slots_[std::size_t(k)];
+        if (s.sounding)
+            last =
+                std::max(last, std::int64_t(s.lengthMs) - std::int64_t(platform::ClockElapsed(s.start, now)));
+    }
+    return std::int32_t(last);
+}
+
 int SoundingNotes::SoundingCount() const
 {
     int n = 0;

@@ -71,6 +71,10 @@ public:
     // the closing of the window, so that no note hangs on.
     void AllSoundingNotesOff();
 
+    // Milliseconds from now until the last sounding note has run its
+    // length; 0 when none sounds.
+    std::int32_t MsUntilLastEnds(std::uint32_t now) const;
+
     int ActiveNoteTop() const { return activeNoteTop_; }
     const SoundingSlot &Slot(int k) const { return slots_[std::size_t(k)]; }
     int SoundingCount() const;

@@ -83,16 +83,24 @@ void JoinTiedNotes(const std::vector<std::pair<NoteHead, NoteHead>> &ties, const
             continue;
         head[std::size_t(i)] = k++;
     }
-    // The next note or grace note of the same staff and sounding key.
-    std::vector<int32_t> next(std::size_t(n) + 1, 0);
-    std::unordered_map<int64_t, int32_t> following;
+    // The next note or grace note of the same staff: of its staff position's
+    // key, whatever its alteration (the next bar drops the accidental of a
+    // note tied into it), and of the key it sounds (a tie between two
+    // spellings of one pitch).
+    std::vector<int32_t> nextWritten(std::size_t(n) + 1, 0);
+    std::vector<int32_t> nextSounding(std::size_t(n) + 1, 0);
+    std::unordered_map<int64_t, int32_t> followingWritten;
+    std::unordered_map<int64_t, int32_t> followingSounding;
     for (int32_t i = n; i >= 1; --i) {
         const PerformEvent &e = events[std::size_t(i)];
         if (!(model::IsNoteCode(e.Code) || model::IsGraceNoteCode(e.Code)))
             continue;
-        int32_t &f = following[int64_t(e.Staff) << 32 | uint32_t(SoundingKey(e))];
-        next[std::size_t(i)] = f;
-        f = i;
+        int32_t &w = followingWritten[int64_t(e.Staff) << 32 | uint32_t(e.Key)];
+        nextWritten[std::size_t(i)] = w;
+        w = i;
+        int32_t &s = followingSounding[int64_t(e.Staff) << 32 | uint32_t(SoundingKey(e))];
+        nextSounding[std::size_t(i)] = s;
+        s = i;
     }
     // Each joined note's first note, where the chain sounds from.
     std::vector<int32_t> chainStart(std::size_t(n) + 1, 0);
@@ -105,14 +113,20 @@ void JoinTiedNotes(const std::vector<std::pair<NoteHead, NoteHead>> &ties, const
                                           [](const auto &t, const NoteHead &h) { return t.first < h; });
         if (tie == ties.end() || tie->first != from)
             continue;
-        const int32_t j = next[std::size_t(i)];
-        if (j == 0)
+        const auto joins = [&](int32_t j) {
+            if (j == 0)
+                return false;
+            const PerformEvent &b = events[std::size_t(j)];
+            return model::IsNoteCode(b.Code) && b.ElementIndex == tie->second.Element &&
+                   head[std::size_t(j)] == tie->second.Head &&
+                   RunsOn(order, entryOf[std::size_t(i)], entryOf[std::size_t(j)]);
+        };
+        int32_t j = nextWritten[std::size_t(i)];
+        if (!joins(j))
+            j = nextSounding[std::size_t(i)];
+        if (!joins(j))
             continue;
         PerformEvent &b = events[std::size_t(j)];
-        if (!model::IsNoteCode(b.Code) || b.ElementIndex != tie->second.Element ||
-            head[std::size_t(j)] != tie->second.Head ||
-            !RunsOn(order, entryOf[std::size_t(i)], entryOf[std::size_t(j)]))
-            continue;
         const int32_t root = chainStart[std::size_t(i)] != 0 ? chainStart[std::size_t(i)] : i;
         PerformEvent &r = events[std::size_t(root)];
         // The chain ends on the millisecond the last note would have ended

@@ -113,6 +113,41 @@ int RemoveGenerated(model::Score &score, int16_t staff, int16_t measure)
     return removed;
 }
 
+// A note the run placed: where it starts in the bar, in beats, and the
+// chord whose pattern it belongs to.
+struct PlacedStep
+{
+    int32_t Note;
+    float Start;
+    int Chord;
+};
+
+// A generated note sounds to the end of its bar at most, and not past the
+// first note of the next chord in the bar: a pattern's long root bass would
+// otherwise ring under the next chord. Only the stored Duration is cut; the
+// symbol keeps its note value.
+void CutAtNextChord(model::Score &score, const std::vector<PlacedStep> &placed, float barBeats)
+{
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        float until = barBeats;
+        for (std::size_t j = i + 1; j < placed.size(); ++j)
+            if (placed[j].Chord != placed[i].Chord) {
+                until = placed[j].Start;
+                break;
+            }
+        const double room = std::max(0.0, model::RoundHalfEven(double(until - placed[i].Start) * 120.0));
+        const auto cut = [room](uint16_t &duration) {
+            if (duration > room)
+                duration = static_cast<uint16_t>(room);
+        };
+        model::ScoreNote &n = score.NoteData[static_cast<std::size_t>(placed[i].Note)];
+        cut(n.Duration);
+        for (int k = 0;
+             k < model::kChordSlots && n.ChordY[static_cast<std::size_t>(k)] != model::kChordSlotEmpty; ++k)
+            cut(n.ChordNote[static_cast<std::size_t>(k)].Duration);
+    }
+}
+
 } // namespace
 
 int16_t FindAccompStaff(const model::Score &score)
@@ -190,6 +225,9 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
     int32_t lastNote = 0;
     int16_t lastMeasure = 0;
     int currentGroup = 0, nextGroup = 0;
+    std::vector<PlacedStep> steps;
+    float barBeats = 0.0f; // where the next chord starts in the bar
+    int chords = 0;
 
     auto closeGroup = [&] {
         if (hooks.GroupSelected)
@@ -218,9 +256,12 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
         float beats = 0.0f;
         lastMeasure = chordElement.Measure;
         bool whole = true;
+        const float chordStart = barBeats;
+        ++chords;
         for (int k = 0; k < pat.StepCount; ++k) {
             const AccompStep &step = pat.Steps[static_cast<std::size_t>(k)];
             const StepValue value = ValueOf(step.NoteCode, step.BeatGroup >= kTripletGroupBase);
+            const float stepStart = chordStart + beats;
             beats += value.Beats;
             if (beats > measureLimit || beats > chordLimit) {
                 whole = false;
@@ -267,6 +308,8 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             model::PlaceElementInOrder(score, placed);
             ++result.NotesPlaced;
             lastNote = note;
+            steps.push_back({note, stepStart, chords});
+            barBeats = chordStart + beats;
             if ((step.BeatGroup != 0 && currentGroup != nextGroup) ||
                 (step.BeatGroup == 0 && currentGroup != 0))
                 closeGroup();
@@ -277,6 +320,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             break;
         }
     }
+    CutAtNextChord(score, steps, measureLimit);
     if (!written.empty()) {
         model::SortMeasureElements(score, measure);
         PlaceAccidentals(score, view, staff, measure, written, before);

@@ -265,6 +265,41 @@ TEST(PlayLoop, AStopAtAnyMomentEndsAfterThePendingEventAndLeavesNoNoteSounding)
     }
 }
 
+// The loop ends once the last notes have sounded their whole length, which
+// may be longer than the 2 s tail: a final chord struck at 500 ms as a whole
+// note at 60 a minute ends at 4500, not at 2500. A stop during that wait
+// ends it.
+TEST(PlayLoop, TheLastNoteSoundsItsWholeLengthBeforeTheLoopEnds)
+{
+    struct Case
+    {
+        const char *what;
+        double length; // of the last note, 1/240 s
+        std::uint32_t stopAt;
+        std::uint32_t end; // the last note's Note Off and the timer off
+    };
+    const Case cases[] = {
+        // Ended by the note-off timer on its first tick past 1500.
+        {"notes shorter than the tail", 240, 0, 1550},
+        {"a whole note at 60 a minute", 960, 0, 4500},
+        {"a chord of six seconds", 1440, 0, 6500},
+        // Seen at the end of the quarter second the wait was in.
+        {"stopped while the last notes sound on", 1440, 3100, 3250},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayingWindow w(Events(
+            {LoopNote(0, 60, 1), LoopNote(500, 64, 1, 1, c.length), LoopNote(500, 67, 1, 1, c.length)}));
+        if (c.stopAt != 0)
+            w.StopAt(c.stopAt);
+        w.Play();
+        ASSERT_FALSE(w.device.messages.empty());
+        EXPECT_EQ(w.device.messages.back().at, c.end);
+        EXPECT_EQ(w.display.calls.back(), std::to_string(std::max(c.end, 2500u)) + " timer off");
+        w.ExpectEveryNoteEnded();
+    }
+}
+
 TEST(PlayLoop, AStopRequestFromTheRecorderEndsPlaybackAndIsCleared)
 {
     PlayingWindow w(Events({LoopNote(0), LoopNote(500), LoopNote(1000)}));

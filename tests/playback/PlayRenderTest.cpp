@@ -69,6 +69,66 @@ TEST(PlayRender, RendersTheLiveScheduleAndItsTailOnTheRendererTime)
     EXPECT_EQ(rendered, 500u + 2000u);
 }
 
+// The rendered sound lasts until the last note has ended, as it ends in the
+// MIDI file, and then a second for the synthesizer's release: a final whole
+// note at 60 a minute sounds its four seconds, a final chord in a slower
+// last measure its six.
+TEST(PlayRender, TheLastNoteEndsAtItsLengthAndItsReleaseFollows)
+{
+    struct Case
+    {
+        const char *what;
+        int tempo; // of the score; the last measure's own, if any, below
+        int lastTempo;
+        std::uint32_t off; // the last Note Off
+    };
+    const Case cases[] = {
+        {"a whole note at 60 a minute", 60, 0, 4000},
+        {"a whole chord after a change from 120 to 40", 120, 40, 2000 + 6000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool lead = c.lastTempo != 0;
+        model::Score score = test::MakeScore(1, lead ? 2 : 1);
+        score.FileInfo.Tempo = int16_t(c.tempo);
+        score.StaffData[1].Program = 19; // church organ: it sounds while held
+        if (lead) {
+            for (int q = 0; q < 4; ++q)
+                test::AppendNote(score, 1, 1, float(q), model::SymNoteQuarter, uint8_t(62 + q));
+            score.MeasureData[2].Tempo = int16_t(c.lastTempo);
+        }
+        test::AppendNote(score, 1, lead ? 2 : 1, 0.0f, model::SymNoteWhole, 60);
+        model::ScoreNote &whole = score.NoteData.back();
+        whole.Duration = 480;
+        if (lead)
+            for (int k = 0; k < 2; ++k) {
+                whole.ChordY[std::size_t(k)] = int16_t(8 - 2 * k);
+                whole.ChordNote[std::size_t(k)] = {uint8_t(64 + 3 * k), 100, 480, 0, 0};
+            }
+        for (model::ScoreNote &n : score.NoteData)
+            if (n.Code == model::SymNoteQuarter)
+                n.Duration = 120;
+        model::SetMeasureFirstElements(score);
+
+        std::uint32_t rendered = 0;
+        std::uint32_t lastOff = 0;
+        int offs = 0;
+        const PerformBuildResult r = RenderPlayback(
+            score, model::ScoreView(), 1,
+            [&](std::uint32_t m) {
+                if ((platform::ShortMessageStatus(m) & 0xF0) == kNoteOff) {
+                    lastOff = rendered;
+                    ++offs;
+                }
+            },
+            [&](std::uint32_t ms) { rendered += ms; });
+        ASSERT_TRUE(r) << r.Message;
+        EXPECT_EQ(offs, lead ? 7 : 1);
+        EXPECT_EQ(lastOff, c.off);
+        EXPECT_EQ(rendered, c.off + kRenderReleaseMs);
+    }
+}
+
 TEST(PlayRender, AStartMeasureThePieceNeverPlaysRendersNothing)
 {
     model::Score score = TwoQuarters();

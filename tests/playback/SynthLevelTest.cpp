@@ -31,7 +31,8 @@ double Db(double v)
     return 20.0 * std::log10(std::max(v, 1e-10) / 32768.0);
 }
 
-Level Render(model::Score &score)
+// The score's playback as "scoretool play" renders it: 16-bit stereo.
+std::vector<int16_t> RenderSound(model::Score &score)
 {
     platform::FluidSynthOptions o;
     o.soundFont = platform::kDefaultSoundFont;
@@ -53,6 +54,12 @@ Level Render(model::Score &score)
             synth->RenderInterleaved(sound.data() + at, frames);
         });
     EXPECT_TRUE(r) << r.Message;
+    return sound;
+}
+
+Level Render(model::Score &score)
+{
+    const std::vector<int16_t> sound = RenderSound(score);
     Level l;
     int peak = 0;
     double sum = 0;
@@ -115,4 +122,36 @@ TEST(SynthLevel, AMelodyIsClearlyHeardAndATuttiDoesNotClip)
     EXPECT_LT(t.PeakDb, -0.1) << "rms " << t.RmsDb;
     EXPECT_EQ(t.FullScale, 0);
     EXPECT_GT(t.RmsDb, m.RmsDb); // louder, not squeezed below the melody
+}
+
+// Root mean square of the stereo sound from `from` to `to` seconds, in dBFS.
+double RmsDbOf(const std::vector<int16_t> &sound, double from, double to)
+{
+    const auto first = std::size_t(from * kRate) * 2;
+    const auto last = std::min(sound.size(), std::size_t(to * kRate) * 2);
+    double sum = 0;
+    for (std::size_t i = first; i < last; ++i)
+        sum += double(sound[i]) * sound[i];
+    return Db(last > first ? std::sqrt(sum / double(last - first)) : 0.0);
+}
+
+// The rendered sound holds the last note to its end and then dies away: an
+// organ's whole note at 60 a minute sounds at full level to its fourth
+// second, and the file ends a second later, quiet.
+TEST(RenderedSound, AFinalWholeNoteSoundsItsLengthAndFadesBeforeTheEnd)
+{
+    model::Score score = test::MakeScore(1, 1);
+    score.FileInfo.Tempo = 60;
+    score.StaffData[1].Program = 19; // church organ
+    const int32_t e = test::AppendNote(score, 1, 1, 0.0f, model::SymNoteWhole, 60);
+    score.NoteData.back().Duration = 480;
+    score.NoteData.back().Program = 19;
+    model::PlaceElementInOrder(score, e);
+    model::SetMeasureFirstElements(score);
+    const std::vector<int16_t> sound = RenderSound(score);
+    EXPECT_EQ(sound.size(), std::size_t(5 * kRate) * 2) << "four seconds and the release";
+    const double held = RmsDbOf(sound, 0.5, 1.0);
+    EXPECT_GT(held, -40.0);
+    EXPECT_NEAR(RmsDbOf(sound, 3.8, 3.95), held, 3.0) << "still held near its end";
+    EXPECT_LT(RmsDbOf(sound, 4.95, 5.0), held - 40.0) << "silent where the file ends";
 }

@@ -36,10 +36,13 @@ struct Placed
     float Step;
 };
 
-// A note of staff 1 on its key's step; returns where it stands.
-Placed Note(model::Score &score, int16_t measure, int code, uint8_t key, float x)
+// A note of staff 1 on its key's step, raised or lowered by `alter` as the
+// editor's accidentals leave it; returns where it stands.
+Placed Note(model::Score &score, int16_t measure, int code, uint8_t key, float x, int16_t alter = 0)
 {
-    test::Add(score, 1, measure, code, key, x).Y = StepOf(key);
+    model::ScoreNote &n = test::Add(score, 1, measure, code, key, x);
+    n.Y = StepOf(key);
+    n.Alter = alter;
     return {measure, x, StepOf(key)};
 }
 
@@ -129,6 +132,29 @@ struct TieCase
     bool TwoLines = false;
 };
 
+// The case's score sounds Want in its MIDI file, read back, in playback and
+// in page playback; its note records (the alterations among them) stay as
+// stored.
+void ExpectSounds(const TieCase &c)
+{
+    SCOPED_TRACE(c.Name);
+    model::Score score = test::MakeScore(1, c.Measures);
+    c.Write(score);
+    const model::Score stored = score;
+    const model::ScoreView view = c.TwoLines ? TwoLineView(c.Measures) : test::OnePageView(c.Measures);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("ties.mid")).toStdString();
+    ThePlaybackState().PlayingFlag = 0;
+    const MidiExportResult r = SaveMidiFile(score, view, path, ThePlaybackState());
+    ASSERT_TRUE(r.Ok()) << r.Message;
+    EXPECT_EQ(ByTimeAndKey(test::ReadMidiNotes(path)), c.Want);
+    for (PlayMode mode : {PlayMode::Play, PlayMode::PagePlay})
+        EXPECT_EQ(Struck(test::Build(score, view, 1, mode)), c.Want)
+            << (mode == PlayMode::Play ? "play" : "page play");
+    EXPECT_TRUE(score.NoteData == stored.NoteData);
+}
+
 } // namespace
 
 // A tie joins a note to the next note of its key: one strike from the first
@@ -206,15 +232,19 @@ TEST(TiedNotes, ATieSoundsAsOneNoteFromTheFirstStartToTheLastEnd)
              Graphic(s, c, Note(s, 2, model::SymNoteQuarter, 60, 0.0f), model::SymTie, -3.0f);
          },
          with({{120, 60, 120}, {240, 60, 60}})},
-        {"a tie to another key", 2,
+        {"a tie to a sharp on its own step", 2,
          [&](model::Score &s) {
              const Placed c = opening(s);
-             // A C sharp on C's step: the same head, another key.
-             const Placed b = Note(s, 2, model::SymNoteQuarter, 60, 0.0f);
-             s.NoteData.back().Alter = 1;
-             Graphic(s, c, b);
+             // A C sharp on C's step: the same staff position, held at C.
+             Graphic(s, c, Note(s, 2, model::SymNoteQuarter, 60, 0.0f, 1));
          },
-         with({{120, 60, 120}, {240, 61, 60}})},
+         with({{120, 60, 180}})},
+        {"a tie to another step", 2,
+         [&](model::Score &s) {
+             const Placed c = opening(s);
+             Graphic(s, c, Note(s, 2, model::SymNoteQuarter, 62, 0.0f));
+         },
+         with({{120, 60, 120}, {240, 62, 60}})},
         {"a tie past a note of its key", 2,
          [&](model::Score &s) {
              const Placed c = opening(s);
@@ -223,22 +253,90 @@ TEST(TiedNotes, ATieSoundsAsOneNoteFromTheFirstStartToTheLastEnd)
          },
          with({{120, 60, 120}, {240, 60, 60}, {300, 60, 60}})},
     };
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ThePlaybackState().PlayingFlag = 0;
-    for (const TieCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        model::Score score = test::MakeScore(1, c.Measures);
-        c.Write(score);
-        const model::ScoreView view = c.TwoLines ? TwoLineView(c.Measures) : test::OnePageView(c.Measures);
-        const std::string path = dir.filePath(QStringLiteral("ties.mid")).toStdString();
-        const MidiExportResult r = SaveMidiFile(score, view, path, ThePlaybackState());
-        ASSERT_TRUE(r.Ok()) << r.Message;
-        EXPECT_EQ(ByTimeAndKey(test::ReadMidiNotes(path)), c.Want);
-        for (PlayMode mode : {PlayMode::Play, PlayMode::PagePlay})
-            EXPECT_EQ(Struck(test::Build(score, view, 1, mode)), c.Want)
-                << (mode == PlayMode::Play ? "play" : "page play");
-    }
+    for (const TieCase &c : cases)
+        ExpectSounds(c);
+}
+
+// A tied note is the note it is tied from, held: it keeps that note's
+// accidental, which the next bar no longer writes, while the later notes of
+// its staff position in that bar keep their own pitch. In chains every note
+// takes the first's pitch; a tie between two spellings of one pitch joins.
+TEST(TiedNotes, ATiedNoteKeepsThePitchOfTheNoteItIsTiedFrom)
+{
+    const TieCase cases[] = {
+        // A sharp on C5: C#5 quarter, C4 quarter, C#5 half tied to the next
+        // bar's C5, then C5, D5, C5.
+        {"a sharp held over the bar line",
+         2,
+         [](model::Score &s) {
+             Note(s, 1, model::SymNoteQuarter, 72, 0.0f, 1);
+             Note(s, 1, model::SymNoteQuarter, 60, 1.0f);
+             const Placed half = Note(s, 1, model::SymNoteHalf, 72, 2.0f, 1);
+             Graphic(s, half, Note(s, 2, model::SymNoteQuarter, 72, 0.0f));
+             Note(s, 2, model::SymNoteQuarter, 72, 1.0f);
+             Note(s, 2, model::SymNoteQuarter, 74, 2.0f);
+             Note(s, 2, model::SymNoteQuarter, 72, 3.0f);
+         },
+         {{0, 73, 60}, {60, 60, 60}, {120, 73, 180}, {300, 72, 60}, {360, 74, 60}, {420, 72, 60}}},
+        {"a chain of three keeping the first's sharp",
+         3,
+         [](model::Score &s) {
+             Note(s, 1, model::SymNoteHalf, 74, 0.0f);
+             const Placed a = Note(s, 1, model::SymNoteHalf, 72, 2.0f, 1);
+             const Placed whole = Note(s, 2, model::SymNoteWhole, 72, 0.0f);
+             Graphic(s, a, whole);
+             Graphic(s, whole, Note(s, 3, model::SymNoteQuarter, 72, 0.0f));
+             Note(s, 3, model::SymNoteQuarter, 72, 1.0f);
+         },
+         {{0, 74, 120}, {120, 73, 420}, {540, 72, 60}}},
+        // B flat tied into a bar whose natural sign stands before its next B.
+        {"a flat tied into a bar with a natural later in it",
+         2,
+         [](model::Score &s) {
+             Note(s, 1, model::SymNoteHalf, 74, 0.0f);
+             const Placed a = Note(s, 1, model::SymNoteHalf, 71, 2.0f, -1);
+             Graphic(s, a, Note(s, 2, model::SymNoteQuarter, 71, 0.0f));
+             test::Add(s, 1, 2, model::SymNatural, 71, 1.0f).Y = StepOf(71);
+             Note(s, 2, model::SymNoteQuarter, 71, 1.0f);
+             Note(s, 2, model::SymNoteHalf, 69, 2.0f);
+         },
+         {{0, 74, 120}, {120, 70, 180}, {300, 71, 60}, {360, 69, 120}}},
+        // In F major: a natural on B tied into a bar whose key lowers its B's.
+        {"a natural tied into a bar of a flat key",
+         2,
+         [](model::Score &s) {
+             Note(s, 1, model::SymNoteHalf, 69, 0.0f);
+             const Placed a = Note(s, 1, model::SymNoteHalf, 71, 2.0f);
+             Graphic(s, a, Note(s, 2, model::SymNoteHalf, 71, 0.0f, -1));
+             Note(s, 2, model::SymNoteHalf, 71, 2.0f, -1);
+         },
+         {{0, 69, 120}, {120, 71, 240}, {360, 70, 120}}},
+        // C#5 tied to Db5: one pitch on two staff positions.
+        {"an enharmonic tie",
+         2,
+         [](model::Score &s) {
+             Note(s, 1, model::SymNoteHalf, 74, 0.0f);
+             const Placed a = Note(s, 1, model::SymNoteHalf, 72, 2.0f, 1);
+             Graphic(s, a, Note(s, 2, model::SymNoteQuarter, 74, 0.0f, -1));
+             Note(s, 2, model::SymNoteQuarter, 74, 1.0f);
+         },
+         {{0, 74, 120}, {120, 73, 180}, {300, 74, 60}}},
+        // A chord of C#5 and E5 tied on both heads to C5 and E5.
+        {"a sharp in a chord's slot held over the bar line",
+         2,
+         [](model::Score &s) {
+             Note(s, 1, model::SymNoteHalf, 69, 0.0f);
+             const Placed a = Chord(s, 1, model::SymNoteHalf, {76, 72}, 2.0f);
+             s.NoteData.back().ChordNote[0].Alter = 1;
+             const Placed b = Chord(s, 2, model::SymNoteQuarter, {76, 72}, 0.0f);
+             Graphic(s, a, b);
+             Graphic(s, Head(a, 72), Head(b, 72));
+             Note(s, 2, model::SymNoteQuarter, 72, 1.0f);
+         },
+         {{0, 69, 120}, {120, 73, 180}, {120, 76, 180}, {300, 72, 60}}},
+    };
+    for (const TieCase &c : cases)
+        ExpectSounds(c);
 }
 
 // A tie into a first ending: the first pass sounds the tied notes as one;

@@ -337,3 +337,39 @@ TEST_F(CanvasEditingTest, ATieDrawnOverTheBarLineSoundsAsOneNote)
     const std::vector<test::MidiNote> want = {{0, 62, 120}, {120, 60, 180}, {300, 64, 60}};
     EXPECT_EQ(test::ReadMidiNotes(path), want);
 }
+
+// Entered with the tools as a user enters them: a sharp on C5, C5 and C4
+// quarters, a C5 half, and in the next bar C5, C5, D5, C5 quarters, the half
+// tied to the first C5 with the tie tool. The tied C5 is the C sharp held:
+// one C#5 from the half's start over the bar line, then the bar's own C5's.
+// The page keeps what it shows: no accidental in the second bar, whose
+// notes keep the alteration the editor gave them.
+TEST_F(CanvasEditingTest, ATieOverTheBarLineHoldsTheSharpTheNextBarDoesNotWrite)
+{
+    ScoreForm *form = NewScore();
+    model::Score &score = form->Score();
+    auto enter = [&](int code, double duration, int measure, double column, int step) {
+        tavrino::shell::ThePaletteState().CurrentInputSymbol = int16_t(code);
+        main.duration = duration;
+        Click(*form, At(*form, 1, measure, column, step));
+    };
+    constexpr int kC5 = -7, kC4 = 0, kD5 = -8;
+    enter(model::SymSharp, 120, 1, 0.3, kC5);
+    enter(model::SymNoteQuarter, 120, 1, 0.7, kC5);
+    enter(model::SymNoteQuarter, 120, 1, 1.5, kC4);
+    enter(model::SymNoteHalf, 240, 1, 2.5, kC5);
+    for (const auto &[column, step] : {std::pair{0.5, kC5}, {1.5, kC5}, {2.5, kD5}, {3.5, kC5}})
+        enter(model::SymNoteQuarter, 120, 2, column, step);
+    tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymTie;
+    Drag(*form, At(*form, 1, 1, 2.5, kC5 - 1), At(*form, 1, 2, 0.5, kC5 - 1));
+    ASSERT_EQ(model::UpperBound(score.GraphicData), 1);
+    const model::Score entered = score;
+
+    const std::string path = dir.filePath(QStringLiteral("held-sharp.mid")).toStdString();
+    playback::ThePlaybackState().PlayingFlag = 0;
+    ASSERT_TRUE(playback::SaveMidiFile(score, form->View(), path, playback::ThePlaybackState()).Ok());
+    const std::vector<test::MidiNote> want = {{0, 73, 60},   {60, 60, 60},  {120, 73, 180},
+                                              {300, 72, 60}, {360, 74, 60}, {420, 72, 60}};
+    EXPECT_EQ(test::ReadMidiNotes(path), want);
+    EXPECT_TRUE(score.NoteData == entered.NoteData);
+}

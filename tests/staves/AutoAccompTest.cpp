@@ -1,11 +1,16 @@
 #include "staves/AutoAccomp.h"
 
+#include "common/MidiFileNotes.h"
 #include "common/ScoreFixtures.h"
 #include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
 #include "model/PitchTables.h"
+#include "playback/MidiExport.h"
+#include "playback/PlaybackState.h"
 #include "staves/AccompPattern.h"
 
+#include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -134,6 +139,93 @@ TEST(AutoAccomp, ChordCutAtItsBeatsAndTheNextContinues)
     EXPECT_EQ(notes[4].pitch, 55) << "G's root bass";
     EXPECT_FLOAT_EQ(notes[4].x, 0.25f + 4 * 0.5f);
     EXPECT_FLOAT_EQ(f.score.MeasureData[1].Width, 4.0f) << "x 3.75 stays inside the measure";
+}
+
+// A generated note sounds to the end of its bar at most, and not into the
+// next chord's first note: in 3/4 and 6/8 the second two-beat root bass of
+// pattern 0 stands on beat 3 and is cut to one beat (its symbol stays an
+// eighth), and so is the first chord's in a 4/4 bar whose second chord comes
+// on beat 4. The MIDI file of C then G bars, read back, has every note end
+// by its bar's end or the next chord's start.
+TEST(AutoAccomp, NoNoteSoundsPastItsBarOrIntoTheNextChord)
+{
+    struct Chord
+    {
+        int16_t measure;
+        int type;
+        float beats;
+    };
+    struct Case
+    {
+        const char *what;
+        uint8_t num, den;
+        std::vector<Chord> chords;
+        std::vector<int> durations;     // of the notes on the accompaniment staff, in order
+        std::vector<int32_t> untilTick; // chord starts and bar ends in the file, 60 ticks a quarter
+    };
+    const Case cases[] = {
+        {"3/4, C then G",
+         3,
+         4,
+         {{1, 0, 4.0f}, {2, 29, 4.0f}},
+         {240, 60, 60, 60, 120, 60, 240, 60, 60, 60, 120, 60},
+         {180, 360}},
+        {"6/8, C then G",
+         6,
+         8,
+         {{1, 0, 4.0f}, {2, 29, 4.0f}},
+         {240, 60, 60, 60, 120, 60, 240, 60, 60, 60, 120, 60},
+         {180, 360}},
+        {"4/4, C for three beats and G for one",
+         4,
+         4,
+         {{1, 0, 3.0f}, {1, 29, 1.0f}},
+         {240, 60, 60, 60, 120, 60, 120, 60},
+         {180, 240}},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.score.FileInfo.TimeNumerator = c.num;
+        f.score.FileInfo.TimeDenominator = c.den;
+        for (int s = 1; s <= 2; ++s) {
+            f.score.StaffData[std::size_t(s)].TimeNumerator = c.num;
+            f.score.StaffData[std::size_t(s)].TimeDenominator = c.den;
+            for (int m = 0; m <= 2; ++m) {
+                f.score.StaffMeasureData.At(s, m).TimeNumerator = c.num;
+                f.score.StaffMeasureData.At(s, m).TimeDenominator = c.den;
+            }
+        }
+        for (const Chord &chord : c.chords)
+            AddChord(f.score, chord.measure, 0.5f + float(&chord - c.chords.data()), chord.type, 0,
+                     chord.beats);
+        f.Run(1);
+        if (c.chords.back().measure == 2)
+            f.Run(2);
+        std::vector<int> durations;
+        std::size_t sounding = 0;
+        for (const Placed &p : NotesOn(f.score, 2)) {
+            durations.push_back(p.duration);
+            sounding += 1 + p.chord.size();
+        }
+        EXPECT_EQ(durations, c.durations);
+        for (const ScoreNote &n : f.score.NoteData)
+            EXPECT_TRUE(n.Origin != kChordSource || n.Code == SymNoteEighth)
+                << "the symbols keep their value";
+
+        const std::string path = dir.filePath(QStringLiteral("accompaniment.mid")).toStdString();
+        playback::ThePlaybackState().PlayingFlag = 0;
+        ASSERT_TRUE(playback::SaveMidiFile(f.score, f.view, path, playback::ThePlaybackState()).Ok());
+        const std::vector<test::MidiNote> notes = test::ReadMidiNotes(path);
+        ASSERT_EQ(notes.size(), sounding);
+        for (const test::MidiNote &n : notes) {
+            const auto until = std::upper_bound(c.untilTick.begin(), c.untilTick.end(), n.Tick);
+            ASSERT_NE(until, c.untilTick.end()) << n;
+            EXPECT_LE(n.Tick + n.Length, *until) << n;
+        }
+    }
 }
 
 TEST(AutoAccomp, WalkEndsAfterTheFirstWholeChordAndOnlyInTheMeasure)
