@@ -157,6 +157,9 @@ private:
     void ReleaseTransport();
     void PressTransport(const QString &key);
     QString ShowWaveFileDialog(const QString &title, int mode);
+    // Ends an edit command: when the player did not do it, its reason in a
+    // message box titled with the command; then the status refresh.
+    void EndEdit(bool done, const QString &command);
     void Timer1_Timer();
     void OnFinished();
     // The microphone line of the playback mixer: its index, or -1.
