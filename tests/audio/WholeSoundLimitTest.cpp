@@ -61,6 +61,20 @@ int UnderAddressSpaceLimit(rlim_t bytes, const std::function<int()> &what, bool 
     });
 }
 
+// Under the address sanitizer, whose shadow memory alone passes any of the
+// limits here.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 constexpr uint64_t kSixHours = 6ull * 3600 * 44100 + 4608; // over 3.8 GB as 16-bit stereo
 
 } // namespace
@@ -79,13 +93,8 @@ TEST(WholeSoundLimit, TheLimitIsTheSmallestOfTheWavSizeMemoryAndAddressSpace)
 // or not. (Under the sanitizers the address space is theirs.)
 TEST(WholeSoundLimit, SixHoursOfSilenceAreRefusedUnderAThreeGigabyteLimit)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
-#endif
-#endif
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
     const fs::path dir = audiotest::FreshDir("whole-sound-limit");
     WriteSilentFlac(dir / "stated.flac", kSixHours, kSixHours);
     WriteSilentFlac(dir / "unstated.flac", kSixHours, 0);
@@ -142,13 +151,8 @@ TEST(WholeSoundLimit, SixHoursOfSilenceAreRefusedUnderAThreeGigabyteLimit)
 // stay as they were; the editor goes on editing.
 TEST(WholeSoundLimit, APasteOrAMixThatDoesNotFitLeavesTheWaveAsItWas)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
-#endif
-#endif
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
     const fs::path dir = audiotest::FreshDir("edit-over-limit");
     // 30 seconds of 22,050 Hz stereo, 2.6 MB in memory: below the size for
     // which the buffer readies a spare block on a worker.
