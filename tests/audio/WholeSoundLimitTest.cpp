@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,17 +22,49 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The address space this process has mapped.
+rlim_t AddressSpaceInUse()
+{
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    return rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
 // Limits this process's address space to bytes (with extra: to what it
 // uses already and bytes more).
 void LimitAddressSpace(rlim_t bytes, bool extra)
 {
-    if (extra) {
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        bytes += rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
-    }
+    if (extra)
+        bytes += AddressSpaceInUse();
     rlimit limit{bytes, bytes};
     ::setrlimit(RLIMIT_AS, &limit);
+}
+
+// Limits this process's address space to what it uses now and bytes more,
+// with no room left over from earlier work: first, under a limit of what it
+// uses now, it takes up a megabyte at a time the room its heaps keep free
+// and the room a thread's heap has set aside (which the limit does not
+// count, as it is mapped already) and holds it. Blocks larger than 128 KB
+// are then mapped on their own.
+std::vector<std::unique_ptr<char[]>> LimitAddressSpaceToNewRoom(rlim_t bytes)
+{
+    const auto limitTo = [](rlim_t more) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = AddressSpaceInUse() + more; // the hard limit stays, so it can rise again
+        ::setrlimit(RLIMIT_AS, &limit);
+    };
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    std::vector<std::unique_ptr<char[]>> held;
+    held.reserve(4096);
+    limitTo(0);
+    try {
+        while (held.size() < held.capacity())
+            held.emplace_back(new char[std::size_t(1) << 20]);
+    } catch (const std::bad_alloc &) {
+    }
+    limitTo(bytes);
+    return held;
 }
 
 // Runs what in a child process; its exit status (a signal: -1).
@@ -191,7 +224,7 @@ TEST(WholeSoundLimit, APasteOrAMixThatDoesNotFitLeavesTheWaveAsItWas)
                           return 3;
                       const std::vector<int16_t> before = w.Buffer().Samples();
                       w.SetSelection(c.SelStart, c.SelEnd);
-                      LimitAddressSpace(waveBytes + waveBytes / 2, true);
+                      const auto held = LimitAddressSpaceToNewRoom(waveBytes + waveBytes / 2);
                       if (c.Edit(w))
                           return 4; // the limit left room for the result after all
                       const bool kept = !w.LastError.empty() && w.Buffer().Samples() == before &&
