@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -21,13 +22,104 @@ namespace tavrino::audio {
 
 namespace {
 
+// The file an AU reader takes in through these calls when the header's data
+// size runs past the end of the file. libsndfile holds that size in 32 signed
+// bits: from about 2 GiB on it turns negative and the file reads as no sound
+// at all, where a WAV or AIFF that states too much reads the sound it holds.
+// Here the size reads as not known (all ones), which libsndfile takes to the
+// end of the file, as it does itself with a smaller size that is too large.
+class AuInput
+{
+public:
+    // The file when it is such an AU; else nullptr, and it is read by name.
+    static std::unique_ptr<AuInput> Open(const std::string &path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        auto in = std::unique_ptr<AuInput>(new AuInput(fd));
+        unsigned char head[kSizeAt + 4];
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) != 0 || ::pread(fd, head, sizeof head, 0) != sizeof head)
+            return nullptr;
+        const bool bigEndian = std::memcmp(head, ".snd", 4) == 0;
+        if (!bigEndian && std::memcmp(head, "dns.", 4) != 0)
+            return nullptr;
+        const auto word = [&](int at) {
+            uint32_t v = 0;
+            for (int i = 0; i < 4; ++i)
+                v |= uint32_t(head[at + i]) << (bigEndian ? 24 - 8 * i : 8 * i);
+            return v;
+        };
+        in->size_ = sf_count_t(st.st_size);
+        const uint32_t dataSize = word(kSizeAt);
+        if (dataSize == 0xFFFFFFFFu || int64_t(word(4)) + int64_t(dataSize) <= int64_t(st.st_size))
+            return nullptr;
+        return in;
+    }
+    ~AuInput() { ::close(fd_); }
+    AuInput(const AuInput &) = delete;
+    AuInput &operator=(const AuInput &) = delete;
+
+    static SF_VIRTUAL_IO Calls()
+    {
+        SF_VIRTUAL_IO io{};
+        io.get_filelen = [](void *self) { return Of(self).size_; };
+        io.seek = [](sf_count_t offset, int whence, void *self) -> sf_count_t {
+            AuInput &f = Of(self);
+            const sf_count_t to = whence == SEEK_SET   ? offset
+                                  : whence == SEEK_CUR ? f.pos_ + offset
+                                                       : f.size_ + offset;
+            if (to < 0)
+                return -1;
+            return f.pos_ = to;
+        };
+        io.read = [](void *ptr, sf_count_t count, void *self) -> sf_count_t {
+            AuInput &f = Of(self);
+            auto *bytes = static_cast<unsigned char *>(ptr);
+            sf_count_t done = 0;
+            while (done < count) {
+                const ssize_t n = ::pread(f.fd_, bytes + done, size_t(count - done), off_t(f.pos_ + done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            for (sf_count_t at = std::max<sf_count_t>(f.pos_, kSizeAt);
+                 at < std::min(f.pos_ + done, kSizeAt + 4); ++at)
+                bytes[at - f.pos_] = 0xFF;
+            f.pos_ += done;
+            return done;
+        };
+        io.write = [](const void *, sf_count_t, void *) -> sf_count_t { return 0; };
+        io.tell = [](void *self) { return Of(self).pos_; };
+        return io;
+    }
+
+private:
+    static constexpr sf_count_t kSizeAt = 8; // where the header holds the data size
+    explicit AuInput(int fd) : fd_(fd) {}
+    static AuInput &Of(void *self) { return *static_cast<AuInput *>(self); }
+
+    int fd_;
+    sf_count_t size_ = 0;
+    sf_count_t pos_ = 0;
+};
+
 class SndfileSource : public AudioSource
 {
 public:
     // pairs: the codec decodes two samples a byte and, asked for an odd
     // count, writes one sample past the end; it is only ever asked for pairs
-    // and the spare sample waits for the next read.
-    SndfileSource(SNDFILE *f, bool pairs) : f_(f), pairs_(pairs) {}
+    // and the spare sample waits for the next read. input: the file libsndfile
+    // reads through, when it does not read it by name.
+    SndfileSource(SNDFILE *f, bool pairs, std::unique_ptr<AuInput> input)
+        : f_(f), pairs_(pairs), input_(std::move(input))
+    {
+    }
     ~SndfileSource() override { sf_close(f_); }
     long Read(int16_t *dst, long frames) override
     {
@@ -73,6 +165,7 @@ private:
 
     SNDFILE *f_;
     bool pairs_;
+    std::unique_ptr<AuInput> input_; // closed after f_
     std::optional<int16_t> held_;
 };
 
@@ -315,7 +408,10 @@ std::unique_ptr<AudioSource> OpenSndfileSource(const std::string &path, const Ra
         info.channels = raw->Kind == FormatKind::Vox ? 1 : raw->Channels;
         info.format = SF_FORMAT_RAW | (raw->Kind == FormatKind::Vox ? SF_FORMAT_VOX_ADPCM : SF_FORMAT_ULAW);
     }
-    SNDFILE *f = sf_open(path.c_str(), SFM_READ, &info);
+    std::unique_ptr<AuInput> au = raw ? nullptr : AuInput::Open(path);
+    SF_VIRTUAL_IO io = AuInput::Calls();
+    SNDFILE *f =
+        au ? sf_open_virtual(&io, SFM_READ, &info, au.get()) : sf_open(path.c_str(), SFM_READ, &info);
     if (!f) {
         error = sf_strerror(nullptr);
         return nullptr;
@@ -327,7 +423,7 @@ std::unique_ptr<AudioSource> OpenSndfileSource(const std::string &path, const Ra
             *refused = true;
         return nullptr;
     }
-    auto s = std::make_unique<SndfileSource>(f, raw && raw->Kind == FormatKind::Vox);
+    auto s = std::make_unique<SndfileSource>(f, raw && raw->Kind == FormatKind::Vox, std::move(au));
     s->Rate = info.samplerate;
     s->Channels = info.channels;
     s->Frames = info.frames == SF_COUNT_MAX ? 0 : info.frames; // the most: a length not stated

@@ -48,6 +48,25 @@ void WaveBuffer::Clamp(int64_t &start, int64_t &count) const
     count = std::clamp<int64_t>(count, 0, frames - start);
 }
 
+void WaveBuffer::ReserveSteps()
+{
+    undo_.reserve(undo_.size() + 1);
+    redo_.reserve(redo_.size() + 1);
+}
+
+void WaveBuffer::ReserveSamples(std::size_t samples)
+{
+    if (samples <= samples_.capacity())
+        return;
+    // Room to grow into as the vector would take it itself; where memory is
+    // short, just what this change needs.
+    try {
+        samples_.reserve(std::max(samples, samples_.size() * 2));
+    } catch (const std::bad_alloc &) {
+        samples_.reserve(samples);
+    }
+}
+
 void WaveBuffer::Push(Step step)
 {
     redo_.clear();
@@ -107,14 +126,17 @@ void WaveBuffer::Replace(int64_t start, int64_t count, std::vector<int16_t> repl
 {
     Clamp(start, count);
     replacement.resize(replacement.size() - replacement.size() % std::size_t(channels_));
+    const std::size_t removed = std::size_t(count * channels_);
+    ReserveSteps();
+    ReserveSamples(samples_.size() - removed + replacement.size());
     const auto first = samples_.begin() + start * channels_;
     const auto last = first + count * channels_;
-    Dirty(start);
     Step step;
     step.Start = start;
-    step.Removed = Storage(std::size_t(last - first));
+    step.Removed = Storage(removed);
     step.Removed.assign(first, last);
     step.Inserted = int64_t(replacement.size()) / channels_;
+    Dirty(start);
     if (count == step.Inserted) {
         std::copy(replacement.begin(), replacement.end(), first);
     } else {
@@ -127,14 +149,20 @@ void WaveBuffer::Replace(int64_t start, int64_t count, std::vector<int16_t> repl
 void WaveBuffer::Modify(int64_t start, int64_t count, const std::function<void(int16_t *, int64_t)> &change)
 {
     Clamp(start, count);
+    ReserveSteps();
     int16_t *first = samples_.data() + start * channels_;
-    Dirty(start);
     Step step;
     step.Start = start;
     step.Removed = Storage(std::size_t(count * channels_));
     step.Removed.assign(first, first + count * channels_);
     step.Inserted = count;
-    change(first, count);
+    Dirty(start);
+    try {
+        change(first, count);
+    } catch (...) {
+        std::copy(step.Removed.begin(), step.Removed.end(), first); // a change cut short is undone
+        throw;
+    }
     Push(std::move(step));
 }
 
@@ -163,23 +191,25 @@ void WaveBuffer::EndAppend()
         Push(std::move(step));
 }
 
-WaveBuffer::Step WaveBuffer::Swap(Step step)
+WaveBuffer::Step WaveBuffer::Swap(Step &step)
 {
-    const auto first = samples_.begin() + step.Start * channels_;
-    const auto last = first + step.Inserted * channels_;
-    Dirty(step.Start);
     Step back;
     back.Start = step.Start;
     back.Inserted = int64_t(step.Removed.size()) / channels_;
     if (step.Inserted == back.Inserted) {
         // Same length: the step's data and the wave's trade places, with no copy.
-        std::swap_ranges(step.Removed.begin(), step.Removed.end(), first);
+        Dirty(step.Start);
+        std::swap_ranges(step.Removed.begin(), step.Removed.end(), samples_.begin() + step.Start * channels_);
         back.Removed = std::move(step.Removed);
-    } else {
-        back.Removed.assign(first, last);
-        const auto at = samples_.erase(first, last);
-        samples_.insert(at, step.Removed.begin(), step.Removed.end());
+        return back;
     }
+    ReserveSamples(samples_.size() - std::size_t(step.Inserted * channels_) + step.Removed.size());
+    const auto first = samples_.begin() + step.Start * channels_;
+    const auto last = first + step.Inserted * channels_;
+    back.Removed.assign(first, last);
+    Dirty(step.Start);
+    const auto at = samples_.erase(first, last);
+    samples_.insert(at, step.Removed.begin(), step.Removed.end());
     return back;
 }
 
@@ -187,18 +217,18 @@ void WaveBuffer::Undo()
 {
     if (undo_.empty())
         return;
-    Step step = std::move(undo_.back());
+    ReserveSteps(); // before holding a step of the history
+    redo_.push_back(Swap(undo_.back()));
     undo_.pop_back();
-    redo_.push_back(Swap(std::move(step)));
 }
 
 void WaveBuffer::Redo()
 {
     if (redo_.empty())
         return;
-    Step step = std::move(redo_.back());
+    ReserveSteps();
+    undo_.push_back(Swap(redo_.back()));
     redo_.pop_back();
-    undo_.push_back(Swap(std::move(step)));
 }
 
 } // namespace tavrino::audio

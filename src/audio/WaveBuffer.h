@@ -15,7 +15,9 @@ namespace tavrino::audio {
 // One wave in memory: interleaved 16-bit frames at a rate, with the undo and
 // redo history of its edits. Every edit is the replacement of a range of
 // frames by others, so one record (where, what was there, how much came in)
-// undoes and redoes any edit bit for bit.
+// undoes and redoes any edit bit for bit. An edit, an undo and a redo ask for
+// all the memory they need before they change a sample: when it runs out
+// they throw std::bad_alloc with the wave and its history as they were.
 class WaveBuffer
 {
 public:
@@ -67,13 +69,19 @@ private:
         int64_t Inserted = 0; // frames the edit put in its place
     };
     void Clamp(int64_t &start, int64_t &count) const;
+    // Room for one more step in each history and for the wave to grow to
+    // samples, asked for before a change, so that the change itself asks for
+    // no memory.
+    void ReserveSteps();
+    void ReserveSamples(std::size_t samples);
     // Room for the data an edit replaces, reusing the block of a step the edit
     // drops (a redo step, or an undo step the history limit pushes out) when
     // one fits.
     SampleBlock Storage(std::size_t samples);
     void Push(Step step);
-    // Applies the reverse of step and returns the step that reverses that.
-    Step Swap(Step step);
+    // Applies the reverse of step and returns the step that reverses that;
+    // step gives up its data only once nothing can fail.
+    Step Swap(Step &step);
 
     std::size_t historySamples_;
     int rate_ = 22050;

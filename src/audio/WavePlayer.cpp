@@ -79,26 +79,13 @@ bool WavePlayer::SaveSelection(const std::string &path)
 bool WavePlayer::PasteFile(const std::string &path)
 {
     WaveData d;
-    if (!LoadWave(path, d, LastError))
-        return false;
-    std::vector<int16_t> frames =
-        ConvertFrames(d.Samples, d.Rate, d.Channels, buffer_.Rate(), buffer_.Channels());
-    ReplaceRange({selStart_, selEnd_ - selStart_}, std::move(frames), true);
-    return true;
+    return LoadWave(path, d, LastError) && PasteData(d);
 }
 
 bool WavePlayer::MixFile(const std::string &path, double ownPercent, double otherPercent)
 {
     WaveData d;
-    if (!LoadWave(path, d, LastError))
-        return false;
-    WaveData saved = clip_;
-    clip_.Rate = d.Rate;
-    clip_.Channels = d.Channels;
-    clip_.Samples = std::move(d.Samples);
-    MixPaste(ownPercent, otherPercent);
-    clip_ = std::move(saved);
-    return true;
+    return LoadWave(path, d, LastError) && MixData(d, ownPercent, otherPercent);
 }
 
 bool WavePlayer::MergeToStereo(const std::string &first, const std::string &second,
@@ -121,6 +108,31 @@ WavePlayer::Range WavePlayer::EditRange() const
     return {0, buffer_.Frames()};
 }
 
+bool WavePlayer::RunEdit(double resultFrames, const std::function<void()> &edit)
+{
+    if (resultFrames > double(buffer_.Frames())) {
+        if (std::string refusal = WholeSoundRefusal(resultFrames, buffer_.Channels()); !refusal.empty()) {
+            LastError = std::move(refusal);
+            return false;
+        }
+    }
+    // Memory that runs out is this edit's failure, not the editor's end: the
+    // wave buffer asks for all it needs before it changes a sample.
+    try {
+        edit();
+        return true;
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
+    }
+    LastError = kEditOutOfMemory;
+    return false;
+}
+
+double WavePlayer::FramesHere(const WaveData &data) const
+{
+    return data.Rate > 0 ? double(data.Frames()) * buffer_.Rate() / data.Rate : 0.0;
+}
+
 void WavePlayer::AfterEdit()
 {
     const int64_t n = buffer_.Frames();
@@ -131,17 +143,19 @@ void WavePlayer::AfterEdit()
     emit WaveChanged();
 }
 
-void WavePlayer::ApplyInPlace(const std::function<void(const FrameSpan &)> &effect)
+bool WavePlayer::ApplyInPlace(const std::function<void(const FrameSpan &)> &effect)
 {
     const Range r = EditRange();
     if (r.Count <= 0)
-        return;
+        return true;
     const int ch = buffer_.Channels();
     const int edit = editChannel_;
-    buffer_.Modify(r.Start, r.Count, [&](int16_t *first, int64_t frames) {
-        effect(FrameSpan{first, frames, ch, edit});
+    return RunEdit(double(buffer_.Frames()), [&] {
+        buffer_.Modify(r.Start, r.Count, [&](int16_t *first, int64_t frames) {
+            effect(FrameSpan{first, frames, ch, edit});
+        });
+        AfterEdit();
     });
-    AfterEdit();
 }
 
 void WavePlayer::ReplaceRange(Range r, std::vector<int16_t> frames, bool selectNew)
@@ -153,50 +167,69 @@ void WavePlayer::ReplaceRange(Range r, std::vector<int16_t> frames, bool selectN
     AfterEdit();
 }
 
-void WavePlayer::Copy()
+WaveData WavePlayer::Selection() const
 {
-    if (selEnd_ <= selStart_)
-        return;
     const int ch = buffer_.Channels();
     const auto &s = buffer_.Samples();
-    clip_.Rate = buffer_.Rate();
-    clip_.Channels = ch;
-    clip_.Samples.assign(s.begin() + selStart_ * ch, s.begin() + selEnd_ * ch);
+    return WaveData{buffer_.Rate(), ch,
+                    std::vector<int16_t>(s.begin() + selStart_ * ch, s.begin() + selEnd_ * ch)};
 }
 
-void WavePlayer::Cut()
+bool WavePlayer::Copy()
 {
     if (selEnd_ <= selStart_)
-        return;
-    Copy();
-    ReplaceRange({selStart_, selEnd_ - selStart_}, {}, false);
+        return true;
+    return RunEdit(double(buffer_.Frames()), [&] { clip_ = Selection(); });
 }
 
-void WavePlayer::Paste()
+bool WavePlayer::Cut()
 {
-    if (clip_.Samples.empty())
-        return;
-    ReplaceRange({selStart_, selEnd_ - selStart_},
-                 ConvertFrames(clip_.Samples, clip_.Rate, clip_.Channels, buffer_.Rate(), buffer_.Channels()),
-                 true);
+    if (selEnd_ <= selStart_)
+        return true;
+    return RunEdit(double(buffer_.Frames()), [&] {
+        WaveData cut = Selection();
+        ReplaceRange({selStart_, selEnd_ - selStart_}, {}, false);
+        clip_ = std::move(cut);
+    });
 }
 
-void WavePlayer::MixPaste(double ownPercent, double otherPercent)
+bool WavePlayer::Paste()
 {
-    if (clip_.Samples.empty())
-        return;
-    const int ch = buffer_.Channels();
-    std::vector<int16_t> src =
-        ConvertFrames(clip_.Samples, clip_.Rate, clip_.Channels, buffer_.Rate(), buffer_.Channels());
-    const int64_t n = int64_t(src.size()) / ch;
+    return clip_.Samples.empty() || PasteData(clip_);
+}
+
+bool WavePlayer::PasteData(const WaveData &data)
+{
+    const Range r{selStart_, selEnd_ - selStart_};
+    return RunEdit(double(buffer_.Frames() - r.Count) + FramesHere(data), [&] {
+        ReplaceRange(
+            r, ConvertFrames(data.Samples, data.Rate, data.Channels, buffer_.Rate(), buffer_.Channels()),
+            true);
+    });
+}
+
+bool WavePlayer::MixPaste(double ownPercent, double otherPercent)
+{
+    return clip_.Samples.empty() || MixData(clip_, ownPercent, otherPercent);
+}
+
+bool WavePlayer::MixData(const WaveData &data, double ownPercent, double otherPercent)
+{
     const int64_t start = selStart_;
-    // The wave grows with silence where the clip runs past its end.
-    const int64_t have = std::min(n, buffer_.Frames() - start);
-    std::vector<int16_t> mixed(std::size_t(n * ch), 0);
-    const auto &s = buffer_.Samples();
-    std::copy(s.begin() + start * ch, s.begin() + (start + have) * ch, mixed.begin());
-    MixInto(FrameSpan{mixed.data(), n, ch, -1}, src.data(), ownPercent, otherPercent);
-    ReplaceRange({start, have}, std::move(mixed), true);
+    // The wave grows with silence where the sound mixed in runs past its end.
+    const double result = std::max(double(buffer_.Frames()), double(start) + FramesHere(data));
+    return RunEdit(result, [&] {
+        const int ch = buffer_.Channels();
+        std::vector<int16_t> src =
+            ConvertFrames(data.Samples, data.Rate, data.Channels, buffer_.Rate(), buffer_.Channels());
+        const int64_t n = int64_t(src.size()) / ch;
+        const int64_t have = std::min(n, buffer_.Frames() - start);
+        std::vector<int16_t> mixed(std::size_t(n * ch), 0);
+        const auto &s = buffer_.Samples();
+        std::copy(s.begin() + start * ch, s.begin() + (start + have) * ch, mixed.begin());
+        MixInto(FrameSpan{mixed.data(), n, ch, -1}, src.data(), ownPercent, otherPercent);
+        ReplaceRange({start, have}, std::move(mixed), true);
+    });
 }
 
 std::vector<char> WavePlayer::ClipboardWav() const
@@ -207,49 +240,61 @@ std::vector<char> WavePlayer::ClipboardWav() const
 bool WavePlayer::PasteWav(const char *bytes, std::size_t size)
 {
     WaveData d;
-    if (!DecodeWavBytes(bytes, size, d))
+    bool decoded = false;
+    if (!RunEdit(double(buffer_.Frames()), [&] { decoded = DecodeWavBytes(bytes, size, d); }))
         return false;
+    if (!decoded) {
+        LastError = "클립보드의 소리를 읽을 수 없습니다";
+        return false;
+    }
     clip_ = std::move(d);
-    Paste();
-    return true;
+    return Paste();
 }
 
-void WavePlayer::Undo()
+bool WavePlayer::Undo()
 {
-    buffer_.Undo();
-    AfterEdit();
+    // An undo of a cut lengthens the wave again: it asks for memory too.
+    return RunEdit(double(buffer_.Frames()), [&] {
+        buffer_.Undo();
+        AfterEdit();
+    });
 }
 
-void WavePlayer::Redo()
+bool WavePlayer::Redo()
 {
-    buffer_.Redo();
-    AfterEdit();
+    return RunEdit(double(buffer_.Frames()), [&] {
+        buffer_.Redo();
+        AfterEdit();
+    });
 }
 
-void WavePlayer::NullAmplitude()
+bool WavePlayer::NullAmplitude()
 {
-    ApplyInPlace([](const FrameSpan &s) { audio::NullAmplitude(s); });
+    return ApplyInPlace([](const FrameSpan &s) { audio::NullAmplitude(s); });
 }
 
-void WavePlayer::InsertSilence(double ms)
+bool WavePlayer::InsertSilence(double ms)
 {
     const int64_t n = MsToFrames(buffer_.Rate(), ms);
     if (n <= 0)
-        return;
-    ReplaceRange({selStart_, 0}, std::vector<int16_t>(std::size_t(n * buffer_.Channels()), 0), true);
+        return true;
+    return RunEdit(double(buffer_.Frames()) + double(n), [&] {
+        ReplaceRange({selStart_, 0}, std::vector<int16_t>(std::size_t(n * buffer_.Channels()), 0), true);
+    });
 }
 
-void WavePlayer::DeleteSilence(int threshold, int minMs, int keepMs)
+bool WavePlayer::DeleteSilence(int threshold, int minMs, int keepMs)
 {
     const Range r = EditRange();
     if (r.Count <= 0)
-        return;
-    const int ch = buffer_.Channels();
-    std::vector<int16_t> kept = audio::DeleteSilence(buffer_.Samples().data() + r.Start * ch, r.Count, ch,
-                                                     buffer_.Rate(), threshold, minMs, keepMs);
-    if (int64_t(kept.size()) / ch == r.Count)
-        return;
-    ReplaceRange(r, std::move(kept), selEnd_ > selStart_);
+        return true;
+    return RunEdit(double(buffer_.Frames()), [&] {
+        const int ch = buffer_.Channels();
+        std::vector<int16_t> kept = audio::DeleteSilence(buffer_.Samples().data() + r.Start * ch, r.Count, ch,
+                                                         buffer_.Rate(), threshold, minMs, keepMs);
+        if (int64_t(kept.size()) / ch != r.Count)
+            ReplaceRange(r, std::move(kept), selEnd_ > selStart_);
+    });
 }
 
 namespace {
@@ -266,47 +311,48 @@ bool WavePlayer::Amplify(double percent)
 {
     if (!PercentIn(percent, 1000, LastError))
         return false;
-    ApplyInPlace([percent](const FrameSpan &s) { audio::Amplify(s, percent); });
-    return true;
+    return ApplyInPlace([percent](const FrameSpan &s) { audio::Amplify(s, percent); });
 }
 
-void WavePlayer::Fade(double startPercent, double endPercent)
+bool WavePlayer::Fade(double startPercent, double endPercent)
 {
-    ApplyInPlace([=](const FrameSpan &s) { audio::Fade(s, startPercent, endPercent); });
+    return ApplyInPlace([=](const FrameSpan &s) { audio::Fade(s, startPercent, endPercent); });
 }
 
-void WavePlayer::Invert()
+bool WavePlayer::Invert()
 {
-    ApplyInPlace([](const FrameSpan &s) { audio::Invert(s); });
+    return ApplyInPlace([](const FrameSpan &s) { audio::Invert(s); });
 }
 
-void WavePlayer::Reverse()
+bool WavePlayer::Reverse()
 {
-    ApplyInPlace([](const FrameSpan &s) { audio::Reverse(s); });
+    return ApplyInPlace([](const FrameSpan &s) { audio::Reverse(s); });
 }
 
 bool WavePlayer::Normalize(double percent)
 {
     if (!PercentIn(percent, 100, LastError))
         return false;
-    ApplyInPlace([percent](const FrameSpan &s) { audio::Normalize(s, percent); });
-    return true;
+    return ApplyInPlace([percent](const FrameSpan &s) { audio::Normalize(s, percent); });
 }
 
-void WavePlayer::Echo(int delayMs, double decayPercent)
+bool WavePlayer::Echo(int delayMs, double decayPercent)
 {
     const int rate = buffer_.Rate();
-    ApplyInPlace([=](const FrameSpan &s) { audio::Echo(s, rate, delayMs, decayPercent); });
+    return ApplyInPlace([=](const FrameSpan &s) { audio::Echo(s, rate, delayMs, decayPercent); });
 }
 
-void WavePlayer::Stretch(double percent)
+bool WavePlayer::Stretch(double percent)
 {
     const Range r = EditRange();
     if (r.Count <= 0 || percent <= 0)
-        return;
-    const int ch = buffer_.Channels();
-    ReplaceRange(r, audio::Stretch(buffer_.Samples().data() + r.Start * ch, r.Count, ch, percent),
-                 selEnd_ > selStart_);
+        return true;
+    const double result = double(buffer_.Frames() - r.Count) + double(r.Count) * percent / 100.0;
+    return RunEdit(result, [&] {
+        const int ch = buffer_.Channels();
+        ReplaceRange(r, audio::Stretch(buffer_.Samples().data() + r.Start * ch, r.Count, ch, percent),
+                     selEnd_ > selStart_);
+    });
 }
 
 // ---- view and values ----------------------------------------------------------

@@ -19,6 +19,9 @@
 
 namespace tavrino::audio {
 
+// Why an edit did not run when memory ran out during it.
+inline constexpr const char *kEditOutOfMemory = "메모리가 부족해 편집하지 못했습니다. 소리는 그대로입니다";
+
 // The wave player of the wave editor: one wave with its selection, view,
 // clipboard and edit history; playback and recording on the sound devices;
 // the recording lines and output controls of the mixer. Edits act on the
@@ -35,7 +38,10 @@ public:
                         std::unique_ptr<Mixer> mixer = nullptr, QObject *parent = nullptr);
     ~WavePlayer() override;
 
-    // Files. A failure keeps the wave as it was and leaves the reason in LastError.
+    // Files and edits. A failure keeps the wave, its selection and its history
+    // as they were and leaves the reason in LastError: an edit whose result
+    // would be over the whole-sound limit is refused before it starts, and
+    // one that runs out of memory on the way says so (kEditOutOfMemory).
     void NewWave(int rate, int channels);
     bool Open(const std::string &path);
     bool Save(const std::string &path);
@@ -47,33 +53,33 @@ public:
     std::string LastError;
 
     // Editing.
-    void Cut();
-    void Copy();
-    void Paste();
-    void MixPaste(double ownPercent, double otherPercent);
+    bool Cut();
+    bool Copy();
+    bool Paste();
+    bool MixPaste(double ownPercent, double otherPercent);
     // The clipboard as a WAV file in memory, and a paste from one.
     std::vector<char> ClipboardWav() const;
     bool PasteWav(const char *bytes, std::size_t size);
     bool HasClip() const { return !clip_.Samples.empty(); }
     bool CanUndo() const { return buffer_.CanUndo(); }
     bool CanRedo() const { return buffer_.CanRedo(); }
-    void Undo();
-    void Redo();
-    void NullAmplitude();
-    void InsertSilence(double ms);
+    bool Undo();
+    bool Redo();
+    bool NullAmplitude();
+    bool InsertSilence(double ms);
     // Silences of at least minMs under threshold shrink to keepMs.
-    void DeleteSilence(int threshold, int minMs, int keepMs);
+    bool DeleteSilence(int threshold, int minMs, int keepMs);
     int DeleteSilenceThreshold = 400; // of 32768
     int DeleteSilenceMinMs = 300;
     // Amplify and Normalize take a finite percentage above 0 (Normalize at
     // most 100); another leaves the wave as it is and answers false.
     bool Amplify(double percent);
-    void Fade(double startPercent, double endPercent);
-    void Invert();
-    void Reverse();
+    bool Fade(double startPercent, double endPercent);
+    bool Invert();
+    bool Reverse();
     bool Normalize(double percent);
-    void Echo(int delayMs, double decayPercent);
-    void Stretch(double percent);
+    bool Echo(int delayMs, double decayPercent);
+    bool Stretch(double percent);
     void SetEditChannel(int channel) { editChannel_ = channel == 0 || channel == 1 ? channel : -1; }
     int EditChannel() const { return editChannel_; }
 
@@ -168,7 +174,15 @@ private:
         int64_t Count;
     };
     Range EditRange() const;
-    void ApplyInPlace(const std::function<void(const FrameSpan &)> &effect);
+    // Runs one edit whose result is resultFrames long (the rule above).
+    bool RunEdit(double resultFrames, const std::function<void()> &edit);
+    bool ApplyInPlace(const std::function<void(const FrameSpan &)> &effect);
+    // Frames of data at this wave's rate.
+    double FramesHere(const WaveData &data) const;
+    WaveData Selection() const;
+    // Paste and mix of data in any rate and channel count.
+    bool PasteData(const WaveData &data);
+    bool MixData(const WaveData &data, double ownPercent, double otherPercent);
     void ReplaceRange(Range r, std::vector<int16_t> frames, bool selectNew);
     void AfterEdit();
     void StartClock();

@@ -1,5 +1,6 @@
 // The wave editor's command procedures: one call on the wave player each,
-// after a file dialog where one is needed, then the status refresh.
+// after a file dialog where one is needed, then the status refresh; an edit
+// the player refuses says why.
 #include "audio/RecordSources.h"
 #include "audio/WavePlayer.h"
 #include "audioui/WaveEditorForm.h"
@@ -197,47 +198,48 @@ void DUVUruvIzezov::SaveAsMp3Message()
         platform::MsgButtons::Ok, QString(), platform::MsgIcon::None, this);
 }
 
+void DUVUruvIzezov::EndEdit(bool done, const QString &command)
+{
+    if (!done)
+        platform::MsgBox(QString::fromStdString(player_->LastError), platform::MsgButtons::Ok, command,
+                         platform::MsgIcon::Warning, this);
+    UpdateStatus();
+}
+
 void DUVUruvIzezov::UndoEdit()
 {
-    if (player_->CanUndo())
-        player_->Undo();
-    UpdateStatus();
+    EndEdit(!player_->CanUndo() || player_->Undo(), QStringLiteral("되돌리기"));
 }
 
 void DUVUruvIzezov::RedoEdit()
 {
-    if (player_->CanRedo())
-        player_->Redo();
-    UpdateStatus();
+    EndEdit(!player_->CanRedo() || player_->Redo(), QStringLiteral("재실행"));
 }
 
 void DUVUruvIzezov::CutSelection()
 {
-    player_->Cut();
-    UpdateStatus();
+    EndEdit(player_->Cut(), QStringLiteral("잘라내기"));
 }
 
 void DUVUruvIzezov::CopySelection()
 {
-    player_->Copy();
-    UpdateStatus();
+    EndEdit(player_->Copy(), QStringLiteral("복사"));
 }
 
 void DUVUruvIzezov::PasteSelection()
 {
-    player_->Paste();
-    UpdateStatus();
+    EndEdit(player_->Paste(), QStringLiteral("붙여넣기"));
 }
 
 void DUVUruvIzezov::MixPaste()
 {
-    player_->MixPaste(50, 50);
-    UpdateStatus();
+    EndEdit(player_->MixPaste(50, 50), QStringLiteral("믹스"));
 }
 
 void DUVUruvIzezov::CopyToClipboard()
 {
-    player_->Copy();
+    if (!player_->Copy())
+        return EndEdit(false, QStringLiteral("클립보드에 복사"));
     const std::vector<char> wav = player_->ClipboardWav();
     auto *data = new QMimeData; // the clipboard takes it over
     data->setData(kWavMime, QByteArray(wav.data(), qsizetype(wav.size())));
@@ -248,11 +250,12 @@ void DUVUruvIzezov::CopyToClipboard()
 void DUVUruvIzezov::PasteFromClipboard()
 {
     const QMimeData *data = QApplication::clipboard()->mimeData();
+    bool done = true;
     if (data && data->hasFormat(kWavMime)) {
         const QByteArray wav = data->data(kWavMime);
-        player_->PasteWav(wav.constData(), std::size_t(wav.size()));
+        done = player_->PasteWav(wav.constData(), std::size_t(wav.size()));
     }
-    UpdateStatus();
+    EndEdit(done, QStringLiteral("클립보드로부터 붙여넣기"));
 }
 
 void DUVUruvIzezov::PasteFromFile()
@@ -261,8 +264,7 @@ void DUVUruvIzezov::PasteFromFile()
     if (name.isEmpty())
         return;
     repaint();
-    player_->PasteFile(name.toStdString());
-    UpdateStatus();
+    EndEdit(player_->PasteFile(name.toStdString()), QStringLiteral("파일로부터 붙여넣기"));
 }
 
 void DUVUruvIzezov::MixFromFile()
@@ -271,8 +273,7 @@ void DUVUruvIzezov::MixFromFile()
     if (name.isEmpty())
         return;
     repaint();
-    player_->MixFile(name.toStdString(), 50, 50);
-    UpdateStatus();
+    EndEdit(player_->MixFile(name.toStdString(), 50, 50), QStringLiteral("파일로부터 믹스"));
 }
 
 void DUVUruvIzezov::SelectLeftChannel()
@@ -412,71 +413,62 @@ void DUVUruvIzezov::Timer1_Timer()
 
 void DUVUruvIzezov::AmplifyUp()
 {
-    player_->Amplify(125);
-    UpdateStatus();
+    EndEdit(player_->Amplify(125), QStringLiteral("크게"));
 }
 
 void DUVUruvIzezov::AmplifyDown()
 {
-    player_->Amplify(80);
-    UpdateStatus();
+    EndEdit(player_->Amplify(80), QStringLiteral("작게"));
 }
 
 void DUVUruvIzezov::SilenceSelection()
 {
-    player_->NullAmplitude();
-    UpdateStatus();
+    EndEdit(player_->NullAmplitude(), QStringLiteral("묵음"));
 }
 
 void DUVUruvIzezov::InsertSilence()
 {
-    player_->InsertSilence(100);
-    UpdateStatus();
+    EndEdit(player_->InsertSilence(100), QStringLiteral("무음삽입"));
 }
 
 void DUVUruvIzezov::DeleteSilence()
 {
     const int threshold = player_->DeleteSilenceThreshold;
     const int minMs = player_->DeleteSilenceMinMs;
-    player_->DeleteSilence(threshold, minMs, 100);
-    UpdateStatus();
+    EndEdit(player_->DeleteSilence(threshold, minMs, 100), QStringLiteral("무음삭제"));
 }
 
 void DUVUruvIzezov::FadeIn()
 {
-    player_->Fade(0, 100);
-    UpdateStatus();
+    EndEdit(player_->Fade(0, 100), QStringLiteral("점점크게"));
 }
 
 void DUVUruvIzezov::FadeOut()
 {
-    player_->Fade(100, 0);
-    UpdateStatus();
+    EndEdit(player_->Fade(100, 0), QStringLiteral("점점작게"));
 }
 
 void DUVUruvIzezov::InvertWave()
 {
-    player_->Invert();
-    UpdateStatus();
+    EndEdit(player_->Invert(), QStringLiteral("전도음"));
 }
 
 void DUVUruvIzezov::NormalizeWave()
 {
-    player_->Normalize(75);
-    UpdateStatus();
+    EndEdit(player_->Normalize(75), QStringLiteral("보통음"));
 }
 
 void DUVUruvIzezov::ReverseWave()
 {
-    player_->Reverse();
-    UpdateStatus();
+    EndEdit(player_->Reverse(), QStringLiteral("역음"));
 }
 
 void DUVUruvIzezov::ApplyEcho(int16_t delayMs)
 {
-    Busy([&] { player_->Echo(delayMs, 50); });
+    bool done = true;
+    Busy([&] { done = player_->Echo(delayMs, 50); });
     player_->ReplayAtEnd = false;
-    UpdateStatus();
+    EndEdit(done, QStringLiteral("에코"));
 }
 
 void DUVUruvIzezov::mnuEcho4_Click()
@@ -500,8 +492,9 @@ void DUVUruvIzezov::mnuEcho4_Click()
 
 void DUVUruvIzezov::StretchWave()
 {
-    Busy([&] { player_->Stretch(120); });
-    UpdateStatus();
+    bool done = true;
+    Busy([&] { done = player_->Stretch(120); });
+    EndEdit(done, QStringLiteral("스트레치"));
 }
 
 void DUVUruvIzezov::mnuMergerToStereo_Click()

@@ -288,6 +288,13 @@ template <typename T> inline constexpr bool kHasLayout = requires
     RecordLayout<T>::kFields;
 };
 
+// A record with text fields keeps the bytes they were read from beside them,
+// in its AsStored member, which is not stored itself.
+template <typename T> inline constexpr bool kKeepsTextBytes = requires(T record)
+{
+    record.AsStored;
+};
+
 // Calls f(entry) for each entry of R's list, in file order.
 template <typename R, typename F> constexpr void ForEachField(F &&f)
 {
@@ -372,12 +379,13 @@ template <typename R> constexpr std::size_t ListedMembers()
     return n;
 }
 
-// A list must name every member of its record (a member left out would not
-// be saved), and add up to the record's size on file (a field of the wrong
-// width would shift every field after it).
+// A list must name every member of its record but AsStored (a member left
+// out would not be saved), and add up to the record's size on file (a field
+// of the wrong width would shift every field after it).
 template <typename R, std::size_t FileSize> constexpr bool LayoutMatches()
 {
-    static_assert(ListedMembers<R>() == MemberCount<R>(), "a member of the record is missing from its list");
+    static_assert(ListedMembers<R>() + (kKeepsTextBytes<R> ? 1 : 0) == MemberCount<R>(),
+                  "a member of the record is missing from its list");
     static_assert(StoredSize<R>() == FileSize, "the list does not add up to the record's size on file");
     return true;
 }

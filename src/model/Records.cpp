@@ -55,4 +55,23 @@ std::string FitFixedText(std::string_view text, std::size_t chars)
     return out;
 }
 
+void StoredTextBytes::Keep(std::size_t offset, std::string text, std::string bytes)
+{
+    for (KeptField &f : fields_)
+        if (f.Offset == offset) {
+            f.Text = std::move(text);
+            f.Bytes = std::move(bytes);
+            return;
+        }
+    fields_.push_back(KeptField{offset, std::move(text), std::move(bytes)});
+}
+
+const std::string *StoredTextBytes::Find(std::size_t offset, std::size_t width, std::string_view text) const
+{
+    for (const KeptField &f : fields_)
+        if (f.Offset == offset)
+            return f.Text == text && f.Bytes.size() == width ? &f.Bytes : nullptr;
+    return nullptr;
+}
+
 } // namespace tavrino::model

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrino::model {
 
@@ -72,6 +73,37 @@ public:
 
 private:
     std::string text_;
+};
+
+// The bytes the text fields of one record were read from, for each field
+// whose text does not give them back (a character cut at the field's end,
+// bytes that are not CP949, blanks before the text). They travel with their
+// record (moved to another index, copied, put back by undo), so a save writes
+// them back for their own field of their own record, and only while that
+// field still holds the text it was read as: a field the user edited is
+// encoded from its text, whatever another field holds. How a record was
+// stored is not part of its value: records compare equal without them.
+class StoredTextBytes
+{
+public:
+    // The field at offset (in its stored record) was read from bytes as text.
+    void Keep(std::size_t offset, std::string text, std::string bytes);
+    // The bytes to write for the field at offset, width bytes wide, holding
+    // text; nullptr when the field was read from bytes its text gives back,
+    // or holds another text than it was read as.
+    const std::string *Find(std::size_t offset, std::size_t width, std::string_view text) const;
+    bool Empty() const { return fields_.empty(); }
+
+    bool operator==(const StoredTextBytes &) const { return true; }
+
+private:
+    struct KeptField
+    {
+        std::size_t Offset = 0;
+        std::string Text;
+        std::string Bytes;
+    };
+    std::vector<KeptField> fields_;
 };
 
 constexpr int kStaffNameLength = 50;
@@ -220,6 +252,7 @@ struct ScoreStaff
     uint8_t Velocity = 0;
     uint8_t AccompFlag = 0;
     std::array<uint8_t, 98> SpareArea{};
+    StoredTextBytes AsStored; // not a stored field
 
     bool operator==(const ScoreStaff &) const = default;
 };
@@ -274,6 +307,7 @@ struct ScoreText
     int16_t Italic = 0;
     uint8_t DeleteMark = 0;
     int16_t SpareWord = 0;
+    StoredTextBytes AsStored; // not a stored field
 
     bool operator==(const ScoreText &) const = default;
 };
@@ -327,6 +361,7 @@ struct ScoreFileInfo
     std::string ExtraText1;
     std::string ExtraText2;
     uint8_t ExtraByte = 0;
+    StoredTextBytes AsStored; // not a stored field
 
     bool operator==(const ScoreFileInfo &) const = default;
 };

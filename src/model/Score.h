@@ -11,10 +11,8 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace tavrino::model {
@@ -114,36 +112,6 @@ private:
 
 constexpr const char *kNewScoreFileName = "NewSong";
 
-// The text fields of the last file read whose bytes the text they were read
-// as does not give back (a character cut at the field's end, bytes that are
-// not CP949, blanks before the text): the writer puts those bytes back for a
-// field the user left as it was read, so a save without an edit changes no
-// byte of them. A field is known by its record kind (the record's size on
-// file), the record's index and the field's offset in the record.
-class TextsAsRead
-{
-public:
-    void Clear();
-    void Add(int record, int index, std::size_t offset, const std::string &text, const std::string &bytes);
-    // The bytes to write for a field of width bytes holding text, or nullptr
-    // when text is not what the field was read as. A record moved to another
-    // index is found by its text when no other field of its kind was read as
-    // that text with other bytes (a blank text only in its place).
-    const std::string *Find(int record, int index, std::size_t offset, std::size_t width,
-                            const std::string &text) const;
-    bool Empty() const { return byPlace_.empty(); }
-
-private:
-    struct Entry
-    {
-        std::string Text;
-        std::string Bytes;
-    };
-    std::map<std::tuple<int, int, std::size_t>, Entry> byPlace_;
-    // By record kind, offset and text: the bytes, or empty when they differ.
-    std::map<std::tuple<int, std::size_t, std::string>, std::string> byText_;
-};
-
 // Score content (saved in the score file): the record arrays of ScoreArrays
 // and the fields below.
 struct Score : ScoreArrays
@@ -161,7 +129,6 @@ struct Score : ScoreArrays
     // no FileInfo field maps to are written back unchanged on the next save
     // (zeros in a score never read from a file).
     std::array<uint8_t, kScoreFileInfoFileSize> FileInfoFixedBuffer{};
-    TextsAsRead TextBytesAsRead;
 
     // Document state: not saved inside the file and not part of the undo
     // snapshot.

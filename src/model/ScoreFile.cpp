@@ -236,11 +236,9 @@ class FieldWriter
 {
 public:
     explicit FieldWriter(std::uint8_t *at) : at_(at), base_(at) {}
-    // A record: a text field its reader left as read gets its bytes back.
-    FieldWriter(std::uint8_t *at, const TextsAsRead *texts, int record, int index)
-        : at_(at), base_(at), texts_(texts), record_(record), index_(index)
-    {
-    }
+    // The record's text fields still holding the text they were read as get
+    // the bytes they were read from.
+    void TextsOf(const StoredTextBytes &texts) { texts_ = &texts; }
 
     template <typename T> void operator()(const T &v)
     {
@@ -264,9 +262,7 @@ public:
     void Text(std::string_view utf8, std::size_t width, bool trim)
     {
         const std::string_view text = trim ? TrimSpaces(utf8) : utf8;
-        const std::string *asRead =
-            texts_ ? texts_->Find(record_, index_, std::size_t(at_ - base_), width, std::string(text))
-                   : nullptr;
+        const std::string *asRead = texts_ ? texts_->Find(std::size_t(at_ - base_), width, text) : nullptr;
         const std::string enc = asRead ? *asRead : EncodeCp949Field(text, width);
         if (enc.size() != width)
             throw std::logic_error("score file text field of the wrong width");
@@ -290,9 +286,7 @@ private:
 
     std::uint8_t *at_;
     std::uint8_t *base_;
-    const TextsAsRead *texts_ = nullptr;
-    int record_ = 0;
-    int index_ = 0;
+    const StoredTextBytes *texts_ = nullptr;
 };
 
 // Reads the fields of one record from bytes that hold it whole.
@@ -300,11 +294,12 @@ class FieldReader
 {
 public:
     explicit FieldReader(const std::uint8_t *at) : at_(at), base_(at) {}
-    // A record: each text field whose bytes its text does not give back is
-    // kept in texts.
-    FieldReader(const std::uint8_t *at, TextsAsRead *texts, int record, int index)
-        : at_(at), base_(at), texts_(texts), record_(record), index_(index)
+    // Each text field of the record whose bytes its text does not give back
+    // is kept in texts.
+    void TextsOf(StoredTextBytes &texts)
     {
+        texts = {};
+        texts_ = &texts;
     }
 
     template <typename T> void operator()(T &v)
@@ -357,19 +352,19 @@ private:
             return;
         const std::string bytes(reinterpret_cast<const char *>(field), width);
         if (EncodeCp949Field(text, width) != bytes)
-            texts_->Add(record_, index_, std::size_t(field - base_), text, bytes);
+            texts_->Keep(std::size_t(field - base_), text, bytes);
     }
 
     const std::uint8_t *at_;
     const std::uint8_t *base_;
-    TextsAsRead *texts_ = nullptr;
-    int record_ = 0;
-    int index_ = 0;
+    StoredTextBytes *texts_ = nullptr;
 };
 
 // A record, field by field in stored order; R is const for writing.
 template <typename Io, typename R> void RecordIo(Io &io, R &record)
 {
+    if constexpr (kKeepsTextBytes<std::remove_const_t<R>>)
+        io.TextsOf(record.AsStored);
     ForEachField<std::remove_const_t<R>>([&](const auto &entry) {
         using E = std::remove_cvref_t<decltype(entry)>;
         if constexpr (std::is_same_v<E, Unmapped>)
@@ -400,15 +395,13 @@ public:
         FieldWriter(data_ + pos_)(v);
         pos_ += 4;
     }
-    // Record index of its section (its text fields read as texts gives back).
-    template <typename R> void Record(const R &record, int index = 0)
+    template <typename R> void Record(const R &record)
     {
         Check(kRecordSize<R>);
-        FieldWriter fields(data_ + pos_, texts_, kRecordSize<R>, index);
+        FieldWriter fields(data_ + pos_);
         RecordIo(fields, record);
         pos_ += kRecordSize<R>;
     }
-    void KeepTexts(const TextsAsRead *texts) { texts_ = texts; }
     void Put(const std::uint8_t *p, std::size_t n)
     {
         Check(n);
@@ -426,7 +419,6 @@ private:
     std::uint8_t *data_;
     std::size_t size_;
     std::size_t pos_ = 0;
-    const TextsAsRead *texts_ = nullptr;
 };
 
 class ByteReader
@@ -455,14 +447,13 @@ public:
         return v;
     }
     // A record past the end is left as it was.
-    template <typename R> void Record(R &record, int index = 0)
+    template <typename R> void Record(R &record)
     {
         if (const auto bytes = Take(kRecordSize<R>); !bytes.empty()) {
-            FieldReader fields(bytes.data(), texts_, kRecordSize<R>, index);
+            FieldReader fields(bytes.data());
             RecordIo(fields, record);
         }
     }
-    void KeepTexts(TextsAsRead *texts) { texts_ = texts; }
 
 private:
     std::span<const std::uint8_t> Take(std::size_t n)
@@ -480,7 +471,6 @@ private:
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
     bool overrun_ = false;
-    TextsAsRead *texts_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -717,7 +707,7 @@ namespace {
 template <typename R> void WriteSection(ByteWriter &w, const std::vector<R> &records)
 {
     for (std::size_t i = 1; i < records.size(); ++i)
-        w.Record(records[i], int(i));
+        w.Record(records[i]);
 }
 
 } // namespace
@@ -760,7 +750,6 @@ ScoreFileResult EncodeScoreFile(const Score &s, std::vector<std::uint8_t> &out)
 
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pos - 1), 0);
     ByteWriter w(bytes.data(), bytes.size());
-    w.KeepTexts(&s.TextBytesAsRead);
     for (std::int32_t d : dir)
         w.Int32(d);
 
@@ -809,7 +798,7 @@ void ReadSection(ByteReader &r, std::vector<R> &records, std::int64_t count, std
     records.assign(std::size_t(count + 1), R{});
     r.Seek(std::size_t(start - 1));
     for (std::size_t i = 1; i < records.size(); ++i)
-        r.Record(records[i], int(i));
+        r.Record(records[i]);
 }
 
 ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
@@ -823,7 +812,6 @@ ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
                     "파일이 " + Num(size) + "바이트로, 악보 파일의 머리(576바이트)보다 짧습니다");
 
     ByteReader r(bytes);
-    r.KeepTexts(&s.TextBytesAsRead);
     std::int32_t dir[kDirectoryEntries];
     for (std::int32_t &d : dir)
         d = r.Int32();
@@ -906,7 +894,7 @@ ScoreFileResult DecodeUnchecked(std::span<const std::uint8_t> bytes, Score &s)
     s.StaffData.assign(std::size_t(S + 1), ScoreStaff{});
     r.Seek(kStaffOffset);
     for (std::int64_t i = 1; i <= S; ++i)
-        r.Record(s.StaffData[std::size_t(i)], int(i));
+        r.Record(s.StaffData[std::size_t(i)]);
 
     ReadSection(r, s.ScoreData, sec[1].count, dir[3]);
     ReadSection(r, s.SymbolData, sec[2].count, dir[4]);

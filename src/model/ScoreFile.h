@@ -66,8 +66,8 @@ ScoreFileResult CheckScoreForFile(const Score &score);
 
 // The bytes of the score file for `score` (the file layout above, texts in
 // CP949; a text field still holding what it was read as gets back the bytes
-// it was read from, Score::TextBytesAsRead). `out` is replaced; on failure
-// it is left empty.
+// it was read from, kept in its record's AsStored). `out` is replaced; on
+// failure it is left empty.
 ScoreFileResult EncodeScoreFile(const Score &score, std::vector<std::uint8_t> &out);
 
 // Reads the bytes of a score file into `out`. `out` is replaced only on

@@ -337,3 +337,45 @@ TEST(DamagedInput, HeadersPointingPastTheirDataAreRefusedHoweverTheyStateIt)
     ASSERT_TRUE(editor.Open((dir / "empty.au").string())) << editor.LastError;
     EXPECT_EQ(editor.SampleCount(), 0);
 }
+
+// An AU whose header states more data than the file holds reads the sound
+// that is there, in either byte order, as a WAV or AIFF that states too much
+// does. From just under 2 GiB up to 0xFFFFFFFE the stated size was taken as
+// negative and one second of sound was refused as holding none.
+TEST(DamagedInput, AnAuThatStatesMoreDataThanItHoldsReadsTheSoundThatIsThere)
+{
+    const fs::path dir = audiotest::FreshDir("au-oversized");
+    std::vector<int16_t> second(8000);
+    for (std::size_t i = 0; i < second.size(); ++i)
+        second[i] = int16_t(int(i * 37 % 4000) - 2000);
+    const auto au = [&](bool bigEndian, uint32_t dataSize) {
+        std::vector<char> b;
+        const auto put = [&](uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                b.push_back(char(v >> (bigEndian ? 8 * (bytes - 1 - i) : 8 * i)));
+        };
+        b.insert(b.end(), bigEndian ? ".snd" : "dns.", (bigEndian ? ".snd" : "dns.") + 4);
+        for (uint32_t v : {24u, dataSize, 3u, 8000u, 1u}) // offset, size, 16-bit linear, rate, mono
+            put(v, 4);
+        for (int16_t v : second)
+            put(uint16_t(v), 2);
+        return b;
+    };
+    // The stated sizes around the turn past 2 GiB (24 bytes of header
+    // before the data), the largest, and two that always read: too large by
+    // little, and not known.
+    for (uint32_t size :
+         {0x7FFFFFE7u, 0x7FFFFFE8u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0x10000u, 0xFFFFFFFFu})
+        for (bool bigEndian : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << std::hex << size << (bigEndian ? " big-endian" : " little-endian"));
+            Write(dir / "in.au", au(bigEndian, size));
+            WavePlayer editor;
+            ASSERT_TRUE(editor.Open((dir / "in.au").string())) << editor.LastError;
+            EXPECT_EQ(editor.Buffer().Samples(), second);
+            fs::remove(dir / "out.wav");
+            const Conversion c = ConvertToWav(dir / "in.au", dir / "out.wav");
+            EXPECT_EQ(c.Result, CopyResult::Done) << testing::PrintToString(c.Rows);
+            EXPECT_NEAR(audiotest::Measure(dir / "out.wav").Seconds, 1.0, 1e-3);
+        }
+}

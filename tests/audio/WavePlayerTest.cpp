@@ -153,6 +153,33 @@ TEST(WavePlayer, AmplifyAndNormalizeRefuseLevelsThatAreNotFinitePercentages)
     EXPECT_EQ(w.Buffer().Samples(), original);
 }
 
+// An edit whose result would be over the whole-sound limit (past 4 GiB
+// anywhere) asked the system for it and ended the editor; it is refused
+// before it starts, with the reason, and the wave and its history stay.
+TEST(WavePlayer, EditsWhoseResultIsOverTheWholeSoundLimitAreRefusedFirst)
+{
+    NullPlayer p;
+    WavePlayer &w = *p.player;
+    ASSERT_TRUE(LoadSine(w, 0.1));
+    w.SetSelection(0, 0);
+    ASSERT_TRUE(w.Invert());
+    const std::vector<int16_t> before = w.Buffer().Samples();
+    const std::pair<const char *, std::function<bool()>> edits[] = {
+        {"insert a year of silence", [&] { return w.InsertSilence(365.0 * 24 * 3600 * 1000); }},
+        {"stretch a billion-fold", [&] { return w.Stretch(1e11); }},
+    };
+    for (const auto &[name, edit] : edits) {
+        SCOPED_TRACE(name);
+        w.LastError.clear();
+        EXPECT_FALSE(edit());
+        EXPECT_NE(w.LastError.find("메모리에 담을 수 없습니다"), std::string::npos) << w.LastError;
+        EXPECT_EQ(w.Buffer().Samples(), before);
+        w.Undo(); // the invert, not a step of the refused edit
+        EXPECT_NE(w.Buffer().Samples(), before);
+        w.Redo();
+    }
+}
+
 TEST(WavePlayer, PasteFromFileBringsItToTheWavesFormat)
 {
     const auto dir = audiotest::FreshDir("wave-pastefile");

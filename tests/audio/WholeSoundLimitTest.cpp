@@ -6,101 +6,72 @@
 #include "audio/RecordSources.h"
 #include "audio/WaveFiles.h"
 #include "audio/WavePlayer.h"
+#include "common/SilentFlac.h"
 
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tavrino::audio;
+using tavrino::test::WriteSilentFlac;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A FLAC stream of frames frames of 16-bit stereo silence at 44,100 Hz, in
-// blocks of 4,608 frames each holding two constant subframes: six hours take
-// 3.5 MB. statedFrames goes in the stream's header (0: not stated).
-void WriteSilentFlac(const fs::path &path, uint64_t frames, uint64_t statedFrames)
+// The address space this process has mapped.
+rlim_t AddressSpaceInUse()
 {
-    constexpr uint32_t kBlock = 4608;
-    std::vector<unsigned char> b = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34};
-    const auto put = [&](uint64_t v, int bytes) {
-        for (int i = bytes - 1; i >= 0; --i)
-            b.push_back((unsigned char)(v >> (8 * i)));
-    };
-    put(kBlock, 2);
-    put(kBlock, 2);
-    put(0, 3); // frame sizes not known
-    put(0, 3);
-    // 20 bits of rate, 3 of channels - 1, 5 of bits - 1, 36 of frames.
-    put((uint64_t(44100) << 44) | (uint64_t(1) << 41) | (uint64_t(15) << 36) | statedFrames, 8);
-    b.resize(b.size() + 16, 0); // no MD5 sum
-    const auto crc8 = [](const unsigned char *p, std::size_t n) {
-        unsigned c = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            c ^= p[i];
-            for (int k = 0; k < 8; ++k)
-                c = (c & 0x80) ? ((c << 1) ^ 0x07) & 0xff : (c << 1) & 0xff;
-        }
-        return (unsigned char)c;
-    };
-    const auto crc16 = [](const unsigned char *p, std::size_t n) {
-        unsigned c = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            c ^= unsigned(p[i]) << 8;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 0x8000) ? ((c << 1) ^ 0x8005) & 0xffff : (c << 1) & 0xffff;
-        }
-        return c;
-    };
-    std::vector<unsigned char> f;
-    for (uint64_t n = 0; n * kBlock < frames; ++n) {
-        const uint32_t count = uint32_t(std::min<uint64_t>(kBlock, frames - n * kBlock));
-        f = {0xff, 0xf8, 0x79, 0x18}; // fixed blocks; size below; 44.1 kHz; two channels of 16 bits
-        if (n < 0x80) {
-            f.push_back((unsigned char)n);
-        } else if (n < 0x800) {
-            f.push_back((unsigned char)(0xc0 | n >> 6));
-            f.push_back((unsigned char)(0x80 | (n & 0x3f)));
-        } else if (n < 0x10000) {
-            f.push_back((unsigned char)(0xe0 | n >> 12));
-            f.push_back((unsigned char)(0x80 | ((n >> 6) & 0x3f)));
-            f.push_back((unsigned char)(0x80 | (n & 0x3f)));
-        } else {
-            f.push_back((unsigned char)(0xf0 | n >> 18));
-            f.push_back((unsigned char)(0x80 | ((n >> 12) & 0x3f)));
-            f.push_back((unsigned char)(0x80 | ((n >> 6) & 0x3f)));
-            f.push_back((unsigned char)(0x80 | (n & 0x3f)));
-        }
-        f.push_back((unsigned char)((count - 1) >> 8));
-        f.push_back((unsigned char)(count - 1));
-        f.push_back(crc8(f.data(), f.size()));
-        f.insert(f.end(), {0, 0, 0, 0, 0, 0}); // two constant subframes of 0
-        const unsigned c = crc16(f.data(), f.size());
-        f.push_back((unsigned char)(c >> 8));
-        f.push_back((unsigned char)c);
-        b.insert(b.end(), f.begin(), f.end());
-    }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    return rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
 }
 
-// Runs what in a child process whose address space is limited to bytes
-// (with extra: to what it uses already and bytes more); its exit status (a
-// signal: -1).
-int UnderAddressSpaceLimit(rlim_t bytes, const std::function<int()> &what, bool extra = false)
+// Limits this process's address space to bytes (with extra: to what it
+// uses already and bytes more).
+void LimitAddressSpace(rlim_t bytes, bool extra)
+{
+    if (extra)
+        bytes += AddressSpaceInUse();
+    rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_AS, &limit);
+}
+
+// Limits this process's address space to what it uses now and bytes more,
+// with no room left over from earlier work: first, under a limit of what it
+// uses now, it takes up a megabyte at a time the room its heaps keep free
+// and the room a thread's heap has set aside (which the limit does not
+// count, as it is mapped already) and holds it. Blocks larger than 128 KB
+// are then mapped on their own.
+std::vector<std::unique_ptr<char[]>> LimitAddressSpaceToNewRoom(rlim_t bytes)
+{
+    const auto limitTo = [](rlim_t more) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = AddressSpaceInUse() + more; // the hard limit stays, so it can rise again
+        ::setrlimit(RLIMIT_AS, &limit);
+    };
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    std::vector<std::unique_ptr<char[]>> held;
+    held.reserve(4096);
+    limitTo(0);
+    try {
+        while (held.size() < held.capacity())
+            held.emplace_back(new char[std::size_t(1) << 20]);
+    } catch (const std::bad_alloc &) {
+    }
+    limitTo(bytes);
+    return held;
+}
+
+// Runs what in a child process; its exit status (a signal: -1).
+int InChildProcess(const std::function<int()> &what)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (extra) {
-            long pages = 0;
-            std::ifstream("/proc/self/statm") >> pages;
-            bytes += rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
-        }
-        rlimit limit{bytes, bytes};
-        ::setrlimit(RLIMIT_AS, &limit);
         int status = 2; // anything thrown: the child must never go on with the tests
         try {
             status = what();
@@ -113,8 +84,31 @@ int UnderAddressSpaceLimit(rlim_t bytes, const std::function<int()> &what, bool 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-constexpr uint64_t kSixHours =
-    6ull * 3600 * 44100 + 4608; // over 3.8 GB as 16-bit stereo // over 3.8 GB as 16-bit stereo
+// Runs what in a child process whose address space is limited (as
+// LimitAddressSpace); its exit status.
+int UnderAddressSpaceLimit(rlim_t bytes, const std::function<int()> &what, bool extra = false)
+{
+    return InChildProcess([&] {
+        LimitAddressSpace(bytes, extra);
+        return what();
+    });
+}
+
+// Under the address sanitizer, whose shadow memory alone passes any of the
+// limits here.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+constexpr uint64_t kSixHours = 6ull * 3600 * 44100 + 4608; // over 3.8 GB as 16-bit stereo
 
 } // namespace
 
@@ -132,13 +126,8 @@ TEST(WholeSoundLimit, TheLimitIsTheSmallestOfTheWavSizeMemoryAndAddressSpace)
 // or not. (Under the sanitizers the address space is theirs.)
 TEST(WholeSoundLimit, SixHoursOfSilenceAreRefusedUnderAThreeGigabyteLimit)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
-#endif
-#endif
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
     const fs::path dir = audiotest::FreshDir("whole-sound-limit");
     WriteSilentFlac(dir / "stated.flac", kSixHours, kSixHours);
     WriteSilentFlac(dir / "unstated.flac", kSixHours, 0);
@@ -186,4 +175,65 @@ TEST(WholeSoundLimit, SixHoursOfSilenceAreRefusedUnderAThreeGigabyteLimit)
                   },
                   true),
               0);
+}
+
+// A paste and a mix whose result does not fit in what the address space
+// has left (room for the wave and its clip, not for the result): the wave
+// editor ended with std::bad_alloc, and every open score with it. Each is
+// refused with its reason now, and the wave, its selection and its history
+// stay as they were; the editor goes on editing.
+TEST(WholeSoundLimit, APasteOrAMixThatDoesNotFitLeavesTheWaveAsItWas)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+    const fs::path dir = audiotest::FreshDir("edit-over-limit");
+    // 30 seconds of 22,050 Hz stereo, 2.6 MB in memory: below the size for
+    // which the buffer readies a spare block on a worker.
+    WaveData wave;
+    wave.Rate = 22050;
+    wave.Samples.resize(std::size_t(30 * 22050 * 2));
+    for (std::size_t i = 0; i < wave.Samples.size(); ++i)
+        wave.Samples[i] = int16_t(i * 7919 % 20000 - 10000);
+    const std::string file = (dir / "wave.wav").string();
+    std::string error;
+    ASSERT_TRUE(SaveWave(file, wave, error)) << error;
+    const int64_t n = wave.Frames();
+    const rlim_t waveBytes = rlim_t(wave.Samples.size() * 2);
+
+    const struct
+    {
+        const char *Name;
+        int64_t SelStart, SelEnd;
+        std::function<bool(WavePlayer &)> Edit;
+    } cases[] = {
+        {"paste at a point", n / 2, n / 2, [](WavePlayer &w) { return w.Paste(); }},
+        {"paste over the first half", 0, n / 2, [](WavePlayer &w) { return w.Paste(); }},
+        {"paste from the file", n / 2, n / 2, [&](WavePlayer &w) { return w.PasteFile(file); }},
+        {"mix from the file past the end", n - 10, n - 10,
+         [&](WavePlayer &w) { return w.MixFile(file, 50, 50); }},
+        {"mix the clip past the end", n - 10, n - 10, [](WavePlayer &w) { return w.MixPaste(50, 50); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(InChildProcess([&] {
+                      WavePlayer w;
+                      if (!w.Open(file))
+                          return 3;
+                      w.SetSelection(0, n);
+                      if (!w.Copy())
+                          return 3;
+                      const std::vector<int16_t> before = w.Buffer().Samples();
+                      w.SetSelection(c.SelStart, c.SelEnd);
+                      const auto held = LimitAddressSpaceToNewRoom(waveBytes + waveBytes / 2);
+                      if (c.Edit(w))
+                          return 4; // the limit left room for the result after all
+                      const bool kept = !w.LastError.empty() && w.Buffer().Samples() == before &&
+                                        w.SelStart() == c.SelStart && w.SelEnd() == c.SelEnd && !w.CanUndo();
+                      // A small edit still goes in and comes out again.
+                      const bool goesOn = w.InsertSilence(10) && w.SampleCount() > n && w.Undo() &&
+                                          w.Buffer().Samples() == before;
+                      return kept && goesOn ? 0 : 1;
+                  }),
+                  0);
+    }
 }

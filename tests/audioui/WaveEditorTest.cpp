@@ -3,6 +3,7 @@
 #include "audioui/WaveEditorForm.h"
 #include "audioui/WaveView.h"
 #include "common/Controls.h"
+#include "common/SilentFlac.h"
 #include "platform/MessageBox.h"
 #include "playback/PlaybackState.h"
 
@@ -214,6 +215,45 @@ TEST(WaveEditor, AFileThatStatesSoundButDecodesToNoneIsAFailedOpen)
               QStringLiteral("파일을 열 수 없습니다: ") + QString::fromUtf8(audio::kNoSoundDecoded));
     EXPECT_TRUE(e.w->CurrentFile().isEmpty());
     EXPECT_EQ(Control<QLabel>(*e.w, "Panels_1")->text(), QStringLiteral("nSamples: 2205"));
+}
+
+// "파일로부터 붙여넣기" and "파일로부터 믹스" of a file that does not read
+// (sound stated but none decoded) or whose sound is over the limit (a FLAC
+// that states seven hours: over 4 GiB) did nothing and said nothing. Each
+// says the reader's message now, as 열기 does, under the command's name, and
+// the wave stays as it was.
+TEST(WaveEditor, PasteAndMixFromAFileThatDoesNotReadSayTheReadersMessage)
+{
+    QTemporaryDir dir;
+    const QString tooLong = dir.filePath(QStringLiteral("seven-hours.flac"));
+    test::WriteSilentFlac(tooLong.toStdString(), 44100, 7ull * 3600 * 44100);
+    const QString open = QStringLiteral("파일을 열 수 없습니다: ");
+    const std::pair<void (DUVUruvIzezov::*)(), QString> commands[] = {
+        {&DUVUruvIzezov::PasteFromFile, QStringLiteral("파일로부터 붙여넣기")},
+        {&DUVUruvIzezov::MixFromFile, QStringLiteral("파일로부터 믹스")},
+    };
+    for (const QString &file :
+         {QStringLiteral(TAVRINO_TEST_DATA "/audio/empty-ima-adpcm-block-align-0.wav"), tooLong}) {
+        SCOPED_TRACE(file.toStdString());
+        Editor e;
+        e.RecordFrames(2205);
+        platform::MsgRecorder boxes;
+        e.answers << file;
+        e.w->OpenWave();
+        ASSERT_EQ(boxes.boxes().size(), 1);
+        ASSERT_TRUE(boxes.boxes()[0].text.startsWith(open));
+        const QString reason = boxes.boxes()[0].text.mid(open.size());
+        const std::vector<int16_t> before = e.w->Player().Buffer().Samples();
+        for (const auto &[command, title] : commands) {
+            const qsizetype said = boxes.boxes().size();
+            e.answers << file;
+            (e.w.get()->*command)();
+            ASSERT_EQ(boxes.boxes().size(), said + 1);
+            EXPECT_EQ(boxes.boxes().last().text, reason);
+            EXPECT_EQ(boxes.boxes().last().title, title);
+            EXPECT_EQ(e.w->Player().Buffer().Samples(), before);
+        }
+    }
 }
 
 TEST(WaveEditor, MicrophoneLineIsFoundByExactCaseMicOrKoreanName)

@@ -3,6 +3,7 @@
 #include "ScoreFileTestUtil.h"
 #include "common/LinkedFile.h"
 #include "model/FileReplace.h"
+#include "model/RecordOps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -457,6 +458,65 @@ TEST(ScoreFileText, StaffNamesAreCutToFiftyBytesAndReadBackAsFiftyCharacters)
     EXPECT_EQ(r.StaffData[1].DisplayName, StaffName(longName.substr(0, 25 * 3)));
     EXPECT_EQ(Utf8CharCount(r.StaffData[1].DisplayName.str()), 50u);
     EXPECT_EQ(r.StaffData[2].InstrumentName.str(), "  Vln." + std::string(44, ' '));
+}
+
+// Kept bytes belong to their own field of their own record. Two texts
+// "Allegro", one stored with two blanks before it: a save without an edit
+// gave the other the blanks too, and so did a delete that moved it into the
+// first one's place. A text or staff name the user set to the text another
+// field's undecodable bytes read as was written with those bytes.
+TEST(ScoreFileText, KeptBytesBelongToTheirOwnFieldOfTheirOwnRecord)
+{
+    Score s = WorkedScore();
+    for (const char *text : {"Allegro", "Allegro", "?", "Moderato"}) {
+        ScoreText t = s.StringData[1];
+        t.Text = text;
+        t.X += 10.0f;
+        s.StringData.push_back(t);
+        s.ScoreData.push_back(MakeElement(0, 2, t.X, kKindText, int32_t(UpperBound(s.StringData))));
+    }
+    const Bytes clean = Encode(s);
+    const auto textField = [](const Bytes &file, int text) {
+        return std::size_t(DirAt(file, 7) - 1) + std::size_t(text - 1) * kScoreTextFileSize + 18;
+    };
+    const auto staffName = [](int staff) { return 576 + std::size_t(staff - 1) * kScoreStaffFileSize + 7; };
+    const auto padded = [](std::string bytes, std::size_t width) {
+        bytes.resize(width, ' ');
+        return bytes;
+    };
+    const std::string blanksFirst = padded("  Allegro", 81);
+    const std::string noCharacter = padded("\xC9\xA1", 81); // a pair that names no character: "?"
+    Bytes odd = clean;
+    const auto put = [&](std::size_t at, const std::string &bytes) {
+        std::copy(bytes.begin(), bytes.end(), odd.begin() + long(at));
+    };
+    put(textField(clean, 2), blanksFirst);
+    put(textField(clean, 4), noCharacter);
+    put(staffName(2), padded("\xC9\xA1", 50));
+
+    const Score read = Decode(odd);
+    ASSERT_EQ(read.StringData[2].Text, "Allegro");
+    ASSERT_EQ(read.StringData[4].Text, "?");
+    EXPECT_EQ(Encode(read), odd);
+
+    Score edited = read;
+    edited.StringData[5].Text = "?";
+    edited.StaffData[1].DisplayName = edited.StaffData[2].DisplayName.str();
+    const Bytes e = Encode(edited);
+    EXPECT_EQ(Field(e, textField(e, 5), 81), EncodeCp949Field("?", 81));
+    EXPECT_EQ(Field(e, staffName(1), 50), EncodeCp949Field("?", 50));
+    EXPECT_EQ(Field(e, textField(e, 4), 81), noCharacter);
+    EXPECT_EQ(Field(e, staffName(2), 50), padded("\xC9\xA1", 50));
+
+    // The blanks go with the deleted text; the undecodable bytes move with theirs.
+    Score moved = read;
+    for (ScoreElement &el : moved.ScoreData)
+        el.Mark = el.Kind == kKindText && el.TextIndex == 2 ? 1 : 0;
+    ASSERT_EQ(DeleteSelectedElements(moved), 1);
+    ASSERT_EQ(moved.StringData[2].Text, "Allegro");
+    const Bytes m = Encode(moved);
+    EXPECT_EQ(Field(m, textField(m, 2), 81), EncodeCp949Field("Allegro", 81));
+    EXPECT_EQ(Field(m, textField(m, 3), 81), noCharacter);
 }
 
 // ---------------------------------------------------------------------------

@@ -77,25 +77,31 @@ int ApplyEffect(const scoretool::Args &args, const std::string &name, bool hasAr
         return scoretool::kExitFailed;
     }
     player.SetSelection(0, 0); // nothing selected: the whole wave
+    bool done = true;
     if (name == "normalize")
-        player.Normalize(value(75));
+        done = player.Normalize(value(75));
     else if (name == "reverse")
-        player.Reverse();
+        done = player.Reverse();
     else if (name == "echo")
-        player.Echo(int(value(50)), 50);
+        done = player.Echo(int(value(50)), 50);
     else if (name == "fadein")
-        player.Fade(0, 100);
+        done = player.Fade(0, 100);
     else if (name == "fadeout")
-        player.Fade(100, 0);
+        done = player.Fade(100, 0);
     else if (name == "amplify")
-        player.Amplify(value(125));
+        done = player.Amplify(value(125));
     else if (name == "invert")
-        player.Invert();
+        done = player.Invert();
     else if (name == "silence")
-        player.NullAmplitude();
+        done = player.NullAmplitude();
     else {
         std::cerr << "알 수 없는 효과입니다: " << args[2] << '\n';
         return scoretool::audio::Usage("effect", scoretool::audio::kEffectUsage);
+    }
+    // An effect the player could not make is not saved as if it were made.
+    if (!done) {
+        std::cerr << "효과를 적용할 수 없습니다: " << player.LastError << '\n';
+        return scoretool::kExitFailed;
     }
     if (!player.Save(args[1])) {
         std::cerr << "저장되지 않았습니다: " << player.LastError << '\n';
