@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QStyle>
+#include <initializer_list>
 
 namespace tavrino::shell {
 
@@ -161,33 +162,19 @@ void Arc(QPainter &p, QPointF from, QPointF to, double rise)
     p.restore();
 }
 
-// A slur over several notes (the tie tool has its own picture): the user
-// sees which of the two arc tools joins different notes.
-QPixmap Slur()
+// Stem-down notes at `heads` joined by an arc from `from` to `to`: the slur
+// over several notes, the tie between two of one pitch, so the user sees
+// which of the two arc tools is which.
+QPixmap JoinedNotes(std::initializer_list<QPointF> heads, QPointF from, QPointF to, double rise)
 {
     QPixmap pm = Blank();
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
-    NoteDown(p, 4.5, 13.0);
-    NoteDown(p, 12.0, 11.0);
-    NoteDown(p, 19.5, 14.0);
-    Arc(p, QPointF(2.5, 8.0), QPointF(21.5, 8.0), 8.0);
-    return pm;
-}
-
-// A tie between two notes of one pitch.
-QPixmap Tie()
-{
-    QPixmap pm = Blank();
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    NoteDown(p, 5.0, 15.0);
-    NoteDown(p, 19.0, 15.0);
-    Arc(p, QPointF(6.5, 10.5), QPointF(17.5, 10.5), 5.5);
+    for (const QPointF &head : heads)
+        NoteDown(p, head.x(), head.y());
+    Arc(p, from, to, rise);
     return pm;
 }
 
@@ -239,9 +226,9 @@ QPixmap OtherPaletteIcon(const QString &key)
     if (key == QStringLiteral("점점세게") || key == QStringLiteral("점점여리게"))
         return Hairpin(key == QStringLiteral("점점세게"));
     if (key == QStringLiteral("이음줄"))
-        return Slur();
+        return JoinedNotes({{4.5, 13.0}, {12.0, 11.0}, {19.5, 14.0}}, {2.5, 8.0}, {21.5, 8.0}, 8.0);
     if (key == QStringLiteral("이음줄2"))
-        return Tie();
+        return JoinedNotes({{5.0, 15.0}, {19.0, 15.0}}, {6.5, 10.5}, {17.5, 10.5}, 5.5);
     if (key == QStringLiteral("play"))
         return Standard(QStyle::SP_MediaPlay, "media-play");
     if (key == QStringLiteral("pageplay"))
