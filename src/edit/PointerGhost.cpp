@@ -32,6 +32,11 @@ constexpr RepeatGhost kRepeatGhosts[] = {
 
 } // namespace
 
+HintCorner KeyChangeHintCorner(float x, float y)
+{
+    return {x - 50.0f, y + 10.0f};
+}
+
 GhostPlan PlanGhost(const model::Score &score, const model::ScoreView &view, const GhostTools &tools,
                     const DragState &drag, float x, float y)
 {
@@ -104,8 +109,9 @@ GhostPlan PlanGhost(const model::Score &score, const model::ScoreView &view, con
         dots = true;
     } else if (tool == model::SymTranspose) {
         plan.What = GhostPlan::Kind::KeyLabel;
-        plan.BoxX = x - 50.0f;
-        plan.BoxY = y + 10.0f;
+        const HintCorner corner = KeyChangeHintCorner(x, y);
+        plan.BoxX = corner.X;
+        plan.BoxY = corner.Y;
     } else if (tool == model::SymController) {
         glyph(GlyphOf(tool), gx, gy);
     } else if (tool == model::SymRepeatTool) {

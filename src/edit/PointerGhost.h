@@ -59,6 +59,15 @@ struct GhostPlan
 GhostPlan PlanGhost(const model::Score &score, const model::ScoreView &view, const GhostTools &tools,
                     const DragState &drag, float x, float y);
 
+// Where the key-change tool's hint stands for the pointer at (x, y): its
+// top-left corner, below the pointer and to its left.
+struct HintCorner
+{
+    float X = 0.0f;
+    float Y = 0.0f;
+};
+HintCorner KeyChangeHintCorner(float x, float y);
+
 // A symbol entered by a click, drawn at once where the click put it and in
 // its preview colour: the glyph (the stem-down form of the note values
 // 21..26 with stems down) at (GlyphX, GlyphY) and the dots of the notes and

@@ -70,7 +70,8 @@ public:
     virtual MainWindowLink *MainWindow() const = 0;
     // The folder of history.txt, ending in '/'.
     virtual QString ProgramFolder() const = 0;
-    // The file goes to the top of the recent-file list.
+    // The file goes to the top of the recent-file list, by its absolute
+    // path, unless the list holds it already.
     virtual void UpdateRecentFiles(const QString &path) = 0;
 
     // ---- The window's features an operation starts.

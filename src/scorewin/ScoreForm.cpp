@@ -478,6 +478,7 @@ void ScoreForm::Form_Resize()
     bgCMD_->setGeometry(rect(fit.Corner));
     View().ViewportHeight = fit.ViewportHeight;
     ResizeBgFrame();
+    DropPreview(); // the page may have moved under the pointer
 }
 
 void ScoreForm::ResizeBgPic()
@@ -557,11 +558,13 @@ void ScoreForm::bgHScroll_Change()
         return;
     }
     bgPic_->move(-bgHScroll_->value(), bgPic_->y());
+    DropPreview(); // the page moved under the pointer
 }
 
 void ScoreForm::bgVScroll_Change()
 {
     bgPic_->move(bgPic_->x(), -bgVScroll_->value());
+    DropPreview(); // the page moved under the pointer
 }
 
 // ---------------------------------------------------------------- drawing
@@ -582,8 +585,7 @@ void ScoreForm::DrawCurrentPage()
     }
     // The ghosts were drawn over the page as it was: the page drawn again,
     // they go (the pointer's comes back with its next move).
-    keyPreviewTool_.reset();
-    bgPic_->Refresh();
+    ErasePreview();
     ShowRenderMessages();
 }
 
@@ -619,7 +621,7 @@ void ScoreForm::FocusCanvas()
 {
     bgPic_->setFocus();
     // The palettes give the keyboard back here after choosing a tool.
-    DropKeyPreview(false);
+    DropPreview();
 }
 
 void ScoreForm::ShowInputCursor()
@@ -894,8 +896,13 @@ bool ScoreForm::eventFilter(QObject *watched, QEvent *event)
         FollowMainWindow(false);
         return false;
     }
-    if (watched == bgPic_ && event->type() == QEvent::Paint)
-        DropKeyPreview(false); // nothing shows a ghost that no longer holds
+    if (watched == bgPic_) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::Paint)
+            DropPreview(); // nothing shows a ghost that no longer holds
+        else if (t == QEvent::Leave || t == QEvent::WindowDeactivate || t == QEvent::Hide)
+            DropPreview(PreviewLoss::Pointer);
+    }
     if (watched == bgPic_ && CanvasMouseEvent(event))
         return true;
     if (watched == bgPic_ && CanvasKeyEvent(event))

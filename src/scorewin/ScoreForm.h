@@ -167,7 +167,7 @@ public:
     void SaveFile();
     // The folder of history.txt (the main window's program folder).
     QString ProgramFolder() const override;
-    void UpdateRecentFiles(const QString &key) override;
+    void UpdateRecentFiles(const QString &file) override;
 
     // ---- Canvas and drawing.
     void RedrawScore() override;
@@ -353,15 +353,33 @@ private:
     // Where the pointer stood when the keys took over the pointer tracking:
     // moves reported there are not the user's and are ignored.
     std::optional<QPoint> pointerHeldAt_;
-    // The tool whose ghost the arrow keys drew at the input cursor, while it
-    // is on the screen. It shows what the next Enter would enter, so it
-    // stays only while that tool is chosen, the canvas has the keyboard and
-    // the user's pointer has not taken over; a page drawn again drops it.
-    std::optional<int16_t> keyPreviewTool_;
-    bool KeyPreviewHolds() const;
-    // Drops the arrow keys' ghost; with `always` false only once it no
-    // longer holds.
-    void DropKeyPreview(bool always);
+    // The ghost of the chosen tool on the screen (never in the page image):
+    // what the next click, or the next Enter, would enter. It is drawn at
+    // the user's pointer, or by the arrow keys at the input cursor, and is
+    // kept only while that still stands (PreviewHolds): its tool is chosen
+    // and either the pointer is over the canvas of the active window, which
+    // has not moved under it since, or the keys hold the tracking and the
+    // canvas has the keyboard. A page drawn again drops it; the pointer's
+    // comes back at its next move.
+    struct ToolPreview
+    {
+        int16_t Tool = -1;
+        bool ByKeys = false;
+        QPoint CanvasOrigin; // the canvas's top-left corner on the screen when drawn
+    };
+    std::optional<ToolPreview> preview_;
+    // The user's pointer is over the canvas: set by its events there,
+    // cleared when it leaves, the window is deactivated or the canvas hidden.
+    bool pointerOnCanvas_ = false;
+    bool PreviewHolds() const;
+    // What was just lost: the ghost that needed it goes whatever else holds.
+    enum class PreviewLoss { None, Keyboard, Pointer };
+    // Drops the ghost once it no longer holds, or once `lost` takes it.
+    void DropPreview(PreviewLoss lost = PreviewLoss::None);
+    // Takes whatever the canvas shows on the screen only off it.
+    void ErasePreview();
+    // Shows the key-change hint with its top-left corner at canvas point (x, y).
+    void PlaceKeyChangeHint(float x, float y);
     // The widget that had the focus when the window went busy.
     QPointer<QWidget> focusBeforeBusy_;
     void SetUpCanvasEditing();

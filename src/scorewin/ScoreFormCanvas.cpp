@@ -121,8 +121,8 @@ void ScoreForm::SetUpCanvasEditing()
 
 void ScoreForm::Timer1_Timer()
 {
-    // A tool chosen on another palette tells the canvas nothing.
-    DropKeyPreview(false);
+    // A tool chosen on a palette tells the canvas nothing.
+    DropPreview();
     bgPic_->BlinkStaffPos();
 }
 
@@ -144,8 +144,9 @@ bool ScoreForm::CanvasMouseEvent(QEvent *event)
     }
     if (t != QEvent::MouseMove)
         pointerHeldAt_.reset();
+    pointerOnCanvas_ = true;
     // The user's pointer took over: the keys' ghost at the cursor goes.
-    DropKeyPreview(false);
+    DropPreview();
     if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
         // The flag only swallows a release that comes without a press on the
         // canvas (the one left over from a file dialog); the user's own
@@ -463,6 +464,8 @@ void ScoreForm::bgPic_MouseMove(int button, int /*shift*/, float x, float y)
     try {
         doc_.Drag().LastMouseX = x;
         doc_.Drag().LastMouseY = y;
+        // A tool chosen on a palette since the last move takes its ghost.
+        DropPreview();
         const int16_t tool = palette.CurrentInputSymbol;
         edit::TrackMeasureBoundary(Score(), View(), doc_.Drag(), tool, button, x, y, doc_.CanvasPointer());
         ApplyCanvasPointer();
@@ -490,7 +493,7 @@ void ScoreForm::bgPic_MouseMove(int button, int /*shift*/, float x, float y)
             // Leaving the writing area puts the property panels away unwritten.
             HidePropertyPanels(*this);
             if (tool != -1)
-                bgPic_->Refresh();
+                ErasePreview();
             return;
         }
         const int16_t headerStaff = View().CurrentStaff;
@@ -554,12 +557,20 @@ void ScoreForm::DrawGhost(float x, float y, int button)
     tools.DotMode = palette.DotMode;
     tools.RepeatChoice = doc_.RepeatChoice();
     tools.DynamicsGlyph = doc_.DynamicsGlyph();
-    const edit::GhostPlan plan = edit::PlanGhost(Score(), View(), tools, doc_.Drag(), x, y);
+    // With no ghost on the screen it is drawn afresh, also where it last stood.
+    edit::DragState last = doc_.Drag();
+    if (!bgPic_->HasOverlay()) {
+        last.DownX = -1.0f;
+        last.DownY = -1.0f;
+    }
+    const edit::GhostPlan plan = edit::PlanGhost(Score(), View(), tools, last, x, y);
     if (plan.What == edit::GhostPlan::Kind::Unchanged)
         return;
-    bgPic_->Refresh();
+    ErasePreview();
     if (plan.What == edit::GhostPlan::Kind::Erase)
         return;
+    if (plan.What == edit::GhostPlan::Kind::KeyLabel)
+        PlaceKeyChangeHint(plan.BoxX, plan.BoxY);
     QImage overlay(bgPic_->Image().size(), QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
     bool drawn = false;
@@ -584,9 +595,9 @@ void ScoreForm::DrawGhost(float x, float y, int button)
             target.Circle(d.X, d.Y, plan.DotRadius);
             drawn = true;
         }
-        if (plan.What == edit::GhostPlan::Kind::TextBox || plan.What == edit::GhostPlan::Kind::KeyLabel) {
-            // Where the text box or the key-change label would open.
-            const float w = plan.What == edit::GhostPlan::Kind::TextBox ? 4.0f * View().XUnit : 120.0f;
+        if (plan.What == edit::GhostPlan::Kind::TextBox) {
+            // Where the text box would open.
+            const float w = 4.0f * View().XUnit;
             target.Line(plan.BoxX, plan.BoxY, plan.BoxX + w, plan.BoxY, render::Rgb(0, 0, 255));
             target.Line(plan.BoxX, plan.BoxY + 18, plan.BoxX + w, plan.BoxY + 18, render::Rgb(0, 0, 255));
             drawn = true;
@@ -600,6 +611,7 @@ void ScoreForm::DrawGhost(float x, float y, int button)
     }
     if (drawn) {
         bgPic_->SetOverlay(std::move(overlay));
+        preview_ = ToolPreview{tools.Tool, false, bgPic_->mapToGlobal(QPoint(0, 0))};
         bgPic_->update();
     }
 }

@@ -247,10 +247,14 @@ void ScoreForm::SaveFile()
 
 // ---------------------------------------------------------------- recent files
 
-void ScoreForm::UpdateRecentFiles(const QString &key)
+void ScoreForm::UpdateRecentFiles(const QString &file)
 {
     OpenFileState &files = TheOpenFileState();
     auto &recent = files.RecentFiles;
+    // Listed by its absolute path, however the file was named (a command
+    // line relative to the folder the editor started in, a dialog): the list
+    // names one file in any folder, and names it once.
+    const QString key = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
     const QString upper = key.toUpper();
     for (int i = 0; i < kRecentFiles; ++i)
         if (QString::fromStdString(recent[std::size_t(i)]).toUpper() == upper)

@@ -103,7 +103,7 @@ bool ScoreForm::CanvasKeyEvent(QEvent *event)
     if (t == QEvent::FocusOut) {
         // A key held while the focus leaves is released elsewhere.
         keyDownShift_.clear();
-        DropKeyPreview(true);
+        DropPreview(PreviewLoss::Keyboard);
         return false;
     }
     if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
@@ -162,7 +162,7 @@ void ScoreForm::bgPic_KeyPress(int keyAscii)
     for (edit::KeyPalette r : {choice->Release1, choice->Release2})
         if (const auto p = PaletteOf(r); p && main_)
             main_->ReleasePalette(*p);
-    DropKeyPreview(false);
+    DropPreview();
     switch (choice->Run) {
     case edit::KeyChoice::Command::AddMeasure:
         CallOperation(QStringLiteral("마디추가"), {});
@@ -234,24 +234,35 @@ void ScoreForm::MoveInputCursorByKey(int keyCode)
     pointerHeldAt_ = QCursor::pos();
     const edit::CursorCorner p = edit::CursorPoint(View());
     bgPic_MouseMove(0, 0, p.Left, p.Top);
-    const int16_t tool = ThePaletteState().CurrentInputSymbol;
-    if (tool >= 0 && bgPic_->HasOverlay())
-        keyPreviewTool_ = tool;
+    // The ghost stands at the input cursor now, not at the pointer.
+    if (preview_ && bgPic_->HasOverlay())
+        preview_->ByKeys = true;
     else
-        keyPreviewTool_.reset();
+        ErasePreview();
 }
 
-bool ScoreForm::KeyPreviewHolds() const
+bool ScoreForm::PreviewHolds() const
 {
-    return keyPreviewTool_ && *keyPreviewTool_ == ThePaletteState().CurrentInputSymbol && pointerHeldAt_ &&
-           bgPic_->hasFocus();
+    if (!preview_ || preview_->Tool != ThePaletteState().CurrentInputSymbol)
+        return false;
+    if (preview_->ByKeys)
+        return pointerHeldAt_ && bgPic_->hasFocus();
+    return pointerOnCanvas_ && bgPic_->isActiveWindow() &&
+           bgPic_->mapToGlobal(QPoint(0, 0)) == preview_->CanvasOrigin;
 }
 
-void ScoreForm::DropKeyPreview(bool always)
+void ScoreForm::DropPreview(PreviewLoss lost)
 {
-    if (!keyPreviewTool_ || (!always && KeyPreviewHolds()))
+    if (lost == PreviewLoss::Pointer)
+        pointerOnCanvas_ = false;
+    if (!preview_ || (!(lost == PreviewLoss::Keyboard && preview_->ByKeys) && PreviewHolds()))
         return;
-    keyPreviewTool_.reset();
+    ErasePreview();
+}
+
+void ScoreForm::ErasePreview()
+{
+    preview_.reset();
     bgPic_->Refresh();
 }
 

@@ -92,6 +92,10 @@ bool ScoreForm::CallOperation(const QString &name, const QList<int> &args)
     // The operation may close the window or pump events: closes are put off
     // until it has returned.
     LoopScope scope(this);
+    // A command of the main window takes over from the page: the ghost of
+    // what a click there would enter goes.
+    if (preview_)
+        ErasePreview();
     return shell::CallOperation(doc_, *this, name, args);
 }
 
@@ -166,7 +170,7 @@ void ops::ChooseArrow(DocumentWindow &window)
 void ScoreForm::ArrowPress()
 {
     ops::ChooseArrow(*this);
-    DropKeyPreview(false);
+    DropPreview();
 }
 
 // ---------------------------------------------------------------- undo, copy, paste

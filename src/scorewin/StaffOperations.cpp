@@ -5,6 +5,7 @@
 // modified; a cancelled dialog changes nothing.
 #include "dialogs/KeyChangeForm.h"
 #include "dialogs/StaffDialogs.h"
+#include "edit/PointerGhost.h"
 #include "edit/Tuplets.h"
 #include "model/CopyPaste.h"
 #include "model/CursorTag.h"
@@ -18,6 +19,7 @@
 #include "staves/StaffEdit.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 
 namespace tavrino::shell {
@@ -147,14 +149,27 @@ int ScoreForm::ShowModal(QDialog &dialog)
 
 void ScoreForm::ShowKeyChangeHint()
 {
+    // Beside the pointer where it stands on the page, else where it was last seen there.
+    QPointF at = bgPic_->mapFromGlobal(QCursor::pos());
+    if (!bgPic_->rect().contains(at.toPoint()))
+        at = QPointF(doc_.Drag().LastMouseX, doc_.Drag().LastMouseY);
+    const edit::HintCorner corner = edit::KeyChangeHintCorner(float(at.x()), float(at.y()));
+    PlaceKeyChangeHint(corner.X, corner.Y);
+}
+
+void ScoreForm::PlaceKeyChangeHint(float x, float y)
+{
     auto *label = findChild<QLabel *>(QStringLiteral("조옮김Label"));
     if (!label) {
-        label = new QLabel(QString::fromUtf8(kKeyChangeHint), this);
+        // On the canvas, in its units, as the tools' ghosts are; the clicks
+        // under it are the page's.
+        label = new QLabel(QString::fromUtf8(kKeyChangeHint), bgPic_);
         label->setObjectName(QStringLiteral("조옮김Label"));
         label->setStyleSheet(QStringLiteral("background: #ffffc0; border: 1px solid gray; padding: 2px"));
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->adjustSize();
-        label->move(8, 40);
     }
+    label->move(qRound(x), qRound(y));
     if (label->isHidden()) {
         label->show();
         label->raise();

@@ -204,8 +204,9 @@ void CadrelleMain::BuildMenus()
     Item(strings, QStringLiteral("글꼴 설정"), this, cmd("RelaySetDefaultFont"));
     Item(note, QStringLiteral("셈여림표 입력"), this, cmd("RelayDynamics"));
     QMenu *slur = note->addMenu(QStringLiteral("이음줄/붙임줄/점점세게/점점여리게"));
-    Item(slur, QStringLiteral("이음줄/붙임줄 그리기(상현)"), this, key6("이음줄"));
-    Item(slur, QStringLiteral("이음줄/붙임줄 그리기(하현)"), this, key6("붙임줄"));
+    // Slurs and ties bow away from the stems: the items name the curve, not its direction.
+    Item(slur, QStringLiteral("이음줄 그리기"), this, key6("이음줄"));
+    Item(slur, QStringLiteral("붙임줄 그리기"), this, key6("붙임줄"));
     Item(slur, QStringLiteral("점점세게 모양 그리기"), this, key6("점점세게"));
     Item(slur, QStringLiteral("점점 여리게 모양 그리기"), this, key6("점점여리게"));
 

@@ -2,10 +2,61 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
 #include <QWidget>
 
 namespace tavrino::shell {
+
+namespace {
+
+// The arrow of a drop-down button whose bar has a drop-down handler: a press
+// there runs the handler instead of dropping the menu. The handler opens a
+// dialog; a menu dropping after it was answered would only take the user's
+// next click on the page to close it.
+class DropDownArrow : public QObject
+{
+public:
+    DropDownArrow(PaletteBar &bar, PaletteButton &button, QToolButton *arrowOf)
+        : QObject(arrowOf), bar_(bar), button_(button), tool_(arrowOf)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type t = event->type();
+        if (watched != tool_ || (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick) ||
+            !bar_.ButtonDropDown)
+            return false;
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() != Qt::LeftButton || !Arrow().contains(press->position().toPoint()))
+            return false;
+        bar_.OpenDropDown(&button_);
+        return true;
+    }
+
+private:
+    QRect Arrow() const
+    {
+        QStyleOptionToolButton option;
+        option.initFrom(tool_);
+        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+        option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+        option.iconSize = tool_->iconSize();
+        option.toolButtonStyle = tool_->toolButtonStyle();
+        return tool_->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu,
+                                              tool_);
+    }
+
+    PaletteBar &bar_;
+    PaletteButton &button_;
+    QToolButton *tool_;
+};
+
+} // namespace
 
 int PaletteButton::Value() const
 {
@@ -63,8 +114,10 @@ PaletteButton *PaletteBar::AddButton(const QString &key, const QString &toolTip,
         if (style == ButtonStyle::DropDown) {
             auto *menu = new QMenu(this);
             a->setMenu(menu);
-            if (auto *tb = qobject_cast<QToolButton *>(widgetForAction(a)))
+            if (auto *tb = qobject_cast<QToolButton *>(widgetForAction(a))) {
                 tb->setPopupMode(QToolButton::MenuButtonPopup);
+                tb->installEventFilter(new DropDownArrow(*this, *b, tb));
+            }
             connect(menu, &QMenu::aboutToShow, this, [this, raw] { OpenDropDown(raw); });
         }
         break;

@@ -75,7 +75,8 @@ public:
     void Click(PaletteButton *button);
 
     std::function<void(PaletteButton *)> ButtonClick;
-    // A drop-down button's arrow was opened.
+    // A drop-down button's arrow was pressed. When it is set, it is all the
+    // arrow does: the button's menu does not drop.
     std::function<void(PaletteButton *)> ButtonDropDown;
     // The menu of a drop-down button (nullptr for other styles).
     QMenu *DropDownMenu(PaletteButton *button) const;

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QStyle>
+#include <initializer_list>
 
 namespace tavrino::shell {
 
@@ -137,16 +138,43 @@ QPixmap Hairpin(bool opening)
     return pm;
 }
 
-QPixmap Curve(bool above, QColor colour = Qt::black)
+// A black note head with its stem down, centred at (x, y).
+void NoteDown(QPainter &p, double x, double y)
+{
+    p.save();
+    p.translate(x, y);
+    p.rotate(-20);
+    p.drawEllipse(QRectF(-2.7, -1.9, 5.4, 3.8));
+    p.restore();
+    p.drawRect(QRectF(x - 2.6, y, 1.0, 7.0));
+}
+
+// An arc from `from` to `to`, thicker in the middle as engraved.
+void Arc(QPainter &p, QPointF from, QPointF to, double rise)
+{
+    const QPointF middle = (from + to) / 2.0;
+    QPainterPath path(from);
+    path.quadTo(middle - QPointF(0, rise), to);
+    path.quadTo(middle - QPointF(0, rise - 2.4), from);
+    p.save();
+    p.setPen(QPen(Qt::black, 0.8));
+    p.drawPath(path);
+    p.restore();
+}
+
+// Stem-down notes at `heads` joined by an arc from `from` to `to`: the slur
+// over several notes, the tie between two of one pitch, so the user sees
+// which of the two arc tools is which.
+QPixmap JoinedNotes(std::initializer_list<QPointF> heads, QPointF from, QPointF to, double rise)
 {
     QPixmap pm = Blank();
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, 1.8));
-    QPainterPath path;
-    path.moveTo(3, above ? 16 : 8);
-    path.quadTo(12, above ? 2 : 22, 21, above ? 16 : 8);
-    p.drawPath(path);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    for (const QPointF &head : heads)
+        NoteDown(p, head.x(), head.y());
+    Arc(p, from, to, rise);
     return pm;
 }
 
@@ -197,8 +225,10 @@ QPixmap OtherPaletteIcon(const QString &key)
     }
     if (key == QStringLiteral("점점세게") || key == QStringLiteral("점점여리게"))
         return Hairpin(key == QStringLiteral("점점세게"));
-    if (key == QStringLiteral("이음줄") || key == QStringLiteral("이음줄2"))
-        return Curve(key == QStringLiteral("이음줄"));
+    if (key == QStringLiteral("이음줄"))
+        return JoinedNotes({{4.5, 13.0}, {12.0, 11.0}, {19.5, 14.0}}, {2.5, 8.0}, {21.5, 8.0}, 8.0);
+    if (key == QStringLiteral("이음줄2"))
+        return JoinedNotes({{5.0, 15.0}, {19.0, 15.0}}, {6.5, 10.5}, {17.5, 10.5}, 5.5);
     if (key == QStringLiteral("play"))
         return Standard(QStyle::SP_MediaPlay, "media-play");
     if (key == QStringLiteral("pageplay"))

@@ -74,6 +74,9 @@ protected:
                       held, Qt::NoModifier);
         QCoreApplication::sendEvent(form.bgPic(), &e);
     }
+    // The user's pointer, no button held, moved to `p` of the widget as the
+    // window system reports it: the widget it leaves gets its leave event.
+    static void Hover(QWidget *widget, QPoint p) { QTest::mouseMove(widget, p); }
     static void Drag(ScoreForm &form, QPoint from, QPoint to)
     {
         QTest::mousePress(form.bgPic(), Qt::LeftButton, {}, from);

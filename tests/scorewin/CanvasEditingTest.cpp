@@ -14,12 +14,15 @@
 #include "playback/MidiExport.h"
 #include "playback/PlaybackState.h"
 #include "scorewin/ScoreWindowFixture.h"
+#include "uibase/ChosenToolValues.h"
 #include "uibase/FileDialogHook.h"
 #include "uibase/PaletteState.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -44,6 +47,21 @@ int ScreenOnlyInk(ScoreForm &form)
         for (int x = 0; x < std::min(shown.width(), page.width()); ++x)
             n += qGray(shown.pixel(x, y)) < 96 && qGray(page.pixel(x, y)) > 224;
     return n;
+}
+
+int NoteCount(const model::Score &score)
+{
+    int notes = 0;
+    for (const model::ScoreElement &e : score.ScoreData)
+        notes += e.Kind == model::kKindNote;
+    return notes;
+}
+
+// The canvas point is what the user sees of the canvas there (no scroll
+// bar or other widget over it).
+bool ShownAt(ScoreForm &form, QPoint p)
+{
+    return QApplication::widgetAt(form.bgPic()->mapToGlobal(p)) == form.bgPic();
 }
 
 } // namespace
@@ -307,6 +325,128 @@ TEST_F(CanvasEditingTest, ArrowKeysGhostLastsOnlyWhileItsToolHasTheKeyboard)
     for (const model::ScoreElement &e : saved.ScoreData)
         notes += e.Kind == model::kKindNote;
     EXPECT_EQ(notes, 1);
+}
+
+// A new user's quarter-note ghost, moved right along a staff in steps of 30
+// pixels and on off the page, then the arrow chosen on the palette and the
+// pointer moved across the page, then a Save As: the window shows the notes
+// the file holds and no other.
+TEST_F(CanvasEditingTest, PointerGhostLeftOffThePageIsGoneBeforeTheSave)
+{
+    ScoreForm *form = NewScore();
+    QApplication::setActiveWindow(form->window());
+    auto &palette = shell::ThePaletteState();
+    palette.CurrentInputSymbol = model::SymNoteQuarter;
+    Click(*form, At(*form, 1, 1, 1.0, -4));
+    ASSERT_EQ(NoteCount(form->Score()), 1);
+
+    QPoint p = At(*form, 1, 1, 2.0, -6);
+    for (; ShownAt(*form, p + QPoint(30, 0)); p.rx() += 30)
+        Hover(form->bgPic(), p);
+    ASSERT_TRUE(form->bgPic()->HasOverlay()) << "the ghost stands at the pointer on the page";
+    ASSERT_GT(ScreenOnlyInk(*form), 0);
+    Hover(form->bgVScroll(), form->bgVScroll()->rect().center()); // off the page
+    palette.CurrentInputSymbol = -1;
+    for (int x = p.x(); x > 0; x -= 60)
+        Hover(form->bgPic(), QPoint(x, At(*form, 2, 1, 0.0, -6).y()));
+    shell::SetFileDialogHook(
+        [this](const shell::FileDialogRequest &) { return Path(QStringLiteral("hymn.tavr")); });
+    form->CallOperation(QStringLiteral("파일명"), {});
+    form->CallOperation(QStringLiteral("SaveFile"), {});
+
+    EXPECT_FALSE(form->bgPic()->HasOverlay());
+    EXPECT_EQ(ScreenOnlyInk(*form), 0);
+    model::Score saved;
+    ASSERT_TRUE(model::ReadScoreFile(Path(QStringLiteral("hymn.tavr")).toStdString(), saved).Ok());
+    EXPECT_EQ(NoteCount(saved), 1);
+    EXPECT_EQ(NoteCount(form->Score()), 1);
+}
+
+// The pointer's ghost stands only at the pointer, over the page of the
+// active window, for the tool chosen: each way of ending one of these
+// takes it off the screen at once, and the pointer back on the page brings
+// it back.
+TEST_F(CanvasEditingTest, PointerGhostGoesWithThePointerTheToolAndTheWindow)
+{
+    QLineEdit other; // another window of the program
+    struct Way
+    {
+        const char *name;
+        std::function<void(ScoreForm &, QPoint)> end;
+    };
+    const std::vector<Way> ways{
+        {"the pointer left the canvas",
+         [](ScoreForm &f, QPoint) { Hover(f.bgVScroll(), f.bgVScroll()->rect().center()); }},
+        {"another tool chosen on the palette",
+         [](ScoreForm &f, QPoint) {
+             shell::ThePaletteState().CurrentInputSymbol = model::SymNoteEighth;
+             f.Timer1_Timer();
+         }},
+        {"the arrow chosen and the pointer moved on",
+         [](ScoreForm &f, QPoint at) {
+             shell::ThePaletteState().CurrentInputSymbol = -1;
+             Hover(f.bgPic(), at + QPoint(-40, 8));
+         }},
+        {"another window took over",
+         [&other](ScoreForm &, QPoint) {
+             other.show();
+             QApplication::setActiveWindow(&other);
+         }},
+        {"the page scrolled under the pointer",
+         [](ScoreForm &f, QPoint) { f.bgVScroll()->setValue(f.bgVScroll()->value() + 40); }},
+        {"a command of the main window ran",
+         [](ScoreForm &f, QPoint) { f.CallOperation(QStringLiteral("KeyInput"), {}); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        ScoreForm *form = NewScore();
+        QApplication::setActiveWindow(form->window());
+        shell::ThePaletteState().CurrentInputSymbol = model::SymNoteQuarter;
+        const QPoint at = At(*form, 1, 2, 1.5, -4);
+        Hover(form->bgVScroll(), form->bgVScroll()->rect().center());
+        Hover(form->bgPic(), at);
+        ASSERT_TRUE(form->bgPic()->HasOverlay());
+        ASSERT_GT(ScreenOnlyInk(*form), 0);
+
+        way.end(*form, at);
+        EXPECT_FALSE(form->bgPic()->HasOverlay());
+        EXPECT_EQ(ScreenOnlyInk(*form), 0);
+        delete form->parentWidget();
+        other.hide();
+        QCoreApplication::processEvents(); // the activation that follows the hide
+    }
+    // Back where it left the page, the pointer shows the ghost again.
+    ScoreForm *form = NewScore();
+    QApplication::setActiveWindow(form->window());
+    shell::ThePaletteState().CurrentInputSymbol = model::SymNoteQuarter;
+    const QPoint at = At(*form, 1, 2, 1.5, -4);
+    Hover(form->bgPic(), at);
+    Hover(form->bgVScroll(), form->bgVScroll()->rect().center());
+    Hover(form->bgPic(), at);
+    EXPECT_TRUE(form->bgPic()->HasOverlay());
+    EXPECT_GT(ScreenOnlyInk(*form), 0);
+}
+
+// The key-change hint stands beside the pointer from the moment it shows
+// and follows it over the page, without taking the clicks meant for the page.
+TEST_F(CanvasEditingTest, KeyChangeHintFollowsThePointer)
+{
+    ScoreForm *form = NewScore();
+    QApplication::setActiveWindow(form->window());
+    shell::TheChosenToolValues().KeyChangeKey = 2;
+    shell::ThePaletteState().CurrentInputSymbol = model::SymTranspose;
+    const QPoint first = At(*form, 1, 2, 1.0, -4);
+    Hover(form->bgPic(), first);
+    form->ShowKeyChangeHint();
+    const auto *hint = form->findChild<QLabel *>(QStringLiteral("조옮김Label"));
+    ASSERT_NE(hint, nullptr);
+    for (const QPoint p : {first, At(*form, 2, 3, 2.0, -6), At(*form, 1, 4, 0.5, 0)}) {
+        if (p != first)
+            Hover(form->bgPic(), p);
+        EXPECT_FALSE(hint->isHidden());
+        EXPECT_EQ(hint->mapToGlobal(QPoint(0, 0)), form->bgPic()->mapToGlobal(p + QPoint(-50, 10)));
+        EXPECT_EQ(QApplication::widgetAt(hint->mapToGlobal(QPoint(4, 4))), form->bgPic());
+    }
 }
 
 // A tie dragged with the tie tool from a half C to the quarter C over the

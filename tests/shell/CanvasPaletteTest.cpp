@@ -4,6 +4,10 @@
 #include "ShellFixture.h"
 #include "common/CanvasDriving.h"
 #include "common/ScoreFixtures.h"
+#include "dialogs/ControlEffectForm.h"
+#include "dialogs/FastSymbolForm.h"
+#include "dialogs/KeyChangeForm.h"
+#include "dialogs/RepeatForm.h"
 #include "edit/PointerLocation.h"
 #include "layout/PageFlow.h"
 #include "model/CopyPaste.h"
@@ -14,9 +18,14 @@
 #include "shell/PaletteBar.h"
 #include "uibase/PaletteState.h"
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QWindow>
 
 using namespace shelltest;
 using namespace tavrino;
@@ -34,6 +43,30 @@ protected:
         return CanvasTest::NewScore();
     }
 };
+
+// A click of the user's on the canvas point as the window system delivers
+// it: a menu left open would take it.
+void SystemClick(ScoreForm &form, QPoint p)
+{
+    QWindow *window = form.window()->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(form.bgPic()->mapToGlobal(p)));
+}
+
+// A click on the arrow of a palette's drop-down button.
+void ClickArrow(shell::PaletteBar &bar, shell::PaletteButton &button)
+{
+    auto *b = qobject_cast<QToolButton *>(bar.widgetForAction(button.action()));
+    ASSERT_NE(b, nullptr);
+    QStyleOptionToolButton option;
+    option.initFrom(b);
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+    option.iconSize = b->iconSize();
+    const QRect arrow =
+        b->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, b);
+    ASSERT_TRUE(arrow.isValid());
+    QTest::mouseClick(b, Qt::LeftButton, {}, arrow.center());
+}
 
 } // namespace
 
@@ -151,4 +184,95 @@ TEST_F(CanvasEditingTest, ADotLastsForOneNoteAndTheLengthBoxForgetsIt)
     Click(*form, At(*form, 1, 4, 1.0, -6));
     EXPECT_EQ(last(), std::make_pair(180, 0));
     EXPECT_EQ(length(), "180");
+}
+
+// Each dialog that chooses a tool, answered with OK however it was opened,
+// leaves nothing between the user and the page: the one click that follows
+// places what was chosen.
+TEST_F(CanvasEditingTest, TheFirstClickAfterAToolDialogPlacesItsChoice)
+{
+    ScoreForm *form = NewScore();
+    const auto glyphMp = int32_t(shell::FastSymbolForm::TagValue(shell::FastSymbolForm::Tag(5)));
+    driveDialog = [](QDialog &d) {
+        if (auto *f = qobject_cast<shell::FastSymbolForm *>(&d)) {
+            f->Image1_Click(5); // mp
+            f->Command1_Click();
+        } else if (auto *r = qobject_cast<shell::RepeatForm *>(&d)) {
+            r->RepeatOption_Click(1);
+            r->Command1_Click();
+        } else if (auto *k = qobject_cast<shell::KeyChangeForm *>(&d)) {
+            k->Image1_Click(3);
+            k->Command1_Click();
+        } else if (auto *c = qobject_cast<shell::ControlEffectForm *>(&d)) {
+            c->Command1_Click();
+        }
+    };
+    const model::Score &score = form->Score();
+    auto mpMarks = [&] {
+        int n = 0;
+        for (const model::ScoreSymbol &s : score.SymbolData)
+            n += s.Code == model::SymDynamics && s.ArgB == glyphMp;
+        return n;
+    };
+    auto notesOfCode = [&](int code) {
+        int n = 0;
+        for (std::size_t i = 1; i < score.NoteData.size(); ++i)
+            n += score.NoteData[i].Code == code;
+        return n;
+    };
+    auto endRepeats = [&] {
+        int n = 0;
+        for (const model::ScoreMeasure &m : score.MeasureData)
+            n += m.BarType != 0 || m.SecondBarType != 0;
+        return n;
+    };
+    QAction *dynamicsItem = nullptr;
+    for (QAction *a : main->findChildren<QAction *>())
+        if (a->text() == QStringLiteral("셈여림표 입력"))
+            dynamicsItem = a;
+    ASSERT_NE(dynamicsItem, nullptr);
+    shell::PaletteButton *dynamics = main->SearchButton(main->Toolbar6, QStringLiteral("셈여림표"));
+    struct Way
+    {
+        const char *name;
+        std::function<void()> open;
+        std::function<int()> placed;
+        int staff, measure, step; // where the click goes
+        double cols;
+    };
+    const std::vector<Way> ways{
+        {"the dynamics button's arrow", [&] { ClickArrow(*main->Toolbar6, *dynamics); }, mpMarks, 1, 2, -12,
+         1.0},
+        {"the dynamics button", [&] { main->Toolbar6->Click(dynamics); }, mpMarks, 1, 2, -12, 3.0},
+        {"the dynamics menu item", [&] { dynamicsItem->trigger(); }, mpMarks, 2, 2, -12, 1.0},
+        {"the repeat-sign button",
+         [&] { main->Toolbar3->Click(main->SearchButton(main->Toolbar3, QStringLiteral("repeat"))); },
+         endRepeats, 2, 2, -6, 3.5},
+        {"the key-change button",
+         [&] {
+             main->PropertyChangeToolbar->Click(
+                 main->SearchButton(main->PropertyChangeToolbar, QStringLiteral("조옮김")));
+         },
+         [&] { return notesOfCode(model::SymTranspose); }, 1, 3, -6, 0.5},
+        {"a controller menu item", [&] { main->mnu_control[6]->trigger(); },
+         [&] { return notesOfCode(model::SymController); }, 2, 3, -12, 2.0},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        const int before = way.placed();
+        bool menuLeftOpen = false;
+        // The user's click once the dialog has been answered, in whatever
+        // event loop then runs.
+        QTimer::singleShot(0, form, [&] {
+            menuLeftOpen = QApplication::activePopupWidget() != nullptr;
+            SystemClick(*form, At(*form, way.staff, way.measure, way.cols, way.step));
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        way.open();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(menuLeftOpen);
+        EXPECT_EQ(way.placed(), before + 1);
+        tavrino::shell::ThePaletteState().CurrentInputSymbol = -1;
+    }
 }

@@ -209,6 +209,35 @@ TEST_F(MenusTest, PaletteKeysReachTheScoreWindow)
     EXPECT_EQ(calls, QStringList{QStringLiteral("셈여림처리")});
 }
 
+// The slur and tie keys each say what they draw, on the palette and in the
+// menu, and choose their own tool.
+TEST_F(MenusTest, SlurAndTieKeysSayWhichCurveTheyDraw)
+{
+    const struct
+    {
+        const char *key;
+        const char *tip;
+        const char *item;
+        int tool;
+    } curves[] = {
+        {"이음줄", "이음줄 그래픽 넣기", "이음줄 그리기", tavrino::model::SymSlur},
+        {"붙임줄", "붙임줄 그래픽 넣기", "붙임줄 그리기", tavrino::model::SymTie},
+    };
+    for (const auto &c : curves) {
+        SCOPED_TRACE(c.key);
+        PaletteButton *button = Key(main->Toolbar6, c.key);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->ToolTipText(), QString::fromUtf8(c.tip));
+        EXPECT_EQ(button->action()->toolTip(), QString::fromUtf8(c.tip));
+        QAction *item = Item({"음표/문자/셈여림", "이음줄/붙임줄/점점세게/점점여리게", c.item});
+        ASSERT_NE(item, nullptr);
+        tavrino::shell::ThePaletteState().CurrentInputSymbol = -1;
+        item->trigger();
+        EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, c.tool);
+        EXPECT_EQ(button->Value(), 1);
+    }
+}
+
 TEST_F(MenusTest, RecordingKeysPrepareTheWaveEditor)
 {
     tavrino::playback::ThePlaybackState().StopRequest = 1;

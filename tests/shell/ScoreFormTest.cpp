@@ -753,6 +753,54 @@ TEST_F(ScoreFormTest, OpeningSetsTheTempoBoxAndTheLeastStaffSpaces)
     EXPECT_EQ(opened->View().CursorTag.substr(0, 4), "1,1,");
 }
 
+// A file enters the recent-file list by its absolute path however it was
+// named: on the command line relative to the folder the editor started in,
+// through the open dialog by another spelling, saved under a relative name.
+// Each file is listed once and opens from the list in any folder.
+TEST_F(ScoreFormTest, RecentFilesHoldEachFileOnceByItsAbsolutePath)
+{
+    struct BackToFolder
+    {
+        QString folder = QDir::currentPath();
+        ~BackToFolder() { QDir::setCurrent(folder); }
+    } back;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("songs")));
+    const QString song = Path(QStringLiteral("songs/song1.tavr"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/four-staves.tavr"), song));
+    const auto &recent = tavrino::shell::TheOpenFileState().RecentFiles;
+    const auto sameFile = [](const std::string &entry, const QString &file) {
+        const QFileInfo listed(QString::fromStdString(entry));
+        return listed.isAbsolute() && listed.canonicalFilePath() == QFileInfo(file).canonicalFilePath();
+    };
+
+    ASSERT_TRUE(QDir::setCurrent(Path(QStringLiteral("songs"))));
+    StartMain(QStringLiteral("song1.tavr"));
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(sameFile(recent[0], song)) << recent[0];
+    main->mdiArea()->closeAllSubWindows();
+
+    dialogAnswer = QStringLiteral("../songs/./song1.tavr");
+    main->mnu_Open_Click();
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(recent[1], "") << "the file is listed once";
+    main->mdiArea()->closeAllSubWindows();
+
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    main->mnu_history_Click(0);
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(qobject_cast<ScoreForm *>(main->ActiveScoreWindow())->ScoreFilePath(),
+              QString::fromStdString(recent[0]));
+
+    dialogAnswer = QStringLiteral("hymn.tavr");
+    ScoreForm *form = NewScore();
+    form->SaveFile();
+    EXPECT_TRUE(sameFile(recent[0], Path(QStringLiteral("hymn.tavr")))) << recent[0];
+    EXPECT_TRUE(sameFile(recent[1], song)) << recent[1];
+    EXPECT_EQ(recent[2], "");
+    EXPECT_EQ(History().split(QStringLiteral("\r\n"))[0].toStdString(), recent[0]);
+}
+
 TEST_F(ScoreFormTest, AScoreOnTheCommandLineJoinsTheRecentFileListInsteadOfReplacingIt)
 {
     QStringList listed;
