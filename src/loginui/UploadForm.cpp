@@ -278,7 +278,9 @@ void UploadForm::Command1_Click()
         if (!online::OpenDbConnection(db, &error))
             return QStringLiteral("오류가 생겨서 등록 할 수 없습니다 \r\n") + error;
         // What the member's earlier registrations left goes first, so that
-        // their names are free again.
+        // their names are free again; the database, asked here on the
+        // connection's own thread, tells which are still leftovers.
+        leftovers.FindStillLeft();
         const online::FtpBatchResult sent = WhileResponsive([&leftovers, ftp, items] {
             leftovers.Remove();
             return online::FtpUploadAll(ftp, items);

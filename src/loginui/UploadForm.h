@@ -44,7 +44,7 @@ public:
     // transfer takes back the files it stored and inserts nothing. Files the
     // take-back could not delete are said and noted beside the member file
     // (online/UploadLeftovers.h); the member's next registration deletes
-    // them first.
+    // them first, unless a registered score's row names them by then.
     void Command1_Click();
 
 private:

@@ -1,5 +1,7 @@
 #include "online/ScoreDatabase.h"
 
+#include "online/ScoreUploadFiles.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -7,6 +9,8 @@
 #include <QSslConfiguration>
 #include <QTemporaryFile>
 #include <QVariant>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace tavrino::online {
@@ -21,6 +25,22 @@ const QString kInsert = QStringLiteral(
     R"(INSERT INTO "악보테이블" ("작성자아이디", "타이틀", "서브타이틀", "작곡가코드", "작곡자", "설명", )"
     R"("입력일자", "입력시간", "접속IP", "파일명", "다운로드횟수", "악보분류작업", "미디파일명", )"
     R"("MP3파일명", "WSF파일명") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
+
+// Whether a row names a file, one statement per upload folder's column. The
+// server may not tell names apart by case, and then a row naming the file in
+// other letters is the very file a delete would reach.
+struct FileColumnQuery
+{
+    const char *folder;
+    QString select;
+};
+
+const FileColumnQuery kFileQueries[] = {
+    {kScoreFolder, QStringLiteral(R"(SELECT 1 FROM "악보테이블" WHERE lower("파일명") = lower(?) LIMIT 1)")},
+    {kMidiFolder,
+     QStringLiteral(R"(SELECT 1 FROM "악보테이블" WHERE lower("미디파일명") = lower(?) LIMIT 1)")},
+    {kMp3Folder, QStringLiteral(R"(SELECT 1 FROM "악보테이블" WHERE lower("MP3파일명") = lower(?) LIMIT 1)")},
+};
 
 QString Message(const QSqlError &e)
 {
@@ -78,6 +98,23 @@ bool WriteTrustedRoots(const QString &caFile, QTemporaryFile &file, QString *err
     if (!file.flush())
         return Fail(error, QStringLiteral("인증서 목록을 만들 수 없습니다: ") + file.errorString());
     return true;
+}
+
+// The statement prepared on the open connection; nullopt, with the reason in
+// *error, when there is none or it refuses the statement.
+std::optional<QSqlQuery> Prepared(const QString &statement, QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::database(kConnectionName, false);
+    if (!db.isOpen()) {
+        Fail(error, QStringLiteral("데이터베이스에 연결되어 있지 않습니다"));
+        return std::nullopt;
+    }
+    QSqlQuery q(db);
+    if (!q.prepare(statement)) {
+        Fail(error, Message(q.lastError()));
+        return std::nullopt;
+    }
+    return q;
 }
 
 } // namespace
@@ -143,18 +180,10 @@ void CloseDbConnection()
 
 bool InsertScoreRecord(const ScoreRecord &r, QString *error)
 {
-    QSqlDatabase db = QSqlDatabase::database(kConnectionName, false);
-    if (!db.isOpen()) {
-        if (error)
-            *error = QStringLiteral("데이터베이스에 연결되어 있지 않습니다");
+    std::optional<QSqlQuery> query = Prepared(kInsert, error);
+    if (!query)
         return false;
-    }
-    QSqlQuery q(db);
-    if (!q.prepare(kInsert)) {
-        if (error)
-            *error = Message(q.lastError());
-        return false;
-    }
+    QSqlQuery &q = *query;
     const QString empty = QStringLiteral("");
     for (const QVariant &v :
          {QVariant(r.writerId), QVariant(r.title), QVariant(empty), QVariant(empty), QVariant(r.composer),
@@ -162,12 +191,29 @@ bool InsertScoreRecord(const ScoreRecord &r, QString *error)
           QVariant(r.fileName), QVariant(0), QVariant(0), QVariant(r.midiFileName), QVariant(r.mp3FileName),
           QVariant(empty)})
         q.addBindValue(v);
-    if (!q.exec()) {
-        if (error)
-            *error = Message(q.lastError());
-        return false;
-    }
+    if (!q.exec())
+        return Fail(error, Message(q.lastError()));
     return true;
+}
+
+std::optional<bool> ScoreFileRegistered(const QString &folder, const QString &name, QString *error)
+{
+    const auto column =
+        std::find_if(std::begin(kFileQueries), std::end(kFileQueries),
+                     [&](const FileColumnQuery &c) { return folder == QLatin1String(c.folder); });
+    if (column == std::end(kFileQueries)) {
+        Fail(error, QStringLiteral("업로드 폴더가 아닙니다: ") + folder);
+        return std::nullopt;
+    }
+    std::optional<QSqlQuery> query = Prepared(column->select, error);
+    if (!query)
+        return std::nullopt;
+    query->addBindValue(name);
+    if (!query->exec()) {
+        Fail(error, Message(query->lastError()));
+        return std::nullopt;
+    }
+    return query->next();
 }
 
 } // namespace tavrino::online

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace tavrino::online {
 
@@ -51,5 +52,13 @@ void CloseDbConnection();
 
 // Inserts record into the score table as one statement with bound values.
 bool InsertScoreRecord(const ScoreRecord &record, QString *error);
+
+// Whether a row of the score table names the file name of the upload folder
+// folder (online/ScoreUploadFiles.h) in that folder's column ("파일명",
+// "미디파일명" or "MP3파일명"), asked on the open connection with the name
+// bound. Names are compared without regard to case. nullopt, with the reason
+// in *error, when the database could not be asked or the folder is none of
+// the three.
+std::optional<bool> ScoreFileRegistered(const QString &folder, const QString &name, QString *error = nullptr);
 
 } // namespace tavrino::online

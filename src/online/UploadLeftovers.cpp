@@ -1,12 +1,14 @@
 #include "online/UploadLeftovers.h"
 
 #include "online/OnlineSettings.h"
+#include "online/ScoreDatabase.h"
 #include "online/ScoreUploadFiles.h"
 #include "platform/JpegFile.h"
 
 #include <QFile>
 #include <QList>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace tavrino::online {
@@ -73,26 +75,52 @@ MemberLeftovers::MemberLeftovers(QString notePath, FtpEndpoint server, QString m
 {
 }
 
-void MemberLeftovers::Remove()
+bool MemberLeftovers::Mine(const UploadLeftover &e) const
 {
+    return e.server == serverId_ && e.member == member_;
+}
+
+void MemberLeftovers::FindStillLeft()
+{
+    stillLeft_.clear();
     if (notePath_.isEmpty())
         return;
     std::vector<UploadLeftover> note = ReadUploadLeftovers(notePath_);
-    const auto mine = [this](const UploadLeftover &e) {
-        return e.server == serverId_ && e.member == member_;
-    };
-    std::vector<FtpItem> noted;
-    for (const UploadLeftover &e : note)
-        if (mine(e))
-            noted.push_back({QString(), e.folder, e.name});
-    if (noted.empty())
+    std::vector<FtpItem> stillLeft;
+    std::vector<UploadLeftover> registered;
+    for (const UploadLeftover &e : note) {
+        if (!Mine(e))
+            continue;
+        const std::optional<bool> named = ScoreFileRegistered(e.folder, e.name);
+        if (!named)
+            return;
+        if (*named)
+            registered.push_back(e);
+        else
+            stillLeft.push_back({QString(), e.folder, e.name});
+    }
+    stillLeft_ = std::move(stillLeft);
+    if (registered.empty())
         return;
-    const std::vector<FtpItem> still = FtpDeleteAll(server_, noted);
     std::erase_if(note, [&](const UploadLeftover &e) {
-        return mine(e) && std::none_of(still.begin(), still.end(), [&](const FtpItem &s) {
-                   return s.folder == e.folder && s.name == e.name;
-               });
+        return std::find(registered.begin(), registered.end(), e) != registered.end();
     });
+    // A note that cannot be rewritten keeps them: the next registration asks again.
+    (void)WriteUploadLeftovers(notePath_, note);
+}
+
+void MemberLeftovers::Remove()
+{
+    if (stillLeft_.empty())
+        return;
+    const std::vector<FtpItem> still = FtpDeleteAll(server_, stillLeft_);
+    std::vector<UploadLeftover> note = ReadUploadLeftovers(notePath_);
+    std::erase_if(note, [&](const UploadLeftover &e) {
+        const auto same = [&](const FtpItem &s) { return s.folder == e.folder && s.name == e.name; };
+        return Mine(e) && std::any_of(stillLeft_.begin(), stillLeft_.end(), same) &&
+               std::none_of(still.begin(), still.end(), same);
+    });
+    stillLeft_.clear();
     // A note that cannot be rewritten keeps names already gone: the next
     // registration finds them free and drops them then.
     (void)WriteUploadLeftovers(notePath_, note);

@@ -12,8 +12,8 @@ namespace tavrino::online {
 // every later registration. The login program keeps them in a note in the
 // program folder, across restarts, with the member who registered and the
 // server account, so that the member's next registration deletes them first.
-// Only files of this note are ever deleted that way; any other file of the
-// name still refuses the registration.
+// Only files of this note are ever deleted that way, and only while they are
+// still leftovers: any other file of the name still refuses the registration.
 struct UploadLeftover
 {
     QString server; // the FTP account and server, "user@host:port"
@@ -43,8 +43,17 @@ public:
     // An empty notePath keeps no note.
     MemberLeftovers(QString notePath, FtpEndpoint server, QString member);
 
-    // Deletes the member's noted files from the server; a file still there
-    // afterwards (the server could not be reached) stays in the note.
+    // Finds which of the member's noted files are still leftovers, asking
+    // the database on its open connection (so on the thread that opened it).
+    // A leftover never has a row in the score table: a file a row names was
+    // cleared meanwhile and its name registered anew, by whoever. It is kept
+    // on the server and leaves the note. When the database cannot be asked,
+    // nothing is found and the note stays as it is.
+    void FindStillLeft();
+
+    // Deletes from the server the files the last FindStillLeft found (on any
+    // thread); a file still there afterwards (the server could not be
+    // reached) stays in the note.
     void Remove();
 
     // Adds files this member's failed registration left on the server to the
@@ -53,10 +62,13 @@ public:
     bool Note(const std::vector<FtpItem> &left, QString *error = nullptr);
 
 private:
+    bool Mine(const UploadLeftover &entry) const;
+
     QString notePath_;
     FtpEndpoint server_;
     QString serverId_;
     QString member_;
+    std::vector<FtpItem> stillLeft_;
 };
 
 } // namespace tavrino::online

@@ -4,6 +4,7 @@
 #include "online/LoginChannel.h"
 #include "online/OnlineSession.h"
 #include "online/ScoreDatabase.h"
+#include "online/ScoreUploadFiles.h"
 #include "online/UploadLeftovers.h"
 #include "online_servers/LocalServers.h"
 #include "platform/MessageBox.h"
@@ -20,6 +21,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using tavrino::online::TheOnlineSession;
 using namespace tavrino::platform;
@@ -134,6 +136,56 @@ protected:
             }
         });
         return rows;
+    }
+
+    // Member "abc" registers a 1.6 MB "찬송.tavr" on the "cutter" account,
+    // which hangs up past 1 MiB and refuses the first delete: the failure
+    // says so, and the partial copy stays on the server, noted beside the
+    // member file. The copy's path on the server.
+    QString CutOffCopy()
+    {
+        tavrino::shell::TheServerState().MemberConfigPath =
+            dir.filePath(QStringLiteral("member.cfg")).toStdString();
+        tavrino::online::OnlineSettings settings = form.Settings();
+        settings.ftpUser = QStringLiteral("cutter");
+        form.SetSettings(settings);
+        const QString stored = Stored(QStringLiteral("cutter"), QStringLiteral("kvt/찬송.tavr"));
+        const QStringList cut =
+            RegisterHymn(QStringLiteral("abc"), QStringLiteral("cut"), QByteArray(1600 * 1024, 's'));
+        EXPECT_EQ(cut.size(), 2);
+        EXPECT_TRUE(cut.value(1).startsWith(QStringLiteral("찬송.tavr 파일 전송실패\r\n")))
+            << cut.value(1).toStdString();
+        EXPECT_TRUE(cut.value(1).contains(
+            QStringLiteral("서버에 일부만 전송된 사본이 남아 있을 수 있습니다: 찬송.tavr")))
+            << cut.value(1).toStdString();
+        EXPECT_TRUE(Rows(QStringLiteral("cut")).isEmpty());
+        EXPECT_GT(QFileInfo(stored).size(), 0);
+        EXPECT_LT(QFileInfo(stored).size(), 1600 * 1024);
+        return stored;
+    }
+
+    // member, logged in, registers "찬송.tavr" (bytes made from its name, or
+    // bytes) under title in the fixture's window; the messages said.
+    QStringList RegisterHymn(const QString &member, const QString &title, const QByteArray &bytes = {})
+    {
+        TheOnlineSession().LoginUserId = member;
+        EXPECT_TRUE(form.Form_Load());
+        return Register(form, Put(QStringLiteral("찬송.tavr"), bytes), title);
+    }
+    // The first line of a refusal because "찬송.tavr" is on the server.
+    static QString HymnTaken() { return QStringLiteral("찬송.tavr 파일이 서버에 이미 있습니다"); }
+
+    // The "cutter" account as the registration reaches it.
+    tavrino::online::FtpEndpoint CutterEndpoint() const
+    {
+        const tavrino::online::OnlineSettings &set = form.Settings();
+        tavrino::online::FtpEndpoint ftp;
+        ftp.host = set.ftpHost;
+        ftp.port = set.ftpPort;
+        ftp.user = QStringLiteral("cutter");
+        ftp.password = set.ftpPassword;
+        ftp.caFile = set.ftpCaFile;
+        return ftp;
     }
 
     QHash<QString, QString> servers;
@@ -441,41 +493,20 @@ TEST_F(ScoreUpload, AFailedTransferTakesBackItsPartialCopyButNothingItDidNotStor
 
 TEST_F(ScoreUpload, ACopyCutOffAndNotTakenBackIsSaidAndTheMembersNextRegistrationRemovesIt)
 {
-    // The note of what is left lives beside the member file.
-    tavrino::shell::TheServerState().MemberConfigPath =
-        dir.filePath(QStringLiteral("member.cfg")).toStdString();
-    tavrino::online::OnlineSettings settings = form.Settings();
-    settings.ftpUser = QStringLiteral("cutter"); // hangs up past 1 MiB, then refuses the first delete
-    form.SetSettings(settings);
-    const QString stored = Stored(QStringLiteral("cutter"), QStringLiteral("kvt/찬송.tavr"));
-
-    const QStringList cut =
-        Register(form, Put(QStringLiteral("찬송.tavr"), QByteArray(1600 * 1024, 's')), QStringLiteral("cut"));
-    ASSERT_EQ(cut.size(), 2);
-    EXPECT_TRUE(cut[1].startsWith(QStringLiteral("찬송.tavr 파일 전송실패\r\n"))) << cut[1].toStdString();
-    EXPECT_TRUE(
-        cut[1].contains(QStringLiteral("서버에 일부만 전송된 사본이 남아 있을 수 있습니다: 찬송.tavr")))
-        << cut[1].toStdString();
-    EXPECT_TRUE(Rows(QStringLiteral("cut")).isEmpty());
+    const QString stored = CutOffCopy();
     const qint64 partial = QFileInfo(stored).size();
-    EXPECT_GT(partial, 0);
-    EXPECT_LT(partial, 1600 * 1024);
 
     // Another member's registration of the name is refused as before, and the
     // copy stays.
-    TheOnlineSession().LoginUserId = QStringLiteral("def");
-    ASSERT_TRUE(form.Form_Load());
-    const QStringList other = Register(form, Put(QStringLiteral("찬송.tavr")), QStringLiteral("other"));
-    ASSERT_EQ(other.size(), 2);
-    EXPECT_TRUE(other[1].startsWith(QStringLiteral("찬송.tavr 파일이 서버에 이미 있습니다")))
-        << other[1].toStdString();
+    EXPECT_EQ(RegisterHymn(QStringLiteral("def"), QStringLiteral("other")).value(1).section(u'\r', 0, 0),
+              HymnTaken());
     EXPECT_EQ(QFileInfo(stored).size(), partial);
 
     // The member again, in a window opened anew as after a restart: the copy
     // goes first, and the score is registered under its name.
     TheOnlineSession().LoginUserId = QStringLiteral("abc");
     tavrino::shell::UploadForm again;
-    again.SetSettings(settings);
+    again.SetSettings(form.Settings());
     ASSERT_TRUE(again.Form_Load());
     const QStringList retry = Register(again, Put(QStringLiteral("찬송.tavr")), QStringLiteral("retry"));
     EXPECT_EQ(retry, QStringList({kAsk, kDone}));
@@ -483,6 +514,42 @@ TEST_F(ScoreUpload, ACopyCutOffAndNotTakenBackIsSaidAndTheMembersNextRegistratio
     EXPECT_EQ(Bytes(stored), Content(QStringLiteral("찬송.tavr")));
     EXPECT_TRUE(
         tavrino::online::ReadUploadLeftovers(tavrino::online::UploadLeftoversPath(dir.path())).empty());
+}
+
+TEST_F(ScoreUpload, ANotedNameRegisteredAnewByAnotherMemberIsNotDeleted)
+{
+    const QString stored = CutOffCopy();
+    const QString notePath = tavrino::online::UploadLeftoversPath(dir.path());
+    const std::vector<tavrino::online::UploadLeftover> noted = tavrino::online::ReadUploadLeftovers(notePath);
+    ASSERT_EQ(noted.size(), 1);
+
+    // A database that cannot be asked deletes nothing and keeps the note.
+    tavrino::online::CloseDbConnection();
+    tavrino::online::MemberLeftovers unasked(notePath, CutterEndpoint(), QStringLiteral("abc"));
+    unasked.FindStillLeft();
+    unasked.Remove();
+    EXPECT_TRUE(QFile::exists(stored));
+    EXPECT_EQ(tavrino::online::ReadUploadLeftovers(notePath), noted);
+
+    // Someone clears the copy, and another member registers the free name.
+    ASSERT_TRUE(QFile::remove(stored));
+    EXPECT_EQ(RegisterHymn(QStringLiteral("def"), QStringLiteral("def's"), "def's hymn"),
+              QStringList({kAsk, kDone}));
+
+    // The row names the file in its folder's column only, whatever the case.
+    using tavrino::online::ScoreFileRegistered;
+    EXPECT_EQ(ScoreFileRegistered(tavrino::online::kScoreFolder, QStringLiteral("찬송.TAVR")), true);
+    EXPECT_EQ(ScoreFileRegistered(tavrino::online::kMp3Folder, QStringLiteral("찬송.tavr")), false);
+    EXPECT_EQ(ScoreFileRegistered(tavrino::online::kScoreFolder, QStringLiteral("찬송.tav")), false);
+    EXPECT_EQ(ScoreFileRegistered(QStringLiteral("wwwroot/"), QStringLiteral("찬송.tavr")), std::nullopt);
+
+    // The noting member's next registration keeps that file, is refused by
+    // its name, and forgets the note.
+    EXPECT_EQ(RegisterHymn(QStringLiteral("abc"), QStringLiteral("abc's")).value(1).section(u'\r', 0, 0),
+              HymnTaken());
+    EXPECT_EQ(Bytes(stored), QByteArray("def's hymn"));
+    EXPECT_TRUE(Rows(QStringLiteral("abc's")).isEmpty());
+    EXPECT_TRUE(tavrino::online::ReadUploadLeftovers(notePath).empty());
 }
 
 TEST_F(OpenUploadForm, TheWriterIsTheMemberLoggedInWhenRegistering)
