@@ -225,19 +225,27 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
     int32_t lastNote = 0;
     int16_t lastMeasure = 0;
     int currentGroup = 0, nextGroup = 0;
+    int groupNotes = 0; // of the open group placed so far: the selection
     std::vector<PlacedStep> steps;
     float barBeats = 0.0f; // where the next chord starts in the bar
     int chords = 0;
 
-    auto closeGroup = [&] {
-        if (hooks.GroupSelected)
-            hooks.GroupSelected(currentGroup >= kTripletGroupBase);
-        // The grouping works on the selection: leave nothing selected for the next group.
+    // Groups the open group's notes. What a cut leaves of a group is beamed
+    // as a group of its own when two or more notes remain, a plain one since
+    // a triplet needs all three; one note alone keeps its flag.
+    auto closeGroup = [&](bool complete) {
+        const bool group = complete || groupNotes >= 2;
+        if (group && hooks.GroupSelected)
+            hooks.GroupSelected(complete && currentGroup >= kTripletGroupBase);
+        // The grouping works on the selection: leave nothing selected for the
+        // next group, nor after the run.
         for (model::ScoreElement &e : score.ScoreData)
             if (e.Kind == 1 && e.Staff == staff && e.Measure == measure)
                 e.Mark = model::kMarkNone;
         currentGroup = nextGroup = 0;
-        ++result.GroupsClosed;
+        groupNotes = 0;
+        if (group)
+            ++result.GroupsClosed;
     };
 
     const std::size_t walkEnd = score.ScoreData.size();
@@ -300,6 +308,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             }
             if (step.BeatGroup != 0) {
                 e.Mark = model::kMarkSelected;
+                ++groupNotes;
                 currentGroup = step.BeatGroup;
                 nextGroup = k + 1 < pat.StepCount ? pat.Steps[static_cast<std::size_t>(k + 1)].BeatGroup : 30;
             }
@@ -312,9 +321,13 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             barBeats = chordStart + beats;
             if ((step.BeatGroup != 0 && currentGroup != nextGroup) ||
                 (step.BeatGroup == 0 && currentGroup != 0))
-                closeGroup();
+                closeGroup(true);
             x += spacing;
         }
+        // A chord placed whole has closed its last group; a cut one may have
+        // stopped inside a group, whose notes must not join the next chord's.
+        if (currentGroup != 0)
+            closeGroup(false);
         if (whole) {
             wholePlaced = true;
             break;

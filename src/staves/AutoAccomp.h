@@ -62,9 +62,11 @@ float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure
 // the staff's generated elements of the measure (notes and accidentals whose
 // Origin is kChordSource) are removed first; what was entered by hand stays,
 // and so does the selection. Each chord is cut at the first step that passes
-// its own ChordBeats or the measure's beat limit; the walk ends after the
-// first chord placed whole. A note's Duration is cut where its bar ends or
-// the next chord's first note starts, its symbol keeping its value. Each pitch is written as a tone of its
+// its own ChordBeats or the measure's beat limit; what a cut leaves of a beam
+// group of the pattern is grouped on its own when it has two notes or more, and
+// no note is left selected. The walk ends after the first chord placed whole.
+// A note's Duration is cut where its bar ends or the next chord's first note
+// starts, its symbol keeping its value. Each pitch is written as a tone of its
 // chord on the staff's key (AccompSpelling.h), on the step the clef in force at the note gives it
 // (model/ClefInForce.h), with the accidentals that draw it at the pitch it sounds. Elements are sorted
 // afterwards and the measure widened when the notes reach its end.

@@ -2,6 +2,7 @@
 
 #include "common/MidiFileNotes.h"
 #include "common/ScoreFixtures.h"
+#include "edit/Tuplets.h"
 #include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
 #include "model/PitchTables.h"
@@ -71,6 +72,20 @@ struct Fixture
         score.StaffData[2].Program = 24;
         score.StaffData[2].Velocity = 90;
     }
+    // Both staves in num/den, in their records and in every measure.
+    void SetTime(uint8_t num, uint8_t den)
+    {
+        score.FileInfo.TimeNumerator = num;
+        score.FileInfo.TimeDenominator = den;
+        for (int s = 1; s <= 2; ++s) {
+            score.StaffData[std::size_t(s)].TimeNumerator = num;
+            score.StaffData[std::size_t(s)].TimeDenominator = den;
+            for (int m = 0; m <= 2; ++m) {
+                score.StaffMeasureData.At(s, m).TimeNumerator = num;
+                score.StaffMeasureData.At(s, m).TimeDenominator = den;
+            }
+        }
+    }
     AccompResult Run(int16_t measure, AccompOptions options = {})
     {
         return GenerateAccompaniment(score, view, measure, FindAccompStaff(score), options, hooks);
@@ -115,12 +130,7 @@ TEST(AutoAccomp, BeatLimitIsTheMeasureLengthInQuarterBeats)
     };
     for (const Case c : {Case{3, 4, 6}, Case{6, 8, 6}, Case{2, 2, 8}, Case{4, 4, 8}}) {
         Fixture f;
-        f.score.FileInfo.TimeNumerator = c.num;
-        f.score.FileInfo.TimeDenominator = c.den;
-        for (int m = 0; m <= 2; ++m) {
-            f.score.StaffMeasureData.At(2, m).TimeNumerator = c.num;
-            f.score.StaffMeasureData.At(2, m).TimeDenominator = c.den;
-        }
+        f.SetTime(c.num, c.den);
         AddChord(f.score, 1, 0.5f, 0, 1, 4.0f);
         EXPECT_EQ(f.Run(1).NotesPlaced, c.notes) << int(c.num) << "/" << int(c.den);
     }
@@ -188,16 +198,7 @@ TEST(AutoAccomp, NoNoteSoundsPastItsBarOrIntoTheNextChord)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Fixture f;
-        f.score.FileInfo.TimeNumerator = c.num;
-        f.score.FileInfo.TimeDenominator = c.den;
-        for (int s = 1; s <= 2; ++s) {
-            f.score.StaffData[std::size_t(s)].TimeNumerator = c.num;
-            f.score.StaffData[std::size_t(s)].TimeDenominator = c.den;
-            for (int m = 0; m <= 2; ++m) {
-                f.score.StaffMeasureData.At(s, m).TimeNumerator = c.num;
-                f.score.StaffMeasureData.At(s, m).TimeDenominator = c.den;
-            }
-        }
+        f.SetTime(c.num, c.den);
         for (const Chord &chord : c.chords)
             AddChord(f.score, chord.measure, 0.5f + float(&chord - c.chords.data()), chord.type, 0,
                      chord.beats);
@@ -225,6 +226,75 @@ TEST(AutoAccomp, NoNoteSoundsPastItsBarOrIntoTheNextChord)
             ASSERT_NE(until, c.untilTick.end()) << n;
             EXPECT_LE(n.Tick + n.Length, *until) << n;
         }
+    }
+}
+
+// A chord cut inside a beam group of its pattern leaves none of its notes
+// selected, and the notes the cut leaves of the group are beamed as a group of
+// their own when two or more remain (a plain one: a triplet needs its three);
+// one note alone keeps its flag. Groups placed whole, and bars cut where a
+// group ends, are grouped as before, and no group reaches into the next
+// chord's notes. Each note reads as its group's letter in order of first
+// appearance (capital for a triplet), or '-' outside a group.
+TEST(AutoAccomp, ACutBeamGroupIsBeamedOnItsOwnAndNothingStaysSelected)
+{
+    struct Chord
+    {
+        int type, pattern;
+        float beats;
+    };
+    struct Case
+    {
+        uint8_t num, den;
+        std::vector<Chord> chords;
+        std::string groups;
+    };
+    const Case cases[] = {
+        {3, 4, {{0, 1, 4.0f}}, "aaaabb"},
+        {6, 8, {{0, 0, 4.0f}}, "aaaabb"},
+        {5, 8, {{0, 12, 4.0f}}, "aabb-"},                   // waltz in pairs, the last pair cut to one
+        {7, 8, {{0, 16, 4.0f}}, "aaabbbbcccdd"},            // three-finger, sixteenths cut to two
+        {5, 8, {{0, 8, 4.0f}}, "AAABBB-"},                  // triplets cut to one
+        {4, 4, {{0, 8, 1.75f}}, "AAAbb"},                   // triplets cut to two by the chord's beats
+        {4, 4, {{0, 0, 3.0f}, {29, 12, 1.0f}}, "aaaabbcc"}, // a cut chord, then the next one's group
+        {4, 4, {{0, 1, 3.0f}, {29, 17, 1.0f}}, "aaaabb-"},  // a cut chord, then an ungrouped note
+        {2, 4, {{0, 1, 4.0f}}, "aaaa"},                     // cut where a group ends
+        {3, 4, {{0, 16, 4.0f}}, "aaabbbbccc"},
+        {4, 4, {{0, 0, 4.0f}}, "aaaabbbb"}, // whole
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.SetTime(c.num, c.den);
+        f.hooks.GroupSelected = [&f](bool triplet) {
+            edit::GroupTuplets(f.score, f.view,
+                               triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
+        };
+        std::string where = std::to_string(c.num) + "/" + std::to_string(c.den) + " pattern";
+        for (const Chord &chord : c.chords) {
+            AddChord(f.score, 1, 0.5f + float(&chord - c.chords.data()), chord.type, chord.pattern,
+                     chord.beats);
+            where += " " + std::to_string(chord.pattern);
+        }
+        f.Run(1);
+        std::string groups;
+        std::vector<int32_t> ids;
+        int selected = 0;
+        for (const ScoreElement &e : f.score.ScoreData) {
+            selected += e.Mark == kMarkNone ? 0 : 1;
+            if (e.Kind != kKindNote || e.Staff != 2)
+                continue;
+            const ScoreNote &n = f.score.NoteData[std::size_t(e.NoteIndex)];
+            if (n.TupletFlag == 0) {
+                groups += '-';
+                continue;
+            }
+            auto id = std::find(ids.begin(), ids.end(), n.TupletId);
+            if (id == ids.end())
+                id = ids.insert(id, n.TupletId);
+            groups += char((n.TupletFlag == 2 ? 'A' : 'a') + (id - ids.begin()));
+        }
+        EXPECT_EQ(groups, c.groups) << where;
+        EXPECT_EQ(selected, 0) << where;
     }
 }
 

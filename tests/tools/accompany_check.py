@@ -77,6 +77,15 @@ check(accompaniment(again, 3) == want, f'second run notes {accompaniment(again, 
 waltz = dump(accompany(three_four, 'one-chord-3-4.tavr'))
 keys = [n[0] for n in accompaniment(waltz, waltz['StaffDataCount'])]
 check(keys == [55, 67, 71, 71, 55, 67], f'3/4 notes {keys}')
+# The cut falls inside the pattern's second group of four: the two notes it
+# leaves are beamed as a group of their own, and no note stays selected.
+waltz_notes = {n['Index']: n for n in waltz['NoteData']}
+placed = [(e['Mark'], waltz_notes[e['NoteIndex']]) for e in waltz['ScoreData']
+          if e['Kind'] == 1 and e['Staff'] == waltz['StaffDataCount']]
+check(all(mark == 0 for mark, _ in placed), f'3/4 marks {[mark for mark, _ in placed]}')
+groups = [(n['TupletFlag'], n['TupletId']) for _, n in placed]
+check(len({g for g in groups[:4]}) == 1 and len({g for g in groups[4:]}) == 1 and groups[0] != groups[4]
+      and all(flag == 1 for flag, _ in groups), f'3/4 beam groups {groups}')
 
 # Failures: nothing to accompany, an unreadable input, a wrong call.
 for args, code, what in (((no_chords,), 1, 'no chord symbols'),
