@@ -134,14 +134,6 @@ private:
     int channels_;
 };
 
-FilePtr OpenOut(const std::string &path, std::string &error)
-{
-    FilePtr f(std::fopen(path.c_str(), "wb"));
-    if (!f)
-        error = "파일을 만들 수 없습니다";
-    return f;
-}
-
 void ApplyMp3Settings(lame_global_flags *g, const Mp3Config &s)
 {
     lame_set_num_channels(g, s.Channels == 1 ? 1 : 2);
@@ -231,7 +223,7 @@ std::unique_ptr<AudioSource> OpenMpegSource(const std::string &path, std::string
     return s;
 }
 
-std::unique_ptr<AudioSink> CreateMp3Sink(const std::string &path, const Mp3Config &s, std::string &error)
+std::unique_ptr<AudioSink> CreateMp3Sink(int fd, const Mp3Config &s, std::string &error)
 {
     lame_global_flags *g = lame_init();
     if (!g) {
@@ -244,7 +236,7 @@ std::unique_ptr<AudioSink> CreateMp3Sink(const std::string &path, const Mp3Confi
         error = "MP3 인코더가 이 설정을 받지 않습니다";
         return nullptr;
     }
-    FilePtr f = OpenOut(path, error);
+    FilePtr f = OpenOutput(fd, error);
     if (!f) {
         lame_close(g);
         return nullptr;
@@ -253,7 +245,7 @@ std::unique_ptr<AudioSink> CreateMp3Sink(const std::string &path, const Mp3Confi
                                       lame_get_bWriteVbrTag(g) != 0);
 }
 
-std::unique_ptr<AudioSink> CreateMp2Sink(const std::string &path, const AudioFormat &f, std::string &error)
+std::unique_ptr<AudioSink> CreateMp2Sink(int fd, const AudioFormat &f, std::string &error)
 {
     twolame_options *o = twolame_init();
     const int rate = TargetRate(f);
@@ -271,7 +263,7 @@ std::unique_ptr<AudioSink> CreateMp2Sink(const std::string &path, const AudioFor
         error = "MP2 인코더가 이 설정을 받지 않습니다";
         return nullptr;
     }
-    FilePtr out = OpenOut(path, error);
+    FilePtr out = OpenOutput(fd, error);
     if (!out) {
         twolame_close(&o);
         return nullptr;
