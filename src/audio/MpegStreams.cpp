@@ -87,12 +87,14 @@ public:
         if (vbrTag_) {
             const size_t n = lame_get_lametag_frame(g_, out_.data(), out_.size());
             if (n > 0 && n <= out_.size()) {
-                // Going back flushes what is buffered.
-                if (std::fseek(file_.get(), 0, SEEK_SET) != 0) {
+                // Going back flushes what is buffered. A FIFO cannot go back:
+                // it keeps the first frame as written, which plays as silence.
+                const bool back = std::fseek(file_.get(), 0, SEEK_SET) == 0;
+                if (!back && errno != ESPIPE) {
                     Error = WriteFailure(errno);
                     return false;
                 }
-                if (!Put(out_.data(), int(n)))
+                if (back && !Put(out_.data(), int(n)))
                     return false;
             }
         }

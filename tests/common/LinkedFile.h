@@ -2,11 +2,15 @@
 
 // A file reached through symbolic links, for the writers' tests: a save to
 // the link must reach the file it leads to, leave the links as they were
-// and keep the file's permissions.
+// and keep the file's permissions. And a link put where a writer's
+// temporary file was, which the writer must never write through.
+
+#include "model/FileReplace.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,24 @@ inline bool LinksKeptAndNothingLeft(const LinkedFile &f, LinkKind kind)
     std::sort(top.begin(), top.end());
     const bool linked = fs::is_symlink(f.Link) && (kind != LinkKind::Chain || fs::is_symlink(dir / "hop"));
     return linked && NamesIn(dir) == top && NamesIn(dir / "real") == std::vector<std::string>{name};
+}
+
+// From now on (until the test ends), each temporary file a writer makes is
+// replaced at once by a link to `outside`, as anyone who may write in the
+// folder could do between its creation and its writing.
+inline void SwapLinkForTemporaryFiles(const std::filesystem::path &outside)
+{
+    model::TheFileReplaceHooks().AfterCreate = [outside](const std::string &temporary) {
+        std::filesystem::remove(temporary);
+        std::filesystem::create_symlink(outside, temporary);
+    };
+}
+
+// The file's bytes ("<none>" when it cannot be read).
+inline std::string ContentOf(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("<none>");
 }
 
 } // namespace tavrino::test
