@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace tavrino::audio;
@@ -269,13 +268,11 @@ TEST(AudioFile, AFifoOrADeviceIsWrittenIntoNotReplaced)
     audiotest::WriteSine(input, 8000, 1);
     const fs::path fifo = dir / "live.mp3";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    std::string heard;
-    std::thread reader([&] { heard = tavrino::test::ContentOf(fifo); });
+    tavrino::test::FifoReader reader(fifo);
     AudioFile w;
     w.SetPcmFormat(8000, 1);
-    EXPECT_TRUE(Copy(w, input, fifo)) << w.LastReason << " " << int(w.LastError);
-    reader.join();
-    EXPECT_GT(heard.size(), 1000u);
+    EXPECT_TRUE(Copy(w, input, fifo)) << w.LastReason;
+    EXPECT_GT(reader.Finish().size(), 1000u);
     EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
 
     const fs::path device = dir / "null.wav";

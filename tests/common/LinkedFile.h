@@ -8,10 +8,13 @@
 #include "model/FileReplace.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace tavrino::test {
@@ -97,6 +100,45 @@ inline void SwapLinkForTemporaryFiles(const std::filesystem::path &outside)
         std::filesystem::create_symlink(outside, temporary);
     };
 }
+
+// Reads what is written into the FIFO at `path` until Finish: open for
+// writing meanwhile, so that neither side waits for the other, and a writer
+// that never opens it leaves nothing read rather than a test that hangs.
+class FifoReader
+{
+public:
+    explicit FifoReader(const std::filesystem::path &path)
+        : keep_(::open(path.c_str(), O_RDWR | O_CLOEXEC)), read_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)),
+          reader_([this] {
+              char buffer[65536];
+              for (ssize_t n; (n = ::read(read_, buffer, sizeof buffer)) > 0;)
+                  bytes_.append(buffer, std::size_t(n));
+          })
+    {
+    }
+    ~FifoReader() { Finish(); }
+    FifoReader(const FifoReader &) = delete;
+    FifoReader &operator=(const FifoReader &) = delete;
+
+    // What was written, once the writer has closed it.
+    const std::string &Finish()
+    {
+        if (keep_ >= 0)
+            ::close(keep_);
+        keep_ = -1;
+        if (reader_.joinable())
+            reader_.join();
+        if (read_ >= 0)
+            ::close(read_);
+        read_ = -1;
+        return bytes_;
+    }
+
+private:
+    int keep_, read_;
+    std::string bytes_;
+    std::thread reader_;
+};
 
 // The file's bytes ("<none>" when it cannot be read).
 inline std::string ContentOf(const std::filesystem::path &file)

@@ -15,13 +15,13 @@
 #include <fstream>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -124,7 +124,7 @@ TEST(FileReplace, ALinkIsFollowedOnlyWhereTheSystemWouldFollowIt)
         const bool followed = setting == 0 || (setting == -1 && system == 0);
         const ScoreFileResult r = WriteScoreFile(SmallScore(), link.string());
         EXPECT_EQ(r.Ok(), followed) << r.Message;
-        EXPECT_EQ(test::ContentOf(real), followed ? ScoreBytes() : "old");
+        EXPECT_TRUE(test::ContentOf(real) == (followed ? ScoreBytes() : "old"));
         EXPECT_TRUE(fs::is_symlink(link));
         if (!followed) {
             EXPECT_NE(r.Message.find(link.string()), std::string::npos) << r.Message;
@@ -180,17 +180,14 @@ TEST(FileReplace, WhatASaveMayReplace)
             continue;
         }
         const fs::file_type kind = fs::symlink_status(target).type();
-        std::string read;
-        std::thread reader;
+        std::optional<test::FifoReader> reader;
         if (kind == fs::file_type::fifo)
-            reader = std::thread([&] { read = test::ContentOf(target); });
+            reader.emplace(target);
         const ScoreFileResult r = WriteScoreFile(SmallScore(), target.string());
-        if (reader.joinable())
-            reader.join();
         EXPECT_EQ(r.Ok(), c.written) << r.Message;
         EXPECT_EQ(fs::symlink_status(target).type(), kind);
-        if (kind == fs::file_type::fifo) {
-            EXPECT_EQ(read, ScoreBytes());
+        if (reader) {
+            EXPECT_TRUE(reader->Finish() == ScoreBytes());
         }
         if (!c.written) {
             EXPECT_EQ(r.Error, ScoreFileError::CannotReplace);
@@ -224,7 +221,7 @@ TEST(FileReplace, AFileWithAnotherHardLinkIsWrittenInPlace)
     EXPECT_EQ(test::NamesIn(dir), (std::vector<std::string>{"a.tavr", "b.tavr"}));
 
     ASSERT_TRUE(WriteScoreFile(SmallScore(), a.string()).Ok());
-    EXPECT_EQ(test::ContentOf(b), ScoreBytes());
+    EXPECT_TRUE(test::ContentOf(b) == ScoreBytes());
     EXPECT_EQ(StatOf(a).st_ino, inode);
     EXPECT_EQ(StatOf(b).st_nlink, 2u);
     EXPECT_EQ(fs::status(b).permissions(), fs::perms(0640));
@@ -234,7 +231,7 @@ TEST(FileReplace, AFileWithAnotherHardLinkIsWrittenInPlace)
     Put(dir / "c.tavr", ScoreBytes() + std::string(5000, 'x'));
     fs::create_hard_link(dir / "c.tavr", dir / "d.tavr");
     ASSERT_TRUE(WriteScoreFile(SmallScore(), (dir / "c.tavr").string()).Ok());
-    EXPECT_EQ(test::ContentOf(dir / "d.tavr"), ScoreBytes());
+    EXPECT_TRUE(test::ContentOf(dir / "d.tavr") == ScoreBytes());
 }
 
 // Saves by another user in a folder anyone may write: a file of root's that
@@ -265,7 +262,7 @@ TEST(FileReplace, AnotherUsersFileIsWrittenOnlyAsItsPermissionsSayAndKeepsItsOwn
     EXPECT_EQ(WEXITSTATUS(status), 3);
     EXPECT_EQ(test::ContentOf(closed), "old");
     EXPECT_EQ(StatOf(closed).st_uid, 0u);
-    EXPECT_EQ(test::ContentOf(open), ScoreBytes());
+    EXPECT_TRUE(test::ContentOf(open) == ScoreBytes());
     EXPECT_EQ(StatOf(open).st_uid, 0u);
     EXPECT_EQ(StatOf(open).st_ino, inode);
     EXPECT_EQ(fs::status(open).permissions(), fs::perms(0666));
