@@ -74,7 +74,7 @@ bool ResolveWriteTarget(const std::string &path, std::string &target, int &err, 
 {
     fs::path current(path);
     refusedLink = false;
-    const bool ruleOn = ProtectedLinksOn();
+    int ruleOn = -1; // read at the first link
     for (int links = 0; links <= kMostLinks; ++links) {
         struct stat st
         {
@@ -90,8 +90,10 @@ bool ResolveWriteTarget(const std::string &path, std::string &target, int &err, 
         {
         };
         const fs::path parent = current.has_parent_path() ? current.parent_path() : fs::path(".");
+        if (ruleOn < 0)
+            ruleOn = ProtectedLinksOn() ? 1 : 0;
         if (ruleOn && ::stat(parent.c_str(), &folder) == 0 &&
-            FollowRefused(st.st_uid, folder.st_uid, folder.st_mode, ::geteuid(), ruleOn)) {
+            FollowRefused(st.st_uid, folder.st_uid, folder.st_mode, ::geteuid(), true)) {
             err = EACCES;
             refusedLink = true;
             return false;
