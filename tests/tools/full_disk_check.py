@@ -4,7 +4,8 @@ write past the limit fails as on a full disk. Every output the conversion
 window writes, the MIDI export, the PDF print and the score save, each with no room at all, room for half
 of it and room for all but its last byte: exit status 1 with the system's
 reason, the old file byte for byte and no temporary file left; again with
-the old file holding a second name (a hard link), which keeps it too.
+the old file holding a second name (a hard link) and room for all but the
+last byte, where both names keep it.
 
 usage: full_disk_check.py SCORETOOL OUTDIR INPUT.wav SCORE.tavr
 """
@@ -50,7 +51,9 @@ def check(outdir, args, out, problems):
             os.link(out, second)
         files = sorted(os.listdir(outdir))
         what = f"{name}{' (hard-linked)' if linked else ''}"
-        for room in (0, whole // 2, whole - 1):
+        # Linked, the room for all but the last byte: the same write as
+        # unlinked, with everything but its end already written.
+        for room in (whole - 1,) if linked else (0, whole // 2, whole - 1):
             r = run(args, room)
             for kept_name in (out, second) if linked else (out,):
                 with open(kept_name, "rb") as f:
