@@ -226,10 +226,8 @@ void AudioFile::CreateWrite(const std::string &path)
     // a hidden file that grows beside it until the sound is complete.
     auto file = std::make_unique<model::FileReplacement>();
     if (!file->Begin(path, {.Hidden = true})) {
-        std::string why = "파일을 만들 수 없습니다: " + path + ": " + file->Reason();
-        if (file->ErrorNumber() != 0)
-            why += " (" + platform::WriteErrorText(file->ErrorNumber()) + ")";
-        Fail(AudioError::CreateFailed, why);
+        Fail(AudioError::CreateFailed,
+             "파일을 만들 수 없습니다: " + path + ": " + platform::ReplaceFailureText(*file));
         return;
     }
     const int fd = file->Descriptor();
@@ -364,10 +362,8 @@ void AudioFile::CloseAudioFile()
         status_ = 0;
         return;
     }
-    std::string why = "파일을 제자리에 둘 수 없습니다: " + file->Target() + ": " + file->Reason();
-    if (file->ErrorNumber() != 0)
-        why += " (" + platform::WriteErrorText(file->ErrorNumber()) + ")";
-    Fail(AudioError::FinishFailed, why);
+    Fail(AudioError::FinishFailed,
+         "파일을 제자리에 둘 수 없습니다: " + file->Target() + ": " + platform::ReplaceFailureText(*file));
 }
 
 void AudioFile::DiscardAudioFile()

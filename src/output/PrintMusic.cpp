@@ -46,14 +46,6 @@ struct PrintFailure : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-// The replacement's reason, with the system's words for its error.
-std::string ReasonOf(const model::FileReplacement &file)
-{
-    return file.Reason() + (file.ErrorNumber() != 0
-                                ? " (" + platform::WriteErrorText(file.ErrorNumber()) + ")"
-                                : std::string());
-}
-
 // Why the PDF writer stopped: it reports a failed page or end but not the
 // system's reason, which writing on at the end of its file gives again (a
 // full disk; more than the last block of the file can hold). Empty when
@@ -172,7 +164,7 @@ bool QPrinterJob::Begin(float canvasWidth, float canvasHeight)
         file_ = std::make_unique<model::FileReplacement>();
         if (!file_->Begin(QFile::encodeName(printer_.outputFileName()).toStdString(), {.ByName = true})) {
             error_ = "PDF 파일을 만들 수 없습니다: " + printer_.outputFileName().toStdString() + ": " +
-                     ReasonOf(*file_);
+                     platform::ReplaceFailureText(*file_);
             file_.reset();
             return false;
         }
@@ -265,7 +257,8 @@ bool QPrinterJob::End()
             return false;
         }
         if (!file_->Commit()) {
-            error_ = "PDF 파일을 바꿔 넣을 수 없습니다: " + chosen.toStdString() + ": " + ReasonOf(*file_);
+            error_ = "PDF 파일을 바꿔 넣을 수 없습니다: " + chosen.toStdString() + ": " +
+                     platform::ReplaceFailureText(*file_);
             DropTemporaryFile();
             return false;
         }

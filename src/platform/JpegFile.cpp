@@ -57,13 +57,9 @@ struct StagedFile::Staged
 
 namespace {
 
-// The replacement's reason, with the system's words for its error.
 QString ReasonOf(const model::FileReplacement &file)
 {
-    std::string why = file.Reason();
-    if (file.ErrorNumber() != 0)
-        why += " (" + WriteErrorText(file.ErrorNumber()) + ")";
-    return QString::fromStdString(why);
+    return QString::fromStdString(ReplaceFailureText(file));
 }
 
 } // namespace
