@@ -95,7 +95,8 @@ std::string BenchPath()
 }
 
 // Saving at the limit through the file system: encoding, the temporary file,
-// fsync and the rename. The fsync makes this depend on the disk.
+// its fsync, the rename and the folder's sync. The syncs make this depend on
+// the disk.
 void BM_WriteScoreFile(benchmark::State &state)
 {
     const Score s = BigScore(32767);

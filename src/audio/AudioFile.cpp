@@ -9,12 +9,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tavrino::audio {
 
@@ -40,25 +36,6 @@ bool IsSndfileName(const std::string &ext)
 {
     return ext == ".wav" || ext == ".aif" || ext == ".aiff" || ext == ".au" || ext == ".snd" ||
            ext == ".flac";
-}
-
-// A new empty file beside `target`, ".<file name>.part<n>", with a name of
-// its own, for the output to grow in until it is complete.
-std::string CreateTempBeside(const std::string &target)
-{
-    std::random_device rd;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string temp =
-            model::TemporaryNameBeside(target, ".", ".part", std::to_string(rd() % 1000000));
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return temp;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    return {};
 }
 
 uint32_t HeaderWord(const unsigned char *p, bool bigEndian)
@@ -245,38 +222,37 @@ void AudioFile::CreateWrite(const std::string &path)
         Fail(AudioError::Unsupported, f.Refusal);
         return;
     }
-    // A link is written through: the file it leads to gets the sound.
-    std::string target;
-    int err = 0;
-    const std::string temp =
-        model::ResolveWriteTarget(path, target, err) ? CreateTempBeside(target) : std::string();
-    if (temp.empty()) {
-        Fail(AudioError::CreateFailed, "파일을 만들 수 없습니다: " + path);
+    // A link is written through: the file it leads to gets the sound, from
+    // a hidden file that grows beside it until the sound is complete.
+    auto file = std::make_unique<model::FileReplacement>();
+    if (!file->Begin(path, {.Hidden = true})) {
+        Fail(AudioError::CreateFailed,
+             "파일을 만들 수 없습니다: " + path + ": " + platform::ReplaceFailureText(*file));
         return;
     }
-    liveTemp_ = model::LiveTemporaryFile(temp);
+    const int fd = file->Descriptor();
     std::string why;
     switch (f.Kind) {
     case FormatKind::Mp3:
-        sink_ = CreateMp3Sink(temp, Mp3Settings, why);
+        sink_ = CreateMp3Sink(fd, Mp3Settings, why);
         sinkRate_ = Mp3Settings.SampleRate;
         sinkChannels_ = Mp3Settings.Channels == 1 ? 1 : 2;
         break;
     case FormatKind::Mp2:
-        sink_ = CreateMp2Sink(temp, f, why);
+        sink_ = CreateMp2Sink(fd, f, why);
         break;
     case FormatKind::Ogg:
-        sink_ = CreateOggSink(temp, f, why);
+        sink_ = CreateOggSink(fd, f, why);
         break;
     case FormatKind::Wma:
-        sink_ = CreateWmaSink(temp, f, why);
+        sink_ = CreateWmaSink(fd, f, why);
         break;
     case FormatKind::G726:
     case FormatKind::G723:
-        sink_ = CreateG726Sink(temp, f, why);
+        sink_ = CreateG726Sink(fd, f, why);
         break;
     default:
-        sink_ = CreateSndfileSink(temp, f, MaxSizedFileBytes, why);
+        sink_ = CreateSndfileSink(fd, f, MaxSizedFileBytes, why);
         break;
     }
     if (f.Kind != FormatKind::Mp3) {
@@ -284,14 +260,10 @@ void AudioFile::CreateWrite(const std::string &path)
         sinkChannels_ = TargetChannels(f);
     }
     if (!sink_) {
-        std::error_code ec;
-        fs::remove(temp, ec);
-        liveTemp_.Forget();
         Fail(f.Kind == FormatKind::Wma ? AudioError::Unsupported : AudioError::CreateFailed, why);
         return;
     }
-    finalPath_ = target;
-    tempPath_ = temp;
+    file_ = std::move(file);
     adapter_.reset();
     sinkFormat_ = f;
     framesIn_ = framesOut_ = 0;
@@ -385,22 +357,13 @@ void AudioFile::CloseAudioFile()
     }
     sink_.reset();
     adapter_.reset();
-    // A file written over keeps who may read it.
-    struct stat st
-    {
-    };
-    if (::stat(finalPath_.c_str(), &st) == 0)
-        (void)::chmod(tempPath_.c_str(), st.st_mode & 07777);
-    std::error_code ec;
-    fs::rename(tempPath_, finalPath_, ec);
-    if (ec) {
-        fs::remove(tempPath_, ec);
-        Fail(AudioError::FinishFailed, "파일을 제자리에 둘 수 없습니다: " + finalPath_);
-    } else {
+    const std::unique_ptr<model::FileReplacement> file = std::move(file_);
+    if (file->Commit()) {
         status_ = 0;
+        return;
     }
-    tempPath_.clear();
-    liveTemp_.Forget();
+    Fail(AudioError::FinishFailed,
+         "파일을 제자리에 둘 수 없습니다: " + file->Target() + ": " + platform::ReplaceFailureText(*file));
 }
 
 void AudioFile::DiscardAudioFile()
@@ -408,12 +371,7 @@ void AudioFile::DiscardAudioFile()
     CloseReader();
     sink_.reset();
     adapter_.reset();
-    if (!tempPath_.empty()) {
-        std::error_code ec;
-        fs::remove(tempPath_, ec);
-        tempPath_.clear();
-    }
-    liveTemp_.Forget();
+    file_.reset(); // the unfinished file goes with it
     if (status_ > 0)
         status_ = 0;
 }

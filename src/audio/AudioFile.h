@@ -28,8 +28,9 @@ enum class AudioError {
 
 // One audio file, read or written. As a reader it decodes a file into
 // 16-bit blocks; as a writer it encodes blocks into the current format,
-// resampling and mixing channels as the format needs. A written file goes
-// to a temporary name and takes its own name only when it is complete.
+// resampling and mixing channels as the format needs. A written file
+// replaces its target as every writer does (model::FileReplacement): it
+// grows in a hidden temporary file and takes its place only when complete.
 class AudioFile
 {
 public:
@@ -125,9 +126,7 @@ private:
     int64_t framesRead_ = 0;
     int64_t framesIn_ = 0;
     int64_t framesOut_ = 0;
-    std::string finalPath_;
-    std::string tempPath_;
-    model::LiveTemporaryFile liveTemp_; // tempPath_, removed when a tool is stopped
+    std::unique_ptr<model::FileReplacement> file_; // the writer's, until its sound is complete
 };
 
 inline constexpr const char *kNoSoundDecoded =

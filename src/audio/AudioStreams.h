@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace tavrino::audio {
 
@@ -28,6 +30,20 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 inline std::string WriteFailure(int err)
 {
     return "쓰기 실패: " + platform::WriteErrorText(err);
+}
+
+// A stream over the writer's descriptor, on a copy of it that the stream
+// closes: a writer writes where it was handed to, never to a name.
+inline FilePtr OpenOutput(int fd, std::string &error)
+{
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    std::FILE *f = own >= 0 ? ::fdopen(own, "wb") : nullptr;
+    if (!f) {
+        error = WriteFailure(errno);
+        if (own >= 0)
+            ::close(own);
+    }
+    return FilePtr(f);
 }
 
 // Flushes and closes a file a writer filled: false, with the reason in error
@@ -105,16 +121,17 @@ inline constexpr const char *kTooLargeForContainer =
 // format's container has no such limit or its codec's size is not known.
 int64_t SndfileLeastBytes(const AudioFormat &f, int64_t frames);
 
-// Writers, each creating path (a temporary name the caller renames). A
-// libsndfile writer refuses a write that would take a sized container past
-// maxBytes.
-std::unique_ptr<AudioSink> CreateSndfileSink(const std::string &path, const AudioFormat &f, int64_t maxBytes,
+// Writers, each writing through `fd` (the file the caller replaces its
+// output with, model::FileReplacement, or a device) on a copy of it that it
+// closes when finished. A libsndfile writer refuses a write that would take
+// a sized container past maxBytes.
+std::unique_ptr<AudioSink> CreateSndfileSink(int fd, const AudioFormat &f, int64_t maxBytes,
                                              std::string &error);
-std::unique_ptr<AudioSink> CreateG726Sink(const std::string &path, const AudioFormat &f, std::string &error);
-std::unique_ptr<AudioSink> CreateMp3Sink(const std::string &path, const Mp3Config &s, std::string &error);
-std::unique_ptr<AudioSink> CreateMp2Sink(const std::string &path, const AudioFormat &f, std::string &error);
-std::unique_ptr<AudioSink> CreateOggSink(const std::string &path, const AudioFormat &f, std::string &error);
-std::unique_ptr<AudioSink> CreateWmaSink(const std::string &path, const AudioFormat &f, std::string &error);
+std::unique_ptr<AudioSink> CreateG726Sink(int fd, const AudioFormat &f, std::string &error);
+std::unique_ptr<AudioSink> CreateMp3Sink(int fd, const Mp3Config &s, std::string &error);
+std::unique_ptr<AudioSink> CreateMp2Sink(int fd, const AudioFormat &f, std::string &error);
+std::unique_ptr<AudioSink> CreateOggSink(int fd, const AudioFormat &f, std::string &error);
+std::unique_ptr<AudioSink> CreateWmaSink(int fd, const AudioFormat &f, std::string &error);
 
 // The G.726 bit rate for a G.726 code 1..4 or a G.723 code 1..2.
 int G726BitRate(const AudioFormat &f);

@@ -56,35 +56,35 @@ int64_t SndfileLeastBytes(const AudioFormat &f, int64_t frames)
     return codecs ? codecs->sndfileLeastBytes(f, frames) : 0;
 }
 
-std::unique_ptr<AudioSink> CreateSndfileSink(const std::string &path, const AudioFormat &f, int64_t maxBytes,
+std::unique_ptr<AudioSink> CreateSndfileSink(int fd, const AudioFormat &f, int64_t maxBytes,
                                              std::string &error)
 {
     const CodecEntries *codecs = Codecs(error);
-    return codecs ? codecs->createSndfileSink(path, f, maxBytes, error) : nullptr;
+    return codecs ? codecs->createSndfileSink(fd, f, maxBytes, error) : nullptr;
 }
 
-std::unique_ptr<AudioSink> CreateG726Sink(const std::string &path, const AudioFormat &f, std::string &error)
+std::unique_ptr<AudioSink> CreateG726Sink(int fd, const AudioFormat &f, std::string &error)
 {
     const CodecEntries *codecs = Codecs(error);
-    return codecs ? codecs->createG726Sink(path, f, error) : nullptr;
+    return codecs ? codecs->createG726Sink(fd, f, error) : nullptr;
 }
 
-std::unique_ptr<AudioSink> CreateMp3Sink(const std::string &path, const Mp3Config &s, std::string &error)
+std::unique_ptr<AudioSink> CreateMp3Sink(int fd, const Mp3Config &s, std::string &error)
 {
     const CodecEntries *codecs = Codecs(error);
-    return codecs ? codecs->createMp3Sink(path, s, error) : nullptr;
+    return codecs ? codecs->createMp3Sink(fd, s, error) : nullptr;
 }
 
-std::unique_ptr<AudioSink> CreateMp2Sink(const std::string &path, const AudioFormat &f, std::string &error)
+std::unique_ptr<AudioSink> CreateMp2Sink(int fd, const AudioFormat &f, std::string &error)
 {
     const CodecEntries *codecs = Codecs(error);
-    return codecs ? codecs->createMp2Sink(path, f, error) : nullptr;
+    return codecs ? codecs->createMp2Sink(fd, f, error) : nullptr;
 }
 
-std::unique_ptr<AudioSink> CreateOggSink(const std::string &path, const AudioFormat &f, std::string &error)
+std::unique_ptr<AudioSink> CreateOggSink(int fd, const AudioFormat &f, std::string &error)
 {
     const CodecEntries *codecs = Codecs(error);
-    return codecs ? codecs->createOggSink(path, f, error) : nullptr;
+    return codecs ? codecs->createOggSink(fd, f, error) : nullptr;
 }
 
 AudioFormat FormatLikeFile(const std::string &path)

@@ -40,16 +40,12 @@ struct CodecEntries
     std::unique_ptr<AudioSource> (*openG726Source)(const std::string &path, const RawInput &raw,
                                                    std::string &error);
     int64_t (*sndfileLeastBytes)(const AudioFormat &f, int64_t frames);
-    std::unique_ptr<AudioSink> (*createSndfileSink)(const std::string &path, const AudioFormat &f,
-                                                    int64_t maxBytes, std::string &error);
-    std::unique_ptr<AudioSink> (*createG726Sink)(const std::string &path, const AudioFormat &f,
-                                                 std::string &error);
-    std::unique_ptr<AudioSink> (*createMp3Sink)(const std::string &path, const Mp3Config &s,
-                                                std::string &error);
-    std::unique_ptr<AudioSink> (*createMp2Sink)(const std::string &path, const AudioFormat &f,
-                                                std::string &error);
-    std::unique_ptr<AudioSink> (*createOggSink)(const std::string &path, const AudioFormat &f,
-                                                std::string &error);
+    std::unique_ptr<AudioSink> (*createSndfileSink)(int fd, const AudioFormat &f, int64_t maxBytes,
+                                                    std::string &error);
+    std::unique_ptr<AudioSink> (*createG726Sink)(int fd, const AudioFormat &f, std::string &error);
+    std::unique_ptr<AudioSink> (*createMp3Sink)(int fd, const Mp3Config &s, std::string &error);
+    std::unique_ptr<AudioSink> (*createMp2Sink)(int fd, const AudioFormat &f, std::string &error);
+    std::unique_ptr<AudioSink> (*createOggSink)(int fd, const AudioFormat &f, std::string &error);
     AudioFormat (*formatLikeFile)(const std::string &path);
     SRC_STATE_tag *(*newResampler)(int channels, std::string &error);
     void (*deleteResampler)(SRC_STATE_tag *state);

@@ -25,14 +25,14 @@ std::unique_ptr<AudioSource> OpenFfmpegSource(const std::string &path, std::stri
     return m.Table->openSource(path, error);
 }
 
-std::unique_ptr<AudioSink> CreateWmaSink(const std::string &path, const AudioFormat &f, std::string &error)
+std::unique_ptr<AudioSink> CreateWmaSink(int fd, const AudioFormat &f, std::string &error)
 {
     const auto &m = Module();
     if (!m.Table) {
         error = m.Error;
         return nullptr;
     }
-    return m.Table->createWmaSink(path, f, error);
+    return m.Table->createWmaSink(fd, f, error);
 }
 
 } // namespace tavrino::audio

@@ -16,8 +16,7 @@ namespace tavrino::audio {
 struct FfmpegEntries
 {
     std::unique_ptr<AudioSource> (*openSource)(const std::string &path, std::string &error);
-    std::unique_ptr<AudioSink> (*createWmaSink)(const std::string &path, const AudioFormat &f,
-                                                std::string &error);
+    std::unique_ptr<AudioSink> (*createWmaSink)(int fd, const AudioFormat &f, std::string &error);
 };
 
 inline constexpr const char *kFfmpegModuleName = "tavrino_ffmpeg.so";

@@ -14,8 +14,12 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <deque>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tavrino::audio {
@@ -221,26 +225,63 @@ private:
     std::deque<int16_t> pending_;
 };
 
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+using PacketBytes = const uint8_t *;
+#else
+using PacketBytes = uint8_t *;
+#endif
+
+// The muxer's output calls over a descriptor (its address is the opaque).
+int WriteToFd(void *opaque, PacketBytes buf, int size)
+{
+    const int fd = *static_cast<int *>(opaque);
+    for (int done = 0; done < size;) {
+        const ssize_t n = ::write(fd, buf + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return AVERROR(n < 0 ? errno : ENOSPC);
+        done += int(n);
+    }
+    return size;
+}
+
+int64_t SeekInFd(void *opaque, int64_t offset, int whence)
+{
+    const int fd = *static_cast<int *>(opaque);
+    if (whence == AVSEEK_SIZE) {
+        struct stat st
+        {
+        };
+        return ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : AVERROR(errno);
+    }
+    const off_t at = ::lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : int64_t(at);
+}
+
 class WmaSink : public AudioSink
 {
 public:
     ~WmaSink() override
     {
-        if (format_ && opened_) {
+        if (format_ && format_->pb) {
             if (headerWritten_ && !finished_)
                 av_write_trailer(format_);
-            avio_closep(&format_->pb);
+            av_freep(&format_->pb->buffer);
+            avio_context_free(&format_->pb);
         }
         av_frame_free(&frame_);
         av_packet_free(&packet_);
         avcodec_free_context(&codec_);
         avformat_free_context(format_);
+        if (fd_ >= 0)
+            ::close(fd_);
     }
 
-    bool Open(const std::string &path, const WmaProfile &p, std::string &error)
+    bool Open(int fd, const WmaProfile &p, std::string &error)
     {
         static Quiet quiet;
-        int rc = avformat_alloc_output_context2(&format_, nullptr, "asf", path.c_str());
+        int rc = avformat_alloc_output_context2(&format_, nullptr, "asf", nullptr);
         const AVCodec *enc = avcodec_find_encoder(AV_CODEC_ID_WMAV2);
         if (rc < 0 || !enc) {
             error = "WMA 인코더가 없습니다";
@@ -261,11 +302,19 @@ public:
         }
         avcodec_parameters_from_context(st->codecpar, codec_);
         st->time_base = codec_->time_base;
-        if ((rc = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
-            error = AvError(rc);
+        // The muxer writes through the descriptor it is handed, never by name.
+        fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        constexpr int kBufferBytes = 65536;
+        auto *buffer = static_cast<unsigned char *>(av_malloc(kBufferBytes));
+        format_->pb = fd_ >= 0 && buffer
+                          ? avio_alloc_context(buffer, kBufferBytes, 1, &fd_, nullptr, &WriteToFd, &SeekInFd)
+                          : nullptr;
+        if (!format_->pb) {
+            av_free(buffer);
+            error = fd_ < 0 ? WriteFailure(errno) : "메모리가 부족합니다";
             return false;
         }
-        opened_ = true;
+        format_->flags |= AVFMT_FLAG_CUSTOM_IO;
         if ((rc = avformat_write_header(format_, nullptr)) < 0) {
             error = AvError(rc);
             return false;
@@ -299,7 +348,13 @@ public:
         if (!Encode(nullptr))
             return false;
         finished_ = true;
-        const int rc = av_write_trailer(format_);
+        int rc = av_write_trailer(format_);
+        if (rc >= 0) {
+            avio_flush(format_->pb);
+            rc = format_->pb->error;
+        }
+        if (rc >= 0 && ::close(std::exchange(fd_, -1)) != 0)
+            rc = AVERROR(errno);
         if (rc < 0) {
             Error = AvError(rc);
             return false;
@@ -354,7 +409,7 @@ private:
     AVStream *stream_ = nullptr;
     AVFrame *frame_ = nullptr;
     AVPacket *packet_ = nullptr;
-    bool opened_ = false;
+    int fd_ = -1; // a copy of the descriptor handed over
     bool headerWritten_ = false;
     bool finished_ = false;
     int channels_ = 2;
@@ -373,7 +428,7 @@ std::unique_ptr<AudioSource> OpenFfmpegSource(const std::string &path, std::stri
     return s;
 }
 
-std::unique_ptr<AudioSink> CreateWmaSink(const std::string &path, const AudioFormat &f, std::string &error)
+std::unique_ptr<AudioSink> CreateWmaSink(int fd, const AudioFormat &f, std::string &error)
 {
     const WmaProfile &p = WmaProfileAt(f.Profile);
     if (p.Kbps < kWmaMinKbps) {
@@ -381,7 +436,7 @@ std::unique_ptr<AudioSink> CreateWmaSink(const std::string &path, const AudioFor
         return nullptr;
     }
     auto s = std::make_unique<WmaSink>();
-    if (!s->Open(path, p, error))
+    if (!s->Open(fd, p, error))
         return nullptr;
     return s;
 }

@@ -93,13 +93,11 @@ std::unique_ptr<AudioSource> OpenG726Source(const std::string &path, const RawIn
     return src;
 }
 
-std::unique_ptr<AudioSink> CreateG726Sink(const std::string &path, const AudioFormat &f, std::string &error)
+std::unique_ptr<AudioSink> CreateG726Sink(int fd, const AudioFormat &f, std::string &error)
 {
-    FilePtr out(std::fopen(path.c_str(), "wb"));
-    if (!out) {
-        error = "파일을 만들 수 없습니다";
+    FilePtr out = OpenOutput(fd, error);
+    if (!out)
         return nullptr;
-    }
     G726Ptr s(g726_init(nullptr, G726BitRate(f), G726_ENCODING_LINEAR, G726_PACKING_LEFT));
     return std::make_unique<G726Sink>(std::move(out), std::move(s));
 }

@@ -87,12 +87,14 @@ public:
         if (vbrTag_) {
             const size_t n = lame_get_lametag_frame(g_, out_.data(), out_.size());
             if (n > 0 && n <= out_.size()) {
-                // Going back flushes what is buffered.
-                if (std::fseek(file_.get(), 0, SEEK_SET) != 0) {
+                // Going back flushes what is buffered. A FIFO cannot go back:
+                // it keeps the first frame as written, which plays as silence.
+                const bool back = std::fseek(file_.get(), 0, SEEK_SET) == 0;
+                if (!back && errno != ESPIPE) {
                     Error = WriteFailure(errno);
                     return false;
                 }
-                if (!Put(out_.data(), int(n)))
+                if (back && !Put(out_.data(), int(n)))
                     return false;
             }
         }
@@ -133,14 +135,6 @@ private:
     twolame_options *o_;
     int channels_;
 };
-
-FilePtr OpenOut(const std::string &path, std::string &error)
-{
-    FilePtr f(std::fopen(path.c_str(), "wb"));
-    if (!f)
-        error = "파일을 만들 수 없습니다";
-    return f;
-}
 
 void ApplyMp3Settings(lame_global_flags *g, const Mp3Config &s)
 {
@@ -231,7 +225,7 @@ std::unique_ptr<AudioSource> OpenMpegSource(const std::string &path, std::string
     return s;
 }
 
-std::unique_ptr<AudioSink> CreateMp3Sink(const std::string &path, const Mp3Config &s, std::string &error)
+std::unique_ptr<AudioSink> CreateMp3Sink(int fd, const Mp3Config &s, std::string &error)
 {
     lame_global_flags *g = lame_init();
     if (!g) {
@@ -244,7 +238,7 @@ std::unique_ptr<AudioSink> CreateMp3Sink(const std::string &path, const Mp3Confi
         error = "MP3 인코더가 이 설정을 받지 않습니다";
         return nullptr;
     }
-    FilePtr f = OpenOut(path, error);
+    FilePtr f = OpenOutput(fd, error);
     if (!f) {
         lame_close(g);
         return nullptr;
@@ -253,7 +247,7 @@ std::unique_ptr<AudioSink> CreateMp3Sink(const std::string &path, const Mp3Confi
                                       lame_get_bWriteVbrTag(g) != 0);
 }
 
-std::unique_ptr<AudioSink> CreateMp2Sink(const std::string &path, const AudioFormat &f, std::string &error)
+std::unique_ptr<AudioSink> CreateMp2Sink(int fd, const AudioFormat &f, std::string &error)
 {
     twolame_options *o = twolame_init();
     const int rate = TargetRate(f);
@@ -271,7 +265,7 @@ std::unique_ptr<AudioSink> CreateMp2Sink(const std::string &path, const AudioFor
         error = "MP2 인코더가 이 설정을 받지 않습니다";
         return nullptr;
     }
-    FilePtr out = OpenOut(path, error);
+    FilePtr out = OpenOutput(fd, error);
     if (!out) {
         twolame_close(&o);
         return nullptr;

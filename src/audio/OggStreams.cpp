@@ -109,13 +109,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioSink> CreateOggSink(const std::string &path, const AudioFormat &f, std::string &error)
+std::unique_ptr<AudioSink> CreateOggSink(int fd, const AudioFormat &f, std::string &error)
 {
-    FilePtr out(std::fopen(path.c_str(), "wb"));
-    if (!out) {
-        error = "파일을 만들 수 없습니다";
+    FilePtr out = OpenOutput(fd, error);
+    if (!out)
         return nullptr;
-    }
     const int rate = TargetRate(f);
     const int channels = TargetChannels(f);
     auto sink = std::make_unique<OggSink>(std::move(out), channels);

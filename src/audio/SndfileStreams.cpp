@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <sndfile.h>
@@ -218,6 +216,14 @@ public:
 
     // The system's error of the first write refused (0: none).
     int Refused() const { return refused_; }
+    // The file's size as it stands; -1 with errno when it cannot be told.
+    int64_t Size() const
+    {
+        struct stat st
+        {
+        };
+        return ::fstat(fd_, &st) == 0 ? int64_t(st.st_size) : -1;
+    }
     // Closes the file; an error the system reports then counts as refused.
     void Close()
     {
@@ -228,12 +234,7 @@ public:
     static SF_VIRTUAL_IO Calls()
     {
         SF_VIRTUAL_IO io{};
-        io.get_filelen = [](void *self) -> sf_count_t {
-            struct stat st
-            {
-            };
-            return ::fstat(Of(self).fd_, &st) == 0 ? sf_count_t(st.st_size) : -1;
-        };
+        io.get_filelen = [](void *self) -> sf_count_t { return sf_count_t(Of(self).Size()); };
         io.seek = [](sf_count_t offset, int whence, void *self) -> sf_count_t {
             return ::lseek(Of(self).fd_, off_t(offset), whence);
         };
@@ -283,10 +284,8 @@ public:
     // an odd last sample of a write would be padded with a silent one in the
     // middle of the stream, so it waits for the next write.
     // maxBytes: the file may not grow past it (0: no limit).
-    SndfileSink(SNDFILE *f, std::unique_ptr<OutputFile> file, bool pairs, std::string path, int64_t maxBytes,
-                int frameBytes)
-        : f_(f), file_(std::move(file)), pairs_(pairs), path_(std::move(path)), maxBytes_(maxBytes),
-          frameBytes_(frameBytes)
+    SndfileSink(SNDFILE *f, std::unique_ptr<OutputFile> file, bool pairs, int64_t maxBytes, int frameBytes)
+        : f_(f), file_(std::move(file)), pairs_(pairs), maxBytes_(maxBytes), frameBytes_(frameBytes)
     {
     }
     ~SndfileSink() override
@@ -357,18 +356,16 @@ private:
     bool HasRoom(long frames)
     {
         constexpr int64_t kSlack = 65536;
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(path_, ec);
-        if (!ec && int64_t(size) + int64_t(frames) * frameBytes_ + kSlack <= maxBytes_)
+        const int64_t size = file_->Size();
+        if (size >= 0 && size + int64_t(frames) * frameBytes_ + kSlack <= maxBytes_)
             return true;
-        Error = ec ? ec.message() : kTooLargeForContainer;
+        Error = size < 0 ? std::strerror(errno) : kTooLargeForContainer;
         return false;
     }
 
     SNDFILE *f_;
     std::unique_ptr<OutputFile> file_;
     bool pairs_;
-    std::string path_;
     int64_t maxBytes_;
     int frameBytes_;
     std::optional<int16_t> held_;
@@ -458,7 +455,7 @@ int64_t SndfileLeastBytes(const AudioFormat &f, int64_t frames)
     }
 }
 
-std::unique_ptr<AudioSink> CreateSndfileSink(const std::string &path, const AudioFormat &f, int64_t maxBytes,
+std::unique_ptr<AudioSink> CreateSndfileSink(int fd, const AudioFormat &f, int64_t maxBytes,
                                              std::string &error)
 {
     SF_INFO info{};
@@ -469,12 +466,12 @@ std::unique_ptr<AudioSink> CreateSndfileSink(const std::string &path, const Audi
         error = "이 형식은 이 표본 빈도와 채널 수로 만들 수 없습니다";
         return nullptr;
     }
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) {
         error = platform::WriteErrorText(errno);
         return nullptr;
     }
-    auto file = std::make_unique<OutputFile>(fd);
+    auto file = std::make_unique<OutputFile>(own);
     SF_VIRTUAL_IO io = OutputFile::Calls();
     SNDFILE *out = sf_open_virtual(&io, SFM_WRITE, &info, file.get());
     if (!out) {
@@ -483,7 +480,7 @@ std::unique_ptr<AudioSink> CreateSndfileSink(const std::string &path, const Audi
         return nullptr;
     }
     const bool limited = HasSizeLimit(info.format);
-    return std::make_unique<SndfileSink>(out, std::move(file), f.Kind == FormatKind::Vox, path,
+    return std::make_unique<SndfileSink>(out, std::move(file), f.Kind == FormatKind::Vox,
                                          limited ? maxBytes : 0,
                                          info.channels * MostBytesPerSample(info.format));
 }

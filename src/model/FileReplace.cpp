@@ -1,29 +1,80 @@
 #include "model/FileReplace.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <pthread.h>
+#include <set>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace tavrino::model {
+
+namespace fs = std::filesystem;
 
 namespace {
 
 // As many links as the system itself follows before it reports a loop.
 constexpr int kMostLinks = 40;
 
-} // namespace
-
-bool ResolveWriteTarget(const std::string &path, std::string &target, int &err)
+// The three kinds of temporary names: "<name>.tmp<pid>-<n>" files,
+// ".<name>.part<pid>-<n>" files, "<name>.tmpdir<pid>-<n>" folders of their own.
+struct Naming
 {
-    namespace fs = std::filesystem;
+    std::string_view prefix, mark;
+};
+constexpr Naming kPlainFile{"", ".tmp"};
+constexpr Naming kHiddenFile{".", ".part"};
+constexpr Naming kOwnFolder{"", ".tmpdir"};
+
+constexpr const char *kLinkReason = "링크가 가리키는 파일을 찾을 수 없습니다";
+constexpr const char *kProtectedLinkReason =
+    "누구나 쓸 수 있는 폴더에 다른 사용자가 둔 링크라서 따라가지 않습니다";
+constexpr const char *kFolderReason = "폴더라서 파일로 바꿀 수 없습니다";
+constexpr const char *kSocketReason = "소켓이라서 쓸 수 없습니다";
+constexpr const char *kBlockDeviceReason = "블록 장치라서 쓸 수 없습니다";
+constexpr const char *kNotWritableReason = "쓰기가 허용되지 않은 파일입니다";
+constexpr const char *kCreateReason = "옆에 임시 파일을 만들 수 없습니다";
+constexpr const char *kOpenReason = "파일을 열 수 없습니다";
+constexpr const char *kWriteReason = "파일을 쓰는 중 오류가 났습니다";
+constexpr const char *kSwappedReason = "임시 파일이 다른 파일로 바뀌어 있어 제자리에 두지 않았습니다";
+constexpr const char *kReplaceReason = "파일을 바꿔 넣을 수 없습니다";
+
+// Whether the system applies the protected-links rule; unknown counts as on.
+bool ProtectedLinksOn()
+{
+    if (TheFileReplaceHooks().ProtectedLinks >= 0)
+        return TheFileReplaceHooks().ProtectedLinks != 0;
+    const int fd = ::open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    char c = '1';
+    const bool read = ::read(fd, &c, 1) == 1;
+    ::close(fd);
+    return !read || c != '0';
+}
+
+// The file a write to `path` replaces: `path` itself, or the end of its
+// chain of links (relative links read from the link's folder), existing or
+// not. False, with the errno, for a loop, a link that cannot be read or one
+// the protected-links rule refuses (`refusedLink`).
+bool ResolveWriteTarget(const std::string &path, std::string &target, int &err, bool &refusedLink)
+{
     fs::path current(path);
+    refusedLink = false;
+    int ruleOn = -1; // read at the first link
     for (int links = 0; links <= kMostLinks; ++links) {
         struct stat st
         {
@@ -35,6 +86,18 @@ bool ResolveWriteTarget(const std::string &path, std::string &target, int &err)
             err = 0;
             return true;
         }
+        struct stat folder
+        {
+        };
+        const fs::path parent = current.has_parent_path() ? current.parent_path() : fs::path(".");
+        if (ruleOn < 0)
+            ruleOn = ProtectedLinksOn() ? 1 : 0;
+        if (ruleOn && ::stat(parent.c_str(), &folder) == 0 &&
+            FollowRefused(st.st_uid, folder.st_uid, folder.st_mode, ::geteuid(), true)) {
+            err = EACCES;
+            refusedLink = true;
+            return false;
+        }
         std::error_code ec;
         const fs::path next = fs::read_symlink(current, ec);
         if (ec) {
@@ -45,6 +108,240 @@ bool ResolveWriteTarget(const std::string &path, std::string &target, int &err)
     }
     err = ELOOP;
     return false;
+}
+
+// Why a save may not replace what `st` describes; null when it may.
+const char *RefusalOf(const struct stat &st)
+{
+    if (S_ISDIR(st.st_mode))
+        return kFolderReason;
+    if (S_ISSOCK(st.st_mode))
+        return kSocketReason;
+    if (S_ISBLK(st.st_mode))
+        return kBlockDeviceReason;
+    return nullptr;
+}
+
+// Whether the user may write the existing file `name` as its permissions
+// say. Root, whom the system lets write anything, is held to the file's own
+// bits: a file nobody may write (0444) stays as it is.
+bool MayWrite(int folder, const std::string &name, const struct stat &st, int &err)
+{
+    err = 0;
+    if (::geteuid() == 0)
+        return (st.st_mode & 0222) != 0;
+    if (::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) == 0)
+        return true;
+    if (errno == EACCES || errno == EPERM)
+        return false;
+    if (errno == EROFS) {
+        err = EROFS;
+        return false;
+    }
+    return true; // the write itself will say
+}
+
+// The mode an ordinary new file gets: 0666 less the umask. The umask is read
+// where the system shows it, since setting it to learn it would change it
+// for the other threads meanwhile.
+mode_t NewFileMode()
+{
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char text[4096];
+        const ssize_t n = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        if (n > 0) {
+            text[n] = '\0';
+            if (const char *at = std::strstr(text, "\nUmask:"))
+                return 0666 & ~mode_t(std::strtoul(at + 7, nullptr, 8));
+        }
+    }
+    static std::mutex lock;
+    const std::lock_guard held(lock);
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool SameFile(const struct stat &a, dev_t device, ino_t inode)
+{
+    return a.st_dev == device && a.st_ino == inode;
+}
+
+// A sync the file system cannot do (a device, a FIFO, some file systems) is
+// no failure.
+bool Synced(int fd)
+{
+    return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+}
+
+bool WriteAllAt(int fd, const char *p, std::size_t n, off_t at, bool positioned)
+{
+    while (n > 0) {
+        const ssize_t k = positioned ? ::pwrite(fd, p, n, at) : ::write(fd, p, n);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0) {
+            if (k == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        p += k;
+        n -= std::size_t(k);
+        at += k;
+    }
+    return true;
+}
+
+// Copies `length` bytes of `from` (from its start) into `to`, at the same
+// places (`positioned`) or one after another (a device or FIFO).
+bool CopyBytes(int from, int to, off_t length, bool positioned)
+{
+    std::vector<char> buffer(std::size_t(std::min<off_t>(std::max<off_t>(length, 1), off_t(1) << 20)));
+    for (off_t at = 0; at < length;) {
+        const ssize_t n =
+            ::pread(from, buffer.data(), std::size_t(std::min<off_t>(off_t(buffer.size()), length - at)), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        if (!WriteAllAt(to, buffer.data(), std::size_t(n), at, positioned))
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+std::string NameFor(Naming naming, const std::string &target, const std::string &tail)
+{
+    return std::string(naming.prefix) + TemporaryStem(target, naming.prefix, naming.mark) +
+           std::string(naming.mark) + tail;
+}
+
+// The writer's pid when `entry` is a temporary name of `naming`, with the
+// target's name as it stands in it (`stem`); 0 otherwise.
+long TemporaryOwner(std::string_view entry, Naming naming, std::string_view &stem)
+{
+    auto digits = [](std::string_view d) {
+        return !d.empty() && d.size() <= 18 &&
+               std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::size_t dash = entry.rfind('-');
+    if (entry.substr(0, naming.prefix.size()) != naming.prefix || dash == std::string_view::npos ||
+        !digits(entry.substr(dash + 1)))
+        return 0;
+    std::size_t pid = dash;
+    while (pid > 0 && entry[pid - 1] >= '0' && entry[pid - 1] <= '9')
+        --pid;
+    const std::size_t head = naming.prefix.size() + naming.mark.size();
+    if (!digits(entry.substr(pid, dash - pid)) || pid < head ||
+        entry.substr(pid - naming.mark.size(), naming.mark.size()) != naming.mark)
+        return 0;
+    stem = entry.substr(naming.prefix.size(), pid - head);
+    return std::stol(std::string(entry.substr(pid, dash - pid)));
+}
+
+bool WriterGone(long pid)
+{
+    return pid > 0 && pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// A folder of its own left by a killed writer: ours, holding at most its one
+// regular file. Removed with it; anything else in it keeps it.
+void RemoveStaleOwnFolder(int folder, const char *name)
+{
+    const int fd = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st
+    {
+    };
+    DIR *dir = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> files;
+    bool other = false;
+    while (const dirent *e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        struct stat f
+        {
+        };
+        if (::fstatat(fd, e->d_name, &f, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(f.st_mode))
+            other = true;
+        else
+            files.emplace_back(e->d_name);
+    }
+    if (!other && files.size() <= 1) {
+        for (const std::string &f : files)
+            ::unlinkat(fd, f.c_str(), 0);
+        ::unlinkat(folder, name, AT_REMOVEDIR);
+    }
+    ::closedir(dir);
+}
+
+// A write killed half-way leaves its temporary file (or folder) beside the
+// target. Removes those of the files `names` in `folder` whose writer is
+// gone, in one pass over the folder; files of a running writer (this program
+// included), other names, links and anything that is not what a writer
+// makes are left alone.
+void RemoveStaleTemporaries(int folder, const std::vector<std::string> &names)
+{
+    const int fd = ::dup(folder);
+    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    ::rewinddir(dir);
+    constexpr Naming kNamings[] = {kPlainFile, kHiddenFile, kOwnFolder};
+    std::set<std::string, std::less<>> stems[std::size(kNamings)];
+    for (std::size_t k = 0; k < std::size(kNamings); ++k)
+        for (const std::string &name : names)
+            stems[k].insert(TemporaryStem(name, kNamings[k].prefix, kNamings[k].mark));
+    std::vector<std::string> files, folders;
+    while (const dirent *e = ::readdir(dir)) {
+        const std::string_view entry(e->d_name);
+        for (std::size_t k = 0; k < std::size(kNamings); ++k) {
+            std::string_view stem;
+            const long pid = TemporaryOwner(entry, kNamings[k], stem);
+            if (pid != 0 && stems[k].count(stem) != 0 && WriterGone(pid)) {
+                (kNamings[k].mark == kOwnFolder.mark ? folders : files).emplace_back(entry);
+                break;
+            }
+        }
+    }
+    ::closedir(dir);
+    for (const std::string &f : files) {
+        struct stat st
+        {
+        };
+        if (::fstatat(folder, f.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(folder, f.c_str(), 0);
+    }
+    for (const std::string &f : folders)
+        RemoveStaleOwnFolder(folder, f.c_str());
+}
+
+void CloseFd(int &fd)
+{
+    if (fd >= 0)
+        ::close(std::exchange(fd, -1));
+}
+
+} // namespace
+
+bool FollowRefused(uid_t linkOwner, uid_t folderOwner, mode_t folderMode, uid_t user, bool ruleOn)
+{
+    const bool shared = (folderMode & S_ISVTX) && (folderMode & S_IWOTH);
+    return ruleOn && shared && linkOwner != user && linkOwner != folderOwner;
 }
 
 std::string TemporaryStem(std::string_view fileName, std::string_view prefix, std::string_view mark)
@@ -63,7 +360,7 @@ std::string TemporaryStem(std::string_view fileName, std::string_view prefix, st
 std::string TemporaryNameBeside(const std::string &target, std::string_view prefix, std::string_view mark,
                                 std::string_view tail)
 {
-    const std::filesystem::path t(target);
+    const fs::path t(target);
     std::string name(prefix);
     name += TemporaryStem(t.filename().string(), prefix, mark);
     name += mark;
@@ -71,18 +368,493 @@ std::string TemporaryNameBeside(const std::string &target, std::string_view pref
     return (t.parent_path() / name).string();
 }
 
+FileReplaceHooks &TheFileReplaceHooks()
+{
+    static FileReplaceHooks hooks;
+    return hooks;
+}
+
+FileReplacement::~FileReplacement()
+{
+    Discard();
+}
+
+bool FileReplacement::Fail(ReplaceStep step, int err, std::string_view reason)
+{
+    if (step_ == ReplaceStep::None) {
+        step_ = step;
+        err_ = err;
+        reason_ = reason;
+    }
+    return false;
+}
+
+bool FileReplacement::Begin(const std::string &path, ReplaceOptions options)
+{
+    Reset();
+    options_ = options;
+    int err = 0;
+    bool refusedLink = false;
+    if (!ResolveWriteTarget(path, target_, err, refusedLink))
+        return Fail(ReplaceStep::Resolve, refusedLink ? 0 : err,
+                    refusedLink ? kProtectedLinkReason : kLinkReason);
+    const fs::path t(target_);
+    folder_ = t.has_parent_path() ? t.parent_path().string() : std::string(".");
+    name_ = t.filename().string();
+    folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0)
+        return Fail(ReplaceStep::Create, errno, kCreateReason);
+    struct stat st
+    {
+    };
+    if (name_.empty() || name_ == "." || name_ == "..")
+        return Fail(ReplaceStep::Refuse, 0, kFolderReason);
+    if (::fstatat(folderFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(st.st_mode)) // put there since it was followed
+            return Fail(ReplaceStep::Resolve, ELOOP, kLinkReason);
+        if (const char *refusal = RefusalOf(st))
+            return Fail(ReplaceStep::Refuse, 0, refusal);
+        if (!MayWrite(folderFd_, name_, st, err))
+            return Fail(ReplaceStep::Refuse, err, kNotWritableReason);
+        direct_ = S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode);
+    } else if (errno != ENOENT) {
+        return Fail(ReplaceStep::Create, errno, kCreateReason);
+    }
+    if (direct_) {
+        // Written into, never replaced: a device node stays a device node.
+        // A FIFO waits here for its reader, as any writer of it does.
+        const int device = ::openat(folderFd_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (device < 0)
+            return Fail(ReplaceStep::Create, errno, kOpenReason);
+        if (!options_.ByName) {
+            fd_ = device;
+            return true;
+        }
+        // A library that opens by name fills a file of ours in the
+        // temporary folder, copied into the device when it is complete.
+        deviceFd_ = device;
+        std::error_code ec;
+        outerFolder_ = fs::temp_directory_path(ec).string();
+        if (ec)
+            outerFolder_ = "/tmp";
+        outerFd_ = ::open(outerFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (outerFd_ < 0)
+            return Fail(ReplaceStep::Create, errno, kCreateReason);
+    }
+    return OpenTemporary();
+}
+
+bool FileReplacement::OpenTemporary()
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string pid = std::to_string(long(::getpid())) + "-";
+    const int outer = outerFd_ >= 0 ? outerFd_ : folderFd_;
+    if (outerFolder_.empty())
+        outerFolder_ = folder_;
+    // The folder of its own, then the file in it; or the file beside the
+    // target. -1 with errno, and nothing left, when either cannot be made.
+    auto make = [this, outer]() -> int {
+        if (options_.ByName) {
+            if (::mkdirat(outer, ownFolder_.c_str(), 0700) != 0)
+                return -1;
+            stageFd_ = ::openat(outer, ownFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            // A umask could have taken the user's own rights.
+            if (stageFd_ < 0 || ::fchmod(stageFd_, 0700) != 0) {
+                const int err = errno;
+                CloseFd(stageFd_);
+                ::unlinkat(outer, ownFolder_.c_str(), AT_REMOVEDIR);
+                errno = err == EEXIST ? EIO : err;
+                return -1;
+            }
+        }
+        const int fd =
+            ::openat(StageFd(), stageName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && options_.ByName) {
+            // Nothing else can be in a folder just made: no name to try again.
+            const int err = errno == EEXIST ? EIO : errno;
+            CloseFd(stageFd_);
+            ::unlinkat(outer, ownFolder_.c_str(), AT_REMOVEDIR);
+            errno = err;
+        }
+        return fd;
+    };
+    std::string temporary;
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        const std::string tail = pid + std::to_string(counter++);
+        if (options_.ByName) {
+            ownFolder_ = NameFor(kOwnFolder, name_, tail);
+            stageName_ = name_;
+            temporary = (fs::path(outerFolder_) / ownFolder_ / stageName_).string();
+        } else {
+            stageName_ = NameFor(options_.Hidden ? kHiddenFile : kPlainFile, name_, tail);
+            temporary = (fs::path(folder_) / stageName_).string();
+        }
+        fd_ = live_.Create(temporary, options_.ByName, make);
+        err = fd_ < 0 ? errno : 0;
+    }
+    if (fd_ < 0) {
+        ownFolder_.clear();
+        return Fail(ReplaceStep::Create, err, kCreateReason);
+    }
+    made_ = true;
+    struct stat st
+    {
+    };
+    ::fstat(fd_, &st);
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    if (options_.ByName) {
+        // Through the folder's descriptor, the name leads to this folder
+        // even if another one were put where its name was.
+        const std::string viaDescriptor = "/proc/self/fd/" + std::to_string(stageFd_);
+        struct stat same
+        {
+        }, own{};
+        const bool reachable = ::stat(viaDescriptor.c_str(), &same) == 0 && ::fstat(stageFd_, &own) == 0 &&
+                               same.st_dev == own.st_dev && same.st_ino == own.st_ino;
+        libraryName_ = reachable ? viaDescriptor + "/" + stageName_ : temporary;
+    }
+    if (TheFileReplaceHooks().AfterCreate)
+        TheFileReplaceHooks().AfterCreate(temporary);
+    return true;
+}
+
+int FileReplacement::StageFd() const
+{
+    return stageFd_ >= 0 ? stageFd_ : folderFd_;
+}
+
+bool FileReplacement::Write(const void *bytes, std::size_t count)
+{
+    if (fd_ < 0 || step_ != ReplaceStep::None)
+        return false;
+    if (WriteAllAt(fd_, static_cast<const char *>(bytes), count, 0, false))
+        return true;
+    return Fail(ReplaceStep::Write, errno, kWriteReason);
+}
+
+bool FileReplacement::TemporaryIsOurs() const
+{
+    struct stat st
+    {
+    };
+    return StageFd() >= 0 && ::fstatat(StageFd(), stageName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(st.st_mode) && SameFile(st, device_, inode_);
+}
+
+bool FileReplacement::LookAtTarget(TargetState &state)
+{
+    struct stat now
+    {
+    };
+    state = {};
+    if (::fstatat(folderFd_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return true; // a new file
+    if (!S_ISREG(now.st_mode)) {
+        // Changed since Begin into something no save replaces.
+        const char *refusal = RefusalOf(now);
+        return Fail(ReplaceStep::Refuse, 0, refusal ? refusal : kReplaceReason);
+    }
+    state = {
+        true, now.st_dev, now.st_ino, now.st_uid, now.st_gid, mode_t(now.st_mode & 07777), now.st_nlink > 1};
+    return true;
+}
+
+void FileReplacement::TakeTargetState(const TargetState &state)
+{
+    inPlace_ = false;
+    if (!state.exists) {
+        (void)::fchmod(fd_, NewFileMode());
+    } else {
+        // Other names of the file keep it only if it is written in place; so
+        // does its owner where the new file cannot take it.
+        struct stat mine
+        {
+        };
+        inPlace_ = state.linked || ::fstat(fd_, &mine) != 0;
+        if (!inPlace_ && (mine.st_uid != state.uid || mine.st_gid != state.gid))
+            inPlace_ = ::fchown(fd_, state.uid, state.gid) != 0;
+        if (!inPlace_)
+            (void)::fchmod(fd_, state.mode);
+    }
+    taken_ = state;
+    tookState_ = true;
+}
+
+bool FileReplacement::Seal()
+{
+    if (fd_ < 0 || step_ != ReplaceStep::None)
+        return false;
+    if (direct_ || options_.ByName)
+        return true; // nothing to let go of: committed as it is
+    // The target's permissions now, synced with the content: Commit has
+    // nothing left to sync unless the target changes meanwhile.
+    TargetState state;
+    if (!LookAtTarget(state))
+        return false;
+    TakeTargetState(state);
+    if (!Synced(fd_))
+        return Fail(ReplaceStep::Write, errno, kWriteReason);
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0)
+        return Fail(ReplaceStep::Write, errno, kWriteReason);
+    CloseFd(folderFd_);
+    sealed_ = true;
+    return true;
+}
+
+bool FileReplacement::FindSealedFile()
+{
+    folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0)
+        return Fail(ReplaceStep::Replace, errno, kReplaceReason);
+    fd_ = ::openat(folderFd_, stageName_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st
+    {
+    };
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !SameFile(st, device_, inode_)) {
+        made_ = false; // what has its name is not ours to remove
+        return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+    }
+    sealed_ = false;
+    return true;
+}
+
+bool FileReplacement::PutInPlace()
+{
+    if (step_ != ReplaceStep::None)
+        return false;
+    if (sealed_ && !FindSealedFile())
+        return false;
+    if (fd_ < 0)
+        return Fail(ReplaceStep::Write, EBADF, kWriteReason);
+    if (direct_ && deviceFd_ < 0) {
+        if (!Synced(fd_) || ::close(std::exchange(fd_, -1)) != 0)
+            return Fail(ReplaceStep::Write, errno, kWriteReason);
+        return true;
+    }
+    if (!TemporaryIsOurs()) {
+        made_ = false;
+        return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+    }
+    if (direct_)
+        return CopyIntoDevice();
+    TargetState now;
+    if (!LookAtTarget(now))
+        return false;
+    if (!tookState_ || !(now == taken_)) {
+        TakeTargetState(now);
+        if (!Synced(fd_))
+            return Fail(ReplaceStep::Write, errno, kWriteReason);
+    }
+    if (inPlace_)
+        return CopyInPlace(now);
+    if (::renameat(StageFd(), stageName_.c_str(), folderFd_, name_.c_str()) != 0)
+        return Fail(ReplaceStep::Replace, errno, kReplaceReason);
+    made_ = false;
+    struct stat placed
+    {
+    };
+    if (::fstatat(folderFd_, name_.c_str(), &placed, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !SameFile(placed, device_, inode_))
+        return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+    return true;
+}
+
+bool FileReplacement::Commit()
+{
+    const bool ok = PutInPlace();
+    if (ok)
+        live_.Forget();
+    RemoveTemporary();
+    if (ok && folderFd_ >= 0 && !direct_) {
+        (void)Synced(folderFd_);
+        RemoveStaleTemporaries(folderFd_, {name_});
+    }
+    CloseAll();
+    return ok;
+}
+
+bool FileReplacement::CommitAll(const std::vector<FileReplacement *> &files, std::size_t &failed)
+{
+    // The folders once each, after all renames in them: a folder's sync
+    // keeps every rename made in it before.
+    std::map<std::string, std::vector<std::string>> placed;
+    bool ok = true;
+    for (failed = 0; failed < files.size() && ok; ++failed) {
+        FileReplacement &file = *files[failed];
+        ok = file.PutInPlace();
+        if (ok) {
+            file.live_.Forget();
+            if (!file.direct_)
+                placed[file.folder_].push_back(file.name_);
+        }
+        file.RemoveTemporary();
+        file.CloseAll();
+    }
+    if (ok)
+        failed = files.size();
+    else
+        --failed;
+    for (const auto &[folder, names] : placed) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        (void)Synced(fd);
+        RemoveStaleTemporaries(fd, names);
+        ::close(fd);
+    }
+    return ok;
+}
+
+bool FileReplacement::CopyInPlace(const TargetState &target)
+{
+    const int out = ::openat(folderFd_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (out < 0)
+        return Fail(ReplaceStep::Replace, errno, kReplaceReason);
+    struct stat st
+    {
+    }, mine{};
+    bool ok = ::fstat(out, &st) == 0 && S_ISREG(st.st_mode) && SameFile(st, target.device, target.inode) &&
+              ::fstat(fd_, &mine) == 0;
+    if (!ok) {
+        ::close(out);
+        return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+    }
+    const off_t oldLength = st.st_size;
+    const off_t newLength = mine.st_size;
+    // Grown first, so that a full disk fails before any old byte is
+    // overwritten; where the file system cannot reserve room, by zeros.
+    if (newLength > oldLength && ::fallocate(out, 0, oldLength, newLength - oldLength) != 0) {
+        ok = (errno == EOPNOTSUPP || errno == ENOSYS) && [&] {
+            static const char zeros[65536] = {};
+            for (off_t at = oldLength; at < newLength;) {
+                const std::size_t n = std::size_t(std::min<off_t>(sizeof zeros, newLength - at));
+                if (!WriteAllAt(out, zeros, n, at, true))
+                    return false;
+                at += off_t(n);
+            }
+            return true;
+        }();
+        if (!ok) {
+            const int err = errno;
+            (void)::ftruncate(out, oldLength);
+            ::close(out);
+            return Fail(ReplaceStep::Write, err, kWriteReason);
+        }
+    }
+    ok = CopyBytes(fd_, out, newLength, true) && ::ftruncate(out, newLength) == 0 && Synced(out);
+    const int err = errno;
+    if (::close(out) != 0 && ok)
+        return Fail(ReplaceStep::Write, errno, kWriteReason);
+    return ok || Fail(ReplaceStep::Write, err, kWriteReason);
+}
+
+bool FileReplacement::CopyIntoDevice()
+{
+    struct stat mine
+    {
+    };
+    if (::fstat(fd_, &mine) != 0 || !CopyBytes(fd_, deviceFd_, mine.st_size, false) ||
+        ::close(std::exchange(deviceFd_, -1)) != 0)
+        return Fail(ReplaceStep::Write, errno, kWriteReason);
+    return true;
+}
+
+void FileReplacement::RemoveTemporary()
+{
+    if (made_) {
+        if (StageFd() < 0)
+            folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (TemporaryIsOurs())
+            ::unlinkat(StageFd(), stageName_.c_str(), 0);
+        made_ = false;
+    }
+    if (!ownFolder_.empty()) {
+        const int outer = outerFd_ >= 0 ? outerFd_ : folderFd_;
+        struct stat st
+        {
+        }, own{};
+        // Only the folder this replacement made, not one put in its name.
+        if (outer >= 0 && stageFd_ >= 0 && ::fstat(stageFd_, &own) == 0 &&
+            ::fstatat(outer, ownFolder_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            SameFile(st, own.st_dev, own.st_ino))
+            ::unlinkat(outer, ownFolder_.c_str(), AT_REMOVEDIR);
+        ownFolder_.clear();
+    }
+    live_.Forget();
+}
+
+void FileReplacement::CloseAll()
+{
+    CloseFd(fd_);
+    CloseFd(deviceFd_);
+    CloseFd(stageFd_);
+    CloseFd(outerFd_);
+    CloseFd(folderFd_);
+    sealed_ = false;
+}
+
+void FileReplacement::Reset()
+{
+    Discard();
+    options_ = {};
+    target_.clear();
+    folder_.clear();
+    name_.clear();
+    stageName_.clear();
+    outerFolder_.clear();
+    libraryName_.clear();
+    direct_ = inPlace_ = tookState_ = false;
+    taken_ = {};
+    device_ = 0;
+    inode_ = 0;
+    step_ = ReplaceStep::None;
+    err_ = 0;
+    reason_.clear();
+}
+
+void FileReplacement::Discard()
+{
+    CloseFd(fd_);
+    CloseFd(deviceFd_);
+    RemoveTemporary();
+    CloseAll();
+}
+
 namespace {
 
 // The live temporary files, in fixed slots the signal handler reads without
 // taking a lock or touching the heap.
 constexpr std::size_t kSlots = 512;
-constexpr int kFree = 0, kFilling = 1, kLive = 2;
+// kCreating: the file is being made under the slot's name, on a thread that
+// holds the stop signals back meanwhile.
+constexpr int kFree = 0, kFilling = 1, kCreating = 2, kLive = 3;
+
+// Set by a stop: no temporary file is made from then on.
+constinit std::atomic<bool> stopping{false};
 
 struct TemporarySlot
 {
     std::atomic<int> state{kFree};
     std::array<char, PATH_MAX> path{};
+    bool inFolderOfItsOwn = false; // set before the slot is live
 };
+
+// Removes the file, and its folder of its own; signal-safe.
+void RemoveLive(TemporarySlot &slot)
+{
+    ::unlink(slot.path.data());
+    if (!slot.inFolderOfItsOwn)
+        return;
+    std::array<char, PATH_MAX> folder = slot.path;
+    char *cut = std::strrchr(folder.data(), '/');
+    if (!cut)
+        return;
+    *cut = '\0';
+    ::rmdir(folder.data());
+}
 
 // Made before the program starts: the handler may be the first to read it.
 constinit std::array<TemporarySlot, kSlots> slots;
@@ -99,9 +871,17 @@ struct sigaction previousStop[2];
 
 extern "C" void RemoveTemporaryFilesAndStop(int sig)
 {
-    for (TemporarySlot &slot : Slots())
+    // Other threads go on writing meanwhile: none makes a file any more, and
+    // one being made is waited for (a while at most), so it is removed too.
+    stopping.store(true);
+    for (TemporarySlot &slot : Slots()) {
+        for (int waits = 0; slot.state.load() == kCreating && waits < 5000; ++waits) {
+            const timespec pause{0, 1000000};
+            ::nanosleep(&pause, nullptr);
+        }
         if (slot.state.load() == kLive)
-            ::unlink(slot.path.data());
+            RemoveLive(slot);
+    }
     const struct sigaction &previous = previousStop[sig == SIGINT ? 0 : 1];
     if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler != SIG_DFL &&
         previous.sa_handler != SIG_IGN) {
@@ -120,7 +900,7 @@ extern "C" void RemoveTemporaryFilesAndStop(int sig)
 
 } // namespace
 
-LiveTemporaryFile::LiveTemporaryFile(const std::string &path)
+LiveTemporaryFile::LiveTemporaryFile(const std::string &path, bool inFolderOfItsOwn)
 {
     if (path.size() >= PATH_MAX)
         return;
@@ -130,11 +910,53 @@ LiveTemporaryFile::LiveTemporaryFile(const std::string &path)
         if (!slots[i].state.compare_exchange_strong(expected, kFilling))
             continue;
         std::memcpy(slots[i].path.data(), path.c_str(), path.size() + 1);
+        slots[i].inFolderOfItsOwn = inFolderOfItsOwn;
         slots[i].state.store(kLive);
         slot_ = int(i);
         return;
     }
     // Every slot taken: this file is left behind if the tool is stopped.
+}
+
+int LiveTemporaryFile::Create(const std::string &path, bool inFolderOfItsOwn,
+                              const std::function<int()> &make)
+{
+    Forget();
+    if (path.size() >= PATH_MAX)
+        return make(); // no slot can hold it: left behind if the tool is stopped
+    // Held back on this thread while the file is made and kept: a stop
+    // handled here could not wait for it.
+    sigset_t stops, kept;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &stops, &kept);
+    auto &slots = Slots();
+    std::size_t i = 0;
+    for (int expected = kFree; i < slots.size(); ++i, expected = kFree)
+        if (slots[i].state.compare_exchange_strong(expected, kFilling))
+            break;
+    int fd = -1;
+    int err = EINTR;
+    if (i == slots.size()) {
+        // Every slot taken: this file is left behind if the tool is stopped.
+        fd = make();
+        err = errno;
+    } else {
+        std::memcpy(slots[i].path.data(), path.c_str(), path.size() + 1);
+        slots[i].inFolderOfItsOwn = inFolderOfItsOwn;
+        slots[i].state.store(kCreating);
+        if (!stopping.load()) {
+            fd = make();
+            err = errno;
+        }
+        slots[i].state.store(fd >= 0 ? kLive : kFree);
+        if (fd >= 0)
+            slot_ = int(i);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+    errno = err;
+    return fd;
 }
 
 LiveTemporaryFile::~LiveTemporaryFile()

@@ -1,21 +1,25 @@
 #pragma once
 
-// What every writer that replaces a file when its new content is complete
-// shares: the file a write really replaces (the end of a chain of symbolic
-// links), the name of the temporary file beside it, and the list of live
-// temporary files a stopped tool removes.
+// How every writer replaces a file (the score, MIDI, PDF, JPEG pages, every
+// audio output, the settings files): FileReplacement, the one sequence of
+// create, write, sync, permissions, rename and folder sync, with what a save
+// may replace and how it reaches a linked file; the names of its temporary
+// files; and the list of live temporary files a stopped tool removes.
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <vector>
 
 namespace tavrino::model {
 
-// The file a write to `path` replaces: `path` itself, or, when it is a
-// symbolic link, the end of its chain of links (relative links read from
-// the link's folder), existing or not, so that a save reaches the linked
-// file instead of putting a new file in the link's place. False, with the
-// errno in `err`, for a loop of links or a link that cannot be read.
-bool ResolveWriteTarget(const std::string &path, std::string &target, int &err);
+// The system's protected-links rule: a link in a sticky folder that anyone
+// may write is followed only by its owner or when the folder's owner owns
+// it. True when following the link would be refused (`ruleOn`: the system
+// applies the rule).
+bool FollowRefused(uid_t linkOwner, uid_t folderOwner, mode_t folderMode, uid_t user, bool ruleOn);
 
 // Room kept in a temporary file's name for what a writer adds after the
 // target's name (its process id, a dash and a counter).
@@ -33,19 +37,25 @@ std::string TemporaryNameBeside(const std::string &target, std::string_view pref
 std::string TemporaryStem(std::string_view fileName, std::string_view prefix, std::string_view mark);
 
 // A temporary file being written, which a tool stopped by SIGINT or SIGTERM
-// removes (RemoveTemporaryFilesOnStop). A writer holds one from the file's
-// creation until the file is renamed or removed; it takes no lock the
-// signal handler could wait on.
+// removes (RemoveTemporaryFilesOnStop), with the folder it was made in when
+// `inFolderOfItsOwn`. A writer holds one from the file's creation until the
+// file is renamed or removed; it takes no lock the signal handler could
+// wait on.
 class LiveTemporaryFile
 {
 public:
     LiveTemporaryFile() = default;
-    explicit LiveTemporaryFile(const std::string &path);
+    explicit LiveTemporaryFile(const std::string &path, bool inFolderOfItsOwn = false);
     ~LiveTemporaryFile();
     LiveTemporaryFile(LiveTemporaryFile &&other) noexcept;
     LiveTemporaryFile &operator=(LiveTemporaryFile &&other) noexcept;
     LiveTemporaryFile(const LiveTemporaryFile &) = delete;
     LiveTemporaryFile &operator=(const LiveTemporaryFile &) = delete;
+
+    // Makes the temporary file at `path` by `make` (a descriptor, or -1 with
+    // errno) and keeps it: a stop that comes meanwhile waits for it and
+    // removes it, and once a stop has begun no file is made (-1, EINTR).
+    int Create(const std::string &path, bool inFolderOfItsOwn, const std::function<int()> &make);
 
     // The file is gone or in place: a stop leaves it alone.
     void Forget();
@@ -57,5 +67,163 @@ private:
 // Makes SIGINT and SIGTERM remove the kept temporary files and then end the
 // process as the signal would have.
 void RemoveTemporaryFilesOnStop();
+
+// How a writer's temporary file is made.
+struct ReplaceOptions
+{
+    // Named ".<file name>.part<pid>-<n>", out of the folder's usual view (a
+    // sound file that grows for minutes), instead of "<file name>.tmp<pid>-<n>".
+    bool Hidden = false;
+    // The writer's library opens the file by name (the PDF printer): the
+    // temporary file lies in a folder of its own, "<file name>.tmpdir<pid>-<n>"
+    // with mode 0700, so that nobody else can swap a link in its place, and
+    // LibraryName() reaches it through that folder's descriptor.
+    bool ByName = false;
+};
+
+// What failed in a replacement.
+enum class ReplaceStep {
+    None,
+    Resolve, // a link could not be followed, or may not be
+    Refuse,  // the target is nothing a save may replace
+    Create,  // the temporary file (or a device) could not be opened
+    Write,   // the new content, or its sync, failed
+    Replace, // the new file could not be put in the target's place
+};
+
+// One file replaced by a writer, as every writer does it:
+//
+// Begin follows `path`'s symbolic links where the system itself would for a
+// write (not a link the protected-links rule refuses), and refuses a target
+// that is a folder, a socket or a block device, or that exists but whose own
+// permissions do not let the user write it (for root: no write bit at all).
+// It creates the temporary file beside the target, exclusively and readable
+// by the user alone (0600), and hands its descriptor to the writer, which
+// writes through it only. A character device or a FIFO is written directly
+// instead (Descriptor() is the opened target) and never replaced.
+//
+// Commit syncs the temporary file, gives it the target's permissions and,
+// where the system allows, its owner and group (a new file gets 0666 less
+// the umask, as any new file), renames it over the target and syncs the
+// folder. A target with other hard links, or whose owner the replacement
+// could not keep, is written in place instead, so that every name and the
+// owner keep it: the target is first grown to the new length (a full disk
+// fails before any old byte is overwritten), then the content is copied in,
+// the rest cut off and the file synced; a kill during that copy can leave a
+// mix of old and new. A temporary file that is no longer the one created
+// (something else put in its name) is never put in place. After a commit,
+// temporary files of the same target left by writers that no longer run
+// are removed.
+//
+// Until Commit the target stays as it was; a replacement dropped or
+// discarded leaves nothing behind, and a tool stopped by SIGINT or SIGTERM
+// removes the temporary file.
+class FileReplacement
+{
+public:
+    FileReplacement() = default;
+    ~FileReplacement();
+    FileReplacement(const FileReplacement &) = delete;
+    FileReplacement &operator=(const FileReplacement &) = delete;
+
+    // False, with FailedStep, ErrorNumber and Reason, when nothing can be
+    // written; nothing is then left behind.
+    bool Begin(const std::string &path, ReplaceOptions options = {});
+    // Where the writer writes: the temporary file (open for reading and
+    // writing) or the device or FIFO. -1 after Seal, Commit or a failure.
+    int Descriptor() const { return fd_; }
+    // ByName: the name under which the writer's library opens the file.
+    const std::string &LibraryName() const { return libraryName_; }
+    // The file replaced: `path`, or the end of its links.
+    const std::string &Target() const { return target_; }
+
+    // Writes all of `bytes` at the descriptor's position; false (a Write
+    // failure) when the system refuses any.
+    bool Write(const void *bytes, std::size_t count);
+    // The content is complete: syncs it and closes the descriptors, for a
+    // writer that holds many files until it commits them all (its temporary
+    // file is found again, and checked to be the same file, by Commit).
+    bool Seal();
+    // Puts the content in place (see the class comment). False with the
+    // reason; the temporary file is then removed and the target left as it
+    // was (but for a failed in-place copy).
+    bool Commit();
+    // Commits `files` in order, stopping at the first that fails (its index
+    // in `failed`, else files.size()), and syncs each folder once: for a
+    // writer that puts many files in place at once (the JPEG pages).
+    static bool CommitAll(const std::vector<FileReplacement *> &files, std::size_t &failed);
+    // Drops the temporary file; the target stays as it was.
+    void Discard();
+
+    ReplaceStep FailedStep() const { return step_; }
+    int ErrorNumber() const { return err_; } // the system's error, 0 for a refusal
+    const std::string &Reason() const { return reason_; }
+
+private:
+    // What the temporary file took of the target (its owner and mode, or
+    // the in-place write), to be taken again if the target changes.
+    struct TargetState
+    {
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        uid_t uid = 0;
+        gid_t gid = 0;
+        mode_t mode = 0;
+        bool linked = false; // other hard links
+        bool operator==(const TargetState &) const = default;
+    };
+
+    bool Fail(ReplaceStep step, int err, std::string_view reason);
+    bool LookAtTarget(TargetState &state);
+    void TakeTargetState(const TargetState &state);
+    bool PutInPlace();
+    void Reset();
+    int StageFd() const;
+    bool OpenTemporary();
+    bool FindSealedFile();
+    bool TemporaryIsOurs() const;
+    bool CopyInPlace(const TargetState &target);
+    bool CopyIntoDevice();
+    void RemoveTemporary();
+    void CloseAll();
+
+    ReplaceOptions options_;
+    std::string target_;
+    std::string folder_;      // the target's folder
+    std::string name_;        // the target's name in it
+    std::string stageName_;   // the temporary file's name in its folder
+    std::string ownFolder_;   // ByName: the folder of its own, in outerFolder_
+    std::string outerFolder_; // where the temporary file, or its folder of its own, lies
+    std::string libraryName_;
+    int fd_ = -1;         // the temporary file, or the device
+    int folderFd_ = -1;   // the target's folder
+    int stageFd_ = -1;    // ByName: the folder of its own (else the target's folder holds the file)
+    int outerFd_ = -1;    // ByName to a device: the temporary folder (else the target's folder)
+    int deviceFd_ = -1;   // ByName to a device: the device, filled at Commit
+    bool direct_ = false; // a device or FIFO written directly
+    bool sealed_ = false;
+    bool made_ = false; // a temporary file exists that is ours to remove
+    bool inPlace_ = false;
+    bool tookState_ = false;
+    TargetState taken_;
+    dev_t device_ = 0; // the temporary file's identity
+    ino_t inode_ = 0;
+    LiveTemporaryFile live_;
+    ReplaceStep step_ = ReplaceStep::None;
+    int err_ = 0;
+    std::string reason_;
+};
+
+// For tests: what a replacement does at chosen points. Reset between tests.
+struct FileReplaceHooks
+{
+    // Called with the temporary file's path right after Begin created it.
+    std::function<void(const std::string &temporary)> AfterCreate;
+    // The protected-links setting to use instead of the system's (-1: the
+    // system's, /proc/sys/fs/protected_symlinks).
+    int ProtectedLinks = -1;
+};
+FileReplaceHooks &TheFileReplaceHooks();
 
 } // namespace tavrino::model

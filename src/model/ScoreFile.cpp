@@ -7,16 +7,13 @@
 #include "model/SymbolTable.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <iconv.h>
 #include <initializer_list>
-#include <signal.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <type_traits>
@@ -954,81 +951,10 @@ public:
     FileDescriptor(const FileDescriptor &) = delete;
     FileDescriptor &operator=(const FileDescriptor &) = delete;
     int Get() const { return fd_; }
-    int Release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
 
 private:
     int fd_;
 };
-
-bool WriteAll(int fd, const std::uint8_t *p, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t k = ::write(fd, p, n);
-        if (k < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += k;
-        n -= std::size_t(k);
-    }
-    return true;
-}
-
-// Temporary files of a score are named "<file name>.tmp<pid>-<n>", the file
-// name shortened to leave room for the rest.
-constexpr std::string_view kTempMark = ".tmp";
-
-std::string TempFileName(const std::string &path, long pid, unsigned n)
-{
-    return TemporaryNameBeside(path, "", kTempMark, std::to_string(pid) + "-" + std::to_string(n));
-}
-
-// The writer's pid when `name` is one of its temporary names for the score
-// file `base` (the file name without folder); 0 otherwise.
-long TempFileOwner(std::string_view name, std::string_view base)
-{
-    const std::string_view mark = kTempMark;
-    if (name.size() <= base.size() + mark.size() || name.substr(0, base.size()) != base ||
-        name.substr(base.size(), mark.size()) != mark)
-        return 0;
-    const std::string_view rest = name.substr(base.size() + mark.size());
-    const std::size_t dash = rest.find('-');
-    auto digits = [](std::string_view d) {
-        return !d.empty() && d.size() <= 18 &&
-               std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)))
-        return 0;
-    return std::stol(std::string(rest.substr(0, dash)));
-}
-
-// A save killed half-way leaves its temporary file beside the score. Removes
-// those of `path` whose writer is gone; files of a running writer (this
-// program included), other names, links and folders are left alone.
-void RemoveOrphanTempFiles(const std::string &path)
-{
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    const std::string base = TemporaryStem(target.filename().string(), "", kTempMark);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const long pid = TempFileOwner(it->path().filename().string(), base);
-        if (pid <= 0 || pid == long(::getpid()) || !it->is_regular_file(ec) || it->is_symlink(ec))
-            continue;
-        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-            continue; // the writer still runs, or it cannot be told
-        std::error_code ignored;
-        fs::remove(it->path(), ignored);
-    }
-}
 
 } // namespace
 
@@ -1038,62 +964,15 @@ ScoreFileResult WriteScoreFile(const Score &score, const std::string &path)
     if (ScoreFileResult r = EncodeScoreFile(score, bytes); !r.Ok())
         return r;
 
-    const std::string where = "'" + path + "' ";
     // A link is written through: its file gets the new content.
-    std::string target;
-    int err = 0;
-    if (!ResolveWriteTarget(path, target, err))
-        return Fail(ScoreFileError::CannotWrite, std::string(kWritePrefix) + where +
-                                                     "링크가 가리키는 파일을 찾을 수 없습니다" +
-                                                     SystemError(err));
-    // A temporary name beside the target, so the rename stays on one file
-    // system; O_EXCL keeps two writers from sharing one.
-    static std::atomic<unsigned> counter{0};
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = TempFileName(target, long(::getpid()), counter++);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        err = errno;
-        if (fd < 0 && err != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return Fail(ScoreFileError::CannotWrite, std::string(kWritePrefix) + where +
-                                                     "옆에 임시 파일을 만들 수 없습니다" + SystemError(err));
-    FileDescriptor file(fd);
-    LiveTemporaryFile live(tmp);
-
-    bool ok = WriteAll(fd, bytes.data(), bytes.size());
-    err = errno;
-    if (ok) {
-        // Keep the permissions of the file being replaced.
-        struct stat st
-        {
-        };
-        if (::stat(target.c_str(), &st) == 0)
-            (void)::fchmod(fd, st.st_mode & 07777);
-        ok = ::fsync(fd) == 0;
-        err = errno;
-    }
-    if (ok) {
-        ok = ::close(file.Release()) == 0;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return Fail(ScoreFileError::CannotWrite,
-                    std::string(kWritePrefix) + where + "파일을 쓰는 중 오류가 났습니다" + SystemError(err));
-    }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        err = errno;
-        ::unlink(tmp.c_str());
-        return Fail(ScoreFileError::CannotReplace,
-                    std::string(kWritePrefix) + where + "파일을 바꿔 넣을 수 없습니다" + SystemError(err));
-    }
-    live.Forget();
-    RemoveOrphanTempFiles(target);
-    return {};
+    FileReplacement file;
+    if (file.Begin(path) && file.Write(bytes.data(), bytes.size()) && file.Commit())
+        return {};
+    const ReplaceStep step = file.FailedStep();
+    const bool replacing = step == ReplaceStep::Refuse || step == ReplaceStep::Replace;
+    return Fail(replacing ? ScoreFileError::CannotReplace : ScoreFileError::CannotWrite,
+                std::string(kWritePrefix) + "'" + path + "' " + file.Reason() +
+                    (file.ErrorNumber() != 0 ? SystemError(file.ErrorNumber()) : std::string()));
 }
 
 ScoreFileResult ReadScoreFile(const std::string &path, Score &out)

@@ -75,10 +75,10 @@ ScoreFileResult EncodeScoreFile(const Score &score, std::vector<std::uint8_t> &o
 // `out` are left to the caller.
 ScoreFileResult DecodeScoreFile(std::span<const std::uint8_t> bytes, Score &out);
 
-// Writes `score` to `path` through a temporary file in the same folder that
-// is renamed into place, so a failure leaves any old file whole. After a
-// successful write, temporary files of `path` left by saves that were killed
-// half-way (their program is gone) are removed.
+// Writes `score` to `path` as every writer replaces a file
+// (model::FileReplacement): through a temporary file beside it that is
+// renamed into place, so a failure leaves any old file whole, and temporary
+// files of `path` left by saves that were killed half-way are then removed.
 ScoreFileResult WriteScoreFile(const Score &score, const std::string &path);
 
 // Reads the score file at `path` into `out` (replaced only on success, and

@@ -75,7 +75,7 @@ public:
     {
     }
 
-    ~PageExport() { Finish(); }
+    ~PageExport() { Finish(false); }
 
     PageExport(const PageExport &) = delete;
     PageExport &operator=(const PageExport &) = delete;
@@ -136,9 +136,10 @@ public:
     }
 
     // Waits until every page handed over is written or dropped and ends the
-    // threads. Returns the failure of the first page that failed ("" when
-    // none did).
-    std::string Finish()
+    // threads. Puts the pages in place when `whole` (the calling thread
+    // handed over every page) and every page was written. Returns the
+    // failure of the first page that failed ("" when none did).
+    std::string Finish(bool whole)
     {
         std::unique_lock lock(mutex_);
         settled_.wait(lock, [this] { return inFlight_ == 0; });
@@ -149,7 +150,7 @@ public:
             if (t.joinable())
                 t.join();
         threads_.clear();
-        if (error_.empty())
+        if (whole && error_.empty() && int(staged_.size()) == lastPage_)
             PutInPlace();
         // Pages not put in place leave the old files as they were.
         staged_.clear();
@@ -206,11 +207,10 @@ private:
     // are written: a page that fails before leaves the old pages whole.
     void PutInPlace()
     {
-        for (std::size_t i = 0; i < staged_.size() && error_.empty(); ++i) {
-            QString why;
-            if (!staged_[i].Commit(&why))
-                error_ = PageImagePath(base_, int(i) + 1) + ": " + why.toStdString();
-        }
+        std::size_t failed = 0;
+        QString why;
+        if (!platform::StagedFile::CommitAll(staged_, failed, &why))
+            error_ = PageImagePath(base_, int(failed) + 1) + ": " + why.toStdString();
     }
 
     // A drawing thread: pages until there are no more.
@@ -523,8 +523,9 @@ OutputReport SaveAsImageFile(model::Score &score, model::ScoreView &view, render
         } catch (...) {
             error = "?";
         }
-        // A page that failed came before anything that failed here.
-        const std::string pageError = run.Finish();
+        // A page that failed came before anything that failed here; after
+        // either, no page is put in place.
+        const std::string pageError = run.Finish(error.empty());
         if (!pageError.empty())
             error = pageError;
         // The canvas shows the last page, as after drawing the pages one by one.

@@ -18,10 +18,8 @@
 #include <QPrinterInfo>
 #include <QSettings>
 #include <QStandardPaths>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,49 +46,23 @@ struct PrintFailure : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-std::string SystemError(int err)
-{
-    return std::string(" (") + std::strerror(err) + ")";
-}
-
-// A new empty file beside `target`, named "<file name>.tmp<pid>-<n>", made
-// with O_EXCL so that no other writer shares it and with the permissions a
-// new file gets; a stopped tool removes it (`live`). Empty, with the reason
-// in `err`, when none can be made.
-QString MakeTemporaryFileBeside(const std::string &target, model::LiveTemporaryFile &live, int &err)
-{
-    static std::atomic<unsigned> counter{0};
-    const std::string pid = std::to_string(qint64(::getpid())) + '-';
-    err = EEXIST;
-    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
-        const std::string name =
-            model::TemporaryNameBeside(target, "", ".tmp", pid + std::to_string(counter++));
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            live = model::LiveTemporaryFile(name);
-            err = 0;
-            return QFile::decodeName(QByteArray::fromStdString(name));
-        }
-        err = errno;
-    }
-    return {};
-}
-
 // Why the PDF writer stopped: it reports a failed page or end but not the
 // system's reason, which writing on at the end of its file gives again (a
 // full disk; more than the last block of the file can hold). Empty when
 // that write goes through. The file is dropped afterwards.
-std::string WriteFailureOf(const QString &temporary)
+std::string WriteFailureOf(const model::FileReplacement &file)
 {
-    const int fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0)
+    struct stat st
+    {
+    };
+    const int fd = file.Descriptor();
+    if (fd < 0 || ::fstat(fd, &st) != 0)
         return {};
     static const char probe[65536] = {};
     std::size_t written = 0;
     int err = 0;
     while (written < sizeof probe && err == 0) {
-        const ssize_t n = ::write(fd, probe + written, sizeof probe - written);
+        const ssize_t n = ::pwrite(fd, probe + written, sizeof probe - written, st.st_size + off_t(written));
         if (n > 0)
             written += std::size_t(n);
         else if (n < 0 && errno != EINTR)
@@ -98,39 +70,21 @@ std::string WriteFailureOf(const QString &temporary)
         else if (n == 0)
             err = EIO;
     }
-    ::close(fd);
     return err == 0 ? std::string() : platform::WriteErrorText(err);
 }
 
 // True when the file ends as the PDF writer ends a whole file: with the
 // end-of-file mark "%%EOF" and a line break, the last byte it writes.
-bool EndsAsAPdf(const QString &path)
+bool EndsAsAPdf(const model::FileReplacement &file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 16 || !file.seek(file.size() - 16))
-        return false;
-    return file.read(16).endsWith("%%EOF\n");
-}
-
-// Puts the finished temporary file in the place of `path`, on the disk
-// first and with the permissions of the file it replaces. 0, or the errno.
-int ReplaceWithTemporaryFile(const QString &temporary, const std::string &to)
-{
-    const QByteArray from = QFile::encodeName(temporary);
-    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
     struct stat st
     {
     };
-    if (::stat(to.c_str(), &st) == 0)
-        (void)::fchmod(fd, st.st_mode & 07777);
-    const int synced = ::fsync(fd);
-    const int err = errno;
-    ::close(fd);
-    if (synced != 0)
-        return err;
-    return ::rename(from.constData(), to.c_str()) == 0 ? 0 : errno;
+    const int fd = file.Descriptor();
+    char tail[6] = {};
+    return fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size >= 16 &&
+           ::pread(fd, tail, sizeof tail, st.st_size - off_t(sizeof tail)) == ssize_t(sizeof tail) &&
+           std::memcmp(tail, "%%EOF\n", sizeof tail) == 0;
 }
 
 std::unique_ptr<QPrinter> &PrinterSlot()
@@ -205,25 +159,20 @@ bool QPrinterJob::Begin(float canvasWidth, float canvasHeight)
 {
     error_.clear();
     if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty()) {
-        int err = 0;
-        // A link is printed through: its file gets the new document.
-        if (!model::ResolveWriteTarget(QFile::encodeName(printer_.outputFileName()).toStdString(),
-                                       targetFile_, err)) {
-            error_ =
-                "PDF 파일을 만들 수 없습니다: " + printer_.outputFileName().toStdString() + SystemError(err);
-            return false;
-        }
-        temporaryFile_ = MakeTemporaryFileBeside(targetFile_, live_, err);
-        if (temporaryFile_.isEmpty()) {
-            error_ =
-                "PDF 파일을 만들 수 없습니다: " + printer_.outputFileName().toStdString() + SystemError(err);
+        // A link is printed through: its file gets the new document. The
+        // printer writes by name, into a folder of the replacement's own.
+        file_ = std::make_unique<model::FileReplacement>();
+        if (!file_->Begin(QFile::encodeName(printer_.outputFileName()).toStdString(), {.ByName = true})) {
+            error_ = "PDF 파일을 만들 수 없습니다: " + printer_.outputFileName().toStdString() + ": " +
+                     platform::ReplaceFailureText(*file_);
+            file_.reset();
             return false;
         }
         // A PDF printer whose file once failed writes nothing ever after, so
         // each document gets a printer of its own with the same page.
         pdf_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         pdf_->setOutputFormat(QPrinter::PdfFormat);
-        pdf_->setOutputFileName(temporaryFile_);
+        pdf_->setOutputFileName(QFile::decodeName(QByteArray::fromStdString(file_->LibraryName())));
         pdf_->setPageLayout(printer_.pageLayout());
         pdf_->setFullPage(printer_.fullPage());
         pdf_->setColorMode(printer_.colorMode());
@@ -272,7 +221,7 @@ bool QPrinterJob::NewPage()
     if (target_)
         static_cast<render::PainterTarget &>(*target_).Flush();
     if (!Printing().newPage() || Printing().printerState() == QPrinter::Error) {
-        const std::string why = temporaryFile_.isEmpty() ? std::string() : WriteFailureOf(temporaryFile_);
+        const std::string why = file_ ? WriteFailureOf(*file_) : std::string();
         error_ = why.empty() ? "새 페이지를 시작할 수 없습니다"
                              : "PDF 파일을 쓸 수 없습니다: " + printer_.outputFileName().toStdString() +
                                    " (" + why + ")";
@@ -289,30 +238,30 @@ bool QPrinterJob::End()
     const bool ended = painter->Painter().end();
     target_.reset();
     if (!ended || Printing().printerState() == QPrinter::Error) {
-        const std::string why = temporaryFile_.isEmpty() ? std::string() : WriteFailureOf(temporaryFile_);
+        const std::string why = file_ ? WriteFailureOf(*file_) : std::string();
         error_ = why.empty() ? "인쇄 문서를 끝낼 수 없습니다"
                              : "PDF 파일을 쓸 수 없습니다: " + printer_.outputFileName().toStdString() +
                                    " (" + why + ")";
         DropTemporaryFile();
         return false;
     }
-    if (!temporaryFile_.isEmpty()) {
+    if (file_) {
         const QString chosen = printer_.outputFileName();
         // The PDF writer does not report a file it could not finish (a full
         // disk takes its last bytes): a whole PDF ends with its end mark.
-        if (!EndsAsAPdf(temporaryFile_)) {
-            const std::string why = WriteFailureOf(temporaryFile_);
+        if (!EndsAsAPdf(*file_)) {
+            const std::string why = WriteFailureOf(*file_);
             error_ = "PDF 파일을 끝까지 쓰지 못했습니다: " + chosen.toStdString() +
                      (why.empty() ? "" : " (" + why + ")");
             DropTemporaryFile();
             return false;
         }
-        if (const int err = ReplaceWithTemporaryFile(temporaryFile_, targetFile_); err != 0) {
-            error_ = "PDF 파일을 바꿔 넣을 수 없습니다: " + chosen.toStdString() + SystemError(err);
+        if (!file_->Commit()) {
+            error_ = "PDF 파일을 바꿔 넣을 수 없습니다: " + chosen.toStdString() + ": " +
+                     platform::ReplaceFailureText(*file_);
             DropTemporaryFile();
             return false;
         }
-        temporaryFile_.clear();
     }
     DropTemporaryFile();
     return true;
@@ -332,12 +281,9 @@ void QPrinterJob::Abort()
 
 void QPrinterJob::DropTemporaryFile()
 {
-    if (!temporaryFile_.isEmpty()) {
-        QFile::remove(temporaryFile_);
-        temporaryFile_.clear();
-    }
-    live_.Forget();
+    // The printer first: it may still hold the file open.
     pdf_.reset();
+    file_.reset();
 }
 
 QPrinter &CurrentPrinter()

@@ -41,8 +41,9 @@ public:
 
 // A job on a QPrinter (a system printer or a PDF file): the canvas is
 // scaled onto the printer's paint rectangle and fonts keep their physical
-// size in points. A PDF is written to a temporary file beside the chosen
-// one, which replaces it only once the document has ended whole: a failed
+// size in points. A PDF replaces the chosen file as every writer does
+// (model::FileReplacement, the printer writing by name into a folder of the
+// replacement's own) only once the document has ended whole: a failed
 // print leaves an existing file as it was. The QPrinter given keeps its
 // settings and its file name.
 class QPrinterJob : public PrintJob
@@ -66,12 +67,10 @@ private:
     void DropTemporaryFile();
 
     QPrinter &printer_;
-    std::unique_ptr<QPrinter> pdf_; // a PDF's own printer, writing temporaryFile_
+    std::unique_ptr<QPrinter> pdf_; // a PDF's own printer, writing file_
     std::unique_ptr<render::RenderTarget> target_;
     std::string error_;
-    QString temporaryFile_;  // where a PDF is written until it is whole
-    std::string targetFile_; // the file it then replaces (a link's own file)
-    model::LiveTemporaryFile live_;
+    std::unique_ptr<model::FileReplacement> file_; // a PDF's, until it is whole
 };
 
 // The printer the print command prints to: the system's default printer

@@ -8,12 +8,6 @@
 #include <QFileDevice>
 #include <QImage>
 #include <QImageWriter>
-#include <atomic>
-#include <cerrno>
-#include <fcntl.h>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tavrino::platform {
 
@@ -54,44 +48,18 @@ bool EncodeJpeg(const QImage &image, int quality, QByteArray *jpeg, QString *err
     return true;
 }
 
-// A file written and closed under its temporary name, waiting for its
-// rename; dropped, it is removed.
+// A file written, synced and closed under its temporary name, waiting for
+// its rename; dropped, it is removed.
 struct StagedFile::Staged
 {
-    std::string temporary;
-    std::string target;
-    model::LiveTemporaryFile live;
-
-    ~Staged()
-    {
-        if (!temporary.empty())
-            ::unlink(temporary.c_str());
-    }
+    model::FileReplacement file;
 };
 
 namespace {
 
-bool Refused(int err, QString *error)
+QString ReasonOf(const model::FileReplacement &file)
 {
-    if (error)
-        *error = QString::fromStdString(WriteErrorText(err));
-    return false;
-}
-
-bool WriteWhole(int fd, const QByteArray &bytes)
-{
-    const char *p = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, std::size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
+    return QString::fromStdString(ReplaceFailureText(file));
 }
 
 } // namespace
@@ -105,55 +73,15 @@ bool StagedFile::Write(const QByteArray &bytes, const QString &path, QString *er
 {
     staged_.reset();
     auto staged = std::make_unique<Staged>();
-    int err = 0;
-    if (!model::ResolveWriteTarget(QFile::encodeName(path).toStdString(), staged->target, err))
-        return Refused(err, error);
-    // A folder of that name could not be replaced: said now, before any
-    // file of a set is put in place.
-    struct stat existing
-    {
-    };
-    if (::stat(staged->target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode))
-        return Refused(EISDIR, error);
-    static std::atomic<unsigned> counter{0};
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const std::string name = model::TemporaryNameBeside(
-            staged->target, "", ".tmp", std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        err = errno;
-        if (fd >= 0) {
-            staged->temporary = name;
-            staged->live = model::LiveTemporaryFile(name);
-        } else if (err != EEXIST) {
-            break;
-        }
+    model::FileReplacement &file = staged->file;
+    // Synced here, files staged on several threads reach the disk together,
+    // and closed, a thousand pages hold no thousand descriptors.
+    if (!file.Begin(QFile::encodeName(path).toStdString()) ||
+        !file.Write(bytes.constData(), std::size_t(bytes.size())) || !file.Seal()) {
+        if (error)
+            *error = ReasonOf(file);
+        return false;
     }
-    if (fd < 0)
-        return Refused(err, error);
-    bool ok = WriteWhole(fd, bytes);
-    err = errno;
-    if (ok) {
-        // The file replaced keeps who may read it.
-        struct stat st
-        {
-        };
-        if (::stat(staged->target.c_str(), &st) == 0)
-            (void)::fchmod(fd, st.st_mode & 07777);
-        // Flushed here, files staged on several threads reach the disk
-        // together and the rename finds nothing left to flush. A flush the
-        // file system cannot do is no failure.
-        if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-            ok = false;
-            err = errno;
-        }
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok)
-        return Refused(err, error);
     staged_ = std::move(staged);
     return true;
 }
@@ -166,10 +94,30 @@ bool StagedFile::Commit(QString *error)
         return false;
     }
     const std::unique_ptr<Staged> staged = std::move(staged_);
-    if (::rename(staged->temporary.c_str(), staged->target.c_str()) != 0)
-        return Refused(errno, error); // the temporary file goes with `staged`
-    staged->temporary.clear();
-    return true;
+    if (staged->file.Commit())
+        return true;
+    if (error)
+        *error = ReasonOf(staged->file);
+    return false;
+}
+
+bool StagedFile::CommitAll(std::vector<StagedFile> &files, std::size_t &failed, QString *error)
+{
+    std::vector<model::FileReplacement *> staged;
+    for (StagedFile &f : files) {
+        if (!f.staged_) {
+            failed = staged.size();
+            if (error)
+                *error = QStringLiteral("nothing staged");
+            return false;
+        }
+        staged.push_back(&f.staged_->file);
+    }
+    const bool ok = model::FileReplacement::CommitAll(staged, failed);
+    if (!ok && error)
+        *error = ReasonOf(*staged[failed]);
+    files.clear();
+    return ok;
 }
 
 bool SaveBytesAsFile(const QByteArray &bytes, const QString &path, QString *error)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QByteArray;
 class QFileDevice;
@@ -12,8 +13,8 @@ class QIODevice;
 
 namespace tavrino::platform {
 
-// Writes an image as a JPEG file at the given quality (0..100). The file is
-// written beside its place and renamed into it, so a failure leaves an old
+// Writes an image as a JPEG file at the given quality (0..100), replacing a
+// file as every writer does (model::FileReplacement): a failure leaves an old
 // file of that name whole. False on failure, with the reason in *error.
 bool SaveJpegFile(const QImage &image, const QString &path, int quality, QString *error = nullptr);
 
@@ -23,18 +24,19 @@ bool SaveJpegFile(const QImage &image, const QString &path, int quality, QString
 // with the encoder's reason in *error, and *jpeg empty.
 bool EncodeJpeg(const QImage &image, int quality, QByteArray *jpeg, QString *error = nullptr);
 
-// Writes `bytes` as the file at `path`, beside its place and renamed into
-// it as SaveJpegFile does. False on failure, with the reason in *error.
+// Writes `bytes` as the file at `path`, replacing it as SaveJpegFile does
+// (the MIDI file, member.cfg, history.txt). False on failure, with the
+// reason in *error.
 bool SaveBytesAsFile(const QByteArray &bytes, const QString &path, QString *error = nullptr);
 
 // SaveBytesAsFile in two steps, so that files written at once on several
 // threads can be put in place in an order of their own: Write puts the bytes
 // in a temporary file beside `path` (beside the file it links to, when it
-// is a symbolic link) and flushes them to the disk (the slow part), Commit
-// renames that file into place, with the permissions of the file it
-// replaces. Until then a file of that name stays as it was; a staged file
-// dropped uncommitted leaves nothing behind. Write and Commit may run on
-// different threads, one at a time.
+// is a symbolic link), syncs them to the disk (the slow part) and closes it;
+// Commit puts that file in place (model::FileReplacement::Commit). Until
+// then a file of that name stays as it was; a staged file dropped
+// uncommitted leaves nothing behind. Write and Commit may run on different
+// threads, one at a time.
 class StagedFile
 {
 public:
@@ -47,6 +49,9 @@ public:
     bool Write(const QByteArray &bytes, const QString &path, QString *error = nullptr);
     // False on failure, with the reason in *error, or when nothing is staged.
     bool Commit(QString *error = nullptr);
+    // Commits `files` in order (emptied afterwards), stopping at the first
+    // that fails (its index in `failed`), with each folder synced once.
+    static bool CommitAll(std::vector<StagedFile> &files, std::size_t &failed, QString *error = nullptr);
 
 private:
     struct Staged;

@@ -3,6 +3,8 @@
 // The words for a write the system refused, shared by the code with Qt and
 // the codec modules without it.
 
+#include "model/FileReplace.h"
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -16,6 +18,13 @@ inline constexpr const char *kDiskFullText = "디스크에 남은 공간이 없�
 inline std::string WriteErrorText(int err)
 {
     return err == ENOSPC ? std::string(kDiskFullText) : std::string(std::strerror(err));
+}
+
+// Why a file could not be replaced: the replacement's reason, with the
+// system's words for its error.
+inline std::string ReplaceFailureText(const model::FileReplacement &file)
+{
+    return file.Reason() + (file.ErrorNumber() != 0 ? " (" + WriteErrorText(file.ErrorNumber()) + ")" : "");
 }
 
 } // namespace tavrino::platform

@@ -5,7 +5,12 @@
 #include "common/LinkedFile.h"
 
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tavrino::audio;
 namespace fs = std::filesystem;
@@ -227,4 +232,76 @@ TEST(AudioFile, OutputsOfTheLongestFileNameAreWritten)
         EXPECT_EQ(tavrino::test::NamesIn(dir), std::vector<std::string>{name});
         fs::remove(dir / name);
     }
+}
+
+// Someone who may write in the folder replaces the growing output by a link
+// to a file elsewhere: every kind of writer (libsndfile's, the encoders'
+// own, FFmpeg's) writes on into its own file, and the conversion fails
+// rather than reporting a sound that went nowhere; the file elsewhere and
+// the old output stay as they were.
+TEST(AudioFile, AnOutputSwappedForALinkIsNeverWrittenThrough)
+{
+    namespace test = tavrino::test;
+    const fs::path input = audiotest::FreshDir("swap-input") / "in.wav";
+    audiotest::WriteSine(input, 8000, 1);
+    const fs::path outside = audiotest::FreshDir("swap-outside") / "elsewhere";
+    std::ofstream(outside) << "elsewhere";
+    test::SwapLinkForTemporaryFiles(outside);
+    for (const char *name : {"song.wav", "song.mp3", "song.wma"}) {
+        SCOPED_TRACE(name);
+        const fs::path dir = audiotest::FreshDir("swap");
+        std::ofstream(dir / name) << "old";
+        AudioFile w;
+        w.SetPcmFormat(8000, 1);
+        EXPECT_FALSE(Copy(w, input, dir / name));
+        EXPECT_EQ(test::ContentOf(outside), "elsewhere");
+        EXPECT_EQ(test::ContentOf(dir / name), "old");
+    }
+}
+
+// A FIFO or a device is written into, as the system's own tools write them,
+// never replaced by a file.
+TEST(AudioFile, AFifoOrADeviceIsWrittenIntoNotReplaced)
+{
+    const fs::path dir = audiotest::FreshDir("special");
+    const fs::path input = audiotest::FreshDir("special-input") / "in.wav";
+    audiotest::WriteSine(input, 8000, 1);
+    const fs::path fifo = dir / "live.mp3";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    tavrino::test::FifoReader reader(fifo);
+    AudioFile w;
+    w.SetPcmFormat(8000, 1);
+    EXPECT_TRUE(Copy(w, input, fifo)) << w.LastReason;
+    EXPECT_GT(reader.Finish().size(), 1000u);
+    EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
+
+    const fs::path device = dir / "null.wav";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        EXPECT_TRUE(Copy(w, input, device)) << w.LastReason;
+        EXPECT_EQ(fs::symlink_status(device).type(), fs::file_type::character);
+    }
+    EXPECT_EQ(tavrino::test::NamesIn(dir).size(), fs::exists(device) ? 2u : 1u);
+}
+
+// A conversion stopped half-way leaves its hidden file (gigabytes for a long
+// WAV); the next conversion to the same output removes it once its process
+// is gone, and leaves a running one's.
+TEST(AudioFile, AConversionRemovesWhatStoppedConversionsOfItsOutputLeft)
+{
+    const fs::path dir = audiotest::FreshDir("stale");
+    const fs::path input = audiotest::FreshDir("stale-input") / "in.wav";
+    audiotest::WriteSine(input, 8000, 1);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string stale = ".out.wav.part" + std::to_string(child) + "-7";
+    const std::string running = ".out.wav.part" + std::to_string(::getppid()) + "-1";
+    std::ofstream(dir / stale) << "half";
+    std::ofstream(dir / running) << "half";
+    AudioFile w;
+    w.SetPcmFormat(8000, 1);
+    ASSERT_TRUE(Copy(w, input, dir / "out.wav")) << w.LastReason;
+    EXPECT_EQ(tavrino::test::NamesIn(dir), (std::vector<std::string>{running, "out.wav"}));
 }

@@ -2,12 +2,19 @@
 
 // A file reached through symbolic links, for the writers' tests: a save to
 // the link must reach the file it leads to, leave the links as they were
-// and keep the file's permissions.
+// and keep the file's permissions. And a link put where a writer's
+// temporary file was, which the writer must never write through.
+
+#include "model/FileReplace.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace tavrino::test {
@@ -81,6 +88,63 @@ inline bool LinksKeptAndNothingLeft(const LinkedFile &f, LinkKind kind)
     std::sort(top.begin(), top.end());
     const bool linked = fs::is_symlink(f.Link) && (kind != LinkKind::Chain || fs::is_symlink(dir / "hop"));
     return linked && NamesIn(dir) == top && NamesIn(dir / "real") == std::vector<std::string>{name};
+}
+
+// From now on (until the test ends), each temporary file a writer makes is
+// replaced at once by a link to `outside`, as anyone who may write in the
+// folder could do between its creation and its writing.
+inline void SwapLinkForTemporaryFiles(const std::filesystem::path &outside)
+{
+    model::TheFileReplaceHooks().AfterCreate = [outside](const std::string &temporary) {
+        std::filesystem::remove(temporary);
+        std::filesystem::create_symlink(outside, temporary);
+    };
+}
+
+// Reads what is written into the FIFO at `path` until Finish: open for
+// writing meanwhile, so that neither side waits for the other, and a writer
+// that never opens it leaves nothing read rather than a test that hangs.
+class FifoReader
+{
+public:
+    explicit FifoReader(const std::filesystem::path &path)
+        : keep_(::open(path.c_str(), O_RDWR | O_CLOEXEC)), read_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)),
+          reader_([this] {
+              char buffer[65536];
+              for (ssize_t n; (n = ::read(read_, buffer, sizeof buffer)) > 0;)
+                  bytes_.append(buffer, std::size_t(n));
+          })
+    {
+    }
+    ~FifoReader() { Finish(); }
+    FifoReader(const FifoReader &) = delete;
+    FifoReader &operator=(const FifoReader &) = delete;
+
+    // What was written, once the writer has closed it.
+    const std::string &Finish()
+    {
+        if (keep_ >= 0)
+            ::close(keep_);
+        keep_ = -1;
+        if (reader_.joinable())
+            reader_.join();
+        if (read_ >= 0)
+            ::close(read_);
+        read_ = -1;
+        return bytes_;
+    }
+
+private:
+    int keep_, read_;
+    std::string bytes_;
+    std::thread reader_;
+};
+
+// The file's bytes ("<none>" when it cannot be read).
+inline std::string ContentOf(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("<none>");
 }
 
 } // namespace tavrino::test

@@ -1,6 +1,7 @@
 #include "common/ProcessReset.h"
 
 #include "model/DialogHandOver.h"
+#include "model/FileReplace.h"
 #include "model/ScoreInfoHandOver.h"
 #include "playback/PlaybackState.h"
 #include "uibase/ChosenToolValues.h"
@@ -43,6 +44,7 @@ void ResetProcessState()
 {
     model::TheDialogHandOver() = {};
     model::TheScoreInfoHandOver() = {};
+    model::TheFileReplaceHooks() = {};
     playback::ThePlaybackState() = {};
     shell::ThePaletteState() = {};
     shell::TheServerState() = {};

@@ -1,6 +1,7 @@
 #include "output/ImageExport.h"
 
 #include "common/LinkedFile.h"
+#include "model/FileReplace.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "output/OutputFixtures.h"
@@ -16,11 +17,16 @@
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tavrino;
 using namespace outputtest;
@@ -575,4 +581,84 @@ TEST(ImageExport, UnwritableFolderIsReported)
     EXPECT_EQ(r.Result, output::OutputResult::Failed);
     ASSERT_TRUE(r.Message);
     EXPECT_NE(r.Message->Text.find("no-such-folder/p001.jpg"), std::string::npos);
+}
+
+// The export ends by an error on the calling thread (here its progress
+// window fails) while pages of an earlier batch are already written: no page
+// is put in place, all old pages stay and nothing else is left.
+TEST(ImageExport, AnErrorOnTheCallingThreadPutsNoPageInPlace)
+{
+    struct FailingProgress : RecordingProgress
+    {
+        std::string failAt;
+        void Show(const std::string &text) override
+        {
+            if (text == failAt)
+                throw std::runtime_error("progress window gone");
+            RecordingProgress::Show(text);
+        }
+    };
+    // More pages than the first batch takes (two a drawing thread, at most
+    // eight threads): the last page is shown in a later one.
+    constexpr int kPages = 20;
+    const QString folder = FreshFolder("export-calling-thread");
+    for (int page = 1; page <= kPages; ++page)
+        Touch(QString::fromStdString(output::PageImagePath(folder.toStdString() + "/s", page)));
+    Export e(kPages, (folder + QStringLiteral("/s.jpg")).toStdString());
+    e.replace = true;
+    FailingProgress progress;
+    progress.failAt = "준비중" + std::to_string(kPages);
+    const output::OutputReport r =
+        output::SaveAsImageFile(e.fs.score, e.fs.view, e.window, e.canvas, progress, "/program", e.hooks);
+    EXPECT_EQ(r.Result, output::OutputResult::Failed);
+    ASSERT_TRUE(r.Message);
+    EXPECT_NE(r.Message->Text.find("progress window gone"), std::string::npos) << r.Message->Text;
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(names.size(), kPages) << names.join(' ').toStdString();
+    for (const QString &name : names)
+        EXPECT_EQ(Contents(folder + QLatin1Char('/') + name), QByteArray("old")) << name.toStdString();
+}
+
+// An export stopped by SIGTERM while its drawing threads write pages (here
+// on the thread that has just made its third page's file) leaves the old
+// pages and no temporary file; a later export removes what a stopped
+// export of the same pages left, once its process is gone.
+TEST(ImageExport, AStoppedExportLeavesNoTemporaryFile)
+{
+    const QString folder = FreshFolder("export-stopped");
+    const std::string base = folder.toStdString() + "/s";
+    for (int page = 1; page <= 12; ++page)
+        Touch(QString::fromStdString(output::PageImagePath(base, page)));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        model::RemoveTemporaryFilesOnStop();
+        std::atomic<int> made{0};
+        model::TheFileReplaceHooks().AfterCreate = [&made](const std::string &) {
+            if (++made == 3)
+                ::raise(SIGTERM);
+        };
+        Export e(12, base + ".jpg");
+        e.replace = true;
+        e.Run();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(names.size(), 12) << names.join(' ').toStdString();
+    for (const QString &name : names)
+        EXPECT_EQ(Contents(folder + QLatin1Char('/') + name), QByteArray("old")) << name.toStdString();
+
+    // What a stopped export of an earlier program left.
+    const std::string gone = std::to_string(child), running = std::to_string(::getppid());
+    Touch(QString::fromStdString(output::PageImagePath(base, 1) + ".tmp" + gone + "-4"), "half");
+    Touch(QString::fromStdString(output::PageImagePath(base, 2) + ".tmp" + running + "-4"), "half");
+    Export e(2, base + ".jpg");
+    e.replace = true;
+    ASSERT_EQ(e.Run().Result, output::OutputResult::Done);
+    names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(names.contains(QStringLiteral("s001.jpg.tmp") + QString::fromStdString(gone) + "-4"));
+    EXPECT_TRUE(names.contains(QStringLiteral("s002.jpg.tmp") + QString::fromStdString(running) + "-4"));
 }

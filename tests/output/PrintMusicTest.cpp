@@ -1,6 +1,7 @@
 #include "output/PrintMusic.h"
 
 #include "common/LinkedFile.h"
+#include "model/FileReplace.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "output/OutputFixtures.h"
@@ -12,6 +13,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace tavrino;
@@ -298,7 +300,8 @@ TEST(PrintMusic, AFailedPdfPrintLeavesTheOldFileAsItWas)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), before);
     old.close();
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.pdf")});
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("old.pdf")});
     EXPECT_EQ(pdf.outputFileName(), path);
 
     // With room again the same printer replaces the file.
@@ -363,4 +366,49 @@ TEST(PrintMusic, APdfOfTheLongestFileNameIsPrinted)
     }
     EXPECT_EQ(r.Result, output::OutputResult::Done) << (r.Message ? r.Message->Text : std::string());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+// The PDF printer writes by name, so its file lies in a folder of its own,
+// readable by the user alone, which it reaches through the folder's
+// descriptor: a link put in that folder's place (by anyone who may write
+// beside the PDF) leads the document nowhere else, and the full-disk probe
+// never writes there either.
+TEST(PrintMusic, APdfIsWrittenInAFolderOfItsOwnThatNoLinkCanReplace)
+{
+    namespace files = std::filesystem;
+    flowtest::FlowScore fs = PagesScore(1);
+    PrinterScope printer(true, fs.view);
+    render::PageSymbolsWindow window;
+    RecordingProgress progress;
+    const files::path dir = TAVRINO_TEST_OUTPUT "/print-own-folder";
+    const files::path outside = TAVRINO_TEST_OUTPUT "/print-own-folder-outside";
+    for (const files::path &d : {dir, outside}) {
+        files::remove_all(d);
+        files::create_directories(d);
+    }
+    std::ofstream(dir / "song.pdf") << "old";
+    std::ofstream(outside / "song.pdf") << "elsewhere";
+    files::perms folderMode{}, fileMode{};
+    model::TheFileReplaceHooks().AfterCreate = [&](const std::string &temporary) {
+        const files::path own = files::path(temporary).parent_path();
+        folderMode = files::status(own).permissions();
+        fileMode = files::status(temporary).permissions();
+        if (own == dir)
+            return; // no folder of its own to swap
+        files::rename(own, own.string() + ".moved");
+        files::create_directory_symlink(outside, own);
+    };
+    std::unique_ptr<QPrinter> pdf =
+        output::MakePdfPrinter(QString::fromStdString((dir / "song.pdf").string()));
+    output::OutputReport r;
+    {
+        output::QPrinterJob job(*pdf);
+        r = output::PrintMusic(fs.score, fs.view, window, job, progress, kFooter);
+    }
+    EXPECT_EQ(r.Result, output::OutputResult::Done) << (r.Message ? r.Message->Text : std::string());
+    EXPECT_EQ(folderMode, files::perms::owner_all);
+    EXPECT_EQ(fileMode, files::perms::owner_read | files::perms::owner_write);
+    EXPECT_EQ(test::ContentOf(outside / "song.pdf"), "elsewhere");
+    EXPECT_EQ(test::NamesIn(outside), std::vector<std::string>{"song.pdf"});
+    EXPECT_EQ(test::ContentOf(dir / "song.pdf").substr(0, 4), "%PDF");
 }

@@ -1,8 +1,12 @@
 #include "platform/JpegFile.h"
 
+#include "common/LinkedFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace tavrino;
@@ -89,4 +93,32 @@ TEST(JpegFile, AStagedFileTakesItsPlaceOnlyWhenCommitted)
     EXPECT_FALSE(nowhere.Write("x", folder + QStringLiteral("/no-such-folder/x.jpg"), &why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(nowhere.Commit());
+}
+
+// The files written whole from memory (the MIDI file, member.cfg,
+// history.txt) never go through a link swapped for their temporary file,
+// nor over a file nobody may write: either fails, says why and leaves the
+// file as it was.
+TEST(JpegFile, SavedBytesNeverGoThroughASwappedLinkNorOverAReadOnlyFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = TAVRINO_TEST_OUTPUT "/saved-bytes";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "elsewhere") << "elsewhere";
+    std::ofstream(dir / "read-only.mid") << "old";
+    fs::permissions(dir / "read-only.mid", fs::perms(0444));
+    QString why;
+    EXPECT_FALSE(
+        platform::SaveBytesAsFile("new", QString::fromStdString((dir / "read-only.mid").string()), &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("쓰기가 허용되지 않은"))) << why.toStdString();
+    EXPECT_EQ(test::ContentOf(dir / "read-only.mid"), "old");
+
+    std::ofstream(dir / "history.txt") << "old";
+    test::SwapLinkForTemporaryFiles(dir / "elsewhere");
+    EXPECT_FALSE(
+        platform::SaveBytesAsFile("new", QString::fromStdString((dir / "history.txt").string()), &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("임시 파일이 다른 파일로"))) << why.toStdString();
+    EXPECT_EQ(test::ContentOf(dir / "elsewhere"), "elsewhere");
+    EXPECT_EQ(test::ContentOf(dir / "history.txt"), "old");
 }

@@ -3,7 +3,9 @@ the size of any file it writes (RLIMIT_FSIZE, its signal ignored), so a
 write past the limit fails as on a full disk. Every output the conversion
 window writes, the MIDI export, the PDF print and the score save, each with no room at all, room for half
 of it and room for all but its last byte: exit status 1 with the system's
-reason, the old file byte for byte and no temporary file left.
+reason, the old file byte for byte and no temporary file left; again with
+the old file holding a second name (a hard link) and room for all but the
+last byte, where both names keep it.
 
 usage: full_disk_check.py SCORETOOL OUTDIR INPUT.wav SCORE.tavr
 """
@@ -40,20 +42,31 @@ def check(outdir, args, out, problems):
         return
     whole = os.path.getsize(out)
     old = f"the old {name}\n".encode()
-    with open(out, "wb") as f:
-        f.write(old)
-    files = sorted(os.listdir(outdir))
     reason = os.strerror(errno.EFBIG)
-    for room in (0, whole // 2, whole - 1):
-        r = run(args, room)
-        with open(out, "rb") as f:
-            kept = f.read()
-        if r.returncode != 1 or reason not in r.stderr:
-            problems.append(f"{name} with {room} of {whole} bytes: exit {r.returncode}, '{r.stderr.strip()}'")
-        if kept != old:
-            problems.append(f"{name} with {room} of {whole} bytes: the old file became {len(kept)} bytes")
-        if sorted(os.listdir(outdir)) != files:
-            problems.append(f"{name} with {room} of {whole} bytes: left {sorted(os.listdir(outdir))}")
+    for linked in (False, True):
+        with open(out, "wb") as f:
+            f.write(old)
+        second = out + ".link"
+        if linked:
+            os.link(out, second)
+        files = sorted(os.listdir(outdir))
+        what = f"{name}{' (hard-linked)' if linked else ''}"
+        # Linked, the room for all but the last byte: the same write as
+        # unlinked, with everything but its end already written.
+        for room in (whole - 1,) if linked else (0, whole // 2, whole - 1):
+            r = run(args, room)
+            for kept_name in (out, second) if linked else (out,):
+                with open(kept_name, "rb") as f:
+                    kept = f.read()
+                if kept != old:
+                    problems.append(f"{what} with {room} of {whole} bytes: {os.path.basename(kept_name)} "
+                                    f"became {len(kept)} bytes")
+            if r.returncode != 1 or reason not in r.stderr:
+                problems.append(f"{what} with {room} of {whole} bytes: exit {r.returncode}, '{r.stderr.strip()}'")
+            if sorted(os.listdir(outdir)) != files:
+                problems.append(f"{what} with {room} of {whole} bytes: left {sorted(os.listdir(outdir))}")
+        if linked:
+            os.remove(second)
     os.remove(out)
 
 

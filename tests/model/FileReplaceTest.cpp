@@ -1,0 +1,352 @@
+// How every writer replaces a file, through the score writer: what a save
+// may replace, how it reaches a linked file, who may read its temporary
+// file and what it leaves. The other writers' tests show that they share it.
+
+#include "model/FileReplace.h"
+
+#include "common/FileSizeLimit.h"
+#include "common/LinkedFile.h"
+#include "common/ScoreFixtures.h"
+#include "model/ScoreFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace tavrino;
+using namespace tavrino::model;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+fs::path ReplaceFolder(const std::string &name)
+{
+    const fs::path dir = fs::path(TAVRINO_TEST_OUTPUT) / "file-replace" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// A folder that another user can reach, under the system's temporary folder
+// (the test output may lie where only its owner can).
+fs::path SharedFolder(const std::string &name, fs::perms perms)
+{
+    const fs::path top = fs::temp_directory_path() / ("tavrino-file-replace-" + std::to_string(::getpid()));
+    const fs::path dir = top / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::permissions(top, fs::perms(0755));
+    fs::permissions(dir, perms);
+    return dir;
+}
+
+void RemoveSharedFolders()
+{
+    fs::remove_all(fs::temp_directory_path() / ("tavrino-file-replace-" + std::to_string(::getpid())));
+}
+
+const Score &SmallScore()
+{
+    static const Score score = test::MakeScore(1, 2);
+    return score;
+}
+
+std::string ScoreBytes()
+{
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(EncodeScoreFile(SmallScore(), bytes).Ok());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void Put(const fs::path &file, const std::string &text, fs::perms perms = fs::perms(0644))
+{
+    std::ofstream(file, std::ios::binary) << text;
+    fs::permissions(file, perms);
+}
+
+struct stat StatOf(const fs::path &p)
+{
+    struct stat st
+    {
+    };
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return st;
+}
+
+} // namespace
+
+// The system's rule: a link in a sticky folder anyone may write (/tmp) is
+// followed by its owner, or when the folder's owner owns it, never by others.
+TEST(FileReplace, ALinkIsFollowedOnlyWhereTheSystemWouldFollowIt)
+{
+    struct Case
+    {
+        uid_t link, folder;
+        mode_t mode;
+        bool ruleOn, refused;
+    };
+    const uid_t me = 0;
+    for (const Case &c : {Case{1000, 0, 01777, true, true}, Case{me, 0, 01777, true, false},
+                          Case{1000, 1000, 01777, true, false}, Case{1000, 0, 0777, true, false},
+                          Case{1000, 0, 01775, true, false}, Case{1000, 0, 01777, false, false}}) {
+        EXPECT_EQ(FollowRefused(c.link, c.folder, c.mode, me, c.ruleOn), c.refused)
+            << c.link << " " << c.folder << " " << std::oct << c.mode << " " << c.ruleOn;
+    }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user needs root to be made";
+
+    // Planted in a sticky folder anyone may write, by another user.
+    const fs::path sticky = SharedFolder("sticky", fs::perms(01777));
+    const fs::path real = ReplaceFolder("planted") / "real.tavr";
+    const fs::path link = sticky / "song.tavr";
+    fs::create_symlink(real, link);
+    ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);
+    int system = -1;
+    std::ifstream("/proc/sys/fs/protected_symlinks") >> system;
+    for (const int setting : {1, 0, -1}) {
+        SCOPED_TRACE(setting);
+        Put(real, "old");
+        TheFileReplaceHooks().ProtectedLinks = setting;
+        const bool followed = setting == 0 || (setting == -1 && system == 0);
+        const ScoreFileResult r = WriteScoreFile(SmallScore(), link.string());
+        EXPECT_EQ(r.Ok(), followed) << r.Message;
+        EXPECT_TRUE(test::ContentOf(real) == (followed ? ScoreBytes() : "old"));
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (!followed) {
+            EXPECT_NE(r.Message.find(link.string()), std::string::npos) << r.Message;
+            EXPECT_NE(r.Message.find("다른 사용자가 둔 링크"), std::string::npos) << r.Message;
+        }
+    }
+    RemoveSharedFolders();
+}
+
+// A device or a FIFO is written into, never replaced by a file; a socket,
+// a block device, a folder and a file the user may not write are refused
+// with a message naming them. Nothing is left beside them.
+TEST(FileReplace, WhatASaveMayReplace)
+{
+    const fs::path dir = ReplaceFolder("kinds");
+    struct Case
+    {
+        const char *what;
+        std::function<bool(const fs::path &)> make; // false: cannot be made here
+        bool written;
+        const char *says; // the refusal
+    };
+    const Case cases[] = {
+        {"fifo", [](const fs::path &p) { return ::mkfifo(p.c_str(), 0644) == 0; }, true, ""},
+        {"device", [](const fs::path &p) { return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         true, ""},
+        {"socket",
+         [](const fs::path &p) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", p.c_str());
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             const bool bound = ::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+             ::close(s);
+             return bound;
+         },
+         false, "소켓"},
+        {"block", [](const fs::path &p) { return ::mknod(p.c_str(), S_IFBLK | 0600, makedev(7, 250)) == 0; },
+         false, "블록 장치"},
+        {"folder", [](const fs::path &p) { return fs::create_directory(p); }, false, "폴더"},
+        {"read-only",
+         [](const fs::path &p) {
+             Put(p, "old", fs::perms(0444));
+             return true;
+         },
+         false, "쓰기가 허용되지 않은"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path target = dir / (std::string(c.what) + ".tavr");
+        if (!c.make(target)) {
+            std::cout << "(" << c.what << " cannot be made here: not tried)\n";
+            continue;
+        }
+        const fs::file_type kind = fs::symlink_status(target).type();
+        std::optional<test::FifoReader> reader;
+        if (kind == fs::file_type::fifo)
+            reader.emplace(target);
+        const ScoreFileResult r = WriteScoreFile(SmallScore(), target.string());
+        EXPECT_EQ(r.Ok(), c.written) << r.Message;
+        EXPECT_EQ(fs::symlink_status(target).type(), kind);
+        if (reader) {
+            EXPECT_TRUE(reader->Finish() == ScoreBytes());
+        }
+        if (!c.written) {
+            EXPECT_EQ(r.Error, ScoreFileError::CannotReplace);
+            EXPECT_NE(r.Message.find(target.string()), std::string::npos) << r.Message;
+            EXPECT_NE(r.Message.find(c.says), std::string::npos) << r.Message;
+        }
+        if (kind == fs::file_type::regular) {
+            EXPECT_EQ(test::ContentOf(target), "old");
+            EXPECT_EQ(fs::status(target).permissions(), fs::perms(0444));
+        }
+        EXPECT_EQ(test::NamesIn(dir), std::vector<std::string>{target.filename().string()});
+        fs::remove_all(target);
+    }
+}
+
+// A file with a second name keeps it: the new content is written into the
+// file itself, which both names show. On a full disk both keep the old.
+TEST(FileReplace, AFileWithAnotherHardLinkIsWrittenInPlace)
+{
+    const fs::path dir = ReplaceFolder("hard-link");
+    const fs::path a = dir / "a.tavr", b = dir / "b.tavr";
+    Put(a, "old", fs::perms(0640));
+    fs::create_hard_link(a, b);
+    const ino_t inode = StatOf(a).st_ino;
+    {
+        test::FileSizeLimit full(ScoreBytes().size() / 2);
+        EXPECT_FALSE(WriteScoreFile(SmallScore(), a.string()).Ok());
+    }
+    EXPECT_EQ(test::ContentOf(a), "old");
+    EXPECT_EQ(test::ContentOf(b), "old");
+    EXPECT_EQ(test::NamesIn(dir), (std::vector<std::string>{"a.tavr", "b.tavr"}));
+
+    ASSERT_TRUE(WriteScoreFile(SmallScore(), a.string()).Ok());
+    EXPECT_TRUE(test::ContentOf(b) == ScoreBytes());
+    EXPECT_EQ(StatOf(a).st_ino, inode);
+    EXPECT_EQ(StatOf(b).st_nlink, 2u);
+    EXPECT_EQ(fs::status(b).permissions(), fs::perms(0640));
+    EXPECT_EQ(test::NamesIn(dir), (std::vector<std::string>{"a.tavr", "b.tavr"}));
+
+    // Shorter than before: the rest is cut off.
+    Put(dir / "c.tavr", ScoreBytes() + std::string(5000, 'x'));
+    fs::create_hard_link(dir / "c.tavr", dir / "d.tavr");
+    ASSERT_TRUE(WriteScoreFile(SmallScore(), (dir / "c.tavr").string()).Ok());
+    EXPECT_TRUE(test::ContentOf(dir / "d.tavr") == ScoreBytes());
+}
+
+// Saves by another user in a folder anyone may write: a file of root's that
+// its permissions do not let the user write is refused, not replaced; one
+// they do is written in place, so that root still owns it.
+TEST(FileReplace, AnotherUsersFileIsWrittenOnlyAsItsPermissionsSayAndKeepsItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to save as another user";
+    const fs::path dir = SharedFolder("others", fs::perms(0777));
+    const fs::path closed = dir / "closed.tavr", open = dir / "open.tavr";
+    Put(closed, "old");
+    Put(open, "old", fs::perms(0666));
+    const ino_t inode = StatOf(open).st_ino;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(9);
+        const ScoreFileResult refused = WriteScoreFile(SmallScore(), closed.string());
+        const bool said = refused.Error == ScoreFileError::CannotReplace &&
+                          refused.Message.find(closed.string()) != std::string::npos;
+        ::_exit((said ? 1 : 0) | (WriteScoreFile(SmallScore(), open.string()).Ok() ? 2 : 0));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(test::ContentOf(closed), "old");
+    EXPECT_EQ(StatOf(closed).st_uid, 0u);
+    EXPECT_TRUE(test::ContentOf(open) == ScoreBytes());
+    EXPECT_EQ(StatOf(open).st_uid, 0u);
+    EXPECT_EQ(StatOf(open).st_ino, inode);
+    EXPECT_EQ(fs::status(open).permissions(), fs::perms(0666));
+    EXPECT_EQ(test::NamesIn(dir), (std::vector<std::string>{"closed.tavr", "open.tavr"}));
+    RemoveSharedFolders();
+}
+
+// While it holds the new content, the temporary file is readable by the user
+// alone, also for a private file; the file put in place has the target's
+// mode, and a new file what any new file gets (0666 less the umask).
+TEST(FileReplace, TheTemporaryFileIsPrivateAndTheFileInPlaceHasTheTargetsMode)
+{
+    const fs::path dir = ReplaceFolder("modes");
+    mode_t seen = 0;
+    TheFileReplaceHooks().AfterCreate = [&](const std::string &temporary) {
+        seen = StatOf(temporary).st_mode & 07777;
+    };
+    for (const mode_t mode : {0600, 0644}) {
+        const fs::path target = dir / ("old-" + std::to_string(mode) + ".tavr");
+        Put(target, "old", fs::perms(mode));
+        seen = 0;
+        ASSERT_TRUE(WriteScoreFile(SmallScore(), target.string()).Ok());
+        EXPECT_EQ(seen, 0600u) << std::oct << mode;
+        EXPECT_EQ(StatOf(target).st_mode & 07777, mode);
+    }
+    for (const mode_t mask : {022, 027}) {
+        const fs::path target = dir / ("new-" + std::to_string(mask) + ".tavr");
+        const mode_t kept = ::umask(mask);
+        const ScoreFileResult r = WriteScoreFile(SmallScore(), target.string());
+        ::umask(kept);
+        ASSERT_TRUE(r.Ok()) << r.Message;
+        EXPECT_EQ(seen, 0600u);
+        EXPECT_EQ(StatOf(target).st_mode & 07777, 0666 & ~mask) << std::oct << mask;
+    }
+}
+
+// Someone who may write in the folder replaces the temporary file by a link
+// to a file elsewhere between its creation and its writing: that file stays
+// as it was, the save fails and the old file stays.
+TEST(FileReplace, ALinkSwappedForTheTemporaryFileIsNeverWrittenThrough)
+{
+    const fs::path dir = ReplaceFolder("swapped");
+    const fs::path outside = ReplaceFolder("swapped-outside") / "elsewhere";
+    Put(outside, "elsewhere");
+    Put(dir / "song.tavr", "old");
+    test::SwapLinkForTemporaryFiles(outside);
+    const ScoreFileResult r = WriteScoreFile(SmallScore(), (dir / "song.tavr").string());
+    EXPECT_FALSE(r.Ok());
+    EXPECT_NE(r.Message.find("임시 파일이 다른 파일로 바뀌어"), std::string::npos) << r.Message;
+    EXPECT_EQ(test::ContentOf(outside), "elsewhere");
+    EXPECT_EQ(test::ContentOf(dir / "song.tavr"), "old");
+    EXPECT_FALSE(fs::is_symlink(dir / "song.tavr"));
+}
+
+// What writers of the same file left when they were stopped half-way (their
+// process is gone) goes with the next write of it: hidden files, and folders
+// of their own with their one file. A running writer's stay, and so does a
+// folder holding anything else.
+TEST(FileReplace, AWriteRemovesWhatStoppedWritersOfTheSameFileLeft)
+{
+    const fs::path dir = ReplaceFolder("stale");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child), running = std::to_string(::getppid());
+
+    const std::vector<std::string> stale = {".song.tavr.part" + gone + "-1",
+                                            "song.tavr.tmpdir" + gone + "-2"};
+    const std::vector<std::string> kept = {
+        ".song.tavr.part" + running + "-1", "song.tavr.tmpdir" + running + "-2",
+        "song.tavr.tmpdir" + gone + "-3", ".other.tavr.part" + gone + "-1"};
+    for (const std::string &name : {stale[0], kept[0], kept[3]})
+        Put(dir / name, "half");
+    for (const std::string &name : {stale[1], kept[1], kept[2]}) {
+        fs::create_directory(dir / name);
+        Put(dir / name / "song.tavr", "half");
+    }
+    Put(dir / kept[2] / "more", "not a writer's");
+
+    ASSERT_TRUE(WriteScoreFile(SmallScore(), (dir / "song.tavr").string()).Ok());
+    for (const std::string &name : stale)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const std::string &name : kept)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+}
