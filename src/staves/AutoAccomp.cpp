@@ -26,7 +26,7 @@ struct StepValue
     uint16_t Ticks;
 };
 
-StepValue ValueOf(int32_t code, bool triplet)
+StepValue PlainValueOf(int32_t code, bool triplet)
 {
     switch (code) {
     case 20:
@@ -44,6 +44,19 @@ StepValue ValueOf(int32_t code, bool triplet)
     default:
         return {4.0f, 0};
     }
+}
+
+// What a step takes of the bar and sounds: the value of the note it writes,
+// dotted as that note is, so that the chord's beats, the next step's start
+// and the cuts fall where the page and playback put them.
+StepValue ValueOf(const AccompStep &step)
+{
+    StepValue v = PlainValueOf(step.NoteCode, step.BeatGroup >= kTripletGroupBase);
+    if (step.Flag == 1) {
+        v.Beats *= 1.5f;
+        v.Ticks = static_cast<uint16_t>(v.Ticks * 3 / 2);
+    }
+    return v;
 }
 
 // The chord symbol of element e, or null (const or not with the score).
@@ -268,7 +281,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
         ++chords;
         for (int k = 0; k < pat.StepCount; ++k) {
             const AccompStep &step = pat.Steps[static_cast<std::size_t>(k)];
-            const StepValue value = ValueOf(step.NoteCode, step.BeatGroup >= kTripletGroupBase);
+            const StepValue value = ValueOf(step);
             const float stepStart = chordStart + beats;
             beats += value.Beats;
             if (beats > measureLimit || beats > chordLimit) {

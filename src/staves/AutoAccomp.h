@@ -61,10 +61,12 @@ float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure
 // of what an earlier run made there: when the measure holds a chord symbol,
 // the staff's generated elements of the measure (notes and accidentals whose
 // Origin is kChordSource) are removed first; what was entered by hand stays,
-// and so does the selection. Each chord is cut at the first step that passes
-// its own ChordBeats or the measure's beat limit; what a cut leaves of a beam
-// group of the pattern is grouped on its own when it has two notes or more, and
-// no note is left selected. The walk ends after the first chord placed whole.
+// and so does the selection. A step counts the value of the note it writes,
+// its dot included, in the beats and in the Duration. Each chord is cut at the
+// first step that passes its own ChordBeats or the measure's beat limit; what
+// a cut leaves of a beam group of the pattern is grouped on its own when it
+// has two notes or more, and no note is left selected. The walk ends after the
+// first chord placed whole.
 // A note's Duration is cut where its bar ends or the next chord's first note
 // starts, its symbol keeping its value. Each pitch is written as a tone of its
 // chord on the staff's key (AccompSpelling.h), on the step the clef in force at the note gives it

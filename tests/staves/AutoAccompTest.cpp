@@ -7,12 +7,15 @@
 #include "model/ElementOrder.h"
 #include "model/PitchTables.h"
 #include "playback/MidiExport.h"
+#include "playback/NoteValues.h"
 #include "playback/PlaybackState.h"
 #include "staves/AccompPattern.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -227,6 +230,111 @@ TEST(AutoAccomp, NoNoteSoundsPastItsBarOrIntoTheNextChord)
             EXPECT_LE(n.Tick + n.Length, *until) << n;
         }
     }
+}
+
+// A dotted step takes its dotted length in the bar, as the page and playback
+// count the dotted note it writes: the patterns with dotted steps fill a bar
+// of 4/4, 3/4 and 6/8, alone or with a second chord, up to what the time
+// signature holds and no further; each chord's notes, read back in order,
+// carry their steps' values and dots and end within the chord's beats; a
+// dotted note sounds its dotted length unless the next chord or the bar's
+// end comes first.
+TEST(AutoAccomp, DottedStepsTakeTheirDottedLengthInTheBar)
+{
+    struct Time
+    {
+        uint8_t num, den;
+        float firstOfTwo; // beats of the first chord where the bar has two
+    };
+    const Time times[] = {{4, 4, 2.0f}, {3, 4, 2.0f}, {6, 8, 1.5f}};
+    struct Case
+    {
+        int pattern;
+        float bar[3][2]; // written length of the bar by time: one chord, two chords
+    };
+    // Where a pattern is shorter than the bar, or its next step would pass
+    // a chord's beats, the bar is left short.
+    const Case cases[] = {
+        {11, {{4, 4}, {3, 3}, {3, 3}}}, {22, {{3, 4}, {3, 3}, {3, 3}}}, {23, {{4, 4}, {3, 3}, {3, 2}}},
+        {27, {{4, 4}, {3, 3}, {3, 2}}}, {29, {{3, 4}, {3, 3}, {3, 2}}}, {30, {{4, 4}, {3, 3}, {3, 2}}},
+        {31, {{4, 4}, {3, 3}, {3, 2}}},
+    };
+    const int chordTypes[] = {0, 8}; // C and D: no pitch in common
+    for (const Case &c : cases)
+        for (std::size_t t = 0; t < std::size(times); ++t)
+            for (const int chords : {1, 2}) {
+                const Time &time = times[t];
+                const float bar = float(time.num) * 4.0f / float(time.den);
+                const std::string where = "pattern " + std::to_string(c.pattern) + " in " +
+                                          std::to_string(time.num) + "/" + std::to_string(time.den) + ", " +
+                                          std::to_string(chords) + " chord(s)";
+                Fixture f;
+                f.SetTime(time.num, time.den);
+                f.hooks.GroupSelected = [&f](bool triplet) {
+                    edit::GroupTuplets(f.score, f.view,
+                                       triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
+                };
+                const float limits[] = {chords == 1 ? 4.0f : time.firstOfTwo, bar - time.firstOfTwo};
+                for (int k = 0; k < chords; ++k)
+                    AddChord(f.score, 1, 0.5f + float(k), chordTypes[k], c.pattern, limits[k]);
+                f.Run(1);
+
+                std::vector<const ScoreNote *> notes;
+                for (const ScoreElement &e : f.score.ScoreData)
+                    if (e.Kind == kKindNote && e.Staff == 2 && e.Measure == 1 &&
+                        IsNoteCode(f.score.NoteData[std::size_t(e.NoteIndex)].Code))
+                        notes.push_back(&f.score.NoteData[std::size_t(e.NoteIndex)]);
+                // Each chord's notes are its pattern's first steps, told
+                // from the next chord's by their pitches; where each starts
+                // as written, and where each chord starts and ends.
+                const AccompPattern patterns[] = {MakeAccompaniment(chordTypes[0], c.pattern),
+                                                  MakeAccompaniment(chordTypes[1], c.pattern)};
+                struct Read
+                {
+                    const ScoreNote &note;
+                    const AccompStep &step;
+                    int chord;
+                    double start, value;
+                };
+                std::vector<Read> read;
+                double chordStart[3] = {0.0, 0.0, 0.0};
+                double at = 0.0;
+                for (int k = 0; k < chords; ++k) {
+                    chordStart[k] = at;
+                    for (int s = 0; s < patterns[k].StepCount && read.size() < notes.size(); ++s) {
+                        const ScoreNote &n = *notes[read.size()];
+                        const AccompStep &step = patterns[k].Steps[std::size_t(s)];
+                        if (n.Key + n.Alter != step.Pitches[0])
+                            break;
+                        read.push_back({n, step, k, at, playback::ElementBeatValue(n, bar)});
+                        at += read.back().value;
+                    }
+                }
+                chordStart[chords] = at;
+                if (read.size() != notes.size()) {
+                    ADD_FAILURE() << where << ": note " << read.size() << " is no step of its chord";
+                    continue;
+                }
+                EXPECT_DOUBLE_EQ(at, c.bar[t][chords - 1]) << where;
+
+                for (const Read &r : read) {
+                    const std::string which =
+                        where + ", chord " + std::to_string(r.chord) + " note at " + std::to_string(r.start);
+                    EXPECT_EQ(r.note.Code, r.step.NoteCode) << which;
+                    EXPECT_EQ(r.note.Dots, r.step.Flag) << which;
+                    EXPECT_LE(r.start + r.value, std::min<double>(chordStart[r.chord] + limits[r.chord], bar))
+                        << which;
+                    // In ticks, 120 a quarter: the dotted length, cut where the chord ends.
+                    const int room = int(std::lround((chordStart[r.chord + 1] - r.start) * 120.0));
+                    const int dotted = int(std::lround(r.value * 120.0));
+                    EXPECT_LE(r.note.Duration, room) << which;
+                    if (r.step.Flag) {
+                        EXPECT_EQ(r.note.Duration, std::min(dotted, room)) << which;
+                    }
+                    for (int k = 1; k < r.step.NoteCount; ++k)
+                        EXPECT_EQ(r.note.ChordNote[std::size_t(k - 1)].Duration, r.note.Duration) << which;
+                }
+            }
 }
 
 // A chord cut inside a beam group of its pattern leaves none of its notes
