@@ -365,3 +365,55 @@ TEST(PointerLocation, KeyChangeStoredWithTooLittleRoomIsFoundWhereItIsDrawn)
     EXPECT_EQ(edit::SelectInRectangle(score, view, 1, 570, 20, 600, 120), 1);
     EXPECT_EQ(score.ScoreData[std::size_t(note)].Mark, model::kMarkSelected);
 }
+
+// Two flats on measure 6, stored as the key tool leaves them inside a line
+// (notes three columns in, the measure seven wide), which no longer fits
+// line 1 and opens line 2: its header shows the key, so the measure is
+// drawn four columns wide from x 160 (three header columns after the
+// margin's two), its content starting three columns before that, its note
+// at column 3.25 drawn at 168, and measure 7 starts at 288. The pointer,
+// the note's click box, the measure's place for clicks, the velocity bars
+// and the rectangle selection all find it there.
+TEST(PointerLocation, KeyChangeOpeningALineIsFoundWhereItIsDrawn)
+{
+    model::InitNaturalNoteTables();
+    model::Score score = test::MakeScore(1, 16);
+    for (int16_t m = 1; m <= 5; ++m)
+        test::AppendNote(score, 1, m, 0.25f);
+    test::AppendNote(score, 1, 6, 0.0f, model::SymTranspose, 9);
+    const int32_t note = test::AppendNote(score, 1, 6, 3.25f, model::SymNoteQuarter, 72);
+    test::AppendNote(score, 1, 7, 0.25f);
+    score.MeasureData[6].Width = 7.0f;
+    model::RebuildStaffMeasureData(score);
+    model::ScoreView view;
+    view.CanvasReady = -1;
+    layout::LayoutPages(score, view);
+    view.CurrentPage = 1;
+    view.CurrentLine = 2;
+    view.CurrentStaff = 1;
+    ASSERT_EQ(view.PageData[1].LineFirstMeasure[2], 6);
+    const CanvasArea canvas{float(view.CanvasWidth), float(view.CanvasHeight)};
+    auto measureAt = [&](float x) {
+        const auto hit = edit::LocatePointer(score, view, canvas, 1, 1, x, 70 + 112, MeasureReach::LineEnd);
+        return hit ? hit->Measure : int16_t(0);
+    };
+    EXPECT_EQ(measureAt(162), 6);
+    EXPECT_EQ(measureAt(286), 6);
+    EXPECT_EQ(measureAt(290), 7);
+
+    view.CurrentMeasure = 6;
+    EXPECT_FLOAT_EQ(layout::CalcMeasurePos(score, view, 6), 64.0f);
+    EXPECT_FLOAT_EQ(layout::CalcMeasurePos(score, view, 7), 288.0f);
+    const model::ScoreElement &e = score.ScoreData[std::size_t(note)];
+    const model::ScoreNote &n = test::NoteAt(score, note);
+    const edit::HitBox box = edit::NoteHitBox(score, view, e, n, n.Y);
+    EXPECT_FLOAT_EQ(box.Left, 168.0f + float(model::SymbolTable(n.Code).BoxX0));
+    const edit::Inspection found =
+        edit::InspectAt(score, view, (box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2);
+    EXPECT_EQ(found.What, edit::Inspected::Note);
+    EXPECT_EQ(found.Element, note);
+
+    EXPECT_FLOAT_EQ(edit::VelocityBarLeft(score, view, 1, 2, 6, 3.25f), 168.0f);
+    EXPECT_EQ(edit::SelectInRectangle(score, view, 1, 160, 130, 180, 230), 1);
+    EXPECT_EQ(score.ScoreData[std::size_t(note)].Mark, model::kMarkSelected);
+}
