@@ -17,6 +17,9 @@ using namespace model;
 
 constexpr double kNone = -std::numeric_limits<double>::infinity();
 
+// Measures ahead whose grid cells OpensWithKeyChange fetches.
+constexpr int kFetchAhead = 4;
+
 // Float noise must not cost a whole column.
 constexpr double kSlack = 1e-4;
 
@@ -92,31 +95,44 @@ bool OpensWithKeyChange(const Score &score, int measure)
 {
     if (measure <= 1)
         return false;
+    // The flow asks measure after measure, and a long score's grid is far
+    // larger than the caches: the cells a few measures on are fetched while
+    // these are compared, so that they are not waited for.
+    bool changes = false;
     const int staves = StavesOf(score);
-    for (int s = 1; s <= staves; ++s)
-        if (ChangesKey(score, s, measure))
-            return true;
-    return false;
+    for (int s = 1; s <= staves; ++s) {
+        changes |= ChangesKey(score, s, measure);
+        if (const StaffMeasureState *ahead = score.GridCell(s, measure + kFetchAhead))
+            __builtin_prefetch(ahead);
+    }
+    return changes;
 }
+
+namespace {
+
+double StartRepeatColumnAt(const Score &score, int measure, bool headerInside, double plain)
+{
+    return headerInside ? std::max(plain, KeyHeaderInkRight(score, measure) + kContentClearance) : plain;
+}
+
+} // namespace
 
 double StartRepeatColumn(const Score &score, int measure, bool insideLine, double plain)
 {
-    if (!insideLine || !OpensWithKeyChange(score, measure))
-        return plain;
-    return std::max(plain, KeyHeaderInkRight(score, measure) + kContentClearance);
+    return StartRepeatColumnAt(score, measure, insideLine && OpensWithKeyChange(score, measure), plain);
 }
 
-std::vector<MeasureContentStart> MeasureContentStarts(const Score &score, const ScoreView &view,
-                                                      int lastMeasure)
+std::vector<StoredMeasureStart> StoredMeasureStarts(const Score &score, const ScoreView &view,
+                                                    int lastMeasure)
 {
-    std::vector<MeasureContentStart> starts(std::size_t(std::max(lastMeasure, 0)) + 1);
+    std::vector<StoredMeasureStart> starts(std::size_t(std::max(lastMeasure, 0)) + 1);
     const double head = view.XUnit > 0.0f ? 1.0 / view.XUnit : 0.0;
     const int last = UpperBound(score.ScoreData);
     for (int i = 1; i <= last; ++i) {
         const ScoreElement &e = score.ScoreData[std::size_t(i)];
         if (e.Measure < 1 || e.Measure > lastMeasure)
             continue;
-        MeasureContentStart &start = starts[std::size_t(e.Measure)];
+        StoredMeasureStart &start = starts[std::size_t(e.Measure)];
         if (const ScoreSymbol *sym = SymbolOf(score, e)) {
             start.FirstX = std::min(start.FirstX, sym->X);
             continue;
@@ -139,7 +155,7 @@ std::vector<MeasureContentStart> MeasureContentStarts(const Score &score, const 
     return starts;
 }
 
-int16_t ContentShiftAt(const Score &score, int measure, bool lineStart, const MeasureContentStart &content)
+int16_t ContentShiftAt(const Score &score, int measure, bool lineStart, const StoredMeasureStart &start)
 {
     const ScoreMeasure *m = measure >= 1 ? ItemAt(score.MeasureData, measure) : nullptr;
     if (!m)
@@ -153,8 +169,8 @@ int16_t ContentShiftAt(const Score &score, int measure, bool lineStart, const Me
         // The line header shows the key: the room the key tool made for a
         // header inside a line, before the first note, is left out (an
         // empty measure keeps its width).
-        if (keyChange && std::isfinite(content.FirstX)) {
-            const double kept = std::floor(double(content.FirstX) - kContentClearance + kSlack);
+        if (keyChange && std::isfinite(start.FirstX)) {
+            const double kept = std::floor(double(start.FirstX) - kContentClearance + kSlack);
             const double reserved =
                 std::min({double(KeyHeaderRoom(score, measure)), kept, std::floor(width) - 2.0});
             shift = -std::max(reserved, 0.0);
@@ -165,8 +181,8 @@ int16_t ContentShiftAt(const Score &score, int measure, bool lineStart, const Me
             // content clears it, an empty measure at least holds it.
             const int room = KeyHeaderRoom(score, measure);
             shift = std::max(shift, WholeColumnsAbove(room - width));
-            if (std::isfinite(content.FirstX))
-                shift = std::max(shift, WholeColumnsAbove(room - double(content.FirstX)));
+            if (std::isfinite(start.FirstX))
+                shift = std::max(shift, WholeColumnsAbove(room - double(start.FirstX)));
             ink = KeyHeaderInkRight(score, measure);
         }
         if (measure > 1 && ClosesWithEndRepeat(ItemAt(score.MeasureData, measure - 1)))
@@ -174,10 +190,11 @@ int16_t ContentShiftAt(const Score &score, int measure, bool lineStart, const Me
     }
     if (HasMark(*m, kMarkStartRepeat)) {
         const double plain = m->BarType == kMarkStartRepeat ? kStartRepeatFirstSlot : kStartRepeatSecondSlot;
-        ink = std::max(ink, StartRepeatColumn(score, measure, !lineStart, plain) + kStartRepeatInkRight);
+        ink = std::max(ink, StartRepeatColumnAt(score, measure, !lineStart && keyChange, plain) +
+                                kStartRepeatInkRight);
     }
     if (ink != kNone) {
-        const double from = std::isfinite(content.FirstInk) ? double(content.FirstInk) : width;
+        const double from = std::isfinite(start.FirstInk) ? double(start.FirstInk) : width;
         shift = std::max(shift, WholeColumnsAbove(ink + kContentClearance - from));
     }
     return static_cast<int16_t>(std::clamp(shift, -255.0, 255.0));

@@ -63,26 +63,26 @@ bool OpensWithKeyChange(const model::Score &score, int measure);
 // a key-change header, a quarter column clear of it.
 double StartRepeatColumn(const model::Score &score, int measure, bool insideLine, double plain);
 
-// Where a measure's stored content begins, in columns from its origin.
-struct MeasureContentStart
+// What the flow asks of each measure's stored start.
+struct StoredMeasureStart
 {
     // The smallest X of its notes and glyph symbols (a key change element,
-    // drawn by the header, aside).
+    // drawn by the header, aside), in columns from its origin.
     float FirstX = std::numeric_limits<float>::infinity();
     // Where the ink of its notes, rests, accidentals and clefs begins: a
     // chord's heads beside a down stem reach a head further left.
     float FirstInk = std::numeric_limits<float>::infinity();
 };
 
-// The content start of every measure 0..lastMeasure, from one walk over the
+// The stored start of every measure 0..lastMeasure, from one walk over the
 // element list.
-std::vector<MeasureContentStart> MeasureContentStarts(const model::Score &score, const model::ScoreView &view,
-                                                      int lastMeasure);
+std::vector<StoredMeasureStart> StoredMeasureStarts(const model::Score &score, const model::ScoreView &view,
+                                                    int lastMeasure);
 
 // Whole columns the measure's content moves right and the measure is drawn
 // wider than stored (negative: left and narrower), where it opens a line or
 // stands inside one.
 int16_t ContentShiftAt(const model::Score &score, int measure, bool lineStart,
-                       const MeasureContentStart &content);
+                       const StoredMeasureStart &start);
 
 } // namespace tavrino::layout

@@ -279,13 +279,13 @@ bool LayoutPages(model::Score &score, model::ScoreView &view)
 
     float x = lineStart(1);
     const int lastMeasure = std::min<int>(score.MeasureCount, model::UpperBound(score.MeasureData));
-    const std::vector<MeasureContentStart> content = MeasureContentStarts(score, view, lastMeasure);
+    const std::vector<StoredMeasureStart> starts = StoredMeasureStarts(score, view, lastMeasure);
     view.ContentShift.assign(std::size_t(std::max(lastMeasure, 0)) + 1, 0);
     for (int m = 1; m <= lastMeasure; ++m) {
         auto &measure = score.MeasureData[static_cast<std::size_t>(m)];
         const int lineCount =
             pages[static_cast<std::size_t>(page)].LineMeasureCount[static_cast<std::size_t>(line)];
-        const MeasureContentStart &start = content[std::size_t(m)];
+        const StoredMeasureStart &start = starts[std::size_t(m)];
         // Whether the measure fits is asked as it stands inside the line.
         int16_t shift = ContentShiftAt(score, m, lineCount == 0, start);
         const float t = static_cast<float>(double(x) + (double(measure.Width) + shift + 0.25) * xUnit);
