@@ -186,7 +186,7 @@ int16_t ContentShiftAt(const Score &score, int measure, bool lineStart, const St
             ink = KeyHeaderInkRight(score, measure);
         }
         if (measure > 1 && ClosesWithEndRepeat(ItemAt(score.MeasureData, measure - 1)))
-            ink = std::max(ink, kEndRepeatInkRight - 0.25);
+            ink = std::max(ink, kEndRepeatInkRight - kEndRepeatBeforeBar);
     }
     if (HasMark(*m, kMarkStartRepeat)) {
         const double plain = m->BarType == kMarkStartRepeat ? kStartRepeatFirstSlot : kStartRepeatSecondSlot;

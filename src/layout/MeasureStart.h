@@ -33,6 +33,10 @@ inline constexpr int kMarkSecondEnding = 13;
 inline constexpr double kStartRepeatFirstSlot = 0.1;
 inline constexpr double kStartRepeatSecondSlot = 0.0;
 
+// Where the end-repeat sign is printed inside a line: this many columns
+// before the bar line that closes its measure.
+inline constexpr double kEndRepeatBeforeBar = 0.25;
+
 // Canvas units of a column, and of the music font's em, at the scale the
 // editor draws (zoom 1): glyph offsets are in these units.
 inline constexpr double kDesignColumnUnits = 32.0;
@@ -40,8 +44,7 @@ inline constexpr double kDesignColumnUnits = 32.0;
 // Where the music font's glyphs at a measure's start end their ink, in
 // columns right of where each is printed, rounded up a little (the render
 // tests check them against the glyph layer): the start-repeat sign, the
-// end-repeat sign (printed a quarter column before its bar line), a digit
-// and a two-digit number of a time signature.
+// end-repeat sign, a digit and a two-digit number of a time signature.
 inline constexpr double kStartRepeatInkRight = 0.37;
 inline constexpr double kEndRepeatInkRight = 0.48;
 inline constexpr double kTimeDigitInkRight = 0.47;

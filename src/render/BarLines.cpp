@@ -238,7 +238,7 @@ private:
         if (measure <= v_.LineFirstMeasure || !ClosesWithEndRepeat(ItemAt(score_.MeasureData, measure - 1)))
             return 0.0;
         constexpr double kGap = 2.0; // in the glyph layer's units
-        return startX - 0.25 * U + InkRight(SymRepeatBarA) +
+        return startX - layout::kEndRepeatBeforeBar * U + InkRight(SymRepeatBarA) +
                kGap * t_.FontSizeUnits() / MusicGlyphs::DesignEm;
     }
 
@@ -248,8 +248,8 @@ private:
     // repeat bar is one line from staff to staff.
     void EndRepeatAt(double endX, bool withConnectors, bool lineEnd)
     {
-        const double x =
-            lineEnd ? FinalBarX() + InkRight(SymBarLine) - InkRight(SymRepeatBarA) : endX - 0.25 * U;
+        const double x = lineEnd ? FinalBarX() + InkRight(SymBarLine) - InkRight(SymRepeatBarA)
+                                 : endX - layout::kEndRepeatBeforeBar * U;
         PrintGlyph(t_, SymRepeatBarA, x, BarRowY);
         if (withConnectors)
             Connectors(SymRepeatSignA, x + InkRight(SymRepeatBarA) - InkRight(SymRepeatSignA));
