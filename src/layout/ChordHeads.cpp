@@ -1,7 +1,6 @@
 #include "layout/ChordHeads.h"
 
 #include "model/Rounding.h"
-#include "model/SymbolCodes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,16 +39,6 @@ ChordHeads PlaceChordHeads(const ScoreNote &note, bool stemUp)
             !heads.Displaced[before] && std::abs(int(heads.Pos[here]) - int(heads.Pos[before])) <= 1;
     }
     return heads;
-}
-
-bool HeadsStemUp(int code, bool stemUp)
-{
-    return stemUp || code == SymNoteWhole;
-}
-
-float HeadWidth(int code, float stepHeight)
-{
-    return (code == SymNoteWhole ? kWholeHeadWidthSteps : kHeadWidthSteps) * stepHeight;
 }
 
 } // namespace tavrino::layout

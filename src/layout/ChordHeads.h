@@ -2,9 +2,11 @@
 
 // Where the heads of a note or chord stand beside the stem: decided once for
 // the engraving (render/NoteHeads.h draws them) and for the room a measure
-// gives its first chord (layout/MeasureStart.h).
+// gives its first chord (layout/MeasureStart.h). The small questions are
+// inline: the symbols ask them for every note.
 
 #include "model/Records.h"
+#include "model/SymbolCodes.h"
 
 #include <array>
 #include <cstdint>
@@ -50,9 +52,15 @@ template <typename Before> std::array<int, 1 + model::kChordSlots> HeadOrder(int
 ChordHeads PlaceChordHeads(const model::ScoreNote &note, bool stemUp);
 
 // Whether the heads of a note of this code are laid out as for a stem up.
-bool HeadsStemUp(int code, bool stemUp);
+inline bool HeadsStemUp(int code, bool stemUp)
+{
+    return stemUp || code == model::SymNoteWhole;
+}
 
 // Width of one head of a note of this code, in canvas units.
-float HeadWidth(int code, float stepHeight);
+inline float HeadWidth(int code, float stepHeight)
+{
+    return (code == model::SymNoteWhole ? kWholeHeadWidthSteps : kHeadWidthSteps) * stepHeight;
+}
 
 } // namespace tavrino::layout
