@@ -145,7 +145,7 @@ int16_t SelectInRectangle(model::Score &score, model::ScoreView &view, int16_t p
         if (!place)
             continue;
         const double content =
-            starts[std::size_t(e.Measure - lineFirst)] + layout::MeasureHeaderShortfall(view, e.Measure);
+            starts[std::size_t(e.Measure - lineFirst)] + layout::MeasureContentShift(view, e.Measure);
         const double ex = content * unit + place->X;
         if (ex < left || ex > right)
             continue;

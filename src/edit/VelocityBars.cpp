@@ -58,7 +58,7 @@ float VelocityBarLeft(const model::Score &score, const model::ScoreView &view, i
         page && line >= 1 && line < model::kPageLineSlots)
         for (int m = page->LineFirstMeasure[std::size_t(line)]; m < measure; ++m)
             columns += layout::DrawnMeasureWidth(score, view, m);
-    columns += layout::MeasureHeaderShortfall(view, measure);
+    columns += layout::MeasureContentShift(view, measure);
     return float((columns + x) * view.XUnit);
 }
 

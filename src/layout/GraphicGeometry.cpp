@@ -39,11 +39,11 @@ public:
         return x;
     }
 
-    // Anchors lie in the measure's content, which a shortfall moves right.
+    // Anchors lie in the measure's content, which its content shift moves.
     float AnchorX(int line, int staff, int measure, float x) const
     {
         return static_cast<float>(double(MeasureStart(line, staff, measure)) +
-                                  double(MeasureHeaderShortfall(view_, measure)) * view_.XUnit + x);
+                                  double(MeasureContentShift(view_, measure)) * view_.XUnit + x);
     }
 
     // Where the line's staff lines and closing bar end, as the page frame

@@ -85,6 +85,30 @@ int16_t HeaderWidthForKey(int keySignature, int naturals, bool twoDigitTime)
     return static_cast<int16_t>(std::ceil(drawn));
 }
 
+float HeaderTimeSignatureX(const Score &score, int measure)
+{
+    // The time signatures of a system stand in one column, after the widest
+    // key, as the system's measures begin after its widest header. A clef
+    // reaches one column, no further than that column's least.
+    float x = kTimeSignatureMinX;
+    const int staves = std::min<int>(score.StaffDataCount, UpperBound(score.StaffData));
+    for (int s = 1; s <= staves; ++s) {
+        const StaffMeasureState *cell = score.GridCell(s, measure);
+        if (!cell)
+            continue;
+        const int k = cell->KeySignature;
+        float right = kKeySignatureX;
+        if (const StaffMeasureState *before = measure > 1 ? score.GridCell(s, measure - 1) : nullptr)
+            for (int j = HeaderNaturalCount(before->KeySignature, k); j > 0; --j)
+                right += SymbolTable(SymNatural).Width;
+        const int16_t code = k <= kFlatKeyBase ? SymSharp : SymFlat;
+        for (int j = HeaderAccidentalCount(k); j > 0; --j)
+            right += SymbolTable(code).Width;
+        x = std::max(x, right);
+    }
+    return x;
+}
+
 int16_t HeaderWidthAtMeasure(const Score &score, int staff, int measure, int keySignature)
 {
     const StaffMeasureState *before = measure > 1 ? score.GridCell(staff, measure - 1) : nullptr;
@@ -196,12 +220,7 @@ void BuildLineHeaders(const Score &score, ScoreView &view, int16_t measure, cons
         }
     }
 
-    // The time signatures of a system stand in one column, after the widest
-    // key, as the system's measures begin after its widest header.
-    float x = kTimeSignatureMinX;
-    for (int s = 1; s <= staves; ++s)
-        if (state(s))
-            x = std::max(x, GetHeaderRightEdge(view, int16_t(s), measure));
+    const float x = HeaderTimeSignatureX(score, measure);
     for (int s = 1; s <= staves; ++s) {
         if (!state(s))
             continue;

@@ -72,6 +72,11 @@ float HeaderAccidentalY(int keySignature, int index);
 // same kind, none for more or for a change between sharps and flats.
 int HeaderNaturalCount(int before, int after);
 
+// Column of the time signatures of the header the staves show at the
+// measure (clef, naturals, key, time), the same on every staff of the
+// system: after the widest key with its naturals, at least one column in.
+float HeaderTimeSignatureX(const model::Score &score, int measure);
+
 // Width in whole columns of a header that draws a clef, `naturals` naturals,
 // the key signature and the time signature (two-digit numbers are wider):
 // the whole columns that hold them and keep a note a quarter column into

@@ -1,6 +1,7 @@
 #include "layout/PageFlow.h"
 
 #include "layout/LineHeaders.h"
+#include "layout/MeasureStart.h"
 #include "layout/PageStrip.h"
 #include "layout/ScaleUnits.h"
 #include "model/ElementOrder.h"
@@ -47,59 +48,6 @@ float MeasureWidth(const model::Score &score, int measure)
 {
     const model::ScoreMeasure *m = model::ItemAt(score.MeasureData, measure);
     return m ? m->Width : 0.0f;
-}
-
-// The smallest X of each measure's notes and glyph symbols (a key change
-// element, drawn by the header, aside); infinity where it has none.
-std::vector<float> FirstContentX(const model::Score &score, int lastMeasure)
-{
-    std::vector<float> first(std::size_t(std::max(lastMeasure, 0)) + 1,
-                             std::numeric_limits<float>::infinity());
-    const int last = model::UpperBound(score.ScoreData);
-    for (int i = 1; i <= last; ++i) {
-        const model::ScoreElement &e = score.ScoreData[std::size_t(i)];
-        if (e.Measure < 1 || e.Measure > lastMeasure)
-            continue;
-        float x = 0.0f;
-        if (const model::ScoreSymbol *sym = model::SymbolOf(score, e))
-            x = sym->X;
-        else if (const model::ScoreNote *n = model::NoteOf(score, e); n && n->Code != model::SymTranspose)
-            x = n->X;
-        else
-            continue;
-        float &f = first[std::size_t(e.Measure)];
-        f = std::min(f, x);
-    }
-    return first;
-}
-
-// Inside a line a key change draws its header over the start of its
-// measure; the key tool moves the measure's notes right to clear it and
-// widens the measure by as much. A score saved when the header was
-// narrower (no naturals, narrower keys) has them nearer: the whole columns
-// that are missing before its first note, or in an empty measure before
-// its end. Stored positions stay as they are; the measure is drawn wider
-// instead.
-int16_t ShortfallAt(const model::Score &score, int measure, float firstX)
-{
-    if (measure <= 1)
-        return 0;
-    int need = 0;
-    const int staves = std::min<int>(score.StaffDataCount, model::UpperBound(score.StaffData));
-    for (int s = 1; s <= staves; ++s) {
-        const model::StaffMeasureState *cell = score.GridCell(s, measure);
-        const model::StaffMeasureState *before = score.GridCell(s, measure - 1);
-        if (cell && before && cell->KeySignature != before->KeySignature)
-            need = std::max<int>(need, HeaderWidthAtMeasure(score, s, measure, cell->KeySignature));
-    }
-    if (need == 0)
-        return 0;
-    // The first note clears the header; an empty measure at least holds it.
-    const double width = MeasureWidth(score, measure);
-    double missing = std::ceil(double(need) - width);
-    if (std::isfinite(firstX))
-        missing = std::max(missing, std::ceil(double(need) - double(firstX)));
-    return missing > 0.0 ? static_cast<int16_t>(std::min(missing, 255.0)) : int16_t(0);
 }
 
 int StaffCount(const model::Score &score)
@@ -185,16 +133,16 @@ int16_t CalcLineHeaderWidth(const model::Score &score, const model::ScoreView &v
     return SystemHeaderWidthAt(score, first);
 }
 
-int16_t MeasureHeaderShortfall(const model::ScoreView &view, int measure)
+int16_t MeasureContentShift(const model::ScoreView &view, int measure)
 {
-    return measure >= 1 && std::size_t(measure) < view.HeaderShortfall.size()
-               ? view.HeaderShortfall[std::size_t(measure)]
+    return measure >= 1 && std::size_t(measure) < view.ContentShift.size()
+               ? view.ContentShift[std::size_t(measure)]
                : int16_t(0);
 }
 
 float DrawnMeasureWidth(const model::Score &score, const model::ScoreView &view, int measure)
 {
-    return MeasureWidth(score, measure) + float(MeasureHeaderShortfall(view, measure));
+    return MeasureWidth(score, measure) + float(MeasureContentShift(view, measure));
 }
 
 float CalcMeasurePos(const model::Score &score, const model::ScoreView &view, int measure)
@@ -211,7 +159,7 @@ float CalcMeasurePos(const model::Score &score, const model::ScoreView &view, in
             continue;
         for (int j = p->LineFirstMeasure[static_cast<std::size_t>(k)]; j < measure; ++j)
             x = static_cast<float>(double(x) + double(DrawnMeasureWidth(score, view, j)) * view.XUnit);
-        x = static_cast<float>(double(x) + double(MeasureHeaderShortfall(view, measure)) * view.XUnit);
+        x = static_cast<float>(double(x) + double(MeasureContentShift(view, measure)) * view.XUnit);
         break;
     }
     return x;
@@ -331,15 +279,16 @@ bool LayoutPages(model::Score &score, model::ScoreView &view)
 
     float x = lineStart(1);
     const int lastMeasure = std::min<int>(score.MeasureCount, model::UpperBound(score.MeasureData));
-    const std::vector<float> firstX = FirstContentX(score, lastMeasure);
-    view.HeaderShortfall.assign(std::size_t(std::max(lastMeasure, 0)) + 1, 0);
+    const std::vector<StoredMeasureStart> starts = StoredMeasureStarts(score, view, lastMeasure);
+    view.ContentShift.assign(std::size_t(std::max(lastMeasure, 0)) + 1, 0);
     for (int m = 1; m <= lastMeasure; ++m) {
         auto &measure = score.MeasureData[static_cast<std::size_t>(m)];
         const int lineCount =
             pages[static_cast<std::size_t>(page)].LineMeasureCount[static_cast<std::size_t>(line)];
-        // Only a key change inside the line draws its header over the measure.
-        int16_t shortfall = lineCount > 0 ? ShortfallAt(score, m, firstX[std::size_t(m)]) : int16_t(0);
-        const float t = static_cast<float>(double(x) + (double(measure.Width) + shortfall + 0.25) * xUnit);
+        const StoredMeasureStart &start = starts[std::size_t(m)];
+        // Whether the measure fits is asked as it stands inside the line.
+        int16_t shift = ContentShiftAt(score, m, lineCount == 0, start);
+        const float t = static_cast<float>(double(x) + (double(measure.Width) + shift + 0.25) * xUnit);
         const bool lineFull = lineCount >= kMaxMeasuresPerLine;
         if (right <= t || lineFull) {
             const int capacity = page == 1 ? firstCapacity : laterCapacity;
@@ -350,7 +299,7 @@ bool LayoutPages(model::Score &score, model::ScoreView &view)
                 p.LineFirstMeasure[static_cast<std::size_t>(line)] = static_cast<int16_t>(m);
                 p.LineMeasureCount[static_cast<std::size_t>(line)] = 0;
                 x = lineStart(m);
-                shortfall = 0;
+                shift = ContentShiftAt(score, m, true, start);
             } else if (page < std::numeric_limits<int16_t>::max()) {
                 ++page;
                 line = 1;
@@ -360,14 +309,14 @@ bool LayoutPages(model::Score &score, model::ScoreView &view)
                 fresh.LineFirstMeasure[1] = static_cast<int16_t>(m);
                 pages.push_back(fresh);
                 x = lineStart(m);
-                shortfall = 0;
+                shift = ContentShiftAt(score, m, true, start);
             }
             // With no page left to open the measure stays on the last line.
         }
         measure.PageNo = static_cast<uint8_t>(std::min(page, kMaxPageStamp));
         measure.LineNo = static_cast<uint8_t>(std::min(line, kMaxLineStamp));
-        view.HeaderShortfall[std::size_t(m)] = shortfall;
-        x = static_cast<float>(double(x) + (double(measure.Width) + shortfall) * xUnit);
+        view.ContentShift[std::size_t(m)] = shift;
+        x = static_cast<float>(double(x) + (double(measure.Width) + shift) * xUnit);
         ScorePage &p = pages[static_cast<std::size_t>(page)];
         auto &count = p.LineMeasureCount[static_cast<std::size_t>(line)];
         if (count < kMaxMeasuresPerLine)

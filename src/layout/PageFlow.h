@@ -63,16 +63,17 @@ int16_t CalcLineHeaderWidth(const model::Score &score, const model::ScoreView &v
                             int measure);
 
 // Columns a measure is drawn wider than stored, its content moved right by
-// them (HeaderShortfall, as the last flow found it).
-int16_t MeasureHeaderShortfall(const model::ScoreView &view, int measure);
+// them; negative, narrower and moved left (ContentShift, as the last flow
+// found it by layout/MeasureStart.h).
+int16_t MeasureContentShift(const model::ScoreView &view, int measure);
 
-// Width in columns of a measure as drawn: the stored width and its header
-// shortfall. Everything that places measures side by side adds these.
+// Width in columns of a measure as drawn: the stored width and its content
+// shift. Everything that places measures side by side adds these.
 float DrawnMeasureWidth(const model::Score &score, const model::ScoreView &view, int measure);
 
 // Canvas x where the content of a measure on its line of CurrentPage
-// begins (the origin of its elements' X): its left edge, right of a
-// shortfall. The start of a line when the measure is not on that page.
+// begins (the origin of its elements' X): its left edge and its content
+// shift. The start of a line when the measure is not on that page.
 float CalcMeasurePos(const model::Score &score, const model::ScoreView &view, int measure);
 
 // StaffY: offset of each staff from the top of a line, rounded to whole

@@ -69,11 +69,14 @@ struct ScoreView
     std::vector<ScorePage> PageData = std::vector<ScorePage>(1);
     int16_t PageCount = 1;
     // Whole columns each measure is drawn wider than it is stored, its
-    // content standing that much further right: a key change inside a line
-    // whose notes lie closer to the measure's start than its header reaches
-    // (a score saved before the header grew). Rebuilt with the page flow;
-    // a measure past its end reads as 0.
-    std::vector<int16_t> HeaderShortfall;
+    // content standing that much further right, where its first note would
+    // stand closer than a quarter column to the ink at its start (a key
+    // change inside a line saved before the header grew, a repeat sign);
+    // negative, narrower and further left, where it opens a line whose
+    // header shows its key change and its notes keep room for a header
+    // inside a line. Rebuilt with the page flow; a measure past its end
+    // reads as 0.
+    std::vector<int16_t> ContentShift;
 
     // Where the user is.
     int16_t CurrentPage = 1;

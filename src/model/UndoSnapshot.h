@@ -25,7 +25,7 @@ struct UndoSnapshot
     ScoreFileInfo FileInfoBackup;
     // The flow's widening of measures, which goes with PageData (Undo
     // does not flow the pages again).
-    std::vector<int16_t> HeaderShortfallBackup;
+    std::vector<int16_t> ContentShiftBackup;
 
     // StaffDataCount, SpareStaffIndex, CurrentStaff, CurrentPage, PageCount,
     // FirstPageButton, LinesPerPage, MeasureCount, CurrentMeasure,

@@ -80,17 +80,6 @@ bool StartsEnding(int endingPosition)
 // The mark code of a fermata over the measure's closing bar line.
 constexpr int kMarkFermata = 19;
 
-// The measure closes with the end-repeat sign (an end repeat, or the last
-// measure of a first ending).
-bool ClosesWithEndRepeat(const ScoreMeasure *m)
-{
-    if (!m)
-        return false;
-    const bool firstEnding = m->BarType == kMarkFirstEnding || m->SecondBarType == kMarkFirstEnding;
-    return m->BarType == kMarkEndRepeat || m->SecondBarType == kMarkEndRepeat ||
-           (firstEnding && InEnding(m->EndingPosition));
-}
-
 bool HasFermata(const ScoreMeasure *m)
 {
     return m && (m->BarType == kMarkFermata || m->SecondBarType == kMarkFermata);
@@ -179,6 +168,14 @@ private:
         return NextDrawsHeader() ? std::min(x, MeasureEndX - GlyphWidth(code)) : x;
     }
 
+    // Where the measure's start-repeat sign stands: `plain` columns from
+    // `start`, its left edge, or after a key-change header inside the line.
+    double StartRepeatX(double start, double plain) const
+    {
+        const bool inside = v_.MeasureIndex != v_.LineFirstMeasure;
+        return start + layout::StartRepeatColumn(score_, v_.MeasureIndex, inside, plain) * U;
+    }
+
     void Connectors(int code, double x)
     {
         if (v_.StaffIndex >= score_.StaffDataCount)
@@ -241,7 +238,7 @@ private:
         if (measure <= v_.LineFirstMeasure || !ClosesWithEndRepeat(ItemAt(score_.MeasureData, measure - 1)))
             return 0.0;
         constexpr double kGap = 2.0; // in the glyph layer's units
-        return startX - 0.25 * U + InkRight(SymRepeatBarA) +
+        return startX - layout::kEndRepeatBeforeBar * U + InkRight(SymRepeatBarA) +
                kGap * t_.FontSizeUnits() / MusicGlyphs::DesignEm;
     }
 
@@ -251,8 +248,8 @@ private:
     // repeat bar is one line from staff to staff.
     void EndRepeatAt(double endX, bool withConnectors, bool lineEnd)
     {
-        const double x =
-            lineEnd ? FinalBarX() + InkRight(SymBarLine) - InkRight(SymRepeatBarA) : endX - 0.25 * U;
+        const double x = lineEnd ? FinalBarX() + InkRight(SymBarLine) - InkRight(SymRepeatBarA)
+                                 : endX - layout::kEndRepeatBeforeBar * U;
         PrintGlyph(t_, SymRepeatBarA, x, BarRowY);
         if (withConnectors)
             Connectors(SymRepeatSignA, x + InkRight(SymRepeatBarA) - InkRight(SymRepeatSignA));
@@ -298,7 +295,7 @@ private:
         case kMarkStartRepeat: {
             ClosingBar();
             const double h = CalcLineHeaderWidth(score_, view_, v_.Page, v_.StaffIndex, v_.MeasureIndex);
-            const double x = U * (v_.LineUnits - W) + (h + view_.LeftMargin) * U;
+            const double x = StartRepeatX(U * (v_.LineUnits - W) + (h + view_.LeftMargin) * U, 0.0);
             PrintGlyph(t_, SymRepeatBarB, x, BarRowY);
             Connectors(SymRepeatSignB, x);
             return;
@@ -336,7 +333,7 @@ private:
             EndRepeatAt(MeasureEndX, true, false);
             return;
         case kMarkStartRepeat: {
-            const double x = MeasureStartX + 0.1 * U;
+            const double x = StartRepeatX(MeasureStartX, layout::kStartRepeatFirstSlot);
             PrintGlyph(t_, SymRepeatBarB, x, BarRowY);
             Connectors(SymRepeatSignB, x);
             return;
@@ -424,7 +421,7 @@ private:
 
     // The thin bar line closing a measure inside a line, left out where a
     // second-slot repeat or ending stands or where the next measure opens
-    // with a start-repeat sign.
+    // with a start-repeat sign (not where its key-change header comes first).
     void InnerBarLine()
     {
         const int second = m_.SecondBarType;
@@ -433,7 +430,10 @@ private:
         if (v_.MeasureIndex >= UpperBound(score_.MeasureData))
             return;
         const ScoreMeasure *next = ItemAt(score_.MeasureData, v_.MeasureIndex + 1);
-        if (!next || next->BarType == kMarkStartRepeat || next->SecondBarType == kMarkStartRepeat)
+        if (!next)
+            return;
+        if ((next->BarType == kMarkStartRepeat || next->SecondBarType == kMarkStartRepeat) &&
+            !layout::OpensWithKeyChange(score_, v_.MeasureIndex + 1))
             return;
         PrintGlyph(t_, SymStaffStartLine, MeasureEndX, v_.StaffTopY + GlyphOffsetY(SymStaffStartLine));
         Connectors(SymStaffStartLine, MeasureEndX);
@@ -447,7 +447,10 @@ private:
             EndRepeatAt(LineEndX, false, true);
             return;
         case kMarkStartRepeat:
-            PrintGlyph(t_, SymRepeatBarB, LineEndX - W * U, BarRowY);
+            // At the measure's start, as inside a line: the line's end may
+            // lie columns beyond the measure's notes.
+            PrintGlyph(t_, SymRepeatBarB, StartRepeatX(MeasureStartX, layout::kStartRepeatSecondSlot),
+                       BarRowY);
             return;
         case kMarkFirstEnding:
             FirstEnding(LineEndX, false, true);
@@ -556,7 +559,8 @@ private:
             EndRepeatAt(MeasureEndX, false, false);
             return;
         case kMarkStartRepeat:
-            PrintGlyph(t_, SymRepeatBarB, MeasureStartX, BarRowY);
+            PrintGlyph(t_, SymRepeatBarB, StartRepeatX(MeasureStartX, layout::kStartRepeatSecondSlot),
+                       BarRowY);
             return;
         case kMarkFirstEnding:
             FirstEnding(MeasureEndX, false, false);

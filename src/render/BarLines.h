@@ -7,6 +7,7 @@
 // staff that a measure's BarType and SecondBarType ask for. It prints music
 // glyphs only and changes no record.
 
+#include "layout/MeasureStart.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 #include "render/RenderTarget.h"
@@ -16,10 +17,10 @@
 namespace tavrino::render {
 
 // Measure mark codes (BarType and SecondBarType share them).
-inline constexpr int kMarkEndRepeat = 10;
-inline constexpr int kMarkStartRepeat = 11;
-inline constexpr int kMarkFirstEnding = 12;
-inline constexpr int kMarkSecondEnding = 13;
+using layout::kMarkEndRepeat;
+using layout::kMarkFirstEnding;
+using layout::kMarkSecondEnding;
+using layout::kMarkStartRepeat;
 
 // The values of the page frame in force for one staff and measure.
 struct MeasureMarkValues

@@ -1,10 +1,11 @@
 #pragma once
 
-// Where the heads of a note or chord stand beside the stem, which glyph a
-// head without its stem prints, the stem pieces that carry a stem past the
-// glyphs' own and where a flag hangs at a stem's tip. Shared by single
-// notes, chords, tuplet members and their augmentation dots.
+// Which glyph a head without its stem prints, the stem pieces that carry a
+// stem past the glyphs' own and where a flag hangs at a stem's tip; where
+// the heads of a note or chord stand beside the stem (layout/ChordHeads.h).
+// Shared by single notes, chords, tuplet members and their augmentation dots.
 
+#include "layout/ChordHeads.h"
 #include "model/Records.h"
 #include "render/PageWalk.h"
 
@@ -13,49 +14,15 @@
 
 namespace tavrino::render {
 
-// The music font's head widths in staff steps (two to a staff space): the
-// filled and the open head, and the wider whole-note head.
-inline constexpr float kHeadWidthSteps = 2.36f;
-inline constexpr float kWholeHeadWidthSteps = 3.376f;
-
-// The heads of a note and its chord members by staff position: slot 0 is the
-// note's own head, slot k + 1 chord member k, read up to the first empty slot.
-struct ChordHeads
-{
-    int Count = 0;
-    std::array<int16_t, 1 + model::kChordSlots> Pos{};
-    // Beside the stem on the other side: a head a step (or none) from a head
-    // on the normal side. Runs of steps alternate from the head farthest from
-    // the stem's tip, which stays on the normal side.
-    std::array<bool, 1 + model::kChordSlots> Displaced{};
-
-    bool AnyDisplaced() const;
-};
-
-// The indices 0 .. count - 1 of a chord's heads in the order `before` gives,
-// heads that compare equal as they stand (a few heads: sorted in place, with
-// nothing allocated, as every chord and dotted note asks for it).
-template <typename Before> std::array<int, 1 + model::kChordSlots> HeadOrder(int count, Before before)
-{
-    std::array<int, 1 + model::kChordSlots> order{};
-    for (int i = 0; i < count; ++i) {
-        int j = i;
-        for (; j > 0 && before(i, order[std::size_t(j - 1)]); --j)
-            order[std::size_t(j)] = order[std::size_t(j - 1)];
-        order[std::size_t(j)] = i;
-    }
-    return order;
-}
-
-// stemUp: the stem stands on the heads' right and displaced heads go right
-// of it; otherwise left. A whole note has no stem and counts as stem up.
-ChordHeads PlaceChordHeads(const model::ScoreNote &note, bool stemUp);
-
-// Whether the heads of a note of this code are laid out as for a stem up.
-bool HeadsStemUp(int code, bool stemUp);
-
-// Width of one head of a note of this code, in canvas units.
-float HeadWidth(int code, float stepHeight);
+// Where the heads stand beside the stem is decided in the layout, which
+// gives a measure's first chord its room by it.
+using layout::ChordHeads;
+using layout::HeadOrder;
+using layout::HeadsStemUp;
+using layout::HeadWidth;
+using layout::kHeadWidthSteps;
+using layout::kWholeHeadWidthSteps;
+using layout::PlaceChordHeads;
 
 // How much wider than a filled head the head of a note of this code is (a
 // whole note's), in canvas units: its ledger lines reach that much further.

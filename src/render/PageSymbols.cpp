@@ -131,8 +131,8 @@ PageMeasures MeasuresOfPage(const Score &score, const ScoreView &view, int page,
                 pm.Origin.resize(slot + 1, 0.0f);
                 pm.Line.resize(slot + 1, 0);
             }
-            // The content of a measure drawn wider than stored begins after its shortfall.
-            pm.Origin[slot] = origin + float(layout::MeasureHeaderShortfall(view, m)) * view.XUnit;
+            // A measure drawn wider or narrower than stored moves its content with it.
+            pm.Origin[slot] = origin + float(layout::MeasureContentShift(view, m)) * view.XUnit;
             pm.Line[slot] = uint8_t(l);
             origin += layout::DrawnMeasureWidth(score, view, m) * view.XUnit;
         }

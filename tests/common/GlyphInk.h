@@ -3,7 +3,7 @@
 // Where the music glyphs of a recorded drawing put their ink on the page, by
 // the glyph layer's ink boxes: for tests that check that two drawn things do
 // not overlap (a note head under a header's time signature, a repeat sign
-// through it).
+// through it) or stand a distance apart.
 
 #include "model/SymbolTable.h"
 #include "render/MusicGlyphs.h"
@@ -61,6 +61,26 @@ inline std::vector<std::string> Overlaps(const std::vector<GlyphInk> &a, const s
         for (const GlyphInk &q : b)
             if (p.Ink.intersects(q.Ink))
                 out.push_back(std::to_string(q.Code) + " under " + std::to_string(p.Code));
+    return out;
+}
+
+// Each glyph of `after` that begins less than `gap` canvas units right of
+// where a glyph of `before` ends, of those that begin left of it on its
+// line (within `reach` units above or below it), as "<after's code> at <x>
+// only <distance> after <before's code>"; empty when every one stands clear.
+inline std::vector<std::string> CloserThan(const std::vector<GlyphInk> &before,
+                                           const std::vector<GlyphInk> &after, double gap,
+                                           double reach = 40.0)
+{
+    std::vector<std::string> out;
+    for (const GlyphInk &q : after)
+        for (const GlyphInk &p : before) {
+            const bool beside = p.Ink.top() < q.Ink.bottom() + reach && q.Ink.top() < p.Ink.bottom() + reach;
+            const double distance = q.Ink.left() - p.Ink.right();
+            if (beside && p.Ink.left() <= q.Ink.left() && distance < gap)
+                out.push_back(std::to_string(q.Code) + " at " + std::to_string(q.Ink.left()) + " only " +
+                              std::to_string(distance) + " after " + std::to_string(p.Code));
+        }
     return out;
 }
 

@@ -1,6 +1,7 @@
 // Clefs, repeat signs, key changes, marks, chord symbols, two-anchor
 // graphics, typed texts and the scanned-note clicks.
 #include "ToolClickFixture.h"
+#include "common/GlyphInk.h"
 #include "edit/GraphicPlacement.h"
 #include "edit/NoteEntry.h"
 #include "edit/ScanReplay.h"
@@ -8,9 +9,15 @@
 #include "edit/SymbolPlacement.h"
 #include "edit/TypedText.h"
 #include "layout/PageFlow.h"
+#include "model/StaffMeasureGrid.h"
 #include "model/SymbolCodes.h"
+#include "render/PageFrame.h"
+#include "render/PageRedraw.h"
+#include "render/RecordingTarget.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace tavrino;
 using namespace tavrino::model;
@@ -155,6 +162,119 @@ TEST(StaffMarks, KeyChangeRunsUntilAnotherKeyAndReachesThePartner)
         edit::InsertKeyChange(p.score, p.view, PlacementWindow::At(SymTranspose, 0.0f, 2, 2), -1, false)
             .Changed);
     EXPECT_EQ(p.score.ScoreData.size(), before);
+}
+
+namespace {
+
+// Sixteen measures of four columns, each with three notes, the sixth with
+// a chord symbol and a hairpin: six measures to a line of the canvas 916
+// wide; line 1 ends with measure 6.
+Score KeyFlowScore()
+{
+    Score s = test::MakeScore(1, 16);
+    for (int16_t m = 1; m <= 16; ++m) {
+        const float ys[] = {-4.0f, -5.0f, -6.0f};
+        for (int i = 0; i < 3; ++i)
+            test::NoteAt(s,
+                         test::AppendNote(s, 1, m, 0.25f + float(i), i == 2 ? SymNoteHalf : SymNoteQuarter))
+                .Y = ys[i];
+        if (m == 6) {
+            test::AppendSymbol(s, 1, m, 0.25f, SymChord, -14.0f);
+            const int32_t hairpin = test::AppendGraphic(s, 1, m, SymCrescendo);
+            ScoreGraphic &g = s.GraphicData[std::size_t(s.ScoreData[std::size_t(hairpin)].GraphicIndex)];
+            g.X1 = 0.25f * 32.0f;
+            g.X2 = 3.0f * 32.0f;
+            g.Y1 = g.Y2 = 4.0f;
+        }
+    }
+    RebuildStaffMeasureData(s);
+    return s;
+}
+
+ScoreView KeyFlowView(int canvasWidth)
+{
+    ScoreView v;
+    v.CanvasWidth = canvasWidth;
+    v.CanvasHeight = 1311;
+    v.CanvasReady = -1;
+    return v;
+}
+
+// Every call of page 1 as the screen draws it (kind, text, places), in an
+// order of their own: the key tool sorts a measure's elements anew.
+std::vector<std::tuple<int, std::string, float, float, float, float>> PageCalls(Score &score, ScoreView &view)
+{
+    render::RecordingTarget target(float(view.CanvasWidth), float(view.CanvasHeight));
+    render::PageSymbolsWindow window;
+    render::DrawScorePage(score, view, render::kRenderScreen, target, 1, window);
+    std::vector<std::tuple<int, std::string, float, float, float, float>> out;
+    for (const render::DrawCall &c : target.Calls()) {
+        const bool print = c.op == render::DrawCall::Op::Print;
+        out.emplace_back(int(c.op), c.text, print ? c.state.CurrentX : c.x1, print ? c.state.CurrentY : c.y1,
+                         c.x2, c.y2);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+// Two flats placed with the key tool on the last bar of line 1: the tool
+// moves the bar's notes, chord symbol and hairpin right by the room of a
+// header inside the line, so the bar no longer fits and opens line 2, where
+// the line's header shows the key. There the bar draws none of that room:
+// the page draws as for a key change stored at the bar's start with
+// nothing moved. On a canvas where the bar still fits at the end of line 1
+// it stands inside the line and takes the room: its notes start a quarter
+// column clear of the header's ink. The score keeps what the tool stored.
+TEST(StaffMarks, AKeyChangeThatFlowsToALineStartLeavesNoHoleAfterTheHeader)
+{
+    Score score = KeyFlowScore();
+    ScoreView view = KeyFlowView(916);
+    layout::LayoutPages(score, view);
+    ASSERT_EQ(view.PageData[1].LineFirstMeasure[2], 7);
+    ASSERT_TRUE(
+        edit::InsertKeyChange(score, view, PlacementWindow::At(SymTranspose, 0.0f, 6), 9, false).Changed);
+    layout::LayoutPages(score, view);
+    EXPECT_EQ(view.PageData[1].LineFirstMeasure[2], 6);
+    const float room = layout::HeaderWidthAtMeasure(score, 1, 6, 9);
+    EXPECT_EQ(layout::MeasureContentShift(view, 6), -room);
+    const Score stored = score;
+
+    // The key change stored with no room made.
+    Score reference = KeyFlowScore();
+    ScoreView referenceView = KeyFlowView(916);
+    const int32_t firstOf6 = 1 + 5 * 3;
+    reference.ScoreData.insert(reference.ScoreData.begin() + firstOf6,
+                               reference.ScoreData[std::size_t(firstOf6)]);
+    reference.NoteData.push_back(ScoreNote{});
+    reference.NoteData.back().Code = SymTranspose;
+    reference.NoteData.back().Key = 9;
+    ScoreElement &change = reference.ScoreData[std::size_t(firstOf6)];
+    change.X = 0.0f;
+    change.NoteIndex = UpperBound(reference.NoteData);
+    RebuildStaffMeasureData(reference);
+    layout::LayoutPages(reference, referenceView);
+    ASSERT_EQ(referenceView.PageData[1].LineFirstMeasure[2], 6);
+    EXPECT_EQ(PageCalls(score, view), PageCalls(reference, referenceView));
+
+    // Back inside a line on a wider canvas.
+    ScoreView wide = KeyFlowView(1020);
+    layout::LayoutPages(score, wide);
+    ASSERT_EQ(wide.PageData[1].LineFirstMeasure[2], 7);
+    EXPECT_EQ(layout::MeasureContentShift(wide, 6), 0);
+    render::RecordingTarget frame(1020, 1311), symbols(1020, 1311);
+    render::DrawPageFrame(score, wide, render::kRenderScreen, frame, 1);
+    render::PageSymbolsWindow window;
+    render::DrawPageSymbols(render::RenderMode::Canvas, symbols, 1, score, wide, window);
+    EXPECT_EQ(test::CloserThan(test::InkOf(frame, {SymFlat, SymClefTreble, SymDigit4}),
+                               test::InkOf(symbols, {SymNoteQuarter, SymHeadOpen, SymNoteHalf}),
+                               0.25 * 32 - 1e-3),
+              std::vector<std::string>{});
+    EXPECT_EQ(score.NoteData, stored.NoteData);
+    EXPECT_EQ(score.SymbolData, stored.SymbolData);
+    EXPECT_EQ(score.GraphicData, stored.GraphicData);
+    EXPECT_EQ(score.MeasureData[6].Width, stored.MeasureData[6].Width);
 }
 
 TEST(SymbolPlacement, DynamicsMarksAndChordSymbols)

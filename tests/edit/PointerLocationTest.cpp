@@ -312,14 +312,61 @@ TEST(PointerLocation, NoteValuesPreviewInTheShadeOfTheirVelocity)
     EXPECT_EQ(edit::NotePreviewColour(false, model::SymNoteQuarter, 0), 0);
 }
 
+namespace {
+
+// Where a measure drawn wider or narrower than stored stands on line `line`
+// of page 1 (its left edge, its content, its note, the next measure's
+// start): the pointer, the measure's place for clicks and the input cursor,
+// the note's click box, the inspection, the velocity bars and the rectangle
+// selection all find it there.
+struct DrawnPlace
+{
+    int line;
+    int16_t measure;
+    float left, content, noteX, next;
+};
+
+void ExpectFoundWhereDrawn(model::Score &score, model::ScoreView &view, const DrawnPlace &p, int32_t note,
+                           float noteColumn)
+{
+    view.CurrentPage = 1;
+    view.CurrentLine = int16_t(p.line);
+    view.CurrentStaff = 1;
+    const float top = 112.0f * float(p.line - 1);
+    const CanvasArea canvas{float(view.CanvasWidth), float(view.CanvasHeight)};
+    auto measureAt = [&](float x) {
+        const auto hit = edit::LocatePointer(score, view, canvas, 1, 1, x, 70 + top, MeasureReach::LineEnd);
+        return hit ? hit->Measure : int16_t(0);
+    };
+    EXPECT_EQ(measureAt(p.left + 2), p.measure);
+    EXPECT_EQ(measureAt(p.next - 4), p.measure);
+    EXPECT_EQ(measureAt(p.next + 2), p.measure + 1);
+
+    view.CurrentMeasure = p.measure;
+    EXPECT_FLOAT_EQ(layout::CalcMeasurePos(score, view, p.measure), p.content);
+    EXPECT_FLOAT_EQ(layout::CalcMeasurePos(score, view, p.measure + 1), p.next);
+    const model::ScoreElement &e = score.ScoreData[std::size_t(note)];
+    const model::ScoreNote &n = test::NoteAt(score, note);
+    const edit::HitBox box = edit::NoteHitBox(score, view, e, n, n.Y);
+    EXPECT_FLOAT_EQ(box.Left, p.noteX + float(model::SymbolTable(n.Code).BoxX0));
+    const edit::Inspection found =
+        edit::InspectAt(score, view, (box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2);
+    EXPECT_EQ(found.What, edit::Inspected::Note);
+    EXPECT_EQ(found.Element, note);
+
+    EXPECT_FLOAT_EQ(edit::VelocityBarLeft(score, view, 1, p.line, p.measure, noteColumn), p.noteX);
+    EXPECT_EQ(edit::SelectInRectangle(score, view, 1, p.noteX - 14, 20 + top, p.noteX + 16, 120 + top), 1);
+    EXPECT_EQ(score.ScoreData[std::size_t(note)].Mark, model::kMarkSelected);
+}
+
+} // namespace
+
 // Seven sharps to C major inside line 1, saved when the key tool moved the
 // notes two columns (the header now takes four, with its naturals): the
 // measure is drawn two columns wider, its notes two columns further right.
 // Line 1 starts at x 192 (four header columns after the margin's two), so
 // measure 3 starts at 448, its content at 512, its note at column 2.25 is
-// drawn at 584 and measure 4 starts at 704 instead of 640. The pointer, the
-// note's click box, the measure's place for clicks and the input cursor,
-// the rectangle selection and the velocity bars all find it there.
+// drawn at 584 and measure 4 starts at 704 instead of 640.
 TEST(PointerLocation, KeyChangeStoredWithTooLittleRoomIsFoundWhereItIsDrawn)
 {
     model::InitNaturalNoteTables();
@@ -332,36 +379,36 @@ TEST(PointerLocation, KeyChangeStoredWithTooLittleRoomIsFoundWhereItIsDrawn)
     score.MeasureData[3].Width = 6.0f;
     model::RebuildStaffMeasureData(score);
     model::ScoreView view;
-    view.CanvasWidth = 916;
-    view.CanvasHeight = 1311;
     view.CanvasReady = -1;
     layout::LayoutPages(score, view);
-    view.CurrentPage = 1;
-    view.CurrentLine = 1;
-    view.CurrentStaff = 1;
     ASSERT_GE(view.PageData[1].LineMeasureCount[1], 4);
-    const CanvasArea canvas{float(view.CanvasWidth), float(view.CanvasHeight)};
-    auto measureAt = [&](float x) {
-        const auto hit = edit::LocatePointer(score, view, canvas, 1, 1, x, 70, MeasureReach::LineEnd);
-        return hit ? hit->Measure : int16_t(0);
-    };
-    EXPECT_EQ(measureAt(447), 2);
-    EXPECT_EQ(measureAt(700), 3);
-    EXPECT_EQ(measureAt(706), 4);
+    ExpectFoundWhereDrawn(score, view, {1, 3, 448, 512, 584, 704}, note, 2.25f);
+    const auto before = edit::LocatePointer(score, view, {float(view.CanvasWidth), float(view.CanvasHeight)},
+                                            1, 1, 447, 70, MeasureReach::LineEnd);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->Measure, 2);
+}
 
-    view.CurrentMeasure = 3;
-    EXPECT_FLOAT_EQ(layout::CalcMeasurePos(score, view, 3), 512.0f);
-    EXPECT_FLOAT_EQ(layout::CalcMeasurePos(score, view, 4), 704.0f);
-    const model::ScoreElement &e = score.ScoreData[std::size_t(note)];
-    const model::ScoreNote &n = test::NoteAt(score, note);
-    const edit::HitBox box = edit::NoteHitBox(score, view, e, n, n.Y);
-    EXPECT_FLOAT_EQ(box.Left, 584.0f + float(model::SymbolTable(n.Code).BoxX0));
-    const edit::Inspection found =
-        edit::InspectAt(score, view, (box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2);
-    EXPECT_EQ(found.What, edit::Inspected::Note);
-    EXPECT_EQ(found.Element, note);
-
-    EXPECT_FLOAT_EQ(edit::VelocityBarLeft(score, view, 1, 1, 3, 2.25f), 584.0f);
-    EXPECT_EQ(edit::SelectInRectangle(score, view, 1, 570, 20, 600, 120), 1);
-    EXPECT_EQ(score.ScoreData[std::size_t(note)].Mark, model::kMarkSelected);
+// Two flats on measure 6, stored as the key tool leaves them inside a line
+// (notes three columns in, the measure seven wide), which no longer fits
+// line 1 and opens line 2: its header shows the key, so the measure is
+// drawn four columns wide from x 160 (three header columns after the
+// margin's two), its content starting three columns before that, its note
+// at column 3.25 drawn at 168, and measure 7 starts at 288.
+TEST(PointerLocation, KeyChangeOpeningALineIsFoundWhereItIsDrawn)
+{
+    model::InitNaturalNoteTables();
+    model::Score score = test::MakeScore(1, 16);
+    for (int16_t m = 1; m <= 5; ++m)
+        test::AppendNote(score, 1, m, 0.25f);
+    test::AppendNote(score, 1, 6, 0.0f, model::SymTranspose, 9);
+    const int32_t note = test::AppendNote(score, 1, 6, 3.25f, model::SymNoteQuarter, 72);
+    test::AppendNote(score, 1, 7, 0.25f);
+    score.MeasureData[6].Width = 7.0f;
+    model::RebuildStaffMeasureData(score);
+    model::ScoreView view;
+    view.CanvasReady = -1;
+    layout::LayoutPages(score, view);
+    ASSERT_EQ(view.PageData[1].LineFirstMeasure[2], 6);
+    ExpectFoundWhereDrawn(score, view, {2, 6, 160, 64, 168, 288}, note, 3.25f);
 }

@@ -236,7 +236,7 @@ TEST(PageFlow, KeyChangeShortOfItsHeaderWidensItsMeasure)
         const std::string label = std::to_string(c.before) + " to " + std::to_string(c.after) + " width " +
                                   std::to_string(c.width) + " first " + std::to_string(c.firstX);
         ASSERT_GE(f.view.PageData[1].LineMeasureCount[1], 4) << label;
-        EXPECT_EQ(MeasureHeaderShortfall(f.view, 3), c.shortfall) << label;
+        EXPECT_EQ(MeasureContentShift(f.view, 3), c.shortfall) << label;
         EXPECT_EQ(DrawnMeasureWidth(f.score, f.view, 3), c.width + float(c.shortfall)) << label;
         EXPECT_EQ(f.score.MeasureData[3].Width, c.width) << label;
         const float line = float(2 + HeaderWidthAt(f.score, 1, 1)) * 32.0f;
@@ -257,7 +257,84 @@ TEST(PageFlow, KeyChangeShortOfItsHeaderWidensItsMeasure)
     tavrino::test::AppendNote(f.score, 1, int16_t(second), 0.25f);
     LayoutPages(f.score, f.view);
     ASSERT_EQ(f.view.PageData[1].LineFirstMeasure[2], second);
-    EXPECT_EQ(MeasureHeaderShortfall(f.view, second), 0);
+    EXPECT_EQ(MeasureContentShift(f.view, second), 0);
+}
+
+// A measure's first note or chord stands a quarter column clear of the ink
+// at the measure's start: the whole columns missing widen the measure and
+// move its content right (a start-repeat sign in either slot; the end repeat
+// closing the measure before on the line, its thick stroke a little past the
+// bar line; a chord's head beside its down stem reaching further left). A
+// key change opening a line, whose header shows it, draws none of the room
+// the stored notes keep for a header inside a line (no more than they keep,
+// the measure at least two columns wide), moving them back as far as a
+// start-repeat sign there lets them. Stored widths stay.
+TEST(PageFlow, AMeasuresContentStandsAQuarterColumnClearOfTheInkAtItsStart)
+{
+    struct Case
+    {
+        const char *name;
+        bool lineStart;
+        uint8_t bar, second, barBefore;
+        int16_t endingBefore;
+        int key;      // a key change at the measure to this key (0: none)
+        float width;  // stored
+        float firstX; // the first note; negative for none
+        bool secondOnADownStem;
+        int shift;
+    };
+    const Case cases[] = {
+        {"start repeat", false, 11, 0, 0, 0, 0, 4, 0.25f, false, 1},
+        {"start repeat, second slot", false, 0, 11, 0, 0, 0, 4, 0.25f, false, 1},
+        {"start repeat, note a column in", false, 11, 0, 0, 0, 0, 4, 1.25f, false, 0},
+        {"start repeat, empty", false, 11, 0, 0, 0, 0, 4, -1, false, 0},
+        {"end repeat before", false, 0, 0, 10, 0, 0, 4, 0.25f, false, 1},
+        {"first ending closing before", false, 0, 0, 12, 1, 0, 4, 0.25f, false, 1},
+        {"first ending going on before", false, 0, 0, 12, 0, 0, 4, 0.25f, false, 0},
+        {"no mark", false, 0, 0, 0, 0, 0, 4, 0.25f, false, 0},
+        {"end repeat, second on a down stem", false, 0, 0, 10, 0, 0, 4, 0.75f, true, 1},
+        {"end repeat, note", false, 0, 0, 10, 0, 0, 4, 0.75f, false, 0},
+        {"key change, the key tool's room", false, 0, 0, 0, 0, 3, 7, 3.25f, false, 0},
+        {"key change on a whole column", false, 0, 0, 0, 0, 1, 6, 2.0f, false, 1}, // 0.035 from the time
+        {"start repeat opening a line", true, 11, 0, 0, 0, 0, 4, 0.25f, false, 1},
+        {"end repeat closing the line before", true, 0, 0, 10, 0, 0, 4, 0.25f, false, 0},
+        {"key change opening a line", true, 0, 0, 0, 0, 3, 7, 3.25f, false, -3},
+        {"key change and start repeat opening a line", true, 11, 0, 0, 0, 3, 7, 3.25f, false, -2},
+        {"key change opening a line, no room kept", true, 0, 0, 0, 0, 3, 4, 0.25f, false, 0},
+        {"key change opening a line, empty", true, 0, 0, 0, 0, 3, 7, -1, false, 0},
+        {"key change opening a line, narrow", true, 0, 0, 0, 0, 3, 4, 3.25f, false, -2},
+    };
+    for (const Case &c : cases) {
+        FlowScore f(1, 24);
+        LayoutPages(f.score, f.view);
+        const int m = c.lineStart ? f.view.PageData[1].LineFirstMeasure[2] : 3;
+        for (int k = m; k <= 24 && c.key != 0; ++k)
+            f.SetKey(1, k, c.key);
+        tavrino::model::ScoreMeasure &measure = f.score.MeasureData[m];
+        measure.Width = c.width;
+        measure.BarType = c.bar;
+        measure.SecondBarType = c.second;
+        f.score.MeasureData[m - 1].BarType = c.barBefore;
+        f.score.MeasureData[m - 1].EndingPosition = c.endingBefore;
+        if (c.firstX >= 0) {
+            auto &n =
+                tavrino::test::NoteAt(f.score, tavrino::test::AppendNote(f.score, 1, int16_t(m), c.firstX));
+            n.Y = -6;
+            if (c.secondOnADownStem) {
+                n.ChordY[0] = -7;
+                n.StemDown = 1;
+            }
+        }
+        LayoutPages(f.score, f.view);
+        f.view.CurrentPage = 1;
+        ASSERT_EQ(f.view.PageData[1].LineFirstMeasure[c.lineStart ? 2 : 1], c.lineStart ? m : 1) << c.name;
+        EXPECT_EQ(MeasureContentShift(f.view, m), c.shift) << c.name;
+        EXPECT_EQ(DrawnMeasureWidth(f.score, f.view, m), c.width + float(c.shift)) << c.name;
+        EXPECT_EQ(CalcMeasurePos(f.score, f.view, m + 1) - CalcMeasurePos(f.score, f.view, m),
+                  (c.width + float(MeasureContentShift(f.view, m + 1))) * 32.0f)
+            << c.name;
+        EXPECT_EQ(f.score.MeasureData[m].Width, c.width) << c.name;
+    }
 }
 
 TEST(PageFlow, MeasurePositionIsTheLineStartOffTheCurrentPage)

@@ -28,7 +28,7 @@ struct Window
         AppendGraphic(score, 1, 2);
         view.PageData.resize(2);
         view.PageData[1].LineCount = 1;
-        view.HeaderShortfall = {0, 0, 2, 0};
+        view.ContentShift = {0, 0, 2, 0};
         view.CurrentMeasure = 2;
         view.CurrentLine = 1;
         view.LinesPerPage = 4;
@@ -39,7 +39,7 @@ void ExpectSame(const Score &a, const ScoreView &av, const Score &b, const Score
 {
     ExpectSameRecords(a, b);
     EXPECT_EQ(av.PageData, bv.PageData);
-    EXPECT_EQ(av.HeaderShortfall, bv.HeaderShortfall);
+    EXPECT_EQ(av.ContentShift, bv.ContentShift);
     EXPECT_EQ(av.CurrentMeasure, bv.CurrentMeasure);
     EXPECT_EQ(av.LinesPerPage, bv.LinesPerPage);
     EXPECT_EQ(av.CurrentLine, bv.CurrentLine);
@@ -65,7 +65,7 @@ TEST(UndoSnapshot, UndoRestoresEveryArrayAndViewFieldOnce)
     w.view.CurrentMeasure = 5;
     w.view.CurrentLine = 2;
     w.view.PageData[1].LineCount = 3;
-    w.view.HeaderShortfall = {0, 0, 0, 0, 0, 1};
+    w.view.ContentShift = {0, 0, 0, 0, 0, 1};
     w.score.FileInfo.Tempo = 90;
 
     ASSERT_TRUE(Undo(w.score, w.view, w.snapshot));

@@ -384,8 +384,8 @@ TEST(PlayView, BoxFollowsAMeasureDrawnWiderThanStored)
 {
     LinedPage p;
     const float left = PlayBoxOf(p.score, p.view, 1, 1, 1)->Left;
-    p.view.HeaderShortfall.assign(41, 0);
-    p.view.HeaderShortfall[2] = 2;
+    p.view.ContentShift.assign(41, 0);
+    p.view.ContentShift[2] = 2;
     const std::optional<PlayBoxRect> widened = PlayBoxOf(p.score, p.view, 1, 1, 2);
     ASSERT_TRUE(widened);
     EXPECT_EQ(widened->Left, left + 4 * p.view.XUnit);

@@ -5,6 +5,7 @@
 #include "render/BarLines.h"
 
 #include "common/GlyphInk.h"
+#include "layout/MeasureStart.h"
 #include "layout/PageFlow.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
@@ -14,10 +15,12 @@
 #include "render/RecordingTarget.h"
 
 #include <QString>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tavrino;
@@ -230,7 +233,9 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
         {"line end 23 stands on the measure", 3, 23, 0, 0, Join({lineEnd, {{MarkGlyphsB[0], 384, -38}}})},
         {"line end 24", 3, 24, 0, 0, Join({lineEnd, {{MarkGlyphsB[1], 560, -38}}})},
         {"line end second slot end repeat", 3, 0, 10, 0, Join({lineEnd, {{SymRepeatBarA, 568 - d, -2}}})},
-        {"line end second slot start repeat", 3, 0, 11, 0, Join({lineEnd, {{SymRepeatBarB, 448, -2}}})},
+        // At the measure's start, not a measure's width before the line end,
+        // which lies beyond the measure's notes.
+        {"line end second slot start repeat", 3, 0, 11, 0, Join({lineEnd, {{SymRepeatBarB, 384, -2}}})},
         {"line end second slot first ending", 3, 0, 12, 0,
          Join({lineEnd,
                {{VoltaGlyphs[1], 384, -54, 6}, {VoltaGlyphs[0], 384, -38}, {-1, 392, -38, 1, "1."}}})},
@@ -494,4 +499,45 @@ TEST(MeasureMarks, RepeatBarsAndMarksStayWithinTheirStavesAndClearOfEachOther)
         EXPECT_EQ(test::Overlaps(ink({VoltaGlyphs[1]}), ink({SymMark78})), std::vector<std::string>{})
             << label;
     }
+}
+
+// The layout gives a measure's first note its room by where the glyphs at
+// the measure's start end their ink, in columns (the music font's em): no
+// short of the glyph layer's ink and at most a hundredth more. The glyphs
+// of notes, rests, accidentals and clefs put no ink left of where they are
+// printed, so a note's ink begins at its X.
+TEST(MeasureMarks, TheLayoutKnowsWhereTheGlyphsAtAMeasuresStartEndTheirInk)
+{
+    const MusicGlyphs &glyphs = MusicGlyphs::Instance();
+    auto ink = [&](int code) { return *glyphs.InkBox(char16_t(SymbolTable(code).GlyphChar)); };
+    const double em = MusicGlyphs::DesignEm;
+    const struct
+    {
+        const char *name;
+        std::vector<int> codes;
+        double right;
+    } signs[] = {
+        {"start repeat", {SymRepeatBarB}, layout::kStartRepeatInkRight},
+        {"end repeat", {SymRepeatBarA}, layout::kEndRepeatInkRight},
+        {"time digits", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, layout::kTimeDigitInkRight},
+        {"time numbers", {SymNumber12, SymNumber16}, layout::kTimeNumberInkRight},
+    };
+    for (const auto &sign : signs) {
+        double right = 0;
+        for (const int code : sign.codes)
+            right = std::max(right, ink(code).right() / em);
+        EXPECT_GE(sign.right, right) << sign.name;
+        EXPECT_LE(sign.right, right + 0.01) << sign.name;
+    }
+    std::vector<int> content;
+    using Run = std::pair<int, int>;
+    for (const auto &[first, last] :
+         {Run{SymClefTreble, SymNote64th},
+          Run{SymNoteHalf + StemDownGlyphOffset, SymNote64th + StemDownGlyphOffset},
+          Run{SymRestWhole, SymRest64th}, Run{SymGraceSharp, SymGrace32nd},
+          Run{SymGraceRestWhole, SymGraceRest32nd}})
+        for (int code = first; code <= last; ++code)
+            content.push_back(code);
+    for (const int code : content)
+        EXPECT_GE(ink(code).left() / em, -0.01) << code;
 }

@@ -671,8 +671,8 @@ TEST(PageFrame, KeyChangeStoredWithTooLittleRoomWidensItsMeasure)
             Frame stored(opened(file));
             Frame today(build(c, room));
             ASSERT_GE(stored.view.PageData[1].LineFirstMeasure[2], change + 2) << trace;
-            EXPECT_EQ(layout::MeasureHeaderShortfall(stored.view, change), room - c.stored) << trace;
-            EXPECT_EQ(layout::MeasureHeaderShortfall(today.view, change), 0) << trace;
+            EXPECT_EQ(layout::MeasureContentShift(stored.view, change), room - c.stored) << trace;
+            EXPECT_EQ(layout::MeasureContentShift(today.view, change), 0) << trace;
             for (Frame *f : {&stored, &today}) {
                 if (mode == render::kRenderPrinter)
                     f->target.SetUnitsPerPoint(96.0 / 72.0 * 1.2);
@@ -703,6 +703,203 @@ TEST(PageFrame, KeyChangeStoredWithTooLittleRoomWidensItsMeasure)
             EXPECT_EQ(again, saved) << trace;
         }
     }
+}
+
+namespace {
+
+// The frame's glyphs that stand at a measure's start: clefs, key signatures
+// and their naturals, time signatures, repeat signs.
+const std::set<int> &StartGlyphs()
+{
+    static const std::set<int> codes = [] {
+        std::set<int> c{SymClefTreble, SymClefBass,   SymClefAlto,   SymSharp,    SymFlat,
+                        SymNatural,    SymRepeatBarA, SymRepeatBarB, SymNumber12, SymNumber16};
+        for (int d = SymDigit0; d <= SymDigit9; ++d)
+            c.insert(d);
+        return c;
+    }();
+    return codes;
+}
+
+// The glyphs of notes and chords: heads with their stems, heads alone,
+// accidentals.
+const std::set<int> &NoteGlyphs()
+{
+    static const std::set<int> codes = [] {
+        std::set<int> c{SymHeadFilled, SymHeadOpen};
+        for (int code = SymSharp; code <= SymNote64th; ++code)
+            c.insert(code);
+        for (int code = SymNoteHalf; code <= SymNote64th; ++code)
+            c.insert(code + StemDownGlyphOffset);
+        return c;
+    }();
+    return codes;
+}
+
+// Page 1 as the screen or the printer draws it, the frame and the symbols
+// each on a target of its own.
+struct DrawnApart
+{
+    render::RecordingTarget frame{916, 1311};
+    render::RecordingTarget symbols{916, 1311};
+
+    DrawnApart(Frame &f, int16_t mode)
+    {
+        if (mode == render::kRenderPrinter) {
+            frame.SetUnitsPerPoint(96.0 / 72.0 * 1.2);
+            symbols.SetUnitsPerPoint(96.0 / 72.0 * 1.2);
+        }
+        render::DrawPageFrame(f.score, f.view, mode, frame, 1, 0, render::kRedrawPersistent, true, f.options);
+        render::PageSymbolsWindow window;
+        render::DrawPageSymbols(mode == render::kRenderPrinter ? render::RenderMode::Printer
+                                                               : render::RenderMode::Canvas,
+                                symbols, 1, f.score, f.view, window);
+    }
+
+    // Notes that stand closer than a quarter column to the frame's ink
+    // before them.
+    std::vector<std::string> Crowded(double xUnit) const
+    {
+        return test::CloserThan(test::InkOf(frame, StartGlyphs()), test::InkOf(symbols, NoteGlyphs()),
+                                0.25 * xUnit - 1e-3);
+    }
+};
+
+} // namespace
+
+// A start-repeat sign at a measure's start (in either slot; inside a line,
+// opening a line or on its last measure; after the header of a key change
+// inside a line), or the end repeat that closes the measure before it: the
+// measure's first chord, with its accidental and the heads beside its
+// stem, stands a quarter column clear of their ink, the measure drawn wider
+// where its stored notes stand closer. After a key change the header comes
+// first (after the bar line), then the sign clear of it, then the notes. In
+// the treble and the bass clef, on the screen and the printer; the stored
+// records stay as they were.
+TEST(PageFrame, RepeatSignsStandClearOfTheMeasuresFirstChord)
+{
+    enum class Chord { Triad, SecondOnADownStem, WholeWithASecond, SharpThenNote };
+    struct Case
+    {
+        const char *name;
+        int16_t measure; // the chord's; measure 5 closes line 1, measure 6 opens line 2
+        uint8_t bar, second;
+        uint8_t barBefore; // the mark of the measure before
+        uint8_t key;       // a key change at the measure, to this key (0: none)
+        Chord chord;
+    };
+    const Case cases[] = {
+        {"start repeat", 3, 11, 0, 0, 0, Chord::Triad},
+        {"start repeat in the second slot", 3, 0, 11, 0, 0, Chord::Triad},
+        {"start repeat opening a line", 6, 11, 0, 0, 0, Chord::Triad},
+        {"start repeat on a line's last measure", 5, 11, 0, 0, 0, Chord::Triad},
+        {"start repeat in the second slot of a line's last measure", 5, 0, 11, 0, 0, Chord::Triad},
+        {"start repeat and a key change inside a line", 3, 11, 0, 0, 3, Chord::Triad},
+        {"start repeat in the second slot and a key change", 3, 0, 11, 0, 10, Chord::Triad},
+        {"start repeat, then a sharp", 3, 11, 0, 0, 0, Chord::SharpThenNote},
+        {"end repeat, then a chord with a head beside its down stem", 3, 0, 0, 10, 0,
+         Chord::SecondOnADownStem},
+        {"first ending, then a second ending's whole-note chord", 3, 13, 0, 12, 0, Chord::WholeWithASecond},
+    };
+    for (const Case &c : cases) {
+        for (const int16_t clef : {-1, -2}) {
+            Score s = test::MakeScore(1, 8);
+            s.StaffData[1].Clef = clef;
+            s.MeasureData[6].Width = 12.0f; // line 1 ends with measure 5
+            s.MeasureData[c.measure].BarType = c.bar;
+            s.MeasureData[c.measure].SecondBarType = c.second;
+            s.MeasureData[c.measure - 1].BarType = c.barBefore;
+            s.MeasureData[c.measure - 1].EndingPosition = c.barBefore == render::kMarkFirstEnding ? 1 : 0;
+            // A key change with the room the key tool gives it.
+            float room = 0.0f;
+            if (c.key != 0) {
+                frametest::AddKeyChange(s, 1, c.measure, c.key);
+                room = float(layout::HeaderWidthForKey(c.key));
+                s.MeasureData[c.measure].Width += room;
+            }
+            auto note = [&](float x, int code, float y, int16_t chordY, bool down) {
+                ScoreNote &n = test::NoteAt(s, test::AppendNote(s, 1, c.measure, room + x, code));
+                n.Y = y;
+                n.ChordY[0] = chordY;
+                n.StemDown = down ? 1 : 0;
+                return &n;
+            };
+            switch (c.chord) {
+            case Chord::Triad:
+                note(0.25f, SymNoteQuarter, -2.0f, -4, false)->ChordY[1] = -6;
+                break;
+            case Chord::SecondOnADownStem:
+                note(0.25f, SymNoteQuarter, -6.0f, -7, true);
+                break;
+            case Chord::WholeWithASecond:
+                note(0.25f, SymNoteWhole, -4.0f, -5, false);
+                break;
+            case Chord::SharpThenNote:
+                note(0.25f, SymSharp, -4.0f, kChordSlotEmpty, false);
+                note(0.5f, SymNoteQuarter, -4.0f, kChordSlotEmpty, false);
+                break;
+            }
+            const Score stored = s;
+            Frame f(std::move(s));
+            f.view.CurrentPage = 1;
+            const ScorePage &page = f.view.PageData[1];
+            ASSERT_EQ(page.LineFirstMeasure[2], 6) << c.name;
+            for (const int16_t mode : {render::kRenderScreen, render::kRenderPrinter}) {
+                const std::string trace =
+                    std::string(c.name) + " clef " + std::to_string(clef) + " mode " + std::to_string(mode);
+                const DrawnApart d(f, mode);
+                EXPECT_EQ(d.Crowded(f.view.XUnit), std::vector<std::string>{}) << trace;
+                if (c.key == 0)
+                    continue;
+                // The sign after the header, none of it under the header's
+                // ink, and the bar line before the header.
+                const auto sign = test::InkOf(d.frame, {SymRepeatBarB});
+                std::set<int> header = StartGlyphs();
+                header.erase(SymRepeatBarB);
+                ASSERT_EQ(sign.size(), 1u) << trace;
+                EXPECT_EQ(test::Overlaps(test::InkOf(d.frame, header), sign), std::vector<std::string>{})
+                    << trace;
+                EXPECT_EQ(test::CloserThan(test::InkOf(d.frame, header), sign, 0.25 * f.view.XUnit - 1e-3),
+                          std::vector<std::string>{})
+                    << trace;
+                const double left = layout::CalcMeasurePos(f.score, f.view, c.measure) -
+                                    layout::MeasureContentShift(f.view, c.measure) * f.view.XUnit;
+                EXPECT_TRUE(PrintedAt(d.frame, Glyph(SymStaffStartLine), left, kRow)) << trace;
+            }
+            EXPECT_EQ(f.score.NoteData, stored.NoteData) << c.name;
+            EXPECT_EQ(f.score.MeasureData[c.measure].Width, stored.MeasureData[c.measure].Width) << c.name;
+        }
+    }
+}
+
+// Every key change from one key to another saved with too little room
+// before its first note (at the measure's first position, on its first
+// whole column, on the last whole column of the header's room), in the
+// treble and the bass clef: the measure is drawn wider until its first note
+// stands a quarter column clear of the header's time signature.
+TEST(PageFrame, KeyChangesStoredWithTooLittleRoomLeaveTheirFirstNoteClearOfTheHeader)
+{
+    for (uint8_t before = 0; before <= 14; ++before)
+        for (uint8_t after = 0; after <= 14; ++after) {
+            if (before == after)
+                continue;
+            const int16_t room = layout::HeaderWidthForKey(after, layout::HeaderNaturalCount(before, after));
+            for (const float x : {0.25f, 1.0f, float(room)})
+                for (const int16_t clef : {-1, -2}) {
+                    Score s = test::MakeScore(1, 3);
+                    s.StaffData[1].Clef = clef;
+                    s.StaffData[1].KeySignature = before;
+                    frametest::AddKeyChange(s, 1, 2, after);
+                    test::NoteAt(s, test::AppendNote(s, 1, 2, x)).Y = -4.0f;
+                    s.MeasureData[2].Width = 4.0f + std::floor(x);
+                    Frame f(std::move(s));
+                    ASSERT_EQ(f.view.PageData[1].LineMeasureCount[1], 3);
+                    EXPECT_EQ(DrawnApart(f, render::kRenderScreen).Crowded(f.view.XUnit),
+                              std::vector<std::string>{})
+                        << "key " << int(before) << " to " << int(after) << " first note at " << x << " clef "
+                        << clef;
+                }
+        }
 }
 
 TEST(PageFrame, KeyChangeCancelsTheDroppedAccidentalsWithNaturals)

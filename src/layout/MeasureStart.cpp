@@ -1,0 +1,203 @@
+#include "layout/MeasureStart.h"
+
+#include "layout/ChordHeads.h"
+#include "layout/LineHeaders.h"
+#include "model/ElementOrder.h"
+#include "model/SymbolCodes.h"
+#include "model/SymbolTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavrino::layout {
+
+namespace {
+
+using namespace model;
+
+constexpr double kNone = -std::numeric_limits<double>::infinity();
+
+// Measures ahead whose grid cells OpensWithKeyChange fetches.
+constexpr int kFetchAhead = 4;
+
+// Float noise must not cost a whole column.
+constexpr double kSlack = 1e-4;
+
+int StavesOf(const Score &score)
+{
+    return std::min<int>(score.StaffDataCount, UpperBound(score.StaffData));
+}
+
+bool ChangesKey(const Score &score, int staff, int measure)
+{
+    const StaffMeasureState *cell = score.GridCell(staff, measure);
+    const StaffMeasureState *before = score.GridCell(staff, measure - 1);
+    return cell && before && cell->KeySignature != before->KeySignature;
+}
+
+// Columns the key tool gives a key change inside a line: the widest header
+// of the staves whose key changes.
+int KeyHeaderRoom(const Score &score, int measure)
+{
+    int room = 0;
+    const int staves = StavesOf(score);
+    for (int s = 1; s <= staves; ++s)
+        if (ChangesKey(score, s, measure))
+            room = std::max<int>(
+                room, HeaderWidthAtMeasure(score, s, measure, score.GridCell(s, measure)->KeySignature));
+    return room;
+}
+
+double TimeNumberInkRight(int number)
+{
+    const int code = TimeSignatureNumberCode(number);
+    const double offset = IsSymbolTableCode(code) ? SymbolTable(code).OffsetX / kDesignColumnUnits : 0.0;
+    return offset + (number < 10 ? kTimeDigitInkRight : kTimeNumberInkRight);
+}
+
+// Where the ink of a key-change header inside a line ends: its time
+// signatures, in the system's column, on the staves whose key changes.
+double KeyHeaderInkRight(const Score &score, int measure)
+{
+    double digits = 0.0;
+    const int staves = StavesOf(score);
+    for (int s = 1; s <= staves; ++s)
+        if (ChangesKey(score, s, measure)) {
+            const ScoreStaff &st = score.StaffData[std::size_t(s)];
+            digits = std::max(
+                {digits, TimeNumberInkRight(st.TimeNumerator), TimeNumberInkRight(st.TimeDenominator)});
+        }
+    return double(HeaderTimeSignatureX(score, measure)) + digits;
+}
+
+bool HasMark(const ScoreMeasure &m, int code)
+{
+    return m.BarType == code || m.SecondBarType == code;
+}
+
+// Whole columns at least v, not counting float noise.
+double WholeColumnsAbove(double v)
+{
+    return std::ceil(v - kSlack);
+}
+
+} // namespace
+
+bool ClosesWithEndRepeat(const ScoreMeasure *m)
+{
+    if (!m)
+        return false;
+    return HasMark(*m, kMarkEndRepeat) ||
+           (HasMark(*m, kMarkFirstEnding) && m->EndingPosition >= 1 && m->EndingPosition <= 99);
+}
+
+bool OpensWithKeyChange(const Score &score, int measure)
+{
+    if (measure <= 1)
+        return false;
+    // The flow asks measure after measure, and a long score's grid is far
+    // larger than the caches: the cells a few measures on are fetched while
+    // these are compared, so that they are not waited for.
+    bool changes = false;
+    const int staves = StavesOf(score);
+    for (int s = 1; s <= staves; ++s) {
+        changes |= ChangesKey(score, s, measure);
+        if (const StaffMeasureState *ahead = score.GridCell(s, measure + kFetchAhead))
+            __builtin_prefetch(ahead);
+    }
+    return changes;
+}
+
+namespace {
+
+double StartRepeatColumnAt(const Score &score, int measure, bool headerInside, double plain)
+{
+    return headerInside ? std::max(plain, KeyHeaderInkRight(score, measure) + kContentClearance) : plain;
+}
+
+} // namespace
+
+double StartRepeatColumn(const Score &score, int measure, bool insideLine, double plain)
+{
+    return StartRepeatColumnAt(score, measure, insideLine && OpensWithKeyChange(score, measure), plain);
+}
+
+std::vector<StoredMeasureStart> StoredMeasureStarts(const Score &score, const ScoreView &view,
+                                                    int lastMeasure)
+{
+    std::vector<StoredMeasureStart> starts(std::size_t(std::max(lastMeasure, 0)) + 1);
+    const double head = view.XUnit > 0.0f ? 1.0 / view.XUnit : 0.0;
+    const int last = UpperBound(score.ScoreData);
+    for (int i = 1; i <= last; ++i) {
+        const ScoreElement &e = score.ScoreData[std::size_t(i)];
+        if (e.Measure < 1 || e.Measure > lastMeasure)
+            continue;
+        StoredMeasureStart &start = starts[std::size_t(e.Measure)];
+        if (const ScoreSymbol *sym = SymbolOf(score, e)) {
+            start.FirstX = std::min(start.FirstX, sym->X);
+            continue;
+        }
+        const ScoreNote *n = NoteOf(score, e);
+        if (!n || n->Code == SymTranspose)
+            continue;
+        start.FirstX = std::min(start.FirstX, n->X);
+        if (IsControllerCode(n->Code))
+            continue;
+        // The glyphs of notes, rests, accidentals and clefs put no ink left
+        // of where they are printed; a head beside a down stem stands a
+        // head's width further left.
+        float ink = n->X;
+        if (n->ChordY[0] != kChordSlotEmpty && !HeadsStemUp(n->Code, n->StemDown == 0) &&
+            PlaceChordHeads(*n, false).AnyDisplaced())
+            ink = static_cast<float>(ink - HeadWidth(n->Code, view.StepHeight) * head);
+        start.FirstInk = std::min(start.FirstInk, ink);
+    }
+    return starts;
+}
+
+int16_t ContentShiftAt(const Score &score, int measure, bool lineStart, const StoredMeasureStart &start)
+{
+    const ScoreMeasure *m = measure >= 1 ? ItemAt(score.MeasureData, measure) : nullptr;
+    if (!m)
+        return 0;
+    const double width = m->Width;
+    const bool keyChange = OpensWithKeyChange(score, measure);
+    double shift = 0.0;
+    // Where the ink at the measure's start ends, from its drawn left edge.
+    double ink = kNone;
+    if (lineStart) {
+        // The line header shows the key: the room the key tool made for a
+        // header inside a line, before the first note, is left out (an
+        // empty measure keeps its width).
+        if (keyChange && std::isfinite(start.FirstX)) {
+            const double kept = std::floor(double(start.FirstX) - kContentClearance + kSlack);
+            const double reserved =
+                std::min({double(KeyHeaderRoom(score, measure)), kept, std::floor(width) - 2.0});
+            shift = -std::max(reserved, 0.0);
+        }
+    } else {
+        if (keyChange) {
+            // The header inside the line draws over the start: the first
+            // content clears it, an empty measure at least holds it.
+            const int room = KeyHeaderRoom(score, measure);
+            shift = std::max(shift, WholeColumnsAbove(room - width));
+            if (std::isfinite(start.FirstX))
+                shift = std::max(shift, WholeColumnsAbove(room - double(start.FirstX)));
+            ink = KeyHeaderInkRight(score, measure);
+        }
+        if (measure > 1 && ClosesWithEndRepeat(ItemAt(score.MeasureData, measure - 1)))
+            ink = std::max(ink, kEndRepeatInkRight - kEndRepeatBeforeBar);
+    }
+    if (HasMark(*m, kMarkStartRepeat)) {
+        const double plain = m->BarType == kMarkStartRepeat ? kStartRepeatFirstSlot : kStartRepeatSecondSlot;
+        ink = std::max(ink, StartRepeatColumnAt(score, measure, !lineStart && keyChange, plain) +
+                                kStartRepeatInkRight);
+    }
+    if (ink != kNone) {
+        const double from = std::isfinite(start.FirstInk) ? double(start.FirstInk) : width;
+        shift = std::max(shift, WholeColumnsAbove(ink + kContentClearance - from));
+    }
+    return static_cast<int16_t>(std::clamp(shift, -255.0, 255.0));
+}
+
+} // namespace tavrino::layout

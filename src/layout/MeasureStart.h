@@ -1,0 +1,91 @@
+#pragma once
+
+// Where a measure's content starts. Before its content a measure may open
+// with a key-change header (inside a line: clef, naturals, key, time), a
+// start-repeat sign, or the thick stroke of the end repeat that closes the
+// measure before it on the line; its first note or chord, with its
+// accidentals and the heads beside its stem, stands a quarter column clear
+// of their ink. Where the stored positions leave less room the measure is
+// drawn wider by the whole columns missing. A measure that opens a line,
+// whose key change the line header shows, draws none of the room its notes
+// keep for a header inside a line. Stored positions never change: the flow
+// keeps each measure's shift (ScoreView::ContentShift), and
+// DrawnMeasureWidth and CalcMeasurePos (layout/PageFlow.h) apply it for
+// every caller.
+
+#include "model/Score.h"
+#include "model/ScoreView.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace tavrino::layout {
+
+// Measure mark codes (BarType and SecondBarType share them).
+inline constexpr int kMarkEndRepeat = 10;
+inline constexpr int kMarkStartRepeat = 11;
+inline constexpr int kMarkFirstEnding = 12;
+inline constexpr int kMarkSecondEnding = 13;
+
+// Where the start-repeat sign of each slot stands from its measure's left
+// edge, in columns, where no header comes first.
+inline constexpr double kStartRepeatFirstSlot = 0.1;
+inline constexpr double kStartRepeatSecondSlot = 0.0;
+
+// Where the end-repeat sign is printed inside a line: this many columns
+// before the bar line that closes its measure.
+inline constexpr double kEndRepeatBeforeBar = 0.25;
+
+// Canvas units of a column, and of the music font's em, at the scale the
+// editor draws (zoom 1): glyph offsets are in these units.
+inline constexpr double kDesignColumnUnits = 32.0;
+
+// Where the music font's glyphs at a measure's start end their ink, in
+// columns right of where each is printed, rounded up a little (the render
+// tests check them against the glyph layer): the start-repeat sign, the
+// end-repeat sign, a digit and a two-digit number of a time signature.
+inline constexpr double kStartRepeatInkRight = 0.37;
+inline constexpr double kEndRepeatInkRight = 0.48;
+inline constexpr double kTimeDigitInkRight = 0.47;
+inline constexpr double kTimeNumberInkRight = 0.625;
+
+// What a measure's first note keeps clear of the ink before it.
+inline constexpr double kContentClearance = 0.25;
+
+// The measure closes with the end-repeat sign (an end repeat, or the last
+// measure of a first ending).
+bool ClosesWithEndRepeat(const model::ScoreMeasure *m);
+
+// Some staff's key changes at the measure: inside a line the measure opens
+// with a key-change header.
+bool OpensWithKeyChange(const model::Score &score, int measure);
+
+// Columns from the measure's drawn left edge where its start-repeat sign is
+// printed: `plain`, the slot's own place, or inside a line after the ink of
+// a key-change header, a quarter column clear of it.
+double StartRepeatColumn(const model::Score &score, int measure, bool insideLine, double plain);
+
+// What the flow asks of each measure's stored start.
+struct StoredMeasureStart
+{
+    // The smallest X of its notes and glyph symbols (a key change element,
+    // drawn by the header, aside), in columns from its origin.
+    float FirstX = std::numeric_limits<float>::infinity();
+    // Where the ink of its notes, rests, accidentals and clefs begins: a
+    // chord's heads beside a down stem reach a head further left.
+    float FirstInk = std::numeric_limits<float>::infinity();
+};
+
+// The stored start of every measure 0..lastMeasure, from one walk over the
+// element list.
+std::vector<StoredMeasureStart> StoredMeasureStarts(const model::Score &score, const model::ScoreView &view,
+                                                    int lastMeasure);
+
+// Whole columns the measure's content moves right and the measure is drawn
+// wider than stored (negative: left and narrower), where it opens a line or
+// stands inside one.
+int16_t ContentShiftAt(const model::Score &score, int measure, bool lineStart,
+                       const StoredMeasureStart &start);
+
+} // namespace tavrino::layout
