@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <set>
 #include <vector>
@@ -19,6 +20,9 @@
 namespace tavrino::staves {
 
 namespace {
+
+// TupletFlag of the notes of a triplet group.
+constexpr uint8_t kTripletMember = 2;
 
 struct StepValue
 {
@@ -46,17 +50,34 @@ StepValue PlainValueOf(int32_t code, bool triplet)
     }
 }
 
-// What a step takes of the bar and sounds: the value of the note it writes,
-// dotted as that note is, so that the chord's beats, the next step's start
-// and the cuts fall where the page and playback put them.
-StepValue ValueOf(const AccompStep &step)
+// What a note takes of the bar and sounds: its value, dotted as written, a
+// triplet member two thirds of its plain value. The steps count the notes
+// they write by it, so that the chord's beats, the next step's start and the
+// cuts fall where the page and playback put them.
+StepValue ValueOf(int32_t code, uint8_t dots, bool triplet)
 {
-    StepValue v = PlainValueOf(step.NoteCode, step.BeatGroup >= kTripletGroupBase);
-    if (step.Flag == 1) {
+    StepValue v = PlainValueOf(code, triplet);
+    if (dots == 1) {
         v.Beats *= 1.5f;
         v.Ticks = static_cast<uint16_t>(v.Ticks * 3 / 2);
     }
     return v;
+}
+
+// Whether the triplet group that begins at step `first` fits whole after
+// `beats` within both limits, counted as the walk counts it. A triplet needs
+// its three: a group that does not fit is written, counted and played in
+// plain values as far as it goes.
+bool TripletGroupFits(const AccompPattern &pat, int first, float beats, float measureLimit, float chordLimit)
+{
+    const uint8_t group = pat.Steps[static_cast<std::size_t>(first)].BeatGroup;
+    for (int k = first; k < pat.StepCount && pat.Steps[static_cast<std::size_t>(k)].BeatGroup == group; ++k) {
+        const AccompStep &step = pat.Steps[static_cast<std::size_t>(k)];
+        beats += ValueOf(step.NoteCode, step.Flag, true).Beats;
+        if (beats > measureLimit || beats > chordLimit)
+            return false;
+    }
+    return true;
 }
 
 // The chord symbol of element e, or null (const or not with the score).
@@ -135,12 +156,63 @@ struct PlacedStep
     int Chord;
 };
 
+// One sounding note of the accompaniment, a note's own or a chord note.
+struct Sound
+{
+    int32_t Struck; // ticks from the start of the bar made, strum offset included
+    int Key;        // as it sounds
+    int Bar;        // -1 the bar before, 0 the bar made, 1 the bar after
+    double Room;    // ticks it may last at most, to its bar's end or the next chord
+    uint16_t *Duration;
+};
+
+int32_t TicksOf(float beats)
+{
+    return static_cast<int32_t>(model::RoundHalfEven(double(beats) * 120.0));
+}
+
+// The sounds of note n struck at `start` ticks.
+void AddSounds(model::ScoreNote &n, int32_t start, int bar, double room, std::vector<Sound> &sounds)
+{
+    sounds.push_back({start + n.StartTiming, n.Key + n.Alter, bar, room, &n.Duration});
+    for (int k = 0; k < model::kChordSlots && n.ChordY[static_cast<std::size_t>(k)] != model::kChordSlotEmpty;
+         ++k) {
+        model::ChordNoteRec &c = n.ChordNote[static_cast<std::size_t>(k)];
+        sounds.push_back({start + c.StartTiming, c.Key + c.Alter, bar, room, &c.Duration});
+    }
+}
+
+// The sounds an earlier run generated on (staff, measure), the bar before
+// or after the one made, `shift` ticks from its start: the notes follow one
+// another from the bar's start.
+void AddNeighbourSounds(model::Score &score, int16_t staff, int16_t measure, int bar, int32_t shift,
+                        std::vector<Sound> &sounds)
+{
+    float at = 0.0f;
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
+        const model::ScoreElement &e = score.ScoreData[i];
+        if (e.Kind != model::kKindNote || e.Staff != staff || e.Measure != measure)
+            continue;
+        model::ScoreNote *n = model::NoteOf(score, e);
+        if (!n || n->Origin != kChordSource || !model::IsNoteCode(n->Code))
+            continue;
+        AddSounds(*n, shift + TicksOf(at), bar, std::numeric_limits<double>::max(), sounds);
+        at += ValueOf(n->Code, n->Dots, n->TupletFlag == kTripletMember).Beats;
+    }
+}
+
 // A generated note sounds to the end of its bar at most, and not past the
 // first note of the next chord in the bar: a pattern's long root bass would
-// otherwise ring under the next chord. Only the stored Duration is cut; the
-// symbol keeps its note value.
-void CutAtNextChord(model::Score &score, const std::vector<PlacedStep> &placed, float barBeats)
+// otherwise ring under the next chord. Nor does it sound into the next
+// strike of its key on the staff, a strum's early note or the next bar's
+// included: a string stops when struck again, and playback drops a strike
+// made while its key still sounds. The notes of the bar before end before
+// this bar strikes their keys; the bar after is left as it is. Only the
+// stored Duration is cut; the symbol keeps its note value.
+void EndGeneratedNotes(model::Score &score, int16_t staff, int16_t measure,
+                       const std::vector<PlacedStep> &placed, float barBeats)
 {
+    std::vector<Sound> sounds;
     for (std::size_t i = 0; i < placed.size(); ++i) {
         float until = barBeats;
         for (std::size_t j = i + 1; j < placed.size(); ++j)
@@ -149,15 +221,24 @@ void CutAtNextChord(model::Score &score, const std::vector<PlacedStep> &placed, 
                 break;
             }
         const double room = std::max(0.0, model::RoundHalfEven(double(until - placed[i].Start) * 120.0));
-        const auto cut = [room](uint16_t &duration) {
-            if (duration > room)
-                duration = static_cast<uint16_t>(room);
-        };
-        model::ScoreNote &n = score.NoteData[static_cast<std::size_t>(placed[i].Note)];
-        cut(n.Duration);
-        for (int k = 0;
-             k < model::kChordSlots && n.ChordY[static_cast<std::size_t>(k)] != model::kChordSlotEmpty; ++k)
-            cut(n.ChordNote[static_cast<std::size_t>(k)].Duration);
+        AddSounds(score.NoteData[static_cast<std::size_t>(placed[i].Note)], TicksOf(placed[i].Start), 0, room,
+                  sounds);
+    }
+    if (measure > 1)
+        AddNeighbourSounds(score, staff, static_cast<int16_t>(measure - 1), -1,
+                           -TicksOf(MeasureBeatLimit(score, staff, static_cast<int16_t>(measure - 1))),
+                           sounds);
+    if (measure + 1 < static_cast<int>(score.MeasureData.size()))
+        AddNeighbourSounds(score, staff, static_cast<int16_t>(measure + 1), 1, TicksOf(barBeats), sounds);
+    for (const Sound &s : sounds) {
+        if (s.Bar > 0)
+            continue;
+        double until = s.Room;
+        for (const Sound &again : sounds)
+            if (again.Key == s.Key && again.Struck > s.Struck && again.Bar >= 0)
+                until = std::min(until, double(again.Struck - s.Struck));
+        if (*s.Duration > until)
+            *s.Duration = static_cast<uint16_t>(until);
     }
 }
 
@@ -231,7 +312,6 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
     // How the notes already there are drawn, which the new ones' accidentals must not change.
     const DrawnAlterations before = DrawnAlterationsOf(score, staff, measure);
     std::set<int32_t> written;
-    bool wholePlaced = false;
     const float measureLimit = MeasureBeatLimit(score, staff, measure);
     const float spacing = static_cast<float>(options.Spacing) * 0.5f;
     float x = 0.25f;
@@ -279,9 +359,14 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
         bool whole = true;
         const float chordStart = barBeats;
         ++chords;
+        bool tripletFits = false; // of the triplet group the step belongs to
         for (int k = 0; k < pat.StepCount; ++k) {
             const AccompStep &step = pat.Steps[static_cast<std::size_t>(k)];
-            const StepValue value = ValueOf(step);
+            const bool inTriplet = step.BeatGroup >= kTripletGroupBase;
+            if (inTriplet &&
+                (k == 0 || pat.Steps[static_cast<std::size_t>(k - 1)].BeatGroup != step.BeatGroup))
+                tripletFits = TripletGroupFits(pat, k, beats, measureLimit, chordLimit);
+            const StepValue value = ValueOf(step.NoteCode, step.Flag, inTriplet && tripletFits);
             const float stepStart = chordStart + beats;
             beats += value.Beats;
             if (beats > measureLimit || beats > chordLimit) {
@@ -341,19 +426,18 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
         // stopped inside a group, whose notes must not join the next chord's.
         if (currentGroup != 0)
             closeGroup(false);
-        if (whole) {
-            wholePlaced = true;
+        if (whole)
             break;
-        }
     }
-    CutAtNextChord(score, steps, measureLimit);
+    EndGeneratedNotes(score, staff, measure, steps, measureLimit);
     if (!written.empty()) {
         model::SortMeasureElements(score, measure);
         PlaceAccidentals(score, view, staff, measure, written, before);
     }
-    if (wholePlaced && measure < static_cast<int16_t>(score.MeasureData.size())) {
+    // A cut chord's notes need the room as much as a whole one's.
+    if (lastNote > 0 && measure < static_cast<int16_t>(score.MeasureData.size())) {
         // The last note's place once the accidentals have made room.
-        const float lastX = lastNote > 0 ? score.NoteData[static_cast<std::size_t>(lastNote)].X : 0.0f;
+        const float lastX = score.NoteData[static_cast<std::size_t>(lastNote)].X;
         model::ScoreMeasure &m = score.MeasureData[static_cast<std::size_t>(measure)];
         if (lastX >= m.Width)
             m.Width = lastX + 1.0f;

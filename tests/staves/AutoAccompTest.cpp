@@ -61,14 +61,31 @@ std::vector<Placed> NotesOn(const Score &score, int16_t staff)
     return out;
 }
 
+// The notes and chord notes on the staff, accidentals not counted.
+std::size_t SoundingNotesOn(const Score &score, int16_t staff)
+{
+    std::size_t count = 0;
+    for (const ScoreElement &e : score.ScoreData) {
+        if (e.Kind != kKindNote || e.Staff != staff)
+            continue;
+        const ScoreNote &n = score.NoteData[std::size_t(e.NoteIndex)];
+        if (!IsNoteCode(n.Code))
+            continue;
+        ++count;
+        for (int k = 0; k < kChordSlots && n.ChordY[std::size_t(k)] != kChordSlotEmpty; ++k)
+            ++count;
+    }
+    return count;
+}
+
 struct Fixture
 {
-    Score score = test::MakeScore(2, 2);
+    Score score;
     ScoreView view;
     std::vector<bool> groups;
     AccompHooks hooks{[this](bool triplet) { groups.push_back(triplet); }};
 
-    Fixture()
+    explicit Fixture(int measures = 2) : score(test::MakeScore(2, measures))
     {
         InitNaturalNoteTables();
         score.StaffData[2].AccompFlag = 1;
@@ -83,15 +100,32 @@ struct Fixture
         for (int s = 1; s <= 2; ++s) {
             score.StaffData[std::size_t(s)].TimeNumerator = num;
             score.StaffData[std::size_t(s)].TimeDenominator = den;
-            for (int m = 0; m <= 2; ++m) {
+            for (int m = 0; m <= score.MeasureCount; ++m) {
                 score.StaffMeasureData.At(s, m).TimeNumerator = num;
                 score.StaffMeasureData.At(s, m).TimeDenominator = den;
             }
         }
     }
+    // Groups the selected notes as the score window does.
+    void GroupTuplets()
+    {
+        hooks.GroupSelected = [this](bool triplet) {
+            edit::GroupTuplets(score, view, triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
+        };
+    }
     AccompResult Run(int16_t measure, AccompOptions options = {})
     {
         return GenerateAccompaniment(score, view, measure, FindAccompStaff(score), options, hooks);
+    }
+    // The notes of the score's MIDI file, read back.
+    std::vector<test::MidiNote> PlayedNotes(const QTemporaryDir &dir)
+    {
+        const std::string path = dir.filePath(QStringLiteral("accompaniment.mid")).toStdString();
+        playback::ThePlaybackState().PlayingFlag = 0;
+        const playback::MidiExportResult saved =
+            playback::SaveMidiFile(score, view, path, playback::ThePlaybackState());
+        EXPECT_TRUE(saved.Ok()) << saved.Message;
+        return test::ReadMidiNotes(path);
     }
 };
 
@@ -219,10 +253,7 @@ TEST(AutoAccomp, NoNoteSoundsPastItsBarOrIntoTheNextChord)
             EXPECT_TRUE(n.Origin != kChordSource || n.Code == SymNoteEighth)
                 << "the symbols keep their value";
 
-        const std::string path = dir.filePath(QStringLiteral("accompaniment.mid")).toStdString();
-        playback::ThePlaybackState().PlayingFlag = 0;
-        ASSERT_TRUE(playback::SaveMidiFile(f.score, f.view, path, playback::ThePlaybackState()).Ok());
-        const std::vector<test::MidiNote> notes = test::ReadMidiNotes(path);
+        const std::vector<test::MidiNote> notes = f.PlayedNotes(dir);
         ASSERT_EQ(notes.size(), sounding);
         for (const test::MidiNote &n : notes) {
             const auto until = std::upper_bound(c.untilTick.begin(), c.untilTick.end(), n.Tick);
@@ -270,10 +301,7 @@ TEST(AutoAccomp, DottedStepsTakeTheirDottedLengthInTheBar)
                                           std::to_string(chords) + " chord(s)";
                 Fixture f;
                 f.SetTime(time.num, time.den);
-                f.hooks.GroupSelected = [&f](bool triplet) {
-                    edit::GroupTuplets(f.score, f.view,
-                                       triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
-                };
+                f.GroupTuplets();
                 const float limits[] = {chords == 1 ? 4.0f : time.firstOfTwo, bar - time.firstOfTwo};
                 for (int k = 0; k < chords; ++k)
                     AddChord(f.score, 1, 0.5f + float(k), chordTypes[k], c.pattern, limits[k]);
@@ -324,26 +352,37 @@ TEST(AutoAccomp, DottedStepsTakeTheirDottedLengthInTheBar)
                     EXPECT_EQ(r.note.Dots, r.step.Flag) << which;
                     EXPECT_LE(r.start + r.value, std::min<double>(chordStart[r.chord] + limits[r.chord], bar))
                         << which;
-                    // In ticks, 120 a quarter: the dotted length, cut where the chord ends.
+                    // In ticks, 120 a quarter: the dotted length, cut where the
+                    // chord ends or, sooner, where its key is struck again.
                     const int room = int(std::lround((chordStart[r.chord + 1] - r.start) * 120.0));
-                    const int dotted = int(std::lround(r.value * 120.0));
+                    const int written = int(std::lround(r.value * 120.0));
                     EXPECT_LE(r.note.Duration, room) << which;
+                    int struck = room;
+                    for (const Read &later : read)
+                        for (int k = 0; later.start > r.start && k < later.step.NoteCount; ++k)
+                            if (later.step.Pitches[std::size_t(k)] == r.step.Pitches[0])
+                                struck = std::min(struck, int(std::lround((later.start - r.start) * 120.0)) +
+                                                              later.step.StrumOffsets[std::size_t(k)] -
+                                                              r.step.StrumOffsets[0]);
                     if (r.step.Flag) {
-                        EXPECT_EQ(r.note.Duration, std::min(dotted, room)) << which;
+                        EXPECT_EQ(r.note.Duration, std::min(written, struck)) << which;
                     }
+                    // A chord note may end sooner, where its key is struck again.
                     for (int k = 1; k < r.step.NoteCount; ++k)
-                        EXPECT_EQ(r.note.ChordNote[std::size_t(k - 1)].Duration, r.note.Duration) << which;
+                        EXPECT_LE(r.note.ChordNote[std::size_t(k - 1)].Duration, std::min(written, room))
+                            << which;
                 }
             }
 }
 
 // A chord cut inside a beam group of its pattern leaves none of its notes
 // selected, and the notes the cut leaves of the group are beamed as a group of
-// their own when two or more remain (a plain one: a triplet needs its three);
-// one note alone keeps its flag. Groups placed whole, and bars cut where a
-// group ends, are grouped as before, and no group reaches into the next
-// chord's notes. Each note reads as its group's letter in order of first
-// appearance (capital for a triplet), or '-' outside a group.
+// their own when two or more remain; one note alone keeps its flag. A triplet
+// needs its three: what a cut leaves of one is plain eighths. Groups placed
+// whole, and bars cut where a group ends, are grouped as before, and no group
+// reaches into the next chord's notes. Each note reads as its group's letter
+// in order of first appearance (capital for a triplet), or '-' outside a
+// group.
 TEST(AutoAccomp, ACutBeamGroupIsBeamedOnItsOwnAndNothingStaysSelected)
 {
     struct Chord
@@ -360,10 +399,10 @@ TEST(AutoAccomp, ACutBeamGroupIsBeamedOnItsOwnAndNothingStaysSelected)
     const Case cases[] = {
         {3, 4, {{0, 1, 4.0f}}, "aaaabb"},
         {6, 8, {{0, 0, 4.0f}}, "aaaabb"},
-        {5, 8, {{0, 12, 4.0f}}, "aabb-"},                   // waltz in pairs, the last pair cut to one
-        {7, 8, {{0, 16, 4.0f}}, "aaabbbbcccdd"},            // three-finger, sixteenths cut to two
-        {5, 8, {{0, 8, 4.0f}}, "AAABBB-"},                  // triplets cut to one
-        {4, 4, {{0, 8, 1.75f}}, "AAAbb"},                   // triplets cut to two by the chord's beats
+        {5, 8, {{0, 12, 4.0f}}, "aabb-"},        // waltz in pairs, the last pair cut to one
+        {7, 8, {{0, 16, 4.0f}}, "aaabbbbcccdd"}, // three-finger, sixteenths cut to two
+        {5, 8, {{0, 8, 4.0f}}, "AAABBB-"},       // triplets cut to one
+        {4, 4, {{0, 8, 1.75f}}, "AAA-"},         // triplets cut by the chord's beats: a plain eighth
         {4, 4, {{0, 0, 3.0f}, {29, 12, 1.0f}}, "aaaabbcc"}, // a cut chord, then the next one's group
         {4, 4, {{0, 1, 3.0f}, {29, 17, 1.0f}}, "aaaabb-"},  // a cut chord, then an ungrouped note
         {2, 4, {{0, 1, 4.0f}}, "aaaa"},                     // cut where a group ends
@@ -373,10 +412,7 @@ TEST(AutoAccomp, ACutBeamGroupIsBeamedOnItsOwnAndNothingStaysSelected)
     for (const Case &c : cases) {
         Fixture f;
         f.SetTime(c.num, c.den);
-        f.hooks.GroupSelected = [&f](bool triplet) {
-            edit::GroupTuplets(f.score, f.view,
-                               triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
-        };
+        f.GroupTuplets();
         std::string where = std::to_string(c.num) + "/" + std::to_string(c.den) + " pattern";
         for (const Chord &chord : c.chords) {
             AddChord(f.score, 1, 0.5f + float(&chord - c.chords.data()), chord.type, chord.pattern,
@@ -799,5 +835,158 @@ TEST(AutoAccomp, NotesStandWhereTheClefInForceDrawsThem)
                     EXPECT_EQ(notes[k].drawn, notes[k].sounding) << where << " note " << k;
                     EXPECT_EQ(notes[k].key, notes[k].natural) << where << " note " << k;
                 }
+            }
+}
+
+// Every note the accompaniment generates is played, and none sounds into the
+// next strike of its key on the staff: a note ends where the pattern strikes
+// its key again, a strum's early note and the next bar's first chord
+// included, so playback's overlap rule drops no strike. Read back from the
+// MIDI file for every pattern in 4/4, 3/4 and 6/8: two bars of the pattern
+// and a bar of pattern 32, whose first chord strums from before its
+// downbeat, made in either order; and two chords of the same notes in one
+// bar. A rest fills each bar of the melody staff, and the accompaniment
+// begins in bar 2, so that no strum begins before the piece.
+TEST(AutoAccomp, EveryGeneratedNoteSoundsUntilItsKeyIsStruckAgain)
+{
+    struct Time
+    {
+        uint8_t num, den;
+        float firstOfTwo; // beats of the first chord where the bar has two
+    };
+    const Time times[] = {{4, 4, 2.0f}, {3, 4, 2.0f}, {6, 8, 1.5f}};
+    enum class Bars { InOrder, Backwards, TwoChordsInOne };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Time &time : times)
+        for (int pattern = 0; pattern < kPatternCount; ++pattern)
+            for (const Bars bars : {Bars::InOrder, Bars::Backwards, Bars::TwoChordsInOne}) {
+                const std::string where = "pattern " + std::to_string(pattern) + " in " +
+                                          std::to_string(time.num) + "/" + std::to_string(time.den) +
+                                          (bars == Bars::TwoChordsInOne ? ", two chords in a bar"
+                                           : bars == Bars::InOrder      ? ", bars made in order"
+                                                                        : ", bars made backwards");
+                Fixture f(4);
+                f.SetTime(time.num, time.den);
+                f.GroupTuplets();
+                std::vector<int16_t> runs;
+                if (bars == Bars::TwoChordsInOne) {
+                    const float bar = float(time.num) * 4.0f / float(time.den);
+                    AddChord(f.score, 2, 0.5f, 0, pattern, time.firstOfTwo);
+                    AddChord(f.score, 2, 1.5f, 0, pattern, bar - time.firstOfTwo);
+                    runs = {2};
+                } else {
+                    AddChord(f.score, 2, 0.5f, 0, pattern, 4.0f);
+                    AddChord(f.score, 3, 0.5f, 0, pattern, 4.0f);
+                    AddChord(f.score, 4, 0.5f, 0, 32, 4.0f);
+                    runs =
+                        bars == Bars::InOrder ? std::vector<int16_t>{2, 3, 4} : std::vector<int16_t>{4, 3, 2};
+                }
+                for (int16_t m = 1; m <= 4; ++m)
+                    PlaceElementInOrder(f.score, test::AppendNote(f.score, 1, m, 0.5f, SymRestWhole, 0));
+                for (const int16_t m : runs)
+                    f.Run(m);
+
+                const std::vector<test::MidiNote> notes = f.PlayedNotes(dir);
+                EXPECT_EQ(notes.size(), SoundingNotesOn(f.score, 2)) << where;
+                for (std::size_t i = 0; i < notes.size(); ++i)
+                    for (std::size_t j = i + 1; j < notes.size(); ++j)
+                        if (notes[j].Key == notes[i].Key && notes[j].Channel == notes[i].Channel) {
+                            EXPECT_LE(notes[i].Tick + notes[i].Length, notes[j].Tick)
+                                << where << ": " << notes[i] << " into " << notes[j];
+                            break;
+                        }
+            }
+}
+
+// A chord the cut shortens widens its measure as a whole one does, so the
+// measure holds every note generated into it at each spacing the options
+// dialog offers: in 3/4 and 6/8 the pattern is cut at the bar's end, in 4/4
+// two chords at their beats. A measure the notes fit keeps its width.
+TEST(AutoAccomp, TheMeasureHoldsTheNotesOfACutChordAtEverySpacing)
+{
+    struct Case
+    {
+        uint8_t num, den;
+        std::vector<float> beats; // of the bar's chords
+    };
+    const Case cases[] = {{3, 4, {4.0f}}, {6, 8, {4.0f}}, {4, 4, {2.0f, 2.0f}}};
+    for (const Case &c : cases)
+        for (const int pattern : {1, 27})
+            for (const int spacing : {1, 2, 3}) {
+                const std::string where = std::to_string(c.num) + "/" + std::to_string(c.den) + " pattern " +
+                                          std::to_string(pattern) + " spacing " + std::to_string(spacing);
+                Fixture f;
+                f.SetTime(c.num, c.den);
+                const int chordTypes[] = {0, 29};
+                for (std::size_t k = 0; k < c.beats.size(); ++k)
+                    AddChord(f.score, 1, 0.5f + float(k), chordTypes[k], pattern, c.beats[k]);
+                EXPECT_GT(f.Run(1, {spacing, -1}).NotesPlaced, 0) << where;
+                const float width = f.score.MeasureData[1].Width;
+                float lastX = 0.0f;
+                for (const ScoreElement &e : f.score.ScoreData)
+                    if (e.Kind == kKindNote && e.Staff == 2) {
+                        EXPECT_LT(e.X, width) << where;
+                        lastX = std::max(lastX, e.X);
+                    }
+                EXPECT_FLOAT_EQ(width, lastX < 4.0f ? 4.0f : lastX + 1.0f) << where;
+            }
+}
+
+// A triplet needs its three: a triplet group that a chord's beats cut is
+// written, counted and played in plain eighths as far as they fit, so the
+// first chord's notes as written fit its beats, the second chord starts
+// where they end, and the accompaniment sounds without a hole to the end of
+// what is written. Patterns 8 to 11 with a first chord of 0.75, 1.25 or 1.75
+// beats and a second one for the rest of the bar, read back from the MIDI
+// file (60 ticks a quarter).
+TEST(AutoAccomp, ACutTripletGroupIsWrittenCountedAndPlayedInPlainEighths)
+{
+    struct Time
+    {
+        uint8_t num, den;
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Time time : {Time{4, 4}, Time{3, 4}, Time{6, 8}})
+        for (const int pattern : {8, 9, 10, 11})
+            for (const float first : {0.75f, 1.25f, 1.75f}) {
+                const std::string where = "pattern " + std::to_string(pattern) + " in " +
+                                          std::to_string(time.num) + "/" + std::to_string(time.den) +
+                                          ", first chord " + std::to_string(first) + " beats";
+                const double bar = double(time.num) * 4.0 / double(time.den);
+                Fixture f;
+                f.SetTime(time.num, time.den);
+                f.GroupTuplets();
+                AddChord(f.score, 1, 0.5f, 0, pattern, first);
+                AddChord(f.score, 1, 1.5f, 29, pattern, float(bar) - first);
+                f.Run(1);
+
+                // The written values, chord by chord (C's root bass is 60, G's 55).
+                double written[2] = {0.0, 0.0};
+                int chord = 0;
+                for (const ScoreElement &e : f.score.ScoreData)
+                    if (e.Kind == kKindNote && e.Staff == 2) {
+                        const ScoreNote &n = f.score.NoteData[std::size_t(e.NoteIndex)];
+                        if (n.Key == 55 && chord == 0 && written[0] > 0.0)
+                            chord = 1;
+                        written[chord] += playback::ElementBeatValue(n, bar);
+                    }
+                EXPECT_LE(written[0], double(first)) << where;
+                EXPECT_LE(written[0] + written[1], bar) << where;
+
+                // The sound runs without a hole from the first note to the
+                // end of what is written. The file rounds each time to its
+                // nearest tick: notes that touch may seem a tick apart.
+                std::vector<test::MidiNote> notes = f.PlayedNotes(dir);
+                ASSERT_FALSE(notes.empty()) << where;
+                std::sort(notes.begin(), notes.end(),
+                          [](const test::MidiNote &a, const test::MidiNote &b) { return a.Tick < b.Tick; });
+                int32_t heard = notes.front().Tick;
+                for (const test::MidiNote &n : notes) {
+                    EXPECT_LE(n.Tick, heard + 1) << where << ": a hole before " << n;
+                    heard = std::max(heard, n.Tick + n.Length);
+                }
+                EXPECT_GE(heard + 1, std::lround((written[0] + written[1]) * 60.0)) << where;
             }
 }
