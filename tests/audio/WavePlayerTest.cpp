@@ -281,7 +281,9 @@ TEST(WavePlayer, ClipboardWavRoundTrips)
     ASSERT_TRUE(w.PasteWav(bytes.data(), bytes.size()));
     w.SetSelection(0, w.SampleCount());
     w.Copy();
-    EXPECT_EQ(w.ClipboardWav(), bytes);
+    QByteArray wav;
+    ASSERT_TRUE(w.ClipboardWav(wav));
+    EXPECT_EQ(wav, QByteArray(bytes.data(), qsizetype(bytes.size())));
     EXPECT_FALSE(w.PasteWav("RIFF", 4));
 }
 
