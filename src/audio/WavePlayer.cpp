@@ -231,9 +231,11 @@ bool WavePlayer::MixData(const WaveData &data, double ownPercent, double otherPe
     });
 }
 
-bool WavePlayer::ClipboardWav(QByteArray &wav)
+bool WavePlayer::CopyWav(QByteArray &wav)
 {
     return RunCommand(kClipboardOutOfMemory, [&] {
+        if (selEnd_ > selStart_)
+            clip_ = Selection();
         QByteArray bytes(qsizetype(WavBytes(clip_)), Qt::Uninitialized);
         EncodeWavBytes(clip_, bytes.data());
         wav = std::move(bytes);

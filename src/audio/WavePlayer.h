@@ -68,9 +68,10 @@ public:
     bool Copy();
     bool Paste();
     bool MixPaste(double ownPercent, double otherPercent);
-    // The clipboard as a WAV file in memory (for the system clipboard, which
-    // takes wav over without a copy), and a paste from one.
-    bool ClipboardWav(QByteArray &wav);
+    // The selection copied as Copy does, and the clip as a WAV file in memory
+    // for the system clipboard (which takes wav over without a copy); and a
+    // paste from one.
+    bool CopyWav(QByteArray &wav);
     bool PasteWav(const char *bytes, std::size_t size);
     bool HasClip() const { return !clip_.Samples.empty(); }
     bool CanUndo() const { return buffer_.CanUndo(); }

@@ -239,7 +239,7 @@ void DUVUruvIzezov::MixPaste()
 void DUVUruvIzezov::CopyToClipboard()
 {
     QByteArray wav;
-    if (!player_->Copy() || !player_->ClipboardWav(wav))
+    if (!player_->CopyWav(wav))
         return EndEdit(false, QStringLiteral("클립보드에 복사"));
     auto *data = new QMimeData; // the clipboard takes it over
     data->setData(kWavMime, wav);

@@ -280,9 +280,8 @@ TEST(WavePlayer, ClipboardWavRoundTrips)
     const std::vector<char> bytes = EncodeWavBytes(SineWave(22050, 0.05));
     ASSERT_TRUE(w.PasteWav(bytes.data(), bytes.size()));
     w.SetSelection(0, w.SampleCount());
-    w.Copy();
     QByteArray wav;
-    ASSERT_TRUE(w.ClipboardWav(wav));
+    ASSERT_TRUE(w.CopyWav(wav));
     EXPECT_EQ(wav, QByteArray(bytes.data(), qsizetype(bytes.size())));
     EXPECT_FALSE(w.PasteWav("RIFF", 4));
 }

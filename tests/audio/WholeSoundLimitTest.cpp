@@ -45,18 +45,32 @@ int UnderAddressSpaceLimit(rlim_t bytes, const std::function<int()> &what, bool 
 
 constexpr uint64_t kSixHours = 6ull * 3600 * 44100 + 4608; // over 3.8 GB as 16-bit stereo
 
-// 30 seconds of 22,050 Hz stereo, 2.6 MB in memory (below the size for
-// which the buffer readies a spare block on a worker), written to path.
-WaveData WriteThirtySeconds(const std::string &path)
+// The wave of the tests near the limit: 30 seconds of 22,050 Hz stereo,
+// 2.6 MB in memory (below the size for which the buffer readies a spare
+// block on a worker), written to wave.wav in a fresh folder.
+struct ThirtySeconds
 {
-    WaveData wave;
-    wave.Rate = 22050;
-    wave.Samples.resize(std::size_t(30 * 22050 * 2));
-    for (std::size_t i = 0; i < wave.Samples.size(); ++i)
-        wave.Samples[i] = int16_t(i * 7919 % 20000 - 10000);
+    fs::path Dir;
+    std::string File;
+    WaveData Wave;
+    int64_t Frames;
+    rlim_t Bytes;
+};
+
+ThirtySeconds WriteThirtySeconds(const std::string &folder)
+{
+    ThirtySeconds t;
+    t.Dir = audiotest::FreshDir(folder);
+    t.File = (t.Dir / "wave.wav").string();
+    t.Wave.Rate = 22050;
+    t.Wave.Samples.resize(std::size_t(30 * 22050 * 2));
+    for (std::size_t i = 0; i < t.Wave.Samples.size(); ++i)
+        t.Wave.Samples[i] = int16_t(i * 7919 % 20000 - 10000);
+    t.Frames = t.Wave.Frames();
+    t.Bytes = rlim_t(t.Wave.Samples.size() * 2);
     std::string error;
-    EXPECT_TRUE(SaveWave(path, wave, error)) << error;
-    return wave;
+    EXPECT_TRUE(SaveWave(t.File, t.Wave, error)) << error;
+    return t;
 }
 
 // The editor goes on editing: a small edit goes in and comes out again.
@@ -176,11 +190,7 @@ TEST(WholeSoundLimit, APasteOrAMixThatDoesNotFitLeavesTheWaveAsItWas)
 {
     if (kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
-    const fs::path dir = audiotest::FreshDir("edit-over-limit");
-    const std::string file = (dir / "wave.wav").string();
-    const WaveData wave = WriteThirtySeconds(file);
-    const int64_t n = wave.Frames();
-    const rlim_t waveBytes = rlim_t(wave.Samples.size() * 2);
+    const auto [dir, file, wave, n, waveBytes] = WriteThirtySeconds("edit-over-limit");
 
     const struct
     {
@@ -231,11 +241,7 @@ TEST(WholeSoundLimit, ASaveNearTheLimitWritesFromTheWaveOrLeavesTheOldFile)
 {
     if (kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
-    const fs::path dir = audiotest::FreshDir("save-near-limit");
-    const std::string file = (dir / "wave.wav").string();
-    const WaveData wave = WriteThirtySeconds(file);
-    const int64_t n = wave.Frames();
-    const rlim_t waveBytes = rlim_t(wave.Samples.size() * 2);
+    const auto [dir, file, wave, n, waveBytes] = WriteThirtySeconds("save-near-limit");
     std::string error;
     // What each save writes with room to spare, and the old file.
     WaveData half{wave.Rate, 2, std::vector<int16_t>(wave.Samples.begin() + n, wave.Samples.end())};
@@ -303,16 +309,13 @@ TEST(WholeSoundLimit, ACopyOrPlaybackNearTheLimitFitsOrFailsWithItsMessage)
 {
     if (kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
-    const fs::path dir = audiotest::FreshDir("copy-near-limit");
-    const std::string file = (dir / "wave.wav").string();
-    const WaveData wave = WriteThirtySeconds(file);
+    const auto [dir, file, wave, n, waveBytes] = WriteThirtySeconds("copy-near-limit");
     const std::vector<char> wav = EncodeWavBytes(wave);
     const WaveData accompaniment{44100, 2, wave.Samples}; // 15 seconds at twice the wave's rate
-    const rlim_t waveBytes = rlim_t(wave.Samples.size() * 2);
     const auto selectAll = [](WavePlayer &w) { w.SetSelection(0, w.SampleCount()); };
     const auto copyToClipboard = [&](WavePlayer &w) {
         QByteArray bytes;
-        if (!w.Copy() || !w.ClipboardWav(bytes))
+        if (!w.CopyWav(bytes))
             return kRefused;
         return std::equal(wav.begin(), wav.end(), bytes.begin(), bytes.end()) ? kDone : kFault;
     };
@@ -374,11 +377,7 @@ TEST(WholeSoundLimit, ARecordingThatRunsOutOfMemoryStopsAndKeepsItsTake)
 {
     if (kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
-    const fs::path dir = audiotest::FreshDir("record-near-limit");
-    const std::string file = (dir / "wave.wav").string();
-    const WaveData wave = WriteThirtySeconds(file);
-    const int64_t n = wave.Frames();
-    const rlim_t waveBytes = rlim_t(wave.Samples.size() * 2);
+    const auto [dir, file, wave, n, waveBytes] = WriteThirtySeconds("record-near-limit");
     EXPECT_EQ(InChildProcess([&] {
                   auto device = std::make_unique<NullAudioBackend>();
                   NullAudioBackend &input = *device;
