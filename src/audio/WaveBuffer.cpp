@@ -54,17 +54,18 @@ void WaveBuffer::ReserveSteps()
     redo_.reserve(redo_.size() + 1);
 }
 
-void WaveBuffer::ReserveSamples(std::size_t samples)
+void WaveBuffer::ReserveSamples(std::size_t samples, std::size_t spare)
 {
     if (samples <= samples_.capacity())
         return;
-    // Room to grow into as the vector would take it itself; where memory is
-    // short, just what this change needs.
-    try {
-        samples_.reserve(std::max(samples, samples_.size() * 2));
-    } catch (const std::bad_alloc &) {
-        samples_.reserve(samples);
+    for (std::size_t more = samples_.size(); samples_.size() + more > samples + spare; more /= 2) {
+        try {
+            samples_.reserve(samples_.size() + more);
+            return;
+        } catch (const std::bad_alloc &) {
+        }
     }
+    samples_.reserve(samples + spare);
 }
 
 void WaveBuffer::Push(Step step)
@@ -175,6 +176,9 @@ void WaveBuffer::Append(const int16_t *frames, int64_t count)
 {
     if (count <= 0)
         return;
+    // A recording grows by small blocks: it keeps room for the next ones, so
+    // that a long take is not copied anew for each.
+    ReserveSamples(samples_.size() + std::size_t(count * channels_), samples_.size() / 8);
     Dirty(Frames());
     samples_.insert(samples_.end(), frames, frames + count * channels_);
 }

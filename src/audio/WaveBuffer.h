@@ -47,7 +47,8 @@ public:
     void Modify(int64_t start, int64_t count,
                 const std::function<void(int16_t *first, int64_t frames)> &change);
     // Appends frames without a step of its own: a recording is undone as a whole
-    // with EndAppend's step.
+    // with EndAppend's step. An append that runs out of memory throws
+    // std::bad_alloc with the wave as it was.
     void BeginAppend();
     void Append(const int16_t *frames, int64_t count);
     void EndAppend();
@@ -73,7 +74,10 @@ private:
     // samples, asked for before a change, so that the change itself asks for
     // no memory.
     void ReserveSteps();
-    void ReserveSamples(std::size_t samples);
+    // Room for samples, and to grow into beyond them as the vector would take
+    // it itself (twice the wave); where memory is short, by halves less, down
+    // to spare more than samples.
+    void ReserveSamples(std::size_t samples, std::size_t spare = 0);
     // Room for the data an edit replaces, reusing the block of a step the edit
     // drops (a redo step, or an undo step the history limit pushes out) when
     // one fits.

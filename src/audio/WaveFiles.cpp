@@ -115,25 +115,22 @@ bool LoadWaveUnguarded(const std::string &path, WaveData &out, std::string &erro
 
 } // namespace
 
-bool SaveWave(const std::string &path, const WaveData &data, int64_t start, int64_t count, std::string &error)
+bool SaveWave(const std::string &path, int rate, int channels, const int16_t *samples, int64_t frames,
+              std::string &error)
 {
-    const int64_t frames = data.Frames();
-    start = std::clamp<int64_t>(start, 0, frames);
-    count = std::clamp<int64_t>(count, 0, frames - start);
     AudioFile w;
-    w.SetPcmFormat(data.Rate, data.Channels, 16);
+    w.SetPcmFormat(rate, channels, 16);
     w.CreateWrite(path);
     if (w.FileStatus() < 0) {
         error = w.LastReason;
         return false;
     }
-    w.SetInputFormat(data.Rate, data.Channels);
-    w.CheckRoomFor(count);
-    const int64_t block = std::max<long>(1, BlockFrames(data.Rate)) * 10;
-    for (int64_t at = start; at < start + count && w.FileStatus() >= 0; at += block) {
-        const int64_t n = std::min(block, start + count - at);
-        const auto first = data.Samples.begin() + at * data.Channels;
-        w.WriteBlock(std::vector<int16_t>(first, first + n * data.Channels));
+    w.SetInputFormat(rate, channels);
+    w.CheckRoomFor(frames);
+    const int64_t block = std::max<long>(1, BlockFrames(rate)) * 10;
+    for (int64_t at = 0; at < frames && w.FileStatus() >= 0; at += block) {
+        const int16_t *first = samples + at * channels;
+        w.WriteBlock(std::vector<int16_t>(first, first + std::min(block, frames - at) * channels));
     }
     if (w.FileStatus() >= 0)
         w.CloseAudioFile();
@@ -147,7 +144,7 @@ bool SaveWave(const std::string &path, const WaveData &data, int64_t start, int6
 
 bool SaveWave(const std::string &path, const WaveData &data, std::string &error)
 {
-    return SaveWave(path, data, 0, data.Frames(), error);
+    return SaveWave(path, data.Rate, data.Channels, data.Samples.data(), data.Frames(), error);
 }
 
 std::vector<int16_t> ConvertFrames(const std::vector<int16_t> &samples, int rate, int channels, int toRate,
@@ -226,11 +223,16 @@ uint16_t Get16(const unsigned char *p)
 
 } // namespace
 
-std::vector<char> EncodeWavBytes(const WaveData &data)
+std::size_t WavBytes(const WaveData &data)
+{
+    return 44 + data.Samples.size() * 2;
+}
+
+void EncodeWavBytes(const WaveData &data, char *out)
 {
     const uint32_t bytes = uint32_t(data.Samples.size() * 2);
     std::vector<char> b;
-    b.reserve(44 + bytes);
+    b.reserve(44);
     PutTag(b, "RIFF");
     Put32(b, 36 + bytes);
     PutTag(b, "WAVE");
@@ -244,8 +246,17 @@ std::vector<char> EncodeWavBytes(const WaveData &data)
     Put16(b, 16);
     PutTag(b, "data");
     Put32(b, bytes);
-    for (int16_t s : data.Samples)
-        Put16(b, uint16_t(s));
+    out = std::copy(b.begin(), b.end(), out);
+    for (int16_t s : data.Samples) {
+        *out++ = char(uint16_t(s) & 0xff);
+        *out++ = char(uint16_t(s) >> 8);
+    }
+}
+
+std::vector<char> EncodeWavBytes(const WaveData &data)
+{
+    std::vector<char> b(WavBytes(data));
+    EncodeWavBytes(data, b.data());
     return b;
 }
 

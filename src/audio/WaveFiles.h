@@ -32,8 +32,9 @@ inline constexpr const char *kSoundOutOfMemory = "메모리가 부족해 오디�
 // when it cannot be read, or when its sound does not fit in memory: refused
 // from its stated length before reading, else as soon as it passes the limit.
 bool LoadWave(const std::string &path, WaveData &out, std::string &error);
-// Writes frames [start, start + count) of data as a 16-bit PCM WAV file.
-bool SaveWave(const std::string &path, const WaveData &data, int64_t start, int64_t count,
+// Writes frames frames of interleaved samples as a 16-bit PCM WAV file,
+// straight from them: a long wave is never copied to be saved.
+bool SaveWave(const std::string &path, int rate, int channels, const int16_t *samples, int64_t frames,
               std::string &error);
 bool SaveWave(const std::string &path, const WaveData &data, std::string &error);
 
@@ -46,7 +47,10 @@ std::vector<int16_t> ConvertFrames(const std::vector<int16_t> &samples, int rate
 bool MergeToStereo(const std::string &left, const std::string &right, const std::string &destination,
                    std::string &error);
 
-// A WAV file in memory, for the system clipboard.
+// A WAV file in memory, for the system clipboard: WavBytes(data) bytes,
+// written into out (which has room for them) or returned.
+std::size_t WavBytes(const WaveData &data);
+void EncodeWavBytes(const WaveData &data, char *out);
 std::vector<char> EncodeWavBytes(const WaveData &data);
 bool DecodeWavBytes(const char *bytes, std::size_t size, WaveData &out);
 

@@ -48,32 +48,22 @@ bool WavePlayer::Open(const std::string &path)
     return true;
 }
 
-namespace {
-WaveData DataOf(const WaveBuffer &b)
-{
-    WaveData d;
-    d.Rate = b.Rate();
-    d.Channels = b.Channels();
-    d.Samples = b.Samples();
-    return d;
-}
-} // namespace
-
 bool WavePlayer::Save(const std::string &path)
 {
-    WaveData d;
-    d.Rate = buffer_.Rate();
-    d.Channels = buffer_.Channels();
-    // Saved straight from the buffer: a copy of a long wave is not needed.
-    const auto &s = buffer_.Samples();
-    d.Samples.assign(s.begin(), s.end());
-    return SaveWave(path, d, LastError);
+    return RunCommand(kSaveOutOfMemory, [&] {
+        return SaveWave(path, buffer_.Rate(), buffer_.Channels(), buffer_.Samples().data(), buffer_.Frames(),
+                        LastError);
+    });
 }
 
 bool WavePlayer::SaveSelection(const std::string &path)
 {
     const Range r = EditRange();
-    return SaveWave(path, DataOf(buffer_), r.Start, r.Count, LastError);
+    const int ch = buffer_.Channels();
+    return RunCommand(kSaveOutOfMemory, [&] {
+        return SaveWave(path, buffer_.Rate(), ch, buffer_.Samples().data() + r.Start * ch, r.Count,
+                        LastError);
+    });
 }
 
 bool WavePlayer::PasteFile(const std::string &path)
@@ -91,7 +81,8 @@ bool WavePlayer::MixFile(const std::string &path, double ownPercent, double othe
 bool WavePlayer::MergeToStereo(const std::string &first, const std::string &second,
                                const std::string &destination)
 {
-    return audio::MergeToStereo(first, second, destination, LastError);
+    return RunCommand(kMergeOutOfMemory,
+                      [&] { return audio::MergeToStereo(first, second, destination, LastError); });
 }
 
 void WavePlayer::CloseWave()
@@ -108,6 +99,20 @@ WavePlayer::Range WavePlayer::EditRange() const
     return {0, buffer_.Frames()};
 }
 
+bool WavePlayer::RunCommand(const char *outOfMemory, const std::function<bool()> &command)
+{
+    // Memory that runs out is this command's failure, not the editor's end:
+    // the wave buffer asks for all it needs before it changes a sample, and
+    // a file being written is dropped before it takes the old one's place.
+    try {
+        return command();
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
+    }
+    LastError = outOfMemory;
+    return false;
+}
+
 bool WavePlayer::RunEdit(double resultFrames, const std::function<void()> &edit)
 {
     if (resultFrames > double(buffer_.Frames())) {
@@ -116,16 +121,10 @@ bool WavePlayer::RunEdit(double resultFrames, const std::function<void()> &edit)
             return false;
         }
     }
-    // Memory that runs out is this edit's failure, not the editor's end: the
-    // wave buffer asks for all it needs before it changes a sample.
-    try {
+    return RunCommand(kEditOutOfMemory, [&] {
         edit();
         return true;
-    } catch (const std::bad_alloc &) {
-    } catch (const std::length_error &) {
-    }
-    LastError = kEditOutOfMemory;
-    return false;
+    });
 }
 
 double WavePlayer::FramesHere(const WaveData &data) const
@@ -232,9 +231,16 @@ bool WavePlayer::MixData(const WaveData &data, double ownPercent, double otherPe
     });
 }
 
-std::vector<char> WavePlayer::ClipboardWav() const
+bool WavePlayer::CopyWav(QByteArray &wav)
 {
-    return EncodeWavBytes(clip_);
+    return RunCommand(kClipboardOutOfMemory, [&] {
+        if (selEnd_ > selStart_)
+            clip_ = Selection();
+        QByteArray bytes(qsizetype(WavBytes(clip_)), Qt::Uninitialized);
+        EncodeWavBytes(clip_, bytes.data());
+        wav = std::move(bytes);
+        return true;
+    });
 }
 
 bool WavePlayer::PasteWav(const char *bytes, std::size_t size)

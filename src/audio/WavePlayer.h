@@ -7,6 +7,7 @@
 #include "audio/WaveFiles.h"
 #include "audio/WavePeaks.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -19,8 +20,16 @@
 
 namespace tavrino::audio {
 
-// Why an edit did not run when memory ran out during it.
+// Why a command did not run when memory ran out during it.
 inline constexpr const char *kEditOutOfMemory = "메모리가 부족해 편집하지 못했습니다. 소리는 그대로입니다";
+inline constexpr const char *kSaveOutOfMemory = "메모리가 부족해 저장하지 못했습니다. 파일은 그대로입니다";
+inline constexpr const char *kMergeOutOfMemory =
+    "메모리가 부족해 파일을 합치지 못했습니다. 파일은 그대로입니다";
+inline constexpr const char *kClipboardOutOfMemory = "메모리가 부족해 클립보드에 복사하지 못했습니다";
+inline constexpr const char *kPlayOutOfMemory = "메모리가 부족해 재생하지 못했습니다";
+inline constexpr const char *kRecordStartOutOfMemory = "메모리가 부족해 녹음을 시작하지 못했습니다";
+inline constexpr const char *kRecordOutOfMemory =
+    "메모리가 부족해 녹음을 멈췄습니다. 녹음한 소리는 남아 있습니다";
 
 // The wave player of the wave editor: one wave with its selection, view,
 // clipboard and edit history; playback and recording on the sound devices;
@@ -41,7 +50,9 @@ public:
     // Files and edits. A failure keeps the wave, its selection and its history
     // as they were and leaves the reason in LastError: an edit whose result
     // would be over the whole-sound limit is refused before it starts, and
-    // one that runs out of memory on the way says so (kEditOutOfMemory).
+    // every command that runs out of memory on the way says so (its
+    // k...OutOfMemory above) instead of ending the program; a file it was
+    // writing stays as it was.
     void NewWave(int rate, int channels);
     bool Open(const std::string &path);
     bool Save(const std::string &path);
@@ -57,8 +68,10 @@ public:
     bool Copy();
     bool Paste();
     bool MixPaste(double ownPercent, double otherPercent);
-    // The clipboard as a WAV file in memory, and a paste from one.
-    std::vector<char> ClipboardWav() const;
+    // The selection copied as Copy does, and the clip as a WAV file in memory
+    // for the system clipboard (which takes wav over without a copy); and a
+    // paste from one.
+    bool CopyWav(QByteArray &wav);
     bool PasteWav(const char *bytes, std::size_t size);
     bool HasClip() const { return !clip_.Samples.empty(); }
     bool CanUndo() const { return buffer_.CanUndo(); }
@@ -107,12 +120,17 @@ public:
     std::string FormatText() const;
     float SamplesToSeconds(int64_t frames) const;
 
-    // Transport.
-    void Play();
+    // Transport. Play and Resume answer false, with the reason in LastError,
+    // when the playback did not start.
+    bool Play();
     void Pause();
-    void Resume();
+    bool Resume();
     void Stop();
     void Record();
+    // Records with accompaniment (at any rate and channel count) mixed into
+    // every captured block from the take's start and played along on the
+    // output; false, recording nothing, when memory runs out for it.
+    bool RecordAlong(const WaveData &accompaniment);
     bool ReplayAtEnd = false;
     bool IsPlaying() const { return playing_; }
     bool IsRecording() const { return recording_; }
@@ -124,7 +142,9 @@ public:
     // Plays frames (at the wave's rate and channels) on the output while a
     // recording runs: the accompaniment the singer hears.
     bool PlayAlong(std::vector<int16_t> frames);
-    // Takes in what was captured and raises the progress, level, notice and finished events.
+    // Takes in what was captured and raises the progress, level, notice and
+    // finished events. A take the memory no longer holds stops there, with
+    // what it took, and raises RecordFailed.
     void Pump();
 
     // Devices and mixer.
@@ -166,6 +186,8 @@ signals:
     void LevelRight(int level);
     // The samples, the selection or the view changed: the view redraws.
     void WaveChanged();
+    // A recording stopped by itself; LastError says why.
+    void RecordFailed();
 
 private:
     struct Range
@@ -174,7 +196,10 @@ private:
         int64_t Count;
     };
     Range EditRange() const;
-    // Runs one edit whose result is resultFrames long (the rule above).
+    // Runs one command (the rule above): memory that runs out in it is its
+    // failure, with outOfMemory in LastError.
+    bool RunCommand(const char *outOfMemory, const std::function<bool()> &command);
+    // Runs one edit whose result is resultFrames long.
     bool RunEdit(double resultFrames, const std::function<void()> &edit);
     bool ApplyInPlace(const std::function<void(const FrameSpan &)> &effect);
     // Frames of data at this wave's rate.
@@ -189,6 +214,7 @@ private:
     // The timer's tick: moves the null device's time on, then pumps.
     void Tick();
     void StopStreams();
+    void DropPlayCopy();
     // The output's pull: the next frames of playData_, silence after its end.
     void PullPlay(int16_t *dst, long frames);
     void Levels(const int16_t *frames, long count, int channels);

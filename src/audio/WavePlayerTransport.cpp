@@ -1,4 +1,5 @@
 // Playback and recording of the wave player.
+#include "audio/RecordSources.h"
 #include "audio/WavePlayer.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,13 @@ void WavePlayer::StopStreams()
     clock_.stop();
 }
 
+void WavePlayer::DropPlayCopy()
+{
+    // A whole wave's worth that nothing reads once the output has stopped.
+    std::vector<int16_t>().swap(playData_);
+    playPos_ = 0;
+}
+
 void WavePlayer::PullPlay(int16_t *dst, long frames)
 {
     const std::size_t want = std::size_t(frames) * std::size_t(playChannels_);
@@ -35,7 +43,7 @@ void WavePlayer::PullPlay(int16_t *dst, long frames)
     playPos_ += n / std::size_t(playChannels_);
 }
 
-void WavePlayer::Play()
+bool WavePlayer::Play()
 {
     Stop();
     const int ch = buffer_.Channels();
@@ -43,9 +51,13 @@ void WavePlayer::Play()
     playFrom_ = selStart_;
     const int64_t end = selEnd_ > selStart_ ? selEnd_ : buffer_.Frames();
     if (end <= playFrom_)
-        return;
+        return true;
     const auto &s = buffer_.Samples();
-    playData_.assign(s.begin() + playFrom_ * ch, s.begin() + end * ch);
+    if (!RunCommand(kPlayOutOfMemory, [&] {
+            playData_.assign(s.begin() + playFrom_ * ch, s.begin() + end * ch);
+            return true;
+        }))
+        return false;
     playChannels_ = ch;
     playPos_ = 0;
     std::string why;
@@ -53,11 +65,13 @@ void WavePlayer::Play()
         OutputDevice, buffer_.Rate(), ch, [this](int16_t *dst, long frames) { PullPlay(dst, frames); }, why);
     if (!ok) {
         LastError = why;
-        return;
+        DropPlayCopy();
+        return false;
     }
     playing_ = true;
     paused_ = false;
     StartClock();
+    return true;
 }
 
 void WavePlayer::Pause()
@@ -69,25 +83,27 @@ void WavePlayer::Pause()
     paused_ = true;
 }
 
-void WavePlayer::Resume()
+bool WavePlayer::Resume()
 {
     if (!playing_ || !paused_)
         return Play();
     std::string why;
     paused_ = false;
+    // What was played leaves the copy, which moves up: no second copy.
     const std::size_t resumeAt = playPos_.load();
-    std::vector<int16_t> rest(playData_.begin() + std::ptrdiff_t(resumeAt * playChannels_), playData_.end());
+    playData_.erase(playData_.begin(), playData_.begin() + std::ptrdiff_t(resumeAt * playChannels_));
     playFrom_ += int64_t(resumeAt);
-    playData_ = std::move(rest);
     playPos_ = 0;
     if (!backend_->StartOutput(
             OutputDevice, buffer_.Rate(), playChannels_,
             [this](int16_t *dst, long frames) { PullPlay(dst, frames); }, why)) {
         LastError = why;
         playing_ = false;
-        return;
+        DropPlayCopy();
+        return false;
     }
     StartClock();
+    return true;
 }
 
 void WavePlayer::Stop()
@@ -96,6 +112,7 @@ void WavePlayer::Stop()
     if (recording_)
         Pump(); // what is still queued belongs to the take
     StopStreams();
+    DropPlayCopy();
     playing_ = paused_ = false;
     if (recording_) {
         recording_ = false;
@@ -133,6 +150,28 @@ void WavePlayer::Record()
     }
     recording_ = true;
     StartClock();
+}
+
+bool WavePlayer::RecordAlong(const WaveData &accompaniment)
+{
+    std::vector<int16_t> along;
+    const bool ready = RunCommand(kRecordStartOutOfMemory, [&] {
+        const int rate = buffer_.Rate();
+        const int ch = buffer_.Channels();
+        WaveData a{
+            rate, ch,
+            ConvertFrames(accompaniment.Samples, accompaniment.Rate, accompaniment.Channels, rate, ch)};
+        along = a.Samples;
+        auto source = std::make_shared<BufferSource>(std::move(a));
+        RecordMix = [source](int16_t *f, long n, int r, int c) { source->MixInto(f, n, r, c); };
+        return true;
+    });
+    if (!ready)
+        return false;
+    Record();
+    if (!along.empty())
+        PlayAlong(std::move(along));
+    return true;
 }
 
 bool WavePlayer::PlayAlong(std::vector<int16_t> frames)
@@ -183,11 +222,26 @@ void WavePlayer::Pump()
         const int ch = buffer_.Channels();
         const long frames = long(block.size()) / ch;
         if (frames > 0) {
-            if (!RecordInput)
-                std::fill(block.begin(), block.end(), int16_t(0));
-            if (RecordMix)
-                RecordMix(block.data(), frames, buffer_.Rate(), ch);
-            buffer_.Append(block.data(), frames);
+            const bool taken = RunCommand(kRecordOutOfMemory, [&] {
+                if (!RecordInput)
+                    std::fill(block.begin(), block.end(), int16_t(0));
+                if (RecordMix)
+                    RecordMix(block.data(), frames, buffer_.Rate(), ch);
+                buffer_.Append(block.data(), frames);
+                return true;
+            });
+            if (!taken) {
+                // The take ends with what it holds: what is still to come
+                // would find no room either.
+                StopStreams();
+                {
+                    std::lock_guard<std::mutex> lock(captureLock_);
+                    captured_.clear();
+                }
+                Stop();
+                emit RecordFailed();
+                return;
+            }
             Levels(block.data(), frames, ch);
             ViewAll();
             emit Notice1();
@@ -210,6 +264,7 @@ void WavePlayer::Pump()
     emit WaveChanged();
     if (pos >= total) {
         StopStreams();
+        DropPlayCopy();
         playing_ = false;
         emit LevelLeft(0);
         emit LevelRight(0);

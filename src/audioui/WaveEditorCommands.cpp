@@ -238,11 +238,11 @@ void DUVUruvIzezov::MixPaste()
 
 void DUVUruvIzezov::CopyToClipboard()
 {
-    if (!player_->Copy())
+    QByteArray wav;
+    if (!player_->CopyWav(wav))
         return EndEdit(false, QStringLiteral("클립보드에 복사"));
-    const std::vector<char> wav = player_->ClipboardWav();
     auto *data = new QMimeData; // the clipboard takes it over
-    data->setData(kWavMime, QByteArray(wav.data(), qsizetype(wav.size())));
+    data->setData(kWavMime, wav);
     QApplication::clipboard()->setMimeData(data);
     UpdateStatus();
 }
@@ -313,10 +313,11 @@ void DUVUruvIzezov::RepaintWave()
 
 void DUVUruvIzezov::Play()
 {
-    if (isPaused_)
-        player_->Resume();
-    else
-        player_->Play();
+    if (!(isPaused_ ? player_->Resume() : player_->Play())) {
+        ReleaseTransport();
+        platform::MsgBox(QString::fromStdString(player_->LastError), platform::MsgButtons::Ok,
+                         QStringLiteral("재생"), platform::MsgIcon::Warning, this);
+    }
     UpdateStatus();
 }
 
@@ -352,7 +353,6 @@ void DUVUruvIzezov::Record()
     audio::WavePlayer &p = *player_;
     p.RecordMix = nullptr;
     p.RecordInput = true;
-    std::vector<int16_t> along;
     if (action_ == 2 || action_ == 3) {
         // The score sounds inside this program: its synthesizer is tapped, and
         // the microphone joins only when its line is on.
@@ -362,19 +362,21 @@ void DUVUruvIzezov::Record()
             p.RecordMix = [source](int16_t *f, long n, int rate, int ch) { source->MixInto(f, n, rate, ch); };
         }
     } else if (accompaniment_) {
-        audio::WaveData a;
-        a.Rate = p.Buffer().Rate();
-        a.Channels = p.Buffer().Channels();
-        a.Samples = audio::ConvertFrames(accompaniment_->Samples, accompaniment_->Rate,
-                                         accompaniment_->Channels, a.Rate, a.Channels);
-        along = a.Samples;
-        auto source = std::make_shared<audio::BufferSource>(std::move(a));
-        p.RecordMix = [source](int16_t *f, long n, int rate, int ch) { source->MixInto(f, n, rate, ch); };
+        if (!p.RecordAlong(*accompaniment_))
+            OnRecordFailed();
+        UpdateStatus();
+        return;
     }
     p.Record();
-    if (!along.empty())
-        p.PlayAlong(std::move(along));
     UpdateStatus();
+}
+
+void DUVUruvIzezov::OnRecordFailed()
+{
+    StopCommand(); // a score playing under the take stops with it
+    ReleaseTransport();
+    platform::MsgBox(QString::fromStdString(player_->LastError), platform::MsgButtons::Ok,
+                     QStringLiteral("녹음"), platform::MsgIcon::Warning, this);
 }
 
 void DUVUruvIzezov::RecordReady()

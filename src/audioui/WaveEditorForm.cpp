@@ -322,6 +322,7 @@ void DUVUruvIzezov::ConnectPlayer()
 {
     audio::WavePlayer *p = player_.get();
     connect(p, &audio::WavePlayer::Finished, this, &DUVUruvIzezov::OnFinished);
+    connect(p, &audio::WavePlayer::RecordFailed, this, &DUVUruvIzezov::OnRecordFailed);
     connect(p, &audio::WavePlayer::Notice1, this, &DUVUruvIzezov::UpdateStatus);
     connect(p, &audio::WavePlayer::Notice2, this, [this] {
         UpdateStatus();

@@ -166,6 +166,9 @@ private:
     // command's start of the recording.
     void Disarm();
     void OnFinished();
+    // A recording that stopped or could not start for want of memory: the
+    // transport stops and the player's reason is said.
+    void OnRecordFailed();
     // The microphone line of the playback mixer: its index, or -1.
     int FindMicLine();
 

@@ -280,8 +280,9 @@ TEST(WavePlayer, ClipboardWavRoundTrips)
     const std::vector<char> bytes = EncodeWavBytes(SineWave(22050, 0.05));
     ASSERT_TRUE(w.PasteWav(bytes.data(), bytes.size()));
     w.SetSelection(0, w.SampleCount());
-    w.Copy();
-    EXPECT_EQ(w.ClipboardWav(), bytes);
+    QByteArray wav;
+    ASSERT_TRUE(w.CopyWav(wav));
+    EXPECT_EQ(wav, QByteArray(bytes.data(), qsizetype(bytes.size())));
     EXPECT_FALSE(w.PasteWav("RIFF", 4));
 }
 

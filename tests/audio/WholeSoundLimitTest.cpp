@@ -1,34 +1,27 @@
 // Sound that decodes to more than the process can hold: refused from its
 // stated length, or as soon as its decoding passes the limit, by every
-// reader of whole files, never ended with std::bad_alloc.
+// reader of whole files; and wave-editor commands that ask for more memory
+// than is left: each fails with its message, never ends the program with
+// std::bad_alloc.
 
 #include "AudioFixtures.h"
 #include "audio/RecordSources.h"
 #include "audio/WaveFiles.h"
 #include "audio/WavePlayer.h"
+#include "common/AddressSpaceLimit.h"
 #include "common/SilentFlac.h"
 
-#include <cstring>
+#include <QByteArray>
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace tavrino::audio;
-using tavrino::test::WriteSilentFlac;
+using namespace tavrino::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The address space this process has mapped.
-rlim_t AddressSpaceInUse()
-{
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    return rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
-}
 
 // Limits this process's address space to bytes (with extra: to what it
 // uses already and bytes more).
@@ -38,50 +31,6 @@ void LimitAddressSpace(rlim_t bytes, bool extra)
         bytes += AddressSpaceInUse();
     rlimit limit{bytes, bytes};
     ::setrlimit(RLIMIT_AS, &limit);
-}
-
-// Limits this process's address space to what it uses now and bytes more,
-// with no room left over from earlier work: first, under a limit of what it
-// uses now, it takes up a megabyte at a time the room its heaps keep free
-// and the room a thread's heap has set aside (which the limit does not
-// count, as it is mapped already) and holds it. Blocks larger than 128 KB
-// are then mapped on their own.
-std::vector<std::unique_ptr<char[]>> LimitAddressSpaceToNewRoom(rlim_t bytes)
-{
-    const auto limitTo = [](rlim_t more) {
-        rlimit limit{};
-        ::getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = AddressSpaceInUse() + more; // the hard limit stays, so it can rise again
-        ::setrlimit(RLIMIT_AS, &limit);
-    };
-    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    std::vector<std::unique_ptr<char[]>> held;
-    held.reserve(4096);
-    limitTo(0);
-    try {
-        while (held.size() < held.capacity())
-            held.emplace_back(new char[std::size_t(1) << 20]);
-    } catch (const std::bad_alloc &) {
-    }
-    limitTo(bytes);
-    return held;
-}
-
-// Runs what in a child process; its exit status (a signal: -1).
-int InChildProcess(const std::function<int()> &what)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        int status = 2; // anything thrown: the child must never go on with the tests
-        try {
-            status = what();
-        } catch (...) {
-        }
-        ::_exit(status);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Runs what in a child process whose address space is limited (as
@@ -94,21 +43,76 @@ int UnderAddressSpaceLimit(rlim_t bytes, const std::function<int()> &what, bool 
     });
 }
 
-// Under the address sanitizer, whose shadow memory alone passes any of the
-// limits here.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 constexpr uint64_t kSixHours = 6ull * 3600 * 44100 + 4608; // over 3.8 GB as 16-bit stereo
+
+// The wave of the tests near the limit: 30 seconds of 22,050 Hz stereo,
+// 2.6 MB in memory (below the size for which the buffer readies a spare
+// block on a worker), written to wave.wav in a fresh folder.
+struct ThirtySeconds
+{
+    fs::path Dir;
+    std::string File;
+    WaveData Wave;
+    int64_t Frames;
+    rlim_t Bytes;
+};
+
+ThirtySeconds WriteThirtySeconds(const std::string &folder)
+{
+    ThirtySeconds t;
+    t.Dir = audiotest::FreshDir(folder);
+    t.File = (t.Dir / "wave.wav").string();
+    t.Wave.Rate = 22050;
+    t.Wave.Samples.resize(std::size_t(30 * 22050 * 2));
+    for (std::size_t i = 0; i < t.Wave.Samples.size(); ++i)
+        t.Wave.Samples[i] = int16_t(i * 7919 % 20000 - 10000);
+    t.Frames = t.Wave.Frames();
+    t.Bytes = rlim_t(t.Wave.Samples.size() * 2);
+    std::string error;
+    EXPECT_TRUE(SaveWave(t.File, t.Wave, error)) << error;
+    return t;
+}
+
+// The editor goes on editing: a small edit goes in and comes out again.
+bool StillEdits(WavePlayer &w)
+{
+    const auto &s = w.Buffer().Samples();
+    const std::vector<int16_t> first(s.begin(), s.begin() + 200);
+    w.SetSelection(0, 100);
+    const bool changed = w.Amplify(80) && !std::equal(first.begin(), first.end(), s.begin());
+    return changed && w.Undo() && std::equal(first.begin(), first.end(), s.begin());
+}
+
+// What a command run near the limit answers from its child process.
+enum Outcome { kDone = 0, kRefused = 10, kFault = 1 };
+
+// Runs command in a child process on a wave editor that opened file, was
+// made ready by ready and then had its address space limited to what it
+// uses and room more (as LimitAddressSpaceToNewRoom): the wave is near the
+// limit. The command answers kDone or kRefused; kRefused counts only with
+// the editor's reason given, the wave as it was and the editor still editing.
+int NearTheLimit(const std::string &file, rlim_t room, const std::function<void(WavePlayer &)> &ready,
+                 const std::function<Outcome(WavePlayer &)> &command)
+{
+    return InChildProcess([&] {
+        WavePlayer w;
+        if (!w.Open(file))
+            return 3;
+        ready(w);
+        const std::vector<int16_t> before = w.Buffer().Samples();
+        const auto held = LimitAddressSpaceToNewRoom(room);
+        const Outcome outcome = command(w);
+        if (outcome == kRefused && (w.LastError.empty() || w.Buffer().Samples() != before))
+            return int(kFault);
+        return StillEdits(w) ? int(outcome) : int(kFault);
+    });
+}
+
+std::vector<char> FileBytes(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 } // namespace
 
@@ -186,19 +190,7 @@ TEST(WholeSoundLimit, APasteOrAMixThatDoesNotFitLeavesTheWaveAsItWas)
 {
     if (kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
-    const fs::path dir = audiotest::FreshDir("edit-over-limit");
-    // 30 seconds of 22,050 Hz stereo, 2.6 MB in memory: below the size for
-    // which the buffer readies a spare block on a worker.
-    WaveData wave;
-    wave.Rate = 22050;
-    wave.Samples.resize(std::size_t(30 * 22050 * 2));
-    for (std::size_t i = 0; i < wave.Samples.size(); ++i)
-        wave.Samples[i] = int16_t(i * 7919 % 20000 - 10000);
-    const std::string file = (dir / "wave.wav").string();
-    std::string error;
-    ASSERT_TRUE(SaveWave(file, wave, error)) << error;
-    const int64_t n = wave.Frames();
-    const rlim_t waveBytes = rlim_t(wave.Samples.size() * 2);
+    const auto [dir, file, wave, n, waveBytes] = WriteThirtySeconds("edit-over-limit");
 
     const struct
     {
@@ -236,4 +228,185 @@ TEST(WholeSoundLimit, APasteOrAMixThatDoesNotFitLeavesTheWaveAsItWas)
                   }),
                   0);
     }
+}
+
+// A save near the limit: the wave editor copied the whole wave (for a
+// selection too) before writing it, and ended with std::bad_alloc. It
+// writes straight from the wave now: with room for less than a copy the
+// file holds what a save with room to spare writes, byte for byte; with no
+// room at all it does that or fails with its message. A merge to stereo
+// without room fails with its message. A save that fails leaves the old
+// file whole and no temporary file behind.
+TEST(WholeSoundLimit, ASaveNearTheLimitWritesFromTheWaveOrLeavesTheOldFile)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+    const auto [dir, file, wave, n, waveBytes] = WriteThirtySeconds("save-near-limit");
+    std::string error;
+    // What each save writes with room to spare, and the old file.
+    WaveData half{wave.Rate, 2, std::vector<int16_t>(wave.Samples.begin() + n, wave.Samples.end())};
+    ASSERT_TRUE(SaveWave((dir / "whole.ref").string(), wave, error)) << error;
+    ASSERT_TRUE(SaveWave((dir / "half.ref").string(), half, error)) << error;
+    ASSERT_TRUE(SaveWave((dir / "old.ref").string(), WaveData{8000, 1, std::vector<int16_t>(800, 5)}, error));
+
+    const fs::path target = dir / "target.wav";
+    const struct
+    {
+        const char *Name;
+        rlim_t Room;
+        std::function<bool(WavePlayer &)> Save;
+        const char *Written; // what a save that is made writes; null: none is made
+        bool MayFail;
+    } cases[] = {
+        {"the wave", waveBytes / 2, [&](WavePlayer &w) { return w.Save(target.string()); }, "whole.ref",
+         false},
+        {"the selection", waveBytes / 2,
+         [&](WavePlayer &w) {
+             w.SetSelection(n / 2, n);
+             return w.SaveSelection(target.string());
+         },
+         "half.ref", false},
+        {"the wave with no room", 0, [&](WavePlayer &w) { return w.Save(target.string()); }, "whole.ref",
+         true},
+        {"the selection with no room", 0,
+         [&](WavePlayer &w) {
+             w.SetSelection(n / 2, n);
+             return w.SaveSelection(target.string());
+         },
+         "half.ref", true},
+        {"a merge to stereo", waveBytes * 2 + waveBytes / 5,
+         [&](WavePlayer &w) { return w.MergeToStereo(file, file, target.string()); }, nullptr, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::copy_file(dir / "old.ref", target, fs::copy_options::overwrite_existing);
+        const int status = NearTheLimit(
+            file, c.Room, [](WavePlayer &) {}, [&](WavePlayer &w) { return c.Save(w) ? kDone : kRefused; });
+        if (c.Written) {
+            EXPECT_TRUE(status == kDone || (c.MayFail && status == kRefused)) << status;
+        } else {
+            EXPECT_EQ(status, kRefused);
+        }
+        EXPECT_EQ(FileBytes(target), FileBytes(dir / (status == kDone && c.Written ? c.Written : "old.ref")));
+        std::vector<std::string> left;
+        for (const auto &e : fs::directory_iterator(dir))
+            left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left,
+                  (std::vector<std::string>{"half.ref", "old.ref", "target.wav", "wave.wav", "whole.ref"}));
+    }
+}
+
+// A clipboard copy, playback and a recording's accompaniment near the
+// limit: the copy to the system clipboard made the clip into a WAV file in
+// memory and that into the clipboard's bytes, playback copies what it plays
+// (a resumed playback copied the rest again), and a recording brings its
+// accompaniment to the wave's rate; each ended the editor with
+// std::bad_alloc. A clipboard copy holds one WAV file now and a resumed
+// playback no copy; a command without room for what it needs fails with its
+// message, and the wave stays as it was.
+TEST(WholeSoundLimit, ACopyOrPlaybackNearTheLimitFitsOrFailsWithItsMessage)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+    const auto [dir, file, wave, n, waveBytes] = WriteThirtySeconds("copy-near-limit");
+    const std::vector<char> wav = EncodeWavBytes(wave);
+    const WaveData accompaniment{44100, 2, wave.Samples}; // 15 seconds at twice the wave's rate
+    const auto selectAll = [](WavePlayer &w) { w.SetSelection(0, w.SampleCount()); };
+    const auto copyToClipboard = [&](WavePlayer &w) {
+        QByteArray bytes;
+        if (!w.CopyWav(bytes))
+            return kRefused;
+        return std::equal(wav.begin(), wav.end(), bytes.begin(), bytes.end()) ? kDone : kFault;
+    };
+    const struct
+    {
+        const char *Name;
+        rlim_t Room;
+        std::function<void(WavePlayer &)> Ready;
+        std::function<Outcome(WavePlayer &)> Command;
+        Outcome Expected;
+    } cases[] = {
+        {"a clipboard copy with room for the clip and one WAV file", waveBytes * 5 / 2, selectAll,
+         copyToClipboard, kDone},
+        {"a clipboard copy with room for the clip alone", waveBytes * 3 / 2, selectAll, copyToClipboard,
+         kRefused},
+        {"playback", waveBytes / 2, [](WavePlayer &) {},
+         [](WavePlayer &w) {
+             if (w.Play())
+                 return kFault; // the limit left room for it after all
+             return w.IsPlaying() ? kFault : kRefused;
+         },
+         kRefused},
+        {"a resumed playback", waveBytes / 2,
+         [](WavePlayer &w) {
+             w.Play();
+             w.Backend().Advance(22050);
+             w.Pump();
+             w.Pause();
+         },
+         [](WavePlayer &w) {
+             const bool resumed = w.Resume();
+             w.Backend().Advance(22050);
+             w.Pump();
+             const bool played = resumed && w.IsPlaying() && w.PlayPosition() == 2 * 22050;
+             w.Stop();
+             return played ? kDone : kFault;
+         },
+         kDone},
+        {"a recording with an accompaniment, made ready at the wave's rate", waveBytes / 2,
+         [](WavePlayer &) {},
+         [&](WavePlayer &w) {
+             if (w.RecordAlong(accompaniment))
+                 return kFault; // the limit left room for it after all
+             return w.IsRecording() ? kFault : kRefused;
+         },
+         kRefused},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(NearTheLimit(file, c.Room, c.Ready, c.Command), c.Expected);
+    }
+}
+
+// A recording near the limit: its appends to the wave asked for memory
+// unguarded, and the editor ended with std::bad_alloc when the wave had to
+// grow. The recording stops now with what it took as one step to undo, says
+// why, and the editor goes on.
+TEST(WholeSoundLimit, ARecordingThatRunsOutOfMemoryStopsAndKeepsItsTake)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+    const auto [dir, file, wave, n, waveBytes] = WriteThirtySeconds("record-near-limit");
+    EXPECT_EQ(InChildProcess([&] {
+                  auto device = std::make_unique<NullAudioBackend>();
+                  NullAudioBackend &input = *device;
+                  input.Generator = [](int64_t frame, int c) { return int16_t(frame % 1000 + c); };
+                  WavePlayer w(std::move(device));
+                  if (!w.Open(file))
+                      return 3;
+                  int failed = 0;
+                  QObject::connect(&w, &WavePlayer::RecordFailed, [&] { ++failed; });
+                  const std::vector<int16_t> before = w.Buffer().Samples();
+                  w.Record();
+                  input.Advance(22050); // the wave's room doubles while there is memory
+                  w.Pump();
+                  const auto held = LimitAddressSpaceToNewRoom(waveBytes / 2);
+                  for (int second = 0; second < 100 && w.IsRecording(); ++second) {
+                      input.Advance(22050);
+                      w.Pump();
+                  }
+                  const auto &s = w.Buffer().Samples();
+                  const int64_t took = w.SampleCount() - n;
+                  bool kept = !w.IsRecording() && failed == 1 && w.LastError == kRecordOutOfMemory &&
+                              took >= 22050 * 2 && std::equal(before.begin(), before.end(), s.begin());
+                  for (int64_t i = 0; kept && i < took; i += 997)
+                      kept = s[std::size_t((n + i) * 2 + 1)] == int16_t(i % 1000 + 1);
+                  if (!kept || !StillEdits(w))
+                      return 1;
+                  // With room again, the take undoes as one step.
+                  LiftAddressSpaceLimit();
+                  return w.Undo() && w.Buffer().Samples() == before ? 0 : 1;
+              }),
+              0);
 }

@@ -2,6 +2,7 @@
 #include "audio/WavePlayer.h"
 #include "audioui/WaveEditorForm.h"
 #include "audioui/WaveView.h"
+#include "common/AddressSpaceLimit.h"
 #include "common/Controls.h"
 #include "common/SilentFlac.h"
 #include "platform/MessageBox.h"
@@ -428,6 +429,78 @@ TEST(WaveEditor, ReopenedAfterItWasClosedItRecordsIntoANewEmptyWave)
         EXPECT_EQ(e.w->windowTitle(), QStringLiteral("녹음 / 사운드 편집 / 저장"));
         e.RecordFrames(2205);
         EXPECT_EQ(e.w->Player().SampleCount(), 4410) << "still open: the take goes on";
+    }
+}
+
+// Commands near the limit, as the editor runs them: a recording whose wave
+// finds no room to grow, playback without room for its copy and a copy to
+// the system clipboard without room for the WAV file ended the editor, and
+// every open score with it, with std::bad_alloc. Each says why now, in a box
+// titled with the command, with the transport released and the wave as it
+// was. (The commands' own limits are tested in test_audio.)
+TEST(WaveEditor, ACommandThatRunsOutOfMemorySaysWhy)
+{
+    if (test::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+    QTemporaryDir dir;
+    audio::WaveData wave;
+    wave.Samples.resize(std::size_t(30 * 22050 * 2));
+    for (std::size_t i = 0; i < wave.Samples.size(); ++i)
+        wave.Samples[i] = int16_t(i * 7919 % 20000 - 10000);
+    const QString path = dir.filePath(QStringLiteral("wave.wav"));
+    std::string error;
+    ASSERT_TRUE(audio::SaveWave(path.toStdString(), wave, error)) << error;
+    const rlim_t waveBytes = rlim_t(wave.Samples.size() * 2);
+    const struct
+    {
+        const char *Title;
+        rlim_t Room;
+        std::function<void(Editor &)> Run;
+        const char *Said;
+    } cases[] = {
+        {"녹음", waveBytes / 2,
+         [](Editor &e) {
+             e.w->Toolbar1_ButtonClick(QStringLiteral("Record"));
+             for (int second = 0; second < 100 && e.w->Player().IsRecording(); ++second) {
+                 e.device->Advance(22050);
+                 e.w->Player().Pump();
+             }
+         },
+         audio::kRecordOutOfMemory},
+        {"재생", waveBytes / 2, [](Editor &e) { e.w->Toolbar1_ButtonClick(QStringLiteral("Play")); },
+         audio::kPlayOutOfMemory},
+        {"클립보드에 복사", waveBytes * 3 / 2,
+         [](Editor &e) {
+             e.w->Player().SetSelection(0, e.w->Player().SampleCount());
+             e.w->CopyToClipboard();
+         },
+         audio::kClipboardOutOfMemory},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Title);
+        EXPECT_EQ(test::InChildProcess([&] {
+                      Editor e;
+                      e.answers << path;
+                      e.w->OpenWave();
+                      if (e.w->Player().SampleCount() != wave.Frames())
+                          return 3;
+                      platform::MsgRecorder boxes;
+                      const std::vector<int16_t> before = e.w->Player().Buffer().Samples();
+                      const auto held = test::LimitAddressSpaceToNewRoom(c.Room);
+                      c.Run(e);
+                      const bool said = boxes.boxes().size() == 1 &&
+                                        boxes.boxes()[0].title == QString::fromUtf8(c.Title) &&
+                                        boxes.boxes()[0].text == QString::fromUtf8(c.Said);
+                      bool released = true;
+                      for (int i = 6; i <= 9; ++i)
+                          released = released && !e.w->ToolbarButton(i)->isChecked();
+                      const audio::WavePlayer &p = e.w->Player();
+                      return said && released && !p.IsPlaying() && !p.IsRecording() &&
+                                     p.Buffer().Samples() == before
+                                 ? 0
+                                 : 1;
+                  }),
+                  0);
     }
 }
 
