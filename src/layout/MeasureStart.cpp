@@ -147,7 +147,7 @@ std::vector<StoredMeasureStart> StoredMeasureStarts(const Score &score, const Sc
         // of where they are printed; a head beside a down stem stands a
         // head's width further left.
         float ink = n->X;
-        if (n->ChordY[0] != kChordSlotEmpty && !HeadsStemUp(n->Code, n->StemDown == 0) &&
+        if (n->ChordY[0] != kChordSlotEmpty && !HeadsStemUp(n->Code, StemDrawnUp(score, i)) &&
             PlaceChordHeads(*n, false).AnyDisplaced())
             ink = static_cast<float>(ink - HeadWidth(n->Code, view.StepHeight) * head);
         start.FirstInk = std::min(start.FirstInk, ink);

@@ -902,6 +902,82 @@ TEST(PageFrame, KeyChangesStoredWithTooLittleRoomLeaveTheirFirstNoteClearOfTheHe
         }
 }
 
+namespace {
+
+// A note of measure `measure` at x on staff position y; a chord note at
+// chordY (a second above it when one step higher).
+ScoreNote &PutNote(Score &s, int16_t measure, float x, int code, float y, bool down = false,
+                   int16_t chordY = kChordSlotEmpty)
+{
+    ScoreNote &n = test::NoteAt(s, test::AppendNote(s, 1, measure, x, code));
+    n.Y = y;
+    n.StemDown = down ? 1 : 0;
+    n.ChordY[0] = chordY;
+    return n;
+}
+
+} // namespace
+
+// The heads of a tuplet member stand on the side of the stem its group
+// draws (the group's first member decides), and so does the room its
+// measure keeps: a member whose own stem points the other way is drawn, and
+// given its room, with its group's. After an end repeat and after a start
+// repeat, in the treble and the bass clef, on the screen and the printer.
+TEST(PageFrame, TupletMembersTakeTheirRoomOnTheSideTheirGroupDrawsTheirHeads)
+{
+    struct Case
+    {
+        const char *name;
+        bool endRepeatBefore; // else the measure opens with a start repeat
+        float leadX;          // the group's first note; its chord member follows a quarter column on
+        bool groupDown;       // the lead's stem; the member's own points the other way
+        int16_t shift;
+    };
+    const Case cases[] = {
+        {"after an end repeat, stems down", true, 0.5f, true, 1},
+        {"after an end repeat, stems up", true, 0.5f, false, 0},
+        {"after a start repeat, stems down", false, 0.75f, true, 1},
+        {"after a start repeat, stems up", false, 0.75f, false, 0},
+    };
+    for (const Case &c : cases)
+        for (const int16_t clef : {-1, -2}) {
+            Score s = test::MakeScore(1, 8);
+            s.StaffData[1].Clef = clef;
+            if (c.endRepeatBefore)
+                s.MeasureData[2].BarType = render::kMarkEndRepeat;
+            else
+                s.MeasureData[3].BarType = render::kMarkStartRepeat;
+            for (int k = 0; k < 3; ++k) {
+                const bool chord = k == 1;
+                ScoreNote &n =
+                    PutNote(s, 3, c.leadX + 0.25f * float(k), SymNoteEighth, -6.0f,
+                            chord ? !c.groupDown : c.groupDown, chord ? int16_t(-7) : kChordSlotEmpty);
+                n.TupletFlag = 2;
+                n.TupletId = 1;
+                n.TupletMin = -7;
+                n.TupletMax = -6;
+            }
+            Frame f(std::move(s));
+            f.view.CurrentPage = 1;
+            const std::string name = std::string(c.name) + " clef " + std::to_string(clef);
+            EXPECT_EQ(layout::MeasureContentShift(f.view, 3), c.shift) << name;
+            for (const int16_t mode : {render::kRenderScreen, render::kRenderPrinter}) {
+                const DrawnApart d(f, mode);
+                EXPECT_EQ(d.Crowded(f.view.XUnit), std::vector<std::string>{}) << name << " mode " << mode;
+                // The member's second stands left of its stem, and so left
+                // of the group's first head a quarter column before it,
+                // where the group's stems point down.
+                const double member =
+                    layout::CalcMeasurePos(f.score, f.view, 3) + (c.leadX + 0.25) * f.view.XUnit;
+                const auto heads = test::InkOf(d.symbols, {SymHeadFilled});
+                const bool left = std::any_of(heads.begin(), heads.end(), [&](const test::GlyphInk &h) {
+                    return h.Ink.left() < member - 0.25 * f.view.XUnit - 0.5;
+                });
+                EXPECT_EQ(left, c.groupDown) << name << " mode " << mode;
+            }
+        }
+}
+
 TEST(PageFrame, KeyChangeCancelsTheDroppedAccidentalsWithNaturals)
 {
     struct Case
