@@ -198,7 +198,9 @@ int16_t ContentShiftAt(const Score &score, int measure, bool lineStart, const St
         }
         if (measure > 1 && ClosesWithEndRepeat(ItemAt(score.MeasureData, measure - 1)))
             clear(kEndRepeatInkRight - kEndRepeatBeforeBar, kContentClearance);
-        if (measure > 1 && ClosesWithThinBarLine(score, measure - 1))
+        // Most measures' first ink stands clear of a bar line: asked first.
+        if (double(start.FirstInk) < kBarLineInkRight + kBarLineClearance && measure > 1 &&
+            ClosesWithThinBarLine(score, measure - 1))
             clear(kBarLineInkRight, kBarLineClearance);
     }
     if (HasMark(*m, kMarkStartRepeat)) {
