@@ -1,5 +1,6 @@
 #include "layout/ChordHeads.h"
 
+#include "model/ElementOrder.h"
 #include "model/Rounding.h"
 
 #include <algorithm>
@@ -12,6 +13,28 @@ using namespace model;
 bool ChordHeads::AnyDisplaced() const
 {
     return std::any_of(Displaced.begin(), Displaced.begin() + Count, [](bool d) { return d; });
+}
+
+bool StemDrawnUp(const Score &score, int32_t element)
+{
+    const ScoreElement *e = element >= 1 ? ItemAt(score.ScoreData, element) : nullptr;
+    const ScoreNote *note = e ? NoteOf(score, *e) : nullptr;
+    if (!note)
+        return true;
+    if (note->TupletFlag == 0)
+        return note->StemDown == 0;
+    // The page walk opens the group afresh on each staff and in each measure
+    // (at its marker), so the group's first member there leads.
+    const ScoreNote *lead = note;
+    for (int32_t i = element - 1; i >= 1; --i) {
+        const ScoreElement &before = score.ScoreData[std::size_t(i)];
+        if (before.Measure != e->Measure || before.Staff != e->Staff || before.Kind == kKindMeasureMarker)
+            break;
+        const ScoreNote *n = NoteOf(score, before);
+        if (n && n->TupletFlag != 0 && n->TupletId == note->TupletId && !IsPrintedTupletRest(*n))
+            lead = n;
+    }
+    return lead->StemDown != 1;
 }
 
 ChordHeads PlaceChordHeads(const ScoreNote &note, bool stemUp)

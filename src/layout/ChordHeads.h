@@ -1,11 +1,13 @@
 #pragma once
 
-// Where the heads of a note or chord stand beside the stem: decided once for
-// the engraving (render/NoteHeads.h draws them) and for the room a measure
-// gives its first chord (layout/MeasureStart.h). The small questions are
-// inline: the symbols ask them for every note.
+// Which way a note's stem points and where the heads of a note or chord
+// stand beside it: decided once for the engraving (render/NoteHeads.h draws
+// them) and for the room a measure gives its first chord
+// (layout/MeasureStart.h). The small questions are inline: the symbols ask
+// them for every note.
 
 #include "model/Records.h"
+#include "model/Score.h"
 #include "model/SymbolCodes.h"
 
 #include <array>
@@ -46,6 +48,20 @@ template <typename Before> std::array<int, 1 + model::kChordSlots> HeadOrder(int
     }
     return order;
 }
+
+// A rest of a tuplet group, printed on its own with its rest glyph (every
+// rest of a triplet or tuplet): it carries no stem and never decides the
+// group's stem direction.
+inline bool IsPrintedTupletRest(const model::ScoreNote &note)
+{
+    return note.TupletFlag != 0 && model::IsRestCode(note.Code);
+}
+
+// Whether the stem of the note of element `element` is drawn up. A note or
+// chord on its own follows its StemDown (0 up). The members of a tuplet group
+// follow the first member drawn in their staff and measure, its printed rests
+// aside: StemDown 1 turns the group's stems down, any other value up.
+bool StemDrawnUp(const model::Score &score, int32_t element);
 
 // stemUp: the stem stands on the heads' right and displaced heads go right
 // of it; otherwise left. A whole note has no stem and counts as stem up.

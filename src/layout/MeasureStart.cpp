@@ -91,6 +91,15 @@ bool ClosesWithEndRepeat(const ScoreMeasure *m)
            (HasMark(*m, kMarkFirstEnding) && m->EndingPosition >= 1 && m->EndingPosition <= 99);
 }
 
+bool ClosesWithThinBarLine(const Score &score, int measure)
+{
+    const ScoreMeasure *m = measure >= 0 ? ItemAt(score.MeasureData, measure) : nullptr;
+    if (!m || (m->SecondBarType >= 10 && m->SecondBarType <= 17) || measure >= UpperBound(score.MeasureData))
+        return false;
+    const ScoreMeasure &next = score.MeasureData[std::size_t(measure) + 1];
+    return !HasMark(next, kMarkStartRepeat) || OpensWithKeyChange(score, measure + 1);
+}
+
 bool OpensWithKeyChange(const Score &score, int measure)
 {
     if (measure <= 1)
@@ -147,7 +156,7 @@ std::vector<StoredMeasureStart> StoredMeasureStarts(const Score &score, const Sc
         // of where they are printed; a head beside a down stem stands a
         // head's width further left.
         float ink = n->X;
-        if (n->ChordY[0] != kChordSlotEmpty && !HeadsStemUp(n->Code, n->StemDown == 0) &&
+        if (n->ChordY[0] != kChordSlotEmpty && !HeadsStemUp(n->Code, StemDrawnUp(score, i)) &&
             PlaceChordHeads(*n, false).AnyDisplaced())
             ink = static_cast<float>(ink - HeadWidth(n->Code, view.StepHeight) * head);
         start.FirstInk = std::min(start.FirstInk, ink);
@@ -163,8 +172,10 @@ int16_t ContentShiftAt(const Score &score, int measure, bool lineStart, const St
     const double width = m->Width;
     const bool keyChange = OpensWithKeyChange(score, measure);
     double shift = 0.0;
-    // Where the ink at the measure's start ends, from its drawn left edge.
-    double ink = kNone;
+    // Where the first ink must begin, from the measure's drawn left edge, to
+    // stand clear of the ink at its start.
+    double need = kNone;
+    auto clear = [&need](double inkRight, double clearance) { need = std::max(need, inkRight + clearance); };
     if (lineStart) {
         // The line header shows the key: the room the key tool made for a
         // header inside a line, before the first note, is left out (an
@@ -183,19 +194,23 @@ int16_t ContentShiftAt(const Score &score, int measure, bool lineStart, const St
             shift = std::max(shift, WholeColumnsAbove(room - width));
             if (std::isfinite(start.FirstX))
                 shift = std::max(shift, WholeColumnsAbove(room - double(start.FirstX)));
-            ink = KeyHeaderInkRight(score, measure);
+            clear(KeyHeaderInkRight(score, measure), kContentClearance);
         }
         if (measure > 1 && ClosesWithEndRepeat(ItemAt(score.MeasureData, measure - 1)))
-            ink = std::max(ink, kEndRepeatInkRight - kEndRepeatBeforeBar);
+            clear(kEndRepeatInkRight - kEndRepeatBeforeBar, kContentClearance);
+        // Most measures' first ink stands clear of a bar line: asked first.
+        if (double(start.FirstInk) < kBarLineInkRight + kBarLineClearance && measure > 1 &&
+            ClosesWithThinBarLine(score, measure - 1))
+            clear(kBarLineInkRight, kBarLineClearance);
     }
     if (HasMark(*m, kMarkStartRepeat)) {
         const double plain = m->BarType == kMarkStartRepeat ? kStartRepeatFirstSlot : kStartRepeatSecondSlot;
-        ink = std::max(ink, StartRepeatColumnAt(score, measure, !lineStart && keyChange, plain) +
-                                kStartRepeatInkRight);
+        clear(StartRepeatColumnAt(score, measure, !lineStart && keyChange, plain) + kStartRepeatInkRight,
+              kContentClearance);
     }
-    if (ink != kNone) {
+    if (need != kNone) {
         const double from = std::isfinite(start.FirstInk) ? double(start.FirstInk) : width;
-        shift = std::max(shift, WholeColumnsAbove(ink + kContentClearance - from));
+        shift = std::max(shift, WholeColumnsAbove(need - from));
     }
     return static_cast<int16_t>(std::clamp(shift, -255.0, 255.0));
 }

@@ -5,13 +5,15 @@
 // start-repeat sign, or the thick stroke of the end repeat that closes the
 // measure before it on the line; its first note or chord, with its
 // accidentals and the heads beside its stem, stands a quarter column clear
-// of their ink. Where the stored positions leave less room the measure is
-// drawn wider by the whole columns missing. A measure that opens a line,
-// whose key change the line header shows, draws none of the room its notes
-// keep for a header inside a line. Stored positions never change: the flow
-// keeps each measure's shift (ScoreView::ContentShift), and
-// DrawnMeasureWidth and CalcMeasurePos (layout/PageFlow.h) apply it for
-// every caller.
+// of their ink. Of the thin bar line before it the first ink keeps only a
+// sliver of white: a note at the measure's first position stands clear of
+// it already, and a quarter column would move every such measure. Where the
+// stored positions leave less room the measure is drawn wider by the whole
+// columns missing. A measure that opens a line, whose key change the line
+// header shows, draws none of the room its notes keep for a header inside a
+// line. Stored positions never change: the flow keeps each measure's shift
+// (ScoreView::ContentShift), and DrawnMeasureWidth and CalcMeasurePos
+// (layout/PageFlow.h) apply it for every caller.
 
 #include "model/Score.h"
 #include "model/ScoreView.h"
@@ -49,13 +51,29 @@ inline constexpr double kStartRepeatInkRight = 0.37;
 inline constexpr double kEndRepeatInkRight = 0.48;
 inline constexpr double kTimeDigitInkRight = 0.47;
 inline constexpr double kTimeNumberInkRight = 0.625;
+// The thin bar line's ink, right of where it is printed (the measure's left
+// edge).
+inline constexpr double kBarLineInkRight = 0.04;
 
 // What a measure's first note keeps clear of the ink before it.
 inline constexpr double kContentClearance = 0.25;
+// What the first ink keeps clear of a thin bar line: an eighth of a staff
+// space (a pixel at the editor's zoom), the narrowest white that still reads
+// as a gap. Measures are widened by whole columns, so the clearance only
+// decides which are: those whose first ink touches or crosses the bar line
+// (a note stored at the measure's very start, a head beside a down stem at
+// its first position), not those whose ink stands clear of it.
+inline constexpr double kBarLineClearance = 1.0 / 32.0;
 
 // The measure closes with the end-repeat sign (an end repeat, or the last
 // measure of a first ending).
 bool ClosesWithEndRepeat(const model::ScoreMeasure *m);
+
+// Inside a line the measure closes with the thin bar line: not where its
+// second slot holds a repeat, an ending or a mark that draws none (codes 10
+// to 17), after the last measure of the array, nor where the next measure
+// opens with a start-repeat sign (unless its key-change header comes first).
+bool ClosesWithThinBarLine(const model::Score &score, int measure);
 
 // Some staff's key changes at the measure: inside a line the measure opens
 // with a key-change header.

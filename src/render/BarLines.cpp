@@ -419,21 +419,11 @@ private:
         }
     }
 
-    // The thin bar line closing a measure inside a line, left out where a
-    // second-slot repeat or ending stands or where the next measure opens
-    // with a start-repeat sign (not where its key-change header comes first).
+    // The thin bar line closing a measure inside a line, where the layout,
+    // which keeps the next measure's first ink clear of it, says one stands.
     void InnerBarLine()
     {
-        const int second = m_.SecondBarType;
-        if (second >= 10 && second <= 17)
-            return;
-        if (v_.MeasureIndex >= UpperBound(score_.MeasureData))
-            return;
-        const ScoreMeasure *next = ItemAt(score_.MeasureData, v_.MeasureIndex + 1);
-        if (!next)
-            return;
-        if ((next->BarType == kMarkStartRepeat || next->SecondBarType == kMarkStartRepeat) &&
-            !layout::OpensWithKeyChange(score_, v_.MeasureIndex + 1))
+        if (!layout::ClosesWithThinBarLine(score_, v_.MeasureIndex))
             return;
         PrintGlyph(t_, SymStaffStartLine, MeasureEndX, v_.StaffTopY + GlyphOffsetY(SymStaffStartLine));
         Connectors(SymStaffStartLine, MeasureEndX);

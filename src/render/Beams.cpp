@@ -358,11 +358,6 @@ bool KeepsFlag(PageWalk &walk, int32_t element)
     return KeepsFlagAt(Followers{walk}, element);
 }
 
-bool IsPrintedTupletRest(const ScoreNote &note)
-{
-    return note.TupletFlag != 0 && IsRestValue(note.Code);
-}
-
 void EndGroupWithoutBeam(PageWalk &walk)
 {
     walk.GroupStemDir = 0;

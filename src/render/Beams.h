@@ -6,6 +6,7 @@
 // group has ended. Each inner beam covers only the run of notes that need
 // it; a note with no other note of its group to beam to keeps its flag.
 
+#include "layout/ChordHeads.h"
 #include "render/PageWalk.h"
 
 namespace tavrino::render {
@@ -16,10 +17,9 @@ namespace tavrino::render {
 // last member and the group's end are found.
 enum class BeamPass { Plain, AfterChord };
 
-// A rest the group path prints on its own with its rest glyph (every rest of
-// a triplet or tuplet): it carries no stem, so no beam ends on it and a beam
-// across it runs on to the next note.
-bool IsPrintedTupletRest(const model::ScoreNote &note);
+// A rest the group path prints on its own with its rest glyph: no beam ends
+// on it and a beam across it runs on to the next note.
+using layout::IsPrintedTupletRest;
 
 // Whether the member at `element` (an index into ScoreData) keeps its flag:
 // a note of eighth value or shorter with no other such note of its group in

@@ -16,7 +16,7 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
 {
     RenderTarget &t = walk.Target;
     const int code = note.Code;
-    const bool down = note.StemDown != 0;
+    const bool down = !layout::StemDrawnUp(walk.Score, walk.ElementIndex);
     const float x = walk.NoteX();
     const float step = walk.View.StepHeight;
     const int staff = element.Staff;

@@ -76,7 +76,7 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
     ColourMember(walk, element, note);
 
     if (walk.GroupStemDir == 0) {
-        walk.GroupStemDir = note.StemDown == 1 ? 2 : 1;
+        walk.GroupStemDir = layout::StemDrawnUp(walk.Score, walk.ElementIndex) ? 1 : 2;
         walk.BracketSide = walk.GroupStemDir;
     }
     const bool up = walk.GroupStemDir == 1;

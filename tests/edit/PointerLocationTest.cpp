@@ -412,3 +412,27 @@ TEST(PointerLocation, KeyChangeOpeningALineIsFoundWhereItIsDrawn)
     ASSERT_EQ(view.PageData[1].LineFirstMeasure[2], 6);
     ExpectFoundWhereDrawn(score, view, {2, 6, 160, 64, 168, 288}, note, 3.25f);
 }
+
+// A chord opening measure 3 with a head beside its down stem at the first
+// position, which would cross the thin bar line before it: the measure is
+// drawn a column wider. Line 1 starts at x 128 (two header columns after the
+// margin's two), so measure 3 starts at 384, its content at 416, the chord
+// at column 0.25 is drawn at 424 and measure 4 starts at 544 instead of 512.
+TEST(PointerLocation, AMeasureWidenedClearOfTheBarLineBeforeItIsFoundWhereItIsDrawn)
+{
+    model::Score score = test::MakeScore(1, 16);
+    test::AppendNote(score, 1, 2, 0.25f);
+    const int32_t chord = test::AppendNote(score, 1, 3, 0.25f, model::SymNoteQuarter, 72);
+    model::ScoreNote &n = test::NoteAt(score, chord);
+    n.Y = -6.0f;
+    n.StemDown = 1;
+    n.ChordY[0] = -7;
+    test::AppendNote(score, 1, 4, 0.25f);
+    model::RebuildStaffMeasureData(score);
+    model::ScoreView view;
+    view.CanvasReady = -1;
+    layout::LayoutPages(score, view);
+    ASSERT_GE(view.PageData[1].LineMeasureCount[1], 4);
+    EXPECT_EQ(layout::MeasureContentShift(view, 3), 1);
+    ExpectFoundWhereDrawn(score, view, {1, 3, 384, 416, 424, 544}, chord, 0.25f);
+}

@@ -521,6 +521,7 @@ TEST(MeasureMarks, TheLayoutKnowsWhereTheGlyphsAtAMeasuresStartEndTheirInk)
         {"end repeat", {SymRepeatBarA}, layout::kEndRepeatInkRight},
         {"time digits", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, layout::kTimeDigitInkRight},
         {"time numbers", {SymNumber12, SymNumber16}, layout::kTimeNumberInkRight},
+        {"thin bar line", {SymStaffStartLine}, layout::kBarLineInkRight},
     };
     for (const auto &sign : signs) {
         double right = 0;

@@ -19,10 +19,13 @@
 
 #include <QImage>
 #include <QString>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -899,6 +902,215 @@ TEST(PageFrame, KeyChangesStoredWithTooLittleRoomLeaveTheirFirstNoteClearOfTheHe
                         << "key " << int(before) << " to " << int(after) << " first note at " << x << " clef "
                         << clef;
                 }
+        }
+}
+
+namespace {
+
+// The glyphs a measure's content may open with: notes, heads, accidentals
+// and their small forms, grace notes, rests and clefs.
+const std::set<int> &ContentGlyphs()
+{
+    static const std::set<int> codes = [] {
+        std::set<int> c = NoteGlyphs();
+        c.insert({SymClefTreble, SymClefBass, SymClefAlto});
+        for (int code = SymRestWhole; code <= SymRest64th; ++code)
+            c.insert(code);
+        for (int code = SymGraceSharp; code <= SymGrace32nd; ++code)
+            c.insert(code);
+        return c;
+    }();
+    return codes;
+}
+
+// A note of measure `measure` at x on staff position y; a chord note at
+// chordY (a second above it when one step higher).
+ScoreNote &PutNote(Score &s, int16_t measure, float x, int code, float y, bool down = false,
+                   int16_t chordY = kChordSlotEmpty)
+{
+    ScoreNote &n = test::NoteAt(s, test::AppendNote(s, 1, measure, x, code));
+    n.Y = y;
+    n.StemDown = down ? 1 : 0;
+    n.ChordY[0] = chordY;
+    return n;
+}
+
+} // namespace
+
+// What a measure opens with after the thin bar line that closes the measure
+// before it (inside a line, in the treble and the bass clef, on the screen
+// and the printer): no ink touches or crosses the bar line. A head beside a
+// down stem at the first position and anything stored at the measure's very
+// start would; their measure is drawn a column wider. What stands clear of
+// the bar line already (heads, accidentals, grace notes and rests at the
+// first position, a clef a tenth of a column in) draws as before, as does a
+// measure with no bar line before it. The stored records stay as they were.
+TEST(PageFrame, NoFirstInkTouchesTheThinBarLineBeforeIt)
+{
+    struct Case
+    {
+        std::string name;
+        int16_t shift; // columns the measure is drawn wider
+        std::function<void(Score &, int16_t measure)> content;
+        int16_t measure = 3; // inside line 1; measure 6 opens line 2
+        uint8_t secondBefore = 0;
+    };
+    std::vector<Case> cases;
+    for (const int code : {SymNoteHalf, SymNoteQuarter, SymNoteEighth})
+        cases.push_back({"a chord of code " + std::to_string(code) + " with a second on a down stem", 1,
+                         [code](Score &s, int16_t m) { PutNote(s, m, 0.25f, code, -6.0f, true, -7); }});
+    cases.push_back({"a chord with a second on an up stem", 0,
+                     [](Score &s, int16_t m) { PutNote(s, m, 0.25f, SymNoteQuarter, -6.0f, false, -7); }});
+    cases.push_back({"a whole-note chord with a second", 0,
+                     [](Score &s, int16_t m) { PutNote(s, m, 0.25f, SymNoteWhole, -6.0f, true, -7); }});
+    cases.push_back({"a chord with a second at the second position", 0,
+                     [](Score &s, int16_t m) { PutNote(s, m, 0.5f, SymNoteQuarter, -6.0f, true, -7); }});
+    cases.push_back({"a triplet opening with a chord with a second, stems down", 1, [](Score &s, int16_t m) {
+                         for (int k = 0; k < 3; ++k) {
+                             ScoreNote &n = PutNote(s, m, 0.25f + 0.5f * float(k), SymNoteEighth, -6.0f, true,
+                                                    k == 0 ? int16_t(-7) : kChordSlotEmpty);
+                             n.TupletFlag = 2;
+                             n.TupletId = 1;
+                             n.TupletMin = -7;
+                             n.TupletMax = -6;
+                         }
+                     }});
+    for (int accidental = SymSharp; accidental <= SymDoubleFlat; ++accidental) {
+        for (const int form : {accidental, accidental + (SymGraceSharp - SymSharp)})
+            cases.push_back(
+                {"accidental " + std::to_string(form) + " before a note", 0, [form](Score &s, int16_t m) {
+                     PutNote(s, m, 0.25f, form, -6.0f);
+                     PutNote(s, m, 0.75f, SymNoteQuarter, -6.0f);
+                 }});
+        cases.push_back({"accidental " + std::to_string(accidental) + " before a chord on a down stem", 0,
+                         [accidental](Score &s, int16_t m) {
+                             PutNote(s, m, 0.25f, accidental, -7.0f);
+                             PutNote(s, m, 0.75f, SymNoteQuarter, -6.0f, true, -7);
+                         }});
+    }
+    for (int grace = SymGraceWhole; grace <= SymGrace32nd; ++grace)
+        cases.push_back({"grace note " + std::to_string(grace) + " before the first note", 0,
+                         [grace](Score &s, int16_t m) {
+                             PutNote(s, m, 0.25f, grace, -5.0f);
+                             PutNote(s, m, 0.75f, SymNoteQuarter, -6.0f);
+                         }});
+    cases.push_back({"a rest at the first position", 0,
+                     [](Score &s, int16_t m) { PutNote(s, m, 0.25f, SymRestQuarter, -4.0f); }});
+    cases.push_back({"a clef a tenth of a column in", 0,
+                     [](Score &s, int16_t m) { PutNote(s, m, 0.1f, SymClefBass, 0.0f); }});
+    cases.push_back({"a note at the measure's start", 1,
+                     [](Score &s, int16_t m) { PutNote(s, m, 0.0f, SymNoteQuarter, -6.0f); }});
+    cases.push_back({"a rest at the measure's start", 1,
+                     [](Score &s, int16_t m) { PutNote(s, m, 0.0f, SymRestQuarter, -4.0f); }});
+    cases.push_back({"a sharp at the measure's start", 1, [](Score &s, int16_t m) {
+                         PutNote(s, m, 0.0f, SymSharp, -6.0f);
+                         PutNote(s, m, 0.5f, SymNoteQuarter, -6.0f);
+                     }});
+    cases.push_back({"a grace note at the measure's start", 1, [](Score &s, int16_t m) {
+                         PutNote(s, m, 0.0f, SymGraceEighth, -5.0f);
+                         PutNote(s, m, 0.5f, SymNoteQuarter, -6.0f);
+                     }});
+    cases.push_back({"a chord with a second on a down stem opening a line", 0,
+                     [](Score &s, int16_t m) { PutNote(s, m, 0.25f, SymNoteQuarter, -6.0f, true, -7); }, 6});
+    cases.push_back({"a note at the start of a measure after one whose second mark draws no bar line", 0,
+                     [](Score &s, int16_t m) { PutNote(s, m, 0.0f, SymNoteQuarter, -6.0f); }, 3, 14});
+
+    for (const Case &c : cases)
+        for (const int16_t clef : {-1, -2}) {
+            Score s = test::MakeScore(1, 8);
+            s.StaffData[1].Clef = clef;
+            s.MeasureData[6].Width = 12.0f; // line 1 ends with measure 5
+            s.MeasureData[c.measure - 1].SecondBarType = c.secondBefore;
+            c.content(s, c.measure);
+            const Score stored = s;
+            Frame f(std::move(s));
+            f.view.CurrentPage = 1;
+            ASSERT_EQ(f.view.PageData[1].LineFirstMeasure[2], 6) << c.name;
+            EXPECT_EQ(layout::MeasureContentShift(f.view, c.measure), c.shift) << c.name << " clef " << clef;
+            const double left = layout::CalcMeasurePos(f.score, f.view, c.measure) -
+                                layout::MeasureContentShift(f.view, c.measure) * f.view.XUnit;
+            for (const int16_t mode : {render::kRenderScreen, render::kRenderPrinter}) {
+                const std::string trace =
+                    c.name + " clef " + std::to_string(clef) + " mode " + std::to_string(mode);
+                const DrawnApart d(f, mode);
+                double first = std::numeric_limits<double>::infinity();
+                for (const test::GlyphInk &g : test::InkOf(d.symbols, ContentGlyphs()))
+                    first = std::min(first, g.Ink.left());
+                ASSERT_TRUE(std::isfinite(first)) << trace;
+                std::vector<test::GlyphInk> bars;
+                for (const test::GlyphInk &g : test::InkOf(d.frame, {SymStaffStartLine}))
+                    if (std::abs(g.Ink.left() - left) < 2.0 && std::abs(g.Ink.top() - kTop) < 40.0)
+                        bars.push_back(g);
+                if (c.measure == 6 || c.secondBefore != 0) {
+                    EXPECT_EQ(bars.size(), 0u) << trace;
+                    continue;
+                }
+                ASSERT_EQ(bars.size(), 1u) << trace;
+                EXPECT_GE(first - bars[0].Ink.right(), layout::kBarLineClearance * f.view.XUnit - 1e-3)
+                    << trace;
+            }
+            EXPECT_EQ(f.score.NoteData, stored.NoteData) << c.name;
+            EXPECT_EQ(f.score.MeasureData[c.measure].Width, stored.MeasureData[c.measure].Width) << c.name;
+        }
+}
+
+// The heads of a tuplet member stand on the side of the stem its group
+// draws (the group's first member decides), and so does the room its
+// measure keeps: a member whose own stem points the other way is drawn, and
+// given its room, with its group's. After an end repeat and after a start
+// repeat, in the treble and the bass clef, on the screen and the printer.
+TEST(PageFrame, TupletMembersTakeTheirRoomOnTheSideTheirGroupDrawsTheirHeads)
+{
+    struct Case
+    {
+        const char *name;
+        bool endRepeatBefore; // else the measure opens with a start repeat
+        float leadX;          // the group's first note; its chord member follows a quarter column on
+        bool groupDown;       // the lead's stem; the member's own points the other way
+        int16_t shift;
+    };
+    const Case cases[] = {
+        {"after an end repeat, stems down", true, 0.5f, true, 1},
+        {"after an end repeat, stems up", true, 0.5f, false, 0},
+        {"after a start repeat, stems down", false, 0.75f, true, 1},
+        {"after a start repeat, stems up", false, 0.75f, false, 0},
+    };
+    for (const Case &c : cases)
+        for (const int16_t clef : {-1, -2}) {
+            Score s = test::MakeScore(1, 8);
+            s.StaffData[1].Clef = clef;
+            if (c.endRepeatBefore)
+                s.MeasureData[2].BarType = render::kMarkEndRepeat;
+            else
+                s.MeasureData[3].BarType = render::kMarkStartRepeat;
+            for (int k = 0; k < 3; ++k) {
+                const bool chord = k == 1;
+                ScoreNote &n =
+                    PutNote(s, 3, c.leadX + 0.25f * float(k), SymNoteEighth, -6.0f,
+                            chord ? !c.groupDown : c.groupDown, chord ? int16_t(-7) : kChordSlotEmpty);
+                n.TupletFlag = 2;
+                n.TupletId = 1;
+                n.TupletMin = -7;
+                n.TupletMax = -6;
+            }
+            Frame f(std::move(s));
+            f.view.CurrentPage = 1;
+            const std::string name = std::string(c.name) + " clef " + std::to_string(clef);
+            EXPECT_EQ(layout::MeasureContentShift(f.view, 3), c.shift) << name;
+            for (const int16_t mode : {render::kRenderScreen, render::kRenderPrinter}) {
+                const DrawnApart d(f, mode);
+                EXPECT_EQ(d.Crowded(f.view.XUnit), std::vector<std::string>{}) << name << " mode " << mode;
+                // The member's second stands left of its stem, and so left
+                // of the group's first head a quarter column before it,
+                // where the group's stems point down.
+                const double member =
+                    layout::CalcMeasurePos(f.score, f.view, 3) + (c.leadX + 0.25) * f.view.XUnit;
+                const auto heads = test::InkOf(d.symbols, {SymHeadFilled});
+                const bool left = std::any_of(heads.begin(), heads.end(), [&](const test::GlyphInk &h) {
+                    return h.Ink.left() < member - 0.25 * f.view.XUnit - 0.5;
+                });
+                EXPECT_EQ(left, c.groupDown) << name << " mode " << mode;
+            }
         }
 }
 
