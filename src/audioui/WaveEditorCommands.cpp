@@ -198,11 +198,16 @@ void DUVUruvIzezov::SaveAsMp3Message()
         platform::MsgButtons::Ok, QString(), platform::MsgIcon::None, this);
 }
 
+void DUVUruvIzezov::SayWhyNot(const QString &command)
+{
+    platform::MsgBox(QString::fromStdString(player_->LastError), platform::MsgButtons::Ok, command,
+                     platform::MsgIcon::Warning, this);
+}
+
 void DUVUruvIzezov::EndEdit(bool done, const QString &command)
 {
     if (!done)
-        platform::MsgBox(QString::fromStdString(player_->LastError), platform::MsgButtons::Ok, command,
-                         platform::MsgIcon::Warning, this);
+        SayWhyNot(command);
     UpdateStatus();
 }
 
@@ -315,8 +320,7 @@ void DUVUruvIzezov::Play()
 {
     if (!(isPaused_ ? player_->Resume() : player_->Play())) {
         ReleaseTransport();
-        platform::MsgBox(QString::fromStdString(player_->LastError), platform::MsgButtons::Ok,
-                         QStringLiteral("재생"), platform::MsgIcon::Warning, this);
+        SayWhyNot(QStringLiteral("재생"));
     }
     UpdateStatus();
 }
@@ -375,8 +379,7 @@ void DUVUruvIzezov::OnRecordFailed()
 {
     StopCommand(); // a score playing under the take stops with it
     ReleaseTransport();
-    platform::MsgBox(QString::fromStdString(player_->LastError), platform::MsgButtons::Ok,
-                     QStringLiteral("녹음"), platform::MsgIcon::Warning, this);
+    SayWhyNot(QStringLiteral("녹음"));
 }
 
 void DUVUruvIzezov::RecordReady()
@@ -511,8 +514,7 @@ void DUVUruvIzezov::mnuMergerToStereo_Click()
     if (destination.isEmpty())
         return;
     if (!player_->MergeToStereo(first.toStdString(), second.toStdString(), destination.toStdString()))
-        platform::MsgBox(QString::fromStdString(player_->LastError), platform::MsgButtons::Ok, QString(),
-                         platform::MsgIcon::Warning, this);
+        SayWhyNot(QString());
 }
 
 int DUVUruvIzezov::ConvertFromMenu()

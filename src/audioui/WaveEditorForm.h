@@ -158,8 +158,11 @@ private:
     void ReleaseTransport();
     void PressTransport(const QString &key);
     QString ShowWaveFileDialog(const QString &title, int mode);
-    // Ends an edit command: when the player did not do it, its reason in a
-    // message box titled with the command; then the status refresh.
+    // The player's reason why a command failed, in a message box titled with
+    // the command.
+    void SayWhyNot(const QString &command);
+    // Ends an edit command: when the player did not do it, SayWhyNot; then
+    // the status refresh.
     void EndEdit(bool done, const QString &command);
     void Timer1_Timer();
     // Ends the wait for the score's playback: the timer and the play
