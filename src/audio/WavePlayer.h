@@ -139,9 +139,6 @@ public:
     // and a source mixed into each captured block (the score or accompaniment).
     bool RecordInput = true;
     std::function<void(int16_t *frames, long count, int rate, int channels)> RecordMix;
-    // Plays frames (at the wave's rate and channels) on the output while a
-    // recording runs: the accompaniment the singer hears.
-    bool PlayAlong(std::vector<int16_t> frames);
     // Takes in what was captured and raises the progress, level, notice and
     // finished events. A take the memory no longer holds stops there, with
     // what it took, and raises RecordFailed.
@@ -215,6 +212,9 @@ private:
     void Tick();
     void StopStreams();
     void DropPlayCopy();
+    // Plays frames (at the wave's rate and channels) on the output while a
+    // recording runs: the accompaniment the singer hears.
+    bool PlayAlong(std::vector<int16_t> frames);
     // The output's pull: the next frames of playData_, silence after its end.
     void PullPlay(int16_t *dst, long frames);
     void Levels(const int16_t *frames, long count, int channels);
