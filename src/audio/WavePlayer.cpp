@@ -137,7 +137,8 @@ void WavePlayer::AfterEdit()
     const int64_t n = buffer_.Frames();
     selStart_ = std::clamp<int64_t>(selStart_, 0, n);
     selEnd_ = std::clamp<int64_t>(selEnd_, selStart_, n);
-    if (viewWhole_ || viewStart_ + viewFrames_ > n || viewFrames_ == 0)
+    // An empty view was set on an empty wave, and so shows it whole.
+    if (viewWhole_ || viewStart_ + viewFrames_ > n)
         ViewAll();
     emit WaveChanged();
 }
