@@ -45,9 +45,8 @@ int UnderAddressSpaceLimit(rlim_t bytes, const std::function<int()> &what, bool 
 
 constexpr uint64_t kSixHours = 6ull * 3600 * 44100 + 4608; // over 3.8 GB as 16-bit stereo
 
-// The wave of the tests near the limit: 30 seconds of 22,050 Hz stereo,
-// 2.6 MB in memory (below the size for which the buffer readies a spare
-// block on a worker), written to wave.wav in a fresh folder.
+// The wave of the tests near the limit (NearLimitWave), written to wave.wav
+// in a fresh folder.
 struct ThirtySeconds
 {
     fs::path Dir;
@@ -62,10 +61,7 @@ ThirtySeconds WriteThirtySeconds(const std::string &folder)
     ThirtySeconds t;
     t.Dir = audiotest::FreshDir(folder);
     t.File = (t.Dir / "wave.wav").string();
-    t.Wave.Rate = 22050;
-    t.Wave.Samples.resize(std::size_t(30 * 22050 * 2));
-    for (std::size_t i = 0; i < t.Wave.Samples.size(); ++i)
-        t.Wave.Samples[i] = int16_t(i * 7919 % 20000 - 10000);
+    t.Wave = NearLimitWave();
     t.Frames = t.Wave.Frames();
     t.Bytes = rlim_t(t.Wave.Samples.size() * 2);
     std::string error;

@@ -443,10 +443,7 @@ TEST(WaveEditor, ACommandThatRunsOutOfMemorySaysWhy)
     if (test::kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
     QTemporaryDir dir;
-    audio::WaveData wave;
-    wave.Samples.resize(std::size_t(30 * 22050 * 2));
-    for (std::size_t i = 0; i < wave.Samples.size(); ++i)
-        wave.Samples[i] = int16_t(i * 7919 % 20000 - 10000);
+    const audio::WaveData wave = test::NearLimitWave();
     const QString path = dir.filePath(QStringLiteral("wave.wav"));
     std::string error;
     ASSERT_TRUE(audio::SaveWave(path.toStdString(), wave, error)) << error;

@@ -6,6 +6,8 @@
 // the test program. Not under the address sanitizer, whose shadow memory
 // alone passes any such limit.
 
+#include "audio/WaveFiles.h"
+
 #include <cstddef>
 #include <fstream>
 #include <functional>
@@ -73,6 +75,20 @@ inline void LiftAddressSpaceLimit()
     ::getrlimit(RLIMIT_AS, &limit);
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_AS, &limit);
+}
+
+// The wave of the wave-editor commands near the limit: 30 seconds of
+// 22,050 Hz stereo, 2.6 MB in memory (below the size for which the wave
+// buffer readies a spare block on a worker).
+inline audio::WaveData NearLimitWave()
+{
+    audio::WaveData wave;
+    wave.Rate = 22050;
+    wave.Channels = 2;
+    wave.Samples.resize(std::size_t(30 * 22050 * 2));
+    for (std::size_t i = 0; i < wave.Samples.size(); ++i)
+        wave.Samples[i] = int16_t(i * 7919 % 20000 - 10000);
+    return wave;
 }
 
 // Runs what in a child process; its exit status (2: it threw; a signal: -1).
