@@ -87,8 +87,7 @@ bool ClosesWithEndRepeat(const ScoreMeasure *m)
 {
     if (!m)
         return false;
-    return HasMark(*m, kMarkEndRepeat) ||
-           (HasMark(*m, kMarkFirstEnding) && m->EndingPosition >= 1 && m->EndingPosition <= 99);
+    return HasMark(*m, kMarkEndRepeat) || (HasMark(*m, kMarkFirstEnding) && InEnding(m->EndingPosition));
 }
 
 bool ClosesWithThinBarLine(const Score &score, int measure)

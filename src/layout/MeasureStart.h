@@ -65,6 +65,12 @@ inline constexpr double kContentClearance = 0.25;
 // its first position), not those whose ink stands clear of it.
 inline constexpr double kBarLineClearance = 1.0 / 32.0;
 
+// The measure lies inside an ending (EndingPosition 1 to 99).
+inline bool InEnding(int endingPosition)
+{
+    return endingPosition >= 1 && endingPosition <= 99;
+}
+
 // The measure closes with the end-repeat sign (an end repeat, or the last
 // measure of a first ending).
 bool ClosesWithEndRepeat(const model::ScoreMeasure *m);

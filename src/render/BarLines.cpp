@@ -67,11 +67,6 @@ int BracketCount(double width)
     return static_cast<int>(std::trunc(width));
 }
 
-bool InEnding(int endingPosition)
-{
-    return endingPosition >= 1 && endingPosition <= 99;
-}
-
 bool StartsEnding(int endingPosition)
 {
     return endingPosition == 0 || endingPosition == 1;
