@@ -28,13 +28,6 @@ int StavesOf(const Score &score)
     return std::min<int>(score.StaffDataCount, UpperBound(score.StaffData));
 }
 
-bool ChangesKey(const Score &score, int staff, int measure)
-{
-    const StaffMeasureState *cell = score.GridCell(staff, measure);
-    const StaffMeasureState *before = score.GridCell(staff, measure - 1);
-    return cell && before && cell->KeySignature != before->KeySignature;
-}
-
 // Columns the key tool gives a key change inside a line: the widest header
 // of the staves whose key changes.
 int KeyHeaderRoom(const Score &score, int measure)

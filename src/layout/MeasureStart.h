@@ -81,6 +81,16 @@ bool ClosesWithEndRepeat(const model::ScoreMeasure *m);
 // opens with a start-repeat sign (unless its key-change header comes first).
 bool ClosesWithThinBarLine(const model::Score &score, int measure);
 
+// The staff's key changes at the measure: inside a line the staff draws a
+// key-change header over the measure's start. Inline: the flow asks it of
+// every staff of every measure.
+inline bool ChangesKey(const model::Score &score, int staff, int measure)
+{
+    const model::StaffMeasureState *cell = score.GridCell(staff, measure);
+    const model::StaffMeasureState *before = score.GridCell(staff, measure - 1);
+    return cell && before && cell->KeySignature != before->KeySignature;
+}
+
 // Some staff's key changes at the measure: inside a line the measure opens
 // with a key-change header.
 bool OpensWithKeyChange(const model::Score &score, int measure);
