@@ -28,13 +28,6 @@ int StavesOf(const Score &score)
     return std::min<int>(score.StaffDataCount, UpperBound(score.StaffData));
 }
 
-bool ChangesKey(const Score &score, int staff, int measure)
-{
-    const StaffMeasureState *cell = score.GridCell(staff, measure);
-    const StaffMeasureState *before = score.GridCell(staff, measure - 1);
-    return cell && before && cell->KeySignature != before->KeySignature;
-}
-
 // Columns the key tool gives a key change inside a line: the widest header
 // of the staves whose key changes.
 int KeyHeaderRoom(const Score &score, int measure)
@@ -87,8 +80,7 @@ bool ClosesWithEndRepeat(const ScoreMeasure *m)
 {
     if (!m)
         return false;
-    return HasMark(*m, kMarkEndRepeat) ||
-           (HasMark(*m, kMarkFirstEnding) && m->EndingPosition >= 1 && m->EndingPosition <= 99);
+    return HasMark(*m, kMarkEndRepeat) || (HasMark(*m, kMarkFirstEnding) && InEnding(m->EndingPosition));
 }
 
 bool ClosesWithThinBarLine(const Score &score, int measure)

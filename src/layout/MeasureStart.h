@@ -65,6 +65,12 @@ inline constexpr double kContentClearance = 0.25;
 // its first position), not those whose ink stands clear of it.
 inline constexpr double kBarLineClearance = 1.0 / 32.0;
 
+// The measure lies inside an ending (EndingPosition 1 to 99).
+inline bool InEnding(int endingPosition)
+{
+    return endingPosition >= 1 && endingPosition <= 99;
+}
+
 // The measure closes with the end-repeat sign (an end repeat, or the last
 // measure of a first ending).
 bool ClosesWithEndRepeat(const model::ScoreMeasure *m);
@@ -74,6 +80,16 @@ bool ClosesWithEndRepeat(const model::ScoreMeasure *m);
 // to 17), after the last measure of the array, nor where the next measure
 // opens with a start-repeat sign (unless its key-change header comes first).
 bool ClosesWithThinBarLine(const model::Score &score, int measure);
+
+// The staff's key changes at the measure: inside a line the staff draws a
+// key-change header over the measure's start. Inline: the flow asks it of
+// every staff of every measure.
+inline bool ChangesKey(const model::Score &score, int staff, int measure)
+{
+    const model::StaffMeasureState *cell = score.GridCell(staff, measure);
+    const model::StaffMeasureState *before = score.GridCell(staff, measure - 1);
+    return cell && before && cell->KeySignature != before->KeySignature;
+}
 
 // Some staff's key changes at the measure: inside a line the measure opens
 // with a key-change header.

@@ -286,7 +286,8 @@ bool LayoutPages(model::Score &score, model::ScoreView &view)
         const int lineCount =
             pages[static_cast<std::size_t>(page)].LineMeasureCount[static_cast<std::size_t>(line)];
         const StoredMeasureStart &start = starts[std::size_t(m)];
-        // Whether the measure fits is asked as it stands inside the line.
+        // Whether the measure fits is asked as it would stand on this line: at
+        // its start while the line is empty, else inside it.
         int16_t shift = ContentShiftAt(score, m, lineCount == 0, start);
         const float t = static_cast<float>(double(x) + (double(measure.Width) + shift + 0.25) * xUnit);
         const bool lineFull = lineCount >= kMaxMeasuresPerLine;

@@ -67,11 +67,6 @@ int BracketCount(double width)
     return static_cast<int>(std::trunc(width));
 }
 
-bool InEnding(int endingPosition)
-{
-    return endingPosition >= 1 && endingPosition <= 99;
-}
-
 bool StartsEnding(int endingPosition)
 {
     return endingPosition == 0 || endingPosition == 1;
@@ -154,11 +149,7 @@ private:
     // staff (clef, key and time signature over its start).
     bool NextDrawsHeader() const
     {
-        if (v_.MeasureIndex >= v_.LineLastMeasure)
-            return false;
-        const StaffMeasureState *here = score_.GridCell(v_.StaffIndex, v_.MeasureIndex);
-        const StaffMeasureState *next = score_.GridCell(v_.StaffIndex, v_.MeasureIndex + 1);
-        return here && next && here->KeySignature != next->KeySignature;
+        return v_.MeasureIndex < v_.LineLastMeasure && ChangesKey(score_, v_.StaffIndex, v_.MeasureIndex + 1);
     }
 
     // A mark printed at x before the measure's bar line inside a line: where

@@ -10,14 +10,10 @@ using namespace model;
 
 namespace {
 
-bool IsNoteValue(int32_t code)
+// A note value that takes a beam: eighth to 64th.
+bool TakesBeam(int32_t code)
 {
-    return code >= SymNoteWhole && code <= SymNote64th;
-}
-
-bool IsRestValue(int32_t code)
-{
-    return code >= SymRestWhole && code <= SymRest64th;
+    return code >= SymNoteEighth && code <= SymNote64th;
 }
 
 // Element and note-record access bounded by the walk's last element: an index
@@ -75,9 +71,8 @@ bool IsMember(BeamPass pass, const ScoreElement &e, const ScoreNote &n, int32_t 
 {
     if (e.Kind != kKindNote || n.TupletId != tupletId || IsPrintedTupletRest(n))
         return false;
-    const bool valued =
-        pass == BeamPass::Plain ? (n.Code >= SymNoteEighth && n.Code <= SymNote64th) : IsNoteValue(n.Code);
-    return valued || IsRestValue(n.Code);
+    const bool valued = pass == BeamPass::Plain ? TakesBeam(n.Code) : IsNoteCode(n.Code);
+    return valued || IsRestCode(n.Code);
 }
 
 // The member's own stem x plus a quarter column (stems up) is where the
@@ -177,10 +172,10 @@ MembersAhead FindMembersAhead(const Followers &f, BeamPass pass, const ScoreElem
     return ahead;
 }
 
-// A note of the group that takes a beam: eighth to 64th.
+// A note of the group that takes a beam.
 bool IsBeamedNote(const ScoreElement &e, const ScoreNote &n, int32_t tupletId)
 {
-    return e.Kind == kKindNote && n.TupletId == tupletId && n.Code >= SymNoteEighth && n.Code <= SymNote64th;
+    return e.Kind == kKindNote && n.TupletId == tupletId && TakesBeam(n.Code);
 }
 
 // The nearest note of the group that takes a beam in element k's bar, before
@@ -246,18 +241,18 @@ FollowerVerdict PlainPassVerdict(const Followers &f, const ScoreNote &memberNote
     if (ends.Second <= last) {
         // The record the element points to, whatever its kind.
         const ScoreNote *ns = f.NoteAt(ends.Second);
-        if (ns && IsNoteValue(ns->Code) && ns->TupletId != memberNote.TupletId)
+        if (ns && IsNoteCode(ns->Code) && ns->TupletId != memberNote.TupletId)
             lastMember = true;
         if (follower.Kind == kKindMeasureMarker)
             lastMember = true;
     }
     const int32_t nextCode = f.Code(ends.Next);
     const int32_t nextId = f.TupletId(ends.Next);
-    if (!(IsNoteValue(nextCode) && nextId != 0)) {
+    if (!(IsNoteCode(nextCode) && nextId != 0)) {
         const ScoreElement *en = f.At(ends.Next);
         if (en && en->NoteIndex == UpperBound(f.walk.Score.NoteData))
             return {FollowerVerdict::NoBeam}; // the newest record: no beam to it
-        if (nextId == 0 && IsNoteValue(nextCode) && ends.Second <= last)
+        if (nextId == 0 && IsNoteCode(nextCode) && ends.Second <= last)
             return {FollowerVerdict::NoBeam};
     }
     return {FollowerVerdict::Beam, lastMember};
@@ -272,7 +267,7 @@ FollowerVerdict ChordPassVerdict(const Followers &f, const ScoreElement &followe
         return {FollowerVerdict::NoBeam};
     const int32_t nextId = f.TupletId(ends.Next);
     const int32_t secondId = ends.Second <= last ? f.TupletId(ends.Second) : 0;
-    if (nextId != f.walk.OpenTupletId && !IsNoteValue(f.Code(ends.Next)) &&
+    if (nextId != f.walk.OpenTupletId && !IsNoteCode(f.Code(ends.Next)) &&
         !(secondId != 0 && secondId == nextId))
         return {FollowerVerdict::NextFollower};
     bool lastMember = j == last;

@@ -1,10 +1,8 @@
 #include "render/NoteHeads.h"
 
-#include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace tavrino::render {
 

@@ -9,9 +9,6 @@
 #include "model/Records.h"
 #include "render/PageWalk.h"
 
-#include <array>
-#include <cstdint>
-
 namespace tavrino::render {
 
 // Where the heads stand beside the stem is decided in the layout, which
