@@ -42,9 +42,9 @@ struct ScoreRecord
 
 // Opens the process-wide database connection unless it is open already to
 // the same endpoint; one open to another server or account (the settings were
-// read again since) is closed first. On failure returns false and puts the reason (the driver's message, no
-// password) into error; a ca_file that holds no certificate is refused before
-// anything is sent.
+// read again since) is closed first. On failure returns false and puts the
+// reason (the driver's message, no password) into error; a ca_file that holds
+// no certificate is refused before anything is sent.
 bool OpenDbConnection(const DbEndpoint &endpoint, QString *error);
 
 // Closes the process-wide connection; a connection never opened is fine.

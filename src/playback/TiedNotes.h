@@ -1,8 +1,9 @@
 #pragma once
 
 // Ties in the performance: a tie joins a note to the next note of its staff
-// position or of its pitch, and the two sound as one, at the first's pitch. The score stores a tie only as a
-// graphic whose ends lie near two note heads, so the heads are found by the anchors.
+// position or of its pitch, and the two sound as one, at the first's pitch.
+// The score stores a tie only as a graphic whose ends lie near two note
+// heads, so the heads are found by the anchors.
 
 #include "model/Score.h"
 #include "model/ScoreView.h"

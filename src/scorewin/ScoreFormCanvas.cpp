@@ -226,7 +226,7 @@ void ScoreForm::bgPic_MouseDown(int button, int /*shift*/, float x, float y)
     try {
         const bool moveShown = doc_.CanvasPointer().MousePointer == edit::kMovePointer;
         if (!edit::MouseDownLocate(Score(), View(), doc_.Drag(), Canvas(), moveShown, x, y))
-            bgPic_->Refresh();
+            ErasePreview();
     } catch (...) {
         LogEditError(std::current_exception());
     }
@@ -262,7 +262,7 @@ void ScoreForm::FinishMouseUp()
 
 void ScoreForm::MouseUpBody(int button, float x, float y)
 {
-    bgPic_->Refresh();
+    ErasePreview();
     // The right button's press does not reach the mouse-down handling: its
     // release puts the property panels away before it inspects.
     if (button == 2)
@@ -308,7 +308,7 @@ ScoreForm::Located ScoreForm::LocateRelease(float x, float y)
     if (!edit::InsideWritingArea(Score(), View(), canvas, View().CurrentPage, x, y)) {
         Say({QStringLiteral("작성 범위를 벗어났습니다"), QString(), platform::MsgButtons::Ok,
              platform::MsgIcon::None});
-        bgPic_->Refresh();
+        ErasePreview();
         return Located::Outside;
     }
     layout::CalcStaffY(Score(), View());
@@ -329,7 +329,7 @@ void ScoreForm::ToolClickAt(float x, float y)
 {
     QPointer<ScoreForm> self(this);
     try {
-        bgPic_->Refresh();
+        ErasePreview();
         const Located where = LocateRelease(x, y);
         if (where == Located::Outside)
             return;
@@ -340,7 +340,7 @@ void ScoreForm::ToolClickAt(float x, float y)
         }
         if (ThePaletteState().CurrentInputSymbol == -1)
             SelectWithArrow(x, y);
-        bgPic_->Refresh();
+        ErasePreview();
         const std::optional<edit::ToolClick> click = MakeToolClick(x, y);
         if (!click) {
             FinishMouseUp();
@@ -401,7 +401,7 @@ std::optional<edit::ToolClick> ScoreForm::MakeToolClick(float x, float y)
     if (!edit::InsideInsertArea(View(), Canvas(), View().CurrentPage, x, y)) {
         Say({QStringLiteral("작성 범위를 벗어났습니다"), QString(), platform::MsgButtons::Ok,
              platform::MsgIcon::None});
-        bgPic_->Refresh();
+        ErasePreview();
         return std::nullopt;
     }
     const PaletteState &palette = ThePaletteState();

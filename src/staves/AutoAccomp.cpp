@@ -220,7 +220,7 @@ void EndGeneratedNotes(model::Score &score, int16_t staff, int16_t measure,
                 until = placed[j].Start;
                 break;
             }
-        const double room = std::max(0.0, model::RoundHalfEven(double(until - placed[i].Start) * 120.0));
+        const double room = std::max(0, TicksOf(until - placed[i].Start));
         AddSounds(score.NoteData[static_cast<std::size_t>(placed[i].Note)], TicksOf(placed[i].Start), 0, room,
                   sounds);
     }

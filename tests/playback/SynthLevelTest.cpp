@@ -106,6 +106,17 @@ model::Score Music(int staves, int measures, uint8_t velocity)
     return score;
 }
 
+// Root mean square of the stereo sound from `from` to `to` seconds, in dBFS.
+double RmsDbOf(const std::vector<int16_t> &sound, double from, double to)
+{
+    const auto first = std::size_t(from * kRate) * 2;
+    const auto last = std::min(sound.size(), std::size_t(to * kRate) * 2);
+    double sum = 0;
+    for (std::size_t i = first; i < last; ++i)
+        sum += double(sound[i]) * sound[i];
+    return Db(last > first ? std::sqrt(sum / double(last - first)) : 0.0);
+}
+
 } // namespace
 
 // A melody at mezzo-forte is heard at a working level, and a full orchestra
@@ -122,17 +133,6 @@ TEST(SynthLevel, AMelodyIsClearlyHeardAndATuttiDoesNotClip)
     EXPECT_LT(t.PeakDb, -0.1) << "rms " << t.RmsDb;
     EXPECT_EQ(t.FullScale, 0);
     EXPECT_GT(t.RmsDb, m.RmsDb); // louder, not squeezed below the melody
-}
-
-// Root mean square of the stereo sound from `from` to `to` seconds, in dBFS.
-double RmsDbOf(const std::vector<int16_t> &sound, double from, double to)
-{
-    const auto first = std::size_t(from * kRate) * 2;
-    const auto last = std::min(sound.size(), std::size_t(to * kRate) * 2);
-    double sum = 0;
-    for (std::size_t i = first; i < last; ++i)
-        sum += double(sound[i]) * sound[i];
-    return Db(last > first ? std::sqrt(sum / double(last - first)) : 0.0);
 }
 
 // The rendered sound holds the last note to its end and then dies away: an
