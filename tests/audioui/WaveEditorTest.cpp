@@ -505,9 +505,10 @@ TEST(WaveEditor, ACommandThatRunsOutOfMemorySaysWhy)
 // by a steady clock, so a recording lasts as long as the time it took (a
 // take over the score, whose synthesizer follows the clock, stays in time).
 // Each block's frame count is read against a steady clock as it comes in,
-// and the rate is taken from the first block to the last a second later:
-// late ticks on a busy machine change when blocks come, not the rate.
-TEST(SilentDevice, DeliversItsStatedRateOverATimedSecond)
+// and the rate is taken from the first block to the last three seconds
+// later: late ticks on a busy machine change when blocks come, not the rate,
+// and a block read a few milliseconds late weighs little over that span.
+TEST(SilentDevice, DeliversItsStatedRateOverThreeTimedSeconds)
 {
     audio::WavePlayer player(std::make_unique<audio::NullAudioBackend>());
     QElapsedTimer steady;
@@ -516,13 +517,13 @@ TEST(SilentDevice, DeliversItsStatedRateOverATimedSecond)
                      [&] { blocks.emplace_back(steady.nsecsElapsed(), player.SampleCount()); });
     steady.start();
     player.Record();
-    while ((blocks.empty() || blocks.back().first - blocks.front().first < 1'000'000'000) &&
+    while ((blocks.empty() || blocks.back().first - blocks.front().first < 3'000'000'000) &&
            steady.elapsed() < 10'000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     player.Stop();
     ASSERT_GE(blocks.size(), 2u);
     const double seconds = double(blocks.back().first - blocks.front().first) / 1e9;
-    ASSERT_GE(seconds, 1.0);
+    ASSERT_GE(seconds, 3.0);
     const double rate = double(blocks.back().second - blocks.front().second) / seconds;
     EXPECT_NEAR(rate, 22050.0, 22050.0 * 0.005);
 }
