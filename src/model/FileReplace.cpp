@@ -216,10 +216,14 @@ bool CopyBytes(int from, int to, off_t length, bool positioned)
     return true;
 }
 
-std::string NameFor(Naming naming, const std::string &target, const std::string &tail)
+// The temporary name of `naming` for the file name `target`, in its folder.
+std::string NameFor(Naming naming, std::string_view target, std::string_view tail)
 {
-    return std::string(naming.prefix) + TemporaryStem(target, naming.prefix, naming.mark) +
-           std::string(naming.mark) + tail;
+    std::string name(naming.prefix);
+    name += TemporaryStem(target, naming.prefix, naming.mark);
+    name += naming.mark;
+    name += tail;
+    return name;
 }
 
 // The writer's pid when `entry` is a temporary name of `naming`, with the
@@ -361,11 +365,7 @@ std::string TemporaryNameBeside(const std::string &target, std::string_view pref
                                 std::string_view tail)
 {
     const fs::path t(target);
-    std::string name(prefix);
-    name += TemporaryStem(t.filename().string(), prefix, mark);
-    name += mark;
-    name += tail;
-    return (t.parent_path() / name).string();
+    return (t.parent_path() / NameFor({prefix, mark}, t.filename().string(), tail)).string();
 }
 
 FileReplaceHooks &TheFileReplaceHooks()
