@@ -864,6 +864,23 @@ std::array<TemporarySlot, kSlots> &Slots()
     return slots;
 }
 
+// Takes a free slot for `path` (shorter than PATH_MAX) and leaves it in
+// `state`; its index, or kSlots when every slot is taken.
+std::size_t ClaimSlot(const std::string &path, bool inFolderOfItsOwn, int state)
+{
+    auto &slots = Slots();
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        int expected = kFree;
+        if (!slots[i].state.compare_exchange_strong(expected, kFilling))
+            continue;
+        std::memcpy(slots[i].path.data(), path.c_str(), path.size() + 1);
+        slots[i].inFolderOfItsOwn = inFolderOfItsOwn;
+        slots[i].state.store(state);
+        return i;
+    }
+    return kSlots;
+}
+
 // What SIGINT and SIGTERM did before: a program holding this library twice
 // (a module of its own) has a handler for each copy's files, one calling the
 // other.
@@ -904,18 +921,9 @@ LiveTemporaryFile::LiveTemporaryFile(const std::string &path, bool inFolderOfIts
 {
     if (path.size() >= PATH_MAX)
         return;
-    auto &slots = Slots();
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        int expected = kFree;
-        if (!slots[i].state.compare_exchange_strong(expected, kFilling))
-            continue;
-        std::memcpy(slots[i].path.data(), path.c_str(), path.size() + 1);
-        slots[i].inFolderOfItsOwn = inFolderOfItsOwn;
-        slots[i].state.store(kLive);
-        slot_ = int(i);
-        return;
-    }
     // Every slot taken: this file is left behind if the tool is stopped.
+    if (const std::size_t i = ClaimSlot(path, inFolderOfItsOwn, kLive); i < kSlots)
+        slot_ = int(i);
 }
 
 int LiveTemporaryFile::Create(const std::string &path, bool inFolderOfItsOwn,
@@ -931,26 +939,19 @@ int LiveTemporaryFile::Create(const std::string &path, bool inFolderOfItsOwn,
     sigaddset(&stops, SIGINT);
     sigaddset(&stops, SIGTERM);
     ::pthread_sigmask(SIG_BLOCK, &stops, &kept);
-    auto &slots = Slots();
-    std::size_t i = 0;
-    for (int expected = kFree; i < slots.size(); ++i, expected = kFree)
-        if (slots[i].state.compare_exchange_strong(expected, kFilling))
-            break;
+    const std::size_t i = ClaimSlot(path, inFolderOfItsOwn, kCreating);
     int fd = -1;
     int err = EINTR;
-    if (i == slots.size()) {
+    if (i == kSlots) {
         // Every slot taken: this file is left behind if the tool is stopped.
         fd = make();
         err = errno;
     } else {
-        std::memcpy(slots[i].path.data(), path.c_str(), path.size() + 1);
-        slots[i].inFolderOfItsOwn = inFolderOfItsOwn;
-        slots[i].state.store(kCreating);
         if (!stopping.load()) {
             fd = make();
             err = errno;
         }
-        slots[i].state.store(fd >= 0 ? kLive : kFree);
+        Slots()[i].state.store(fd >= 0 ? kLive : kFree);
         if (fd >= 0)
             slot_ = int(i);
     }
