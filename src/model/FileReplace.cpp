@@ -216,10 +216,14 @@ bool CopyBytes(int from, int to, off_t length, bool positioned)
     return true;
 }
 
-std::string NameFor(Naming naming, const std::string &target, const std::string &tail)
+// The temporary name of `naming` for the file name `target`, in its folder.
+std::string NameFor(Naming naming, std::string_view target, std::string_view tail)
 {
-    return std::string(naming.prefix) + TemporaryStem(target, naming.prefix, naming.mark) +
-           std::string(naming.mark) + tail;
+    std::string name(naming.prefix);
+    name += TemporaryStem(target, naming.prefix, naming.mark);
+    name += naming.mark;
+    name += tail;
+    return name;
 }
 
 // The writer's pid when `entry` is a temporary name of `naming`, with the
@@ -361,11 +365,7 @@ std::string TemporaryNameBeside(const std::string &target, std::string_view pref
                                 std::string_view tail)
 {
     const fs::path t(target);
-    std::string name(prefix);
-    name += TemporaryStem(t.filename().string(), prefix, mark);
-    name += mark;
-    name += tail;
-    return (t.parent_path() / name).string();
+    return (t.parent_path() / NameFor({prefix, mark}, t.filename().string(), tail)).string();
 }
 
 FileReplaceHooks &TheFileReplaceHooks()
@@ -864,6 +864,23 @@ std::array<TemporarySlot, kSlots> &Slots()
     return slots;
 }
 
+// Takes a free slot for `path` (shorter than PATH_MAX) and leaves it in
+// `state`; its index, or kSlots when every slot is taken.
+std::size_t ClaimSlot(const std::string &path, bool inFolderOfItsOwn, int state)
+{
+    auto &slots = Slots();
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        int expected = kFree;
+        if (!slots[i].state.compare_exchange_strong(expected, kFilling))
+            continue;
+        std::memcpy(slots[i].path.data(), path.c_str(), path.size() + 1);
+        slots[i].inFolderOfItsOwn = inFolderOfItsOwn;
+        slots[i].state.store(state);
+        return i;
+    }
+    return kSlots;
+}
+
 // What SIGINT and SIGTERM did before: a program holding this library twice
 // (a module of its own) has a handler for each copy's files, one calling the
 // other.
@@ -904,18 +921,9 @@ LiveTemporaryFile::LiveTemporaryFile(const std::string &path, bool inFolderOfIts
 {
     if (path.size() >= PATH_MAX)
         return;
-    auto &slots = Slots();
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        int expected = kFree;
-        if (!slots[i].state.compare_exchange_strong(expected, kFilling))
-            continue;
-        std::memcpy(slots[i].path.data(), path.c_str(), path.size() + 1);
-        slots[i].inFolderOfItsOwn = inFolderOfItsOwn;
-        slots[i].state.store(kLive);
-        slot_ = int(i);
-        return;
-    }
     // Every slot taken: this file is left behind if the tool is stopped.
+    if (const std::size_t i = ClaimSlot(path, inFolderOfItsOwn, kLive); i < kSlots)
+        slot_ = int(i);
 }
 
 int LiveTemporaryFile::Create(const std::string &path, bool inFolderOfItsOwn,
@@ -931,26 +939,19 @@ int LiveTemporaryFile::Create(const std::string &path, bool inFolderOfItsOwn,
     sigaddset(&stops, SIGINT);
     sigaddset(&stops, SIGTERM);
     ::pthread_sigmask(SIG_BLOCK, &stops, &kept);
-    auto &slots = Slots();
-    std::size_t i = 0;
-    for (int expected = kFree; i < slots.size(); ++i, expected = kFree)
-        if (slots[i].state.compare_exchange_strong(expected, kFilling))
-            break;
+    const std::size_t i = ClaimSlot(path, inFolderOfItsOwn, kCreating);
     int fd = -1;
     int err = EINTR;
-    if (i == slots.size()) {
+    if (i == kSlots) {
         // Every slot taken: this file is left behind if the tool is stopped.
         fd = make();
         err = errno;
     } else {
-        std::memcpy(slots[i].path.data(), path.c_str(), path.size() + 1);
-        slots[i].inFolderOfItsOwn = inFolderOfItsOwn;
-        slots[i].state.store(kCreating);
         if (!stopping.load()) {
             fd = make();
             err = errno;
         }
-        slots[i].state.store(fd >= 0 ? kLive : kFree);
+        Slots()[i].state.store(fd >= 0 ? kLive : kFree);
         if (fd >= 0)
             slot_ = int(i);
     }

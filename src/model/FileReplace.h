@@ -130,7 +130,9 @@ public:
     // written; nothing is then left behind.
     bool Begin(const std::string &path, ReplaceOptions options = {});
     // Where the writer writes: the temporary file (open for reading and
-    // writing) or the device or FIFO. -1 after Seal, Commit or a failure.
+    // writing) or the device or FIFO. -1 when Begin failed, after Commit or
+    // Discard, and after Seal (but for a device, a FIFO or ByName, which stay
+    // open).
     int Descriptor() const { return fd_; }
     // ByName: the name under which the writer's library opens the file.
     const std::string &LibraryName() const { return libraryName_; }

@@ -92,7 +92,6 @@ public:
     // text; nullptr when the field was read from bytes its text gives back,
     // or holds another text than it was read as.
     const std::string *Find(std::size_t offset, std::size_t width, std::string_view text) const;
-    bool Empty() const { return fields_.empty(); }
 
     bool operator==(const StoredTextBytes &) const { return true; }
 
