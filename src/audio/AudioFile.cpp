@@ -227,7 +227,7 @@ void AudioFile::CreateWrite(const std::string &path)
     auto file = std::make_unique<model::FileReplacement>();
     if (!file->Begin(path, {.Hidden = true})) {
         Fail(AudioError::CreateFailed,
-             "파일을 만들 수 없습니다: " + path + ": " + platform::ReplaceFailureText(*file));
+             "파일을 만들 수 없습니다: " + path + ": " + model::ReplaceFailureText(*file));
         return;
     }
     const int fd = file->Descriptor();
@@ -363,7 +363,7 @@ void AudioFile::CloseAudioFile()
         return;
     }
     Fail(AudioError::FinishFailed,
-         "파일을 제자리에 둘 수 없습니다: " + file->Target() + ": " + platform::ReplaceFailureText(*file));
+         "파일을 제자리에 둘 수 없습니다: " + file->Target() + ": " + model::ReplaceFailureText(*file));
 }
 
 void AudioFile::DiscardAudioFile()

@@ -8,7 +8,7 @@
 
 #include "audio/AudioFormat.h"
 #include "audio/Mp3Settings.h"
-#include "platform/WriteErrors.h"
+#include "model/WriteErrors.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -29,7 +29,7 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // Why a writer's file would not take its bytes, from the system's error.
 inline std::string WriteFailure(int err)
 {
-    return "쓰기 실패: " + platform::WriteErrorText(err);
+    return "쓰기 실패: " + model::WriteErrorText(err);
 }
 
 // A stream over the writer's descriptor, on a copy of it that the stream

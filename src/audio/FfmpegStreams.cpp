@@ -29,7 +29,7 @@ namespace {
 std::string AvError(int rc)
 {
     if (rc == AVERROR(ENOSPC))
-        return platform::WriteErrorText(ENOSPC);
+        return model::WriteErrorText(ENOSPC);
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(rc, text, sizeof text);
     return text;

@@ -3,7 +3,7 @@
 
 #include "audio/AudioStreams.h"
 #include "audio/CodecModule.h"
-#include "platform/WriteErrors.h"
+#include "model/WriteErrors.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -331,7 +331,7 @@ public:
         f_ = nullptr;
         file_->Close();
         if (file_->Refused() != 0)
-            why = platform::WriteErrorText(file_->Refused());
+            why = model::WriteErrorText(file_->Refused());
         else if (why.empty() && rc != 0)
             why = sf_error_number(rc);
         Error = why;
@@ -345,7 +345,7 @@ private:
     bool WriteFrames(const int16_t *src, long frames)
     {
         if (sf_writef_short(f_, src, frames) != frames || !Clean()) {
-            Error = file_->Refused() != 0 ? platform::WriteErrorText(file_->Refused()) : sf_strerror(f_);
+            Error = file_->Refused() != 0 ? model::WriteErrorText(file_->Refused()) : sf_strerror(f_);
             return false;
         }
         return true;
@@ -468,7 +468,7 @@ std::unique_ptr<AudioSink> CreateSndfileSink(int fd, const AudioFormat &f, int64
     }
     const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (own < 0) {
-        error = platform::WriteErrorText(errno);
+        error = model::WriteErrorText(errno);
         return nullptr;
     }
     auto file = std::make_unique<OutputFile>(own);
@@ -476,7 +476,7 @@ std::unique_ptr<AudioSink> CreateSndfileSink(int fd, const AudioFormat &f, int64
     SNDFILE *out = sf_open_virtual(&io, SFM_WRITE, &info, file.get());
     if (!out) {
         // The header is written as the file opens.
-        error = file->Refused() != 0 ? platform::WriteErrorText(file->Refused()) : sf_strerror(nullptr);
+        error = file->Refused() != 0 ? model::WriteErrorText(file->Refused()) : sf_strerror(nullptr);
         return nullptr;
     }
     const bool limited = HasSizeLimit(info.format);

@@ -5,6 +5,7 @@
 #include "model/RecordFields.h"
 #include "model/Rounding.h"
 #include "model/SymbolTable.h"
+#include "model/WriteErrors.h"
 
 #include <algorithm>
 #include <bit>
@@ -971,8 +972,7 @@ ScoreFileResult WriteScoreFile(const Score &score, const std::string &path)
     const ReplaceStep step = file.FailedStep();
     const bool replacing = step == ReplaceStep::Refuse || step == ReplaceStep::Replace;
     return Fail(replacing ? ScoreFileError::CannotReplace : ScoreFileError::CannotWrite,
-                std::string(kWritePrefix) + "'" + path + "' " + file.Reason() +
-                    (file.ErrorNumber() != 0 ? SystemError(file.ErrorNumber()) : std::string()));
+                std::string(kWritePrefix) + "'" + path + "' " + ReplaceFailureText(file));
 }
 
 ScoreFileResult ReadScoreFile(const std::string &path, Score &out)

@@ -6,7 +6,7 @@
 #include "model/FileReplace.h"
 #include "model/Rounding.h"
 #include "model/StaffMeasureGrid.h"
-#include "platform/WriteErrors.h"
+#include "model/WriteErrors.h"
 #include "render/PageFrame.h"
 #include "render/PainterTarget.h"
 #include "render/RecordingTarget.h"
@@ -70,7 +70,7 @@ std::string WriteFailureOf(const model::FileReplacement &file)
         else if (n == 0)
             err = EIO;
     }
-    return err == 0 ? std::string() : platform::WriteErrorText(err);
+    return err == 0 ? std::string() : model::WriteErrorText(err);
 }
 
 // True when the file ends as the PDF writer ends a whole file: with the
@@ -164,7 +164,7 @@ bool QPrinterJob::Begin(float canvasWidth, float canvasHeight)
         file_ = std::make_unique<model::FileReplacement>();
         if (!file_->Begin(QFile::encodeName(printer_.outputFileName()).toStdString(), {.ByName = true})) {
             error_ = "PDF 파일을 만들 수 없습니다: " + printer_.outputFileName().toStdString() + ": " +
-                     platform::ReplaceFailureText(*file_);
+                     model::ReplaceFailureText(*file_);
             file_.reset();
             return false;
         }
@@ -258,7 +258,7 @@ bool QPrinterJob::End()
         }
         if (!file_->Commit()) {
             error_ = "PDF 파일을 바꿔 넣을 수 없습니다: " + chosen.toStdString() + ": " +
-                     platform::ReplaceFailureText(*file_);
+                     model::ReplaceFailureText(*file_);
             DropTemporaryFile();
             return false;
         }

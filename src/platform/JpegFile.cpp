@@ -15,7 +15,7 @@ QString FileErrorText(const QFileDevice &file)
 {
     // The system reports a full disk (ENOSPC) as a resource error.
     if (file.error() == QFileDevice::ResourceError)
-        return QString::fromUtf8(kDiskFullText);
+        return QString::fromUtf8(model::kDiskFullText);
     return file.errorString();
 }
 
@@ -59,7 +59,7 @@ namespace {
 
 QString ReasonOf(const model::FileReplacement &file)
 {
-    return QString::fromStdString(ReplaceFailureText(file));
+    return QString::fromStdString(model::ReplaceFailureText(file));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WriteErrors.h"
+#include "model/WriteErrors.h"
 
 #include <QString>
 #include <memory>

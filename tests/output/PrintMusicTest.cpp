@@ -4,9 +4,9 @@
 #include "model/FileReplace.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "model/WriteErrors.h"
 #include "output/OutputFixtures.h"
 #include "platform/MessageBox.h"
-#include "platform/WriteErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -295,7 +295,7 @@ TEST(PrintMusic, AFailedPdfPrintLeavesTheOldFileAsItWas)
     EXPECT_EQ(r.Result, output::OutputResult::Failed);
     // The message gives the system's reason, as the other writers do.
     ASSERT_TRUE(r.Message);
-    EXPECT_NE(r.Message->Text.find(platform::WriteErrorText(EFBIG)), std::string::npos) << r.Message->Text;
+    EXPECT_NE(r.Message->Text.find(model::WriteErrorText(EFBIG)), std::string::npos) << r.Message->Text;
     EXPECT_EQ(r.Message->Text.find("새 페이지를 시작할 수 없습니다"), std::string::npos) << r.Message->Text;
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), before);

@@ -34,7 +34,7 @@ TEST(JpegFile, AFullDiskIsNamedAsSuch)
         GTEST_SKIP() << "no /dev/full";
     QString why;
     EXPECT_FALSE(platform::WriteJpeg(BusyPicture(), full, 100, &why));
-    EXPECT_EQ(why, QString::fromUtf8(platform::kDiskFullText));
+    EXPECT_EQ(why, QString::fromUtf8(model::kDiskFullText));
 }
 
 // A buffer used again for a smaller page holds that page's JPEG alone, with

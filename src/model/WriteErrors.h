@@ -1,7 +1,7 @@
 #pragma once
 
-// The words for a write the system refused, shared by the code with Qt and
-// the codec modules without it.
+// The words for a write the system refused, shared by every writer: the
+// score file, the code with Qt and the codec modules without it.
 
 #include "model/FileReplace.h"
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-namespace tavrino::platform {
+namespace tavrino::model {
 
 inline constexpr const char *kDiskFullText = "디스크에 남은 공간이 없습니다";
 
@@ -22,9 +22,9 @@ inline std::string WriteErrorText(int err)
 
 // Why a file could not be replaced: the replacement's reason, with the
 // system's words for its error.
-inline std::string ReplaceFailureText(const model::FileReplacement &file)
+inline std::string ReplaceFailureText(const FileReplacement &file)
 {
     return file.Reason() + (file.ErrorNumber() != 0 ? " (" + WriteErrorText(file.ErrorNumber()) + ")" : "");
 }
 
-} // namespace tavrino::platform
+} // namespace tavrino::model
