@@ -6,7 +6,8 @@ namespace {
 
 // One row per chord index: pitch and role of strings 1..6, lowest first.
 // x = muted, b = other bass, R = root bass, t = chord tone. Pitch 0 marks a
-// chord without a voicing.
+// chord without a voicing. Each row sounds the chord the palette names its
+// index by (a seventh chord may leave out its fifth).
 struct VoicingRow
 {
     uint8_t Pitch[6];
@@ -35,9 +36,9 @@ constexpr VoicingRow kVoicings[kChordCount] = {
     {{52, 59, 62, 67, 71, 76}, "bRbttt"}, // 18
     {{58, 63, 70, 75, 79, 82}, "bRbttt"}, // 19
     {{58, 63, 70, 75, 78, 82}, "bRbttt"}, // 20
-    {{58, 63, 70, 73, 78, 82}, "bRbttt"}, // 21
+    {{58, 63, 70, 73, 79, 82}, "bRbttt"}, // 21
     {{53, 60, 65, 69, 72, 77}, "bRbttt"}, // 22
-    {{52, 57, 65, 69, 72, 76}, "xxRttt"}, // 23
+    {{52, 57, 65, 69, 72, 75}, "xxRttt"}, // 23
     {{53, 60, 65, 68, 72, 77}, "bRbttt"}, // 24
     {{54, 59, 65, 72, 75, 80}, "xxRttt"}, // 25
     {{54, 61, 64, 70, 73, 78}, "Rbbttt"}, // 26
@@ -46,7 +47,7 @@ constexpr VoicingRow kVoicings[kChordCount] = {
     {{55, 59, 62, 67, 71, 79}, "Rbbttt"}, // 29
     {{55, 59, 62, 67, 71, 77}, "Rbbttt"}, // 30
     {{55, 62, 67, 70, 74, 79}, "Rbbttt"}, // 31
-    {{55, 57, 62, 67, 71, 78}, "Rbbttt"}, // 32
+    {{55, 58, 62, 67, 70, 77}, "Rbbttt"}, // 32
     {{56, 63, 68, 72, 75, 80}, "Rbbttt"}, // 33
     {{56, 63, 68, 71, 75, 80}, "Rbbttt"}, // 34
     {{56, 63, 66, 71, 75, 80}, "Rbbttt"}, // 35
@@ -58,12 +59,12 @@ constexpr VoicingRow kVoicings[kChordCount] = {
     {{56, 63, 66, 72, 75, 80}, "Rbbttt"}, // 41
     {{56, 63, 66, 71, 75, 80}, "Rbbttt"}, // 42
     {{54, 59, 66, 71, 75, 78}, "xRbttt"}, // 43
-    {{52, 59, 62, 69, 71, 78}, "xRbttt"}, // 44
+    {{52, 59, 63, 69, 71, 78}, "xRbttt"}, // 44
     {{54, 59, 66, 71, 74, 78}, "xRbttt"}, // 45
     {{54, 59, 66, 69, 74, 78}, "xRbttt"}, // 46
     {{53, 58, 65, 70, 74, 77}, "bRbttt"}, // 47
     {{53, 58, 65, 70, 73, 77}, "bRbttt"}, // 48
-    {{53, 58, 65, 68, 73, 77}, "bRbttt"}, // 49
+    {{53, 58, 65, 68, 74, 77}, "bRbttt"}, // 49
 };
 
 int16_t RoleOf(char c)

@@ -736,6 +736,39 @@ TEST(AutoAccomp, FlatsOfTheChordAreDrawnWhereTheStaffsKeyLacksThem)
     EXPECT_EQ(NotesOn(flat.score, 2)[2].x, 2.25f);
 }
 
+// A dominant seventh in the key it leads to, and the minor seventh on the
+// key's second degree, are written in that key's signature: E flat 7 in A
+// flat major, F7 in B flat, B7 in E, B flat 7 in E flat and G minor 7 in F
+// take no accidental on the accompaniment staff, every note drawn as it
+// sounds.
+TEST(AutoAccomp, SeventhChordsOfTheKeyTakeNoAccidental)
+{
+    struct Case
+    {
+        int chord;
+        int keySignature;
+        const char *what;
+    };
+    const Case cases[] = {{21, 11, "Eb7 in A flat major"},
+                          {23, 9, "F7 in B flat major"},
+                          {44, 4, "B7 in E major"},
+                          {49, 10, "Bb7 in E flat major"},
+                          {32, 8, "Gm7 in F major"}};
+    for (const Case &c : cases)
+        for (const int pattern : {5, 6}) { // every string the patterns pick
+            Fixture f;
+            for (int m = 0; m <= 2; ++m)
+                f.score.StaffMeasureData.At(2, m).KeySignature = uint8_t(c.keySignature);
+            AddChord(f.score, 1, 0.5f, c.chord, pattern, 4.0f);
+            f.Run(1);
+            int accidentals = 0;
+            const std::vector<DrawnNote> notes = DrawnNotes(f.score, 2, 1, &accidentals);
+            EXPECT_EQ(accidentals, 0) << c.what << ", pattern " << pattern;
+            for (const DrawnNote &n : notes)
+                EXPECT_EQ(n.drawn, n.sounding) << c.what;
+        }
+}
+
 TEST(AutoAccomp, EveryNoteIsDrawnAtThePitchItSoundsInSharpAndFlatKeys)
 {
     // No key, G, D, B and C sharp major; F, B flat, A flat and C flat major.

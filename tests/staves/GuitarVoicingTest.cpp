@@ -1,6 +1,10 @@
 #include "staves/GuitarVoicing.h"
 
+#include "render/MusicGlyphs.h"
+
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 using namespace tavrino::staves;
 
@@ -27,6 +31,45 @@ TEST(GuitarVoicing, EveryVoicedChordHasOneRootAndThreeRisingChordTones)
     }
 }
 
+// Each voicing sounds the chord whose name the palette, the menus and the
+// page give its index: the root, the third the name asks for (minor after
+// "m"), the fifth and, after "7", the minor seventh, nothing else; a seventh
+// chord may leave its fifth out, as C7 does. An index without a name has no
+// voicing.
+TEST(GuitarVoicing, EveryChordSoundsTheChordItsNameSays)
+{
+    const auto &names = tavrino::render::MusicGlyphs::ChordNames();
+    const int letterClass[] = {9, 11, 0, 2, 4, 5, 7}; // A..G
+    for (int chord = 0; chord < kChordCount; ++chord) {
+        const std::string name = names[static_cast<std::size_t>(chord)];
+        const GuitarVoicing v = ChordVoicing(chord);
+        if (name.empty()) {
+            EXPECT_EQ(v.PickRole2(), kMissingPitch) << chord;
+            continue;
+        }
+        ASSERT_TRUE(name[0] >= 'A' && name[0] <= 'G') << name;
+        int root = letterClass[name[0] - 'A'];
+        std::size_t at = 1;
+        if (at < name.size() && (name[at] == '#' || name[at] == 'b'))
+            root += name[at++] == '#' ? 1 : -1;
+        const std::string quality = name.substr(at);
+        ASSERT_TRUE(quality.empty() || quality == "7" || quality == "m" || quality == "m7") << name;
+        const bool minor = quality.starts_with("m"), seventh = quality.ends_with("7");
+        std::set<int> want{0, minor ? 3 : 4, 7};
+        if (seventh)
+            want.insert(10);
+        std::set<int> heard;
+        for (int i = 0; i < 6; ++i) {
+            const VoicingString &s = v.Strings[static_cast<std::size_t>(i)];
+            if (s.Role != kRoleMuted)
+                heard.insert(((s.Pitch - root) % 12 + 12) % 12);
+        }
+        if (seventh && !heard.contains(7))
+            want.erase(7);
+        EXPECT_EQ(heard, want) << chord << " " << name << " (semitones above the root)";
+    }
+}
+
 TEST(GuitarVoicing, PickersFollowRolesAndFallBack)
 {
     struct Case
@@ -38,7 +81,7 @@ TEST(GuitarVoicing, PickersFollowRolesAndFallBack)
         {0, 60, 67, 72, 76, 64, 60},  // a single other bass: the second falls back to the root
         {8, 62, 69, 74, 78, 62, 62},  // no other bass at all
         {26, 54, 70, 73, 78, 61, 64}, // root on the lowest string
-        {49, 58, 68, 73, 77, 53, 65}, {13, 84, 0, 0, 0, 84, 84}, // no voicing: reset entries
+        {49, 58, 68, 74, 77, 53, 65}, {13, 84, 0, 0, 0, 84, 84}, // no voicing: reset entries
         {50, 84, 0, 0, 0, 84, 84},    {-1, 84, 0, 0, 0, 84, 84},
     };
     for (const Case &c : cases) {
