@@ -1,9 +1,9 @@
 #include "playback/PerformEvents.h"
 
 #include "layout/PageFlow.h"
+#include "model/NoteValues.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
-#include "playback/NoteValues.h"
 #include "playback/Tempo.h"
 #include "playback/TiedNotes.h"
 
@@ -53,7 +53,7 @@ public:
           page_(score.MeasureData.size(), -1), first_(score.MeasureData.size(), 0)
     {
         for (std::size_t s = 1; s < staffSlots_; ++s)
-            whole_[s] = WholeMeasureBeats(score.StaffData[s]);
+            whole_[s] = model::WholeMeasureBeats(score.StaffData[s]);
         limit_ = std::min(order.ElementLimit, model::UpperBound(score.ScoreData));
         // The runs of the list itself, so a stale FirstElement cannot misplace
         // a measure.
@@ -138,7 +138,8 @@ private:
         if (graceLead_ == 0.0f && IsGraceRange(code))
             OpenGraceRun(e, s, factor);
 
-        const float value = WithLengthPercent(ElementBeatValue(n, whole_[std::size_t(s)]), n.LengthPercent);
+        const float value =
+            model::WithLengthPercent(model::ElementBeatValue(n, whole_[std::size_t(s)]), n.LengthPercent);
         // An overfull measure: what lies past the next entry's start is not
         // played at all.
         const double entryEnd = order_.Entries[std::size_t(entry + 1)].StartTime - origin_;
@@ -228,7 +229,7 @@ private:
     {
         if (!model::InCodeRange(n.Code, model::SymGraceWhole, model::SymGrace32nd))
             return 0.0;
-        const double v = ElementBeatValue(n, whole_[std::size_t(s)]);
+        const double v = model::ElementBeatValue(n, whole_[std::size_t(s)]);
         return v + v * percent / 100.0;
     }
 

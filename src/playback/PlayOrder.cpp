@@ -1,8 +1,8 @@
 #include "playback/PlayOrder.h"
 
 #include "model/ElementOrder.h"
+#include "model/NoteValues.h"
 #include "model/SymbolCodes.h"
-#include "playback/NoteValues.h"
 #include "playback/Tempo.h"
 
 #include <algorithm>
@@ -11,9 +11,6 @@
 
 namespace tavrino::playback {
 
-using model::ScoreElement;
-using model::ScoreNote;
-
 namespace {
 
 // A passed first ending keeps this count until a jump re-arms it.
@@ -21,11 +18,6 @@ constexpr int kPassedEnding = 255;
 
 // A bar holds up to two marks, BarType and SecondBarType.
 constexpr int kSlots = 2;
-
-bool MovesStaffClock(const ScoreNote &n)
-{
-    return model::IsNoteCode(n.Code) || model::IsRestCode(n.Code);
-}
 
 bool ClosesEnding(const model::ScoreMeasure &rec)
 {
@@ -255,45 +247,10 @@ int32_t CalcElementLimit(const model::Score &score, const model::ScoreView &view
 
 std::vector<double> CalcMeasureDurations(const model::Score &score, int32_t elementLimit)
 {
-    std::vector<double> durations(score.MeasureData.size(), 0.0);
-    // The time each staff's clock runs through in the current measure.
-    std::vector<double> staffSums(score.StaffData.size(), 0.0);
-    std::vector<double> whole(score.StaffData.size(), 0.0);
-    for (std::size_t s = 1; s < score.StaffData.size(); ++s)
-        whole[s] = WholeMeasureBeats(score.StaffData[s]);
-    const int upper = model::UpperBound(score.MeasureData);
-    const int32_t last = std::min(elementLimit, model::UpperBound(score.ScoreData));
-    int current = 0;
-    // A measure lasts as long as its longest staff: a melody resting on a
-    // half note does not cut the accompaniment under it short, an empty top
-    // staff (an accompaniment under a melody not written yet) does not
-    // sound everything below it at once, and a pickup stays short.
-    auto closeMeasure = [&] {
-        double &d = durations[std::size_t(current)];
-        for (double &sum : staffSums) {
-            d = std::max(d, sum);
-            sum = 0.0;
-        }
-    };
-    for (int32_t i = 1; i <= last; ++i) {
-        const ScoreElement &e = score.ScoreData[std::size_t(i)];
-        if (e.Measure < 1 || e.Measure > upper || e.Staff < 1 || e.Kind != model::kKindNote ||
-            std::size_t(e.Staff) >= score.StaffData.size())
-            continue;
-        const ScoreNote *n = model::NoteOf(score, e);
-        // What moves the staff's clock: notes and rests, not those sharing
-        // their place with the next note, not the muted ones.
-        if (!n || n->PlayFlag == -1 || n->SortPriority != 0 || !MovesStaffClock(*n))
-            continue;
-        if (e.Measure != current) {
-            closeMeasure();
-            current = e.Measure;
-        }
-        staffSums[std::size_t(e.Staff)] +=
-            double(WithLengthPercent(ElementBeatValue(*n, whole[std::size_t(e.Staff)]), n->LengthPercent)) *
-            0.5 * double(TempoFactor(score, e.Measure));
-    }
-    closeMeasure();
+    // A measure plays as the model counts it (a pickup stays short), at its tempo.
+    std::vector<double> durations = model::PlayedMeasureBeats(score, elementLimit);
+    for (std::size_t m = 0; m < durations.size(); ++m)
+        durations[m] *= 0.5 * double(TempoFactor(score, int(m)));
     return durations;
 }
 

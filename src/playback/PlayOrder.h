@@ -68,10 +68,9 @@ struct PlayOrderResult
 int32_t CalcElementLimit(const model::Score &score, const model::ScoreView &view, bool pagePlay);
 
 // Seconds of one pass of every measure 0..upper bound of MeasureData: the
-// longest of its staves, each counted as the staff's clock runs through its
-// notes and rests among elements 1..elementLimit (no grace notes, no notes
-// sharing their place with the next, no muted notes). The measure's tempo
-// (or the score's when it is 0) must be above 0 wherever such an element
+// beats it plays as model::PlayedMeasureBeats counts them among elements
+// 1..elementLimit (the longest of its staves), at the measure's tempo (or
+// the score's when it is 0), which must be above 0 wherever such an element
 // stands.
 std::vector<double> CalcMeasureDurations(const model::Score &score, int32_t elementLimit);
 

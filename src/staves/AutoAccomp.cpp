@@ -4,6 +4,7 @@
 #include "model/Clefs.h"
 #include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
+#include "model/NoteValues.h"
 #include "model/PitchTables.h"
 #include "model/RecordOps.h"
 #include "model/Rounding.h"
@@ -65,16 +66,17 @@ StepValue ValueOf(int32_t code, uint8_t dots, bool triplet)
 }
 
 // Whether the triplet group that begins at step `first` fits whole after
-// `beats` within both limits, counted as the walk counts it. A triplet needs
-// its three: a group that does not fit is written, counted and played in
-// plain values as far as it goes.
-bool TripletGroupFits(const AccompPattern &pat, int first, float beats, float measureLimit, float chordLimit)
+// `beats` of its chord within both limits (the beats the bar has left when
+// the chord starts, and the chord's), counted as the walk counts it. A
+// triplet needs its three: a group that does not fit is written, counted and
+// played in plain values as far as it goes.
+bool TripletGroupFits(const AccompPattern &pat, int first, float beats, float barRoom, float chordLimit)
 {
     const uint8_t group = pat.Steps[static_cast<std::size_t>(first)].BeatGroup;
     for (int k = first; k < pat.StepCount && pat.Steps[static_cast<std::size_t>(k)].BeatGroup == group; ++k) {
         const AccompStep &step = pat.Steps[static_cast<std::size_t>(k)];
         beats += ValueOf(step.NoteCode, step.Flag, true).Beats;
-        if (beats > measureLimit || beats > chordLimit)
+        if (beats > barRoom || beats > chordLimit)
             return false;
     }
     return true;
@@ -166,19 +168,23 @@ struct Sound
     uint16_t *Duration;
 };
 
-int32_t TicksOf(float beats)
+int32_t TicksOf(double beats)
 {
-    return static_cast<int32_t>(model::RoundHalfEven(double(beats) * 120.0));
+    return static_cast<int32_t>(model::RoundHalfEven(beats * 120.0));
 }
 
-// The sounds of note n struck at `start` ticks.
+// The sounds of note n struck at `start` ticks, which may last `room` ticks
+// from there: a strum's late note ends by the same time as its step.
 void AddSounds(model::ScoreNote &n, int32_t start, int bar, double room, std::vector<Sound> &sounds)
 {
-    sounds.push_back({start + n.StartTiming, n.Key + n.Alter, bar, room, &n.Duration});
+    const auto lateRoom = [room](int16_t offset) {
+        return std::max(0.0, room - std::max<int16_t>(offset, 0));
+    };
+    sounds.push_back({start + n.StartTiming, n.Key + n.Alter, bar, lateRoom(n.StartTiming), &n.Duration});
     for (int k = 0; k < model::kChordSlots && n.ChordY[static_cast<std::size_t>(k)] != model::kChordSlotEmpty;
          ++k) {
         model::ChordNoteRec &c = n.ChordNote[static_cast<std::size_t>(k)];
-        sounds.push_back({start + c.StartTiming, c.Key + c.Alter, bar, room, &c.Duration});
+        sounds.push_back({start + c.StartTiming, c.Key + c.Alter, bar, lateRoom(c.StartTiming), &c.Duration});
     }
 }
 
@@ -203,18 +209,25 @@ void AddNeighbourSounds(model::Score &score, int16_t staff, int16_t measure, int
 
 // A generated note sounds to the end of its bar at most, and not past the
 // first note of the next chord in the bar: a pattern's long root bass would
-// otherwise ring under the next chord. Nor does it sound into the next
-// strike of its key on the staff, a strum's early note or the next bar's
-// included: a string stops when struck again, and playback drops a strike
-// made while its key still sounds. The notes of the bar before end before
-// this bar strikes their keys; the bar after is left as it is. Only the
-// stored Duration is cut; the symbol keeps its note value.
+// otherwise ring under the next chord. The bar ends where playback ends it,
+// so a pickup, or a last bar its notes leave short, is as long as it plays
+// (model::PlayedMeasureBeats). Nor does a note sound into the next strike
+// of its key on the staff, a strum's early note or the next bar's included:
+// a string stops when struck again, and playback drops a strike made while
+// its key still sounds. The notes of the bar before end before this bar
+// strikes their keys; the bar after is left as it is. Only the stored
+// Duration is cut; the symbol keeps its note value.
 void EndGeneratedNotes(model::Score &score, int16_t staff, int16_t measure,
-                       const std::vector<PlacedStep> &placed, float barBeats)
+                       const std::vector<PlacedStep> &placed)
 {
+    const std::vector<double> played = model::PlayedMeasureBeats(score, model::UpperBound(score.ScoreData));
+    const auto playedBeats = [&played](int m) {
+        return m >= 0 && m < static_cast<int>(played.size()) ? played[static_cast<std::size_t>(m)] : 0.0;
+    };
+    const double barBeats = playedBeats(measure);
     std::vector<Sound> sounds;
     for (std::size_t i = 0; i < placed.size(); ++i) {
-        float until = barBeats;
+        double until = barBeats;
         for (std::size_t j = i + 1; j < placed.size(); ++j)
             if (placed[j].Chord != placed[i].Chord) {
                 until = placed[j].Start;
@@ -226,8 +239,7 @@ void EndGeneratedNotes(model::Score &score, int16_t staff, int16_t measure,
     }
     if (measure > 1)
         AddNeighbourSounds(score, staff, static_cast<int16_t>(measure - 1), -1,
-                           -TicksOf(MeasureBeatLimit(score, staff, static_cast<int16_t>(measure - 1))),
-                           sounds);
+                           -TicksOf(playedBeats(measure - 1)), sounds);
     if (measure + 1 < static_cast<int>(score.MeasureData.size()))
         AddNeighbourSounds(score, staff, static_cast<int16_t>(measure + 1), 1, TicksOf(barBeats), sounds);
     for (const Sound &s : sounds) {
@@ -356,8 +368,10 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
         const AccompPattern pat = MakeAccompaniment(chord->ChordType, pattern);
         float beats = 0.0f;
         lastMeasure = chordElement.Measure;
-        bool whole = true;
         const float chordStart = barBeats;
+        // The chord ends at its own beats or at the bar's end, whichever
+        // comes first: a later chord starts where this one's notes end.
+        const float barRoom = measureLimit - chordStart;
         ++chords;
         bool tripletFits = false; // of the triplet group the step belongs to
         for (int k = 0; k < pat.StepCount; ++k) {
@@ -365,14 +379,12 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             const bool inTriplet = step.BeatGroup >= kTripletGroupBase;
             if (inTriplet &&
                 (k == 0 || pat.Steps[static_cast<std::size_t>(k - 1)].BeatGroup != step.BeatGroup))
-                tripletFits = TripletGroupFits(pat, k, beats, measureLimit, chordLimit);
+                tripletFits = TripletGroupFits(pat, k, beats, barRoom, chordLimit);
             const StepValue value = ValueOf(step.NoteCode, step.Flag, inTriplet && tripletFits);
             const float stepStart = chordStart + beats;
             beats += value.Beats;
-            if (beats > measureLimit || beats > chordLimit) {
-                whole = false;
+            if (beats > barRoom || beats > chordLimit)
                 break;
-            }
             model::ScoreElement e;
             e.Kind = 1;
             e.Staff = staff;
@@ -424,23 +436,23 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
         }
         // A chord placed whole has closed its last group; a cut one may have
         // stopped inside a group, whose notes must not join the next chord's.
+        // Whole or cut, the measure's later chords follow.
         if (currentGroup != 0)
             closeGroup(false);
-        if (whole)
-            break;
     }
-    EndGeneratedNotes(score, staff, measure, steps, measureLimit);
+    EndGeneratedNotes(score, staff, measure, steps);
     if (!written.empty()) {
         model::SortMeasureElements(score, measure);
         PlaceAccidentals(score, view, staff, measure, written, before);
     }
-    // A cut chord's notes need the room as much as a whole one's.
+    // The last note keeps a column of room before the next bar line, whether
+    // it stands past the measure's end or within a column of it; a cut
+    // chord's notes need the room as much as a whole one's.
     if (lastNote > 0 && measure < static_cast<int16_t>(score.MeasureData.size())) {
         // The last note's place once the accidentals have made room.
         const float lastX = score.NoteData[static_cast<std::size_t>(lastNote)].X;
         model::ScoreMeasure &m = score.MeasureData[static_cast<std::size_t>(measure)];
-        if (lastX >= m.Width)
-            m.Width = lastX + 1.0f;
+        m.Width = std::max(m.Width, lastX + 1.0f);
     }
     for (int16_t m = 1; m <= lastMeasure; ++m)
         model::SortMeasureElements(score, m);

@@ -64,19 +64,22 @@ float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure
 // and so does the selection. A step counts the value of the note it writes,
 // its dot included, in the beats and in the Duration; a triplet group that
 // does not fit whole is written, counted and played in plain values. Each
-// chord is cut at the first step that passes its own ChordBeats or the
-// measure's beat limit; what a cut leaves of a beam group of the pattern is
-// grouped on its own when it has two notes or more, and no note is left
-// selected. The walk ends after the first chord placed whole.
-// A note's Duration is cut where its bar ends, the next chord's first note
-// starts or its key is struck again on the staff (strum offsets and the next
-// bar's notes included), its symbol keeping its value; the notes the bar
-// before generated end where this bar strikes their keys.
+// chord starts where the notes of the chord before end and is cut at the
+// first step that passes its own ChordBeats or the measure's beat limit,
+// counted from the bar's start; what a cut leaves of a beam group of the
+// pattern is grouped on its own when it has two notes or more, and no note
+// is left selected. Every chord of the measure is walked, after a chord
+// placed whole as after a cut one.
+// A note's Duration is cut where its bar ends as played (a short bar, such
+// as a pickup, where its notes end: model::PlayedMeasureBeats), the next
+// chord's first note starts or its key is struck again on the staff (strum
+// offsets and the next bar's notes included), its symbol keeping its value;
+// the notes the bar before generated end where this bar strikes their keys.
 // Each pitch is written as a tone of its chord on the staff's key
 // (AccompSpelling.h), on the step the clef in force at the note gives it
 // (model/ClefInForce.h), with the accidentals that draw it at the pitch it
-// sounds. Elements are sorted afterwards and the measure widened when the
-// notes reach its end, whether its chords were placed whole or cut.
+// sounds. Elements are sorted afterwards and the measure widened to keep a
+// column after its last note, whether its chords were placed whole or cut.
 AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, int16_t measure,
                                    int16_t staff, const AccompOptions &options, const AccompHooks &hooks);
 

@@ -5,9 +5,9 @@
 #include "edit/Tuplets.h"
 #include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
+#include "model/NoteValues.h"
 #include "model/PitchTables.h"
 #include "playback/MidiExport.h"
-#include "playback/NoteValues.h"
 #include "playback/PlaybackState.h"
 #include "staves/AccompPattern.h"
 
@@ -185,7 +185,153 @@ TEST(AutoAccomp, ChordCutAtItsBeatsAndTheNextContinues)
     EXPECT_EQ(notes[0].pitch, 60);
     EXPECT_EQ(notes[4].pitch, 55) << "G's root bass";
     EXPECT_FLOAT_EQ(notes[4].x, 0.25f + 4 * 0.5f);
-    EXPECT_FLOAT_EQ(f.score.MeasureData[1].Width, 4.0f) << "x 3.75 stays inside the measure";
+    EXPECT_FLOAT_EQ(f.score.MeasureData[1].Width, 4.75f)
+        << "x 3.75 is within a column of the bar line: the measure keeps a column after it";
+}
+
+// A bar that plays short is as long as the accompaniment's cut counts it:
+// a one-beat pickup and a one-beat last bar around a full bar, in 3/4 and
+// 4/4, each with a chord of pattern 0 (whose root bass is written to sound
+// two beats), made in order and backwards. Read back from the MIDI file (60
+// ticks a quarter), no note of the accompaniment sounds past the end of its
+// bar as played, nor past the piece's end; the pickup's root bass sounds to
+// its bar line.
+TEST(AutoAccomp, NoNoteSoundsPastTheEndOfAShortBar)
+{
+    struct Time
+    {
+        uint8_t num, den;
+        int fullBar; // the melody's note filling the middle bar
+        uint8_t dots;
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Time time : {Time{3, 4, SymNoteHalf, 1}, Time{4, 4, SymNoteWhole, 0}})
+        for (const bool backwards : {false, true}) {
+            const std::string where = std::to_string(time.num) + "/" + std::to_string(time.den) +
+                                      (backwards ? ", bars made backwards" : ", bars made in order");
+            const int32_t bar = 60 * time.num * 4 / time.den;
+            const int32_t barEnds[] = {60, 60 + bar, 60 + bar + 60}; // pickup, full bar, last bar
+            Fixture f(3);
+            f.SetTime(time.num, time.den);
+            f.GroupTuplets();
+            PlaceElementInOrder(f.score, test::AppendNote(f.score, 1, 1, 0.5f, SymNoteQuarter, 67));
+            const int32_t full = test::AppendNote(f.score, 1, 2, 0.5f, time.fullBar, 72);
+            test::NoteAt(f.score, full).Dots = time.dots;
+            test::NoteAt(f.score, full).Duration = uint16_t(2 * bar);
+            PlaceElementInOrder(f.score, full);
+            PlaceElementInOrder(f.score, test::AppendNote(f.score, 1, 3, 0.5f, SymNoteQuarter, 72));
+            // The chord symbols stand in the list's order, as the editor places them.
+            const auto addChord = [&f](int16_t measure, int chord, float beats) {
+                AddChord(f.score, measure, 0.5f, chord, 0, beats);
+                PlaceElementInOrder(f.score, UpperBound(f.score.ScoreData));
+            };
+            addChord(1, 0, 1.0f);                                      // C
+            addChord(2, 29, float(time.num) * 4.0f / float(time.den)); // G
+            addChord(3, 0, 1.0f);                                      // C
+            for (const int16_t m : backwards ? std::vector<int16_t>{3, 2, 1} : std::vector<int16_t>{1, 2, 3})
+                f.Run(m);
+
+            std::vector<test::MidiNote> notes;
+            for (const test::MidiNote &n : f.PlayedNotes(dir))
+                if (n.Channel == f.score.StaffData[2].Channel)
+                    notes.push_back(n);
+            ASSERT_EQ(notes.size(), SoundingNotesOn(f.score, 2)) << where;
+            for (const test::MidiNote &n : notes) {
+                const int32_t *end = std::upper_bound(std::begin(barEnds), std::end(barEnds), n.Tick);
+                ASSERT_NE(end, std::end(barEnds)) << where << ": " << n << " after the piece's end";
+                EXPECT_LE(n.Tick + n.Length, *end) << where << ": " << n;
+            }
+            const auto pickupBass =
+                std::find_if(notes.begin(), notes.end(), [](const test::MidiNote &n) { return n.Tick == 0; });
+            ASSERT_NE(pickupBass, notes.end()) << where;
+            EXPECT_EQ(pickupBass->Key, 60) << where;
+            EXPECT_EQ(pickupBass->Length, 60) << where << ": the pickup's root bass sounds its bar";
+        }
+}
+
+// A chord whose pattern fits its beats exactly is followed by the measure's
+// next chord: in 4/4, A minor for three beats and F for one with each of the
+// eight three-beat patterns, and two chords of two beats each. Read back
+// from the MIDI file (60 ticks a quarter), the second chord sounds the first
+// steps of its own pattern that fit its beats, from where the first chord's
+// notes end; the first chord's notes end there, and the second's by the
+// bar's end.
+TEST(AutoAccomp, TheChordAfterAWholePatternIsPlayed)
+{
+    struct Case
+    {
+        float first, second; // beats of A minor and of F
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const int pattern : {12, 13, 14, 15, 17, 18, 22, 29})
+        for (const Case c : {Case{3.0f, 1.0f}, Case{2.0f, 2.0f}}) {
+            const std::string where = "pattern " + std::to_string(pattern) + ", Am for " +
+                                      std::to_string(int(c.first)) + " beats, F for " +
+                                      std::to_string(int(c.second));
+            // A rest fills the melody's bars; the accompaniment is in bar 2,
+            // so that no strum begins before the piece.
+            Fixture f;
+            f.GroupTuplets();
+            for (int16_t m = 1; m <= 2; ++m)
+                PlaceElementInOrder(f.score, test::AppendNote(f.score, 1, m, 0.5f, SymRestWhole, 0));
+            AddChord(f.score, 2, 0.5f, 38, pattern, c.first);  // Am
+            AddChord(f.score, 2, 1.5f, 22, pattern, c.second); // F
+            f.Run(2);
+
+            // What each chord's pattern sounds within its beats, in beats
+            // from the bar's start, main notes and chord notes alike.
+            struct Sounded
+            {
+                double start;
+                int key;
+            };
+            std::vector<Sounded> want[2];
+            double at = 0.0;
+            const int chords[] = {38, 22};
+            const float beats[] = {c.first, c.second};
+            for (int k = 0; k < 2; ++k) {
+                const double chordEnd = at + beats[k];
+                const AccompPattern steps = MakeAccompaniment(chords[k], pattern);
+                for (int s = 0; s < steps.StepCount; ++s) {
+                    const AccompStep &step = steps.Steps[std::size_t(s)];
+                    ScoreNote value;
+                    value.Code = step.NoteCode;
+                    value.Dots = step.Flag;
+                    const double v = ElementBeatValue(value, 4.0);
+                    if (at + v > chordEnd + 1e-6)
+                        break;
+                    for (int j = 0; j < step.NoteCount; ++j)
+                        want[k].push_back({at, step.Pitches[std::size_t(j)]});
+                    at += v;
+                }
+                at = std::max(at, 0.0);
+            }
+            const int32_t second =
+                240 + int32_t(std::lround(want[1].empty() ? 0.0 : want[1][0].start * 60.0));
+
+            std::vector<test::MidiNote> notes;
+            for (const test::MidiNote &n : f.PlayedNotes(dir))
+                if (n.Channel == f.score.StaffData[2].Channel)
+                    notes.push_back(n);
+            // Strums move a chord's notes a few ticks off the beat.
+            std::vector<int> heard[2];
+            for (const test::MidiNote &n : notes) {
+                const int k = n.Tick + 4 >= second ? 1 : 0;
+                heard[k].push_back(n.Key);
+                EXPECT_LE(n.Tick + n.Length, k == 0 ? second + 2 : 480 + 2) << where << ": " << n;
+            }
+            for (int k = 0; k < 2; ++k) {
+                std::vector<int> keys;
+                for (const Sounded &w : want[k])
+                    keys.push_back(w.key);
+                std::sort(keys.begin(), keys.end());
+                std::sort(heard[k].begin(), heard[k].end());
+                EXPECT_EQ(heard[k], keys) << where << (k == 0 ? ": Am" : ": F");
+            }
+            EXPECT_FALSE(want[1].empty()) << where;
+        }
 }
 
 // A generated note sounds to the end of its bar at most, and not into the
@@ -334,7 +480,7 @@ TEST(AutoAccomp, DottedStepsTakeTheirDottedLengthInTheBar)
                         const AccompStep &step = patterns[k].Steps[std::size_t(s)];
                         if (n.Key + n.Alter != step.Pitches[0])
                             break;
-                        read.push_back({n, step, k, at, playback::ElementBeatValue(n, bar)});
+                        read.push_back({n, step, k, at, ElementBeatValue(n, bar)});
                         at += read.back().value;
                     }
                 }
@@ -442,13 +588,19 @@ TEST(AutoAccomp, ACutBeamGroupIsBeamedOnItsOwnAndNothingStaysSelected)
     }
 }
 
-TEST(AutoAccomp, WalkEndsAfterTheFirstWholeChordAndOnlyInTheMeasure)
+// After a chord placed whole the walk goes on with the measure's next chord,
+// which takes what is left of the bar (one beat of G's three quarters after
+// C's three), and leaves the next measure alone.
+TEST(AutoAccomp, WalkTakesEveryChordOfTheMeasureWithinItsBar)
 {
     Fixture f;
     AddChord(f.score, 1, 0.5f, 0, 17, 4.0f);
     AddChord(f.score, 1, 2.5f, 29, 17, 4.0f);
     AddChord(f.score, 2, 0.5f, 8, 17, 4.0f);
-    EXPECT_EQ(f.Run(1).NotesPlaced, 3);
+    EXPECT_EQ(f.Run(1).NotesPlaced, 4);
+    const std::vector<Placed> notes = NotesOn(f.score, 2);
+    ASSERT_EQ(notes.size(), 4u);
+    EXPECT_EQ(notes[3].pitch, 55) << "G's root bass on beat 4";
     EXPECT_TRUE(f.groups.empty()) << "pattern 17 has no groups";
 }
 
@@ -934,8 +1086,9 @@ TEST(AutoAccomp, EveryGeneratedNoteSoundsUntilItsKeyIsStruckAgain)
 
 // A chord the cut shortens widens its measure as a whole one does, so the
 // measure holds every note generated into it at each spacing the options
-// dialog offers: in 3/4 and 6/8 the pattern is cut at the bar's end, in 4/4
-// two chords at their beats. A measure the notes fit keeps its width.
+// dialog offers, with a column after the last: in 3/4 and 6/8 the pattern is
+// cut at the bar's end, in 4/4 two chords at their beats. A measure the
+// notes fit with that room keeps its width.
 TEST(AutoAccomp, TheMeasureHoldsTheNotesOfACutChordAtEverySpacing)
 {
     struct Case
@@ -962,7 +1115,7 @@ TEST(AutoAccomp, TheMeasureHoldsTheNotesOfACutChordAtEverySpacing)
                         EXPECT_LT(e.X, width) << where;
                         lastX = std::max(lastX, e.X);
                     }
-                EXPECT_FLOAT_EQ(width, lastX < 4.0f ? 4.0f : lastX + 1.0f) << where;
+                EXPECT_FLOAT_EQ(width, std::max(4.0f, lastX + 1.0f)) << where;
             }
 }
 
@@ -1003,7 +1156,7 @@ TEST(AutoAccomp, ACutTripletGroupIsWrittenCountedAndPlayedInPlainEighths)
                         const ScoreNote &n = f.score.NoteData[std::size_t(e.NoteIndex)];
                         if (n.Key == 55 && chord == 0 && written[0] > 0.0)
                             chord = 1;
-                        written[chord] += playback::ElementBeatValue(n, bar);
+                        written[chord] += ElementBeatValue(n, bar);
                     }
                 EXPECT_LE(written[0], double(first)) << where;
                 EXPECT_LE(written[0] + written[1], bar) << where;

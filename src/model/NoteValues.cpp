@@ -1,0 +1,110 @@
+#include "model/NoteValues.h"
+
+#include "model/ElementOrder.h"
+#include "model/SymbolCodes.h"
+
+#include <algorithm>
+
+namespace tavrino::model {
+
+namespace {
+
+// Plain values of whole to 32nd by their step below the whole (0..5).
+constexpr double kPlainBeats[] = {4.0, 2.0, 1.0, 0.5, 0.25, 0.125};
+
+// Index 0..5 (whole..32nd) of a note-like code of one of the four families;
+// -1 for 64ths and everything else.
+int ValueStep(int code)
+{
+    for (int base : {SymNoteWhole, SymRestWhole, SymGraceWhole, SymGraceRestWhole})
+        if (code >= base && code <= base + 5)
+            return code - base;
+    return -1;
+}
+
+double Dotted(double v, int dots)
+{
+    if (dots == 1)
+        return v + 0.5 * v;
+    if (dots == 2)
+        return v + 0.75 * v;
+    return v;
+}
+
+constexpr int kTripletFlag = 2;
+
+// What moves a staff's clock: notes and rests, not grace notes.
+bool MovesStaffClock(const ScoreNote &n)
+{
+    return IsNoteCode(n.Code) || IsRestCode(n.Code);
+}
+
+} // namespace
+
+double WholeMeasureBeats(const ScoreStaff &staff)
+{
+    if (staff.TimeDenominator == 0)
+        return 0.0;
+    return double(staff.TimeNumerator) * 4.0 / double(staff.TimeDenominator);
+}
+
+double ElementBeatValue(const ScoreNote &note, double wholeBeats)
+{
+    const int step = ValueStep(note.Code);
+    if (step < 0)
+        return 0.0;
+    // Only a whole rest stands for a whole measure; a whole note is four
+    // beats in 3/2 as in 4/4.
+    if (note.Code == SymRestWhole || note.Code == SymGraceRestWhole)
+        return wholeBeats;
+    const double plain = kPlainBeats[step];
+    if (note.TupletFlag == kTripletFlag)
+        return plain * 2.0 / 3.0;
+    return Dotted(plain, note.Dots);
+}
+
+float WithLengthPercent(double beats, int16_t lengthPercent)
+{
+    return static_cast<float>(beats + beats * lengthPercent / 100.0);
+}
+
+std::vector<double> PlayedMeasureBeats(const Score &score, int32_t elementLimit)
+{
+    std::vector<double> beats(score.MeasureData.size(), 0.0);
+    // The beats each staff's clock runs through in the current measure.
+    std::vector<double> staffSums(score.StaffData.size(), 0.0);
+    std::vector<double> whole(score.StaffData.size(), 0.0);
+    for (std::size_t s = 1; s < score.StaffData.size(); ++s)
+        whole[s] = WholeMeasureBeats(score.StaffData[s]);
+    const int upper = UpperBound(score.MeasureData);
+    const int32_t last = std::min(elementLimit, UpperBound(score.ScoreData));
+    int current = 0;
+    auto closeMeasure = [&] {
+        double &b = beats[std::size_t(current)];
+        for (double &sum : staffSums) {
+            b = std::max(b, sum);
+            sum = 0.0;
+        }
+    };
+    for (int32_t i = 1; i <= last; ++i) {
+        const ScoreElement &e = score.ScoreData[std::size_t(i)];
+        if (e.Measure < 1 || e.Measure > upper || e.Staff < 1 || e.Kind != kKindNote ||
+            std::size_t(e.Staff) >= score.StaffData.size())
+            continue;
+        const ScoreNote *n = NoteOf(score, e);
+        // What moves the staff's clock: notes and rests, not those sharing
+        // their place with the next note, not the muted ones.
+        if (!n || n->PlayFlag == -1 || n->SortPriority != 0 || !MovesStaffClock(*n))
+            continue;
+        if (e.Measure != current) {
+            closeMeasure();
+            current = e.Measure;
+        }
+        staffSums[std::size_t(e.Staff)] +=
+            double(WithLengthPercent(ElementBeatValue(*n, whole[std::size_t(e.Staff)]), n->LengthPercent));
+    }
+    closeMeasure();
+    return beats;
+}
+
+} // namespace tavrino::model
