@@ -306,7 +306,6 @@ TEST(AutoAccomp, TheChordAfterAWholePatternIsPlayed)
                         want[k].push_back({at, step.Pitches[std::size_t(j)]});
                     at += v;
                 }
-                at = std::max(at, 0.0);
             }
             const int32_t second =
                 240 + int32_t(std::lround(want[1].empty() ? 0.0 : want[1][0].start * 60.0));
