@@ -482,3 +482,31 @@ TEST(WholeSoundLimit, ATakeEndsNearTheLimitWithoutAskingForMemory)
                   0);
     }
 }
+
+// A take asks for its capture queue before it begins: without room for it
+// (a queue of a 44.1 kHz stereo take, more than any room the heap keeps) it
+// does not begin, says so, and the wave stays as it was.
+TEST(WholeSoundLimit, ATakeWithoutRoomForItsQueueDoesNotBegin)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+    EXPECT_EQ(InChildProcess([] {
+                  WavePlayer w(std::make_unique<NullAudioBackend>());
+                  w.NewWave(44100, 2);
+                  int failed = 0;
+                  QObject::connect(&w, &WavePlayer::RecordFailed, [&] { ++failed; });
+                  {
+                      const auto held = LimitAddressSpaceToNewRoom(512 << 10);
+                      w.Record();
+                  }
+                  LiftAddressSpaceLimit();
+                  if (w.IsRecording() || failed != 1 || w.LastError != kRecordStartOutOfMemory ||
+                      w.SampleCount() != 0 || w.CanUndo())
+                      return 1;
+                  w.Record();
+                  w.Backend().Advance(4410);
+                  w.Stop();
+                  return w.SampleCount() == 4410 && failed == 1 ? 0 : 1;
+              }),
+              0);
+}
