@@ -169,6 +169,10 @@ void WaveBuffer::Modify(int64_t start, int64_t count, const std::function<void(i
 
 void WaveBuffer::BeginAppend()
 {
+    // Grown as push_back would grow it, so that a session of many takes does
+    // not copy the history at each.
+    if (undo_.size() == undo_.capacity())
+        undo_.reserve(std::max<std::size_t>(4, undo_.size() * 2));
     appendStart_ = Frames();
 }
 
@@ -191,8 +195,13 @@ void WaveBuffer::EndAppend()
     step.Start = appendStart_;
     step.Inserted = Frames() - appendStart_;
     appendStart_ = -1;
-    if (step.Inserted > 0)
-        Push(std::move(step));
+    if (step.Inserted <= 0)
+        return;
+    // An edit during the take took the room kept for its step: the oldest
+    // step makes way, as nothing here may ask for memory.
+    if (undo_.size() == undo_.capacity() && !undo_.empty())
+        undo_.erase(undo_.begin());
+    Push(std::move(step));
 }
 
 WaveBuffer::Step WaveBuffer::Swap(Step &step)

@@ -47,8 +47,11 @@ public:
     void Modify(int64_t start, int64_t count,
                 const std::function<void(int16_t *first, int64_t frames)> &change);
     // Appends frames without a step of its own: a recording is undone as a whole
-    // with EndAppend's step. An append that runs out of memory throws
-    // std::bad_alloc with the wave as it was.
+    // with EndAppend's step. BeginAppend keeps room for that step (it throws
+    // std::bad_alloc, beginning nothing, when there is none), so that
+    // EndAppend asks for no memory: a take that ran out of it still ends. An
+    // append that runs out of memory throws std::bad_alloc with the wave as it
+    // was.
     void BeginAppend();
     void Append(const int16_t *frames, int64_t count);
     void EndAppend();

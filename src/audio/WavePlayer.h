@@ -126,6 +126,9 @@ public:
     void Pause();
     bool Resume();
     void Stop();
+    // Starts a take at the end of the wave. One that finds no memory for what
+    // it needs (the queue below, the room for its undo step) raises
+    // RecordFailed with kRecordStartOutOfMemory.
     void Record();
     // Records with accompaniment (at any rate and channel count) mixed into
     // every captured block from the take's start and played along on the
@@ -143,6 +146,12 @@ public:
     // finished events. A take the memory no longer holds stops there, with
     // what it took, and raises RecordFailed.
     void Pump();
+    // The capture device's frames wait for the pump in a queue of this many
+    // seconds, whose room is taken when the take begins: the device's thread
+    // never asks for memory. Frames that come while it is full are dropped,
+    // and counted: those of the current (or last) take.
+    static constexpr int kCaptureQueueSeconds = 10;
+    int64_t DroppedFrames() const { return droppedFrames_.load(); }
 
     // Devices and mixer.
     AudioBackend &Backend() { return *backend_; }
@@ -183,7 +192,8 @@ signals:
     void LevelRight(int level);
     // The samples, the selection or the view changed: the view redraws.
     void WaveChanged();
-    // A recording stopped by itself; LastError says why.
+    // A recording stopped by itself, or could not start for want of memory;
+    // LastError says why.
     void RecordFailed();
 
 private:
@@ -212,6 +222,16 @@ private:
     void Tick();
     void StopStreams();
     void DropPlayCopy();
+    // Record and RecordAlong: false, with kRecordStartOutOfMemory in
+    // LastError, when memory runs out for the take (a device that does not
+    // start leaves its reason in LastError and answers true).
+    bool StartTake();
+    // The device's push, on its thread.
+    void Capture(const int16_t *src, long frames, int channels);
+    // Takes what the device queued into the wave; false, with
+    // kRecordOutOfMemory in LastError, when it does not fit.
+    bool TakeCaptured();
+    void ReleaseCaptureQueue();
     // Plays frames (at the wave's rate and channels) on the output while a
     // recording runs: the accompaniment the singer hears.
     bool PlayAlong(std::vector<int16_t> frames);
@@ -242,7 +262,9 @@ private:
     bool paused_ = false;
     bool recording_ = false;
     std::mutex captureLock_;
-    std::vector<int16_t> captured_;
+    std::vector<int16_t> captured_; // the device fills it, under captureLock_, never past its room
+    std::vector<int16_t> pumped_;   // traded for captured_ by the pump, and taken in
+    std::atomic<int64_t> droppedFrames_{0};
     QTimer clock_;
     QElapsedTimer elapsed_;
     int64_t clockFrames_ = 0; // the frames the null device has run since StartClock

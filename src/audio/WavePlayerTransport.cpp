@@ -109,14 +109,15 @@ bool WavePlayer::Resume()
 void WavePlayer::Stop()
 {
     const bool was = playing_ || recording_;
-    if (recording_)
-        Pump(); // what is still queued belongs to the take
+    // What is still queued belongs to the take.
+    const bool taken = !recording_ || TakeCaptured();
     StopStreams();
     DropPlayCopy();
     playing_ = paused_ = false;
     if (recording_) {
         recording_ = false;
-        buffer_.EndAppend();
+        buffer_.EndAppend(); // its step was kept when the take began: asks for no memory
+        ReleaseCaptureQueue();
         AfterEdit();
     }
     if (was) {
@@ -124,32 +125,94 @@ void WavePlayer::Stop()
         emit LevelRight(0);
         emit Notice2();
     }
+    if (!taken)
+        emit RecordFailed();
+}
+
+bool WavePlayer::StartTake()
+{
+    Stop();
+    const int ch = buffer_.Channels();
+    // All a take asks for is had here, before it begins: the capture on the
+    // device's thread and the take's end ask for none.
+    const bool ready = RunCommand(kRecordStartOutOfMemory, [&] {
+        const std::size_t room = std::size_t(buffer_.Rate()) * kCaptureQueueSeconds * std::size_t(ch);
+        std::vector<int16_t> queue, pumped;
+        queue.reserve(room);
+        pumped.reserve(room);
+        buffer_.BeginAppend(); // a new take goes at the end of the wave
+        const std::lock_guard<std::mutex> lock(captureLock_);
+        captured_ = std::move(queue);
+        pumped_ = std::move(pumped);
+        droppedFrames_ = 0;
+        return true;
+    });
+    if (!ready)
+        return false;
+    std::string why;
+    const bool ok = backend_->StartInput(
+        InputDevice, buffer_.Rate(), ch,
+        [this, ch](const int16_t *src, long frames) { Capture(src, frames, ch); }, why);
+    if (!ok) {
+        LastError = why;
+        buffer_.EndAppend();
+        ReleaseCaptureQueue();
+        return true;
+    }
+    recording_ = true;
+    StartClock();
+    return true;
 }
 
 void WavePlayer::Record()
 {
-    Stop();
+    if (!StartTake())
+        emit RecordFailed();
+}
+
+void WavePlayer::Capture(const int16_t *src, long frames, int channels)
+{
+    // On the device's thread, where nothing may throw: the queue never grows
+    // beyond the room it was given, so the insert asks for no memory.
+    const std::lock_guard<std::mutex> lock(captureLock_);
+    const std::size_t room = (captured_.capacity() - captured_.size()) / std::size_t(channels);
+    const std::size_t kept = std::min(room, std::size_t(std::max(frames, 0L)));
+    captured_.insert(captured_.end(), src, src + kept * std::size_t(channels));
+    droppedFrames_ += int64_t(std::max(frames, 0L)) - int64_t(kept);
+}
+
+void WavePlayer::ReleaseCaptureQueue()
+{
+    const std::lock_guard<std::mutex> lock(captureLock_);
+    std::vector<int16_t>().swap(captured_);
+    std::vector<int16_t>().swap(pumped_);
+}
+
+bool WavePlayer::TakeCaptured()
+{
+    pumped_.clear(); // keeps its room
     {
-        std::lock_guard<std::mutex> lock(captureLock_);
-        captured_.clear();
+        const std::lock_guard<std::mutex> lock(captureLock_);
+        captured_.swap(pumped_);
     }
-    // A new take goes at the end of the wave.
-    buffer_.BeginAppend();
-    std::string why;
-    const bool ok = backend_->StartInput(
-        InputDevice, buffer_.Rate(), buffer_.Channels(),
-        [this](const int16_t *src, long frames) {
-            std::lock_guard<std::mutex> lock(captureLock_);
-            captured_.insert(captured_.end(), src, src + frames * buffer_.Channels());
-        },
-        why);
-    if (!ok) {
-        LastError = why;
-        buffer_.EndAppend();
-        return;
+    const int ch = buffer_.Channels();
+    const long frames = long(pumped_.size()) / ch;
+    if (frames <= 0)
+        return true;
+    const bool taken = RunCommand(kRecordOutOfMemory, [&] {
+        if (!RecordInput)
+            std::fill(pumped_.begin(), pumped_.end(), int16_t(0));
+        if (RecordMix)
+            RecordMix(pumped_.data(), frames, buffer_.Rate(), ch);
+        buffer_.Append(pumped_.data(), frames);
+        return true;
+    });
+    if (taken) {
+        Levels(pumped_.data(), frames, ch);
+        ViewAll();
+        emit Notice1();
     }
-    recording_ = true;
-    StartClock();
+    return taken;
 }
 
 bool WavePlayer::RecordAlong(const WaveData &accompaniment)
@@ -168,7 +231,10 @@ bool WavePlayer::RecordAlong(const WaveData &accompaniment)
     });
     if (!ready)
         return false;
-    Record();
+    if (!StartTake()) {
+        RecordMix = nullptr;
+        return false;
+    }
     if (!along.empty())
         PlayAlong(std::move(along));
     return true;
@@ -214,37 +280,20 @@ void WavePlayer::Tick()
 void WavePlayer::Pump()
 {
     if (recording_) {
-        std::vector<int16_t> block;
-        {
-            std::lock_guard<std::mutex> lock(captureLock_);
-            block.swap(captured_);
-        }
-        const int ch = buffer_.Channels();
-        const long frames = long(block.size()) / ch;
-        if (frames > 0) {
-            const bool taken = RunCommand(kRecordOutOfMemory, [&] {
-                if (!RecordInput)
-                    std::fill(block.begin(), block.end(), int16_t(0));
-                if (RecordMix)
-                    RecordMix(block.data(), frames, buffer_.Rate(), ch);
-                buffer_.Append(block.data(), frames);
+        if (!TakeCaptured()) {
+            // The take ends with what it holds: what is still to come would
+            // find no room either. Its end asks for no memory, and runs
+            // guarded all the same, as every command that could.
+            StopStreams();
+            {
+                const std::lock_guard<std::mutex> lock(captureLock_);
+                captured_.clear();
+            }
+            RunCommand(kRecordOutOfMemory, [this] {
+                Stop();
                 return true;
             });
-            if (!taken) {
-                // The take ends with what it holds: what is still to come
-                // would find no room either.
-                StopStreams();
-                {
-                    std::lock_guard<std::mutex> lock(captureLock_);
-                    captured_.clear();
-                }
-                Stop();
-                emit RecordFailed();
-                return;
-            }
-            Levels(block.data(), frames, ch);
-            ViewAll();
-            emit Notice1();
+            emit RecordFailed();
         }
         return;
     }

@@ -334,6 +334,13 @@ void RemoveStaleTemporaries(int folder, const std::vector<std::string> &names)
         RemoveStaleOwnFolder(folder, f.c_str());
 }
 
+// The error a test's hook makes `step` fail with for `target`; 0 for none.
+int HookedFailure(const std::string &target, PlaceStep step)
+{
+    const auto &hook = TheFileReplaceHooks().BeforePlace;
+    return hook ? hook(target, step) : 0;
+}
+
 void CloseFd(int &fd)
 {
     if (fd >= 0)
@@ -621,35 +628,159 @@ bool FileReplacement::FindSealedFile()
     return true;
 }
 
-bool FileReplacement::PutInPlace()
+bool FileReplacement::Prepare()
 {
     if (step_ != ReplaceStep::None)
         return false;
+    if (const int e = HookedFailure(target_, PlaceStep::Check))
+        return Fail(ReplaceStep::Replace, e, kReplaceReason);
+    const bool wasSealed = sealed_;
     if (sealed_ && !FindSealedFile())
         return false;
     if (fd_ < 0)
         return Fail(ReplaceStep::Write, EBADF, kWriteReason);
+    if (direct_ && deviceFd_ < 0)
+        return prepared_ = true; // written into already
+    if (!TemporaryIsOurs()) {
+        made_ = false;
+        return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+    }
+    if (!direct_) {
+        TargetState now;
+        if (!LookAtTarget(now))
+            return false;
+        if (!tookState_ || !(now == taken_)) {
+            TakeTargetState(now);
+            if (!Synced(fd_))
+                return Fail(ReplaceStep::Write, errno, kWriteReason);
+        }
+        if (inPlace_ ? !Grow() : !FolderTakesRename())
+            return false;
+    }
+    // A writer of many files holds no descriptor of each until it commits.
+    if (wasSealed) {
+        CloseFd(fd_);
+        CloseFd(folderFd_);
+        sealed_ = true;
+    }
+    prepared_ = true;
+    return true;
+}
+
+bool FileReplacement::FolderTakesRename()
+{
+    // A folder the user may no longer change (its permissions, or for root a
+    // read-only or unchangeable folder) would refuse the rename.
+    if (::faccessat(folderFd_, ".", W_OK | X_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS))
+        return Fail(ReplaceStep::Replace, errno, kReplaceReason);
+    return true;
+}
+
+int FileReplacement::OpenTargetInPlace()
+{
+    const int out = ::openat(folderFd_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (out < 0)
+        return -1;
+    struct stat st
+    {
+    };
+    if (::fstat(out, &st) != 0 || !S_ISREG(st.st_mode) || !SameFile(st, taken_.device, taken_.inode)) {
+        ::close(out);
+        errno = 0; // another file than the one looked at
+        return -1;
+    }
+    return out;
+}
+
+bool FileReplacement::FailToOpenInPlace()
+{
+    return errno != 0 ? Fail(ReplaceStep::Replace, errno, kReplaceReason)
+                      : Fail(ReplaceStep::Replace, 0, kSwappedReason);
+}
+
+bool FileReplacement::Grow()
+{
+    const int out = OpenTargetInPlace();
+    struct stat st
+    {
+    }, mine{};
+    if (out < 0)
+        return FailToOpenInPlace();
+    if (::fstat(out, &st) != 0 || ::fstat(fd_, &mine) != 0) {
+        const int err = errno;
+        ::close(out);
+        return Fail(ReplaceStep::Replace, err, kReplaceReason);
+    }
+    const off_t oldLength = st.st_size;
+    const off_t newLength = mine.st_size;
+    bool ok = true;
+    // Grown first, so that a full disk fails before any old byte is
+    // overwritten; where the file system cannot reserve room, by zeros.
+    if (newLength > oldLength) {
+        const int hooked = HookedFailure(target_, PlaceStep::Grow);
+        if (hooked != 0)
+            errno = hooked;
+        if (hooked != 0 || ::fallocate(out, 0, oldLength, newLength - oldLength) != 0) {
+            ok = (errno == EOPNOTSUPP || errno == ENOSYS) && [&] {
+                static const char zeros[65536] = {};
+                for (off_t at = oldLength; at < newLength;) {
+                    const std::size_t n = std::size_t(std::min<off_t>(sizeof zeros, newLength - at));
+                    if (!WriteAllAt(out, zeros, n, at, true))
+                        return false;
+                    at += off_t(n);
+                }
+                return true;
+            }();
+        }
+        if (!ok) {
+            const int err = errno;
+            (void)::ftruncate(out, oldLength);
+            ::close(out);
+            return Fail(ReplaceStep::Write, err, kWriteReason);
+        }
+        grownFrom_ = oldLength;
+    }
+    ::close(out);
+    return true;
+}
+
+void FileReplacement::ShrinkBack()
+{
+    if (grownFrom_ < 0 || copyBegan_)
+        return;
+    if (folderFd_ < 0)
+        folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int out = folderFd_ >= 0 ? OpenTargetInPlace() : -1;
+    if (out >= 0) {
+        (void)::ftruncate(out, grownFrom_);
+        ::close(out);
+    }
+    grownFrom_ = -1;
+}
+
+bool FileReplacement::Place()
+{
+    if (!prepared_ && !Prepare())
+        return false;
+    if (sealed_ && !FindSealedFile())
+        return false;
     if (direct_ && deviceFd_ < 0) {
         if (!Synced(fd_) || ::close(std::exchange(fd_, -1)) != 0)
             return Fail(ReplaceStep::Write, errno, kWriteReason);
         return true;
     }
+    // Looked at again: other files may have gone in place since the check.
     if (!TemporaryIsOurs()) {
         made_ = false;
         return Fail(ReplaceStep::Replace, 0, kSwappedReason);
     }
     if (direct_)
         return CopyIntoDevice();
-    TargetState now;
-    if (!LookAtTarget(now))
-        return false;
-    if (!tookState_ || !(now == taken_)) {
-        TakeTargetState(now);
-        if (!Synced(fd_))
-            return Fail(ReplaceStep::Write, errno, kWriteReason);
-    }
     if (inPlace_)
-        return CopyInPlace(now);
+        return CopyInPlace();
+    if (const int e = HookedFailure(target_, PlaceStep::Rename))
+        return Fail(ReplaceStep::Replace, e, kReplaceReason);
     if (::renameat(StageFd(), stageName_.c_str(), folderFd_, name_.c_str()) != 0)
         return Fail(ReplaceStep::Replace, errno, kReplaceReason);
     made_ = false;
@@ -664,9 +795,11 @@ bool FileReplacement::PutInPlace()
 
 bool FileReplacement::Commit()
 {
-    const bool ok = PutInPlace();
+    const bool ok = Place();
     if (ok)
         live_.Forget();
+    else
+        ShrinkBack();
     RemoveTemporary();
     if (ok && folderFd_ >= 0 && !direct_) {
         (void)Synced(folderFd_);
@@ -676,27 +809,42 @@ bool FileReplacement::Commit()
     return ok;
 }
 
-bool FileReplacement::CommitAll(const std::vector<FileReplacement *> &files, std::size_t &failed)
+bool FileReplacement::CommitAll(const std::vector<FileReplacement *> &files, std::size_t &failed,
+                                std::size_t &changed)
 {
+    changed = 0;
+    // Every file's conditions before the first goes in place: a file that
+    // cannot go leaves every target as it was.
+    for (failed = 0; failed < files.size(); ++failed)
+        if (!files[failed]->Prepare())
+            break;
     // The folders once each, after all renames in them: a folder's sync
     // keeps every rename made in it before.
     std::map<std::string, std::vector<std::string>> placed;
-    bool ok = true;
-    for (failed = 0; failed < files.size() && ok; ++failed) {
-        FileReplacement &file = *files[failed];
-        ok = file.PutInPlace();
-        if (ok) {
+    const bool checked = failed == files.size();
+    if (checked) {
+        for (failed = 0; failed < files.size(); ++failed) {
+            FileReplacement &file = *files[failed];
+            if (!file.Place()) {
+                changed = failed + (file.copyBegan_ ? 1 : 0);
+                break;
+            }
             file.live_.Forget();
             if (!file.direct_)
                 placed[file.folder_].push_back(file.name_);
+            file.RemoveTemporary();
+            file.CloseAll();
         }
-        file.RemoveTemporary();
-        file.CloseAll();
     }
+    const bool ok = failed == files.size();
     if (ok)
-        failed = files.size();
-    else
-        --failed;
+        changed = files.size();
+    // What did not go in place is dropped, its target as it was (but for a
+    // copy in place that began).
+    for (std::size_t i = checked ? failed : 0; i < files.size(); ++i) {
+        files[i]->ShrinkBack();
+        files[i]->Discard();
+    }
     for (const auto &[folder, names] : placed) {
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
@@ -708,43 +856,27 @@ bool FileReplacement::CommitAll(const std::vector<FileReplacement *> &files, std
     return ok;
 }
 
-bool FileReplacement::CopyInPlace(const TargetState &target)
+bool FileReplacement::CopyInPlace()
 {
-    const int out = ::openat(folderFd_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (out < 0)
-        return Fail(ReplaceStep::Replace, errno, kReplaceReason);
-    struct stat st
+    const int out = OpenTargetInPlace();
+    struct stat mine
     {
-    }, mine{};
-    bool ok = ::fstat(out, &st) == 0 && S_ISREG(st.st_mode) && SameFile(st, target.device, target.inode) &&
-              ::fstat(fd_, &mine) == 0;
-    if (!ok) {
+    };
+    if (out < 0)
+        return FailToOpenInPlace();
+    if (::fstat(fd_, &mine) != 0) {
+        const int err = errno;
         ::close(out);
-        return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+        return Fail(ReplaceStep::Replace, err, kReplaceReason);
     }
-    const off_t oldLength = st.st_size;
+    // From here the target may hold new bytes.
+    copyBegan_ = true;
+    if (const int e = HookedFailure(target_, PlaceStep::Copy)) {
+        ::close(out);
+        return Fail(ReplaceStep::Write, e, kWriteReason);
+    }
     const off_t newLength = mine.st_size;
-    // Grown first, so that a full disk fails before any old byte is
-    // overwritten; where the file system cannot reserve room, by zeros.
-    if (newLength > oldLength && ::fallocate(out, 0, oldLength, newLength - oldLength) != 0) {
-        ok = (errno == EOPNOTSUPP || errno == ENOSYS) && [&] {
-            static const char zeros[65536] = {};
-            for (off_t at = oldLength; at < newLength;) {
-                const std::size_t n = std::size_t(std::min<off_t>(sizeof zeros, newLength - at));
-                if (!WriteAllAt(out, zeros, n, at, true))
-                    return false;
-                at += off_t(n);
-            }
-            return true;
-        }();
-        if (!ok) {
-            const int err = errno;
-            (void)::ftruncate(out, oldLength);
-            ::close(out);
-            return Fail(ReplaceStep::Write, err, kWriteReason);
-        }
-    }
-    ok = CopyBytes(fd_, out, newLength, true) && ::ftruncate(out, newLength) == 0 && Synced(out);
+    bool ok = CopyBytes(fd_, out, newLength, true) && ::ftruncate(out, newLength) == 0 && Synced(out);
     const int err = errno;
     if (::close(out) != 0 && ok)
         return Fail(ReplaceStep::Write, errno, kWriteReason);
@@ -806,7 +938,8 @@ void FileReplacement::Reset()
     stageName_.clear();
     outerFolder_.clear();
     libraryName_.clear();
-    direct_ = inPlace_ = tookState_ = false;
+    direct_ = inPlace_ = tookState_ = prepared_ = copyBegan_ = false;
+    grownFrom_ = -1;
     taken_ = {};
     device_ = 0;
     inode_ = 0;

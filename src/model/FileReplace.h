@@ -150,10 +150,19 @@ public:
     // reason; the temporary file is then removed and the target left as it
     // was (but for a failed in-place copy).
     bool Commit();
-    // Commits `files` in order, stopping at the first that fails (its index
-    // in `failed`, else files.size()), and syncs each folder once: for a
-    // writer that puts many files in place at once (the JPEG pages).
-    static bool CommitAll(const std::vector<FileReplacement *> &files, std::size_t &failed);
+    // Commits `files` together, for a writer that puts many files in place
+    // at once (the JPEG pages): first every file's conditions are checked
+    // (its temporary file still the one created, its target still one a save
+    // replaces, its folder taking a rename, a target written in place grown
+    // to its new length), and one that fails leaves every target as it was;
+    // then they go in place in order, and each folder is synced once. False
+    // at the first that fails, its index in `failed` (else files.size()).
+    // `changed` is how many files from the first are new, or may be in part:
+    // none when a check failed; after a failure half-way, those before
+    // `failed` and, when its copy in place had begun, the failed one too.
+    // No temporary file is left.
+    static bool CommitAll(const std::vector<FileReplacement *> &files, std::size_t &failed,
+                          std::size_t &changed);
     // Drops the temporary file; the target stays as it was.
     void Discard();
 
@@ -179,13 +188,25 @@ private:
     bool Fail(ReplaceStep step, int err, std::string_view reason);
     bool LookAtTarget(TargetState &state);
     void TakeTargetState(const TargetState &state);
-    bool PutInPlace();
+    // Commit in two steps: Prepare checks that the content can go in place
+    // (and grows a target written in place), Place puts it there.
+    bool Prepare();
+    bool Place();
+    bool FolderTakesRename();
+    // The target to be written in place, the file looked at; -1 with errno
+    // (0: another file is there now).
+    int OpenTargetInPlace();
+    bool FailToOpenInPlace();
+    bool Grow();
+    // A target grown for a content that did not go in place gets its old
+    // length back.
+    void ShrinkBack();
     void Reset();
     int StageFd() const;
     bool OpenTemporary();
     bool FindSealedFile();
     bool TemporaryIsOurs() const;
-    bool CopyInPlace(const TargetState &target);
+    bool CopyInPlace();
     bool CopyIntoDevice();
     void RemoveTemporary();
     void CloseAll();
@@ -208,6 +229,9 @@ private:
     bool made_ = false; // a temporary file exists that is ours to remove
     bool inPlace_ = false;
     bool tookState_ = false;
+    bool prepared_ = false;
+    bool copyBegan_ = false; // the copy in place has begun: the target may hold new bytes
+    off_t grownFrom_ = -1;   // the length of a target grown for the copy, until it begins
     TargetState taken_;
     dev_t device_ = 0; // the temporary file's identity
     ino_t inode_ = 0;
@@ -217,11 +241,23 @@ private:
     std::string reason_;
 };
 
+// The steps of putting a file in place, where a test may make one fail.
+enum class PlaceStep {
+    Check,  // before the file's conditions are looked at
+    Grow,   // a target written in place grown to the new length
+    Copy,   // the new content copied into a target written in place
+    Rename, // the temporary file renamed over the target
+};
+
 // For tests: what a replacement does at chosen points. Reset between tests.
 struct FileReplaceHooks
 {
     // Called with the temporary file's path right after Begin created it.
     std::function<void(const std::string &temporary)> AfterCreate;
+    // Called with the target before each step of putting it in place: 0 goes
+    // on, an error number makes the step fail as if the system had refused it
+    // with that error.
+    std::function<int(const std::string &target, PlaceStep step)> BeforePlace;
     // The protected-links setting to use instead of the system's (-1: the
     // system's, /proc/sys/fs/protected_symlinks).
     int ProtectedLinks = -1;

@@ -203,14 +203,26 @@ private:
         std::string error; // the report's text when not ok
     };
 
-    // Renames every staged page into place, in page order, once all of them
-    // are written: a page that fails before leaves the old pages whole.
+    // Puts every staged page in place, in page order, once all of them are
+    // written and each can go: a page that cannot leaves the old pages
+    // whole. A step that still fails half-way is said with the pages it
+    // made new.
     void PutInPlace()
     {
-        std::size_t failed = 0;
+        std::size_t failed = 0, changed = 0;
         QString why;
-        if (!platform::StagedFile::CommitAll(staged_, failed, &why))
-            error_ = PageImagePath(base_, int(failed) + 1) + ": " + why.toStdString();
+        if (platform::StagedFile::CommitAll(staged_, failed, changed, &why))
+            return;
+        const int failedPage = int(failed) + 1;
+        error_ = PageImagePath(base_, failedPage) + ": " + why.toStdString();
+        if (changed == 0)
+            return;
+        if (const int whole = int(std::min(changed, failed)); whole > 0)
+            error_ += "\n새 그림으로 바뀐 파일: " + PageImagePath(base_, 1) +
+                      (whole > 1 ? " ~ " + PageImagePath(base_, whole) : std::string());
+        if (changed > failed)
+            error_ += "\n" + PageImagePath(base_, failedPage) + " 파일은 일부만 바뀌었을 수 있습니다";
+        error_ += "\n다른 파일은 그대로입니다";
     }
 
     // A drawing thread: pages until there are no more.

@@ -101,9 +101,11 @@ bool StagedFile::Commit(QString *error)
     return false;
 }
 
-bool StagedFile::CommitAll(std::vector<StagedFile> &files, std::size_t &failed, QString *error)
+bool StagedFile::CommitAll(std::vector<StagedFile> &files, std::size_t &failed, std::size_t &changed,
+                           QString *error)
 {
     std::vector<model::FileReplacement *> staged;
+    changed = 0;
     for (StagedFile &f : files) {
         if (!f.staged_) {
             failed = staged.size();
@@ -113,7 +115,7 @@ bool StagedFile::CommitAll(std::vector<StagedFile> &files, std::size_t &failed, 
         }
         staged.push_back(&f.staged_->file);
     }
-    const bool ok = model::FileReplacement::CommitAll(staged, failed);
+    const bool ok = model::FileReplacement::CommitAll(staged, failed, changed);
     if (!ok && error)
         *error = ReasonOf(*staged[failed]);
     files.clear();

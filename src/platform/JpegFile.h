@@ -49,9 +49,12 @@ public:
     bool Write(const QByteArray &bytes, const QString &path, QString *error = nullptr);
     // False on failure, with the reason in *error, or when nothing is staged.
     bool Commit(QString *error = nullptr);
-    // Commits `files` in order (emptied afterwards), stopping at the first
-    // that fails (its index in `failed`), with each folder synced once.
-    static bool CommitAll(std::vector<StagedFile> &files, std::size_t &failed, QString *error = nullptr);
+    // Commits `files` together (model::FileReplacement::CommitAll: none goes
+    // in place unless every one can), emptied afterwards. On failure, the
+    // index of the file that failed in `failed`, and in `changed` how many
+    // from the first are new or may be in part.
+    static bool CommitAll(std::vector<StagedFile> &files, std::size_t &failed, std::size_t &changed,
+                          QString *error = nullptr);
 
 private:
     struct Staged;

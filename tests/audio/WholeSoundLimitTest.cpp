@@ -406,3 +406,107 @@ TEST(WholeSoundLimit, ARecordingThatRunsOutOfMemoryStopsAndKeepsItsTake)
               }),
               0);
 }
+
+// A take's end near the limit after a long session: the undo step of the
+// take was pushed onto a history that had to grow, unguarded, when the user
+// stopped and when the pump that found no room for the take stopped it; and
+// the device's capture grew a queue of its own on the device's thread while
+// nothing took it in. Each ended the editor with std::bad_alloc. The take's
+// step is reserved when it begins, and the capture fills a queue of a fixed
+// size, dropping and counting what does not fit; the take ends with what it
+// took as one step to undo.
+TEST(WholeSoundLimit, ATakeEndsNearTheLimitWithoutAskingForMemory)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+    const auto [dir, file, wave, n, waveBytes] = WriteThirtySeconds("take-end-near-limit");
+    constexpr long kSecond = 22050;
+    const struct
+    {
+        const char *Name;
+        std::function<bool(WavePlayer &, NullAudioBackend &)> During; // false: a fault
+    } cases[] = {
+        {"the user's stop",
+         [](WavePlayer &w, NullAudioBackend &) {
+             w.Stop();
+             return true;
+         }},
+        {"the pump finding no room for the take",
+         [](WavePlayer &w, NullAudioBackend &input) {
+             for (int second = 0; second < 200 && w.IsRecording(); ++second) {
+                 input.Advance(kSecond);
+                 w.Pump();
+             }
+             return !w.IsRecording() && w.LastError == kRecordOutOfMemory;
+         }},
+        {"a minute captured while nothing takes it in",
+         [](WavePlayer &w, NullAudioBackend &input) {
+             for (int second = 0; second < 60; ++second)
+                 input.Advance(kSecond);
+             const bool counted = w.DroppedFrames() == (60 - WavePlayer::kCaptureQueueSeconds) * kSecond;
+             w.Stop();
+             return counted;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(InChildProcess([&] {
+                      auto device = std::make_unique<NullAudioBackend>();
+                      NullAudioBackend &input = *device;
+                      input.Generator = [](int64_t frame, int ch) { return int16_t(frame % 1000 + ch); };
+                      WavePlayer w(std::move(device));
+                      if (!w.Open(file))
+                          return 3;
+                      // A long session: as many steps as the undo list holds
+                      // (2^15), so that one more needs a larger list.
+                      for (int take = 0; take < 1 << 15; ++take) {
+                          w.Record();
+                          input.Advance(1);
+                          w.Pump();
+                          w.Stop();
+                      }
+                      const std::vector<int16_t> before = w.Buffer().Samples();
+                      w.Record();
+                      input.Advance(kSecond);
+                      w.Pump();
+                      const auto held = LimitAddressSpaceToNewRoom(waveBytes / 4);
+                      if (!c.During(w, input) || w.IsRecording())
+                          return 1;
+                      const auto &s = w.Buffer().Samples();
+                      if (w.SampleCount() < int64_t(before.size() / 2) + kSecond ||
+                          !std::equal(before.begin(), before.end(), s.begin()) || !StillEdits(w))
+                          return 1;
+                      LiftAddressSpaceLimit();
+                      return w.Undo() && w.Buffer().Samples() == before ? 0 : 1;
+                  }),
+                  0);
+    }
+}
+
+// A take asks for its capture queue before it begins: without room for it
+// (a queue of a 44.1 kHz stereo take, more than any room the heap keeps) it
+// does not begin, says so, and the wave stays as it was.
+TEST(WholeSoundLimit, ATakeWithoutRoomForItsQueueDoesNotBegin)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+    EXPECT_EQ(InChildProcess([] {
+                  WavePlayer w(std::make_unique<NullAudioBackend>());
+                  w.NewWave(44100, 2);
+                  int failed = 0;
+                  QObject::connect(&w, &WavePlayer::RecordFailed, [&] { ++failed; });
+                  {
+                      const auto held = LimitAddressSpaceToNewRoom(512 << 10);
+                      w.Record();
+                  }
+                  LiftAddressSpaceLimit();
+                  if (w.IsRecording() || failed != 1 || w.LastError != kRecordStartOutOfMemory ||
+                      w.SampleCount() != 0 || w.CanUndo())
+                      return 1;
+                  w.Record();
+                  w.Backend().Advance(4410);
+                  w.Stop();
+                  return w.SampleCount() == 4410 && failed == 1 ? 0 : 1;
+              }),
+              0);
+}

@@ -448,6 +448,16 @@ TEST(WaveEditor, ACommandThatRunsOutOfMemorySaysWhy)
     std::string error;
     ASSERT_TRUE(audio::SaveWave(path.toStdString(), wave, error)) << error;
     const rlim_t waveBytes = rlim_t(wave.Samples.size() * 2);
+    // The take's capture queue and the block the pump takes it into, asked
+    // for when it begins.
+    const rlim_t queueBytes = rlim_t(2) * audio::WavePlayer::kCaptureQueueSeconds * 22050 * 2 * 2;
+    const auto record = [](Editor &e) {
+        e.w->Toolbar1_ButtonClick(QStringLiteral("Record"));
+        for (int second = 0; second < 100 && e.w->Player().IsRecording(); ++second) {
+            e.device->Advance(22050);
+            e.w->Player().Pump();
+        }
+    };
     const struct
     {
         const char *Title;
@@ -455,15 +465,7 @@ TEST(WaveEditor, ACommandThatRunsOutOfMemorySaysWhy)
         std::function<void(Editor &)> Run;
         const char *Said;
     } cases[] = {
-        {"녹음", waveBytes / 2,
-         [](Editor &e) {
-             e.w->Toolbar1_ButtonClick(QStringLiteral("Record"));
-             for (int second = 0; second < 100 && e.w->Player().IsRecording(); ++second) {
-                 e.device->Advance(22050);
-                 e.w->Player().Pump();
-             }
-         },
-         audio::kRecordOutOfMemory},
+        {"녹음", queueBytes + waveBytes / 2, record, audio::kRecordOutOfMemory},
         {"재생", waveBytes / 2, [](Editor &e) { e.w->Toolbar1_ButtonClick(QStringLiteral("Play")); },
          audio::kPlayOutOfMemory},
         {"클립보드에 복사", waveBytes * 3 / 2,
@@ -481,6 +483,13 @@ TEST(WaveEditor, ACommandThatRunsOutOfMemorySaysWhy)
                       e.w->OpenWave();
                       if (e.w->Player().SampleCount() != wave.Frames())
                           return 3;
+                      if (c.Said == audio::kRecordOutOfMemory) {
+                          // The record command's text maps its fonts on first
+                          // use (a few megabytes): shown once before the limit,
+                          // as by an editor that has recorded before.
+                          e.w->Toolbar1_ButtonClick(QStringLiteral("Record"));
+                          e.w->Toolbar1_ButtonClick(QStringLiteral("Stop"));
+                      }
                       platform::MsgRecorder boxes;
                       const std::vector<int16_t> before = e.w->Player().Buffer().Samples();
                       const auto held = test::LimitAddressSpaceToNewRoom(c.Room);

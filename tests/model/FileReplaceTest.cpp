@@ -8,6 +8,7 @@
 #include "common/LinkedFile.h"
 #include "common/ScoreFixtures.h"
 #include "model/ScoreFile.h"
+#include "model/WriteErrors.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -16,7 +17,9 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -232,6 +235,153 @@ TEST(FileReplace, AFileWithAnotherHardLinkIsWrittenInPlace)
     fs::create_hard_link(dir / "c.tavr", dir / "d.tavr");
     ASSERT_TRUE(WriteScoreFile(SmallScore(), (dir / "c.tavr").string()).Ok());
     EXPECT_TRUE(test::ContentOf(dir / "d.tavr") == ScoreBytes());
+}
+
+namespace {
+
+// A hard-linked target written in place where the temporary file fits but
+// the target cannot grow: 16 KiB of old bytes under two names, a, b, with
+// 96 KiB coming. On a real disk the caller left 128 KiB free (the temporary
+// file's 96 and 32 more, less than the 80 the growth needs); else the growth
+// is refused as a full disk refuses it. What went otherwise than it should.
+std::string GrowthRefused(const fs::path &dir, bool realDisk)
+{
+    const fs::path a = dir / "a", b = dir / "b";
+    const std::string old(16 << 10, 'o'), fresh(96 << 10, 'n');
+    std::string problems;
+    const auto expect = [&](bool holds, const char *what) {
+        if (!holds)
+            problems += std::string(what) + "; ";
+    };
+    if (!realDisk)
+        TheFileReplaceHooks().BeforePlace = [](const std::string &, PlaceStep step) {
+            return step == PlaceStep::Grow ? ENOSPC : 0;
+        };
+    FileReplacement file;
+    expect(file.Begin(a.string()), "begun");
+    expect(file.Write(fresh.data(), fresh.size()), "the temporary file written whole");
+    expect(!file.Commit(), "the commit refused");
+    expect(file.FailedStep() == ReplaceStep::Write && file.ErrorNumber() == ENOSPC,
+           "failed as on a full disk");
+    expect(ReplaceFailureText(file).find(kDiskFullText) != std::string::npos, "said as a full disk");
+    expect(test::ContentOf(a) == old && test::ContentOf(b) == old, "both names keep the old bytes");
+    std::vector<std::string> names = test::NamesIn(dir);
+    std::erase(names, "filler");
+    expect(names == std::vector<std::string>{"a", "b"}, "nothing left beside them");
+    // With room, the same write goes in place.
+    TheFileReplaceHooks().BeforePlace = nullptr;
+    fs::remove(dir / "filler");
+    expect(file.Begin(a.string()) && file.Write(fresh.data(), fresh.size()) && file.Commit(),
+           "written with room");
+    expect(test::ContentOf(b) == fresh && StatOf(a).st_ino == StatOf(b).st_ino, "written in place");
+    return problems;
+}
+
+// Fills the file system at `dir` but for `free` bytes, with a file "filler".
+bool FillBut(const fs::path &dir, off_t free)
+{
+    const int fd = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const std::string block(4096, 'f');
+    off_t size = 0;
+    for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;)
+        size += n;
+    const bool ok = errno == ENOSPC && size > free && ::ftruncate(fd, size - free) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+// The in-place write's promise for a full disk: a target with a second name
+// gets the new content whole in the temporary file, then grows to the new
+// length, and on a disk with room for the one but not the other fails there,
+// before any old byte is overwritten. The earlier tests' file-size limit
+// made the temporary file's write fail first, so the growth never failed.
+// On a real small file system, where the test may mount one (root, in a
+// mount namespace of its own child process); else through the growth
+// refused as a full disk refuses it.
+TEST(FileReplace, AHardLinkedTargetThatCannotGrowKeepsItsOldBytes)
+{
+    const fs::path dir = ReplaceFolder("small-disk");
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        constexpr int kNoDisk = 77;
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tavrino-small-disk", dir.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+            ::_exit(kNoDisk);
+        std::ofstream(dir / "a", std::ios::binary) << std::string(16 << 10, 'o');
+        fs::create_hard_link(dir / "a", dir / "b");
+        const std::string problems =
+            FillBut(dir, 128 << 10) ? GrowthRefused(dir, true) : std::string("the disk not filled");
+        const bool sent = ::write(report[1], problems.data(), problems.size()) == ssize_t(problems.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(report[1]);
+    std::string problems;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        problems.append(buffer, std::size_t(n));
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+        RecordProperty("disk", "the growth refused through the hook");
+        std::ofstream(dir / "a", std::ios::binary) << std::string(16 << 10, 'o');
+        fs::create_hard_link(dir / "a", dir / "b");
+        problems = GrowthRefused(dir, false);
+    } else {
+        RecordProperty("disk", "a real tmpfs");
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_EQ(problems, "");
+}
+
+// Files put in place together (as the JPEG pages are): one written in place
+// for its second name, one renamed, in a folder that stops taking renames
+// once both are written (another user's save, who cannot get past its
+// permissions). The first went in place before the second failed; now
+// neither goes, and both targets keep their old bytes.
+TEST(FileReplace, FilesPutInPlaceTogetherGoOnlyWhenEachCan)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to save as another user";
+    const fs::path dir = SharedFolder("together", fs::perms(0755));
+    ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(9);
+        Put(dir / "a", "old a");
+        Put(dir / "b", "old b");
+        fs::create_hard_link(dir / "a", dir / "a2");
+        FileReplacement a, b;
+        const bool staged = a.Begin((dir / "a").string()) && a.Write("new a", 5) && a.Seal() &&
+                            b.Begin((dir / "b").string()) && b.Write("new b", 5) && b.Seal();
+        TheFileReplaceHooks().BeforePlace = [&](const std::string &target, PlaceStep step) {
+            if (step == PlaceStep::Check && target.ends_with("/a"))
+                fs::permissions(dir, fs::perms(0555));
+            return 0;
+        };
+        std::size_t failed = 0, changed = 0;
+        const bool committed = FileReplacement::CommitAll({&a, &b}, failed, changed);
+        const bool kept = test::ContentOf(dir / "a") == "old a" && test::ContentOf(dir / "a2") == "old a" &&
+                          test::ContentOf(dir / "b") == "old b";
+        ::_exit(!staged ? 8 : (committed ? 4 : 0) | (failed == 1 && changed == 0 ? 0 : 2) | (kept ? 0 : 1));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    RemoveSharedFolders();
 }
 
 // Saves by another user in a folder anyone may write: a file of root's that

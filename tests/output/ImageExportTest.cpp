@@ -4,6 +4,7 @@
 #include "model/FileReplace.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "model/WriteErrors.h"
 #include "output/OutputFixtures.h"
 #include "platform/JpegFile.h"
 #include "platform/MessageBox.h"
@@ -22,7 +23,10 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <sched.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -538,6 +542,131 @@ TEST(ImageExport, AFailedPageLeavesEveryOldPageAsItWas)
     EXPECT_EQ(e.Run().Result, output::OutputResult::Done);
     for (const char *name : {"/s001.jpg", "/s002.jpg", "/s003.jpg"})
         EXPECT_EQ(QImageReader(folder + QString::fromUtf8(name)).format(), QByteArray("jpeg")) << name;
+}
+
+// Three old pages, s001.jpg to s003.jpg in a fresh folder, each holding
+// "old <n>"; those of `linked` with a second name, keep<nnn>.jpg.
+QString OldPages(const char *name, std::initializer_list<int> linked = {})
+{
+    const QString folder = FreshFolder(name);
+    for (int page = 1; page <= 3; ++page)
+        Touch(folder + QStringLiteral("/s00%1.jpg").arg(page), QByteArray("old ") + QByteArray::number(page));
+    for (int page : linked)
+        std::filesystem::create_hard_link((folder + QStringLiteral("/s00%1.jpg").arg(page)).toStdString(),
+                                          (folder + QStringLiteral("/keep00%1.jpg").arg(page)).toStdString());
+    return folder;
+}
+
+bool IsOldPage(const QString &folder, int page)
+{
+    return Contents(folder + QStringLiteral("/s00%1.jpg").arg(page)) ==
+           QByteArray("old ") + QByteArray::number(page);
+}
+
+bool IsNewPage(const QString &folder, int page)
+{
+    return QImageReader(folder + QStringLiteral("/s00%1.jpg").arg(page)).format() == QByteArray("jpeg");
+}
+
+// The hook that makes `step` of page 2 fail with `err`.
+std::function<int(const std::string &, model::PlaceStep)> PageTwoFails(model::PlaceStep step, int err)
+{
+    return [step, err](const std::string &target, model::PlaceStep now) {
+        return now == step && target.ends_with("/s002.jpg") ? err : 0;
+    };
+}
+
+// Pages go in place only when every page can: page 2 cannot (its temporary
+// file swapped for a link after it was written; written in place for its
+// second name, on a disk with no room for it to grow), and the first page
+// had already replaced its old file while the export reported the failure,
+// so old and new pages mixed. Now every page is looked at before the first
+// goes in place: all keep their old files, and the message names page 2.
+TEST(ImageExport, PagesGoInPlaceOnlyWhenEveryPageCan)
+{
+    const std::filesystem::path outside =
+        FreshFolder("export-check-outside").toStdString() + std::string("/elsewhere");
+    std::ofstream(outside) << "elsewhere";
+    const struct
+    {
+        const char *Name;
+        std::initializer_list<int> Linked;
+        std::function<void()> Arrange;
+        const char *Reason;
+    } cases[] = {
+        {"a temporary file swapped for a link",
+         {},
+         [&] {
+             model::TheFileReplaceHooks().AfterCreate = [&](const std::string &temporary) {
+                 if (std::filesystem::path(temporary).filename().string().starts_with("s002.jpg")) {
+                     std::filesystem::remove(temporary);
+                     std::filesystem::create_symlink(outside, temporary);
+                 }
+             };
+         },
+         "임시 파일이 다른 파일로 바뀌어"},
+        {"a hard-linked page on a disk where it cannot grow",
+         {2},
+         [] { model::TheFileReplaceHooks().BeforePlace = PageTwoFails(model::PlaceStep::Grow, ENOSPC); },
+         model::kDiskFullText},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = OldPages("export-check", c.Linked);
+        model::TheFileReplaceHooks() = {};
+        c.Arrange();
+        Export e(3, (folder + QStringLiteral("/s.jpg")).toStdString());
+        e.replace = true;
+        const output::OutputReport r = e.Run();
+        EXPECT_EQ(r.Result, output::OutputResult::Failed);
+        ASSERT_TRUE(r.Message);
+        EXPECT_NE(r.Message->Text.find("s002.jpg"), std::string::npos) << r.Message->Text;
+        EXPECT_NE(r.Message->Text.find(c.Reason), std::string::npos) << r.Message->Text;
+        for (int page = 1; page <= 3; ++page)
+            EXPECT_TRUE(IsOldPage(folder, page)) << page;
+        for (int page : c.Linked)
+            EXPECT_EQ(Contents(folder + QStringLiteral("/keep00%1.jpg").arg(page)),
+                      QByteArray("old ") + QByteArray::number(page));
+    }
+    EXPECT_EQ(test::ContentOf(outside), "elsewhere");
+}
+
+// A step that still fails once pages are going in place (page 2's rename
+// refused; its copy into its hard-linked file failing): the message says
+// which pages are new, and which may be partly so; later pages stay old.
+TEST(ImageExport, APageThatFailsHalfWaySaysWhichPagesAreNew)
+{
+    const struct
+    {
+        const char *Name;
+        std::initializer_list<int> Linked;
+        model::PlaceStep Step;
+        int Error;
+        bool PageTwoPartly;
+    } cases[] = {
+        {"a rename refused", {}, model::PlaceStep::Rename, EACCES, false},
+        {"a copy in place failing", {2, 3}, model::PlaceStep::Copy, EIO, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = OldPages("export-half-way", c.Linked);
+        model::TheFileReplaceHooks().BeforePlace = PageTwoFails(c.Step, c.Error);
+        Export e(3, (folder + QStringLiteral("/s.jpg")).toStdString());
+        e.replace = true;
+        const output::OutputReport r = e.Run();
+        EXPECT_EQ(r.Result, output::OutputResult::Failed);
+        ASSERT_TRUE(r.Message);
+        const std::string &text = r.Message->Text;
+        EXPECT_NE(text.find(std::strerror(c.Error)), std::string::npos) << text;
+        EXPECT_NE(text.find("새 그림으로 바뀐 파일: " + (folder + QStringLiteral("/s001.jpg")).toStdString()),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("일부만 바뀌었을 수 있습니다") != std::string::npos, c.PageTwoPartly) << text;
+        EXPECT_TRUE(IsNewPage(folder, 1));
+        EXPECT_TRUE(c.PageTwoPartly || IsOldPage(folder, 2));
+        EXPECT_TRUE(IsOldPage(folder, 3));
+        EXPECT_EQ(test::NamesIn(folder.toStdString()).size(), 3 + c.Linked.size());
+    }
 }
 
 // Pages saved through symbolic links reach the files the links lead to.
