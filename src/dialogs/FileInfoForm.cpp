@@ -34,7 +34,7 @@ FileInfoForm::FileInfoForm(QWidget *parent) : QDialog(parent)
     CommentText->hide();
     Check1 = new QCheckBox(this);
     Check1->hide();
-    boxes_ = ScoreInfoBoxes::Make(this, QStringLiteral("시작 템포 설정 변경"), 120);
+    boxes_ = ScoreInfoBoxes::Make(this, QStringLiteral("시작 템포 설정 변경"));
     TitleText = boxes_.Title;
     AuthorText = boxes_.Author;
     CopyrightText1 = boxes_.Composer;

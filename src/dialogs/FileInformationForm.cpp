@@ -46,7 +46,7 @@ FileInformationForm::FileInformationForm(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("악보 작성 마법사(1/2) - 음악 정보 ,박자 설정"));
     setModal(true);
 
-    boxes_ = ScoreInfoBoxes::Make(this, QStringLiteral("시작 템포 설정"), 90);
+    boxes_ = ScoreInfoBoxes::Make(this, QStringLiteral("시작 템포 설정"));
     TitleText = boxes_.Title;
     AuthorText = boxes_.Author;
     ComposerText = boxes_.Composer;

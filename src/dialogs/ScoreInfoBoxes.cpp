@@ -17,9 +17,10 @@ namespace tavrino::shell {
 namespace {
 constexpr int kTempoMin = 32;
 constexpr int kTempoMax = 240;
+constexpr int kTempoStart = 120;
 } // namespace
 
-ScoreInfoBoxes ScoreInfoBoxes::Make(QWidget *owner, const QString &tempoCaption, int arrowsValue)
+ScoreInfoBoxes ScoreInfoBoxes::Make(QWidget *owner, const QString &tempoCaption)
 {
     ScoreInfoBoxes b;
     b.Title = new QLineEdit(owner);
@@ -33,9 +34,15 @@ ScoreInfoBoxes ScoreInfoBoxes::Make(QWidget *owner, const QString &tempoCaption,
     infoForm->addRow(QStringLiteral("작곡/작사"), b.Composer);
     infoForm->addRow(QStringLiteral("부제(sub)"), b.Subtitle);
 
-    b.Tempo = new QLineEdit(QStringLiteral("120"), owner);
+    b.Tempo = new QLineEdit(QString::number(kTempoStart), owner);
     b.Tempo->setFixedWidth(60);
-    b.TempoArrows = new UpDown(32, 360, arrowsValue, owner);
+    b.TempoArrows = new UpDown(32, 360, kTempoStart, owner);
+    // The arrows start from what the box shows: one step from 120 gives 121,
+    // and after a typed 150 it gives 151.
+    QObject::connect(b.Tempo, &QLineEdit::textChanged, b.TempoArrows,
+                     [arrows = b.TempoArrows](const QString &t) {
+                         arrows->setValue(model::RoundTo<int>(NumericValue(t)));
+                     });
     b.TempoBox = new QGroupBox(tempoCaption, owner);
     auto *tempoLay = new QHBoxLayout(b.TempoBox);
     tempoLay->addWidget(new QLabel(QStringLiteral("♩ ="), b.TempoBox));

@@ -23,9 +23,9 @@ class UpDown;
 // its own way; the checks run on leaving a box and the hand-over are shared.
 struct ScoreInfoBoxes
 {
-    // Builds the boxes as children of owner. The tempo box reads 120; the
-    // arrows start at arrowsValue, apart from the box until their first step.
-    static ScoreInfoBoxes Make(QWidget *owner, const QString &tempoCaption, int arrowsValue);
+    // Builds the boxes as children of owner. The tempo box reads 120, and
+    // its arrows step from the number the box shows (typed or filled in).
+    static ScoreInfoBoxes Make(QWidget *owner, const QString &tempoCaption);
 
     // Tempo box left: a value below 32 or above 240 is set to that bound, in
     // the box and the arrows.

@@ -1,6 +1,7 @@
 #include "edit/MeasureCommands.h"
 
 #include "edit/NewScore.h"
+#include "layout/MeasureStart.h"
 #include "layout/MeasureWidth.h"
 #include "layout/PageFlow.h"
 #include "model/CopyPaste.h"
@@ -15,8 +16,11 @@ using namespace tavrino::model;
 
 namespace {
 
-constexpr float kNewMeasureWidth = 4.0f;
 constexpr uint8_t kNewMeasureBeats = 4;
+// EndingPosition of a first ending's inner measures; its first holds 0, its
+// last the ending's length in measures (layout::InEnding).
+constexpr int16_t kEndingInnerMeasure = 100;
+constexpr int16_t kLongestEnding = 99;
 
 // Sum of Width x XUnit over FirstVisibleMeasure..MeasureCount.
 double VisibleWidthSum(const Score &score, const ScoreView &view)
@@ -60,6 +64,43 @@ int16_t CheckedTempo(int16_t tempo, const ScoreView &view)
     return RoundTo<int16_t>(LeadingNumber(view.TempoText));
 }
 
+// A new measure as the measure commands make it: plain (no bar mark, no
+// ending, no working bytes), 4 beats, width 4, the given tempo when it lies
+// in 32..360 (else the tempo box's) and its run starting at firstElement.
+ScoreMeasure NewMeasure(int16_t tempo, int32_t firstElement, const ScoreView &view)
+{
+    ScoreMeasure measure;
+    measure.Beats = kNewMeasureBeats;
+    measure.Width = static_cast<float>(RoundHalfEven(kNewMeasureBeats / 2.0) + 2.0);
+    measure.Tempo = CheckedTempo(tempo, view);
+    measure.FirstElement = firstElement;
+    return measure;
+}
+
+bool HasFirstEnding(const ScoreMeasure &m)
+{
+    return m.BarType == layout::kMarkFirstEnding || m.SecondBarType == layout::kMarkFirstEnding;
+}
+
+// A bar inserted before measure m falls inside a first ending when m is an
+// inner or the last measure of one (not its first) and the measure before
+// it belongs to the same bracket: the bracket then runs on over the new bar,
+// which the ending's last measure counts. Anywhere else the new bar stays
+// outside every ending.
+bool InsideFirstEnding(const Score &score, int m)
+{
+    if (m < 2)
+        return false;
+    const ScoreMeasure &before = score.MeasureData[static_cast<std::size_t>(m - 1)];
+    const ScoreMeasure &at = score.MeasureData[static_cast<std::size_t>(m)];
+    const bool beforeOpen = HasFirstEnding(before) &&
+                            (before.EndingPosition == 0 || before.EndingPosition == kEndingInnerMeasure);
+    const bool atContinues =
+        HasFirstEnding(at) && (at.EndingPosition == kEndingInnerMeasure ||
+                               (at.EndingPosition >= 2 && at.EndingPosition <= kLongestEnding));
+    return beforeOpen && atContinues;
+}
+
 // The cursor's measure, when its tag has the accepted form.
 std::optional<int32_t> CursorMeasure(const ScoreView &view)
 {
@@ -79,6 +120,17 @@ std::optional<int32_t> TargetMeasure(const ScoreView &view, int16_t gubun, int16
 int16_t ShiftedMeasure(int16_t measure, int delta)
 {
     return Saturate<int16_t>(int32_t(measure) + delta);
+}
+
+// Opens column m of a grid of measures 0..upper: the columns from m on move
+// one place up with their measures, as a rebuild would place them, so the
+// flow that follows the insert asks each measure about its own key.
+void InsertGridColumn(StaffMeasureGrid &grid, int m, int upper)
+{
+    grid.Resize(upper);
+    for (int col = upper; col > m; --col)
+        for (int s = 0; s <= StaffMeasureGrid::kStaffUpperBound; ++s)
+            grid.At(s, col) = grid.At(s, col - 1);
 }
 
 // Removes column m of the grid: the later columns move one place down.
@@ -122,13 +174,9 @@ EditResult AddMeasure(Score &score, ScoreView &view)
     if (n > kMaxUpperBound || UpperBound(score.ScoreData) >= kMaxUpperBound)
         return result;
 
-    ScoreMeasure measure;
-    measure.Beats = kNewMeasureBeats;
-    measure.Width = static_cast<float>(RoundHalfEven(kNewMeasureBeats / 2.0) + 2.0);
     const ScoreMeasure *previous = n > 1 ? ItemAt(score.MeasureData, n - 1) : nullptr;
-    measure.Tempo = CheckedTempo(previous ? previous->Tempo : int16_t(0), view);
-    measure.FirstElement = FindMeasureInsertIndex(score, static_cast<int16_t>(n));
-    score.MeasureData.push_back(measure);
+    score.MeasureData.push_back(NewMeasure(previous ? previous->Tempo : int16_t(0),
+                                           FindMeasureInsertIndex(score, static_cast<int16_t>(n)), view));
     score.MeasureCount = static_cast<int16_t>(n);
 
     score.StaffMeasureData.Resize(n);
@@ -168,20 +216,32 @@ EditResult InsertMeasure(Score &score, ScoreView &view, int16_t gubun, int16_t m
     if (m < 1 || m > last || last >= kMaxUpperBound || UpperBound(score.ScoreData) + markers > kMaxUpperBound)
         return result;
 
-    // The new measure starts as a copy of the one it goes before.
-    const ScoreMeasure copy = score.MeasureData[static_cast<std::size_t>(m)];
-    score.MeasureData.insert(score.MeasureData.begin() + m, copy);
+    // The new bar is plain: every sign stays once, with the bar it was on
+    // (a start repeat, an ending's number, D.S., D.C., Fine, segno and coda
+    // of measure m go on with it) or at the bar line it stands on (the end
+    // repeat closing measure m - 1 is that measure's own). Inside a first
+    // ending the bracket runs on over it. It plays at the tempo of the bar
+    // before it (the first bar's own at the start); its key and time come
+    // with the grid column below.
+    const int16_t tempo = score.MeasureData[static_cast<std::size_t>(m >= 2 ? m - 1 : m)].Tempo;
+    ScoreMeasure inserted = NewMeasure(tempo, FindMeasureInsertIndex(score, static_cast<int16_t>(m)), view);
+    if (InsideFirstEnding(score, m)) {
+        inserted.BarType = layout::kMarkFirstEnding;
+        inserted.EndingPosition = kEndingInnerMeasure;
+        for (int j = m; j <= last; ++j) {
+            ScoreMeasure &later = score.MeasureData[static_cast<std::size_t>(j)];
+            if (!HasFirstEnding(later) || later.EndingPosition != kEndingInnerMeasure) {
+                if (HasFirstEnding(later) && later.EndingPosition >= 1 &&
+                    later.EndingPosition < kLongestEnding)
+                    ++later.EndingPosition;
+                break;
+            }
+        }
+    }
+    score.MeasureData.insert(score.MeasureData.begin() + m, inserted);
     score.MeasureCount = static_cast<int16_t>(UpperBound(score.MeasureData));
 
-    ScoreMeasure &inserted = score.MeasureData[static_cast<std::size_t>(m)];
-    if (m >= 2)
-        inserted.Tempo = score.MeasureData[static_cast<std::size_t>(m - 1)].Tempo;
-    inserted.Tempo = CheckedTempo(inserted.Tempo, view);
-    inserted.FirstElement = FindMeasureInsertIndex(score, static_cast<int16_t>(m));
-    inserted.Beats = kNewMeasureBeats;
-    inserted.Width = kNewMeasureWidth;
-
-    score.StaffMeasureData.Resize(score.MeasureCount);
+    InsertGridColumn(score.StaffMeasureData, m, score.MeasureCount);
     for (int s = 1; s <= UpperBound(score.StaffData); ++s) {
         const StaffMeasureState *from = score.StaffMeasureData.Cell(s, m - 1);
         StaffMeasureState *to = score.StaffMeasureData.Cell(s, m);

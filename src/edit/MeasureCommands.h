@@ -43,11 +43,14 @@ HScrollRange ResetMeasureInfo(model::Score &score, model::ScoreView &view);
 EditResult AddMeasure(model::Score &score, model::ScoreView &view);
 
 // Inserts a measure before measure m (gubun 0: the cursor's measure, else
-// msr): the new measure copies the one it is inserted before (bar type,
-// marks) with 4 beats, width 4 and the previous measure's tempo, every
-// element and graphic anchor from m on moves one measure up, and each staff
-// gets a marker in the new measure. Does nothing unless 1 <= m <= the last
-// measure and there is room for a measure and the markers.
+// msr): a plain measure (4 beats, width 4, the previous measure's tempo, the
+// previous grid column's key and time) that leaves the piece's form as it
+// was: the bar marks of measure m (repeats, endings, D.S., D.C., Fine,
+// segno, coda) go on with it, and a bar inserted inside a first ending
+// extends the bracket. Every element and graphic anchor from m on moves one
+// measure up, and each staff gets a marker in the new measure. Does nothing
+// unless 1 <= m <= the last measure and there is room for a measure and the
+// markers.
 EditResult InsertMeasure(model::Score &score, model::ScoreView &view, int16_t gubun, int16_t msr);
 
 // Deletes measure m (gubun as InsertMeasure) with its elements and their

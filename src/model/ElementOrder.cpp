@@ -108,8 +108,6 @@ std::string ElementSortKey(const Score &score, int32_t i)
     AppendPadded(key, std::to_string(e->Staff), 3);
     key += ':';
     AppendPadded(key, FloatKeyText(ElementPositionKey(score, *e)), 6);
-    key += ',';
-    key += std::to_string(i);
     return key;
 }
 
@@ -140,13 +138,16 @@ void SortMeasureElements(Score &score, int16_t m)
     if (places.empty())
         return;
 
-    // Each key is built once; keys are unique (they end in the index), so
-    // the order does not depend on the sort's stability.
+    // Each key is built once. Equal keys keep the elements' order (a stable
+    // sort over the places in list order): a tie broken by the index as text
+    // would put element 10 before element 9, and the title block's subtitle
+    // before its title, at every sort.
     std::vector<std::pair<std::string, int32_t>> keyed;
     keyed.reserve(places.size());
     for (int32_t i : places)
         keyed.emplace_back(ElementSortKey(score, i), i);
-    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
 
     std::vector<ScoreElement> sorted;
     sorted.reserve(keyed.size());

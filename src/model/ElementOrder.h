@@ -17,11 +17,11 @@
 namespace tavrino::model {
 
 // The in-measure sort key of element i as text: channel (3 wide), staff (3
-// wide), ":", position key (6 wide), ",", then i in decimal. The fixed-width
-// parts are padded on the left with blanks and keep their last characters
-// when longer. Keys are ordered as plain character texts (a blank before
-// every digit, a text before any longer text it begins), so ties of channel,
-// staff and position fall to the index compared as text: "10" before "9".
+// wide), ":", position key (6 wide). The parts are padded on the left with
+// blanks and keep their last characters when longer. Keys are ordered as
+// plain character texts (a blank before every digit), so by channel, staff
+// and position; elements of equal keys keep their order in the list, which
+// is what tells the title block's title from its subtitle.
 std::string ElementSortKey(const Score &score, int32_t i);
 
 // The position key of an element: X x 1000 for a glyph symbol, + 1 for a
@@ -40,9 +40,10 @@ std::string FloatKeyText(float v);
 // happens when i is 1, outside the list, or already at the end of its run.
 void PlaceElementInOrder(Score &score, int32_t i);
 
-// Re-orders the elements of measure m by their sort key. The sorted elements
-// go back into the places the measure's elements occupied, so a measure whose
-// elements are not one run (a broken list) loses and duplicates nothing.
+// Re-orders the elements of measure m by their sort key, keeping the order
+// of elements with equal keys. The sorted elements go back into the places
+// the measure's elements occupied, so a measure whose elements are not one
+// run (a broken list) loses and duplicates nothing.
 void SortMeasureElements(Score &score, int16_t m);
 
 // Sets FirstElement of every measure 1.. that has elements to the index of

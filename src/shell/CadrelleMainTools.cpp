@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -142,9 +143,19 @@ void CadrelleMain::mnu_Record_MR_mix_Click()
 
 void CadrelleMain::mnu_printSetup_Click()
 {
-    // The dialog sets up the very printer that printing uses.
+    // The dialog sets up the very printer that printing uses; "인쇄" prints
+    // with it. It prints nothing itself, so its accept button says "확인" and
+    // takes the choices at once: the toolkit's check before printing would
+    // ask whether to overwrite a chosen PDF file that this dialog never
+    // writes (the print asks for its file when it prints).
     QPrintDialog dialog(&output::CurrentPrinter(), this);
     dialog.setWindowTitle(QStringLiteral("인쇄설정"));
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("확인"));
+        QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
+        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QPrintDialog::accept);
+    }
     Modal(dialog);
 }
 

@@ -3,6 +3,7 @@
 #include "dialogs/FileInformationForm.h"
 #include "dialogs/SelectInstrumentForm.h"
 #include "dialogs/StaffControls.h"
+#include "edit/ScoreInfo.h"
 #include "model/DialogHandOver.h"
 #include "model/ScoreInfoHandOver.h"
 #include "platform/MessageBox.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using tavrino::shell::FileInformationForm;
@@ -71,8 +74,8 @@ TEST_F(WizardTest, TempoBoxAndSpinButton)
 
     FileInformationForm fresh;
     auto *arrows = Control<UpDown>(fresh, "UpDown1");
-    arrows->step(1); // the spin button starts at 90, not at the box's 120
-    EXPECT_EQ(Control<QLineEdit>(fresh, "TempoText")->text(), QStringLiteral("91"));
+    arrows->step(1); // from the box's 120
+    EXPECT_EQ(Control<QLineEdit>(fresh, "TempoText")->text(), QStringLiteral("121"));
     for (int i = 0; i < 400; ++i)
         arrows->step(1);
     fresh.Command1_Click();
@@ -184,4 +187,52 @@ TEST_F(WizardTest, StaffPageHandsOverOneStaff)
     EXPECT_EQ(setup.StaffTable[1].Clef, -1);
     EXPECT_EQ(setup.StaffTable[1].Channel, 3);
     EXPECT_EQ(setup.StaffTable[1].KeySignature, 1) << "the key list opens on one sharp";
+}
+
+// The tempo arrows of the wizard's first page and of the score-information
+// dialog step from the number their box shows: as the page opens, after a
+// tempo typed into the box, and (the information dialog) as it was filled.
+TEST_F(WizardTest, TempoArrowsStepFromTheNumberInTheirBox)
+{
+    tavrino::shell::FileInfoForm info;
+    tavrino::edit::FileInfoBoxes filled;
+    filled.TempoText = "96";
+    filled.UpDown1 = 96;
+    filled.UpperText = "10";
+    filled.LowerText = "10";
+    info.Fill(filled);
+    struct Dialog
+    {
+        const char *name;
+        QDialog *dialog;
+        const char *shown;
+    };
+    for (const Dialog &d : {Dialog{"wizard", &page, "120"}, Dialog{"information", &info, "96"}}) {
+        SCOPED_TRACE(d.name);
+        d.dialog->show();
+        auto *tempo = Control<QLineEdit>(*d.dialog, "TempoText");
+        QToolButton *up = nullptr;
+        QToolButton *down = nullptr;
+        for (QToolButton *b : Control<UpDown>(*d.dialog, "UpDown1")->findChildren<QToolButton *>())
+            (b->arrowType() == Qt::UpArrow ? up : down) = b;
+        ASSERT_TRUE(up && down);
+        ASSERT_EQ(tempo->text(), QString::fromUtf8(d.shown));
+        QTest::mouseClick(up, Qt::LeftButton);
+        EXPECT_EQ(tempo->text(), QString::number(QString::fromUtf8(d.shown).toInt() + 1));
+        QTest::mouseClick(down, Qt::LeftButton);
+        QTest::mouseClick(down, Qt::LeftButton);
+        EXPECT_EQ(tempo->text(), QString::number(QString::fromUtf8(d.shown).toInt() - 1));
+
+        // A tempo typed into the box, then the arrows.
+        tempo->setFocus();
+        tempo->selectAll();
+        QTest::keyClicks(tempo, QStringLiteral("150"));
+        QTest::mouseClick(up, Qt::LeftButton);
+        EXPECT_EQ(tempo->text(), QStringLiteral("151"));
+        tempo->selectAll();
+        QTest::keyClicks(tempo, QStringLiteral("70"));
+        QTest::mouseClick(down, Qt::LeftButton);
+        EXPECT_EQ(tempo->text(), QStringLiteral("69"));
+        d.dialog->hide();
+    }
 }

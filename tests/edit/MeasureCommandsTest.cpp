@@ -4,6 +4,7 @@
 #include "edit/EditScope.h"
 #include "layout/PageFlow.h"
 #include "model/CursorTag.h"
+#include "model/StaffMeasureGrid.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -122,8 +123,8 @@ TEST(MeasureCommands, InsertBeforeMeasureTwoShiftsEverythingAfterIt)
     const auto r = edit::InsertMeasure(w.score, w.view, 0, 0);
     ASSERT_TRUE(r.Changed);
     EXPECT_EQ(w.score.MeasureCount, 4);
-    EXPECT_EQ(w.score.MeasureData[2].BarType, 5); // the bar type of the measure it went before
-    EXPECT_EQ(w.score.MeasureData[3].BarType, 5);
+    EXPECT_EQ(w.score.MeasureData[2].BarType, 0); // a plain bar
+    EXPECT_EQ(w.score.MeasureData[3].BarType, 5); // the measure it went before keeps its own
     EXPECT_EQ(w.score.MeasureData[2].Tempo, 77);
     EXPECT_FLOAT_EQ(w.score.MeasureData[2].Width, 4.0f);
     EXPECT_EQ(w.CountInMeasure(2, kKindMeasureMarker), 2);
@@ -147,6 +148,28 @@ TEST(MeasureCommands, InsertBeforeMeasureTwoShiftsEverythingAfterIt)
     EXPECT_EQ(w.score.StaffMeasureData.MeasureUpperBound(), 4);
     EXPECT_EQ(w.view.CursorTag, "1,2,0.5,1"); // the cursor stays
     EXPECT_TRUE(w.score.CountsMatchArrays());
+}
+
+// The inserted bar takes the key in effect before it, and every later bar
+// keeps its own: the flow that follows the insert asks the grid which bars
+// open with a key change, before any page is drawn (which rebuilds it).
+TEST(MeasureCommands, InsertedBarKeepsTheKeysOfTheBarsInTheGrid)
+{
+    for (int16_t before : {2, 3, 4}) {
+        SCOPED_TRACE(before);
+        MeasureWindow w(2, 5);
+        const int32_t change = AppendNote(w.score, 1, 3, 0.0f, SymTranspose, 2); // D major from bar 3
+        w.score.ScoreData[std::size_t(change)].Measure = 3;
+        w.Reorder();
+        RebuildStaffMeasureData(w.score);
+        w.view.CursorTag = MakeCursorTag(1, before, 0.5f, 1);
+        ASSERT_TRUE(edit::InsertMeasure(w.score, w.view, 0, 0).Changed);
+        Score rebuilt = w.score;
+        RebuildStaffMeasureData(rebuilt);
+        EXPECT_EQ(w.score.StaffMeasureData, rebuilt.StaffMeasureData);
+        for (int m = 1; m <= 6; ++m)
+            EXPECT_EQ(w.score.GridCell(1, m)->KeySignature, m >= (before <= 3 ? 4 : 3) ? 2 : 0) << m;
+    }
 }
 
 TEST(MeasureCommands, DeleteMeasureRemovesItsContentAndRenumbers)

@@ -32,7 +32,7 @@ std::vector<int16_t> Measures(const Score &score)
 
 } // namespace
 
-TEST(ElementOrder, KeyTextHasFixedWidthPartsAndTheIndexLast)
+TEST(ElementOrder, KeyTextHasFixedWidthParts)
 {
     Score score = MakeScore(2, 2);
     AppendNote(score, 2, 1, 1.5f);                        // channel 1, key 1503
@@ -44,13 +44,13 @@ TEST(ElementOrder, KeyTextHasFixedWidthPartsAndTheIndexLast)
     AppendNote(score, 1, 1, 1000.0f);                     // 1000003: last six kept
     score.ScoreData[7].Staff = 1234;                      // last three kept
 
-    EXPECT_EQ(ElementSortKey(score, 1), "  1  2:  1503,1");
-    EXPECT_EQ(ElementSortKey(score, 2), "  0  1:   250,2");
-    EXPECT_EQ(ElementSortKey(score, 3), "  0  1:  2001,3");
-    EXPECT_EQ(ElementSortKey(score, 4), "  0  1:  2002,4");
-    EXPECT_EQ(ElementSortKey(score, 5), "  0  1:  2003,5");
-    EXPECT_EQ(ElementSortKey(score, 6), "  0  1:     0,6");
-    EXPECT_EQ(ElementSortKey(score, 7), "  0234:000003,7");
+    EXPECT_EQ(ElementSortKey(score, 1), "  1  2:  1503");
+    EXPECT_EQ(ElementSortKey(score, 2), "  0  1:   250");
+    EXPECT_EQ(ElementSortKey(score, 3), "  0  1:  2001");
+    EXPECT_EQ(ElementSortKey(score, 4), "  0  1:  2002");
+    EXPECT_EQ(ElementSortKey(score, 5), "  0  1:  2003");
+    EXPECT_EQ(ElementSortKey(score, 6), "  0  1:     0");
+    EXPECT_EQ(ElementSortKey(score, 7), "  0234:000003");
 }
 
 TEST(ElementOrder, FloatKeyTextIsPlainDecimal)
@@ -75,23 +75,23 @@ TEST(ElementOrder, FloatKeyTextIsPlainDecimal)
         EXPECT_EQ(FloatKeyText(c.value), c.text) << c.value;
 }
 
-TEST(ElementOrder, TieOfEqualKeysFallsToTheIndexAsText)
+TEST(ElementOrder, EqualKeysKeepTheOrderOfTheirElements)
 {
     Score score = MakeScore(1, 1);
-    for (int i = 1; i <= 10; ++i)
-        AppendNote(score, 1, 1, float(i)); // notes 1..10, each at its own X
-    // Elements 9 and 10 get the same channel, staff, position and kind class.
-    score.NoteData[9].X = 5.0f;
-    score.NoteData[10].X = 5.0f;
-    for (int i = 1; i <= 8; ++i)
+    for (int i = 1; i <= 12; ++i)
+        AppendNote(score, 1, 1, float(i)); // notes 1..12, each at its own X
+    // Elements 8 to 11 get the same channel, staff, position and kind class,
+    // across the step from one digit to two.
+    for (int i = 8; i <= 11; ++i)
+        score.NoteData[std::size_t(i)].X = 5.0f;
+    for (int i = 1; i <= 7; ++i)
         score.NoteData[std::size_t(i)].X = float(i) / 10.0f;
 
-    SortMeasureElements(score, 1);
-    EXPECT_EQ(NoteOrder(score), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 10, 9}));
-
-    // The indexes have changed places, so the next sort swaps them back.
-    SortMeasureElements(score, 1);
-    EXPECT_EQ(NoteOrder(score), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    // Sorted again and again, they stay in the order they stood.
+    for (int sort = 1; sort <= 3; ++sort) {
+        SortMeasureElements(score, 1);
+        EXPECT_EQ(NoteOrder(score), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})) << sort;
+    }
 }
 
 TEST(ElementOrder, AtOnePositionSymbolThenControllerThenPriorityNoteThenNote)
@@ -110,7 +110,7 @@ TEST(ElementOrder, AtOnePositionSymbolThenControllerThenPriorityNoteThenNote)
     std::vector<ScoreElement> before = score.ScoreData;
     SortMeasureElements(score, 1);
 
-    // Text, graphic and marker have key 0 and tie by index text: "5" < "6" < "7".
+    // Text, graphic and marker have key 0 and keep their order.
     const std::vector<int> expected{text, graphic, marker, symbol, controller, priority, note, otherChannel};
     ASSERT_EQ(score.ScoreData.size(), before.size());
     for (std::size_t k = 0; k < expected.size(); ++k)
@@ -166,7 +166,7 @@ TEST(ElementOrder, SortsAnElementWithABadRecordIndexAsKeyZero)
     score.ScoreData[std::size_t(bad)].NoteIndex = 999;
     const int badSymbol = AppendSymbol(score, 1, 1, 3.0f);
     score.ScoreData[std::size_t(badSymbol)].SymbolIndex = -4;
-    EXPECT_EQ(ElementSortKey(score, bad), "  0  1:     0,2");
+    EXPECT_EQ(ElementSortKey(score, bad), "  0  1:     0");
     SortMeasureElements(score, 1);
     EXPECT_EQ(score.ScoreData[1].NoteIndex, 999);
     EXPECT_EQ(score.ScoreData[2].SymbolIndex, -4);

@@ -3,7 +3,9 @@
 // reads the page: the play order is read back from the MIDI file, and live
 // and page playback follow the same order.
 #include "common/MidiFileNotes.h"
+#include "edit/MeasureCommands.h"
 #include "edit/StaffMarks.h"
+#include "model/ElementOrder.h"
 #include "model/SymbolCodes.h"
 #include "playback/MidiExport.h"
 #include "playback/PlaybackFixtures.h"
@@ -24,6 +26,7 @@ enum Option : int16_t {
     EndRepeat = 0,
     StartRepeat = 1,
     FirstEnding = 2,
+    SecondEnding = 3,
     Segno = 8,
     Fine = 9,
     DalSegno = 10,
@@ -69,6 +72,32 @@ model::Score MarkedScore(const Case &c, bool reversed)
         EXPECT_TRUE(edit::InsertRepeatMark(score, click, e.Sign, e.EndingLength).Changed) << c.Name;
     }
     return score;
+}
+
+// The keys of the MIDI file's notes in file order.
+std::vector<int> MidiKeys(const model::Score &score, int measures, const std::string &path)
+{
+    playback::ThePlaybackState().PlayingFlag = 0;
+    model::Score copy = score;
+    const playback::MidiExportResult r =
+        playback::SaveMidiFile(copy, test::OnePageView(measures), path, playback::ThePlaybackState());
+    EXPECT_TRUE(r.Ok()) << r.Message;
+    std::vector<int> keys;
+    for (const test::MidiNote &n : test::ReadMidiNotes(path))
+        keys.push_back(n.Key);
+    return keys;
+}
+
+// How many bar marks of each code the score holds, either slot.
+std::vector<int> MarkCounts(const model::Score &score)
+{
+    std::vector<int> counts(256, 0);
+    for (std::size_t m = 1; m < score.MeasureData.size(); ++m) {
+        ++counts[score.MeasureData[m].BarType];
+        ++counts[score.MeasureData[m].SecondBarType];
+    }
+    counts[0] = 0;
+    return counts;
 }
 
 std::vector<int> Keys(const std::vector<int> &measures)
@@ -158,4 +187,87 @@ TEST(RepeatMarksPlay, BothMarksOfABarPlayAsTheyWouldAlone)
                     << name << (mode == playback::PlayMode::Play ? ", play" : ", page");
             }
         }
+}
+
+// "마디 삽입" before a bar leaves the piece's form as it was: each sign
+// stays once with its bar (or, for the end repeat closing the bar before,
+// at its bar line), the new bar is plain, and inside a first ending the
+// bracket runs on over it. The new bar (0 below) is given a note of its own
+// after the insert, as a user would fill it, so the play order read back
+// from the MIDI file shows where it falls.
+TEST(RepeatMarksPlay, AnInsertedBarLeavesTheFormAsItWas)
+{
+    struct Insert
+    {
+        const char *Name;
+        int Measures;
+        std::vector<Entry> Entries;
+        int16_t Before;            // the bar the new one goes before
+        std::vector<int> Expected; // bars by their old numbers, 0 the new bar
+    };
+    // |1 |: 2 | 3 |1. 4 | 5 :|2. 6 | 7 |
+    const std::vector<Entry> volta{{2, StartRepeat}, {4, FirstEnding, 2}, {6, SecondEnding}};
+    // | 1 | 2 | 3 :| 4 |
+    const std::vector<Entry> repeat{{3, EndRepeat}};
+    // | 1 |segno 2 | 3 Fine| 4 | 5 D.S.|
+    const std::vector<Entry> segno{{2, Segno}, {3, Fine}, {5, DalSegno}};
+    // | 1 | 2 | 3 To Coda| 4 D.C.|coda 5 | 6 |
+    const std::vector<Entry> coda{{3, ToCoda}, {4, DaCapo}, {5, Coda}};
+    const Insert cases[] = {
+        {"before the start repeat", 7, volta, 2, {1, 0, 2, 3, 4, 5, 2, 3, 6, 7}},
+        {"inside the repeat", 7, volta, 3, {1, 2, 0, 3, 4, 5, 2, 0, 3, 6, 7}},
+        {"before the first ending", 7, volta, 4, {1, 2, 3, 0, 4, 5, 2, 3, 0, 6, 7}},
+        {"inside the first ending", 7, volta, 5, {1, 2, 3, 4, 0, 5, 2, 3, 6, 7}},
+        {"before the second ending", 7, volta, 6, {1, 2, 3, 4, 5, 2, 3, 0, 6, 7}},
+        {"before a one-bar first ending",
+         5,
+         {{2, StartRepeat}, {4, EndRepeat}, {4, FirstEnding, 1}},
+         4,
+         {1, 2, 3, 0, 4, 2, 3, 0, 5}},
+        {"before the end repeat", 4, repeat, 3, {1, 2, 0, 3, 1, 2, 0, 3, 4}},
+        {"after the end repeat", 4, repeat, 4, {1, 2, 3, 1, 2, 3, 0, 4}},
+        {"before the segno", 5, segno, 2, {1, 0, 2, 3, 4, 5, 2, 3}},
+        {"before Fine", 5, segno, 3, {1, 2, 0, 3, 4, 5, 2, 0, 3}},
+        {"after Fine", 5, segno, 4, {1, 2, 3, 0, 4, 5, 2, 3}},
+        {"before the D.S.", 5, segno, 5, {1, 2, 3, 4, 0, 5, 2, 3}},
+        {"before the first bar", 6, coda, 1, {0, 1, 2, 3, 4, 0, 1, 2, 5, 6}},
+        {"before To Coda", 6, coda, 3, {1, 2, 0, 3, 4, 1, 2, 0, 5, 6}},
+        {"before the D.C.", 6, coda, 4, {1, 2, 3, 0, 4, 1, 2, 5, 6}},
+        // After the D.C. the jump reaches the coda; before it nothing does.
+        {"before the coda", 6, coda, 5, {1, 2, 3, 4, 1, 2, 5, 6}},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("inserted.mid")).toStdString();
+    for (const Insert &c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::Score score = MarkedScore({c.Name, c.Measures, c.Entries, {}}, false);
+        std::vector<int> before = c.Expected;
+        std::erase(before, 0);
+        ASSERT_EQ(MidiKeys(score, c.Measures, path), Keys(before)) << "the piece as written";
+        const std::vector<int> marksBefore = MarkCounts(score);
+
+        // "마디 삽입" at the input cursor.
+        model::ScoreView view = test::OnePageView(c.Measures);
+        view.CursorTag = "1," + std::to_string(c.Before) + ",0.5,1";
+        ASSERT_TRUE(edit::InsertMeasure(score, view, 0, 0).Changed);
+        ASSERT_EQ(score.MeasureCount, c.Measures + 1);
+        test::Add(score, 1, c.Before, model::SymNoteQuarter, 60);
+        model::PlaceElementInOrder(score, model::UpperBound(score.ScoreData));
+
+        EXPECT_EQ(MidiKeys(score, c.Measures + 1, path), Keys(c.Expected));
+        // Each sign still stands once; only a bar inside a first ending
+        // carries the bracket on.
+        const model::ScoreMeasure &added = score.MeasureData[std::size_t(c.Before)];
+        const bool inEnding = added.BarType == 12;
+        std::vector<int> marksAfter = marksBefore;
+        marksAfter[12] += inEnding ? 1 : 0;
+        EXPECT_EQ(MarkCounts(score), marksAfter);
+        EXPECT_EQ(added.SecondBarType, 0);
+        EXPECT_EQ(inEnding, std::string(c.Name) == "inside the first ending");
+        EXPECT_EQ(added.EndingPosition, inEnding ? 100 : 0);
+        if (inEnding) { // the ending's last bar counts the bar it gained
+            EXPECT_EQ(score.MeasureData[std::size_t(c.Before) + 1].EndingPosition, 3);
+        }
+    }
 }

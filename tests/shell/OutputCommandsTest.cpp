@@ -17,8 +17,10 @@
 #include "scorewin/ScoreForm.h"
 #include "uibase/UpDown.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,9 +29,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -78,6 +85,18 @@ int PdfPages(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("/Type /Page\n")) : -1;
+}
+
+// The size of a PDF's first page in points (its MediaBox), or an empty size.
+QSizeF PdfPageSize(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])"))
+            .match(QString::fromLatin1(file.readAll()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
 class OutputCommandsTest : public ShellTest
@@ -405,6 +424,79 @@ TEST_F(OutputCommandsTest, PrintingWithoutASystemPrinterAsksWhereToSaveThePdfAnd
     EXPECT_EQ(dialogs.size(), 4u);
     EXPECT_EQ(boxes.boxes().size(), 3);
     EXPECT_FALSE(form->Busy());
+}
+
+// "인쇄설정" sets up the printer the print command prints with and prints
+// nothing itself: its accept button says "확인", a PDF file chosen there is
+// neither questioned nor touched, and the choices (the file printer, paper
+// and orientation) stay for the next "인쇄".
+TEST_F(OutputCommandsTest, PrinterSetUpTakesItsChoicesWithoutAskingAboutAFile)
+{
+    StartWithScore();
+    QPrinter &printer = tavrino::output::CurrentPrinter();
+    const QPageLayout pageBefore = printer.pageLayout();
+    const QPrinter::OutputFormat formatBefore = printer.outputFormat();
+    const QString fileBefore = printer.outputFileName();
+    printer.setPageSize(QPageSize(QPageSize::B4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    WriteFile(QStringLiteral("old.pdf"), "kept");
+    const QString old = Path(QStringLiteral("old.pdf"));
+
+    QAction *setUp = nullptr;
+    for (QAction *a : main->findChildren<QAction *>())
+        if (a->text() == QStringLiteral("인쇄설정"))
+            setUp = a;
+    ASSERT_NE(setUp, nullptr);
+    QString accept;
+    QStringList asked; // what the dialog asked, each answered No
+    int result = -1;
+    driveDialog = [&](QDialog &d) {
+        ASSERT_NE(qobject_cast<QPrintDialog *>(&d), nullptr);
+        d.show();
+        QPushButton *ok = d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        accept = ok->text();
+        // The user picks printing to a PDF file and types an existing one.
+        auto *printers = d.findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *name = d.findChild<QLineEdit *>(QStringLiteral("filename"));
+        ASSERT_TRUE(printers && name);
+        printers->setCurrentIndex(printers->count() - 1);
+        name->setText(old);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                asked << box->text();
+                box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->reject();
+            }
+        });
+        watch.start(20);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        watch.stop();
+        result = d.result();
+        d.hide();
+    };
+    setUp->trigger();
+    EXPECT_EQ(accept, QStringLiteral("확인"));
+    EXPECT_EQ(asked, QStringList{});
+    EXPECT_EQ(result, QDialog::Accepted);
+    QFile kept(old);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::B4);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+
+    // The next print writes the PDF it asks for, on that paper.
+    const QString printed = Path(QStringLiteral("printed.pdf"));
+    dialogAnswer = printed;
+    main->RunCommand(QStringLiteral("mnu_print_Click"));
+    EXPECT_EQ(PdfPages(printed), 1);
+    const QSizeF b4 = QPageSize(QPageSize::B4).size(QPageSize::Point);
+    EXPECT_NEAR(PdfPageSize(printed).width(), b4.height(), 1.0);
+    EXPECT_NEAR(PdfPageSize(printed).height(), b4.width(), 1.0);
+
+    printer.setPageLayout(pageBefore);
+    printer.setOutputFormat(formatBefore);
+    printer.setOutputFileName(fileBefore);
 }
 
 TEST_F(OutputCommandsTest, SaveImageCommandWritesEveryPageAndReportsTheFolder)
