@@ -302,7 +302,7 @@ void ScoreForm::MouseUpBody(int button, float x, float y)
 }
 
 // The release's staff, measure and line become current.
-ScoreForm::Located ScoreForm::LocateRelease(float x, float y)
+ScoreForm::Located ScoreForm::LocateRelease(float x, float y, bool atCursor)
 {
     const edit::CanvasArea canvas = Canvas();
     if (!edit::InsideWritingArea(Score(), View(), canvas, View().CurrentPage, x, y)) {
@@ -315,8 +315,12 @@ ScoreForm::Located ScoreForm::LocateRelease(float x, float y)
     layout::CalcLineStaffY(Score(), View(), View().CurrentPage);
     const int16_t headerStaff = View().CurrentStaff;
     View().CurrentMeasure = -1;
-    const auto hit = edit::LocatePointer(Score(), View(), canvas, View().CurrentPage, headerStaff, x, y,
-                                         edit::MeasureReach::LineEnd);
+    std::optional<edit::PointerHit> hit;
+    if (atCursor)
+        hit = edit::CursorHit(Score(), View());
+    if (!hit)
+        hit = edit::LocatePointer(Score(), View(), canvas, View().CurrentPage, headerStaff, x, y,
+                                  edit::MeasureReach::LineEnd);
     if (!hit)
         return Located::NoMeasure;
     View().CurrentMeasure = hit->Measure;
@@ -325,12 +329,12 @@ ScoreForm::Located ScoreForm::LocateRelease(float x, float y)
     return Located::Found;
 }
 
-void ScoreForm::ToolClickAt(float x, float y)
+void ScoreForm::ToolClickAt(float x, float y, bool atCursor)
 {
     QPointer<ScoreForm> self(this);
     try {
         ErasePreview();
-        const Located where = LocateRelease(x, y);
+        const Located where = LocateRelease(x, y, atCursor);
         if (where == Located::Outside)
             return;
         if (where == Located::NoMeasure) {
