@@ -342,6 +342,8 @@ private:
     // on the page shown.
     Located LocateRelease(float x, float y, bool atCursor = false);
     void SelectWithArrow(float x, float y);
+    // A release farther from its mouse-down than a click's slop: a drag.
+    bool IsDragEnd(float x, float y);
     void DrawBand(float x, float y);
     void DrawGhost(float x, float y, int button);
     bool DrawGraphicGhost(render::RenderTarget &target, float x, int step, int button);

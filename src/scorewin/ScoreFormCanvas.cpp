@@ -334,6 +334,15 @@ void ScoreForm::ToolClickAt(float x, float y, bool atCursor)
     QPointer<ScoreForm> self(this);
     try {
         ErasePreview();
+        // A box dragged with the arrow selects what it covers also when it
+        // ends off the writing area: past the staff's end, above the page's
+        // first line.
+        if (!atCursor && ThePaletteState().CurrentInputSymbol == -1 && doc_.Drag().DownX != -1.0f &&
+            IsDragEnd(x, y) && !edit::InsideWritingArea(Score(), View(), Canvas(), View().CurrentPage, x, y)) {
+            SelectWithArrow(x, y);
+            FinishMouseUp();
+            return;
+        }
         const Located where = LocateRelease(x, y, atCursor);
         if (where == Located::Outside)
             return;
@@ -351,7 +360,7 @@ void ScoreForm::ToolClickAt(float x, float y, bool atCursor)
             return;
         }
         // A click (not a drag) moves the input cursor there.
-        if (std::fabs(x - doc_.Drag().DownX) < kClickSlop && std::fabs(y - doc_.Drag().DownY) < kClickSlop) {
+        if (!IsDragEnd(x, y)) {
             edit::SetInputCursor(Score(), View(), click->Staff, click->Measure, click->InsertX, click->SnapY,
                                  click->CursorX, click->Line);
             ShowInputCursor();
@@ -383,6 +392,11 @@ void ScoreForm::ToolClickAt(float x, float y, bool atCursor)
         LogEditError(std::current_exception());
         FinishMouseUp();
     }
+}
+
+bool ScoreForm::IsDragEnd(float x, float y)
+{
+    return std::fabs(x - doc_.Drag().DownX) >= kClickSlop || std::fabs(y - doc_.Drag().DownY) >= kClickSlop;
 }
 
 // The arrow selects what the drag covered, or clears the selection.

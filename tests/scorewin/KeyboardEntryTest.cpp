@@ -135,7 +135,7 @@ TEST_F(KeyboardEntryTest, EntriesFollowTheirBarToTheNextLineOrPage)
         Press(*form, Qt::Key_Return);
         ++enters;
 
-        EXPECT_EQ(Said().mid(saidBefore), QStringList());
+        EXPECT_TRUE(Said().mid(saidBefore).isEmpty()) << Said().mid(saidBefore).join(u'|').toStdString();
         std::vector<Entered> notes = NotesOfStaff1(score);
         ASSERT_EQ(int(notes.size()), enters);
         std::sort(notes.begin(), notes.end(), [](const Entered &a, const Entered &b) { return a.X < b.X; });
@@ -189,7 +189,7 @@ TEST_F(KeyboardEntryTest, EntriesBesideAKeyChangeInsideTheLineAreNotLost)
     Press(*form, Qt::Key_Up);
     Press(*form, Qt::Key_Return);
 
-    EXPECT_EQ(Said(), QStringList());
+    EXPECT_TRUE(Said().isEmpty()) << Said().join(u'|').toStdString();
     int entries = 0;
     bool atFirstPlace = false;
     for (const Entered &n : NotesOfStaff1(form->Score())) {
