@@ -137,7 +137,7 @@ TEST_F(KeyboardEntryTest, EntriesFollowTheirBarToTheNextLineOrPage)
 
         EXPECT_TRUE(Said().mid(saidBefore).isEmpty()) << Said().mid(saidBefore).join(u'|').toStdString();
         std::vector<Entered> notes = NotesOfStaff1(score);
-        ASSERT_EQ(int(notes.size()), enters);
+        EXPECT_EQ(int(notes.size()), enters);
         std::sort(notes.begin(), notes.end(), [](const Entered &a, const Entered &b) { return a.X < b.X; });
         for (const Entered &n : notes) {
             EXPECT_EQ(n.Measure, bar) << "a note at " << n.X;
@@ -199,4 +199,35 @@ TEST_F(KeyboardEntryTest, EntriesBesideAKeyChangeInsideTheLineAreNotLost)
     }
     EXPECT_EQ(entries, 4);
     EXPECT_TRUE(atFirstPlace);
+}
+
+// Undoing the note that moved the bar to the next line brings the bar back,
+// and the cursor with it: the next note goes into the bar on its old line.
+TEST_F(KeyboardEntryTest, UndoBringsTheCursorBackWithItsBar)
+{
+    ScoreForm *form = Keyboard(NewScore());
+    const int16_t bar = int16_t(form->View().PageData[1].LineMeasureCount[1]);
+    Click(*form, At(*form, 1, bar, 0.5, -4));
+    Type(*form, '3');
+    for (int i = 0; i < 12 && layout::FindMeasurePageLine(form->View(), bar).Line == 1; ++i) {
+        if (i > 0)
+            Press(*form, Qt::Key_Right, 4);
+        Press(*form, Qt::Key_Return);
+    }
+    ASSERT_EQ(layout::FindMeasurePageLine(form->View(), bar).Line, 2);
+    ASSERT_EQ(model::ParseCursorTag(form->View().CursorTag).Line, 2);
+
+    form->CallOperation(QStringLiteral("Undo"), {});
+    ASSERT_EQ(layout::FindMeasurePageLine(form->View(), bar).Line, 1);
+    const auto &v = form->View();
+    EXPECT_EQ(model::ParseCursorTag(v.CursorTag).Line, 1);
+    EXPECT_FLOAT_EQ(v.StaffShapeTop, edit::StaffBandTop(form->Score(), v, 1, 1, 1));
+    const std::size_t before = NotesOfStaff1(form->Score()).size();
+    Press(*form, Qt::Key_Left, 2);
+    Press(*form, Qt::Key_Return);
+    const std::vector<Entered> notes = NotesOfStaff1(form->Score());
+    ASSERT_EQ(notes.size(), before + 1);
+    for (const Entered &n : notes)
+        EXPECT_EQ(n.Measure, bar);
+    EXPECT_TRUE(Said().isEmpty()) << Said().join(u'|').toStdString();
 }
