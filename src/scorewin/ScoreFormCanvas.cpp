@@ -278,13 +278,10 @@ void ScoreForm::MouseUpBody(int button, float x, float y)
         const edit::DragState drag = doc_.Drag();
         RunEdit([this, drag] {
             edit::EditResult r;
+            // The measures after the boundary move: the scope puts the cursor
+            // back in its measure.
             r.Changed = edit::ApplyBoundaryDrag(Score(), drag);
             r.Redraw = true;
-            // The measures after the boundary moved: the cursor goes with its measure.
-            if (const model::CursorTagFields tag = model::ParseCursorTag(View().CursorTag); tag.WellFormed)
-                r.Cursor = edit::CursorTarget{model::RoundTo<int16_t>(tag.Staff),
-                                              model::RoundTo<int16_t>(tag.Measure), float(tag.X),
-                                              float(tag.X), model::RoundTo<uint8_t>(tag.Line)};
             return r;
         });
         doc_.Drag().DownX = x;
@@ -338,7 +335,8 @@ void ScoreForm::ToolClickAt(float x, float y, bool atCursor)
         // ends off the writing area: past the staff's end, above the page's
         // first line.
         if (!atCursor && ThePaletteState().CurrentInputSymbol == -1 && doc_.Drag().DownX != -1.0f &&
-            IsDragEnd(x, y) && !edit::InsideWritingArea(Score(), View(), Canvas(), View().CurrentPage, x, y)) {
+            IsDragEnd(x, y) &&
+            !edit::InsideWritingArea(Score(), View(), Canvas(), View().CurrentPage, x, y)) {
             SelectWithArrow(x, y);
             FinishMouseUp();
             return;

@@ -243,6 +243,9 @@ TEST_F(CanvasEditingTest, BandFollowsThePointerWhileTheButtonIsHeld)
 TEST_F(CanvasEditingTest, BoundaryDragWidensTheMeasureMarksTheScoreAndUndoes)
 {
     ScoreForm *form = NewScore();
+    Click(*form, At(*form, 1, 4, 1.0, -6)); // the cursor in measure 4
+    const float cursorInMeasure =
+        form->View().CursorLeft - layout::CalcMeasurePos(form->Score(), form->View(), 4);
     const QPoint barline = At(*form, 1, 2, 4.0, -6); // right barline of measure 2
     // Hovering shows the move pointer and its tip.
     Move(*form, barline, Qt::NoButton);
@@ -254,8 +257,14 @@ TEST_F(CanvasEditingTest, BoundaryDragWidensTheMeasureMarksTheScoreAndUndoes)
     EXPECT_EQ(form->Score().ScoreModified, -1);
     EXPECT_EQ(form->Document().Drag().BoundaryDirection, 0);
     EXPECT_TRUE(Said().isEmpty());
+    // The cursor moved right with its measure.
+    EXPECT_FLOAT_EQ(form->View().CursorLeft - layout::CalcMeasurePos(form->Score(), form->View(), 4),
+                    cursorInMeasure);
+    EXPECT_EQ(model::GetCursorMeasure(form->View().CursorTag), 4);
     form->Undo();
     EXPECT_FLOAT_EQ(form->Score().MeasureData[2].Width, 4.0f);
+    EXPECT_FLOAT_EQ(form->View().CursorLeft - layout::CalcMeasurePos(form->Score(), form->View(), 4),
+                    cursorInMeasure);
 }
 
 TEST_F(CanvasEditingTest, NoteJustLeftOfANoteMakesRoomAndUndoesInOneStep)
