@@ -44,16 +44,22 @@ EditOutcome SettleChange(model::Score &score, model::ScoreView &view, const Edit
     outcome.Changed = result.Changed;
     outcome.HScroll = result.HScroll;
     outcome.Message = result.Message;
+    const int16_t page = view.CurrentPage;
+    const float top = view.CursorTop;
     if (result.Changed)
         outcome.PageMoved = layout::LayoutPages(score, view);
     if (result.Cursor) {
         const CursorTarget &c = *result.Cursor;
         PlaceInputCursor(score, view, c.Staff, c.Measure, c.X, c.XInMeasure, c.Line);
-    } else if (outcome.PageMoved) {
-        // The cursor's measure may have left the page shown: it goes to the
-        // first measure of that page.
-        PlaceInputCursorOnPage(score, view);
+    } else if (result.Changed) {
+        // The cursor stays in its measure wherever the flow took it, so the
+        // next entry at the cursor goes there too. One whose measure is on
+        // no page goes to the first measure of the page shown.
+        if (!FollowInputCursor(score, view, true) && outcome.PageMoved)
+            PlaceInputCursorOnPage(score, view);
     }
+    outcome.PageMoved = outcome.PageMoved || view.CurrentPage != page;
+    outcome.CursorMoved = view.CurrentPage != page || view.CursorTop != top;
     outcome.Redraw = result.Changed || result.Redraw;
     return outcome;
 }

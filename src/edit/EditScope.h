@@ -22,6 +22,9 @@ struct EditOutcome
     bool Changed = false;
     bool Redraw = false;    // draw the page (and the cursor) again
     bool PageMoved = false; // the flow moved the current page: the page strip too
+    // The input cursor went to another line or page with its measure: the
+    // window shows it.
+    bool CursorMoved = false;
     std::optional<HScrollRange> HScroll;
     std::string Message;
 };
@@ -52,8 +55,9 @@ private:
 
 // The step after a change, shared by the scope and by the changes that take
 // no undo step of their own (the score information): flows the pages when
-// the score changed, places the input cursor (on the page shown when the
-// flow moved the page) and returns what the window has to show.
+// the score changed, places the input cursor (where the edit asks, else
+// where its measure went, the page holding it shown) and returns what the
+// window has to show.
 EditOutcome SettleChange(model::Score &score, model::ScoreView &view, const EditResult &result);
 
 // Runs op (returning an EditResult) inside a scope.

@@ -1,6 +1,7 @@
 #include "edit/KeyboardEditing.h"
 
 #include "edit/InputCursor.h"
+#include "edit/PointerLocation.h"
 #include "layout/PageFlow.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
@@ -201,6 +202,29 @@ CursorCorner MoveCursorCorner(const model::ScoreView &view, float canvasWidth, f
     if (c.Top < 0 || c.Top > canvasHeight || c.Left < 0 || c.Left > canvasWidth)
         return saved;
     return c;
+}
+
+void MoveInputCursor(const model::Score &score, model::ScoreView &view, float canvasWidth, float canvasHeight,
+                     int keyCode)
+{
+    const CursorCorner c = MoveCursorCorner(view, canvasWidth, canvasHeight, keyCode);
+    view.CursorLeft = c.Left;
+    view.CursorTop = c.Top;
+    if (view.SuppressInputCursor == -1 || view.XUnit <= 0)
+        return;
+    layout::CalcStaffY(score, view);
+    layout::CalcLineStaffY(score, view, view.CurrentPage);
+    const CursorCorner p = CursorPoint(view);
+    std::optional<PointerHit> at =
+        LocatePointer(score, view, CanvasArea{canvasWidth, canvasHeight}, view.CurrentPage, view.CurrentStaff,
+                      p.Left, p.Top, MeasureReach::LineEnd);
+    if (!at)
+        at = CursorHit(score, view);
+    if (!at)
+        return;
+    const double measureX = layout::CalcMeasurePos(score, view, at->Measure);
+    SetInputCursor(score, view, at->Staff, at->Measure, float((c.Left - measureX) / view.XUnit),
+                   c.Top + view.StepHeight, CursorTagX(view, p.Left, measureX), at->Line);
 }
 
 CursorCorner CursorPoint(const model::ScoreView &view)

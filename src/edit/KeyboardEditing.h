@@ -100,6 +100,14 @@ struct CursorCorner
 CursorCorner MoveCursorCorner(const model::ScoreView &view, float canvasWidth, float canvasHeight,
                               int keyCode);
 
+// An arrow alone moves the input cursor as MoveCursorCorner does; it then
+// belongs to the line, staff and measure its point lies in, as a click
+// there finds them (a line's last measure reaching to the writing area's
+// edge), its tag naming them. Where its point lies in none (a line header,
+// off the staves) it stays the cursor of its measure.
+void MoveInputCursor(const model::Score &score, model::ScoreView &view, float canvasWidth, float canvasHeight,
+                     int keyCode);
+
 // The point of the input cursor that stands for a pointer at it (the
 // synthetic pointer move and the click of Enter and Space): on the staff
 // position the cursor marks, one step below its top, so a note entered

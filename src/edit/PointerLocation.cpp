@@ -167,6 +167,12 @@ bool MouseDownLocate(const model::Score &score, model::ScoreView &view, DragStat
     return true;
 }
 
+float CursorTagX(const model::ScoreView &view, float x, double measureX)
+{
+    const double quarter = 0.25 * view.XUnit;
+    return float((RoundHalfEven(x / quarter) * quarter - 8.0 - measureX) / view.XUnit);
+}
+
 ClickOutcome ComputeClickValues(const model::Score &score, const model::ScoreView &view, int16_t tool,
                                 float x, float y, std::optional<float> scanX, ToolClick &click)
 {
@@ -187,13 +193,23 @@ ClickOutcome ComputeClickValues(const model::Score &score, const model::ScoreVie
     click.FineGlyphX = float(click.FineSnapX + offsetX - 8.0);
     const double measureX = layout::CalcMeasurePos(score, view, view.CurrentMeasure);
     click.InsertX = float((click.GlyphX - measureX) / unit);
-    if (click.InsertX < 0.0f)
-        return ClickOutcome::LeftOfMeasure;
+    if (click.InsertX < 0.0f) {
+        // Left of where the measure's content begins: its first place, as if
+        // the click stood that much further right.
+        click.SnapX = float(click.SnapX + (measureX - click.GlyphX));
+        click.GlyphX = float(measureX);
+        click.InsertX = 0.0f;
+    }
     click.FineX = float((click.FineGlyphX - measureX) / unit);
+    if (click.FineX < 0.0f) {
+        click.FineSnapX = float(click.FineSnapX + (measureX - click.FineGlyphX));
+        click.FineGlyphX = float(measureX);
+        click.FineX = 0.0f;
+    }
     click.SnapY = float(RoundHalfEven(y / stepHeight) * stepHeight);
     if (scanX)
         click.InsertX = *scanX;
-    click.CursorX = float((click.SnapX - 8.0 - measureX) / unit);
+    click.CursorX = CursorTagX(view, click.SnapX, measureX);
     click.GlyphY = float(click.SnapY + (tool >= 0 ? model::SymbolTable(tool).OffsetY : 0) - 40.0);
     return ClickOutcome::Ok;
 }

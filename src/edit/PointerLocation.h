@@ -77,13 +77,19 @@ bool MouseDownLocate(const model::Score &score, model::ScoreView &view, DragStat
 enum class ClickOutcome {
     Ok,
     StepOutOfRange, // too far above or below the staff
-    LeftOfMeasure,  // left of the measure's start once the glyph offset is applied
 };
+
+// The x a click at canvas x writes into the input cursor's tag: its
+// quarter column less 8 units, in columns from measureX (canvas units).
+float CursorTagX(const model::ScoreView &view, float x, double measureX);
 
 // The pointer values of a located click for the tool (view.CurrentStaff,
 // CurrentMeasure and CurrentLine name the location): Step, SnapX,
 // FineSnapX, GlyphX, FineGlyphX, InsertX, FineX, SnapY, GlyphY, CursorX.
-// scanX, when set, replaces InsertX (the scanned-score import).
+// A click in the measure left of where its content begins (on a key
+// change's header inside the line, by the bar line) takes the measure's
+// first place: InsertX 0, the other x values moved with it. scanX, when
+// set, replaces InsertX (the scanned-score import).
 ClickOutcome ComputeClickValues(const model::Score &score, const model::ScoreView &view, int16_t tool,
                                 float x, float y, std::optional<float> scanX, ToolClick &click);
 

@@ -92,13 +92,18 @@ int16_t SelectInRectangle(model::Score &score, model::ScoreView &view, int16_t p
     const model::ScorePage *p = model::ItemAt(view.PageData, page);
     if (!p)
         return 0;
-    const auto topBand = FindBand(score, view, page, *p, top);
+    // A top edge above the page's first line (where a text printed above
+    // the staff stands) takes the first staff band.
+    const double firstBandTop = StaffBandTop(score, view, page, 1, 1);
+    auto topBand = FindBand(score, view, page, *p, top);
+    if (!topBand && top < firstBandTop && p->LineCount >= 1 && score.StaffDataCount >= 1)
+        topBand = BandAt{1, 1};
     if (!topBand)
         return 0;
     const int line = topBand->Line;
     const int staff = topBand->Staff;
     const auto bottomBand = FindBand(score, view, page, *p, bottom);
-    const bool openBottom = !bottomBand || bottomBand->Staff != staff;
+    const bool openBottom = bottom >= firstBandTop && (!bottomBand || bottomBand->Staff != staff);
     if (openBottom)
         bottom = 9999;
 
@@ -117,7 +122,9 @@ int16_t SelectInRectangle(model::Score &score, model::ScoreView &view, int16_t p
     auto measureHolding = [&](double edge) -> int {
         for (int m = lineFirst; m <= lineLast; ++m) {
             const double s = starts[std::size_t(m - lineFirst)];
-            if (s * unit <= edge && edge <= (s + WidthOf(score, view, m)) * unit)
+            // The line's last measure is drawn to the line's end: an edge
+            // right of it, on the staff or past its end, lies in it.
+            if (s * unit <= edge && (m == lineLast || edge <= (s + WidthOf(score, view, m)) * unit))
                 return m;
         }
         return 0;

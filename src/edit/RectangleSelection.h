@@ -11,11 +11,13 @@
 namespace tavrino::edit {
 
 // Gives the selection mark to every element of the staff band that holds
-// the rectangle's top edge whose position lies inside the rectangle (edges
-// included), after clearing the previous selection, and returns how many it
-// marked. The corners come in any order, in canvas units. A rectangle wider
-// or taller than 15 units clears the copy marks first; one narrower or
-// lower than 1 unit selects nothing and keeps the selection. When the
+// the rectangle's top edge (the page's first band for a top edge above the
+// first line) whose position lies inside the rectangle (edges included),
+// after clearing the previous selection, and returns how many it marked.
+// The corners come in any order, in canvas units. A rectangle wider or
+// taller than 15 units clears the copy marks first; one narrower or lower
+// than 1 unit selects nothing and keeps the selection. The line's last
+// measure reaches to the line's end, as it is drawn, and past it. When the
 // bottom edge lies in another staff the rectangle has no lower limit and
 // reaches to the end of the line. Measure markers are never selected; a
 // graphic is selected by its first anchor. Throws std::out_of_range for an

@@ -33,6 +33,17 @@ void CheckCurrentPageButton(model::ScoreView &view)
         }
 }
 
+void TurnToPage(model::ScoreView &view, int page)
+{
+    if (page < 1 || page > view.PageCount)
+        return;
+    view.CurrentPage = static_cast<int16_t>(page);
+    if (page < view.FirstPageButton || page > view.FirstPageButton + model::kPageButtons - 1)
+        view.FirstPageButton = static_cast<int16_t>(page);
+    RefreshPageButtons(view);
+    CheckCurrentPageButton(view);
+}
+
 int PageOfButton(const model::ScoreView &view, int button)
 {
     if (button < 1 || button > model::kPageButtons)

@@ -23,6 +23,11 @@ void RefreshPageButtons(model::ScoreView &view);
 // show that page the checked button stays.
 void CheckCurrentPageButton(model::ScoreView &view);
 
+// Shows another page of the score: it becomes the current page, the strip
+// moves to begin at it when it does not show it, and its button is checked.
+// A page outside 1..PageCount changes nothing.
+void TurnToPage(model::ScoreView &view, int page);
+
 // The page a button stands for: the number on it, 0 for an empty button,
 // -1 for an index outside 1..10.
 int PageOfButton(const model::ScoreView &view, int button);

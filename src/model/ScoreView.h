@@ -157,6 +157,12 @@ struct ScoreView
     std::string CursorTag;
     float CursorLeft = 0.0f;
     float CursorTop = 0.0f;
+    // Where the cursor stands in the measure its tag names: CursorColumns
+    // right of the measure's content origin (CalcMeasurePos), its top
+    // CursorBandSteps steps below the top of its staff's band. A new flow
+    // puts it back there, wherever the measure went.
+    float CursorColumns = 0.0f;
+    float CursorBandSteps = 0.0f;
     int16_t SuppressInputCursor = 0;
     // The blinking marker beside the current staff (its top) and the frame
     // around the current staff's band, from the line header to the right

@@ -45,9 +45,12 @@ void ScoreDocument::BackUPArray()
 std::optional<edit::EditOutcome> ScoreDocument::Undo()
 {
     const int16_t page = view_.CurrentPage;
+    const float top = view_.CursorTop;
     if (!model::Undo(score_, view_, snapshot_))
         return std::nullopt;
-    if (view_.CurrentPage != page)
+    // The page shown before the edit comes back, and the cursor with its
+    // measure when that is on it, else to the page's first measure.
+    if (!edit::FollowInputCursor(score_, view_, false))
         edit::PlaceInputCursorOnPage(score_, view_);
     // The strip checks the page shown again: the undone edit may have moved
     // the check to another page.
@@ -57,6 +60,7 @@ std::optional<edit::EditOutcome> ScoreDocument::Undo()
     shown.Changed = true;
     shown.Redraw = true;
     shown.PageMoved = true; // the strip was rewritten
+    shown.CursorMoved = view_.CurrentPage != page || view_.CursorTop != top;
     return shown;
 }
 

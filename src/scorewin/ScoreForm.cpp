@@ -567,6 +567,19 @@ void ScoreForm::bgVScroll_Change()
     DropPreview(); // the page moved under the pointer
 }
 
+void ScoreForm::ScrollToInputCursor()
+{
+    const double top = View().StaffShapeTop;
+    const double height = View().StaffShapeHeight;
+    const double shown = bgVScroll_->value();
+    const double viewport = View().ViewportHeight;
+    if (viewport <= 0 || (top >= shown && top + height <= shown + viewport))
+        return;
+    // The band in the middle of what the frame shows.
+    const int value = int(std::lround(top - (viewport - height) / 2));
+    bgVScroll_->setValue(std::clamp(value, bgVScroll_->minimum(), bgVScroll_->maximum()));
+}
+
 // ---------------------------------------------------------------- drawing
 
 void ScoreForm::DrawCurrentPage()

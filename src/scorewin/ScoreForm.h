@@ -200,8 +200,11 @@ public:
     // locates it (the staff, measure and line become current), selects with
     // the arrow, builds the click value, moves the input cursor on a click
     // (not a drag), inserts with the tool (InsertWithTool) and does what the
-    // insertion asks afterwards. An error is logged, never thrown.
-    void ToolClickAt(float x, float y);
+    // insertion asks afterwards. An error is logged, never thrown. The key
+    // at the input cursor (atCursor) acts in the cursor's own measure, where
+    // a new flow may have taken it, rather than in whatever stands at its
+    // point.
+    void ToolClickAt(float x, float y, bool atCursor = false);
     // The click value of a located left click with the current tool: the
     // pointer values, the note boxes, the glyph's colour, the pitch and the
     // drag fields. Nothing when the point lies outside the insertion area
@@ -322,6 +325,9 @@ private:
     void ApplyVScroll(int32_t min, int32_t max, int32_t small, int32_t value);
     void WheelScroll(const QWheelEvent &event, bool sideways);
     void ShowPageAfterRelayout(bool pageMoved);
+    // Scrolls the page so that the input cursor's staff band shows, when it
+    // does not.
+    void ScrollToInputCursor();
     void ShowEdit(const edit::EditOutcome &outcome) override;
     // The tempo box and its arrows show the score's tempo (120 for none).
     void ShowScoreTempo() override;
@@ -332,8 +338,12 @@ private:
     void MouseUpBody(int button, float x, float y);
     enum class Located { Outside, NoMeasure, Found };
     // Outside the writing area is said; NoMeasure is left to the caller.
-    Located LocateRelease(float x, float y);
+    // atCursor: the input cursor's line, staff and measure, when they stand
+    // on the page shown.
+    Located LocateRelease(float x, float y, bool atCursor = false);
     void SelectWithArrow(float x, float y);
+    // A release farther from its mouse-down than a click's slop: a drag.
+    bool IsDragEnd(float x, float y);
     void DrawBand(float x, float y);
     void DrawGhost(float x, float y, int button);
     bool DrawGraphicGhost(render::RenderTarget &target, float x, int step, int button);

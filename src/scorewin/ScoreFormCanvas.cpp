@@ -278,13 +278,10 @@ void ScoreForm::MouseUpBody(int button, float x, float y)
         const edit::DragState drag = doc_.Drag();
         RunEdit([this, drag] {
             edit::EditResult r;
+            // The measures after the boundary move: the scope puts the cursor
+            // back in its measure.
             r.Changed = edit::ApplyBoundaryDrag(Score(), drag);
             r.Redraw = true;
-            // The measures after the boundary moved: the cursor goes with its measure.
-            if (const model::CursorTagFields tag = model::ParseCursorTag(View().CursorTag); tag.WellFormed)
-                r.Cursor = edit::CursorTarget{model::RoundTo<int16_t>(tag.Staff),
-                                              model::RoundTo<int16_t>(tag.Measure), float(tag.X),
-                                              float(tag.X), model::RoundTo<uint8_t>(tag.Line)};
             return r;
         });
         doc_.Drag().DownX = x;
@@ -302,7 +299,7 @@ void ScoreForm::MouseUpBody(int button, float x, float y)
 }
 
 // The release's staff, measure and line become current.
-ScoreForm::Located ScoreForm::LocateRelease(float x, float y)
+ScoreForm::Located ScoreForm::LocateRelease(float x, float y, bool atCursor)
 {
     const edit::CanvasArea canvas = Canvas();
     if (!edit::InsideWritingArea(Score(), View(), canvas, View().CurrentPage, x, y)) {
@@ -315,8 +312,12 @@ ScoreForm::Located ScoreForm::LocateRelease(float x, float y)
     layout::CalcLineStaffY(Score(), View(), View().CurrentPage);
     const int16_t headerStaff = View().CurrentStaff;
     View().CurrentMeasure = -1;
-    const auto hit = edit::LocatePointer(Score(), View(), canvas, View().CurrentPage, headerStaff, x, y,
-                                         edit::MeasureReach::LineEnd);
+    std::optional<edit::PointerHit> hit;
+    if (atCursor)
+        hit = edit::CursorHit(Score(), View());
+    if (!hit)
+        hit = edit::LocatePointer(Score(), View(), canvas, View().CurrentPage, headerStaff, x, y,
+                                  edit::MeasureReach::LineEnd);
     if (!hit)
         return Located::NoMeasure;
     View().CurrentMeasure = hit->Measure;
@@ -325,12 +326,22 @@ ScoreForm::Located ScoreForm::LocateRelease(float x, float y)
     return Located::Found;
 }
 
-void ScoreForm::ToolClickAt(float x, float y)
+void ScoreForm::ToolClickAt(float x, float y, bool atCursor)
 {
     QPointer<ScoreForm> self(this);
     try {
         ErasePreview();
-        const Located where = LocateRelease(x, y);
+        // A box dragged with the arrow selects what it covers also when it
+        // ends off the writing area: past the staff's end, above the page's
+        // first line.
+        if (!atCursor && ThePaletteState().CurrentInputSymbol == -1 && doc_.Drag().DownX != -1.0f &&
+            IsDragEnd(x, y) &&
+            !edit::InsideWritingArea(Score(), View(), Canvas(), View().CurrentPage, x, y)) {
+            SelectWithArrow(x, y);
+            FinishMouseUp();
+            return;
+        }
+        const Located where = LocateRelease(x, y, atCursor);
         if (where == Located::Outside)
             return;
         if (where == Located::NoMeasure) {
@@ -347,7 +358,7 @@ void ScoreForm::ToolClickAt(float x, float y)
             return;
         }
         // A click (not a drag) moves the input cursor there.
-        if (std::fabs(x - doc_.Drag().DownX) < kClickSlop && std::fabs(y - doc_.Drag().DownY) < kClickSlop) {
+        if (!IsDragEnd(x, y)) {
             edit::SetInputCursor(Score(), View(), click->Staff, click->Measure, click->InsertX, click->SnapY,
                                  click->CursorX, click->Line);
             ShowInputCursor();
@@ -379,6 +390,11 @@ void ScoreForm::ToolClickAt(float x, float y)
         LogEditError(std::current_exception());
         FinishMouseUp();
     }
+}
+
+bool ScoreForm::IsDragEnd(float x, float y)
+{
+    return std::fabs(x - doc_.Drag().DownX) >= kClickSlop || std::fabs(y - doc_.Drag().DownY) >= kClickSlop;
 }
 
 // The arrow selects what the drag covered, or clears the selection.

@@ -213,7 +213,7 @@ void ScoreForm::bgPic_KeyUp(int keyCode, int shift)
         // The current tool acts at the input cursor as for a left click there;
         // an insertion takes its own undo snapshot.
         const edit::CursorCorner p = edit::CursorPoint(View());
-        ToolClickAt(p.Left, p.Top);
+        ToolClickAt(p.Left, p.Top, true);
         break;
     }
     default:
@@ -224,10 +224,7 @@ void ScoreForm::bgPic_KeyUp(int keyCode, int shift)
 void ScoreForm::MoveInputCursorByKey(int keyCode)
 {
     const edit::CanvasArea canvas = Canvas();
-    const edit::CursorCorner c =
-        edit::MoveCursorCorner(View(), canvas.ScaleWidth, canvas.ScaleHeight, keyCode);
-    View().CursorLeft = c.Left;
-    View().CursorTop = c.Top;
+    edit::MoveInputCursor(Score(), View(), canvas.ScaleWidth, canvas.ScaleHeight, keyCode);
     ShowInputCursor();
     // The tracking follows the cursor as if the pointer stood there; the
     // user's own pointer stays where it is and takes over once it moves.

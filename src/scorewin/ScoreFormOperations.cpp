@@ -123,6 +123,8 @@ void ScoreForm::ShowEdit(const edit::EditOutcome &outcome)
         ApplyMeasureScroll(*outcome.HScroll);
     if (outcome.Redraw)
         ShowPageAfterRelayout(outcome.PageMoved);
+    if (outcome.CursorMoved)
+        ScrollToInputCursor();
     if (!outcome.Message.empty())
         platform::MsgBox(QString::fromStdString(outcome.Message), platform::MsgButtons::Ok, QString(),
                          platform::MsgIcon::None, this);

@@ -119,7 +119,9 @@ TEST(EditScope, AFlowThatMovesTheShownPagePutsTheCursorOnIt)
     ASSERT_GE(w.view.PageCount, 2);
     const int pages = w.view.PageCount;
     w.view.CurrentPage = int16_t(pages);
-    // Deleting measures until the last page is gone moves the page shown.
+    // The cursor in the last measure: deleting measures until the last page
+    // is gone takes its measure away and moves the page shown.
+    w.view.CursorTag = MakeCursorTag(1, w.score.MeasureCount, 0.5f, 1);
     edit::EditOutcome o;
     while (!o.PageMoved && w.score.MeasureCount > 2)
         o = w.Edit([&] { return edit::DeleteMeasure(w.score, w.view, 1, w.score.MeasureCount, nullptr); });

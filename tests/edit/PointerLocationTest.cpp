@@ -254,7 +254,7 @@ TEST(PointerLocation, BadIndexesGoToTheErrorPath)
     EXPECT_THROW(edit::ClickKey(f.score, 1, 1, 1.0f, -2, table), std::out_of_range);
 }
 
-TEST(PointerLocation, ClicksTooFarFromTheStaffOrLeftOfTheMeasureAreIgnored)
+TEST(PointerLocation, ClicksTooFarFromTheStaffAreIgnoredAndLeftOfTheContentTakeItsFirstPlace)
 {
     Located f;
     edit::ToolClick click;
@@ -262,9 +262,14 @@ TEST(PointerLocation, ClicksTooFarFromTheStaffOrLeftOfTheMeasureAreIgnored)
     EXPECT_EQ(edit::ComputeClickValues(f.score, f.view, model::SymNoteQuarter, 200, 16, {}, click),
               edit::ClickOutcome::StepOutOfRange);
     f.view.CurrentLine = 1;
-    // The arrow's glyph offset is -8: a click at the barline lands left of the measure.
-    EXPECT_EQ(edit::ComputeClickValues(f.score, f.view, -1, 128, 60, {}, click),
-              edit::ClickOutcome::LeftOfMeasure);
+    // The arrow's glyph offset is -8: a click at the barline lands left of
+    // the measure's content, and takes its first place.
+    ASSERT_EQ(edit::ComputeClickValues(f.score, f.view, -1, 128, 60, {}, click), edit::ClickOutcome::Ok);
+    EXPECT_FLOAT_EQ(click.InsertX, 0.0f);
+    EXPECT_FLOAT_EQ(click.FineX, 0.0f);
+    EXPECT_FLOAT_EQ(click.GlyphX, 128.0f);
+    EXPECT_FLOAT_EQ(click.FineGlyphX, 128.0f);
+    EXPECT_FLOAT_EQ(click.SnapX, 136.0f);
     // The scanned-score import replaces the insertion x after that test.
     ASSERT_EQ(edit::ComputeClickValues(f.score, f.view, -1, 200, 60, 3.25f, click), edit::ClickOutcome::Ok);
     EXPECT_FLOAT_EQ(click.InsertX, 3.25f);

@@ -120,13 +120,20 @@ TEST(RectangleSelection, ReachesOnlyTheMeasuresOfTheLine)
     f.Note(1, 2, 1.0f, -6);
     f.Ready();
     const int last = f.view.PageData[1].LineMeasureCount[1];
+    f.Note(1, int16_t(last), 3.5f, -6);
+    f.Note(1, int16_t(last + 1), 1.0f, -6); // on line 2
+    f.Ready();
     const float lineEnd = 128.0f + 128.0f * float(last);
-    // Top edge in the title area: nothing.
-    EXPECT_EQ(f.Select(150, 5, 300, 100), 0);
-    // Right edge beyond the line's last barline, inside one band: nothing.
-    EXPECT_EQ(f.Select(150, 60, lineEnd + 5, 100), 0);
+    // Top edge in the title area: the first staff, as far down as the box reaches.
+    EXPECT_EQ(f.Select(150, 5, 300, 100), 2);
+    EXPECT_EQ(f.Select(150, 5, 300, 12), 0);
+    // Right edge beyond the line's last barline, inside one band: the line's
+    // last measure is drawn to the line's end and reaches past it.
+    EXPECT_EQ(f.Select(150, 60, lineEnd + 5, 100), 3);
+    EXPECT_EQ(f.Select(150, 60, lineEnd + 500, 100), 3);
+    EXPECT_EQ(f.Select(lineEnd - 30, 60, lineEnd + 5, 100), 1);
     // The same with the bottom edge in the next staff: to the end of the line.
-    EXPECT_EQ(f.Select(150, 60, lineEnd + 5, 200), 2);
+    EXPECT_EQ(f.Select(150, 60, lineEnd + 5, 200), 3);
     // A left edge in the line header starts at the line's first measure.
     EXPECT_EQ(f.Select(80, 60, 300, 100), 2);
 }

@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <set>
 
 using namespace scorewintest;
 using namespace tavrino;
@@ -152,6 +153,78 @@ TEST_F(CanvasEditingTest, RubberBandSelectsTheNotesOfOneStaff)
         EXPECT_EQ(form->Score().ScoreData[i].Mark, model::kMarkNone);
 }
 
+// Boxes the user drags over a line: to the line's right end, where its last
+// measure is drawn stretched, and on past the staff's end; from above the
+// page's first line over a text printed above the staff, down and up. Each
+// selects what it covers on its staff, and the selection there was (a note
+// on line 2) goes; nothing is said.
+TEST_F(CanvasEditingTest, BoxesToTheLineEndAndFromAboveTheStaffSelectWhatTheyCover)
+{
+    ScoreForm *form = NewScore();
+    model::Score &score = form->Score();
+    const int16_t lineLast = int16_t(form->View().PageData[1].LineMeasureCount[1]);
+    // Appended as the editor enters them, each into its place in the list.
+    const auto note = [&](int16_t staff, int16_t measure, float x) {
+        const int32_t i = test::AppendNote(score, staff, measure, x);
+        score.NoteData.back().Y = -6;
+        model::PlaceElementInOrder(score, i);
+    };
+    for (int16_t m = 1; m <= lineLast; ++m)
+        note(1, m, m == lineLast ? 3.5f : 1.0f);
+    note(1, int16_t(lineLast + 1), 1.0f); // on line 2
+    note(2, 2, 1.0f);
+    model::PlaceElementInOrder(score, test::AppendText(score, 1, 2, "Allegro"));
+    score.StringData.back().Y = -30; // printed above the staff
+    Reflow(*form);
+    const auto find = [&](int16_t staff, int16_t measure, uint8_t kind) {
+        for (int32_t i = 1; i <= model::UpperBound(score.ScoreData); ++i) {
+            const model::ScoreElement &e = score.ScoreData[std::size_t(i)];
+            if (e.Staff == staff && e.Measure == measure && e.Kind == kind)
+                return i;
+        }
+        return 0;
+    };
+    std::set<int32_t> allOfLine1;
+    for (int16_t m = 1; m <= lineLast; ++m)
+        allOfLine1.insert(find(1, m, model::kKindNote));
+    const std::set<int32_t> textAndBar2{find(1, 2, model::kKindText), find(1, 2, model::kKindNote)};
+
+    const float width = float(form->bgPic()->width());
+    const QPoint lineStart = At(*form, 1, 1, -0.5, -9);
+    const int below = At(*form, 1, 1, 0, -3).y();
+    const int titleArea = int(edit::PageTop(form->View(), 1)) - 4;
+    const QPoint textAt = At(*form, 1, 2, 0.0, -30);
+    ASSERT_LT(textAt.y(), edit::PageTop(form->View(), 1)) << "the text stands above the first line";
+    ASSERT_GT(textAt.y(), titleArea - 100);
+    struct Box
+    {
+        const char *name;
+        QPoint from, to;
+        std::set<int32_t> selected;
+    };
+    const std::vector<Box> boxes{
+        {"to the line's right end", lineStart, QPoint(int(width) - 2, below), allOfLine1},
+        {"past the staff's end", lineStart, QPoint(int(width) + 40, below), allOfLine1},
+        {"from above the first line", QPoint(At(*form, 1, 2, -0.5, 0).x(), textAt.y() - 12),
+         At(*form, 1, 2, 2.0, -3), textAndBar2},
+        {"up to above the first line", At(*form, 1, 2, 2.0, -3),
+         QPoint(At(*form, 1, 2, -0.5, 0).x(), textAt.y() - 12), textAndBar2},
+    };
+    for (const Box &b : boxes) {
+        SCOPED_TRACE(b.name);
+        score.ScoreData[std::size_t(find(1, int16_t(lineLast + 1), model::kKindNote))].Mark =
+            model::kMarkSelected;
+        form->View().SelectionCount = 1;
+        Drag(*form, b.from, b.to);
+        std::set<int32_t> selected;
+        for (int32_t i = 1; i <= model::UpperBound(score.ScoreData); ++i)
+            if (score.ScoreData[std::size_t(i)].Mark == model::kMarkSelected)
+                selected.insert(i);
+        EXPECT_EQ(selected, b.selected);
+    }
+    EXPECT_TRUE(Said().isEmpty()) << Said().join(u'|').toStdString();
+}
+
 TEST_F(CanvasEditingTest, BandFollowsThePointerWhileTheButtonIsHeld)
 {
     ScoreForm *form = NewScore();
@@ -170,6 +243,9 @@ TEST_F(CanvasEditingTest, BandFollowsThePointerWhileTheButtonIsHeld)
 TEST_F(CanvasEditingTest, BoundaryDragWidensTheMeasureMarksTheScoreAndUndoes)
 {
     ScoreForm *form = NewScore();
+    Click(*form, At(*form, 1, 4, 1.0, -6)); // the cursor in measure 4
+    const float cursorInMeasure =
+        form->View().CursorLeft - layout::CalcMeasurePos(form->Score(), form->View(), 4);
     const QPoint barline = At(*form, 1, 2, 4.0, -6); // right barline of measure 2
     // Hovering shows the move pointer and its tip.
     Move(*form, barline, Qt::NoButton);
@@ -181,8 +257,14 @@ TEST_F(CanvasEditingTest, BoundaryDragWidensTheMeasureMarksTheScoreAndUndoes)
     EXPECT_EQ(form->Score().ScoreModified, -1);
     EXPECT_EQ(form->Document().Drag().BoundaryDirection, 0);
     EXPECT_TRUE(Said().isEmpty());
+    // The cursor moved right with its measure.
+    EXPECT_FLOAT_EQ(form->View().CursorLeft - layout::CalcMeasurePos(form->Score(), form->View(), 4),
+                    cursorInMeasure);
+    EXPECT_EQ(model::GetCursorMeasure(form->View().CursorTag), 4);
     form->Undo();
     EXPECT_FLOAT_EQ(form->Score().MeasureData[2].Width, 4.0f);
+    EXPECT_FLOAT_EQ(form->View().CursorLeft - layout::CalcMeasurePos(form->Score(), form->View(), 4),
+                    cursorInMeasure);
 }
 
 TEST_F(CanvasEditingTest, NoteJustLeftOfANoteMakesRoomAndUndoesInOneStep)
