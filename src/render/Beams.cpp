@@ -107,13 +107,7 @@ struct BeamRows
     float staffTop;
     bool up;
 
-    float RowY(int row) const
-    {
-        const float step = walk.View.StepHeight;
-        const float beamAt = float(GroupBeamPosition(member, up, walk.View));
-        return up ? staffTop + beamAt * step - 20.0f + 2.0f * float(row) * step
-                  : staffTop + (beamAt + 8) * step - 2.0f * float(row) * step;
-    }
+    float RowY(int row) const { return BeamRowY(member, up, walk.View, staffTop, row); }
     float PieceX(int m) const
     {
         const float xUnit = walk.View.XUnit;
@@ -338,6 +332,14 @@ void DrawBeamPieces(const BeamRows &rows, const BeamSpan &span)
 }
 
 } // namespace
+
+float BeamRowY(const ScoreNote &member, bool up, const ScoreView &view, float staffTop, int row)
+{
+    const float step = view.StepHeight;
+    const float beamAt = float(GroupBeamPosition(member, up, view));
+    return up ? staffTop + beamAt * step - 20.0f + 2.0f * float(row) * step
+              : staffTop + (beamAt + 8) * step - 2.0f * float(row) * step;
+}
 
 bool KeepsFlag(PageWalk &walk, int32_t element)
 {
