@@ -65,11 +65,6 @@ void LengthenStem(PageWalk &walk, int staff, float x, bool up, double reach, dou
     }
 }
 
-int FlagHooks(int code)
-{
-    return code >= SymNoteEighth && code <= SymNote64th ? code - SymNoteEighth + 1 : 0;
-}
-
 int FlagRow(int code, bool up)
 {
     return (up ? SymFlagUp8th : SymFlagDown8th) + FlagHooks(code) - 1;

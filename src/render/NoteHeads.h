@@ -7,6 +7,7 @@
 
 #include "layout/ChordHeads.h"
 #include "model/Records.h"
+#include "model/SymbolCodes.h"
 #include "render/PageWalk.h"
 
 namespace tavrino::render {
@@ -54,7 +55,10 @@ void LengthenStem(PageWalk &walk, int staff, float x, bool up, double reach, dou
 // the hooks of an eighth's flag (1) up to a 64th's (4), a beam for each hook
 // (the beams stop at three rows); 0 for every other code, longer notes,
 // rests and grace notes alike.
-int FlagHooks(int code);
+constexpr int FlagHooks(int code)
+{
+    return code >= model::SymNoteEighth && code <= model::SymNote64th ? code - model::SymNoteEighth + 1 : 0;
+}
 
 // The symbol-table row of the flag of a note of this code (one that takes a
 // flag) on a stem up or down.
