@@ -173,7 +173,8 @@ int16_t CalcGraphicSegments(int16_t mode, const model::Score &score, model::Scor
     // line from its start.
     first = {sx1, sy1, lines.LineEnd(l1), sy1};
     const float x2 = lines.AnchorX(l2, s, b.Measure, b.X);
-    second = {std::min(lines.ContentStart(l2, s), x2), lines.Height(l2, s, a.Y), x2, lines.Height(l2, s, b.Y)};
+    second = {std::min(lines.ContentStart(l2, s), x2), lines.Height(l2, s, a.Y), x2,
+              lines.Height(l2, s, b.Y)};
     return kGraphicTwoSegments;
 }
 
@@ -222,7 +223,8 @@ std::vector<GraphicPiece> CalcGraphicPieces(const model::Score &score, model::Sc
             const float x2 = toB ? lines.AnchorX(l, s, b.Measure, b.X) : lines.LineEnd(l);
             // A piece never runs backwards from the line's content to an end
             // before it.
-            const float x1 = fromA ? lines.AnchorX(l, s, a.Measure, a.X) : std::min(lines.ContentStart(l, s), x2);
+            const float x1 =
+                fromA ? lines.AnchorX(l, s, a.Measure, a.X) : std::min(lines.ContentStart(l, s), x2);
             spans.push_back({p, l, x1, x2, fromA, toB});
         }
     }

@@ -640,7 +640,8 @@ int16_t EndingRise(const model::ScoreView &view, const render::RenderTarget &tar
     const double reach = std::max(bracket - ink.Bracket, number - ink.Number) + 0.5 * step;
     if (!(reach > 0.0))
         return 0;
-    return static_cast<int16_t>(std::min(std::ceil(reach / step), double(std::numeric_limits<int16_t>::max())));
+    return static_cast<int16_t>(
+        std::min(std::ceil(reach / step), double(std::numeric_limits<int16_t>::max())));
 }
 
 void DrawMeasureMarks(const model::Score &score, const model::ScoreView &view, render::RenderTarget &target,

@@ -104,7 +104,7 @@ double MeasureInkTop(const Score &score, const ScoreView &view, const RenderTarg
         const bool grouped = note->TupletFlag > 0;
         if (!up) {
             // Accent, tenuto and staccato stand above the highest head.
-            const ArticulationOffsets &marks = grouped                             ? GroupedStemDownMarks
+            const ArticulationOffsets &marks = grouped                              ? GroupedStemDownMarks
                                                : note->ChordY[0] != kChordSlotEmpty ? ChordStemDownMarks
                                                                                     : SingleStemDownMarks;
             if (note->Accent == 1)
@@ -128,7 +128,8 @@ double MeasureInkTop(const Score &score, const ScoreView &view, const RenderTarg
             if (FlagHooks(code) > 0)
                 ink(SymGlyph60, x, BeamRowY(*note, true, view, float(staffTopY), 0));
             if (note->TupletFlag == 2) {
-                const float bracket = TupletBracketY([&](double p) { return float(y(p)); }, beamAt, true, step);
+                const float bracket =
+                    TupletBracketY([&](double p) { return float(y(p)); }, beamAt, true, step);
                 ink(SymGlyph63, x, TupletNumberRow(bracket, true, step));
             }
         } else {

@@ -720,9 +720,9 @@ double MusicGlyphs::EntryAdvance(const Entry &e) const
             right = std::max(right, p.x + p.w);
             break;
         case Part::Kind::Text:
-            right = std::max(right,
-                             p.x + QFontMetricsF(PlainTextFont(textFamily_, p.italic)).horizontalAdvance(p.text) *
-                                       p.scale * DesignEm / TextRefPx);
+            right = std::max(
+                right, p.x + QFontMetricsF(PlainTextFont(textFamily_, p.italic)).horizontalAdvance(p.text) *
+                                 p.scale * DesignEm / TextRefPx);
             break;
         }
     }

@@ -365,8 +365,8 @@ private:
                 ink.Bracket = std::min(ink.Bracket, top);
             }
             if (run.Numbered)
-                ink.Number = std::min(ink.Number, MeasureInkTop(score_, view_, t_, s, run.First, staffTopY_, 0.0,
-                                                                kEndingNumberColumns * U));
+                ink.Number = std::min(ink.Number, MeasureInkTop(score_, view_, t_, s, run.First, staffTopY_,
+                                                                0.0, kEndingNumberColumns * U));
             const int16_t rise = EndingRise(view_, t_, staffTopY_, ink);
             for (int m = run.First; m <= run.Last; ++m)
                 endingRise_[std::size_t(m - lineFirst_)] = rise;

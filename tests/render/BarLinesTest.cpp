@@ -569,8 +569,8 @@ std::vector<test::GlyphInk> EndingNumberInk(const render::RecordingTarget &targe
 // must stand clear of.
 std::set<int> NoteAndHeaderCodes()
 {
-    std::set<int> codes = {SymLedgerLine, SymHeadFilled, SymHeadOpen, SymGlyph60, SymGlyph61, SymGlyph62,
-                           SymGlyph63,    SymClefTreble, SymClefBass,  SymClefAlto, SymAccent};
+    std::set<int> codes = {SymLedgerLine, SymHeadFilled, SymHeadOpen, SymGlyph60,  SymGlyph61, SymGlyph62,
+                           SymGlyph63,    SymClefTreble, SymClefBass, SymClefAlto, SymAccent};
     for (int code = SymNoteWhole; code <= SymNote64th; ++code) {
         codes.insert(code);
         codes.insert(code + StemDownGlyphOffset);
@@ -668,7 +668,8 @@ TEST(MeasureMarks, EndingsStandClearOfTheHighNotesUnderThem)
         std::vector<test::GlyphInk> endings = test::InkOf(target, {VoltaGlyphs[0], VoltaGlyphs[1]});
         for (const test::GlyphInk &number : EndingNumberInk(target))
             endings.push_back(number);
-        EXPECT_EQ(test::Overlaps(test::InkOf(target, NoteAndHeaderCodes()), endings), std::vector<std::string>{})
+        EXPECT_EQ(test::Overlaps(test::InkOf(target, NoteAndHeaderCodes()), endings),
+                  std::vector<std::string>{})
             << label;
 
         // Every print of an ending on its row, or whole steps above it.
@@ -678,7 +679,8 @@ TEST(MeasureMarks, EndingsStandClearOfTheHighNotesUnderThem)
         for (const render::DrawCall &c : target.Calls()) {
             const bool number = c.text == "1." || c.text == "2.";
             const bool hook = c.text == render::GlyphString(SymbolTable(VoltaGlyphs[0]).GlyphChar);
-            const bool line = c.text.rfind(render::GlyphString(SymbolTable(VoltaGlyphs[1]).GlyphChar), 0) == 0;
+            const bool line =
+                c.text.rfind(render::GlyphString(SymbolTable(VoltaGlyphs[1]).GlyphChar), 0) == 0;
             if (c.op != render::DrawCall::Op::Print || !(number || hook || line))
                 continue;
             const double offset = line ? render::frame::GlyphOffsetY(VoltaGlyphs[1]) - 15 * step
@@ -688,8 +690,8 @@ TEST(MeasureMarks, EndingsStandClearOfTheHighNotesUnderThem)
                 ++k;
             const double rise = (tops[k] + offset - c.state.CurrentY) / step;
             const std::string where = label + " staff row " + std::to_string(k) + " at (" +
-                                      std::to_string(c.state.CurrentX) + ", " + std::to_string(c.state.CurrentY) +
-                                      ")";
+                                      std::to_string(c.state.CurrentX) + ", " +
+                                      std::to_string(c.state.CurrentY) + ")";
             EXPECT_NEAR(rise, std::round(rise), 1e-3) << where;
             if (k == 0 || (k == 2 && c.state.CurrentX > 250)) {
                 EXPECT_GT(rise, 0.5) << where;

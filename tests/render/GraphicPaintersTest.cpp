@@ -2,8 +2,8 @@
 
 #include "SymbolPageFixture.h"
 #include "common/GlyphInk.h"
-#include "render/PageFrame.h"
 #include "platform/MessageBox.h"
+#include "render/PageFrame.h"
 #include "render/PainterTarget.h"
 
 #include <QImage>
