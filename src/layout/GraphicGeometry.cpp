@@ -170,7 +170,7 @@ int16_t CalcGraphicSegments(int16_t mode, const model::Score &score, model::Scor
         return kGraphicOneSegment;
     }
     // Over a line break: to the end of anchor 1's line, and on anchor 2's
-    // line from its start.
+    // line from where its content starts.
     first = {sx1, sy1, lines.LineEnd(l1), sy1};
     const float x2 = lines.AnchorX(l2, s, b.Measure, b.X);
     second = {std::min(lines.ContentStart(l2, s), x2), lines.Height(l2, s, a.Y), x2,
