@@ -1,5 +1,6 @@
 #include "layout/GraphicGeometry.h"
 
+#include "layout/MeasureStart.h"
 #include "layout/PageFlow.h"
 #include "model/Rounding.h"
 
@@ -29,6 +30,14 @@ public:
         return static_cast<float>(
             (double(CalcLineHeaderWidth(score_, view_, page_, staff, FirstOfLine(line))) + view_.LeftMargin) *
             view_.XUnit);
+    }
+
+    // Where a graphic continued from the line before starts: where the
+    // line's content begins.
+    float ContentStart(int line, int staff) const
+    {
+        return static_cast<float>(double(LineStart(line, staff)) +
+                                  LineContentColumn(score_, FirstOfLine(line)) * view_.XUnit);
     }
 
     float MeasureStart(int line, int staff, int measure) const
@@ -161,9 +170,10 @@ int16_t CalcGraphicSegments(int16_t mode, const model::Score &score, model::Scor
         return kGraphicOneSegment;
     }
     // Over a line break: to the end of anchor 1's line, and on anchor 2's
-    // line from its start.
+    // line from where its content starts.
     first = {sx1, sy1, lines.LineEnd(l1), sy1};
-    second = {lines.LineStart(l2, s), lines.Height(l2, s, a.Y), lines.AnchorX(l2, s, b.Measure, b.X),
+    const float x2 = lines.AnchorX(l2, s, b.Measure, b.X);
+    second = {std::min(lines.ContentStart(l2, s), x2), lines.Height(l2, s, a.Y), x2,
               lines.Height(l2, s, b.Y)};
     return kGraphicTwoSegments;
 }
@@ -188,7 +198,9 @@ std::vector<GraphicPiece> CalcGraphicPieces(const model::Score &score, model::Sc
         return pieces;
 
     // The extent of the graphic on every line it passes through, on every
-    // page, for the share of the whole length each piece takes.
+    // page: each piece takes an equal share of the whole, so that a hairpin's
+    // continuation still opens as much as its first piece did, however long
+    // each is.
     struct Span
     {
         int Page, Line;
@@ -208,30 +220,29 @@ std::vector<GraphicPiece> CalcGraphicPieces(const model::Score &score, model::Sc
                 continue;
             const bool fromA = a.Measure >= first;
             const bool toB = b.Measure <= last;
-            spans.push_back({p, l, fromA ? lines.AnchorX(l, s, a.Measure, a.X) : lines.LineStart(l, s),
-                             toB ? lines.AnchorX(l, s, b.Measure, b.X) : lines.LineEnd(l), fromA, toB});
+            const float x2 = toB ? lines.AnchorX(l, s, b.Measure, b.X) : lines.LineEnd(l);
+            // A piece never runs backwards from the line's content to an end
+            // before it.
+            const float x1 =
+                fromA ? lines.AnchorX(l, s, a.Measure, a.X) : std::min(lines.ContentStart(l, s), x2);
+            spans.push_back({p, l, x1, x2, fromA, toB});
         }
     }
-    double total = 0.0;
-    for (const Span &sp : spans)
-        total += std::max(0.0, double(sp.X2) - sp.X1);
-
     CalcLineStaffY(score, view, page);
     const PageLines lines(score, view, page);
-    double before = 0.0;
-    for (const Span &sp : spans) {
-        const double length = std::max(0.0, double(sp.X2) - sp.X1);
-        if (sp.Page == page) {
-            GraphicPiece piece;
-            const float y1 = lines.Height(sp.Line, s, a.Y);
-            piece.Segment = {sp.X1, y1, sp.X2, sp.ToB ? lines.Height(sp.Line, s, b.Y) : y1};
-            piece.From = total > 0.0 ? before / total : 0.0;
-            piece.To = total > 0.0 ? (before + length) / total : 1.0;
-            piece.FromAnchor1 = sp.FromA;
-            piece.ToAnchor2 = sp.ToB;
-            pieces.push_back(piece);
-        }
-        before += length;
+    const double shares = double(spans.size());
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const Span &sp = spans[k];
+        if (sp.Page != page)
+            continue;
+        GraphicPiece piece;
+        const float y1 = lines.Height(sp.Line, s, a.Y);
+        piece.Segment = {sp.X1, y1, sp.X2, sp.ToB ? lines.Height(sp.Line, s, b.Y) : y1};
+        piece.From = double(k) / shares;
+        piece.To = double(k + 1) / shares;
+        piece.FromAnchor1 = sp.FromA;
+        piece.ToAnchor2 = sp.ToB;
+        pieces.push_back(piece);
     }
     return pieces;
 }

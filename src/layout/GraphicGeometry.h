@@ -47,7 +47,8 @@ constexpr int16_t kGraphicWriteBack = 1;
 // from one line of the page to another (result 2). A graphic broken over a
 // line or page break is drawn in pieces: up to the end of anchor 1's line
 // (level at anchor 1's height over a line break, ending at anchor 2's over a
-// page break), and on anchor 2's line from its start. With result -1 (no part
+// page break), and on anchor 2's line from where its content starts
+// (LineContentColumn). With result -1 (no part
 // on the page) both segments are left untouched. Anchors are ordered by
 // measure (whole anchors exchange) and, in one measure, by x (only the x
 // values exchange); mode 1 writes the ordered measures, x and y back into
@@ -57,12 +58,14 @@ int16_t CalcGraphicSegments(int16_t mode, const model::Score &score, model::Scor
                             GraphicAnchor &anchor1, GraphicAnchor &anchor2, GraphicSegment &first,
                             GraphicSegment &second);
 
-// One piece of a graphic on a line it passes through: from anchor 1, or the
-// line's start after its header, to anchor 2, or the line's end. Its start
-// stands at anchor 1's height, its end too unless it ends at anchor 2.
-// From and To tell where the piece begins and ends along the graphic's whole
-// length over all its lines and pages (0 at anchor 1, 1 at anchor 2), so a
-// hairpin opens evenly over its pieces.
+// One piece of a graphic on a line it passes through: from anchor 1, or
+// where the line's content starts after its header (LineContentColumn), to
+// anchor 2, or the line's end. Its start stands at anchor 1's height, its end
+// too unless it ends at anchor 2. From and To tell how far along the graphic
+// the piece begins and ends (0 at anchor 1, 1 at anchor 2), each piece of
+// the graphic over all its lines and pages an equal share, so that a hairpin
+// opens (or closes) on every line by as much, each piece going on from the
+// opening the one before it reached.
 struct GraphicPiece
 {
     GraphicSegment Segment;

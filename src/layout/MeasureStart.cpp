@@ -116,7 +116,24 @@ double StartRepeatColumnAt(const Score &score, int measure, bool headerInside, d
     return headerInside ? std::max(plain, KeyHeaderInkRight(score, measure) + kContentClearance) : plain;
 }
 
+// Where the start-repeat sign of a measure ends its ink, in columns from the
+// measure's drawn left edge; kNone when the measure opens no repeat.
+double StartRepeatInkEnd(const Score &score, int measure, bool headerInside)
+{
+    const ScoreMeasure *m = measure >= 1 ? ItemAt(score.MeasureData, measure) : nullptr;
+    if (!m || !HasMark(*m, kMarkStartRepeat))
+        return kNone;
+    const double plain = m->BarType == kMarkStartRepeat ? kStartRepeatFirstSlot : kStartRepeatSecondSlot;
+    return StartRepeatColumnAt(score, measure, headerInside, plain) + kStartRepeatInkRight;
+}
+
 } // namespace
+
+double LineContentColumn(const Score &score, int firstMeasure)
+{
+    const double sign = StartRepeatInkEnd(score, firstMeasure, false);
+    return sign == kNone ? 0.0 : sign + kContentClearance;
+}
 
 double StartRepeatColumn(const Score &score, int measure, bool insideLine, double plain)
 {
@@ -195,11 +212,8 @@ int16_t ContentShiftAt(const Score &score, int measure, bool lineStart, const St
             ClosesWithThinBarLine(score, measure - 1))
             clear(kBarLineInkRight, kBarLineClearance);
     }
-    if (HasMark(*m, kMarkStartRepeat)) {
-        const double plain = m->BarType == kMarkStartRepeat ? kStartRepeatFirstSlot : kStartRepeatSecondSlot;
-        clear(StartRepeatColumnAt(score, measure, !lineStart && keyChange, plain) + kStartRepeatInkRight,
-              kContentClearance);
-    }
+    if (const double sign = StartRepeatInkEnd(score, measure, !lineStart && keyChange); sign != kNone)
+        clear(sign, kContentClearance);
     if (need != kNone) {
         const double from = std::isfinite(start.FirstInk) ? double(start.FirstInk) : width;
         shift = std::max(shift, WholeColumnsAbove(need - from));

@@ -100,6 +100,13 @@ bool OpensWithKeyChange(const model::Score &score, int measure);
 // a key-change header, a quarter column clear of it.
 double StartRepeatColumn(const model::Score &score, int measure, bool insideLine, double plain);
 
+// Where the content of a line may begin, in columns right of its left edge
+// (where its header ends and its first measure begins): a quarter column
+// clear of the start-repeat sign that opens its first measure, else at that
+// edge, which the header keeps clear of its own ink. A slur, tie, hairpin or
+// line continued from the line before starts there.
+double LineContentColumn(const model::Score &score, int firstMeasure);
+
 // What the flow asks of each measure's stored start.
 struct StoredMeasureStart
 {

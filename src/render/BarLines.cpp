@@ -72,6 +72,35 @@ bool StartsEnding(int endingPosition)
     return endingPosition == 0 || endingPosition == 1;
 }
 
+bool HasFirstEnding(const ScoreMeasure &m)
+{
+    return m.BarType == kMarkFirstEnding || m.SecondBarType == kMarkFirstEnding;
+}
+
+bool HasEnding(const ScoreMeasure &m)
+{
+    return HasFirstEnding(m) || m.BarType == kMarkSecondEnding || m.SecondBarType == kMarkSecondEnding;
+}
+
+// The rows of an ending's number (with its hook) and of its bracket line,
+// at their own height just above a staff whose top line stands at staffTopY.
+double EndingNumberRow(double staffTopY, double step)
+{
+    return staffTopY + GlyphOffsetY(VoltaGlyphs[0]) - 11.0 * step;
+}
+
+double EndingLineRow(double staffTopY, double step)
+{
+    return staffTopY + GlyphOffsetY(VoltaGlyphs[1]) - 15.0 * step;
+}
+
+// Where the ink of a glyph printed at y ends below, at the target's font.
+double GlyphInkBottom(const render::RenderTarget &target, int code, double y)
+{
+    const auto box = MusicGlyphs::Instance().InkBox(char16_t(SymbolTable(code).GlyphChar));
+    return box ? y + box->bottom() * target.FontSizeUnits() / MusicGlyphs::DesignEm : y;
+}
+
 // The mark code of a fermata over the measure's closing bar line.
 constexpr int kMarkFermata = 19;
 
@@ -102,9 +131,11 @@ public:
         MeasureEndX = v.ContentStartX + v.LineUnits * StaffGlyphWidth;
         MeasureStartX = MeasureEndX - W * U;
         BarRowY = v.StaffTopY + GlyphOffsetY(SymStaffLines);
-        EndingNumberY = v.StaffTopY + GlyphOffsetY(VoltaGlyphs[0]) - 11.0 * S;
-        EndingLineY = v.StaffTopY + GlyphOffsetY(VoltaGlyphs[1]) - 15.0 * S;
+        EndingNumberY = EndingNumberRow(v.StaffTopY, S);
         LowerMarkY = v.StaffTopY + GlyphOffsetY(VoltaGlyphs[0]) + 2.0 * S;
+        // An ending stands raised where the notes under it reach its rows.
+        VoltaNumberY = EndingNumberY - v.EndingRise * S;
+        VoltaLineY = EndingLineRow(v.StaffTopY, S) - v.EndingRise * S;
     }
 
     void Run()
@@ -207,7 +238,7 @@ private:
     void BracketLine(double x, bool toLineEnd, bool toBarLine = false)
     {
         if (!toLineEnd && !toBarLine) {
-            PrintGlyph(t_, VoltaGlyphs[1], x, EndingLineY, BracketCount(W));
+            PrintGlyph(t_, VoltaGlyphs[1], x, VoltaLineY, BracketCount(W));
             return;
         }
         const double piece = GlyphWidth(VoltaGlyphs[1]);
@@ -216,9 +247,9 @@ private:
         const double end = toLineEnd ? LineEndX : MeasureEndX;
         const double span = end - x;
         const int whole = BracketCount(span / piece);
-        PrintGlyph(t_, VoltaGlyphs[1], x, EndingLineY, whole);
+        PrintGlyph(t_, VoltaGlyphs[1], x, VoltaLineY, whole);
         if (span - whole * piece > 0.5 && span >= piece)
-            PrintGlyph(t_, VoltaGlyphs[1], end - piece, EndingLineY);
+            PrintGlyph(t_, VoltaGlyphs[1], end - piece, VoltaLineY);
     }
 
     // Where an ending's hook must stand to clear the end-repeat sign (and
@@ -255,8 +286,8 @@ private:
             EndRepeatAt(endX, withConnectors, lineEnd);
         BracketLine(MeasureStartX, lineEnd);
         if (StartsEnding(m_.EndingPosition)) {
-            PrintGlyph(t_, VoltaGlyphs[0], MeasureStartX, EndingNumberY);
-            PrintText(t_, "1.", MeasureStartX + 0.25 * U, EndingNumberY);
+            PrintGlyph(t_, VoltaGlyphs[0], MeasureStartX, VoltaNumberY);
+            PrintText(t_, "1.", MeasureStartX + 0.25 * U, VoltaNumberY);
         }
     }
 
@@ -271,9 +302,9 @@ private:
             numberX += clear - x;
             x = clear;
         }
-        PrintGlyph(t_, VoltaGlyphs[0], x, EndingNumberY);
+        PrintGlyph(t_, VoltaGlyphs[0], x, VoltaNumberY);
         BracketLine(x, lineEnd, moved);
-        PrintText(t_, "2.", numberX, EndingNumberY);
+        PrintText(t_, "2.", numberX, VoltaNumberY);
     }
 
     // First mark on the last measure of a line.
@@ -564,10 +595,54 @@ private:
     double U = 0, S = 0, W = 0;
     double StaffGlyphWidth = 0;
     double LineEndX = 0, MeasureEndX = 0, MeasureStartX = 0;
-    double BarRowY = 0, EndingNumberY = 0, EndingLineY = 0, LowerMarkY = 0;
+    double BarRowY = 0, EndingNumberY = 0, LowerMarkY = 0;
+    double VoltaNumberY = 0, VoltaLineY = 0;
 };
 
 } // namespace
+
+std::vector<EndingRun> EndingRunsOfLine(const model::Score &score, int lineFirst, int lineLast)
+{
+    std::vector<EndingRun> runs;
+    const ScoreMeasure *before = nullptr;
+    for (int m = lineFirst; m <= lineLast; ++m) {
+        const ScoreMeasure *measure = ItemAt(score.MeasureData, m);
+        if (!measure || !HasEnding(*measure)) {
+            before = nullptr;
+            continue;
+        }
+        // A first ending goes on from a measure it does not close into one
+        // it does not start.
+        const bool goesOn = before && HasFirstEnding(*before) && !InEnding(before->EndingPosition) &&
+                            HasFirstEnding(*measure) && !StartsEnding(measure->EndingPosition);
+        if (goesOn)
+            runs.back().Last = m;
+        else
+            runs.push_back({m, m, !HasFirstEnding(*measure) || StartsEnding(measure->EndingPosition)});
+        before = measure;
+    }
+    return runs;
+}
+
+int16_t EndingRise(const model::ScoreView &view, const render::RenderTarget &target, double staffTopY,
+                   const InkUnderEnding &ink)
+{
+    const double step = view.StepHeight;
+    if (!(step > 0.0))
+        return 0;
+    // The lowest ink of the ending at its own height: of its bracket line,
+    // and of its hook's foot and its number standing on its baseline.
+    const double numberY = EndingNumberRow(staffTopY, step);
+    const double bracket = GlyphInkBottom(target, VoltaGlyphs[1], EndingLineRow(staffTopY, step));
+    const double number = std::max(GlyphInkBottom(target, VoltaGlyphs[0], numberY),
+                                   numberY + MusicGlyphs::CellAscent * target.FontSizeUnits());
+    // With half a step of white between.
+    const double reach = std::max(bracket - ink.Bracket, number - ink.Number) + 0.5 * step;
+    if (!(reach > 0.0))
+        return 0;
+    return static_cast<int16_t>(
+        std::min(std::ceil(reach / step), double(std::numeric_limits<int16_t>::max())));
+}
 
 void DrawMeasureMarks(const model::Score &score, const model::ScoreView &view, render::RenderTarget &target,
                       const MeasureMarkValues &v)

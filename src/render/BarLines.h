@@ -13,6 +13,8 @@
 #include "render/RenderTarget.h"
 
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 namespace tavrino::render {
 
@@ -35,12 +37,44 @@ struct MeasureMarkValues
     int32_t RemainingUnits = 0; // whole columns from there to the right edge
     int32_t ContentStartX = 0;  // canvas x where the line's first measure begins
     int16_t ConnectorCount = 0; // pieces that join this staff to the next
+    int16_t EndingRise = 0;     // whole steps an ending over the measure stands raised (EndingRises)
 };
 
 // Draws the marks of one staff and measure on the target, which carries the
 // frame's music font and colour.
 void DrawMeasureMarks(const model::Score &score, const model::ScoreView &view, render::RenderTarget &target,
                       const MeasureMarkValues &v);
+
+// The runs of a line's measures (first to last) that one ending spans: a
+// first ending from its first measure to its last, cut at the line's ends,
+// and each second ending on its own, in line order. Numbered: the run's
+// first measure carries the ending's hook and number.
+struct EndingRun
+{
+    int First = 0;
+    int Last = 0;
+    bool Numbered = false;
+};
+std::vector<EndingRun> EndingRunsOfLine(const model::Score &score, int lineFirst, int lineLast);
+
+// An ending's hook and number stand within this many columns of the left
+// edge of the measure that carries them.
+inline constexpr double kEndingNumberColumns = 1.0;
+
+// The highest ink under an ending on one staff (canvas y, infinity for
+// none): under its whole bracket line, and under its hook and number.
+struct InkUnderEnding
+{
+    double Bracket = std::numeric_limits<double>::infinity();
+    double Number = std::numeric_limits<double>::infinity();
+};
+
+// The whole steps an ending is raised on a staff whose top line stands at
+// staffTopY, so that its bracket line, hook and number, at their own height
+// just above the staff, clear the ink under each with a little white
+// between; 0 where nothing reaches them.
+int16_t EndingRise(const model::ScoreView &view, const render::RenderTarget &target, double staffTopY,
+                   const InkUnderEnding &ink);
 
 namespace frame {
 

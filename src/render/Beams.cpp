@@ -10,12 +10,6 @@ using namespace model;
 
 namespace {
 
-// A note value that takes a beam: eighth to 64th.
-bool TakesBeam(int32_t code)
-{
-    return code >= SymNoteEighth && code <= SymNote64th;
-}
-
 // Element and note-record access bounded by the walk's last element: an index
 // outside counts as an element of no group, no kind and no code.
 struct Followers
@@ -71,7 +65,7 @@ bool IsMember(BeamPass pass, const ScoreElement &e, const ScoreNote &n, int32_t 
 {
     if (e.Kind != kKindNote || n.TupletId != tupletId || IsPrintedTupletRest(n))
         return false;
-    const bool valued = pass == BeamPass::Plain ? TakesBeam(n.Code) : IsNoteCode(n.Code);
+    const bool valued = pass == BeamPass::Plain ? FlagHooks(n.Code) > 0 : IsNoteCode(n.Code);
     return valued || IsRestCode(n.Code);
 }
 
@@ -113,13 +107,7 @@ struct BeamRows
     float staffTop;
     bool up;
 
-    float RowY(int row) const
-    {
-        const float step = walk.View.StepHeight;
-        const float beamAt = float(GroupBeamPosition(member, up, walk.View));
-        return up ? staffTop + beamAt * step - 20.0f + 2.0f * float(row) * step
-                  : staffTop + (beamAt + 8) * step - 2.0f * float(row) * step;
-    }
+    float RowY(int row) const { return BeamRowY(member, up, walk.View, staffTop, row); }
     float PieceX(int m) const
     {
         const float xUnit = walk.View.XUnit;
@@ -175,7 +163,7 @@ MembersAhead FindMembersAhead(const Followers &f, BeamPass pass, const ScoreElem
 // A note of the group that takes a beam.
 bool IsBeamedNote(const ScoreElement &e, const ScoreNote &n, int32_t tupletId)
 {
-    return e.Kind == kKindNote && n.TupletId == tupletId && TakesBeam(n.Code);
+    return e.Kind == kKindNote && n.TupletId == tupletId && FlagHooks(n.Code) > 0;
 }
 
 // The nearest note of the group that takes a beam in element k's bar, before
@@ -294,11 +282,14 @@ struct BeamSpan
     bool ToFlagged = false;
 };
 
+// The beam rows drawn: the outer beam (0) and two inner ones.
+constexpr int kBeamRows = 3;
+
 // Whether a note of this value has beam row `row` (0 the outer beam, 1 and
-// 2 the inner ones): an eighth one row, a sixteenth two, shorter three.
+// 2 the inner ones): a row for each hook of its flag.
 bool HasRow(int32_t code, int row)
 {
-    return code >= SymNoteEighth + row;
+    return FlagHooks(code) > row;
 }
 
 // The quarter columns m (1 .. QuarterSteps) of inner row 1 or 2 between the
@@ -324,29 +315,31 @@ bool InnerRowPiece(const BeamSpan &span, int32_t code, int row, int m)
 void DrawBeamPieces(const BeamRows &rows, const BeamSpan &span)
 {
     // The next member's own rows at its stem when it ends the beam.
-    const int32_t codeNext = span.CodeNext;
-    if (span.LastMember && !span.ToFlagged && codeNext >= SymNoteEighth) {
-        rows.Piece(0, span.QuarterSteps);
-        if (codeNext >= SymNote16th) {
-            rows.Piece(1, span.QuarterSteps);
-            if (codeNext >= SymNote32nd)
-                rows.Piece(2, span.QuarterSteps);
-        }
-    }
+    if (span.LastMember && !span.ToFlagged)
+        for (int row = 0; row < kBeamRows && HasRow(span.CodeNext, row); ++row)
+            rows.Piece(row, span.QuarterSteps);
 
     const int32_t code = rows.member.Code;
     rows.walk.GroupEndX = rows.PieceX(span.QuarterSteps + 1);
-    if (code < SymNoteEighth || span.FromFlagged)
+    if (!HasRow(code, 0) || span.FromFlagged)
         return;
     for (int m = 1; m <= span.QuarterSteps; ++m) {
         rows.Piece(0, m);
-        for (int row = 1; row <= 2; ++row)
+        for (int row = 1; row < kBeamRows; ++row)
             if (InnerRowPiece(span, code, row, m))
                 rows.Piece(row, m);
     }
 }
 
 } // namespace
+
+float BeamRowY(const ScoreNote &member, bool up, const ScoreView &view, float staffTop, int row)
+{
+    const float step = view.StepHeight;
+    const float beamAt = float(GroupBeamPosition(member, up, view));
+    return up ? staffTop + beamAt * step - 20.0f + 2.0f * float(row) * step
+              : staffTop + (beamAt + 8) * step - 2.0f * float(row) * step;
+}
 
 bool KeepsFlag(PageWalk &walk, int32_t element)
 {

@@ -21,6 +21,12 @@ enum class BeamPass { Plain, AfterChord };
 // on it and a beam across it runs on to the next note.
 using layout::IsPrintedTupletRest;
 
+// Canvas y at which beam row `row` (0 the outer beam) of a group member is
+// printed, before its glyph's own offset: rows stack from the beam line
+// towards the heads. staffTop is the y of the member's staff position 0.
+float BeamRowY(const model::ScoreNote &member, bool up, const model::ScoreView &view, float staffTop,
+               int row);
+
 // Whether the member at `element` (an index into ScoreData) keeps its flag:
 // a note of eighth value or shorter with no other such note of its group in
 // its staff and measure to share a beam with (its group's rests print on

@@ -89,7 +89,7 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
         // The stem reaches 7 steps beyond the outermost head, displaced or
         // not (further down where a flag's hooks would touch the lowest head),
         // and at least to the middle line.
-        const bool flagged = code >= SymNoteEighth && code <= SymNote64th;
+        const bool flagged = FlagHooks(code) > 0;
         const double middle = MiddleLinePosition(walk.View);
         const double tip = !down ? std::min(double(top) - 7.0, middle)
                                  : std::max(double(bottom) + 7.0 + ChordDownFlagClearance(code), middle);

@@ -656,7 +656,7 @@ QString MusicGlyphs::Describe(char16_t ch) const
 }
 
 namespace {
-QFont TextFace(const QString &family, bool italic)
+QFont PlainTextFont(const QString &family, bool italic)
 {
     QFont f(family);
     f.setPixelSize(TextRefPx);
@@ -672,7 +672,7 @@ QRectF MusicGlyphs::PartBox(const Part &p) const
     case Part::Kind::Rect:
         return QRectF(p.x, p.y, p.w, p.h);
     case Part::Kind::Text: {
-        const QFont f = TextFace(textFamily_, p.italic);
+        const QFont f = PlainTextFont(textFamily_, p.italic);
         const double k = p.scale * DesignEm / TextRefPx;
         const QRectF r = QFontMetricsF(f).tightBoundingRect(p.text);
         return QRectF(p.x + r.left() * k, p.y + r.top() * k, r.width() * k, r.height() * k);
@@ -720,9 +720,9 @@ double MusicGlyphs::EntryAdvance(const Entry &e) const
             right = std::max(right, p.x + p.w);
             break;
         case Part::Kind::Text:
-            right = std::max(right,
-                             p.x + QFontMetricsF(TextFace(textFamily_, p.italic)).horizontalAdvance(p.text) *
-                                       p.scale * DesignEm / TextRefPx);
+            right = std::max(
+                right, p.x + QFontMetricsF(PlainTextFont(textFamily_, p.italic)).horizontalAdvance(p.text) *
+                                 p.scale * DesignEm / TextRefPx);
             break;
         }
     }
@@ -767,7 +767,7 @@ void MusicGlyphs::DrawPart(QPainter &painter, const Part &p, const QColor &colou
         return;
     case Part::Kind::Text: {
         QPainterPath path;
-        path.addText(0, 0, TextFace(textFamily_, p.italic), p.text);
+        path.addText(0, 0, PlainTextFont(textFamily_, p.italic), p.text);
         const double k = p.scale * DesignEm / TextRefPx;
         painter.save();
         painter.translate(p.x, p.y);
@@ -937,7 +937,7 @@ QList<QGlyphRun> MusicGlyphs::TextRuns(const QString &text, bool italic) const
         if (cache.textRuns.size() >= qsizetype(MaxCachedOutlines))
             cache.textRuns.clear();
         // Shaped as QPainterPath::addText shapes it for the raster pages.
-        QTextLayout layout(text, TextFace(textFamily_, italic));
+        QTextLayout layout(text, PlainTextFont(textFamily_, italic));
         layout.beginLayout();
         QTextLine line = layout.createLine();
         layout.endLayout();
@@ -974,7 +974,7 @@ double MusicGlyphs::DrawUncached(QPainter &painter, double x, double y, QStringV
             painter.restore();
         } else if (adv > 0) {
             QPainterPath path;
-            path.addText(0, 0, TextFace(textFamily_, false), QString(c));
+            path.addText(0, 0, PlainTextFont(textFamily_, false), QString(c));
             const double s = PlainTextEm * em / TextRefPx;
             painter.save();
             painter.translate(pen, y + CellAscent * em);
@@ -1110,7 +1110,7 @@ QPainterPath MusicGlyphs::TextPath(const QString &text, bool italic) const
         if (cache.texts.size() >= qsizetype(MaxCachedOutlines))
             cache.texts.clear();
         QPainterPath path;
-        path.addText(0, 0, TextFace(textFamily_, italic), text);
+        path.addText(0, 0, PlainTextFont(textFamily_, italic), text);
         it = cache.texts.insert(key, path);
     }
     return it.value();
@@ -1119,12 +1119,12 @@ QPainterPath MusicGlyphs::TextPath(const QString &text, bool italic) const
 double MusicGlyphs::PlainAdvance(char16_t ch) const
 {
     if (!CacheEnabled())
-        return QFontMetricsF(TextFace(textFamily_, false)).horizontalAdvance(QChar(ch));
+        return QFontMetricsF(PlainTextFont(textFamily_, false)).horizontalAdvance(QChar(ch));
     Cache &cache = ThreadCache();
     auto it = cache.plainAdvances.find(ch);
     if (it == cache.plainAdvances.end())
         it = cache.plainAdvances.insert(
-            ch, QFontMetricsF(TextFace(textFamily_, false)).horizontalAdvance(QChar(ch)));
+            ch, QFontMetricsF(PlainTextFont(textFamily_, false)).horizontalAdvance(QChar(ch)));
     return it.value();
 }
 

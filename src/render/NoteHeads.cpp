@@ -65,17 +65,24 @@ void LengthenStem(PageWalk &walk, int staff, float x, bool up, double reach, dou
     }
 }
 
+int FlagRow(int code, bool up)
+{
+    return (up ? SymFlagUp8th : SymFlagDown8th) + FlagHooks(code) - 1;
+}
+
+double FlagRowPosition(bool up, double tip)
+{
+    return up ? tip + 7.0 : tip - 7.0;
+}
+
 void PrintFlag(PageWalk &walk, int staff, float x, int code, bool up, double tip)
 {
-    // A flag row hangs from a stem tip 7 steps beyond the position it is
-    // printed at, as the stems of the note glyphs do.
-    const int flag = (up ? SymFlagUp8th : SymFlagDown8th) + (code - SymNoteEighth);
-    PrintGlyphRow(walk.Target, flag, x, walk.StaffPosY(staff, up ? tip + 7.0 : tip - 7.0));
+    PrintGlyphRow(walk.Target, FlagRow(code, up), x, walk.StaffPosY(staff, FlagRowPosition(up, tip)));
 }
 
 double ChordDownFlagClearance(int code)
 {
-    return code >= SymNote16th && code <= SymNote64th ? 2.0 : 0.0;
+    return FlagHooks(code) >= 2 ? 2.0 : 0.0;
 }
 
 } // namespace tavrino::render

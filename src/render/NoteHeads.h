@@ -7,6 +7,7 @@
 
 #include "layout/ChordHeads.h"
 #include "model/Records.h"
+#include "model/SymbolCodes.h"
 #include "render/PageWalk.h"
 
 namespace tavrino::render {
@@ -50,9 +51,26 @@ void BridgeChordStem(PageWalk &walk, int staff, float x, bool up, int top, int b
 // the tip). Nothing when the stem already reaches the tip.
 void LengthenStem(PageWalk &walk, int staff, float x, bool up, double reach, double tip);
 
+// Which note values take a flag, or a beam in a tuplet group, and how many:
+// the hooks of an eighth's flag (1) up to a 64th's (4), a beam for each hook
+// (the beams stop at three rows); 0 for every other code, longer notes,
+// rests and grace notes alike.
+constexpr int FlagHooks(int code)
+{
+    return code >= model::SymNoteEighth && code <= model::SymNote64th ? code - model::SymNoteEighth + 1 : 0;
+}
+
+// The symbol-table row of the flag of a note of this code (one that takes a
+// flag) on a stem up or down.
+int FlagRow(int code, bool up);
+
 // The flag of a note of this code (eighth to 64th) at the end of a stem whose
 // tip is at staff position `tip`, on the stem's right.
 void PrintFlag(PageWalk &walk, int staff, float x, int code, bool up, double tip);
+
+// Staff position at which the flag row hangs from a stem tip at `tip`: 7
+// steps beyond it, as the stems of the note glyphs do.
+double FlagRowPosition(bool up, double tip);
 
 // Steps a flagged stem-down chord's stem reaches beyond the plain 7 below its
 // lowest head: a down flag of two or more hooks reaches up past the end of a

@@ -72,7 +72,7 @@ void PrintStemmedNote(PageWalk &walk, int staff, const ScoreNote &note, bool up)
     const int glyph = code <= SymNoteQuarter ? code : SymNoteQuarter;
     PrintRowChar(t, up ? glyph : glyph + StemDownGlyphOffset);
     LengthenStem(walk, staff, x, up, tip, middle);
-    if (code >= SymNoteEighth)
+    if (FlagHooks(code) > 0)
         PrintFlag(walk, staff, x, code, up, middle);
 }
 

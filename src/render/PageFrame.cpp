@@ -8,10 +8,12 @@
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "render/BarLines.h"
+#include "render/ContentInk.h"
 #include "render/MusicGlyphs.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -194,6 +196,9 @@ private:
         const ScoreStaff &st = *Staff(s);
         staffTopY_ = Nearest(blockTopY_ + double(st.SpaceAbove) * S);
         const int32_t staffRowY = staffTopY_ + GlyphOffsetY(SymStaffLines);
+        // Before the line's header is built: it builds the headers inside
+        // the line that it measures.
+        RaiseEndings(s);
 
         PrintGlyph(t_, SymStaffStartLine, x11_, staffTopY_ + GlyphOffsetY(SymStaffStartLine));
         BuildLineHeaders(score_, view_, Saturate<int16_t>(lineFirst_), &clefs_, true);
@@ -333,7 +338,39 @@ private:
         v.RemainingUnits = remainingUnits_;
         v.ContentStartX = contentStartX_;
         v.ConnectorCount = s < staves ? connectorCount_[std::size_t(s)] : int16_t(0);
+        v.EndingRise = endingRise_[std::size_t(m - lineFirst_)];
         DrawMeasureMarks(score_, view_, t_, v);
+    }
+
+    // How far the endings of the line stand raised on staff s: each clear
+    // of the ink under it, the notes' and that of a key-change header
+    // inside the line (which stands under the hook and number).
+    void RaiseEndings(int s)
+    {
+        endingRise_.assign(std::size_t(std::max(lineLast_ - lineFirst_ + 1, 0)), 0);
+        for (const EndingRun &run : EndingRunsOfLine(score_, lineFirst_, lineLast_)) {
+            InkUnderEnding ink;
+            for (int m = run.First; m <= run.Last; ++m) {
+                double top = MeasureInkTop(score_, view_, t_, s, m, staffTopY_);
+                if (m != lineFirst_ && layout::ChangesKey(score_, s, m)) {
+                    BuildLineHeaders(score_, view_, Saturate<int16_t>(m), &clefs_, false);
+                    double header = std::numeric_limits<double>::infinity();
+                    ForHeaderGlyphs(s, m, true, [&](int g, double, double y) {
+                        header = std::min(header, GlyphInkTop(t_, g, y));
+                    });
+                    top = std::min(top, header);
+                    if (m == run.First && run.Numbered)
+                        ink.Number = std::min(ink.Number, header);
+                }
+                ink.Bracket = std::min(ink.Bracket, top);
+            }
+            if (run.Numbered)
+                ink.Number = std::min(ink.Number, MeasureInkTop(score_, view_, t_, s, run.First, staffTopY_,
+                                                                0.0, kEndingNumberColumns * U));
+            const int16_t rise = EndingRise(view_, t_, staffTopY_, ink);
+            for (int m = run.First; m <= run.Last; ++m)
+                endingRise_[std::size_t(m - lineFirst_)] = rise;
+        }
     }
 
     // A light mark about one measure width right of where the pen stands: on
@@ -357,6 +394,13 @@ private:
     // changes (then the clef stands a little further right).
     void DrawHeader(int s, int measure, bool midLine)
     {
+        ForHeaderGlyphs(s, measure, midLine, [&](int g, double x, double y) { PrintGlyph(t_, g, x, y); });
+    }
+
+    // Each glyph of the header items of staff s built for `measure`, with
+    // where it is printed.
+    template <typename F> void ForHeaderGlyphs(int s, int measure, bool midLine, F f)
+    {
         // The accidentals follow the clef the header draws (before them in the lists).
         const ScoreStaff *st = Staff(s);
         headerClef_ = st ? st->Clef : -1;
@@ -366,15 +410,22 @@ private:
             if (item.Measure > lineLast_ || item.Measure > measure)
                 break;
             if (item.Staff == s && item.Measure == measure)
-                DrawHeaderItem(item, midLine);
+                if (const std::optional<HeaderGlyph> g = PlaceHeaderItem(item, midLine))
+                    f(g->Code, g->X, g->Y);
         }
     }
 
-    void DrawHeaderItem(const ScoreElement &item, bool midLine)
+    struct HeaderGlyph
+    {
+        int Code;
+        double X, Y;
+    };
+
+    std::optional<HeaderGlyph> PlaceHeaderItem(const ScoreElement &item, bool midLine)
     {
         const ScoreSymbol *sym = ItemAt(view_.HeaderSym, item.SymbolIndex);
         if (!sym || !IsSymbolTableCode(sym->Code))
-            return;
+            return std::nullopt;
         const int c = sym->Code;
         const int g = (c == SymClefTenor || c == SymClefSoprano) ? SymClefAlto : c;
 
@@ -398,7 +449,7 @@ private:
             if (g == SymClefTreble || g == SymClefBass || g == SymClefAlto)
                 x += 0.15 * U;
         }
-        PrintGlyph(t_, g, x, y);
+        return HeaderGlyph{g, x, double(y)};
     }
 
     Score &score_;
@@ -419,6 +470,7 @@ private:
     int32_t blockTopY_ = 0;
     int32_t staffTopY_ = 0;
     std::vector<int16_t> connectorCount_;
+    std::vector<int16_t> endingRise_; // per measure of the line, on the staff drawn
     int32_t contentStartX_ = 0;
     int32_t lineUnits_ = 0;
     int32_t remainingUnits_ = 0;

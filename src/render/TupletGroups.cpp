@@ -138,13 +138,8 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
     t.CurrentY = walk.ElementY + RowOffsetY(note.Code);
 
     if (walk.GroupStartX == 0) {
-        if (up) {
-            walk.GroupStartY = y(beamAt) + 0.5f * step;
-            walk.GroupStartX = walk.NoteX() + 0.25f * walk.View.XUnit;
-        } else {
-            walk.GroupStartY = y(beamAt + 8) + step + 40.0f;
-            walk.GroupStartX = walk.NoteX();
-        }
+        walk.GroupStartY = TupletBracketY(y, beamAt, up, step);
+        walk.GroupStartX = up ? walk.NoteX() + 0.25f * walk.View.XUnit : walk.NoteX();
         walk.GroupClosedX = 0;
     }
 }

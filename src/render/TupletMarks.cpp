@@ -124,6 +124,11 @@ void DrawDots(PageWalk &walk, const ScoreElement &element, const ScoreNote &note
 
 } // namespace
 
+float TupletNumberRow(float bracketY, bool up, float step)
+{
+    return up ? bracketY - 11 * step : bracketY - 7 * step;
+}
+
 void DrawTupletBracket(PageWalk &walk)
 {
     const ScoreElement *current = ItemAt(walk.Score.ScoreData, walk.CurrentElement);
@@ -141,8 +146,7 @@ void DrawTupletBracket(PageWalk &walk)
         const float hook = walk.BracketSide == 1 ? step : -step;
         t.Line(x1, y, x1, y + hook, black);
         t.Line(x2, y, x2, y + hook, black);
-        const float numberY = walk.BracketSide == 1 ? y - 11 * step : y - 7 * step;
-        PrintGlyphRow(t, SymGlyph63, (x1 + x2) / 2, numberY);
+        PrintGlyphRow(t, SymGlyph63, (x1 + x2) / 2, TupletNumberRow(y, walk.BracketSide == 1, step));
         walk.GroupStartX = 0;
         walk.GroupEndX = 0;
         walk.GroupStartY = 0;

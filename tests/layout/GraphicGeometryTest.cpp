@@ -131,7 +131,8 @@ TEST(GraphicGeometry, GraphicAcrossAPageBreakIsDrawnOnBothPages)
 
 // A graphic has a piece on every line it passes through, on every page: from
 // anchor 1 or the line's start (128, after the header) to anchor 2 or the
-// line's end (896). From and To place each piece along the whole length.
+// line's end (896). From and To give each piece an equal share of the
+// graphic, however long it is.
 TEST(GraphicGeometry, PiecesOnEveryLineAGraphicPassesThrough)
 {
     GraphicScore g;
@@ -148,31 +149,20 @@ TEST(GraphicGeometry, PiecesOnEveryLineAGraphicPassesThrough)
         std::vector<Piece> pieces;
     } cases[] = {
         {"one line", {1, 2, 0, 0}, {1, 6, 100, 0}, {{1, 256, 868, 0, 1}}},
-        {"line break",
-         {1, 6, 100, 0},
-         {1, 7, 20, 0},
-         {{1, 868, 896, 0, 28.0 / 48}, {1, 128, 148, 28.0 / 48, 1}}},
-        {"given in reverse",
-         {2, 7, 20, 3},
-         {1, 6, 100, 0},
-         {{1, 868, 896, 0, 28.0 / 48}, {1, 128, 148, 28.0 / 48, 1}}},
-        {"page break",
-         {1, 12, 100, 0},
-         {1, 13, 20, 0},
-         {{1, 868, 896, 0, 28.0 / 48}, {2, 128, 148, 28.0 / 48, 1}}},
+        {"line break", {1, 6, 100, 0}, {1, 7, 20, 0}, {{1, 868, 896, 0, 0.5}, {1, 128, 148, 0.5, 1}}},
+        {"given in reverse", {2, 7, 20, 3}, {1, 6, 100, 0}, {{1, 868, 896, 0, 0.5}, {1, 128, 148, 0.5, 1}}},
+        {"page break", {1, 12, 100, 0}, {1, 13, 20, 0}, {{1, 868, 896, 0, 0.5}, {2, 128, 148, 0.5, 1}}},
         {"over a whole line",
          {1, 5, 0, 0},
          {1, 13, 128, 0},
-         {{1, 640, 896, 0, 256.0 / 1152},
-          {1, 128, 896, 256.0 / 1152, 1024.0 / 1152},
-          {2, 128, 256, 1024.0 / 1152, 1}}},
+         {{1, 640, 896, 0, 1.0 / 3}, {1, 128, 896, 1.0 / 3, 2.0 / 3}, {2, 128, 256, 2.0 / 3, 1}}},
         {"through a whole page",
          {1, 12, 0, 0},
          {1, 25, 64, 0},
-         {{1, 768, 896, 0, 128.0 / 1728},
-          {2, 128, 896, 128.0 / 1728, 896.0 / 1728},
-          {2, 128, 896, 896.0 / 1728, 1664.0 / 1728},
-          {3, 128, 192, 1664.0 / 1728, 1}}},
+         {{1, 768, 896, 0, 0.25},
+          {2, 128, 896, 0.25, 0.5},
+          {2, 128, 896, 0.5, 0.75},
+          {3, 128, 192, 0.75, 1}}},
         {"beyond the score", {1, 40, 0, 0}, {1, 60, 0, 0}, {{4, 512, 896, 0, 1}}},
         {"before the score", {1, 0, 0, 0}, {1, 3, 0, 0}, {}},
     };

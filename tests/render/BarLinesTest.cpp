@@ -7,15 +7,19 @@
 #include "common/GlyphInk.h"
 #include "layout/MeasureStart.h"
 #include "layout/PageFlow.h"
+#include "model/ElementOrder.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "render/FrameFixtures.h"
 #include "render/MusicGlyphs.h"
 #include "render/PageFrame.h"
+#include "render/PageRedraw.h"
+#include "render/PageSymbols.h"
 #include "render/RecordingTarget.h"
 
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -541,4 +545,163 @@ TEST(MeasureMarks, TheLayoutKnowsWhereTheGlyphsAtAMeasuresStartEndTheirInk)
             content.push_back(code);
     for (const int code : content)
         EXPECT_GE(ink(code).left() / em, -0.01) << code;
+}
+
+namespace {
+
+// Where the number of an ending ("1." or "2.", printed in the music font on
+// its baseline) puts its ink: its digits' height over the baseline.
+std::vector<test::GlyphInk> EndingNumberInk(const render::RecordingTarget &target)
+{
+    std::vector<test::GlyphInk> out;
+    for (const render::DrawCall &c : target.Calls()) {
+        if (c.op != render::DrawCall::Op::Print || (c.text != "1." && c.text != "2."))
+            continue;
+        const double em = c.state.FontSize * target.UnitsPerPoint();
+        const double baseline = c.state.CurrentY + MusicGlyphs::CellAscent * em;
+        const double width = MusicGlyphs::Instance().TextWidth(QString::fromStdString(c.text), em);
+        out.push_back({-1, QRectF(c.state.CurrentX, baseline - 0.35 * em, width, 0.35 * em)});
+    }
+    return out;
+}
+
+// The ink of everything a staff's notes and headers print that an ending
+// must stand clear of.
+std::set<int> NoteAndHeaderCodes()
+{
+    std::set<int> codes = {SymLedgerLine, SymHeadFilled, SymHeadOpen, SymGlyph60,  SymGlyph61, SymGlyph62,
+                           SymGlyph63,    SymClefTreble, SymClefBass, SymClefAlto, SymAccent};
+    for (int code = SymNoteWhole; code <= SymNote64th; ++code) {
+        codes.insert(code);
+        codes.insert(code + StemDownGlyphOffset);
+    }
+    for (int code = SymSharp; code <= SymDoubleFlat; ++code)
+        codes.insert(code);
+    for (int code = SymFlagUp8th; code <= SymFlagDown8th + 3; ++code)
+        codes.insert(code);
+    for (int digit = 0; digit <= 9; ++digit)
+        codes.insert(digit);
+    return codes;
+}
+
+// Two treble staves of six measures on a canvas 600 wide, lines of three
+// measures; the staves' top lines stand at y 56 and 168 on line 1, 280 and
+// 392 on line 2. Staff 1 carries high notes under its endings, staff 2 a G4
+// stem down in every measure: a first ending of one measure over a G5 whole
+// note, a second ending over a stem-up C6, a first ending from the line's
+// last measure (a chord A5-C6, its stem up) on to the next line's first (a
+// B4), and a second ending over a key change of staff 1 alone (its header
+// inside the line, then a B4).
+struct HighEndings
+{
+    Score score = test::MakeScore(2, 6);
+    ScoreView view = frametest::MakeView(600, 1311);
+
+    HighEndings()
+    {
+        Ending(1, render::kMarkFirstEnding, 1);
+        Ending(2, render::kMarkSecondEnding, 0);
+        Ending(3, render::kMarkFirstEnding, 0);
+        Ending(4, render::kMarkFirstEnding, 2);
+        Ending(5, render::kMarkSecondEnding, 0);
+        for (int16_t m = 1; m <= 6; ++m) {
+            if (m == 5)
+                frametest::AddKeyChange(score, 1, 5, 3);
+            if (m == 1)
+                Note(1, m, SymNoteWhole, -11, 0);
+            else if (m == 2)
+                Note(1, m, SymNoteQuarter, -14, 0);
+            else if (m == 3)
+                Note(1, m, SymNoteQuarter, -12, 0).ChordY[0] = -14;
+            else
+                Note(1, m, SymNoteQuarter, -6, 1);
+            Note(2, m, SymNoteQuarter, -4, 1);
+        }
+        model::SetMeasureFirstElements(score);
+        model::RebuildStaffMeasureData(score);
+        layout::LayoutPages(score, view);
+    }
+
+    void Ending(int m, int code, int16_t position)
+    {
+        score.MeasureData[m].BarType = uint8_t(code);
+        score.MeasureData[m].EndingPosition = position;
+    }
+
+    ScoreNote &Note(int16_t staff, int16_t m, int code, float y, uint8_t stemDown)
+    {
+        const int32_t e = test::AppendNote(score, staff, m, 0.5f, code, 72);
+        ScoreNote &n = test::NoteAt(score, e);
+        n.Y = y;
+        n.StemDown = stemDown;
+        return n;
+    }
+
+    render::RecordingTarget Draw(int16_t mode)
+    {
+        render::RecordingTarget target(600, 1311);
+        if (mode == render::kRenderPrinter)
+            target.SetUnitsPerPoint(96.0 / 72.0 * 24 / 20);
+        render::PageSymbolsWindow window;
+        render::DrawScorePage(score, view, mode, target, 1, window);
+        return target;
+    }
+};
+
+} // namespace
+
+// An ending's hook, bracket line and number stand raised by whole steps
+// until they clear the highest ink under them on their staff (heads, stems,
+// ledger lines, a key-change header inside the line), the bracket at a
+// line's end with its measure; the continuation on the next line, and every
+// ending of the staff below, whose notes reach nothing, keep their rows just
+// above the staff (the number's 11 steps and the bracket's 15 above the top
+// line, with their glyphs' offsets). On the screen and on paper.
+TEST(MeasureMarks, EndingsStandClearOfTheHighNotesUnderThem)
+{
+    for (const int16_t mode : {render::kRenderScreen, render::kRenderPrinter}) {
+        const std::string label = "mode " + std::to_string(mode);
+        HighEndings p;
+        ASSERT_EQ(p.view.PageData[1].LineFirstMeasure[2], 4) << label;
+        const render::RecordingTarget target = p.Draw(mode);
+
+        std::vector<test::GlyphInk> endings = test::InkOf(target, {VoltaGlyphs[0], VoltaGlyphs[1]});
+        for (const test::GlyphInk &number : EndingNumberInk(target))
+            endings.push_back(number);
+        EXPECT_EQ(test::Overlaps(test::InkOf(target, NoteAndHeaderCodes()), endings),
+                  std::vector<std::string>{})
+            << label;
+
+        // Every print of an ending on its row, or whole steps above it.
+        const double step = p.view.StepHeight;
+        const double tops[4] = {56, 168, 280, 392}; // line 1 staff 1, staff 2, line 2 ...
+        int risen = 0, kept = 0;
+        for (const render::DrawCall &c : target.Calls()) {
+            const bool number = c.text == "1." || c.text == "2.";
+            const bool hook = c.text == render::GlyphString(SymbolTable(VoltaGlyphs[0]).GlyphChar);
+            const bool line =
+                c.text.rfind(render::GlyphString(SymbolTable(VoltaGlyphs[1]).GlyphChar), 0) == 0;
+            if (c.op != render::DrawCall::Op::Print || !(number || hook || line))
+                continue;
+            const double offset = line ? render::frame::GlyphOffsetY(VoltaGlyphs[1]) - 15 * step
+                                       : render::frame::GlyphOffsetY(VoltaGlyphs[0]) - 11 * step;
+            int k = 0;
+            while (k < 3 && c.state.CurrentY > tops[k] + offset + 0.5)
+                ++k;
+            const double rise = (tops[k] + offset - c.state.CurrentY) / step;
+            const std::string where = label + " staff row " + std::to_string(k) + " at (" +
+                                      std::to_string(c.state.CurrentX) + ", " +
+                                      std::to_string(c.state.CurrentY) + ")";
+            EXPECT_NEAR(rise, std::round(rise), 1e-3) << where;
+            if (k == 0 || (k == 2 && c.state.CurrentX > 250)) {
+                EXPECT_GT(rise, 0.5) << where;
+                ++risen;
+            } else {
+                EXPECT_NEAR(rise, 0.0, 1e-3) << where;
+                ++kept;
+            }
+        }
+        EXPECT_EQ(risen, 14) << label; // hook, bracket pieces and number of four endings
+        EXPECT_EQ(kept, 16) << label;
+    }
 }

@@ -1,10 +1,13 @@
 #include "render/GraphicPainters.h"
 
 #include "SymbolPageFixture.h"
+#include "common/GlyphInk.h"
 #include "platform/MessageBox.h"
+#include "render/PageFrame.h"
 #include "render/PainterTarget.h"
 
 #include <QImage>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -324,8 +327,8 @@ std::pair<float, float> Openings(const DrawCall &a, const DrawCall &b)
 
 // A tie over a line break is drawn on both lines, the first piece ending at
 // the end of its line and the second starting at the next line's start; a
-// hairpin is split the same way, both pieces as open at the break in
-// proportion to their lengths. Nothing runs off the page.
+// hairpin is split the same way, both pieces as open at the break, each
+// opening by half its mouth. Nothing runs off the page.
 TEST(GraphicElements, ATieAndAHairpinOverALineBreakAreDrawnOnBothLines)
 {
     BrokenGraphics p;
@@ -351,8 +354,7 @@ TEST(GraphicElements, ATieAndAHairpinOverALineBreakAreDrawnOnBothLines)
     EXPECT_FLOAT_EQ(lines[2].x2, 128 + 128 + 96);
     EXPECT_FLOAT_EQ(start1, 0);      // the crescendo opens from its point
     EXPECT_FLOAT_EQ(end2, 1.5f * 4); // to its full mouth
-    const float before = 896 - (128 + 4 * 128 + 16), after = 128 + 96;
-    EXPECT_NEAR(end1, end2 * before / (before + after), 1e-3);
+    EXPECT_NEAR(end1, end2 / 2, 1e-3);
     EXPECT_NEAR(start2, end1, 1e-3);
     // The second piece stands on the next line at the same height.
     EXPECT_NEAR(lines[2].y1 + lines[3].y1, 2 * lines[0].y1 + 112 * 2, 1e-3);
@@ -429,8 +431,8 @@ TEST(GraphicElements, TiesAndSlursCurveAwayFromTheirNotesStems)
 // A slur from measure 2 to measure 20 and a crescendo from 3 to 21 pass
 // through four lines of six measures: every line carries its piece, from
 // after the header (128) to the line's end (896), and the crescendo opens
-// evenly over all four pieces. On a canvas holding one line a page, the
-// pages of the middle lines carry theirs too.
+// evenly over all four pieces, a quarter of its mouth on each. On a canvas
+// holding one line a page, the pages of the middle lines carry theirs too.
 TEST(GraphicElements, ASlurAndAHairpinOverManyLinesAndPagesAreDrawnOnEveryLine)
 {
     for (const int canvasHeight : {1311, 200}) {
@@ -455,19 +457,82 @@ TEST(GraphicElements, ASlurAndAHairpinOverManyLinesAndPagesAreDrawnOnEveryLine)
             EXPECT_EQ(curves[4 * k][3].x, slurEnds[k][1]) << canvasHeight << " piece " << k;
         }
         ASSERT_EQ(lines.size(), 8u) << canvasHeight;
-        const float lengths[4] = {896 - (128 + 2 * 128 + 16), 768, 768, 2 * 128 + 64};
-        const float total = lengths[0] + lengths[1] + lengths[2] + lengths[3];
-        float before = 0, lastEnd = 0;
+        float lastEnd = 0;
         for (int k = 0; k < 4; ++k) {
             const auto [open1, open2] = Openings(lines[2 * k], lines[2 * k + 1]);
             EXPECT_NEAR(open1, lastEnd, 1e-3) << canvasHeight << " piece " << k;
-            EXPECT_NEAR(open1, 2 * 4 * before / total, 1e-3) << canvasHeight << " piece " << k;
-            before += lengths[k];
-            EXPECT_NEAR(open2, 2 * 4 * before / total, 1e-3) << canvasHeight << " piece " << k;
+            EXPECT_NEAR(open1, 2 * 4 * k / 4.0, 1e-3) << canvasHeight << " piece " << k;
+            EXPECT_NEAR(open2, 2 * 4 * (k + 1) / 4.0, 1e-3) << canvasHeight << " piece " << k;
             EXPECT_FLOAT_EQ(lines[2 * k].x1, k == 0 ? 128 + 2 * 128 + 16 : 128);
             EXPECT_FLOAT_EQ(lines[2 * k].x2, k == 3 ? 128 + 2 * 128 + 64 : 896);
             lastEnd = open2;
         }
+    }
+}
+
+// A hairpin dragged straight across over a line break, its first piece long
+// and its continuation short or the other way round: the continuation goes
+// on opening (crescendo) or closing (decrescendo) from the gap the first
+// piece reached, each piece by half the mouth (one step either side), so
+// that neither runs as two parallel lines.
+TEST(GraphicElements, AHairpinContinuedOnTheNextLineGoesOnOpeningOrClosing)
+{
+    const struct
+    {
+        const char *name;
+        int16_t m1;
+        float x1;
+        int16_t m2;
+        float x2;
+    } spans[] = {{"long first piece", 2, 16, 7, 48}, {"short first piece", 6, 100, 10, 64}};
+    for (const auto &span : spans)
+        for (const int code : {SymCrescendo, SymDecrescendo}) {
+            const std::string label = std::string(span.name) + (code == SymCrescendo ? " <" : " >");
+            symtest::SymbolPage p(1, 12);
+            p.Layout();
+            p.AddGraphic(BrokenGraphics::Graphic(code, span.m1, span.x1, 6, span.m2, span.x2, 6));
+            p.Render();
+            const auto lines = p.CallsOf(DrawCall::Op::Line);
+            ASSERT_EQ(lines.size(), 4u) << label;
+            const auto [start1, end1] = Openings(lines[0], lines[1]);
+            const auto [start2, end2] = Openings(lines[2], lines[3]);
+            const float mouth = 4; // one step either side
+            EXPECT_NEAR(start2, end1, 1e-3) << label;
+            EXPECT_NEAR(code == SymCrescendo ? start1 : end2, 0, 1e-3) << label;
+            EXPECT_NEAR(code == SymCrescendo ? end2 : start1, mouth, 1e-3) << label;
+            EXPECT_NEAR(std::fabs(end1 - start1), mouth / 2, 1e-3) << label;
+            EXPECT_NEAR(std::fabs(end2 - start2), mouth / 2, 1e-3) << label;
+        }
+}
+
+// A tie, slur or hairpin continued on a line that opens with a start repeat
+// (in either slot) starts where the line's content does, clear of the sign,
+// not at the line header's end under the sign.
+TEST(GraphicElements, AGraphicContinuedOnALineOpeningWithARepeatStartsAfterTheSign)
+{
+    for (const bool secondSlot : {false, true}) {
+        BrokenGraphics p;
+        (secondSlot ? p.score().MeasureData[7].SecondBarType : p.score().MeasureData[7].BarType) =
+            render::kMarkStartRepeat;
+        p.Layout();
+        ASSERT_EQ(p.view().PageData[1].LineFirstMeasure[2], 7);
+        render::RecordingTarget frame(916, 1311);
+        render::DrawPageFrame(p.score(), p.view(), render::kRenderScreen, frame, 1);
+        const std::vector<test::GlyphInk> signs = test::InkOf(frame, {SymRepeatBarB});
+        ASSERT_FALSE(signs.empty());
+        double signRight = 0;
+        for (const test::GlyphInk &sign : signs)
+            signRight = std::max(signRight, sign.Ink.right());
+        ASSERT_LT(signRight, 200);
+
+        p.Render();
+        const auto curves = Curves(p.target);
+        ASSERT_EQ(curves.size(), 8u) << secondSlot;
+        EXPECT_GT(curves[4][0].x, signRight) << secondSlot; // the tie's piece on line 2
+        const auto lines = p.CallsOf(DrawCall::Op::Line);
+        ASSERT_EQ(lines.size(), 4u) << secondSlot;
+        EXPECT_GT(lines[2].x1, signRight) << secondSlot; // the crescendo's
+        EXPECT_LT(lines[2].x1, lines[2].x2) << secondSlot;
     }
 }
 
