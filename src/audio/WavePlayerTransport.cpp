@@ -133,7 +133,9 @@ void WavePlayer::Record()
         std::lock_guard<std::mutex> lock(captureLock_);
         captured_.clear();
     }
-    // A new take goes at the end of the wave.
+    // A new take goes at the end of the wave, and the effects reach both
+    // channels again.
+    editChannel_ = -1;
     buffer_.BeginAppend();
     std::string why;
     const bool ok = backend_->StartInput(
