@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace tavrino;
@@ -687,6 +689,58 @@ TEST(WaveEditor, TransportButtonsArePressedOnlyWhileWhatTheyStartedRuns)
     EXPECT_TRUE(record->isChecked()) << "waiting for the score";
     e.w->StopCommand();
     EXPECT_FALSE(record->isChecked());
+}
+
+// The editor's save into a folder that is not there said only the system's
+// "(Not a directory)", and a file of random bytes named .wav the decoder's
+// "Invalid argument". Each says first, in Korean, what failed and why, and
+// keeps the system's or the decoder's words after it.
+TEST(WaveEditor, AFailedSaveOrOpenSaysWhyBeforeTheSystemsWords)
+{
+    QTemporaryDir dir;
+    const QString notAFolder = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile f(notAFolder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a folder");
+    }
+    Editor e;
+    e.RecordFrames(2205);
+    const struct
+    {
+        QString path;
+        int err;
+    } saves[] = {{notAFolder + QStringLiteral("/take.wav"), ENOTDIR},
+                 {dir.filePath(QStringLiteral("no/such/take.wav")), ENOENT}};
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.path.toStdString());
+        platform::MsgRecorder boxes;
+        e.answers << save.path;
+        e.w->MenuItem(QStringLiteral("다른이름으로 저장..."))->trigger();
+        ASSERT_EQ(boxes.boxes().size(), 1);
+        EXPECT_TRUE(boxes.boxes()[0].text.endsWith(QStringLiteral(": 폴더가 없습니다 (") +
+                                                   QString::fromLocal8Bit(std::strerror(save.err)) + u')'))
+            << boxes.boxes()[0].text.toStdString();
+    }
+    const QString noise = dir.filePath(QStringLiteral("noise.wav"));
+    {
+        QFile f(noise);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes(4096, 0);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919 + 13) ^ (i >> 3));
+        f.write(bytes);
+    }
+    platform::MsgRecorder boxes(platform::MsgAnswer::No);
+    e.answers << noise;
+    e.w->MenuItem(QStringLiteral("열기 ..."))->trigger();
+    ASSERT_EQ(boxes.boxes().size(), 2);
+    const QString said = boxes.boxes()[1].text;
+    EXPECT_TRUE(said.startsWith(
+        QStringLiteral("파일을 열 수 없습니다: 이 프로그램이 읽을 수 있는 소리 파일이 아닙니다 (")))
+        << said.toStdString();
+    EXPECT_TRUE(said.endsWith(u')')) << said.toStdString();
+    EXPECT_EQ(e.w->Player().SampleCount(), 2205);
 }
 
 // Commands near the limit, as the editor runs them: a recording whose wave
