@@ -14,7 +14,7 @@ DEB_PACKAGES=(
   libsndfile1-dev libmpg123-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libmp3lame-dev libtwolame-dev libvorbis-dev libspandsp-dev libsamplerate0-dev
   qt6-webengine-dev
-  libqt6sql6-psql
+  libqt6sql6-psql libpq-dev
   postgresql-15
   libcurl4-openssl-dev
   python3-pyftpdlib

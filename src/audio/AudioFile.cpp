@@ -4,13 +4,16 @@
 #include "audio/SampleAdapter.h"
 #include "model/FileReplace.h"
 #include "model/Rounding.h"
+#include "model/WriteErrors.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace tavrino::audio {
 
@@ -36,6 +39,16 @@ bool IsSndfileName(const std::string &ext)
 {
     return ext == ".wav" || ext == ".aif" || ext == ".aiff" || ext == ".au" || ext == ".snd" ||
            ext == ".flac";
+}
+
+// The system's error when the file cannot be opened for reading, else 0.
+int Unreadable(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
 }
 
 uint32_t HeaderWord(const unsigned char *p, bool bigEndian)
@@ -141,6 +154,9 @@ void AudioFile::OpenRead(const std::string &path)
     std::string why;
     if (!fs::is_regular_file(path)) {
         why = "파일이 없습니다: " + path;
+    } else if (const int err = Unreadable(path); err != 0) {
+        // The system's reason, not the decoders' guess at the contents.
+        why = "파일을 읽을 수 없습니다: " + model::SystemErrorText(err);
     } else if (raw.Kind == FormatKind::G726 || raw.Kind == FormatKind::G723) {
         source_ = OpenG726Source(path, raw, why);
     } else if (raw.Kind != FormatKind::Pcm) {

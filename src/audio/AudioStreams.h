@@ -101,6 +101,13 @@ struct RawInput
     int Code = 0;
 };
 
+// Why a reader's library made no sound of a file it could read: the words
+// for the user, then the library's own ("Invalid argument").
+inline std::string NotASoundText(const std::string &library)
+{
+    return "이 프로그램이 읽을 수 있는 소리 파일이 아닙니다 (" + library + ")";
+}
+
 // Readers: WAV and the other libsndfile containers, MPEG audio through
 // mpg123, everything else through FFmpeg; headerless ADPCM and u-law as raw.
 // refused (when given) tells a file the reader knows but will not take

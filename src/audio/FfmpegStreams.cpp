@@ -59,20 +59,20 @@ public:
         static Quiet quiet;
         int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
         if (rc < 0 || (rc = avformat_find_stream_info(format_, nullptr)) < 0) {
-            error = AvError(rc);
+            error = NotASoundText(AvError(rc));
             return false;
         }
         const AVCodec *dec = nullptr;
         stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &dec, 0);
         if (stream_ < 0 || !dec) {
-            error = "오디오 트랙이 없습니다";
+            error = NotASoundText("오디오 트랙이 없습니다");
             return false;
         }
         AVStream *st = format_->streams[stream_];
         codec_ = avcodec_alloc_context3(dec);
         if ((rc = avcodec_parameters_to_context(codec_, st->codecpar)) < 0 ||
             (rc = avcodec_open2(codec_, dec, nullptr)) < 0) {
-            error = AvError(rc);
+            error = NotASoundText(AvError(rc));
             return false;
         }
         const std::string refusal = StreamShapeRefusal(codec_->sample_rate, codec_->ch_layout.nb_channels);

@@ -206,7 +206,7 @@ std::unique_ptr<AudioSource> OpenMpegSource(const std::string &path, std::string
     int encoding = 0;
     if (mpg123_open(h, path.c_str()) != MPG123_OK ||
         mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK) {
-        error = mpg123_strerror(h);
+        error = NotASoundText(mpg123_strerror(h));
         mpg123_delete(h);
         return nullptr;
     }

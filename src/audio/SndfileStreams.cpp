@@ -410,7 +410,7 @@ std::unique_ptr<AudioSource> OpenSndfileSource(const std::string &path, const Ra
     SNDFILE *f =
         au ? sf_open_virtual(&io, SFM_READ, &info, au.get()) : sf_open(path.c_str(), SFM_READ, &info);
     if (!f) {
-        error = sf_strerror(nullptr);
+        error = NotASoundText(sf_strerror(nullptr));
         return nullptr;
     }
     if (std::string refusal = StreamShapeRefusal(info.samplerate, info.channels); !refusal.empty()) {

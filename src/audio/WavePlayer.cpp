@@ -33,6 +33,8 @@ void WavePlayer::NewWave(int rate, int channels)
     Stop();
     buffer_.Reset(rate, channels);
     selStart_ = selEnd_ = 0;
+    editChannel_ = -1;
+    modified_ = false;
     ViewAll();
 }
 
@@ -44,16 +46,20 @@ bool WavePlayer::Open(const std::string &path)
     Stop();
     buffer_.Reset(d.Rate, d.Channels, std::move(d.Samples));
     selStart_ = selEnd_ = 0;
+    editChannel_ = -1;
+    modified_ = false;
     ViewAll();
     return true;
 }
 
 bool WavePlayer::Save(const std::string &path)
 {
-    return RunCommand(kSaveOutOfMemory, [&] {
+    const bool saved = RunCommand(kSaveOutOfMemory, [&] {
         return SaveWave(path, buffer_.Rate(), buffer_.Channels(), buffer_.Samples().data(), buffer_.Frames(),
                         LastError);
     });
+    modified_ = modified_ && !saved;
+    return saved;
 }
 
 bool WavePlayer::SaveSelection(const std::string &path)
@@ -134,6 +140,7 @@ double WavePlayer::FramesHere(const WaveData &data) const
 
 void WavePlayer::AfterEdit()
 {
+    modified_ = true;
     const int64_t n = buffer_.Frames();
     selStart_ = std::clamp<int64_t>(selStart_, 0, n);
     selEnd_ = std::clamp<int64_t>(selEnd_, selStart_, n);

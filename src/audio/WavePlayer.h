@@ -62,6 +62,9 @@ public:
     bool MergeToStereo(const std::string &first, const std::string &second, const std::string &destination);
     void CloseWave();
     std::string LastError;
+    // The samples changed (an edit, an undo or a take) since the wave was
+    // made, opened or saved whole.
+    bool Modified() const { return modified_; }
 
     // Editing.
     bool Cut();
@@ -93,6 +96,8 @@ public:
     bool Normalize(double percent);
     bool Echo(int delayMs, double decayPercent);
     bool Stretch(double percent);
+    // The channel the effects change: 0 left, 1 right, -1 both. A new or
+    // opened wave and a take start with both.
     void SetEditChannel(int channel) { editChannel_ = channel == 0 || channel == 1 ? channel : -1; }
     int EditChannel() const { return editChannel_; }
 
@@ -136,6 +141,7 @@ public:
     bool RecordAlong(const WaveData &accompaniment);
     bool ReplayAtEnd = false;
     bool IsPlaying() const { return playing_; }
+    bool IsPaused() const { return playing_ && paused_; }
     bool IsRecording() const { return recording_; }
     int64_t PlayPosition() const { return playFrom_ + int64_t(playPos_.load()); }
     // While recording: whether the input is taken (off: only the mix source),
@@ -252,6 +258,7 @@ private:
     // wave's length keeps it whole.
     bool viewWhole_ = true;
     int editChannel_ = -1;
+    bool modified_ = false;
 
     // Playback reads its own copy, so edits never move under the device.
     std::vector<int16_t> playData_;

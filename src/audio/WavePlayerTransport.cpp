@@ -149,6 +149,8 @@ bool WavePlayer::StartTake()
     });
     if (!ready)
         return false;
+    // A new take's effects reach both channels again.
+    editChannel_ = -1;
     std::string why;
     const bool ok = backend_->StartInput(
         InputDevice, buffer_.Rate(), ch,

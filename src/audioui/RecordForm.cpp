@@ -1,6 +1,7 @@
 #include "audioui/RecordForm.h"
 
 #include "audio/RecordSources.h"
+#include "audio/WavePlayer.h"
 #include "audioui/WaveEditorForm.h"
 #include "platform/MessageBox.h"
 #include "uibase/NamedControls.h"
@@ -190,6 +191,8 @@ void RecordForm::RecordBTN_Click()
     if (QAction *record = editor->ToolbarButton(9))
         record->setChecked(true);
     editor->Record();
+    // Pressed while the take runs.
+    RecordBTN->setChecked(editor->Player().IsRecording());
     ProcessTimer->start();
     if (!loaded)
         platform::MsgBox(QStringLiteral("반주 파일을 재생할 수 없습니다. 목소리만 녹음합니다.\n\n") +
@@ -200,6 +203,7 @@ void RecordForm::RecordBTN_Click()
 void RecordForm::dmStop()
 {
     ProgressLabel->clear();
+    RecordBTN->setChecked(false);
     DUVUruvIzezov *editor = hooks_.Editor ? hooks_.Editor() : nullptr;
     if (!editor)
         return;

@@ -124,14 +124,41 @@ void DUVUruvIzezov::Toolbar1_ButtonClick(const QString &key)
             return (this->*command)();
 }
 
-void DUVUruvIzezov::NewFile()
+bool DUVUruvIzezov::MayDropWave()
+{
+    audio::WavePlayer &p = *player_;
+    if (!p.Modified() && !p.IsRecording())
+        return true;
+    const platform::MsgAnswer answer = platform::MsgBox(
+        QStringLiteral("녹음하거나 편집한 소리를 저장 하지 않았습니다\r\n저장 하시겠습니까?"),
+        platform::MsgButtons::YesNoCancel, QStringLiteral("확인"), platform::MsgIcon::Question, this);
+    if (answer != platform::MsgAnswer::Yes && answer != platform::MsgAnswer::No)
+        return false;
+    // The take ends here, whichever answer: a score playing under it stops too.
+    if (p.IsRecording())
+        StopCommand();
+    if (answer == platform::MsgAnswer::No)
+        return true;
+    SaveWaveAs();
+    return !p.Modified();
+}
+
+void DUVUruvIzezov::StartNewWave()
 {
     player_->NewWave(22050, 2);
     UpdateStatus();
 }
 
+void DUVUruvIzezov::NewFile()
+{
+    if (MayDropWave())
+        StartNewWave();
+}
+
 void DUVUruvIzezov::OpenWave()
 {
+    if (!MayDropWave())
+        return;
     const QString name = ShowWaveFileDialog(QStringLiteral("Open"), 0);
     if (name.isEmpty())
         return;
@@ -148,6 +175,8 @@ void DUVUruvIzezov::OpenWave()
 
 void DUVUruvIzezov::CloseWave()
 {
+    if (!MayDropWave())
+        return;
     player_->CloseWave();
     ResetDisplay();
 }
@@ -281,15 +310,16 @@ void DUVUruvIzezov::MixFromFile()
     EndEdit(player_->MixFile(name.toStdString(), 50, 50), QStringLiteral("파일로부터 믹스"));
 }
 
+// Choosing the chosen channel again returns the effects to both.
 void DUVUruvIzezov::SelectLeftChannel()
 {
-    player_->SetEditChannel(0);
+    player_->SetEditChannel(player_->EditChannel() == 0 ? -1 : 0);
     UpdateStatus();
 }
 
 void DUVUruvIzezov::SelectRightChannel()
 {
-    player_->SetEditChannel(1);
+    player_->SetEditChannel(player_->EditChannel() == 1 ? -1 : 1);
     UpdateStatus();
 }
 
@@ -323,6 +353,7 @@ void DUVUruvIzezov::Play()
         SayWhyNot(QStringLiteral("재생"));
     }
     UpdateStatus();
+    ShowTransport();
 }
 
 void DUVUruvIzezov::PauseWave()
@@ -330,6 +361,7 @@ void DUVUruvIzezov::PauseWave()
     player_->Pause();
     isPaused_ = true;
     UpdateStatus();
+    ShowTransport();
 }
 
 void DUVUruvIzezov::StopCommand()
@@ -344,6 +376,7 @@ void DUVUruvIzezov::StopCommand()
     player_->Stop();
     UpdateStatus();
     isPaused_ = false;
+    ShowTransport();
 }
 
 void DUVUruvIzezov::SetAccompaniment(std::shared_ptr<const audio::WaveData> accompaniment)
@@ -369,10 +402,12 @@ void DUVUruvIzezov::Record()
         if (!p.RecordAlong(*accompaniment_))
             OnRecordFailed();
         UpdateStatus();
+        ShowTransport();
         return;
     }
     p.Record();
     UpdateStatus();
+    ShowTransport();
 }
 
 void DUVUruvIzezov::OnRecordFailed()
@@ -393,6 +428,7 @@ void DUVUruvIzezov::RecordReady()
             editor->Timer1_Timer();
     };
     Timer1->start();
+    ShowTransport();
 }
 
 void DUVUruvIzezov::Disarm()

@@ -136,14 +136,19 @@ void DUVUruvIzezov::BuildMenus()
                      {nullptr, nullptr},
                      {"파일로부터 붙여넣기 ...", &W::PasteFromFile},
                      {"파일로부터 믹스...", &W::MixFromFile}});
-    add("보기(&V)", {{"왼쪽채널(LeftChannel)", &W::SelectLeftChannel},
-                     {"오른쪽채널(RightChannel)", &W::SelectRightChannel},
-                     {nullptr, nullptr},
-                     {"확대", &W::ZoomIn},
-                     {"축소", &W::ZoomOut},
-                     {"전체(Full)", &W::ZoomFull},
-                     {nullptr, nullptr},
-                     {"다시 그리기(Repaint)", &W::RepaintWave}});
+    QMenu *view = add("보기(&V)", {{"왼쪽채널(LeftChannel)", &W::SelectLeftChannel},
+                                   {"오른쪽채널(RightChannel)", &W::SelectRightChannel},
+                                   {nullptr, nullptr},
+                                   {"확대", &W::ZoomIn},
+                                   {"축소", &W::ZoomOut},
+                                   {"전체(Full)", &W::ZoomFull},
+                                   {nullptr, nullptr},
+                                   {"다시 그리기(Repaint)", &W::RepaintWave}});
+    // The chosen channel is shown checked while the effects change it alone.
+    leftChannelItem_ = view->actions().at(0);
+    rightChannelItem_ = view->actions().at(1);
+    leftChannelItem_->setCheckable(true);
+    rightChannelItem_->setCheckable(true);
     add("실행(&C)", {{"재생", &W::Play, "Play"},
                      {"일시중지", &W::PauseWave, "Pause"},
                      {"중지", &W::StopCommand, "Stop"},
@@ -327,6 +332,7 @@ void DUVUruvIzezov::ConnectPlayer()
     connect(p, &audio::WavePlayer::Notice2, this, [this] {
         UpdateStatus();
         isPaused_ = false;
+        ShowTransport();
     });
     connect(p, &audio::WavePlayer::RecordLineChanged, this, [this] {
         if (Combo1->currentIndex() == player_->RecordLineIndex)
@@ -379,7 +385,8 @@ void DUVUruvIzezov::LoadSequence()
     LevelL->SetLevel(0);
     LevelR->SetLevel(0);
     Check3->setChecked(p.OutputMute());
-    NewFile();
+    StartNewWave();
+    ShowTransport();
 }
 
 void DUVUruvIzezov::UpdateStatus()
@@ -393,6 +400,13 @@ void DUVUruvIzezov::UpdateStatus()
     setWindowTitle(kCaption + currentFile_);
     // The bar counts whole percent: a hundredth of one shows it empty.
     ProgressBar1->setValue(0);
+    ShowEditChannel();
+}
+
+void DUVUruvIzezov::ShowEditChannel()
+{
+    leftChannelItem_->setChecked(player_->EditChannel() == 0);
+    rightChannelItem_->setChecked(player_->EditChannel() == 1);
 }
 
 void DUVUruvIzezov::ShowMessage(const QString &text)
@@ -410,6 +424,7 @@ void DUVUruvIzezov::ResetDisplay()
     for (QLabel *panel : Panels)
         panel->clear();
     setWindowTitle(kCaption);
+    ShowEditChannel();
 }
 
 void DUVUruvIzezov::FillRecordSources()
@@ -517,20 +532,41 @@ void DUVUruvIzezov::PressTransport(const QString &key)
         a->setChecked(true);
 }
 
+void DUVUruvIzezov::ShowTransport()
+{
+    const audio::WavePlayer &p = *player_;
+    const bool paused = p.IsPaused();
+    const bool playing = p.IsPlaying() && !paused;
+    const bool recording = p.IsRecording() || IsArmed();
+    const std::pair<const char *, bool> runs[] = {
+        {"Play", playing}, {"Pause", paused}, {"Record", recording}};
+    for (const auto &[key, running] : runs)
+        if (QAction *a = ToolbarKey(QString::fromLatin1(key)))
+            a->setChecked(running);
+    if (QAction *stop = ToolbarKey(QStringLiteral("Stop")))
+        stop->setChecked(stop->isChecked() && !playing && !paused && !recording);
+}
+
 void DUVUruvIzezov::OnFinished()
 {
     MSGText->clear();
     if (player_->ReplayAtEnd)
         Play();
     ReleaseTransport();
+    ShowTransport();
 }
 
 void DUVUruvIzezov::closeEvent(QCloseEvent *event)
 {
+    if (!MayDropWave()) {
+        event->ignore();
+        return;
+    }
     // A stop asked for a score playback that never came must not end a later one.
     playback::ThePlaybackState().StopRequest = 0;
     Disarm();
     player_->Stop();
+    ShowTransport();
     closed_ = true;
     QWidget::closeEvent(event);
 }

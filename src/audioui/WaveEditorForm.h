@@ -157,6 +157,19 @@ private:
     void ConnectPlayer();
     void ReleaseTransport();
     void PressTransport(const QString &key);
+    // Draws the transport buttons as the player stands: play, pause and
+    // record stay pressed only while what they started runs (a recording
+    // waiting for the score counts), stop only while nothing runs.
+    void ShowTransport();
+    // Checks the channel item of the channel the effects change, if one.
+    void ShowEditChannel();
+    // Before the wave is dropped (new, open, close, the window's close): a
+    // wave recorded into or edited since it was made, opened or saved is
+    // asked about first. False when the user keeps it (cancel, or a save
+    // that did not happen).
+    bool MayDropWave();
+    // The player's new empty wave and the status refresh, without asking.
+    void StartNewWave();
     QString ShowWaveFileDialog(const QString &title, int mode);
     // The player's reason why a command failed, in a message box titled with
     // the command.
@@ -206,6 +219,8 @@ private:
     QStatusBar *StatusBar1 = nullptr;
     std::array<QLabel *, 5> Panels{};
     QTimer *Timer1 = nullptr;
+    QAction *leftChannelItem_ = nullptr;
+    QAction *rightChannelItem_ = nullptr;
 };
 
 // The program folder for the file dialogs: the folder path with a slash.

@@ -74,12 +74,100 @@ Easy Open(const FtpEndpoint &server, const QByteArray &url, QByteArray &user, QB
     return c;
 }
 
-FtpResult Finish(CURLcode code, const char *errorBuffer)
+// What a failed transfer means to the user. The way there breaking (no
+// answer in time, the connection cut, no connection, a certificate that
+// does not check) says it first; otherwise the server's last refusal (an FTP
+// reply of 400 or more) says why, and failing that the transfer library's
+// code.
+QString TransferFailureWords(CURLcode code, long reply, int timeoutMs)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("서버가 %1초 안에 응답하지 않았습니다").arg((timeoutMs + 999) / 1000);
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("서버와의 연결이 끊겼습니다");
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("서버 주소를 찾을 수 없습니다");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("서버에 연결할 수 없습니다");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("서버의 인증서를 확인할 수 없어 보안 연결을 맺지 않았습니다");
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("서버와 보안 연결을 맺을 수 없습니다");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("서버가 보안 연결(TLS)을 받지 않습니다");
+    case CURLE_READ_ERROR:
+    case CURLE_ABORTED_BY_CALLBACK:
+        return QStringLiteral("보낼 파일을 읽을 수 없습니다");
+    case CURLE_OUT_OF_MEMORY:
+        return QStringLiteral("메모리가 부족합니다");
+    default:
+        break;
+    }
+    switch (reply) {
+    case 421:
+        return QStringLiteral("서버가 지금은 접속을 받지 않습니다");
+    case 425:
+    case 426:
+        return QStringLiteral("서버와의 연결이 끊겼습니다");
+    case 430:
+    case 530:
+        return QStringLiteral("서버가 계정이나 비밀번호를 받아들이지 않았습니다");
+    case 450:
+    case 550:
+        return QStringLiteral("서버에 그 폴더나 파일이 없거나 쓸 권한이 없습니다");
+    case 451:
+        return QStringLiteral("서버에서 처리 중 오류가 났습니다");
+    case 452:
+    case 552:
+        return QStringLiteral("서버에 남은 공간이 없습니다");
+    case 553:
+        return QStringLiteral("서버가 그 파일 이름을 받지 않습니다");
+    case 522:
+    case 534:
+        return QStringLiteral("서버가 보안 연결(TLS)을 받지 않습니다");
+    default:
+        break;
+    }
+    if (reply >= 500)
+        return QStringLiteral("서버가 요청을 거절했습니다");
+    if (reply >= 400)
+        return QStringLiteral("서버가 지금은 요청을 처리하지 못했습니다");
+    switch (code) {
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("서버가 계정이나 비밀번호를 받아들이지 않았습니다");
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return QStringLiteral("서버에 그 폴더나 파일이 없거나 쓸 권한이 없습니다");
+    case CURLE_REMOTE_DISK_FULL:
+        return QStringLiteral("서버에 남은 공간이 없습니다");
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_QUOTE_ERROR:
+        return QStringLiteral("서버가 요청을 거절했습니다");
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+        return QStringLiteral("서버의 응답을 알아들을 수 없습니다");
+    default:
+        return QStringLiteral("파일 전송 중 오류가 났습니다");
+    }
+}
+
+// A finished transfer: on failure, the words for the user, then the
+// library's own (which never hold the password).
+FtpResult Finish(CURL *c, CURLcode code, const char *errorBuffer, int timeoutMs)
 {
     if (code == CURLE_OK)
         return {true, {}};
-    const QString detail = QString::fromUtf8(errorBuffer).trimmed();
-    return {false, detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail};
+    long reply = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
+    QString detail = QString::fromUtf8(errorBuffer).trimmed();
+    if (detail.isEmpty())
+        detail = QString::fromUtf8(curl_easy_strerror(code));
+    return {false, TransferFailureWords(code, reply, timeoutMs) + QStringLiteral(" (") + detail + u')'};
 }
 
 FtpResult Refuse(const QString &why)
@@ -162,7 +250,7 @@ FtpResult FtpUpload(const FtpEndpoint &server, const QString &localPath, const Q
     CommandReply store{"STOR ", false, 0};
     Watch(c.get(), &store);
     const CURLcode code = curl_easy_perform(c.get());
-    FtpResult result = Finish(code, errorBuffer);
+    FtpResult result = Finish(c.get(), code, errorBuffer, server.timeoutMs);
     // Once the store command went out, the server may have opened the name
     // for writing, unless it refused the command outright.
     result.nameTouched = store.sent && store.code < 400;
@@ -192,7 +280,7 @@ FtpResult FtpDelete(const FtpEndpoint &server, const QString &folder, const QStr
     List commands(curl_slist_append(nullptr, command.constData()));
     curl_easy_setopt(c.get(), CURLOPT_QUOTE, commands.get());
     curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
-    return Finish(curl_easy_perform(c.get()), errorBuffer);
+    return Finish(c.get(), curl_easy_perform(c.get()), errorBuffer, server.timeoutMs);
 }
 
 FtpNameCheck FtpCheckName(const FtpEndpoint &server, const QString &folder, const QString &name)
@@ -216,7 +304,7 @@ FtpNameCheck FtpCheckName(const FtpEndpoint &server, const QString &folder, cons
     curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
     CommandReply reply{"SIZE ", false, 0};
     Watch(c.get(), &reply);
-    const FtpResult r = Finish(curl_easy_perform(c.get()), errorBuffer);
+    const FtpResult r = Finish(c.get(), curl_easy_perform(c.get()), errorBuffer, server.timeoutMs);
     if (reply.code == 213)
         return {FtpNameState::Taken, {}};
     if (reply.code == 550)

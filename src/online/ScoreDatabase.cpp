@@ -2,6 +2,8 @@
 
 #include "online/ScoreUploadFiles.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,7 +13,9 @@
 #include <QVariant>
 #include <algorithm>
 #include <iterator>
+#include <libpq-fe.h>
 #include <optional>
+#include <poll.h>
 
 namespace tavrino::online {
 
@@ -42,10 +46,86 @@ const FileColumnQuery kFileQueries[] = {
     {kMp3Folder, QStringLiteral(R"(SELECT 1 FROM "악보테이블" WHERE lower("MP3파일명") = lower(?) LIMIT 1)")},
 };
 
+// How long the server has to answer a connection, in seconds.
+constexpr int kConnectTimeoutSeconds = 10;
+
+// What a database failure means to the user, from its SQLSTATE (the code
+// itself where it has words of its own, else its class, the first two
+// characters); no code: the server never answered.
+QString FailureWords(const QString &state, bool connecting)
+{
+    if (state.isEmpty())
+        return connecting ? QStringLiteral("서버에 연결할 수 없습니다")
+                          : QStringLiteral("서버에서 답을 받지 못했습니다");
+    static const std::pair<const char *, const char *> words[] = {
+        {"3D000", "설정한 데이터베이스가 서버에 없습니다"},
+        {"53300", "서버에 접속한 사용자가 너무 많습니다"},
+        {"42501", "계정에 이 일을 할 권한이 없습니다"},
+        {"28", "서버가 계정이나 비밀번호를 받아들이지 않았습니다"},
+        {"08", "서버와의 연결이 끊겼습니다"},
+        {"53", "서버의 자원이 부족합니다"},
+        {"57", "서버가 멈추는 중이거나 아직 준비되지 않았습니다"},
+        {"42", "서버의 악보 테이블이 이 프로그램과 맞지 않습니다"},
+        {"23", "서버가 이 자료를 받아들이지 않았습니다"},
+        {"22", "입력한 값이 서버의 악보 테이블에 맞지 않습니다"},
+        {"40", "서버가 이번 요청을 끝내지 못했습니다. 다시 시도해 주시기 바랍니다"},
+    };
+    for (const auto &[code, text] : words)
+        if (state.startsWith(QLatin1String(code)))
+            return QString::fromUtf8(text);
+    return QStringLiteral("서버가 요청을 처리하지 못했습니다");
+}
+
+// A failed step in words: the step, why, then the driver's own words.
+QString FailureText(const QString &step, const QString &why, const QSqlError &e)
+{
+    const QString detail = e.text().trimmed();
+    return step + QStringLiteral(": ") + why +
+           (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + u')');
+}
+
+// A statement the server refused: by the SQLSTATE the driver keeps.
 QString Message(const QSqlError &e)
 {
-    const QString text = e.text().trimmed();
-    return text.isEmpty() ? QStringLiteral("알 수 없는 데이터베이스 오류") : text;
+    return FailureText(QStringLiteral("데이터베이스에 요청하지 못했습니다"),
+                       FailureWords(e.nativeErrorCode(), false), e);
+}
+
+// A value of a connection string, quoted as libpq reads it.
+QString Quoted(QString value)
+{
+    value.replace(u'\\', QStringLiteral("\\\\"));
+    value.replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + value + u'\'';
+}
+
+// The SQLSTATE with which the server refused a connection. The driver keeps
+// only the text of a refusal, so the connection is tried once more through
+// libpq, whose verbose messages carry the code; empty when the server gave
+// none (it could not be reached, or no secure connection came about).
+QString RefusalState(const QString &connection)
+{
+    PGconn *c = PQconnectStart(connection.toUtf8().constData());
+    if (!c)
+        return {};
+    PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
+    QElapsedTimer clock;
+    clock.start();
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (PQstatus(c) != CONNECTION_BAD && state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+        const qint64 left = kConnectTimeoutSeconds * 1000 - clock.elapsed();
+        pollfd wait{PQsocket(c), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (left <= 0 || ::poll(&wait, 1, int(left)) <= 0)
+            break;
+        state = PQconnectPoll(c);
+    }
+    const QString text = QString::fromUtf8(PQerrorMessage(c));
+    PQfinish(c);
+    // "FATAL:  28P01: password authentication failed ...", the severity in
+    // the server's language.
+    static const QRegularExpression code(QStringLiteral(":  ([0-9A-Z]{5}): "));
+    const QRegularExpressionMatch m = code.match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 // What the open connection was opened with.
@@ -65,13 +145,11 @@ bool Fail(QString *error, const QString &text)
 // A value of the driver's option text, quoted as libpq reads it. The driver
 // turns every ";" of that text into a blank, so a value holding one cannot
 // be passed unchanged.
-std::optional<QString> OptionValue(QString value)
+std::optional<QString> OptionValue(const QString &value)
 {
     if (value.contains(u';'))
         return std::nullopt;
-    value.replace(u'\\', QStringLiteral("\\\\"));
-    value.replace(u'\'', QStringLiteral("\\'"));
-    return u'\'' + value + u'\'';
+    return Quoted(value);
 }
 
 // The authorities the server's certificate may come from, the system's and
@@ -133,7 +211,7 @@ bool OpenDbConnection(const DbEndpoint &endpoint, QString *error)
     }
     // A local socket needs no TLS; over the network the server must show a
     // trusted certificate for its host name before the password is sent.
-    QString options = QStringLiteral("connect_timeout=10");
+    QString options = QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds);
     QTemporaryFile roots;
     if (endpoint.plain) {
         options += QStringLiteral(";sslmode=disable");
@@ -157,12 +235,28 @@ bool OpenDbConnection(const DbEndpoint &endpoint, QString *error)
             db.setUserName(endpoint.user);
             db.setPassword(endpoint.password);
             db.setConnectOptions(options);
+            QElapsedTimer clock;
+            clock.start();
             if (db.open()) {
                 OpenEndpoint() = endpoint;
                 return true;
             }
-            if (error)
-                *error = Message(db.lastError());
+            if (error) {
+                QString why;
+                if (clock.elapsed() >= kConnectTimeoutSeconds * 1000) {
+                    why = QStringLiteral("서버가 %1초 안에 응답하지 않았습니다").arg(kConnectTimeoutSeconds);
+                } else {
+                    // As the driver connects: its values, then the options.
+                    const QString connection =
+                        QStringLiteral("host=%1 dbname=%2 user=%3 password=%4 port=%5 ")
+                            .arg(Quoted(endpoint.host), Quoted(endpoint.name), Quoted(endpoint.user),
+                                 Quoted(endpoint.password), Quoted(QString::number(endpoint.port))) +
+                        QString(options).replace(u';', u' ');
+                    why = FailureWords(RefusalState(connection), true);
+                }
+                *error = FailureText(QStringLiteral("데이터베이스 서버에 접속하지 못했습니다"), why,
+                                     db.lastError());
+            }
         }
     }
     QSqlDatabase::removeDatabase(kConnectionName);

@@ -303,6 +303,11 @@ void CadrelleMain::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    // The wave editor asks about an unsaved take as a score window does.
+    if (waveEditor_ && waveEditor_->isVisible() && !waveEditor_->close()) {
+        event->ignore();
+        return;
+    }
     MDIForm_Unload();
     event->accept();
 }

@@ -270,6 +270,10 @@ void CadrelleMain::PressPaletteKey(PaletteBar *t, const QString &key)
     ToolBarPress(t, key, 1);
     if (b && t->ButtonClick)
         t->ButtonClick(b);
+    // A plain key chooses nothing that lasts: as after a click, it is drawn
+    // pressed only while its command runs.
+    if (b && (b->Style() == ButtonStyle::Plain || b->Style() == ButtonStyle::DropDown))
+        t->SetValue(b, 0);
 }
 
 void CadrelleMain::ShowNoteLength(double plain, const QString &shown)

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace tavrino::audio;
 namespace fs = std::filesystem;
@@ -378,4 +379,41 @@ TEST(DamagedInput, AnAuThatStatesMoreDataThanItHoldsReadsTheSoundThatIsThere)
             EXPECT_EQ(c.Result, CopyResult::Done) << testing::PrintToString(c.Rows);
             EXPECT_NEAR(audiotest::Measure(dir / "out.wav").Seconds, 1.0, 1e-3);
         }
+}
+
+// A file of random bytes named as a sound gave the decoder's words alone
+// ("Invalid argument", "Format not recognised"). Each reader says first that
+// it is no sound this program reads, then the decoder's words; a file the
+// system will not let it read says the system's reason instead.
+TEST(DamagedInput, AFileOfNoSoundSaysSoBeforeTheDecodersWords)
+{
+    const fs::path dir = audiotest::FreshDir("no-sound");
+    std::vector<char> noise(4096);
+    uint32_t seed = 12345;
+    for (char &c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    const std::string notASound = "이 프로그램이 읽을 수 있는 소리 파일이 아닙니다 (";
+    // libsndfile, then FFmpeg; mpg123; FFmpeg.
+    for (const char *name :
+         {"noise.wav", "noise.flac", "noise.aiff", "noise.mp3", "noise.ogg", "noise.m4a"}) {
+        SCOPED_TRACE(name);
+        Write(dir / name, noise);
+        AudioFile r;
+        r.OpenRead((dir / name).string());
+        EXPECT_LT(r.FileStatus(), 0);
+        EXPECT_THAT(r.LastReason, testing::StartsWith(notASound));
+        EXPECT_GT(r.LastReason.size(), notASound.size() + 1) << "the decoder's words follow";
+        EXPECT_THAT(r.LastReason, testing::EndsWith(")"));
+    }
+    if (::geteuid() != 0) { // the superuser reads any file
+        const fs::path locked = dir / "locked.wav";
+        Write(locked, Wav(2, 22050, 400));
+        fs::permissions(locked, fs::perms::none);
+        AudioFile r;
+        r.OpenRead(locked.string());
+        EXPECT_EQ(r.LastReason,
+                  "파일을 읽을 수 없습니다: 권한이 없습니다 (" + std::string(std::strerror(EACCES)) + ")");
+    }
 }

@@ -122,6 +122,32 @@ TEST(RecordForm, RecordsTheVoiceMixedWithTheAccompanimentAndStops)
     EXPECT_EQ(take[100], 1500);
 }
 
+// A take over an MR or MP3 accompaniment ended by "녹음종료" or "종료" left the
+// editor's record button drawn pressed, and the window's own start button
+// with it. Both are pressed while the take runs, and only then.
+TEST(RecordForm, TheRecordButtonsArePressedOnlyWhileTheTakeRuns)
+{
+    Windows s;
+    QTemporaryDir dir;
+    s.chosen = WriteAccompaniment(dir);
+    s.form.Command3_Click();
+    auto *start = Control<QPushButton>(s.form, "RecordBTN");
+    QAction *record = s.editor->ToolbarKey(QStringLiteral("Record"));
+    for (const char *end : {"StopBTN", "Command2"}) {
+        SCOPED_TRACE(end);
+        start->click();
+        EXPECT_TRUE(s.editor->Player().IsRecording());
+        EXPECT_TRUE(start->isChecked());
+        EXPECT_TRUE(record->isChecked());
+        s.device->Advance(2205);
+        s.editor->Player().Pump();
+        Control<QPushButton>(s.form, end)->click();
+        EXPECT_FALSE(s.editor->Player().IsRecording());
+        EXPECT_FALSE(record->isChecked());
+        EXPECT_FALSE(start->isChecked());
+    }
+}
+
 TEST(RecordForm, RecordingOverTheScoreLeavesTheMicrophoneOutWhenItsLineIsOff)
 {
     Windows s;

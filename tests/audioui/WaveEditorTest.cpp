@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace tavrino;
@@ -203,16 +205,16 @@ TEST(WaveEditor, AFailedSaveIsNotReportedAsSavedEvenWithAnOldFileThere)
 
 // An IMA ADPCM WAV of block alignment 0 states sound but decodes to none: it
 // opened as an empty wave without a word. It is a failed open now, said as
-// such, and the wave before it stays.
+// such, and the wave before it stays, even when the user chose to drop it.
 TEST(WaveEditor, AFileThatStatesSoundButDecodesToNoneIsAFailedOpen)
 {
     Editor e;
     e.RecordFrames(2205);
-    platform::MsgRecorder boxes;
+    platform::MsgRecorder boxes(platform::MsgAnswer::No);
     e.answers << QStringLiteral(TAVRINO_TEST_DATA "/audio/empty-ima-adpcm-block-align-0.wav");
     e.w->OpenWave();
-    ASSERT_EQ(boxes.boxes().size(), 1);
-    EXPECT_EQ(boxes.boxes()[0].text,
+    ASSERT_EQ(boxes.boxes().size(), 2) << "the unsaved take is asked about first";
+    EXPECT_EQ(boxes.boxes()[1].text,
               QStringLiteral("파일을 열 수 없습니다: ") + QString::fromUtf8(audio::kNoSoundDecoded));
     EXPECT_TRUE(e.w->CurrentFile().isEmpty());
     EXPECT_EQ(Control<QLabel>(*e.w, "Panels_1")->text(), QStringLiteral("nSamples: 2205"));
@@ -238,12 +240,12 @@ TEST(WaveEditor, PasteAndMixFromAFileThatDoesNotReadSayTheReadersMessage)
         SCOPED_TRACE(file.toStdString());
         Editor e;
         e.RecordFrames(2205);
-        platform::MsgRecorder boxes;
+        platform::MsgRecorder boxes(platform::MsgAnswer::No); // the take may go
         e.answers << file;
         e.w->OpenWave();
-        ASSERT_EQ(boxes.boxes().size(), 1);
-        ASSERT_TRUE(boxes.boxes()[0].text.startsWith(open));
-        const QString reason = boxes.boxes()[0].text.mid(open.size());
+        ASSERT_EQ(boxes.boxes().size(), 2);
+        ASSERT_TRUE(boxes.boxes()[1].text.startsWith(open));
+        const QString reason = boxes.boxes()[1].text.mid(open.size());
         const std::vector<int16_t> before = e.w->Player().Buffer().Samples();
         for (const auto &[command, title] : commands) {
             const qsizetype said = boxes.boxes().size();
@@ -347,6 +349,7 @@ TEST(WaveEditor, ThePlaybackStartsAnArmedRecordingBeforeItsFirstEvent)
     play.ScorePlayBegins();
     EXPECT_FALSE(e.w->Player().IsRecording());
     e.w->RecordReady();
+    platform::MsgRecorder dropTake(platform::MsgAnswer::No);
     e.w->close();
     play.ScorePlayBegins();
     EXPECT_FALSE(e.w->Player().IsRecording());
@@ -430,6 +433,314 @@ TEST(WaveEditor, ReopenedAfterItWasClosedItRecordsIntoANewEmptyWave)
         e.RecordFrames(2205);
         EXPECT_EQ(e.w->Player().SampleCount(), 4410) << "still open: the take goes on";
     }
+}
+
+namespace {
+
+// A stereo wave file whose left channel holds 1000 and right channel -1000.
+QString WriteStereoTone(const QTemporaryDir &dir, const QString &name)
+{
+    audio::WaveData d;
+    d.Rate = 22050;
+    d.Channels = 2;
+    for (int i = 0; i < 2205; ++i)
+        d.Samples.insert(d.Samples.end(), {int16_t(1000), int16_t(-1000)});
+    const QString path = dir.filePath(name);
+    std::string error;
+    EXPECT_TRUE(audio::SaveWave(path.toStdString(), d, error)) << error;
+    return path;
+}
+
+// The channels (left, right) that "크게+" chosen from the menu changes; the
+// change is undone.
+std::pair<bool, bool> AmplifiedChannels(DUVUruvIzezov &w)
+{
+    const std::vector<int16_t> before = w.Player().Buffer().Samples();
+    EXPECT_EQ(w.Player().Buffer().Channels(), 2);
+    EXPECT_FALSE(before.empty());
+    w.MenuItem(QStringLiteral("크게+(Amplify +)"))->trigger();
+    const std::vector<int16_t> &after = w.Player().Buffer().Samples();
+    bool left = false;
+    bool right = false;
+    for (std::size_t i = 0; i + 1 < before.size() && i + 1 < after.size(); i += 2) {
+        left = left || after[i] != before[i];
+        right = right || after[i + 1] != before[i + 1];
+    }
+    w.MenuItem(QStringLiteral("되돌리기(Undo)"))->trigger();
+    return {left, right};
+}
+
+} // namespace
+
+// "왼쪽채널" and "오른쪽채널" made every later effect change that channel
+// alone, with no mark on the menu, no way back, and through a new, an opened
+// and a recorded wave and a reopened window. The chosen item is checked
+// while the choice holds, choosing it again returns to both channels, and a
+// new, opened or recorded wave and a reopened window edit both.
+TEST(WaveEditor, TheChosenChannelIsCheckedAndHoldsOnlyForTheWaveItWasChosenFor)
+{
+    QTemporaryDir dir;
+    const QString tone = WriteStereoTone(dir, QStringLiteral("tone.wav"));
+    const QString leftText = QStringLiteral("왼쪽채널(LeftChannel)");
+    const QString rightText = QStringLiteral("오른쪽채널(RightChannel)");
+    const std::pair<bool, bool> both{true, true};
+    {
+        Editor e;
+        e.answers << tone;
+        e.w->MenuItem(QStringLiteral("열기 ..."))->trigger();
+        QAction *left = e.w->MenuItem(leftText);
+        QAction *right = e.w->MenuItem(rightText);
+        EXPECT_FALSE(left->isChecked());
+        EXPECT_EQ(AmplifiedChannels(*e.w), both);
+        right->trigger();
+        EXPECT_TRUE(right->isChecked());
+        EXPECT_FALSE(left->isChecked());
+        EXPECT_EQ(AmplifiedChannels(*e.w), std::make_pair(false, true));
+        left->trigger();
+        EXPECT_TRUE(left->isChecked());
+        EXPECT_FALSE(right->isChecked());
+        EXPECT_EQ(AmplifiedChannels(*e.w), std::make_pair(true, false));
+        left->trigger();
+        EXPECT_FALSE(left->isChecked()) << "chosen again: both channels";
+        EXPECT_FALSE(right->isChecked());
+        EXPECT_EQ(AmplifiedChannels(*e.w), both);
+    }
+    const struct
+    {
+        const char *what;
+        std::function<void(Editor &)> next; // leaves a stereo wave with sound
+    } ways[] = {
+        {"새파일, then a paste from a file",
+         [&](Editor &e) {
+             e.w->MenuItem(QStringLiteral("새파일"))->trigger();
+             e.answers << tone;
+             e.w->MenuItem(QStringLiteral("파일로부터 붙여넣기 ..."))->trigger();
+         }},
+        {"열기",
+         [&](Editor &e) {
+             e.answers << tone;
+             e.w->MenuItem(QStringLiteral("열기 ..."))->trigger();
+         }},
+        {"a take", [](Editor &e) { e.RecordFrames(2205); }},
+        {"the window closed and opened again, then a paste from a file",
+         [&](Editor &e) {
+             e.w->close();
+             e.w->show();
+             e.answers << tone;
+             e.w->MenuItem(QStringLiteral("파일로부터 붙여넣기 ..."))->trigger();
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        Editor e;
+        e.w->show();
+        platform::MsgRecorder boxes(platform::MsgAnswer::No); // changes may go unsaved
+        e.answers << tone;
+        e.w->MenuItem(QStringLiteral("열기 ..."))->trigger();
+        e.w->MenuItem(leftText)->trigger();
+        ASSERT_EQ(AmplifiedChannels(*e.w), std::make_pair(true, false));
+        way.next(e);
+        EXPECT_FALSE(e.w->MenuItem(leftText)->isChecked());
+        EXPECT_EQ(AmplifiedChannels(*e.w), both);
+    }
+}
+
+// A take or an edit was thrown away without a word by "종료", "닫기", the
+// close box, "새파일" and "열기" (menu or tool bar), since a reopened editor
+// starts empty. Each asks now, as a score window does: cancel keeps the wave
+// and the window, yes saves it under the name asked ("다른이름으로 저장")
+// before it goes, no lets it go.
+TEST(WaveEditor, AnUnsavedTakeIsAskedAboutBeforeItIsDropped)
+{
+    QTemporaryDir dir;
+    const QString tone = WriteStereoTone(dir, QStringLiteral("tone.wav"));
+    const QString question =
+        QStringLiteral("녹음하거나 편집한 소리를 저장 하지 않았습니다\r\n저장 하시겠습니까?");
+    const struct
+    {
+        const char *what;
+        std::function<void(DUVUruvIzezov &)> drop;
+        bool closes;
+        bool opens; // asks for a file to open after the question
+    } ways[] = {
+        {"종료", [](DUVUruvIzezov &w) { w.MenuItem(QStringLiteral("종료"))->trigger(); }, true, false},
+        {"close box", [](DUVUruvIzezov &w) { w.close(); }, true, false},
+        {"닫기", [](DUVUruvIzezov &w) { w.MenuItem(QStringLiteral("닫기"))->trigger(); }, false, false},
+        {"새파일", [](DUVUruvIzezov &w) { w.MenuItem(QStringLiteral("새파일"))->trigger(); }, false, false},
+        {"New", [](DUVUruvIzezov &w) { w.Toolbar1_ButtonClick(QStringLiteral("New")); }, false, false},
+        {"열기", [](DUVUruvIzezov &w) { w.MenuItem(QStringLiteral("열기 ..."))->trigger(); }, false, true},
+        {"Open", [](DUVUruvIzezov &w) { w.Toolbar1_ButtonClick(QStringLiteral("Open")); }, false, true},
+    };
+    int n = 0;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        Editor e;
+        e.w->show();
+        e.RecordFrames(2205);
+        {
+            platform::MsgRecorder boxes(platform::MsgAnswer::Cancel);
+            e.answers << tone;
+            way.drop(*e.w);
+            ASSERT_EQ(boxes.boxes().size(), 1);
+            EXPECT_EQ(boxes.boxes()[0].text, question);
+            EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("확인"));
+            EXPECT_EQ(boxes.boxes()[0].buttons, platform::MsgButtons::YesNoCancel);
+            EXPECT_TRUE(e.dialogs.isEmpty()) << "no file asked for";
+            EXPECT_TRUE(e.w->isVisible());
+            EXPECT_EQ(e.w->Player().SampleCount(), 2205);
+        }
+        // Yes: saved under the name asked, then dropped.
+        const QString saved = dir.filePath(QStringLiteral("take%1.wav").arg(++n));
+        e.answers.clear();
+        e.answers << saved << tone;
+        {
+            platform::MsgRecorder boxes(platform::MsgAnswer::Yes);
+            way.drop(*e.w);
+            ASSERT_EQ(boxes.boxes().size(), 2);
+            EXPECT_EQ(boxes.boxes()[0].text, question);
+            EXPECT_EQ(boxes.boxes()[1].text, QStringLiteral("저장 되었습니다"));
+        }
+        EXPECT_EQ(e.dialogs.value(0), QStringLiteral("다른이름으로 저장"));
+        EXPECT_GT(QFileInfo(saved).size(), 2205 * 4);
+        EXPECT_EQ(e.w->isVisible(), !way.closes);
+        if (way.opens) {
+            EXPECT_EQ(e.w->CurrentFile(), tone);
+        }
+        // No: a new take goes without being saved.
+        e.w->show();
+        e.RecordFrames(1000);
+        e.answers.clear();
+        e.answers << tone;
+        {
+            platform::MsgRecorder boxes(platform::MsgAnswer::No);
+            way.drop(*e.w);
+            EXPECT_EQ(boxes.boxes().size(), 1);
+        }
+        EXPECT_EQ(e.w->isVisible(), !way.closes);
+        if (!way.closes) {
+            EXPECT_EQ(e.w->Player().SampleCount(), way.opens ? 2205 : 0) << "the take is gone";
+        }
+    }
+}
+
+// What counts as a change: a take, an edit or an undo since the wave was made,
+// opened or saved whole. A saved selection is no save of the wave.
+TEST(WaveEditor, OnlyAWaveChangedSinceItWasMadeOpenedOrSavedIsAskedAbout)
+{
+    QTemporaryDir dir;
+    const QString tone = WriteStereoTone(dir, QStringLiteral("tone.wav"));
+    Editor e;
+    e.w->show();
+    platform::MsgRecorder boxes(platform::MsgAnswer::Cancel);
+    e.answers << tone;
+    e.w->OpenWave();
+    e.w->ZoomIn();
+    e.w->Player().SetSelection(0, 100);
+    e.w->CopySelection();
+    e.w->close();
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << "opened and looked at: nothing to lose";
+    e.w->show();
+    e.RecordFrames(500);
+    e.answers << dir.filePath(QStringLiteral("take.wav"));
+    e.w->SaveWaveAs();
+    boxes.setAnswer(platform::MsgAnswer::Ok);
+    EXPECT_EQ(boxes.boxes().size(), 1);
+    e.w->NewFile();
+    EXPECT_EQ(boxes.boxes().size(), 1) << "saved whole: nothing to lose";
+    e.answers << tone;
+    e.w->OpenWave();
+    e.w->FadeIn();
+    e.w->Player().SetSelection(0, 100);
+    e.answers << dir.filePath(QStringLiteral("part.wav"));
+    e.w->SaveSelectionAs();
+    boxes.setAnswer(platform::MsgAnswer::Cancel);
+    const qsizetype said = boxes.boxes().size();
+    e.w->NewFile();
+    ASSERT_EQ(boxes.boxes().size(), said + 1) << "an edit, and only a part saved";
+    EXPECT_TRUE(boxes.boxes().last().text.startsWith(QStringLiteral("녹음하거나 편집한 소리를")));
+}
+
+// The transport buttons show what runs: "Play" pressed on an empty wave, a
+// playback that reached its end and "녹음" stopped from the menu were left
+// drawn pressed.
+TEST(WaveEditor, TransportButtonsArePressedOnlyWhileWhatTheyStartedRuns)
+{
+    Editor e;
+    QAction *play = e.w->ToolbarKey(QStringLiteral("Play"));
+    QAction *record = e.w->ToolbarKey(QStringLiteral("Record"));
+    QAction *stop = e.w->ToolbarKey(QStringLiteral("Stop"));
+    e.w->Toolbar1_ButtonClick(QStringLiteral("Play"));
+    EXPECT_FALSE(play->isChecked()) << "an empty wave does not play";
+    e.w->MenuItem(QStringLiteral("녹음(&R)"))->trigger();
+    EXPECT_TRUE(record->isChecked());
+    e.device->Advance(2205);
+    e.w->Player().Pump();
+    e.w->MenuItem(QStringLiteral("중지"))->trigger();
+    EXPECT_FALSE(record->isChecked());
+    EXPECT_TRUE(stop->isChecked());
+    e.w->MenuItem(QStringLiteral("재생"))->trigger();
+    EXPECT_TRUE(play->isChecked());
+    EXPECT_FALSE(stop->isChecked()) << "something runs";
+    e.device->Advance(4410);
+    e.w->Player().Pump();
+    EXPECT_FALSE(e.w->Player().IsPlaying());
+    EXPECT_FALSE(play->isChecked());
+    e.w->RecordReady();
+    EXPECT_TRUE(record->isChecked()) << "waiting for the score";
+    e.w->StopCommand();
+    EXPECT_FALSE(record->isChecked());
+}
+
+// The editor's save into a folder that is not there said only the system's
+// "(Not a directory)", and a file of random bytes named .wav the decoder's
+// "Invalid argument". Each says first, in Korean, what failed and why, and
+// keeps the system's or the decoder's words after it.
+TEST(WaveEditor, AFailedSaveOrOpenSaysWhyBeforeTheSystemsWords)
+{
+    QTemporaryDir dir;
+    const QString notAFolder = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile f(notAFolder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a folder");
+    }
+    Editor e;
+    e.RecordFrames(2205);
+    const struct
+    {
+        QString path;
+        int err;
+    } saves[] = {{notAFolder + QStringLiteral("/take.wav"), ENOTDIR},
+                 {dir.filePath(QStringLiteral("no/such/take.wav")), ENOENT}};
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.path.toStdString());
+        platform::MsgRecorder boxes;
+        e.answers << save.path;
+        e.w->MenuItem(QStringLiteral("다른이름으로 저장..."))->trigger();
+        ASSERT_EQ(boxes.boxes().size(), 1);
+        EXPECT_TRUE(boxes.boxes()[0].text.endsWith(QStringLiteral(": 폴더가 없습니다 (") +
+                                                   QString::fromLocal8Bit(std::strerror(save.err)) + u')'))
+            << boxes.boxes()[0].text.toStdString();
+    }
+    const QString noise = dir.filePath(QStringLiteral("noise.wav"));
+    {
+        QFile f(noise);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes(4096, 0);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919 + 13) ^ (i >> 3));
+        f.write(bytes);
+    }
+    platform::MsgRecorder boxes(platform::MsgAnswer::No);
+    e.answers << noise;
+    e.w->MenuItem(QStringLiteral("열기 ..."))->trigger();
+    ASSERT_EQ(boxes.boxes().size(), 2);
+    const QString said = boxes.boxes()[1].text;
+    EXPECT_TRUE(said.startsWith(
+        QStringLiteral("파일을 열 수 없습니다: 이 프로그램이 읽을 수 있는 소리 파일이 아닙니다 (")))
+        << said.toStdString();
+    EXPECT_TRUE(said.endsWith(u')')) << said.toStdString();
+    EXPECT_EQ(e.w->Player().SampleCount(), 2205);
 }
 
 // Commands near the limit, as the editor runs them: a recording whose wave

@@ -20,6 +20,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -389,6 +390,59 @@ TEST_F(ScoreUpload, FailedTransferInsertsNoRowLeavesNoFileAndSaysSo)
         EXPECT_TRUE(Rows(title).isEmpty());
         const QString root = servers[c.rootKey] + QStringLiteral("/wwwroot/musicdata/");
         EXPECT_FALSE(QFile::exists(root + QStringLiteral("kvt/거절.tavr")));
+    }
+}
+
+// A failed registration showed the transfer library's or the database's
+// English words alone ("Access denied: 530", "Operation timed out after
+// 2001 milliseconds", "FATAL: password authentication failed"). It says
+// first, in Korean, which step failed and why, and keeps those words after
+// it for whoever helps.
+TEST_F(ScoreUpload, AFailureSaysWhichStepFailedAndWhyBeforeTheLibrarysWords)
+{
+    const tavrino::online::OnlineSettings good = form.Settings();
+    const QString sent = QStringLiteral("찬송.tavr 파일 전송실패\r\n");
+    const QString unregistered = QStringLiteral("오류가 생겨서 등록 할 수 없습니다 \r\n");
+    const QString dbStep = QStringLiteral("데이터베이스 서버에 접속하지 못했습니다: ");
+    struct Case
+    {
+        const char *what;
+        std::function<void(tavrino::online::OnlineSettings &)> change;
+        QString said;    // the start of what is said
+        QString library; // the library's words after it
+    };
+    const Case cases[] = {
+        {"a wrong FTP password", [](auto &s) { s.ftpPassword = QStringLiteral("wrong"); },
+         sent + QStringLiteral("서버가 계정이나 비밀번호를 받아들이지 않았습니다 ("), QStringLiteral("530")},
+        {"an FTP server that stops reading", [](auto &s) { s.ftpUser = QStringLiteral("staller"); },
+         sent + QStringLiteral("서버가 2초 안에 응답하지 않았습니다 ("), QString()},
+        {"an FTP server that hangs up", [](auto &s) { s.ftpUser = QStringLiteral("dropper"); },
+         sent + QStringLiteral("서버와의 연결이 끊겼습니다 ("), QString()},
+        {"a wrong database password", [](auto &s) { s.dbPassword = QStringLiteral("wrong"); },
+         unregistered + dbStep + QStringLiteral("서버가 계정이나 비밀번호를 받아들이지 않았습니다 ("),
+         QStringLiteral("password authentication failed")},
+        {"a database the server does not have", [](auto &s) { s.dbName = QStringLiteral("nodb"); },
+         unregistered + dbStep + QStringLiteral("설정한 데이터베이스가 서버에 없습니다 ("),
+         QStringLiteral("\"nodb\"")},
+        {"no database server at the port", [](auto &s) { s.dbPort = 1; },
+         unregistered + dbStep + QStringLiteral("서버에 연결할 수 없습니다 ("), QStringLiteral("port 1")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tavrino::online::CloseDbConnection();
+        tavrino::online::OnlineSettings settings = good;
+        c.change(settings);
+        form.SetSettings(settings);
+        // Only the stalling server is waited for briefly: a refused login is
+        // answered a few seconds late.
+        form.SetFileTransferLimitMs(settings.ftpUser == QStringLiteral("staller") ? 2000 : 30000);
+        const QStringList said =
+            RegisterHymn(QStringLiteral("abc"), QString::fromUtf8(c.what), QByteArray(1600 * 1024, 'h'));
+        ASSERT_EQ(said.size(), 2);
+        EXPECT_TRUE(said[1].startsWith(c.said)) << said[1].toStdString();
+        EXPECT_TRUE(said[1].contains(c.library)) << said[1].toStdString();
+        EXPECT_TRUE(said[1].endsWith(u')')) << said[1].toStdString();
+        EXPECT_TRUE(Rows(QString::fromUtf8(c.what)).isEmpty());
     }
 }
 

@@ -1,4 +1,6 @@
 #include "ShellFixture.h"
+#include "audio/WaveFiles.h"
+#include "audio/WavePlayer.h"
 #include "audioui/ToolWindows.h"
 #include "common/Controls.h"
 #include "dialogs/ControlEffectForm.h"
@@ -262,6 +264,56 @@ TEST_F(MenusTest, RecordingKeysPrepareTheWaveEditor)
     main->mnu_Record_Midi_Mix_Click();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Midi 음악 + 목소리 믹싱 녹음"));
     EXPECT_TRUE(Control<QRadioButton>(*form, "Option1_0")->isChecked());
+}
+
+// The plain keys of the tool bars ("녹음 MP3 저장" and its kin, the
+// articulation, tuplet, repeat and clef keys) stayed drawn pressed when
+// chosen from the menu. As after a click, each is released once its command
+// has run.
+TEST_F(MenusTest, AMenuItemLeavesItsPlainKeyReleasedAsAClickDoes)
+{
+    const auto check = [&](QAction *item, PaletteBar *bar, const char *key) {
+        SCOPED_TRACE(key);
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        EXPECT_EQ(Key(bar, key)->Value(), 0);
+    };
+    check(Item({"연주/녹음/MP3", "녹음 (음악,인터넷방송) / 편집"}), main->Toolbar2, "record");
+    check(Item({"연주/녹음/MP3", "Tavrino 연주 녹음 / 편집"}), main->Toolbar2, "recordnote");
+    check(Item({"연주/녹음/MP3", "Tavrino 연주음+목소리 믹싱 녹음 (마이크사용) / 편집"}), main->Toolbar2,
+          "recordnotemic");
+    check(Item({"선택영역", "선택된 음표 스타카토 삽입와 취소하기"}), main->Toolbar1, "스타카토");
+    check(Item({"선택영역", "선택된 음표 잇단음 만들기와 취소하기"}), main->Toolbar1, "잇단음");
+    check(Item({"코드/기호/콘트롤", "도돌이표 및 음자리표", "높은음자리표 입력"}), main->Toolbar3,
+          "높은음자리");
+    // A key that chooses a tool stays pressed, as it does when clicked.
+    Item({"음표/문자/셈여림", "음표와 쉼표 조표 입력", "샾(#)"})->trigger();
+    EXPECT_EQ(Key(main->Toolbar3, "샾")->Value(), 1);
+    tavrino::shell::DUVUruvIzezov *editor = main->WaveEditor();
+    editor->StopCommand();
+    EXPECT_FALSE(editor->ToolbarKey(QStringLiteral("Record"))->isChecked());
+}
+
+// Ending the program dropped the wave editor's unsaved take without a word;
+// it asks as the editor's own close does, and a cancel keeps the program.
+TEST_F(MenusTest, EndingTheProgramAsksAboutTheWaveEditorsUnsavedTake)
+{
+    tavrino::shell::DUVUruvIzezov *editor = main->WaveEditor();
+    editor->show();
+    const std::vector<char> wav =
+        tavrino::audio::EncodeWavBytes(tavrino::audio::WaveData{22050, 2, std::vector<int16_t>(2000, 500)});
+    ASSERT_TRUE(editor->Player().PasteWav(wav.data(), wav.size()));
+    {
+        tavrino::platform::MsgRecorder boxes(tavrino::platform::MsgAnswer::Cancel);
+        EXPECT_FALSE(main->close());
+        ASSERT_EQ(boxes.boxes().size(), 1);
+        EXPECT_TRUE(boxes.boxes()[0].text.startsWith(QStringLiteral("녹음하거나 편집한 소리를")));
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(dbClosed, 0);
+    }
+    tavrino::platform::MsgRecorder boxes(tavrino::platform::MsgAnswer::No);
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(dbClosed, 1);
 }
 
 TEST_F(MenusTest, ControllerItemHandsItsNumberToTheDialog)

@@ -22,7 +22,7 @@ endif()
 # Each name stands for every library it begins (libvorbis: libvorbisenc too).
 set(later libQt6WebEngine libQt6Quick libQt6Qml libQt6OpenGL libavformat libavcodec libswresample libavutil
           libsndfile libmpg123 libmp3lame libtwolame libvorbis libogg libspandsp libsamplerate libportaudio
-          libcurl libQt6Sql libfluidsynth)
+          libcurl libpq libQt6Sql libfluidsynth)
 list(JOIN later "|" later)
 set(problems "")
 foreach(entry IN LISTS needed)
