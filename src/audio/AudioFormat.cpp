@@ -151,6 +151,20 @@ std::string Describe(const AudioFormat &f)
     return out.str();
 }
 
+bool StatesItsLength(FormatKind kind)
+{
+    switch (kind) {
+    case FormatKind::Pcm:
+    case FormatKind::Adpcm:
+    case FormatKind::Gsm:
+    case FormatKind::LikeFile:
+    case FormatKind::Wma:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int G726BitRate(FormatKind kind, int code)
 {
     if (kind == FormatKind::G723)

@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
+#include <filesystem>
 #include <stdexcept>
 
 using namespace shelltest;
@@ -214,8 +215,10 @@ TEST_F(ScoreFormTest, ARecentFileListThatCannotBeWrittenIsReportedAndTheMenuStil
 {
     StartMain();
     ScoreForm *form = NewScore();
-    // A folder where the list would go: nothing can replace it.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("history.txt")));
+    // A list nobody may write: nothing replaces it.
+    WriteFile(QStringLiteral("history.txt"), "\r\n\r\n\r\n\r\n\r\n");
+    ASSERT_TRUE(QFile::setPermissions(Path(QStringLiteral("history.txt")),
+                                      QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     dialogAnswer = Path(QStringLiteral("listed.tavr"));
     const int boxesBefore = int(boxes.boxes().size());
     form->SaveFile();
@@ -243,13 +246,13 @@ TEST_F(ScoreFormTest, DeletingMeasureOneIsRefusedWithAMessage)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(ScoreFormTest, ReopeningAListedFileInAnotherLetterCaseLeavesTheListAlone)
+TEST_F(ScoreFormTest, ReopeningAListedFileLeavesTheListAlone)
 {
     StartMain();
     ScoreForm *form = NewScore();
     dialogAnswer = Path(QStringLiteral("song.tavr"));
     form->SaveFile();
-    const QString listed = Path(QStringLiteral("SONG.TAVR"));
+    const QString listed = dialogAnswer;
     WriteFile(QStringLiteral("history.txt"),
               (Path(QStringLiteral("a.tavr")) + "\r\n" + listed + "\r\n\r\n\r\n\r\n").toUtf8());
     main->ReadRecentFiles();
@@ -799,6 +802,61 @@ TEST_F(ScoreFormTest, RecentFilesHoldEachFileOnceByItsAbsolutePath)
     EXPECT_TRUE(sameFile(recent[1], song)) << recent[1];
     EXPECT_EQ(recent[2], "");
     EXPECT_EQ(History().split(QStringLiteral("\r\n"))[0].toStdString(), recent[0]);
+}
+
+// Names are compared as the file system compares them: here "G.tavr" and
+// "g.tavr" are two files, and each is listed. Two names of one file (as a
+// file system that ignores letter case gives them) are one entry.
+TEST_F(ScoreFormTest, RecentFilesCompareNamesAsTheFileSystemDoes)
+{
+    const QString upper = Path(QStringLiteral("G.tavr")), lower = Path(QStringLiteral("g.tavr"));
+    for (const QString &name : {upper, lower})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/four-staves.tavr"), name));
+    StartMain();
+    const auto open = [&](const QString &path) {
+        tavrino::shell::TheOpenFileState().OpenPath = path.toStdString();
+        main->OpenFromPath();
+        main->mdiArea()->closeAllSubWindows();
+    };
+    open(upper);
+    open(lower);
+    EXPECT_EQ(History(), lower + "\r\n" + upper + "\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(main->mnu_history(1)->data().toString(), upper);
+
+    const QString second = Path(QStringLiteral("second name.tavr"));
+    ASSERT_NO_THROW(std::filesystem::create_hard_link(lower.toStdString(), second.toStdString()));
+    open(second);
+    EXPECT_EQ(History(), lower + "\r\n" + upper + "\r\n\r\n\r\n\r\n");
+}
+
+// A name the list cannot give back as it was (a line break would make two
+// false entries of it on the next start, blanks at its end are trimmed) is
+// opened and saved, but kept out of the list.
+TEST_F(ScoreFormTest, ANameTheListCannotHoldIsOpenedAndSavedButNotListed)
+{
+    const QString listed = Path(QStringLiteral("a.tavr"));
+    WriteFile(QStringLiteral("history.txt"), (listed + "\r\n\r\n\r\n\r\n\r\n").toUtf8());
+    StartMain();
+    const QString before = History();
+    for (const char *name : {"new\nline.tavr", "carriage\rreturn.tavr", "blank at its end.tavr "}) {
+        SCOPED_TRACE(name);
+        const QString path = Path(QString::fromUtf8(name));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/four-staves.tavr"), path));
+        tavrino::shell::TheOpenFileState().OpenPath = path.toStdString();
+        main->OpenFromPath();
+        auto *opened = qobject_cast<ScoreForm *>(main->ActiveScoreWindow());
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->ScoreFilePath(), path);
+        opened->SaveFile();
+        EXPECT_EQ(opened->Score().ScoreModified, 0);
+        EXPECT_EQ(History(), before);
+        EXPECT_FALSE(main->mnu_history(1)->isVisible());
+        main->mdiArea()->closeAllSubWindows();
+    }
+    main.reset();
+    StartMain();
+    EXPECT_EQ(main->mnu_history(0)->data().toString(), listed);
+    EXPECT_FALSE(main->mnu_history(1)->isVisible());
 }
 
 TEST_F(ScoreFormTest, AScoreOnTheCommandLineJoinsTheRecentFileListInsteadOfReplacingIt)
