@@ -151,7 +151,7 @@ std::string Describe(const AudioFormat &f)
     return out.str();
 }
 
-bool StatesItsLength(FormatKind kind)
+bool GoesBackWhileWriting(FormatKind kind)
 {
     switch (kind) {
     case FormatKind::Pcm:
@@ -159,6 +159,7 @@ bool StatesItsLength(FormatKind kind)
     case FormatKind::Gsm:
     case FormatKind::LikeFile:
     case FormatKind::Wma:
+    case FormatKind::Vox:
         return true;
     default:
         return false;

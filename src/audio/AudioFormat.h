@@ -65,10 +65,11 @@ int TargetChannels(const AudioFormat &f);
 
 // Whether the format's writer goes back into what it wrote: a WAV's (or
 // the sample file's, or an ASF's) header states the length of the sound
-// that follows, filled in when the sound is complete. Such a file reaches a
-// target that cannot seek (a FIFO) only once it is complete; MP3, MP2, Ogg
-// and the formats without a header stream.
-bool StatesItsLength(FormatKind kind);
+// that follows, filled in when the sound is complete, and the VOX codec's
+// library seeks as it writes. Such a file reaches a target that cannot seek
+// (a FIFO) only once it is complete; MP3, MP2, Ogg, u-law, G.726 and G.723
+// stream.
+bool GoesBackWhileWriting(FormatKind kind);
 
 // The readable description the conversion window shows.
 std::string Describe(const AudioFormat &f);

@@ -1,6 +1,7 @@
 #include "scorewin/ScoreForm.h"
 
 #include "ShellFixture.h"
+#include "common/NotAFile.h"
 #include "common/ScoreFixtures.h"
 #include "common/VirtualClock.h"
 #include "layout/PageFlow.h"
@@ -229,6 +230,41 @@ TEST_F(ScoreFormTest, ARecentFileListThatCannotBeWrittenIsReportedAndTheMenuStil
     EXPECT_EQ(boxes.boxes().back().icon, tavrino::platform::MsgIcon::Warning);
     EXPECT_TRUE(main->mnu_history(0)->isVisible());
     EXPECT_EQ(main->mnu_history(0)->data().toString(), dialogAnswer);
+}
+
+// Something else in the place of the recent-file list when a score is saved
+// (a FIFO held the window for good, a device took the list): the list is
+// not written, as if there were none, and the menu follows; the message log
+// says which.
+TEST_F(ScoreFormTest, SomethingElseInPlaceOfTheRecentFileListIsLeftAlone)
+{
+    StartMain();
+    ScoreForm *form = NewScore();
+    int saved = 0;
+    for (const tavrino::test::NotAFileKind kind : tavrino::test::kNotAFileKinds) {
+        const QString what = QString::fromUtf8(tavrino::test::NotAFileName(kind));
+        SCOPED_TRACE(what.toStdString());
+        const QString list = Path(QStringLiteral("history.txt"));
+        const tavrino::test::NotAFile thing(list.toStdString(), kind);
+        if (!thing.Made())
+            continue;
+        const auto type = thing.Type();
+        const int boxesBefore = int(boxes.boxes().size());
+        dialogAnswer = Path(QStringLiteral("saved-%1.tavr").arg(++saved));
+        form->CallOperation(QStringLiteral("파일명"), {});
+        form->SaveFile();
+        EXPECT_EQ(form->Score().ScoreModified, 0);
+        EXPECT_FALSE(thing.Released()) << "the save waited on it";
+        EXPECT_EQ(thing.Type(), type);
+        EXPECT_EQ(int(boxes.boxes().size()), boxesBefore);
+        EXPECT_EQ(main->mnu_history(0)->data().toString(), dialogAnswer);
+        QString said;
+        for (const QString &name : QDir(dir.path()).entryList({QStringLiteral("*Tavrino 메시지.txt")})) {
+            said += QString::fromUtf8(ReadAll(Path(name)));
+            QFile::remove(Path(name));
+        }
+        EXPECT_TRUE(said.contains(list + QStringLiteral(": 일반 파일이 아니라(") + what + u')')) << said.toStdString();
+    }
 }
 
 TEST_F(ScoreFormTest, DeletingMeasureOneIsRefusedWithAMessage)
