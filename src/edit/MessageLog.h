@@ -15,9 +15,9 @@ namespace tavrino::edit {
 
 // The program's own error kinds; the number is what the log shows after "오류-".
 enum class ErrorKind : int {
-    OutOfRange = 1,     // an index or value outside its table
-    Overflow = 2,       // a value too large for its field
-    DivisionByZero = 3, // a zero divisor (a zero scale unit)
+    OutOfRange = 1,                      // an index or value outside its table
+    Overflow = 2,                        // a value too large for its field
+    DivisionByZero = 3,                  // a zero divisor (a zero scale unit)
     FileError = model::kFileErrorNumber, // a file could not be read or written
     OutOfMemory = 5,
     Other = 9,

@@ -36,7 +36,8 @@ bool WriteMessageLog(const std::filesystem::path &folder, const LogStamp &when,
     try {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        return AppendOwnFile((folder / std::filesystem::path(MessageLogFileName(when))).string(), msg + "\r\n");
+        return AppendOwnFile((folder / std::filesystem::path(MessageLogFileName(when))).string(),
+                             msg + "\r\n");
     } catch (...) {
         return false;
     }

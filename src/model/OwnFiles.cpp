@@ -33,14 +33,15 @@ std::optional<std::string> KindOf(const struct stat &st)
 
 void SayRefused(const std::string &path, const std::string &kind, const std::string &logFolder = {})
 {
-    const std::filesystem::path file(path);
-    const std::filesystem::path folder =
-        !logFolder.empty() ? std::filesystem::path(logFolder) : file.has_parent_path() ? file.parent_path() : ".";
+    std::filesystem::path folder(logFolder);
+    if (folder.empty())
+        folder = std::filesystem::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
     const LogStamp now = LogStampNow();
-    (void)WriteMessageLog(folder, now,
-                          MessageLogLine(now, kFileErrorNumber,
-                                         path + ": 일반 파일이 아니라(" + kind +
-                                             ") 없는 것으로 보고 읽거나 쓰지 않았습니다"));
+    const std::string said =
+        path + ": 일반 파일이 아니라(" + kind + ") 없는 것으로 보고 읽거나 쓰지 않았습니다";
+    (void)WriteMessageLog(folder, now, MessageLogLine(now, kFileErrorNumber, said));
 }
 
 // The own file opened without waiting (a FIFO swapped in after the look

@@ -24,8 +24,8 @@ bool WriteMemberFile(const QString &path, const QString &userId, QString *error)
     // a full disk keeps the old file.
     std::string why;
     const bool written = model::WriteOwnFile(file,
-                                             (head[0] + QStringLiteral("\r\n") + head[1] + QStringLiteral("\r\n") +
-                                              userId + QStringLiteral("\r\n"))
+                                             (head[0] + QStringLiteral("\r\n") + head[1] +
+                                              QStringLiteral("\r\n") + userId + QStringLiteral("\r\n"))
                                                  .toStdString(),
                                              &why) == model::OwnFileWrite::Written;
     if (!written && error)

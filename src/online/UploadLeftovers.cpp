@@ -67,8 +67,8 @@ bool WriteUploadLeftovers(const QString &path, const std::vector<UploadLeftover>
         bytes += e.server.toUtf8().toPercentEncoding() + '\t' + e.member.toUtf8().toPercentEncoding() + '\t' +
                  e.folder.toUtf8().toPercentEncoding() + '\t' + e.name.toUtf8().toPercentEncoding() + '\n';
     std::string why;
-    const bool written = model::WriteOwnFile(QFile::encodeName(path).toStdString(), bytes.toStdString(), &why) ==
-                         model::OwnFileWrite::Written;
+    const bool written = model::WriteOwnFile(QFile::encodeName(path).toStdString(), bytes.toStdString(),
+                                             &why) == model::OwnFileWrite::Written;
     if (!written && error)
         *error = QString::fromStdString(why);
     return written;

@@ -315,7 +315,8 @@ std::unique_ptr<QPrinter> MakePdfPrinter(const QString &file)
 
 QString FooterText()
 {
-    return platform::ProgramSetting(QStringLiteral("FooterText"), QString::fromUtf8(kDefaultFooterText)).toString();
+    return platform::ProgramSetting(QStringLiteral("FooterText"), QString::fromUtf8(kDefaultFooterText))
+        .toString();
 }
 
 OutputReport PrintMusic(model::Score &score, model::ScoreView &view, render::PageSymbolsWindow &window,

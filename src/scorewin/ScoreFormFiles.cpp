@@ -270,7 +270,8 @@ bool SameRecentFile(const QString &listed, const QString &key)
     {
     }, b{};
     return !listed.isEmpty() && ::stat(QFile::encodeName(listed).constData(), &a) == 0 &&
-           ::stat(QFile::encodeName(key).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+           ::stat(QFile::encodeName(key).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 } // namespace
@@ -303,10 +304,12 @@ void ScoreForm::UpdateRecentFiles(const QString &file)
     for (const std::string &entry : recent)
         bytes += entry + "\r\n";
     std::string why;
-    if (model::WriteOwnFile(QFile::encodeName(path).toStdString(), bytes, &why) == model::OwnFileWrite::Failed)
-        platform::MsgBox(QStringLiteral("최근 파일 목록을 저장하지 못했습니다.\r\n") + path + QStringLiteral("\r\n") +
-                             QString::fromStdString(why),
-                         platform::MsgButtons::Ok, QStringLiteral("최근 파일 목록"), platform::MsgIcon::Warning, this);
+    if (model::WriteOwnFile(QFile::encodeName(path).toStdString(), bytes, &why) ==
+        model::OwnFileWrite::Failed)
+        platform::MsgBox(QStringLiteral("최근 파일 목록을 저장하지 못했습니다.\r\n") + path +
+                             QStringLiteral("\r\n") + QString::fromStdString(why),
+                         platform::MsgButtons::Ok, QStringLiteral("최근 파일 목록"),
+                         platform::MsgIcon::Warning, this);
 
     if (main_)
         main_->ShowRecentFiles();

@@ -55,7 +55,8 @@ QString ServerTextAddress()
 
 QString DefaultDbHost()
 {
-    return platform::ProgramSetting(QStringLiteral("Server/DefaultDbHost"), QStringLiteral("localhost")).toString();
+    return platform::ProgramSetting(QStringLiteral("Server/DefaultDbHost"), QStringLiteral("localhost"))
+        .toString();
 }
 
 FetchedServerText FetchTextOverHttp(const QString &address, int timeoutMs)

@@ -24,8 +24,8 @@ namespace tavrino::test {
 
 enum class NotAFileKind { Fifo, Folder, Socket, Device };
 
-inline constexpr NotAFileKind kNotAFileKinds[] = {NotAFileKind::Fifo, NotAFileKind::Folder, NotAFileKind::Socket,
-                                                  NotAFileKind::Device};
+inline constexpr NotAFileKind kNotAFileKinds[] = {NotAFileKind::Fifo, NotAFileKind::Folder,
+                                                  NotAFileKind::Socket, NotAFileKind::Device};
 
 inline const char *NotAFileName(NotAFileKind kind)
 {

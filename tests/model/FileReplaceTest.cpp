@@ -381,7 +381,8 @@ bool WriteWithALengthHeader(FileReplacement &file)
 {
     const std::string head = "LEN=????;", body = "content of 23 bytes ...", final = "LEN=0023;";
     return file.Write(head.data(), head.size()) && file.Write(body.data(), body.size()) &&
-           ::pwrite(file.Descriptor(), final.data(), final.size(), 0) == ssize_t(final.size()) && file.Commit();
+           ::pwrite(file.Descriptor(), final.data(), final.size(), 0) == ssize_t(final.size()) &&
+           file.Commit();
 }
 constexpr const char *kWithItsLength = "LEN=0023;content of 23 bytes ...";
 

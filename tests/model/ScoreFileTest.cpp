@@ -1069,7 +1069,8 @@ TEST(FileReplace, TemporaryNamesFitBesideTheTarget)
 TEST(FileReplace, AStoppedProcessRemovesItsLiveTemporaryFiles)
 {
     const auto dir = OutputDir("stop");
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
+    for (const int sig :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
         SCOPED_TRACE(sig);
         const auto live = dir / "song.tavr.tmp1-1";
         const auto done = dir / "song.tavr.tmp1-2";

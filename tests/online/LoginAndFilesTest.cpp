@@ -1,11 +1,10 @@
+#include "common/NotAFile.h"
 #include "online/FtpTransfer.h"
 #include "online/LoginAddress.h"
 #include "online/MemberFile.h"
 #include "online/OnlineSettings.h"
 #include "online/ScoreUploadFiles.h"
 #include "online/UploadLeftovers.h"
-
-#include "common/NotAFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,7 +254,8 @@ TEST(OwnFiles, SomethingElseInPlaceOfTheLoginProgramsFilesIsTakenForNone)
         {dir.filePath(QStringLiteral("member.cfg")),
          [&] {
              QString why;
-             EXPECT_FALSE(WriteMemberFile(dir.filePath(QStringLiteral("member.cfg")), QStringLiteral("abc"), &why));
+             EXPECT_FALSE(
+                 WriteMemberFile(dir.filePath(QStringLiteral("member.cfg")), QStringLiteral("abc"), &why));
              return std::optional<QString>(why);
          }},
         {OnlineSettingsPath(dir.path()),
@@ -284,7 +284,8 @@ TEST(OwnFiles, SomethingElseInPlaceOfTheLoginProgramsFilesIsTakenForNone)
             EXPECT_FALSE(thing.Released()) << "it waited on it";
             EXPECT_EQ(thing.Type(), type);
             if (why) {
-                EXPECT_TRUE(why->contains(QStringLiteral("일반 파일이 아니라(") + what + u')')) << why->toStdString();
+                EXPECT_TRUE(why->contains(QStringLiteral("일반 파일이 아니라(") + what + u')'))
+                    << why->toStdString();
             }
             QString said;
             for (const QString &name : QDir(dir.path()).entryList({QStringLiteral("*Tavrino 메시지.txt")})) {

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 #include "common/NotAFile.h"
-#include "platform/DataFolder.h"
 #include "online/OnlineSession.h"
+#include "platform/DataFolder.h"
 #include "shell/ServerText.h"
 #include "shell/StartupChecks.h"
 #include "uibase/OpenFileState.h"
@@ -319,7 +319,8 @@ TEST_F(ShellTest, SomethingElseInPlaceOfTheProgramsOwnFilesIsTakenForNone)
                              QCoreApplication::applicationName() + QStringLiteral(".conf");
     QDir().mkpath(QFileInfo(settings).path());
     const QString logFolder = tavrino::platform::UserDataFolder();
-    for (const QString &file : {Path(QStringLiteral("history.txt")), Path(QStringLiteral("member.cfg")), settings}) {
+    for (const QString &file :
+         {Path(QStringLiteral("history.txt")), Path(QStringLiteral("member.cfg")), settings}) {
         for (const tavrino::test::NotAFileKind kind : tavrino::test::kNotAFileKinds) {
             SCOPED_TRACE(file.toStdString() + " as " + tavrino::test::NotAFileName(kind));
             const tavrino::test::NotAFile thing(file.toStdString(), kind);

@@ -1,12 +1,14 @@
 #include "scorewin/ScoreForm.h"
 
 #include "ShellFixture.h"
+#include "common/LinkedFile.h"
 #include "common/NotAFile.h"
 #include "common/ScoreFixtures.h"
 #include "common/VirtualClock.h"
 #include "layout/PageFlow.h"
 #include "model/CursorTag.h"
 #include "model/DialogHandOver.h"
+#include "model/FileReplace.h"
 #include "model/ScoreFile.h"
 #include "model/ScoreInfoHandOver.h"
 #include "playback/PlaybackState.h"
@@ -218,8 +220,9 @@ TEST_F(ScoreFormTest, ARecentFileListThatCannotBeWrittenIsReportedAndTheMenuStil
     ScoreForm *form = NewScore();
     // A list nobody may write: nothing replaces it.
     WriteFile(QStringLiteral("history.txt"), "\r\n\r\n\r\n\r\n\r\n");
-    ASSERT_TRUE(QFile::setPermissions(Path(QStringLiteral("history.txt")),
-                                      QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(Path(QStringLiteral("history.txt")), QFileDevice::ReadOwner |
+                                                                               QFileDevice::ReadGroup |
+                                                                               QFileDevice::ReadOther));
     dialogAnswer = Path(QStringLiteral("listed.tavr"));
     const int boxesBefore = int(boxes.boxes().size());
     form->SaveFile();
@@ -263,8 +266,41 @@ TEST_F(ScoreFormTest, SomethingElseInPlaceOfTheRecentFileListIsLeftAlone)
             said += QString::fromUtf8(ReadAll(Path(name)));
             QFile::remove(Path(name));
         }
-        EXPECT_TRUE(said.contains(list + QStringLiteral(": 일반 파일이 아니라(") + what + u')')) << said.toStdString();
+        EXPECT_TRUE(said.contains(list + QStringLiteral(": 일반 파일이 아니라(") + what + u')'))
+            << said.toStdString();
     }
+}
+
+// A save into a FIFO that no program reads froze the window for good. The
+// editor (which opens FIFOs without waiting, as its start sets it) refuses
+// it at once, saying why, and the score stays unsaved; with a reader there
+// the score goes into the FIFO.
+TEST_F(ScoreFormTest, ASaveIntoAFifoThatNobodyReadsIsRefusedAtOnce)
+{
+    tavrino::model::WaitForFifoReaders(false);
+    StartMain();
+    ScoreForm *form = NewScore();
+    form->Score().ScoreModified = -1;
+    const QString fifo = Path(QStringLiteral("nobody.tavr"));
+    {
+        const tavrino::test::NotAFile thing(fifo.toStdString(), tavrino::test::NotAFileKind::Fifo);
+        ASSERT_TRUE(thing.Made());
+        dialogAnswer = fifo;
+        boxes.setAnswer(MsgAnswer::Yes); // the name is taken: write into it
+        form->SaveFile();
+        EXPECT_FALSE(thing.Released()) << "the save waited for a reader";
+        ASSERT_FALSE(boxes.boxes().isEmpty());
+        EXPECT_TRUE(boxes.boxes().back().text.contains(
+            QStringLiteral("읽는 프로그램이 없는 FIFO라서 쓸 수 없습니다")))
+            << boxes.boxes().back().text.toStdString();
+        EXPECT_EQ(form->Score().ScoreModified, -1);
+    }
+    ASSERT_TRUE(QFile::remove(fifo));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    tavrino::test::FifoReader reader(fifo.toStdString());
+    form->SaveFile();
+    EXPECT_EQ(form->Score().ScoreModified, 0);
+    EXPECT_GT(reader.Finish().size(), 1000u);
 }
 
 TEST_F(ScoreFormTest, DeletingMeasureOneIsRefusedWithAMessage)
