@@ -224,8 +224,8 @@ private:
     int fd_ = -1;         // the temporary file, or the device
     int folderFd_ = -1;   // the target's folder
     int stageFd_ = -1;    // ByName: the folder of its own (else the target's folder holds the file)
-    int outerFd_ = -1;    // ByName to a device: the temporary folder (else the target's folder)
-    int deviceFd_ = -1;   // ByName to a device: the device, filled at Commit
+    int outerFd_ = -1;    // a device filled at Commit: the temporary folder (else the target's folder)
+    int deviceFd_ = -1;   // ByName or SeeksBack to a device that needs it: the device, filled at Commit
     bool direct_ = false; // a device or FIFO written directly
     bool sealed_ = false;
     bool made_ = false; // a temporary file exists that is ours to remove
