@@ -5,6 +5,8 @@
 // editor ends. Only this program loads the browser engine.
 #include "loginui/BrowserEngineCheck.h"
 #include "loginui/LoginWindowHost.h"
+#include "model/FileReplace.h"
+#include "model/ProgramSignals.h"
 #include "online/LoginChannel.h"
 #include "online/ScoreDatabase.h"
 #include "platform/AppTranslations.h"
@@ -32,6 +34,10 @@ void WriteAll(const QByteArray &line)
 
 int main(int argc, char *argv[])
 {
+    // As the editor: a write past a file-size limit, or to an editor that
+    // has gone, fails instead of ending the program unheard.
+    tavrino::model::SetUpProgramSignals();
+    tavrino::model::WaitForFifoReaders(false);
     // The engine would end this program at its first window, unheard: say why
     // to the editor instead. Its sandbox stays on, for it shows pages of the
     // network.

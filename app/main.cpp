@@ -1,3 +1,5 @@
+#include "model/FileReplace.h"
+#include "model/ProgramSignals.h"
 #include "platform/AppFonts.h"
 #include "platform/AppTranslations.h"
 #include "platform/SystemMidiDevices.h"
@@ -8,6 +10,13 @@
 
 int main(int argc, char *argv[])
 {
+    // Before any library starts a thread: a write past a file-size limit or
+    // into a pipe whose reader left fails with its message instead of ending
+    // the editor with every open score, and a stop removes what was being
+    // written.
+    tavrino::model::SetUpProgramSignals();
+    // A FIFO that nobody reads is refused rather than frozen on.
+    tavrino::model::WaitForFifoReaders(false);
     // No GL context is shared (nor made at start-up): the login window's
     // browser runs in a program of its own, tavrino-login.
     QApplication app(argc, argv);

@@ -239,9 +239,10 @@ void AudioFile::CreateWrite(const std::string &path)
         return;
     }
     // A link is written through: the file it leads to gets the sound, from
-    // a hidden file that grows beside it until the sound is complete.
+    // a hidden file that grows beside it until the sound is complete. A FIFO
+    // gets a header that states the length once the length is known.
     auto file = std::make_unique<model::FileReplacement>();
-    if (!file->Begin(path, {.Hidden = true})) {
+    if (!file->Begin(path, {.Hidden = true, .SeeksBack = GoesBackWhileWriting(f.Kind)})) {
         Fail(AudioError::CreateFailed,
              "파일을 만들 수 없습니다: " + path + ": " + model::ReplaceFailureText(*file));
         return;

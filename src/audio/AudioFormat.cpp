@@ -151,6 +151,21 @@ std::string Describe(const AudioFormat &f)
     return out.str();
 }
 
+bool GoesBackWhileWriting(FormatKind kind)
+{
+    switch (kind) {
+    case FormatKind::Pcm:
+    case FormatKind::Adpcm:
+    case FormatKind::Gsm:
+    case FormatKind::LikeFile:
+    case FormatKind::Wma:
+    case FormatKind::Vox:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int G726BitRate(FormatKind kind, int code)
 {
     if (kind == FormatKind::G723)

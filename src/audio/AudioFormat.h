@@ -63,6 +63,14 @@ int Mp2Kbps(int rate, int channels, int kbps);
 int TargetRate(const AudioFormat &f);
 int TargetChannels(const AudioFormat &f);
 
+// Whether the format's writer goes back into what it wrote: a WAV's (or
+// the sample file's, or an ASF's) header states the length of the sound
+// that follows, filled in when the sound is complete, and the VOX codec's
+// library seeks as it writes. Such a file reaches a target that cannot seek
+// (a FIFO) only once it is complete; MP3, MP2, Ogg, u-law, G.726 and G.723
+// stream.
+bool GoesBackWhileWriting(FormatKind kind);
+
 // The readable description the conversion window shows.
 std::string Describe(const AudioFormat &f);
 

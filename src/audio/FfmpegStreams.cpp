@@ -28,8 +28,9 @@ namespace {
 
 std::string AvError(int rc)
 {
-    if (rc == AVERROR(ENOSPC))
-        return model::WriteErrorText(ENOSPC);
+    for (int err : model::kWordedWriteErrors)
+        if (rc == AVERROR(err))
+            return model::WriteErrorText(err);
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(rc, text, sizeof text);
     return text;

@@ -1,10 +1,8 @@
 #include "edit/MessageLog.h"
 
-#include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <ios>
 #include <new>
-#include <system_error>
 
 namespace tavrino::edit {
 
@@ -54,37 +52,9 @@ ErrorKind KindOfError(std::exception_ptr error) noexcept
     }
 }
 
-std::string MessageLogFileName(const LogStamp &when)
-{
-    char date[32];
-    std::snprintf(date, sizeof date, "[%02d-%02d-%04d]", when.Month, when.Day, when.Year);
-    return std::string(date) + "Tavrino 메시지.txt";
-}
-
 std::string MessageLogLine(const LogStamp &when, ErrorKind kind)
 {
-    char time[48];
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d 오류-%d,", when.Hour, when.Minute, when.Second,
-                  static_cast<int>(kind));
-    return std::string(time) + ErrorDescription(kind);
-}
-
-bool WriteMessageLog(const std::filesystem::path &folder, const LogStamp &when,
-                     const std::string &msg) noexcept
-{
-    try {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        std::ofstream out(folder / std::filesystem::path(MessageLogFileName(when)),
-                          std::ios::binary | std::ios::app);
-        if (!out)
-            return false;
-        out << msg << "\r\n";
-        out.close();
-        return !out.fail();
-    } catch (...) {
-        return false;
-    }
+    return model::MessageLogLine(when, static_cast<int>(kind), ErrorDescription(kind));
 }
 
 } // namespace tavrino::edit

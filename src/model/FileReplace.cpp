@@ -45,6 +45,9 @@ constexpr const char *kProtectedLinkReason =
 constexpr const char *kFolderReason = "폴더라서 파일로 바꿀 수 없습니다";
 constexpr const char *kSocketReason = "소켓이라서 쓸 수 없습니다";
 constexpr const char *kBlockDeviceReason = "블록 장치라서 쓸 수 없습니다";
+constexpr const char *kFifoReason = "일반 파일이 아닌 FIFO라서 쓰지 않습니다";
+constexpr const char *kCharDeviceReason = "일반 파일이 아닌 장치라서 쓰지 않습니다";
+constexpr const char *kNoReaderReason = "읽는 프로그램이 없는 FIFO라서 쓸 수 없습니다";
 constexpr const char *kNotWritableReason = "쓰기가 허용되지 않은 파일입니다";
 constexpr const char *kCreateReason = "옆에 임시 파일을 만들 수 없습니다";
 constexpr const char *kOpenReason = "파일을 열 수 없습니다";
@@ -424,20 +427,32 @@ bool FileReplacement::Begin(const std::string &path, ReplaceOptions options)
         if (!MayWrite(folderFd_, name_, st, err))
             return Fail(ReplaceStep::Refuse, err, kNotWritableReason);
         direct_ = S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode);
+        if (direct_ && options_.RegularOnly)
+            return Fail(ReplaceStep::Refuse, 0, S_ISFIFO(st.st_mode) ? kFifoReason : kCharDeviceReason);
     } else if (errno != ENOENT) {
         return Fail(ReplaceStep::Create, errno, kCreateReason);
     }
     if (direct_) {
         // Written into, never replaced: a device node stays a device node.
-        // A FIFO waits here for its reader, as any writer of it does.
-        const int device = ::openat(folderFd_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-        if (device < 0)
+        // A FIFO waits here for its reader, as any writer of it does, unless
+        // the program refuses one that nobody reads (WaitForFifoReaders).
+        const bool wait = WaitsForFifoReaders();
+        const int device = ::openat(folderFd_, name_.c_str(),
+                                    O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | (wait ? 0 : O_NONBLOCK));
+        if (device < 0) {
+            if (!wait && errno == ENXIO && S_ISFIFO(st.st_mode))
+                return Fail(ReplaceStep::Refuse, 0, kNoReaderReason);
             return Fail(ReplaceStep::Create, errno, kOpenReason);
-        if (!options_.ByName) {
+        }
+        // Its writes wait for the reader as any writer's do.
+        if (!wait)
+            (void)::fcntl(device, F_SETFL, ::fcntl(device, F_GETFL) & ~O_NONBLOCK);
+        if (!options_.ByName && !(options_.SeeksBack && ::lseek(device, 0, SEEK_CUR) < 0)) {
             fd_ = device;
             return true;
         }
-        // A library that opens by name fills a file of ours in the
+        // A library that opens by name, or a writer that goes back into what
+        // it wrote where the target cannot seek, fills a file of ours in the
         // temporary folder, copied into the device when it is complete.
         deviceFd_ = device;
         std::error_code ec;
@@ -495,7 +510,7 @@ bool FileReplacement::OpenTemporary()
             temporary = (fs::path(outerFolder_) / ownFolder_ / stageName_).string();
         } else {
             stageName_ = NameFor(options_.Hidden ? kHiddenFile : kPlainFile, name_, tail);
-            temporary = (fs::path(folder_) / stageName_).string();
+            temporary = (fs::path(outerFolder_) / stageName_).string();
         }
         fd_ = live_.Create(temporary, options_.ByName, make);
         err = fd_ < 0 ? errno : 0;
@@ -529,7 +544,23 @@ bool FileReplacement::OpenTemporary()
 
 int FileReplacement::StageFd() const
 {
-    return stageFd_ >= 0 ? stageFd_ : folderFd_;
+    if (stageFd_ >= 0)
+        return stageFd_;
+    return outerFd_ >= 0 ? outerFd_ : folderFd_;
+}
+
+namespace {
+constinit std::atomic<bool> waitForFifoReaders{true};
+}
+
+void WaitForFifoReaders(bool wait)
+{
+    waitForFifoReaders.store(wait);
+}
+
+bool WaitsForFifoReaders()
+{
+    return waitForFifoReaders.load();
 }
 
 bool FileReplacement::Write(const void *bytes, std::size_t count)
@@ -1014,10 +1045,28 @@ std::size_t ClaimSlot(const std::string &path, bool inFolderOfItsOwn, int state)
     return kSlots;
 }
 
-// What SIGINT and SIGTERM did before: a program holding this library twice
+// What each stop signal did before: a program holding this library twice
 // (a module of its own) has a handler for each copy's files, one calling the
 // other.
-struct sigaction previousStop[2];
+struct sigaction previousStop[std::size(kStopSignals)];
+
+std::size_t StopIndex(int sig)
+{
+    std::size_t i = 0;
+    while (i + 1 < std::size(kStopSignals) && kStopSignals[i] != sig)
+        ++i;
+    return i;
+}
+
+// The stop signals, for a mask.
+sigset_t StopSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kStopSignals)
+        sigaddset(&set, sig);
+    return set;
+}
 
 extern "C" void RemoveTemporaryFilesAndStop(int sig)
 {
@@ -1032,7 +1081,7 @@ extern "C" void RemoveTemporaryFilesAndStop(int sig)
         if (slot.state.load() == kLive)
             RemoveLive(slot);
     }
-    const struct sigaction &previous = previousStop[sig == SIGINT ? 0 : 1];
+    const struct sigaction &previous = previousStop[StopIndex(sig)];
     if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler != SIG_DFL &&
         previous.sa_handler != SIG_IGN) {
         previous.sa_handler(sig);
@@ -1067,10 +1116,8 @@ int LiveTemporaryFile::Create(const std::string &path, bool inFolderOfItsOwn,
         return make(); // no slot can hold it: left behind if the tool is stopped
     // Held back on this thread while the file is made and kept: a stop
     // handled here could not wait for it.
-    sigset_t stops, kept;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
+    const sigset_t stops = StopSignalSet();
+    sigset_t kept;
     ::pthread_sigmask(SIG_BLOCK, &stops, &kept);
     const std::size_t i = ClaimSlot(path, inFolderOfItsOwn, kCreating);
     int fd = -1;
@@ -1125,19 +1172,19 @@ void RemoveTemporaryFilesOnStop()
     {
     };
     stop.sa_handler = RemoveTemporaryFilesAndStop;
-    sigemptyset(&stop.sa_mask);
-    // Either signal waits while the other one's handler runs.
-    sigaddset(&stop.sa_mask, SIGINT);
-    sigaddset(&stop.sa_mask, SIGTERM);
-    for (int sig : {SIGINT, SIGTERM}) {
+    // Each stop signal waits while another one's handler runs.
+    stop.sa_mask = StopSignalSet();
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        const int sig = kStopSignals[i];
         struct sigaction previous
         {
         };
         ::sigaction(sig, nullptr, &previous);
-        // Already so, or ignored (a background job's SIGINT): left as it is.
+        // Already so, or ignored (a background job's SIGINT, nohup's SIGHUP):
+        // left as it is.
         if (previous.sa_handler == RemoveTemporaryFilesAndStop || previous.sa_handler == SIG_IGN)
             continue;
-        previousStop[sig == SIGINT ? 0 : 1] = previous;
+        previousStop[i] = previous;
         ::sigaction(sig, &stop, nullptr);
     }
 }

@@ -6,6 +6,7 @@
 // may replace and how it reaches a linked file; the names of its temporary
 // files; and the list of live temporary files a stopped tool removes.
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,7 +37,13 @@ std::string TemporaryNameBeside(const std::string &target, std::string_view pref
 // and `mark`, for a writer that looks for its own temporary files.
 std::string TemporaryStem(std::string_view fileName, std::string_view prefix, std::string_view mark);
 
-// A temporary file being written, which a tool stopped by SIGINT or SIGTERM
+// The signals that stop a program: a tool stopped by one of them removes
+// its temporary files first (RemoveTemporaryFilesOnStop), then ends as the
+// signal ends it by default.
+inline constexpr int kStopSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                                       SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+
+// A temporary file being written, which a tool stopped by a stop signal
 // removes (RemoveTemporaryFilesOnStop), with the folder it was made in when
 // `inFolderOfItsOwn`. A writer holds one from the file's creation until the
 // file is renamed or removed; it takes no lock the signal handler could
@@ -64,9 +71,16 @@ private:
     int slot_ = -1;
 };
 
-// Makes SIGINT and SIGTERM remove the kept temporary files and then end the
-// process as the signal would have.
+// Makes each stop signal remove the kept temporary files and then end the
+// process as the signal would have. A signal the program was started with
+// ignored (nohup's SIGHUP, a background job's SIGINT) stays ignored.
 void RemoveTemporaryFilesOnStop();
+
+// Whether a FIFO that no program reads is waited for (a command-line tool,
+// as any writer of a FIFO) or refused at once (a program with windows, which
+// would freeze). Process-wide; waited for unless the program says otherwise.
+void WaitForFifoReaders(bool wait);
+bool WaitsForFifoReaders();
 
 // How a writer's temporary file is made.
 struct ReplaceOptions
@@ -79,6 +93,14 @@ struct ReplaceOptions
     // with mode 0700, so that nobody else can swap a link in its place, and
     // LibraryName() reaches it through that folder's descriptor.
     bool ByName = false;
+    // The writer goes back into what it wrote (a header that states the
+    // length of what follows): a target that cannot seek (a FIFO, a
+    // terminal) gets the content from a file of ours in the temporary
+    // folder, copied in once it is complete, as for ByName.
+    bool SeeksBack = false;
+    // A regular file or a new one only: a FIFO or a device in its place is
+    // refused (the program's own files, model/OwnFiles.h).
+    bool RegularOnly = false;
 };
 
 // What failed in a replacement.
@@ -100,7 +122,8 @@ enum class ReplaceStep {
 // It creates the temporary file beside the target, exclusively and readable
 // by the user alone (0600), and hands its descriptor to the writer, which
 // writes through it only. A character device or a FIFO is written directly
-// instead (Descriptor() is the opened target) and never replaced.
+// instead (Descriptor() is the opened target) and never replaced; a FIFO
+// that nobody reads is waited for or refused as WaitForFifoReaders says.
 //
 // Commit syncs the temporary file, gives it the target's permissions and,
 // where the system allows, its owner and group (a new file gets 0666 less
@@ -116,7 +139,7 @@ enum class ReplaceStep {
 // are removed.
 //
 // Until Commit the target stays as it was; a replacement dropped or
-// discarded leaves nothing behind, and a tool stopped by SIGINT or SIGTERM
+// discarded leaves nothing behind, and a tool stopped by a stop signal
 // removes the temporary file.
 class FileReplacement
 {
@@ -222,8 +245,8 @@ private:
     int fd_ = -1;         // the temporary file, or the device
     int folderFd_ = -1;   // the target's folder
     int stageFd_ = -1;    // ByName: the folder of its own (else the target's folder holds the file)
-    int outerFd_ = -1;    // ByName to a device: the temporary folder (else the target's folder)
-    int deviceFd_ = -1;   // ByName to a device: the device, filled at Commit
+    int outerFd_ = -1;    // a device filled at Commit: the temporary folder (else the target's folder)
+    int deviceFd_ = -1;   // ByName or SeeksBack to a device that needs it: the device, filled at Commit
     bool direct_ = false; // a device or FIFO written directly
     bool sealed_ = false;
     bool made_ = false; // a temporary file exists that is ours to remove

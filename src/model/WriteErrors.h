@@ -13,6 +13,16 @@
 namespace tavrino::model {
 
 inline constexpr const char *kDiskFullText = "디스크에 남은 공간이 없습니다";
+// Past the size the system allows a file: a file-size limit (ulimit -f) or
+// the file system's largest file.
+inline constexpr const char *kFileTooLargeText = "파일이 허용된 크기를 넘어 더 쓸 수 없습니다";
+// A FIFO or pipe whose reader has gone.
+inline constexpr const char *kReaderGoneText = "읽던 프로그램이 끝나 더 쓸 수 없습니다";
+
+// The system's errors that have words of their own below, for a library
+// that hands on only the system's text or its own code for them.
+inline constexpr int kWordedWriteErrors[] = {ENOSPC, EDQUOT,       EFBIG, EPIPE,  ENOENT, ENOTDIR, EACCES, EPERM,
+                                             EROFS,  ENAMETOOLONG, EIO,   EMFILE, ENFILE, ELOOP,   ENOMEM};
 
 // What a system error number means to the user, in Korean; empty for an
 // error with no words of its own here.
@@ -23,7 +33,9 @@ inline std::string SystemErrorWords(int err)
     case EDQUOT:
         return kDiskFullText;
     case EFBIG:
-        return "파일이 허용된 크기를 넘었습니다";
+        return kFileTooLargeText;
+    case EPIPE:
+        return kReaderGoneText;
     case ENOENT:
     case ENOTDIR:
         return "폴더가 없습니다";

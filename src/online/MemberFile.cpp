@@ -1,6 +1,6 @@
 #include "online/MemberFile.h"
 
-#include "platform/JpegFile.h"
+#include "model/OwnFiles.h"
 
 #include <QFile>
 #include <QStringList>
@@ -11,9 +11,9 @@ namespace tavrino::online {
 bool WriteMemberFile(const QString &path, const QString &userId, QString *error)
 {
     QStringList head{QStringLiteral("TAVRINO MEMBER"), QStringLiteral("-")};
-    QFile old(path);
-    if (old.open(QIODevice::ReadOnly)) {
-        QTextStream in(&old);
+    const std::string file = QFile::encodeName(path).toStdString();
+    if (const std::optional<std::string> old = model::ReadOwnFile(file)) {
+        QTextStream in(QByteArray::fromStdString(*old));
         QStringList lines;
         while (lines.size() < 2 && !in.atEnd())
             lines.append(in.readLine());
@@ -22,10 +22,15 @@ bool WriteMemberFile(const QString &path, const QString &userId, QString *error)
     }
     // Every write and the flush are checked before the file takes its name:
     // a full disk keeps the old file.
-    return platform::SaveBytesAsFile((head[0] + QStringLiteral("\r\n") + head[1] + QStringLiteral("\r\n") +
-                                      userId + QStringLiteral("\r\n"))
-                                         .toUtf8(),
-                                     path, error);
+    std::string why;
+    const bool written = model::WriteOwnFile(file,
+                                             (head[0] + QStringLiteral("\r\n") + head[1] +
+                                              QStringLiteral("\r\n") + userId + QStringLiteral("\r\n"))
+                                                 .toStdString(),
+                                             &why) == model::OwnFileWrite::Written;
+    if (!written && error)
+        *error = QString::fromStdString(why);
+    return written;
 }
 
 } // namespace tavrino::online

@@ -1,5 +1,7 @@
 #include "online/OnlineSettings.h"
 
+#include "model/OwnFiles.h"
+
 #include <QFile>
 #include <QSettings>
 
@@ -47,7 +49,9 @@ QString OnlineSettingsPath(const QString &programFolder)
 OnlineSettings LoadOnlineSettings(const QString &path)
 {
     OnlineSettings out;
-    if (!QFile::exists(path))
+    // Read as it stands only when it is a regular file (a FIFO would hold
+    // the read), and never changed otherwise.
+    if (!QFile::exists(path) || !model::OwnFileUsable(QFile::encodeName(path).toStdString()))
         return out;
     if (QFile::permissions(path) & kOthers)
         QFile::setPermissions(path, kOwnerOnly);

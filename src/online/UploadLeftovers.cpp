@@ -1,9 +1,9 @@
 #include "online/UploadLeftovers.h"
 
+#include "model/OwnFiles.h"
 #include "online/OnlineSettings.h"
 #include "online/ScoreDatabase.h"
 #include "online/ScoreUploadFiles.h"
-#include "platform/JpegFile.h"
 
 #include <QFile>
 #include <QList>
@@ -40,10 +40,10 @@ QString UploadLeftoversPath(const QString &programFolder)
 std::vector<UploadLeftover> ReadUploadLeftovers(const QString &path)
 {
     std::vector<UploadLeftover> out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<std::string> note = model::ReadOwnFile(QFile::encodeName(path).toStdString());
+    if (!note)
         return out;
-    for (QByteArray line : f.readAll().split('\n')) {
+    for (QByteArray line : QByteArray::fromStdString(*note).split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         const QList<QByteArray> fields = line.split('\t');
@@ -66,7 +66,12 @@ bool WriteUploadLeftovers(const QString &path, const std::vector<UploadLeftover>
     for (const UploadLeftover &e : leftovers)
         bytes += e.server.toUtf8().toPercentEncoding() + '\t' + e.member.toUtf8().toPercentEncoding() + '\t' +
                  e.folder.toUtf8().toPercentEncoding() + '\t' + e.name.toUtf8().toPercentEncoding() + '\n';
-    return platform::SaveBytesAsFile(bytes, path, error);
+    std::string why;
+    const bool written = model::WriteOwnFile(QFile::encodeName(path).toStdString(), bytes.toStdString(),
+                                             &why) == model::OwnFileWrite::Written;
+    if (!written && error)
+        *error = QString::fromStdString(why);
+    return written;
 }
 
 MemberLeftovers::MemberLeftovers(QString notePath, FtpEndpoint server, QString member)

@@ -1,5 +1,6 @@
 #include "onlineui/LoginWindowProcess.h"
 
+#include "model/ProgramSignals.h"
 #include "online/OnlineSession.h"
 #include "platform/MessageBox.h"
 #include "uibase/ServerState.h"
@@ -63,6 +64,8 @@ bool LoginWindowProcess::Show()
         process_ = new QProcess(this);
         // The browser's messages reach the terminal as they did in-process.
         process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The signals the editor ignores start at their default there.
+        process_->setChildProcessModifier([] { model::RestoreDefaultSignals(); });
         connect(process_, &QProcess::readyReadStandardOutput, this, &LoginWindowProcess::ReadReports);
         connect(process_, &QProcess::finished, this, &LoginWindowProcess::Ended);
         process_->start(program_, arguments_);

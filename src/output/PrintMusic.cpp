@@ -7,6 +7,7 @@
 #include "model/Rounding.h"
 #include "model/StaffMeasureGrid.h"
 #include "model/WriteErrors.h"
+#include "platform/DataFolder.h"
 #include "render/PageFrame.h"
 #include "render/PainterTarget.h"
 #include "render/RecordingTarget.h"
@@ -16,7 +17,6 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
@@ -315,7 +315,8 @@ std::unique_ptr<QPrinter> MakePdfPrinter(const QString &file)
 
 QString FooterText()
 {
-    return QSettings().value(QStringLiteral("FooterText"), QString::fromUtf8(kDefaultFooterText)).toString();
+    return platform::ProgramSetting(QStringLiteral("FooterText"), QString::fromUtf8(kDefaultFooterText))
+        .toString();
 }
 
 OutputReport PrintMusic(model::Score &score, model::ScoreView &view, render::PageSymbolsWindow &window,

@@ -1,8 +1,13 @@
 #include "platform/DataFolder.h"
 
+#include "model/OwnFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace tavrino::platform {
@@ -28,6 +33,33 @@ QString DataFolder()
             return QDir(dir).absolutePath();
     }
     return {};
+}
+
+QVariant ProgramSetting(const QString &key, const QVariant &fallback)
+{
+    // Where QSettings() looks, the application's file before the
+    // organisation's, the user's before the system's.
+    QString organisation = QCoreApplication::organizationName();
+    if (organisation.isEmpty())
+        organisation = QStringLiteral("Unknown Organization");
+    const QString application = QCoreApplication::applicationName();
+    for (const QString &root : {QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                                QLibraryInfo::path(QLibraryInfo::SettingsPath)}) {
+        QStringList files;
+        if (!application.isEmpty())
+            files << root + u'/' + organisation + u'/' + application + QStringLiteral(".conf");
+        files << root + u'/' + organisation + QStringLiteral(".conf");
+        for (const QString &file : files) {
+            if (!QFileInfo::exists(file) ||
+                !model::OwnFileUsable(QFile::encodeName(file).toStdString(),
+                                      QFile::encodeName(UserDataFolder()).toStdString()))
+                continue;
+            const QSettings settings(file, QSettings::IniFormat);
+            if (settings.contains(key))
+                return settings.value(key);
+        }
+    }
+    return fallback;
 }
 
 QString UserDataFolder()

@@ -13,9 +13,13 @@ namespace tavrino::platform {
 
 QString FileErrorText(const QFileDevice &file)
 {
-    // The system reports a full disk (ENOSPC) as a resource error.
+    // The system reports a full disk (ENOSPC) as a resource error, and
+    // gives the system's words for the others.
     if (file.error() == QFileDevice::ResourceError)
         return QString::fromUtf8(model::kDiskFullText);
+    for (int err : model::kWordedWriteErrors)
+        if (file.errorString() == QString::fromLocal8Bit(std::strerror(err)))
+            return QString::fromStdString(model::WriteErrorText(err));
     return file.errorString();
 }
 

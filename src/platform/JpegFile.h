@@ -25,8 +25,8 @@ bool SaveJpegFile(const QImage &image, const QString &path, int quality, QString
 bool EncodeJpeg(const QImage &image, int quality, QByteArray *jpeg, QString *error = nullptr);
 
 // Writes `bytes` as the file at `path`, replacing it as SaveJpegFile does
-// (the MIDI file, member.cfg, history.txt). False on failure, with the
-// reason in *error.
+// (the MIDI file; the program's own files go through model/OwnFiles.h).
+// False on failure, with the reason in *error.
 bool SaveBytesAsFile(const QByteArray &bytes, const QString &path, QString *error = nullptr);
 
 // SaveBytesAsFile in two steps, so that files written at once on several
@@ -67,7 +67,8 @@ private:
 // the encoder's.
 bool WriteJpeg(const QImage &image, QIODevice &device, int quality, QString *error = nullptr);
 
-// Why a file could not be written: a full disk in words (kDiskFullText),
+// Why a file could not be written: a full disk, a file past its allowed
+// size and a reader gone in words (model::WriteErrorText),
 // any other error as the system gives it.
 QString FileErrorText(const QFileDevice &file);
 

@@ -1,18 +1,16 @@
 #include "platform/SystemMidiDevices.h"
 
+#include "platform/DataFolder.h"
 #include "platform/MidiOut.h"
 #include "platform/RtMidiPortOut.h"
 
-#include <QSettings>
 #include <filesystem>
 
 namespace tavrino::platform {
 
 QString SoundFontPath()
 {
-    return QSettings()
-        .value(QStringLiteral("Midi/SoundFont"), QString::fromUtf8(kDefaultSoundFont))
-        .toString();
+    return ProgramSetting(QStringLiteral("Midi/SoundFont"), QString::fromUtf8(kDefaultSoundFont)).toString();
 }
 
 void InstallSystemMidiDevices()

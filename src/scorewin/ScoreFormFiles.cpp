@@ -5,10 +5,10 @@
 #include "edit/TextObjects.h"
 #include "layout/PageFlow.h"
 #include "model/ElementOrder.h"
+#include "model/OwnFiles.h"
 #include "model/Rounding.h"
 #include "model/ScoreInfoHandOver.h"
 #include "platform/DataFolder.h"
-#include "platform/JpegFile.h"
 #include "platform/MessageBox.h"
 #include "scorewin/OperationRegistry.h"
 #include "scorewin/ScoreForm.h"
@@ -18,8 +18,10 @@
 #include "uibase/UpDown.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <sys/stat.h>
 #include <utility>
 
 namespace tavrino::shell {
@@ -247,6 +249,33 @@ void ScoreForm::SaveFile()
 
 // ---------------------------------------------------------------- recent files
 
+namespace {
+
+// Whether the list, a line a name, gives `key` back as it was: a line break
+// in it would make two entries of it, the blanks at its end would be
+// trimmed on reading, and a line of two characters is no entry.
+bool Listable(const QString &key)
+{
+    return !key.contains(u'\n') && !key.contains(u'\r') && key == key.trimmed() && key.size() > 2;
+}
+
+// Whether two names name one file as the file system compares them: the
+// same name, or (where both are there) the same file, which a file system
+// that ignores letter case gives for names that differ only in it.
+bool SameRecentFile(const QString &listed, const QString &key)
+{
+    if (listed == key)
+        return true;
+    struct stat a
+    {
+    }, b{};
+    return !listed.isEmpty() && ::stat(QFile::encodeName(listed).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(key).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+} // namespace
+
 void ScoreForm::UpdateRecentFiles(const QString &file)
 {
     OpenFileState &files = TheOpenFileState();
@@ -255,9 +284,11 @@ void ScoreForm::UpdateRecentFiles(const QString &file)
     // line relative to the folder the editor started in, a dialog): the list
     // names one file in any folder, and names it once.
     const QString key = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-    const QString upper = key.toUpper();
+    // A name the list cannot hold is opened and saved, but not listed.
+    if (!Listable(key))
+        return;
     for (int i = 0; i < kRecentFiles; ++i)
-        if (QString::fromStdString(recent[std::size_t(i)]).toUpper() == upper)
+        if (SameRecentFile(QString::fromStdString(recent[std::size_t(i)]), key))
             return;
     for (int i = kRecentFiles - 1; i > 0; --i)
         recent[std::size_t(i)] = recent[std::size_t(i - 1)];
@@ -265,16 +296,20 @@ void ScoreForm::UpdateRecentFiles(const QString &file)
 
     // A failed write keeps the old list on disk and is reported; the menu
     // still follows. Every write and the flush are checked before the list
-    // takes its name (a full disk must not leave it empty).
+    // takes its name (a full disk must not leave it empty). A list that is
+    // no regular file is left alone, as if there were none (the message log
+    // says so).
     const QString path = ProgramFolder() + QStringLiteral("history.txt");
-    QByteArray bytes;
+    std::string bytes;
     for (const std::string &entry : recent)
-        bytes += QByteArray::fromStdString(entry) + "\r\n";
-    QString why;
-    if (!platform::SaveBytesAsFile(bytes, path, &why))
-        platform::MsgBox(
-            QStringLiteral("최근 파일 목록을 저장하지 못했습니다.\r\n") + path + QStringLiteral("\r\n") + why,
-            platform::MsgButtons::Ok, QStringLiteral("최근 파일 목록"), platform::MsgIcon::Warning, this);
+        bytes += entry + "\r\n";
+    std::string why;
+    if (model::WriteOwnFile(QFile::encodeName(path).toStdString(), bytes, &why) ==
+        model::OwnFileWrite::Failed)
+        platform::MsgBox(QStringLiteral("최근 파일 목록을 저장하지 못했습니다.\r\n") + path +
+                             QStringLiteral("\r\n") + QString::fromStdString(why),
+                         platform::MsgButtons::Ok, QStringLiteral("최근 파일 목록"),
+                         platform::MsgIcon::Warning, this);
 
     if (main_)
         main_->ShowRecentFiles();

@@ -3,6 +3,7 @@
 #include "audioui/ToolWindows.h"
 #include "dialogs/NewScoreWizard.h"
 #include "model/InstrumentNames.h"
+#include "model/OwnFiles.h"
 #include "model/PitchTables.h"
 #include "model/Score.h"
 #include "model/SymbolTable.h"
@@ -36,7 +37,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QScreen>
-#include <QSettings>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -50,12 +50,13 @@ constexpr int kServerFetchTimeoutMs = 4000;
 
 QString ServerTextAddress()
 {
-    return QSettings().value(QStringLiteral("Server/TextAddress"), QString()).toString().trimmed();
+    return platform::ProgramSetting(QStringLiteral("Server/TextAddress"), QString()).toString().trimmed();
 }
 
 QString DefaultDbHost()
 {
-    return QSettings().value(QStringLiteral("Server/DefaultDbHost"), QStringLiteral("localhost")).toString();
+    return platform::ProgramSetting(QStringLiteral("Server/DefaultDbHost"), QStringLiteral("localhost"))
+        .toString();
 }
 
 FetchedServerText FetchTextOverHttp(const QString &address, int timeoutMs)
@@ -198,17 +199,18 @@ void CadrelleMain::ReadOrCreateMemberFile()
     ServerState &server = TheServerState();
     const QString path = ProgramFolder + QStringLiteral("member.cfg");
     server.MemberConfigPath = path.toStdString();
+    const std::string file = QFile::encodeName(path).toStdString();
     if (!QFileInfo::exists(path)) {
         // Failures are ignored: the member file only matters to the login.
         // Checked before it takes its name, a write the disk refuses leaves
         // no file rather than an empty one.
-        (void)platform::SaveBytesAsFile(QByteArrayLiteral("TAVRINO MEMBER\r\n-\r\nguest\r\n"), path);
+        (void)model::WriteOwnFile(file, "TAVRINO MEMBER\r\n-\r\nguest\r\n");
         return;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<std::string> member = model::ReadOwnFile(file);
+    if (!member)
         return;
-    QTextStream in(&f);
+    QTextStream in(QByteArray::fromStdString(*member));
     QStringList lines;
     while (lines.size() < 3 && !in.atEnd())
         lines.append(in.readLine());
@@ -345,10 +347,11 @@ void CadrelleMain::ReadRecentFiles()
         history_[std::size_t(i)]->setVisible(false);
         history_[std::size_t(i)]->setData(QString());
     }
-    QFile f(ProgramFolder + QStringLiteral("history.txt"));
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<std::string> list =
+        model::ReadOwnFile(QFile::encodeName(ProgramFolder + QStringLiteral("history.txt")).toStdString());
+    if (!list)
         return;
-    QTextStream in(&f);
+    QTextStream in(QByteArray::fromStdString(*list));
     for (int i = 0; i < 5 && !in.atEnd(); ++i) {
         const QString line = in.readLine().trimmed();
         if (line.size() <= 2)

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -281,6 +282,49 @@ TEST(AudioFile, AFifoOrADeviceIsWrittenIntoNotReplaced)
         EXPECT_EQ(fs::symlink_status(device).type(), fs::file_type::character);
     }
     EXPECT_EQ(tavrino::test::NamesIn(dir).size(), fs::exists(device) ? 2u : 1u);
+}
+
+// A format whose header states the length of its sound (a WAV of any codec,
+// the ASF of a WMA) reaches a FIFO as it reaches a file, its length filled
+// in: written straight, the FIFO got a header stating no sound, then the
+// sound and two more headers, and the conversion said it was done (a VOX
+// file was refused). The formats that stream reach it as they are.
+TEST(AudioFile, AFormatThatStatesItsLengthReachesAFifoAsItReachesAFile)
+{
+    const fs::path dir = audiotest::FreshDir("fifo-length");
+    const fs::path input = audiotest::FreshDir("fifo-length-input") / "in.wav";
+    audiotest::WriteSine(input, 8000, 1);
+    const struct
+    {
+        const char *name;
+        std::function<void(AudioFile &)> set;
+    } cases[] = {
+        {"pcm.wav", [](AudioFile &w) { w.SetPcmFormat(8000, 1); }},
+        {"adpcm.wav", [](AudioFile &w) { w.SetAdpcmFormat(8000, 1); }},
+        {"gsm.wav", [](AudioFile &w) { w.SetGsmFormat(8000); }},
+        {"song.wma", [](AudioFile &w) { w.SetWmaFormat(); }},
+        {"song.vox", [](AudioFile &w) { w.SetVoxFormat(8000); }},
+        {"song.raw", [](AudioFile &w) { w.SetUlawFormat(0, 8000, 1); }},
+        {"song.g726", [](AudioFile &w) { w.SetG726Format(8000, 2); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioFile w;
+        c.set(w);
+        const fs::path file = dir / (std::string("file-") + c.name);
+        ASSERT_TRUE(Copy(w, input, file)) << w.LastReason;
+        const fs::path fifo = dir / c.name;
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        tavrino::test::FifoReader reader(fifo);
+        EXPECT_TRUE(Copy(w, input, fifo)) << w.LastReason;
+        const std::string &got = reader.Finish();
+        const std::string whole = tavrino::test::ContentOf(file);
+        EXPECT_EQ(got.size(), whole.size());
+        if (fs::path(c.name).extension() != ".wma") { // the ASF header holds the time it was written
+            EXPECT_TRUE(got == whole);
+        }
+        EXPECT_EQ(got.substr(0, 16), whole.substr(0, 16));
+    }
 }
 
 // A conversion stopped half-way leaves its hidden file (gigabytes for a long

@@ -2,6 +2,7 @@
 
 #include "AudioFixtures.h"
 #include "common/FileSizeLimit.h"
+#include "model/WriteErrors.h"
 
 #include <cerrno>
 #include <cstring>
@@ -306,7 +307,7 @@ TEST(ConvertJob, AFullDiskFailsEveryOutputAndKeepsTheOldFile)
     const fs::path dir = audiotest::FreshDir("full-disk");
     audiotest::WriteSine(dir / "in.wav", 44100, 2);
     audiotest::WriteSine(dir / "sample.wav", 22050, 1); // the ACM output's format
-    const std::string reason = std::strerror(EFBIG);
+    const std::string reason = tavrino::model::WriteErrorText(EFBIG);
     const std::optional<OutputKind> kinds[] = {
         OutputKind::ACM,  OutputKind::WMA,  OutputKind::MP3,   OutputKind::MP2,
         OutputKind::Ogg,  OutputKind::GSM,  OutputKind::ADPCM, OutputKind::VOX,

@@ -5,6 +5,8 @@
 #include "common/AddressSpaceLimit.h"
 #include "common/Controls.h"
 #include "common/SilentFlac.h"
+#include "model/ProgramSignals.h"
+#include "model/WriteErrors.h"
 #include "platform/MessageBox.h"
 #include "playback/PlaybackState.h"
 
@@ -12,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -23,7 +26,13 @@
 #include <QTimer>
 #include <cmath>
 #include <cstring>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tavrino;
 using shell::DUVUruvIzezov;
@@ -201,6 +210,69 @@ TEST(WaveEditor, AFailedSaveIsNotReportedAsSavedEvenWithAnOldFileThere)
     e.answers << dir.filePath(QStringLiteral("no/such/folder/x.wav"));
     e.w->SaveWaveAs();
     EXPECT_EQ(boxes.boxes().last().title, QStringLiteral("확인1"));
+}
+
+// A save past a real file-size limit (ulimit -f), and a save into a FIFO
+// whose reader leaves half-way: each ended the whole editor, with every open
+// score, by its signal (and left the temporary file of a long wave). With
+// the program's signals set up as its start sets them, the save fails with
+// its words and the editor goes on; the old file stays whole and nothing is
+// left beside it.
+TEST(WaveEditor, ASavePastAFileSizeLimitOrToAReaderThatLeftFailsAndTheEditorGoesOn)
+{
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("take.wav"));
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the old take");
+    }
+    const QString fifo = dir.filePath(QStringLiteral("live.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const struct
+    {
+        const char *what;
+        QString path;
+        const char *says;
+    } cases[] = {{"a file-size limit", old, model::kFileTooLargeText},
+                 {"a reader that left", fifo, model::kReaderGoneText}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The child's exit status: 0 when the save failed with its words,
+        // 128 + the signal that ended it.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            std::signal(SIGPIPE, SIG_DFL);
+            model::SetUpProgramSignals();
+            Editor e;
+            e.RecordFrames(22050);
+            platform::MsgRecorder boxes;
+            e.answers << c.path;
+            if (c.path == old) {
+                const rlimit limit{16384, RLIM_INFINITY};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            } else if (::fork() == 0) { // takes the start and leaves
+                const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY);
+                char start[100];
+                (void)::read(fd, start, sizeof start);
+                ::_exit(0);
+            }
+            e.w->SaveWaveAs();
+            const bool said =
+                boxes.boxes().size() == 1 && boxes.boxes()[0].text.contains(QString::fromUtf8(c.says));
+            ::_exit(said ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_EQ(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status), 0);
+    }
+    QFile kept(old);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the old take"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+              (QStringList{QStringLiteral("live.wav"), QStringLiteral("take.wav")}));
 }
 
 // An IMA ADPCM WAV of block alignment 0 states sound but decodes to none: it

@@ -45,6 +45,7 @@ void ResetProcessState()
     model::TheDialogHandOver() = {};
     model::TheScoreInfoHandOver() = {};
     model::TheFileReplaceHooks() = {};
+    model::WaitForFifoReaders(true);
     playback::ThePlaybackState() = {};
     shell::ThePaletteState() = {};
     shell::TheServerState() = {};

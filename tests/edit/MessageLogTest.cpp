@@ -1,5 +1,7 @@
 #include "edit/MessageLog.h"
 
+#include "common/NotAFile.h"
+
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -59,4 +61,24 @@ TEST(MessageLog, AnUnwritableFolderLosesTheLineWithoutThrowing)
     std::ofstream(file) << "x";
     // A "folder" that is a file cannot hold the log.
     EXPECT_FALSE(WriteMessageLog(file, {}, "lost"));
+}
+
+// Something else in the place of the day's log (a FIFO held the editor at
+// its first logged error for good, a device took the line): the line is
+// lost and the thing left as it is.
+TEST(MessageLog, SomethingElseInPlaceOfTheLogTakesNoLine)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    const LogStamp day{2004, 11, 3, 14, 3, 27};
+    for (const tavrino::test::NotAFileKind kind : tavrino::test::kNotAFileKinds) {
+        SCOPED_TRACE(tavrino::test::NotAFileName(kind));
+        const tavrino::test::NotAFile thing(folder / MessageLogFileName(day), kind);
+        if (!thing.Made())
+            continue;
+        const auto type = thing.Type();
+        EXPECT_FALSE(WriteMessageLog(folder, day, "lost"));
+        EXPECT_FALSE(thing.Released()) << "it waited on it";
+        EXPECT_EQ(thing.Type(), type);
+    }
 }

@@ -10,10 +10,14 @@
 #include "model/ScoreFile.h"
 #include "model/WriteErrors.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -25,6 +29,8 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -499,4 +505,156 @@ TEST(FileReplace, AWriteRemovesWhatStoppedWritersOfTheSameFileLeft)
         EXPECT_FALSE(fs::exists(dir / name)) << name;
     for (const std::string &name : kept)
         EXPECT_TRUE(fs::exists(dir / name)) << name;
+}
+
+namespace {
+
+// The system's temporary folder (TMPDIR) for as long as it lives.
+class TemporaryFolderAt
+{
+public:
+    explicit TemporaryFolderAt(const fs::path &folder)
+    {
+        if (const char *was = std::getenv("TMPDIR"))
+            kept_ = was;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryFolderAt() { kept_ ? (void)::setenv("TMPDIR", kept_->c_str(), 1) : (void)::unsetenv("TMPDIR"); }
+
+private:
+    std::optional<std::string> kept_;
+};
+
+// What a writer of a header that states a length does: the header with the
+// length unknown, the content, then the header again, over the first.
+bool WriteWithALengthHeader(FileReplacement &file)
+{
+    const std::string head = "LEN=????;", body = "content of 23 bytes ...", final = "LEN=0023;";
+    return file.Write(head.data(), head.size()) && file.Write(body.data(), body.size()) &&
+           ::pwrite(file.Descriptor(), final.data(), final.size(), 0) == ssize_t(final.size()) &&
+           file.Commit();
+}
+constexpr const char *kWithItsLength = "LEN=0023;content of 23 bytes ...";
+
+bool IsRegular(int fd)
+{
+    struct stat st
+    {
+    };
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+// A writer that goes back into what it wrote (a WAV's header states the
+// length of the sound, filled in last) reaches a target that cannot seek, a
+// FIFO or a terminal, whole: it writes a file of its own in the temporary
+// folder, copied in once complete. Written straight, the FIFO got a header
+// stating no length, then the content and the header again. A device that
+// can seek is written into as it stands.
+TEST(FileReplace, AWriterThatGoesBackReachesATargetThatCannotSeekWhole)
+{
+    const fs::path dir = ReplaceFolder("seeks-back");
+    const fs::path tmp = ReplaceFolder("seeks-back-tmp");
+    const TemporaryFolderAt temporary(tmp);
+
+    const fs::path fifo = dir / "live.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    {
+        test::FifoReader reader(fifo);
+        FileReplacement file;
+        ASSERT_TRUE(file.Begin(fifo.string(), {.Hidden = true, .SeeksBack = true})) << file.Reason();
+        EXPECT_TRUE(IsRegular(file.Descriptor()));
+        EXPECT_EQ(test::NamesIn(tmp).size(), 1u);
+        EXPECT_TRUE(WriteWithALengthHeader(file)) << file.Reason();
+        file.Discard(); // closed, whatever happened
+        EXPECT_EQ(reader.Finish(), kWithItsLength);
+    }
+    EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
+    EXPECT_EQ(test::NamesIn(dir), std::vector<std::string>{"live.wav"});
+    EXPECT_TRUE(test::NamesIn(tmp).empty());
+
+    // A terminal, raw, read at its other end.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string terminal = ::ptsname(master);
+    const int held = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(held, 0);
+    termios raw{};
+    ::tcgetattr(held, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(held, TCSANOW, &raw);
+    {
+        FileReplacement file;
+        ASSERT_TRUE(file.Begin(terminal, {.SeeksBack = true})) << file.Reason();
+        EXPECT_TRUE(IsRegular(file.Descriptor()));
+        EXPECT_TRUE(WriteWithALengthHeader(file)) << file.Reason();
+    }
+    std::string shown(64, '\0');
+    const ssize_t n = ::read(master, shown.data(), shown.size());
+    shown.resize(std::size_t(std::max<ssize_t>(n, 0)));
+    EXPECT_EQ(shown, kWithItsLength);
+    ::close(held);
+    ::close(master);
+    EXPECT_TRUE(test::NamesIn(tmp).empty());
+
+    const fs::path device = dir / "null.wav";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        FileReplacement file;
+        ASSERT_TRUE(file.Begin(device.string(), {.SeeksBack = true})) << file.Reason();
+        EXPECT_FALSE(IsRegular(file.Descriptor()));
+        EXPECT_TRUE(WriteWithALengthHeader(file)) << file.Reason();
+        EXPECT_TRUE(test::NamesIn(tmp).empty());
+    }
+}
+
+// A FIFO that no program reads: a command-line tool waits for its reader,
+// as any writer of a FIFO does; a program with windows refuses it at once
+// (it froze for good), saying so, and writes into it once a reader is there.
+TEST(FileReplace, AFifoThatNobodyReadsIsWaitedForOrRefusedAsTheProgramSays)
+{
+    const fs::path dir = ReplaceFolder("fifo-reader");
+    const fs::path fifo = dir / "nobody.tavr";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // A write that waits is let go after a while (read to its end), so that
+    // the test fails rather than hangs.
+    const auto guarded = [&](int patienceMs, const std::function<void()> &write) {
+        std::atomic<bool> done{false}, released{false};
+        std::thread guard([&] {
+            for (int waited = 0; waited < patienceMs && !done.load(); waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (done.load())
+                return;
+            released.store(true);
+            const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            ::fcntl(fd, F_SETFL, 0);
+            char buffer[4096];
+            while (::read(fd, buffer, sizeof buffer) > 0) {
+            }
+            ::close(fd);
+        });
+        write();
+        done.store(true);
+        guard.join();
+        return released.load();
+    };
+
+    WaitForFifoReaders(false);
+    ScoreFileResult r;
+    EXPECT_FALSE(guarded(5000, [&] { r = WriteScoreFile(SmallScore(), fifo.string()); })) << "it waited";
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error, ScoreFileError::CannotReplace);
+    EXPECT_NE(r.Message.find("읽는 프로그램이 없는 FIFO라서 쓸 수 없습니다"), std::string::npos) << r.Message;
+    {
+        test::FifoReader reader(fifo);
+        EXPECT_TRUE(WriteScoreFile(SmallScore(), fifo.string()).Ok());
+        EXPECT_TRUE(reader.Finish() == ScoreBytes());
+    }
+
+    WaitForFifoReaders(true);
+    EXPECT_TRUE(guarded(300, [&] { r = WriteScoreFile(SmallScore(), fifo.string()); })) << "it did not wait";
+    EXPECT_TRUE(r.Ok()) << r.Message;
+    EXPECT_EQ(test::NamesIn(dir), std::vector<std::string>{"nobody.tavr"});
 }

@@ -16,6 +16,7 @@
 #include <limits>
 #include <numeric>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1062,12 +1063,14 @@ TEST(FileReplace, TemporaryNamesFitBesideTheTarget)
     }
 }
 
-// A tool stopped by SIGINT or SIGTERM removes the temporary files being
-// written and ends as the signal ends it; other files stay.
+// A tool stopped by any stop signal (SIGINT, SIGTERM, a hang-up, SIGQUIT,
+// the user and timer signals, the CPU limit) removes the temporary files
+// being written and ends as the signal ends it; other files stay.
 TEST(FileReplace, AStoppedProcessRemovesItsLiveTemporaryFiles)
 {
     const auto dir = OutputDir("stop");
-    for (const int sig : {SIGINT, SIGTERM}) {
+    for (const int sig :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
         SCOPED_TRACE(sig);
         const auto live = dir / "song.tavr.tmp1-1";
         const auto done = dir / "song.tavr.tmp1-2";
@@ -1077,6 +1080,11 @@ TEST(FileReplace, AStoppedProcessRemovesItsLiveTemporaryFiles)
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // Ended by SIGQUIT or SIGXCPU, it would leave a core file.
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            // Not ignored, as it would stay (a test run under nohup).
+            std::signal(sig, SIG_DFL);
             RemoveTemporaryFilesOnStop();
             LiveTemporaryFile kept(live.string());
             LiveTemporaryFile forgotten(done.string());

@@ -1,3 +1,4 @@
+#include "common/NotAFile.h"
 #include "online/FtpTransfer.h"
 #include "online/LoginAddress.h"
 #include "online/MemberFile.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -231,4 +233,69 @@ TEST(UploadLeftovers, TheNoteKeepsEachNameWholeSkipsDamagedLinesAndAddsPerMember
     EXPECT_FALSE(MemberLeftovers(QString(), server, QStringLiteral("def"))
                      .Note({{QString(), score, QStringLiteral("a.tavr")}}, &why));
     EXPECT_FALSE(why.isEmpty());
+}
+
+// Something else in the place of the login program's own files (the member
+// file, the online settings, the upload-leftovers note): a FIFO held the
+// program for good, a folder, a socket or a device was read or written as a
+// file. Each is now taken for no file and left as it is; a write that could
+// not go there says why, and the message log beside it says which.
+TEST(OwnFiles, SomethingElseInPlaceOfTheLoginProgramsFilesIsTakenForNone)
+{
+    QTemporaryDir dir;
+    FtpEndpoint server;
+    server.host = QStringLiteral("127.0.0.1");
+    const QString score = QString::fromLatin1(kScoreFolder);
+    const struct
+    {
+        QString path;
+        std::function<std::optional<QString>()> use; // why a write did not go there, for a writer
+    } files[] = {
+        {dir.filePath(QStringLiteral("member.cfg")),
+         [&] {
+             QString why;
+             EXPECT_FALSE(
+                 WriteMemberFile(dir.filePath(QStringLiteral("member.cfg")), QStringLiteral("abc"), &why));
+             return std::optional<QString>(why);
+         }},
+        {OnlineSettingsPath(dir.path()),
+         [&] {
+             EXPECT_TRUE(LoadOnlineSettings(OnlineSettingsPath(dir.path())).dbHost.isEmpty());
+             return std::nullopt;
+         }},
+        {UploadLeftoversPath(dir.path()),
+         [&] {
+             EXPECT_TRUE(ReadUploadLeftovers(UploadLeftoversPath(dir.path())).empty());
+             QString why;
+             EXPECT_FALSE(MemberLeftovers(UploadLeftoversPath(dir.path()), server, QStringLiteral("abc"))
+                              .Note({{QString(), score, QStringLiteral("a.tavr")}}, &why));
+             return std::optional<QString>(why);
+         }},
+    };
+    for (const auto &file : files) {
+        for (const tavrino::test::NotAFileKind kind : tavrino::test::kNotAFileKinds) {
+            const QString what = QString::fromUtf8(tavrino::test::NotAFileName(kind));
+            SCOPED_TRACE(file.path.toStdString() + " as " + what.toStdString());
+            const tavrino::test::NotAFile thing(file.path.toStdString(), kind);
+            if (!thing.Made())
+                continue;
+            const auto type = thing.Type();
+            const std::optional<QString> why = file.use();
+            EXPECT_FALSE(thing.Released()) << "it waited on it";
+            EXPECT_EQ(thing.Type(), type);
+            if (why) {
+                EXPECT_TRUE(why->contains(QStringLiteral("일반 파일이 아니라(") + what + u')'))
+                    << why->toStdString();
+            }
+            QString said;
+            for (const QString &name : QDir(dir.path()).entryList({QStringLiteral("*Tavrino 메시지.txt")})) {
+                QFile log(dir.filePath(name));
+                if (log.open(QIODevice::ReadOnly))
+                    said += QString::fromUtf8(log.readAll());
+                log.remove();
+            }
+            EXPECT_TRUE(said.contains(file.path + QStringLiteral(": 일반 파일이 아니라(") + what + u')'))
+                << said.toStdString();
+        }
+    }
 }

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -184,4 +185,30 @@ TEST_F(LoginWindowProcessTest, AProgramThatEndsUnaskedIsSaidWithItsReason)
     login.Close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.boxes().isEmpty());
+}
+
+// The editor ignores the file-size and broken-pipe signals from its start
+// (model/ProgramSignals.h); the login program it starts gets them at their
+// default, as any program expects to start.
+TEST_F(LoginWindowProcessTest, TheProgramStartsWithTheSignalsTheEditorIgnoresAtTheirDefault)
+{
+    struct sigaction kept[2];
+    ::sigaction(SIGXFSZ, nullptr, &kept[0]);
+    ::sigaction(SIGPIPE, nullptr, &kept[1]);
+    std::signal(SIGXFSZ, SIG_IGN); // as the editor's start sets them
+    std::signal(SIGPIPE, SIG_IGN);
+    const QString ignored = dir.filePath(QStringLiteral("ignored"));
+    Answer(QStringLiteral("grep SigIgn /proc/$$/status > '%1'").arg(ignored));
+    ASSERT_TRUE(login.Show());
+    ASSERT_TRUE(WaitFor([&] { return QFile(ignored).size() > 0; }));
+    login.Close();
+    ::sigaction(SIGXFSZ, &kept[0], nullptr);
+    ::sigaction(SIGPIPE, &kept[1], nullptr);
+    QFile f(ignored);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    bool ok = false;
+    const unsigned long long mask = QByteArray(f.readAll().mid(7)).trimmed().toULongLong(&ok, 16);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(mask & (1ull << (SIGXFSZ - 1)), 0u);
+    EXPECT_EQ(mask & (1ull << (SIGPIPE - 1)), 0u);
 }

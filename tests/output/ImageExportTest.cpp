@@ -699,7 +699,7 @@ TEST(ImageExport, AWriteTheDiskRefusesIsReportedWithItsReason)
     EXPECT_EQ(r.Result, output::OutputResult::Failed);
     ASSERT_TRUE(r.Message);
     EXPECT_EQ(r.Message->Text.find("Unknown error"), std::string::npos) << r.Message->Text;
-    EXPECT_NE(r.Message->Text.find(std::strerror(EFBIG)), std::string::npos) << r.Message->Text;
+    EXPECT_NE(r.Message->Text.find(model::WriteErrorText(EFBIG)), std::string::npos) << r.Message->Text;
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 

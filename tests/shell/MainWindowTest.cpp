@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
+#include "common/NotAFile.h"
 #include "online/OnlineSession.h"
+#include "platform/DataFolder.h"
 #include "shell/ServerText.h"
 #include "shell/StartupChecks.h"
 #include "uibase/OpenFileState.h"
@@ -9,6 +11,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -250,6 +254,95 @@ TEST_F(ShellTest, NoHistoryFileHidesEveryRecentItem)
     Start();
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(main->mnu_history(i)->isVisible());
+}
+
+namespace {
+
+// The user's configuration and data folders (the settings file, and the
+// message log of the program folder's default) somewhere else for one test.
+class ScopedXdgFolders
+{
+public:
+    explicit ScopedXdgFolders(const QString &root)
+    {
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+            kept_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            qputenv(name, (root + u'/' + QString::fromLatin1(name)).toLocal8Bit());
+        }
+    }
+    ~ScopedXdgFolders()
+    {
+        for (const Kept &k : kept_)
+            k.was ? qputenv(k.name, k.value) : qunsetenv(k.name);
+    }
+    ScopedXdgFolders(const ScopedXdgFolders &) = delete;
+    ScopedXdgFolders &operator=(const ScopedXdgFolders &) = delete;
+
+private:
+    struct Kept
+    {
+        const char *name;
+        QByteArray value;
+        bool was;
+    };
+    std::vector<Kept> kept_;
+};
+
+// The lines of every message log in `folder`, which are then removed.
+QString TakeMessageLogs(const QString &folder)
+{
+    QString lines;
+    for (const QString &name :
+         QDir(folder).entryList({QStringLiteral("*Tavrino 메시지.txt")}, QDir::Files | QDir::Hidden)) {
+        QFile log(QDir(folder).filePath(name));
+        if (log.open(QIODevice::ReadOnly))
+            lines += QString::fromUtf8(log.readAll());
+        log.remove();
+    }
+    return lines;
+}
+
+} // namespace
+
+// Something else in the place of the program's own files: a FIFO held the
+// start for good, before any window (the recent-file list, the member file,
+// the settings); a folder, a socket or a device was read or written as a
+// file. The editor now starts as if they were missing, leaves them as they
+// are, and the message log says which.
+TEST_F(ShellTest, SomethingElseInPlaceOfTheProgramsOwnFilesIsTakenForNone)
+{
+    const ScopedXdgFolders folders(dir.path());
+    QString organisation = QCoreApplication::organizationName();
+    if (organisation.isEmpty())
+        organisation = QStringLiteral("Unknown Organization");
+    const QString settings = dir.path() + QStringLiteral("/XDG_CONFIG_HOME/") + organisation + u'/' +
+                             QCoreApplication::applicationName() + QStringLiteral(".conf");
+    QDir().mkpath(QFileInfo(settings).path());
+    const QString logFolder = tavrino::platform::UserDataFolder();
+    for (const QString &file :
+         {Path(QStringLiteral("history.txt")), Path(QStringLiteral("member.cfg")), settings}) {
+        for (const tavrino::test::NotAFileKind kind : tavrino::test::kNotAFileKinds) {
+            SCOPED_TRACE(file.toStdString() + " as " + tavrino::test::NotAFileName(kind));
+            const tavrino::test::NotAFile thing(file.toStdString(), kind);
+            if (!thing.Made())
+                continue;
+            const auto type = thing.Type();
+            main.reset();
+            tavrino::shell::TheServerState() = {};
+            Start();
+            EXPECT_FALSE(thing.Released()) << "the start waited on it";
+            EXPECT_EQ(thing.Type(), type);
+            for (int i = 0; i < 5; ++i)
+                EXPECT_FALSE(main->mnu_history(i)->isVisible());
+            if (file.endsWith(QStringLiteral("member.cfg"))) {
+                EXPECT_TRUE(tavrino::shell::TheServerState().MemberName.empty());
+            }
+            const QString said = TakeMessageLogs(dir.path()) + TakeMessageLogs(logFolder);
+            EXPECT_TRUE(said.contains(file + QStringLiteral(": 일반 파일이 아니라(") +
+                                      QString::fromUtf8(tavrino::test::NotAFileName(kind)) + u')'))
+                << said.toStdString();
+        }
+    }
 }
 
 TEST_F(ShellTest, TheCommandLinePathIsOpenedUnchanged)

@@ -9,6 +9,7 @@
 #include "model/DialogHandOver.h"
 #include "model/ElementOrder.h"
 #include "model/ScoreInfoHandOver.h"
+#include "model/WriteErrors.h"
 #include "online/MemberFile.h"
 #include "output/PrintMusic.h"
 #include "playback/PerformBuild.h"
@@ -660,7 +661,7 @@ TEST_F(OutputCommandsTest, AFullDiskKeepsTheMidiFileAndBothSettingsFilesAndSaysW
 {
     StartWithScore();
     boxes.setAnswer(MsgAnswer::Yes); // replace the old MIDI file
-    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const QString reason = QString::fromStdString(tavrino::model::WriteErrorText(EFBIG));
     // The text of the last box, when one came after the first `before`.
     const auto newBox = [&](qsizetype before) {
         return boxes.boxes().size() > before ? boxes.boxes().back().text : QString();

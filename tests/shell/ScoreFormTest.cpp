@@ -1,11 +1,14 @@
 #include "scorewin/ScoreForm.h"
 
 #include "ShellFixture.h"
+#include "common/LinkedFile.h"
+#include "common/NotAFile.h"
 #include "common/ScoreFixtures.h"
 #include "common/VirtualClock.h"
 #include "layout/PageFlow.h"
 #include "model/CursorTag.h"
 #include "model/DialogHandOver.h"
+#include "model/FileReplace.h"
 #include "model/ScoreFile.h"
 #include "model/ScoreInfoHandOver.h"
 #include "playback/PlaybackState.h"
@@ -23,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
+#include <filesystem>
 #include <stdexcept>
 
 using namespace shelltest;
@@ -214,8 +218,11 @@ TEST_F(ScoreFormTest, ARecentFileListThatCannotBeWrittenIsReportedAndTheMenuStil
 {
     StartMain();
     ScoreForm *form = NewScore();
-    // A folder where the list would go: nothing can replace it.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("history.txt")));
+    // A list nobody may write: nothing replaces it.
+    WriteFile(QStringLiteral("history.txt"), "\r\n\r\n\r\n\r\n\r\n");
+    ASSERT_TRUE(QFile::setPermissions(Path(QStringLiteral("history.txt")), QFileDevice::ReadOwner |
+                                                                               QFileDevice::ReadGroup |
+                                                                               QFileDevice::ReadOther));
     dialogAnswer = Path(QStringLiteral("listed.tavr"));
     const int boxesBefore = int(boxes.boxes().size());
     form->SaveFile();
@@ -226,6 +233,74 @@ TEST_F(ScoreFormTest, ARecentFileListThatCannotBeWrittenIsReportedAndTheMenuStil
     EXPECT_EQ(boxes.boxes().back().icon, tavrino::platform::MsgIcon::Warning);
     EXPECT_TRUE(main->mnu_history(0)->isVisible());
     EXPECT_EQ(main->mnu_history(0)->data().toString(), dialogAnswer);
+}
+
+// Something else in the place of the recent-file list when a score is saved
+// (a FIFO held the window for good, a device took the list): the list is
+// not written, as if there were none, and the menu follows; the message log
+// says which.
+TEST_F(ScoreFormTest, SomethingElseInPlaceOfTheRecentFileListIsLeftAlone)
+{
+    StartMain();
+    ScoreForm *form = NewScore();
+    int saved = 0;
+    for (const tavrino::test::NotAFileKind kind : tavrino::test::kNotAFileKinds) {
+        const QString what = QString::fromUtf8(tavrino::test::NotAFileName(kind));
+        SCOPED_TRACE(what.toStdString());
+        const QString list = Path(QStringLiteral("history.txt"));
+        const tavrino::test::NotAFile thing(list.toStdString(), kind);
+        if (!thing.Made())
+            continue;
+        const auto type = thing.Type();
+        const int boxesBefore = int(boxes.boxes().size());
+        dialogAnswer = Path(QStringLiteral("saved-%1.tavr").arg(++saved));
+        form->CallOperation(QStringLiteral("파일명"), {});
+        form->SaveFile();
+        EXPECT_EQ(form->Score().ScoreModified, 0);
+        EXPECT_FALSE(thing.Released()) << "the save waited on it";
+        EXPECT_EQ(thing.Type(), type);
+        EXPECT_EQ(int(boxes.boxes().size()), boxesBefore);
+        EXPECT_EQ(main->mnu_history(0)->data().toString(), dialogAnswer);
+        QString said;
+        for (const QString &name : QDir(dir.path()).entryList({QStringLiteral("*Tavrino 메시지.txt")})) {
+            said += QString::fromUtf8(ReadAll(Path(name)));
+            QFile::remove(Path(name));
+        }
+        EXPECT_TRUE(said.contains(list + QStringLiteral(": 일반 파일이 아니라(") + what + u')'))
+            << said.toStdString();
+    }
+}
+
+// A save into a FIFO that no program reads froze the window for good. The
+// editor (which opens FIFOs without waiting, as its start sets it) refuses
+// it at once, saying why, and the score stays unsaved; with a reader there
+// the score goes into the FIFO.
+TEST_F(ScoreFormTest, ASaveIntoAFifoThatNobodyReadsIsRefusedAtOnce)
+{
+    tavrino::model::WaitForFifoReaders(false);
+    StartMain();
+    ScoreForm *form = NewScore();
+    form->Score().ScoreModified = -1;
+    const QString fifo = Path(QStringLiteral("nobody.tavr"));
+    {
+        const tavrino::test::NotAFile thing(fifo.toStdString(), tavrino::test::NotAFileKind::Fifo);
+        ASSERT_TRUE(thing.Made());
+        dialogAnswer = fifo;
+        boxes.setAnswer(MsgAnswer::Yes); // the name is taken: write into it
+        form->SaveFile();
+        EXPECT_FALSE(thing.Released()) << "the save waited for a reader";
+        ASSERT_FALSE(boxes.boxes().isEmpty());
+        EXPECT_TRUE(boxes.boxes().back().text.contains(
+            QStringLiteral("읽는 프로그램이 없는 FIFO라서 쓸 수 없습니다")))
+            << boxes.boxes().back().text.toStdString();
+        EXPECT_EQ(form->Score().ScoreModified, -1);
+    }
+    ASSERT_TRUE(QFile::remove(fifo));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    tavrino::test::FifoReader reader(fifo.toStdString());
+    form->SaveFile();
+    EXPECT_EQ(form->Score().ScoreModified, 0);
+    EXPECT_GT(reader.Finish().size(), 1000u);
 }
 
 TEST_F(ScoreFormTest, DeletingMeasureOneIsRefusedWithAMessage)
@@ -243,13 +318,13 @@ TEST_F(ScoreFormTest, DeletingMeasureOneIsRefusedWithAMessage)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(ScoreFormTest, ReopeningAListedFileInAnotherLetterCaseLeavesTheListAlone)
+TEST_F(ScoreFormTest, ReopeningAListedFileLeavesTheListAlone)
 {
     StartMain();
     ScoreForm *form = NewScore();
     dialogAnswer = Path(QStringLiteral("song.tavr"));
     form->SaveFile();
-    const QString listed = Path(QStringLiteral("SONG.TAVR"));
+    const QString listed = dialogAnswer;
     WriteFile(QStringLiteral("history.txt"),
               (Path(QStringLiteral("a.tavr")) + "\r\n" + listed + "\r\n\r\n\r\n\r\n").toUtf8());
     main->ReadRecentFiles();
@@ -799,6 +874,61 @@ TEST_F(ScoreFormTest, RecentFilesHoldEachFileOnceByItsAbsolutePath)
     EXPECT_TRUE(sameFile(recent[1], song)) << recent[1];
     EXPECT_EQ(recent[2], "");
     EXPECT_EQ(History().split(QStringLiteral("\r\n"))[0].toStdString(), recent[0]);
+}
+
+// Names are compared as the file system compares them: here "G.tavr" and
+// "g.tavr" are two files, and each is listed. Two names of one file (as a
+// file system that ignores letter case gives them) are one entry.
+TEST_F(ScoreFormTest, RecentFilesCompareNamesAsTheFileSystemDoes)
+{
+    const QString upper = Path(QStringLiteral("G.tavr")), lower = Path(QStringLiteral("g.tavr"));
+    for (const QString &name : {upper, lower})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/four-staves.tavr"), name));
+    StartMain();
+    const auto open = [&](const QString &path) {
+        tavrino::shell::TheOpenFileState().OpenPath = path.toStdString();
+        main->OpenFromPath();
+        main->mdiArea()->closeAllSubWindows();
+    };
+    open(upper);
+    open(lower);
+    EXPECT_EQ(History(), lower + "\r\n" + upper + "\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(main->mnu_history(1)->data().toString(), upper);
+
+    const QString second = Path(QStringLiteral("second name.tavr"));
+    ASSERT_NO_THROW(std::filesystem::create_hard_link(lower.toStdString(), second.toStdString()));
+    open(second);
+    EXPECT_EQ(History(), lower + "\r\n" + upper + "\r\n\r\n\r\n\r\n");
+}
+
+// A name the list cannot give back as it was (a line break would make two
+// false entries of it on the next start, blanks at its end are trimmed) is
+// opened and saved, but kept out of the list.
+TEST_F(ScoreFormTest, ANameTheListCannotHoldIsOpenedAndSavedButNotListed)
+{
+    const QString listed = Path(QStringLiteral("a.tavr"));
+    WriteFile(QStringLiteral("history.txt"), (listed + "\r\n\r\n\r\n\r\n\r\n").toUtf8());
+    StartMain();
+    const QString before = History();
+    for (const char *name : {"new\nline.tavr", "carriage\rreturn.tavr", "blank at its end.tavr "}) {
+        SCOPED_TRACE(name);
+        const QString path = Path(QString::fromUtf8(name));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/four-staves.tavr"), path));
+        tavrino::shell::TheOpenFileState().OpenPath = path.toStdString();
+        main->OpenFromPath();
+        auto *opened = qobject_cast<ScoreForm *>(main->ActiveScoreWindow());
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->ScoreFilePath(), path);
+        opened->SaveFile();
+        EXPECT_EQ(opened->Score().ScoreModified, 0);
+        EXPECT_EQ(History(), before);
+        EXPECT_FALSE(main->mnu_history(1)->isVisible());
+        main->mdiArea()->closeAllSubWindows();
+    }
+    main.reset();
+    StartMain();
+    EXPECT_EQ(main->mnu_history(0)->data().toString(), listed);
+    EXPECT_FALSE(main->mnu_history(1)->isVisible());
 }
 
 TEST_F(ScoreFormTest, AScoreOnTheCommandLineJoinsTheRecentFileListInsteadOfReplacingIt)

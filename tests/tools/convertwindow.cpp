@@ -3,14 +3,18 @@
 
 #include "audioui/ConvertForm.h"
 #include "model/FileReplace.h"
+#include "model/ProgramSignals.h"
 #include "platform/AppFonts.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
-    // A conversion stopped half-way leaves no temporary file behind.
-    tavrino::model::RemoveTemporaryFilesOnStop();
+    // As in the editor: a write past a file-size limit fails with its
+    // message, a conversion stopped half-way leaves no temporary file
+    // behind, and a FIFO that nobody reads is refused.
+    tavrino::model::SetUpProgramSignals();
+    tavrino::model::WaitForFifoReaders(false);
     QApplication app(argc, argv);
     tavrino::platform::InstallAppFonts();
     tavrino::shell::ConvertForm *form = tavrino::shell::ShowConvertForm();

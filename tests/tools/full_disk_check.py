@@ -2,8 +2,8 @@
 the size of any file it writes (RLIMIT_FSIZE, its signal ignored), so a
 write past the limit fails as on a full disk. Every output the conversion
 window writes, the MIDI export, the PDF print and the score save, each with no room at all, room for half
-of it and room for all but its last byte: exit status 1 with the system's
-reason, the old file byte for byte and no temporary file left; again with
+of it and room for all but its last byte: exit status 1 with the reason in
+the project's words, the old file byte for byte and no temporary file left; again with
 the old file holding a second name (a hard link) and room for all but the
 last byte, where both names keep it.
 
@@ -51,7 +51,7 @@ def check(outdir, args, out, problems):
         return
     whole = os.path.getsize(out)
     old = f"the old {name}\n".encode()
-    reason = os.strerror(errno.EFBIG)
+    reason = "파일이 허용된 크기를 넘어 더 쓸 수 없습니다"  # the project's words for EFBIG
     for linked in (False, True):
         with open(out, "wb") as f:
             f.write(old)

@@ -3,7 +3,7 @@
 
 #include "ScoreTool.h"
 
-#include "model/FileReplace.h"
+#include "model/ProgramSignals.h"
 #include "model/ScoreFile.h"
 
 #include <algorithm>
@@ -67,8 +67,10 @@ int main(int argc, char **argv)
         PrintHelp(std::cerr);
         return kExitUsage;
     }
-    // A write stopped half-way leaves no temporary file behind.
-    tavrino::model::RemoveTemporaryFilesOnStop();
+    // A write past a file-size limit or into a pipe whose reader left fails
+    // with its message, and one stopped half-way leaves no temporary file
+    // behind. A FIFO is waited for, as by any command-line writer.
+    tavrino::model::SetUpProgramSignals();
     const std::string_view name = argv[1];
     if (name == "help" || name == "--help" || name == "-h") {
         PrintHelp(std::cout);

@@ -1,10 +1,17 @@
-"""scoretool convert stopped by SIGINT or SIGTERM half-way through its output:
-the tool ends by the signal, its hidden temporary file is removed and the old
-output stays byte for byte.
+"""scoretool convert stopped half-way through its output by each signal that
+stops a program (SIGINT, SIGTERM, SIGHUP when its terminal closes, SIGQUIT,
+SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU): the tool ends by the
+signal, its hidden temporary file is removed and the old output stays byte
+for byte. And a FIFO whose reader leaves half-way, for a streamed output
+(MP3) and one whose header states its length (WAV, written from a temporary
+file): the tool says so and ends with status 1, not by SIGPIPE, leaving no
+temporary file in the output's folder or the temporary folder.
 
 usage: stop_signal_check.py SCORETOOL OUTDIR
 """
 import os
+import resource
+import shutil
 import signal
 import struct
 import subprocess
@@ -32,11 +39,13 @@ def stop_half_way(tool, outdir, source, name, sig, problems):
     with open(out, "wb") as f:
         f.write(old)
     before = sorted(os.listdir(outdir))
-    p = subprocess.Popen([tool, "convert", source, out], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    # SIGQUIT and SIGXCPU would leave a core file by default.
+    p = subprocess.Popen([tool, "convert", source, out], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                         preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
     deadline = time.monotonic() + 60
     caught = False
     while p.poll() is None and time.monotonic() < deadline:
-        if any(n.startswith("." + name + ".part") for n in os.listdir(outdir)):
+        if any(n.startswith(f".{name}.part{p.pid}-") for n in os.listdir(outdir)):
             # Some sound written, then stopped.
             time.sleep(0.2)
             p.send_signal(sig)
@@ -60,16 +69,50 @@ def stop_half_way(tool, outdir, source, name, sig, problems):
     os.remove(out)
 
 
+STOPS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2,
+         signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU)
+
+READER_GONE = "읽던 프로그램이 끝나 더 쓸 수 없습니다"  # the project's words for EPIPE
+
+
+def reader_leaves(tool, outdir, tmpdir, source, name, problems):
+    fifo = os.path.join(outdir, name)
+    os.mkfifo(fifo)
+    before = sorted(os.listdir(outdir))
+    env = dict(os.environ, TMPDIR=tmpdir)
+    p = subprocess.Popen([tool, "convert", source, fifo], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                         text=True, env=env)
+    with open(fifo, "rb") as reader:
+        reader.read(4096)  # some of it, then gone
+    try:
+        _, err = p.communicate(timeout=120)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        _, err = p.communicate()
+    what = f"{name} whose reader left"
+    if p.returncode != 1 or READER_GONE not in err:
+        problems.append(f"{what}: exit {p.returncode}, '{err.strip()}'")
+    if sorted(os.listdir(outdir)) != before:
+        problems.append(f"{what}: left {sorted(os.listdir(outdir))}, had {before}")
+    if os.listdir(tmpdir):
+        problems.append(f"{what}: left {os.listdir(tmpdir)} in the temporary folder")
+    os.remove(fifo)
+
+
 def main():
     tool, outdir = sys.argv[1:3]
-    os.makedirs(outdir, exist_ok=True)
-    for n in os.listdir(outdir):
-        os.remove(os.path.join(outdir, n))
+    shutil.rmtree(outdir, ignore_errors=True)
+    os.makedirs(outdir)
     source = os.path.join(outdir, "in.wav")
     write_input(source)
     problems = []
-    for name, sig in (("out.mp3", signal.SIGTERM), ("out.ogg", signal.SIGINT)):
-        stop_half_way(tool, outdir, source, name, sig, problems)
+    for i, sig in enumerate(STOPS):
+        stop_half_way(tool, outdir, source, ("out.mp3", "out.ogg")[i % 2], sig, problems)
+    tmpdir = os.path.join(outdir, "tmp")
+    os.makedirs(tmpdir)
+    for name in ("live.mp3", "live.wav"):
+        reader_leaves(tool, outdir, tmpdir, source, name, problems)
+    shutil.rmtree(tmpdir)
     os.remove(source)
     for p in problems:
         print(p)
