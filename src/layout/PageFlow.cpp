@@ -145,24 +145,49 @@ float DrawnMeasureWidth(const model::Score &score, const model::ScoreView &view,
     return MeasureWidth(score, measure) + float(MeasureContentShift(view, measure));
 }
 
+double MeasureColumnsInLine(const model::Score &score, const model::ScoreView &view, int lineFirst,
+                            int measure)
+{
+    double columns = 0.0;
+    for (int j = lineFirst; j < measure; ++j)
+        columns += double(DrawnMeasureWidth(score, view, j));
+    return columns;
+}
+
+int32_t LineColumnsThrough(const model::Score &score, const model::ScoreView &view, int lineFirst,
+                           int measure)
+{
+    return model::RoundTo<int32_t>(MeasureColumnsInLine(score, view, lineFirst, measure) +
+                                   double(DrawnMeasureWidth(score, view, measure)));
+}
+
+double MeasureLeftX(const model::Score &score, const model::ScoreView &view, int page, int lineFirst,
+                    int measure)
+{
+    const double header = CalcLineHeaderWidth(score, view, page, 1, lineFirst);
+    return (header + view.LeftMargin + MeasureColumnsInLine(score, view, lineFirst, measure)) * view.XUnit;
+}
+
+double MeasureContentX(const model::Score &score, const model::ScoreView &view, int page, int lineFirst,
+                       int measure)
+{
+    return MeasureLeftX(score, view, page, lineFirst, measure) +
+           double(MeasureContentShift(view, measure)) * view.XUnit;
+}
+
 float CalcMeasurePos(const model::Score &score, const model::ScoreView &view, int measure)
 {
-    float x = static_cast<float>(
+    if (const ScorePage *p = PageAt(view, view.CurrentPage)) {
+        const int lines = LinesOf(*p);
+        for (int k = 1; k <= lines; ++k)
+            if (LineHolds(*p, k, measure))
+                return static_cast<float>(MeasureContentX(score, view, view.CurrentPage,
+                                                          p->LineFirstMeasure[static_cast<std::size_t>(k)],
+                                                          measure));
+    }
+    return static_cast<float>(
         (double(CalcLineHeaderWidth(score, view, view.CurrentPage, 1, measure)) + view.LeftMargin) *
         view.XUnit);
-    const ScorePage *p = PageAt(view, view.CurrentPage);
-    if (!p)
-        return x;
-    const int lines = LinesOf(*p);
-    for (int k = 1; k <= lines; ++k) {
-        if (!LineHolds(*p, k, measure))
-            continue;
-        for (int j = p->LineFirstMeasure[static_cast<std::size_t>(k)]; j < measure; ++j)
-            x = static_cast<float>(double(x) + double(DrawnMeasureWidth(score, view, j)) * view.XUnit);
-        x = static_cast<float>(double(x) + double(MeasureContentShift(view, measure)) * view.XUnit);
-        break;
-    }
-    return x;
 }
 
 void CalcStaffY(const model::Score &score, model::ScoreView &view)

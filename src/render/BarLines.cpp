@@ -99,7 +99,9 @@ public:
         W = layout::DrawnMeasureWidth(score, view, v.MeasureIndex);
         StaffGlyphWidth = GlyphWidth(SymStaffLines);
         LineEndX = U * v.LineUnits + U * v.RemainingUnits;
-        MeasureEndX = v.ContentStartX + v.LineUnits * StaffGlyphWidth;
+        MeasureEndX = v.ContentStartX +
+                      (layout::MeasureColumnsInLine(score, view, v.LineFirstMeasure, v.MeasureIndex) + W) *
+                          StaffGlyphWidth;
         MeasureStartX = MeasureEndX - W * U;
         BarRowY = v.StaffTopY + GlyphOffsetY(SymStaffLines);
         EndingNumberY = v.StaffTopY + GlyphOffsetY(VoltaGlyphs[0]) - 11.0 * S;
@@ -285,8 +287,8 @@ private:
             return;
         case kMarkStartRepeat: {
             ClosingBar();
-            const double h = CalcLineHeaderWidth(score_, view_, v_.Page, v_.StaffIndex, v_.MeasureIndex);
-            const double x = StartRepeatX(U * (v_.LineUnits - W) + (h + view_.LeftMargin) * U, 0.0);
+            const double x = StartRepeatX(
+                layout::MeasureLeftX(score_, view_, v_.Page, v_.LineFirstMeasure, v_.MeasureIndex), 0.0);
             PrintGlyph(t_, SymRepeatBarB, x, BarRowY);
             Connectors(SymRepeatSignB, x);
             return;

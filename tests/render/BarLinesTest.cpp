@@ -345,17 +345,18 @@ TEST(MeasureMarks, TheLastStaffGetsNoConnectorPieces)
 TEST(MeasureMarks, AnEndingOnALineEndOfNoWholeWidthStillEndsThere)
 {
     MarkFixture f;
+    f.score.MeasureData[2].Width = 4.25f;
     f.score.MeasureData[3].Width = 3.5f;
     f.score.MeasureData[3].BarType = render::kMarkSecondEnding;
     render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(3));
-    // The measure starts at 512 - 112 = 400: five pieces, and a sixth that
-    // ends at the line end.
+    // The measure starts 8.25 columns into the line, at 392: five pieces, and
+    // a sixth that ends at the line end.
     ExpectPrints(f.target,
                  Join({WithConnectors(SymStaffStartLine, 576, SymStaffStartLine),
-                       {{VoltaGlyphs[0], 400, -38},
-                        {VoltaGlyphs[1], 400, -54, 5},
+                       {{VoltaGlyphs[0], 392, -38},
+                        {VoltaGlyphs[1], 392, -54, 5},
                         {VoltaGlyphs[1], 544, -54},
-                        {-1, 408, -38, 1, "2."}}}),
+                        {-1, 400, -38, 1, "2."}}}),
                  "ending of 3.5 columns");
 }
 
@@ -365,10 +366,10 @@ TEST(MeasureMarks, ANarrowEndingKeepsHookAndNumberWithoutALine)
     f.score.MeasureData[2].Width = 0.5f;
     f.score.MeasureData[2].BarType = render::kMarkFirstEnding;
     render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(2));
-    // Start 384 - 16: the hook and the number, then the bar line.
+    // From 256 to 272: the hook and the number, then the bar line.
     ExpectPrints(f.target,
-                 Join({{{VoltaGlyphs[0], 368, -38}, {-1, 376, -38, 1, "1."}},
-                       WithConnectors(SymStaffStartLine, 384, SymStaffStartLine)}),
+                 Join({{{VoltaGlyphs[0], 256, -38}, {-1, 264, -38, 1, "1."}},
+                       WithConnectors(SymStaffStartLine, 272, SymStaffStartLine)}),
                  "narrow ending");
 }
 
