@@ -287,8 +287,11 @@ private:
             return;
         case kMarkStartRepeat: {
             ClosingBar();
+            // As far into its measure as inside a line: the flow keeps the
+            // notes clear of the sign there.
             const double x = StartRepeatX(
-                layout::MeasureLeftX(score_, view_, v_.Page, v_.LineFirstMeasure, v_.MeasureIndex), 0.0);
+                layout::MeasureLeftX(score_, view_, v_.Page, v_.LineFirstMeasure, v_.MeasureIndex),
+                layout::kStartRepeatFirstSlot);
             PrintGlyph(t_, SymRepeatBarB, x, BarRowY);
             Connectors(SymRepeatSignB, x);
             return;
