@@ -2,7 +2,6 @@
 
 #include "edit/InputCursor.h"
 #include "layout/PageFlow.h"
-#include "model/StaffMeasureGrid.h"
 
 namespace tavrino::edit {
 
@@ -45,13 +44,8 @@ EditOutcome SettleChange(model::Score &score, model::ScoreView &view, const Edit
     outcome.Changed = result.Changed;
     outcome.HScroll = result.HScroll;
     outcome.Message = result.Message;
-    if (result.Changed) {
-        // The flow makes room for the key changes the next redraw draws: from
-        // the key table rebuilt as the redraw rebuilds it, so that a key
-        // change pasted, deleted or undone is measured as it is drawn.
-        model::RebuildStaffMeasureData(score);
+    if (result.Changed)
         outcome.PageMoved = layout::LayoutPages(score, view);
-    }
     if (result.Cursor) {
         const CursorTarget &c = *result.Cursor;
         PlaceInputCursor(score, view, c.Staff, c.Measure, c.X, c.XInMeasure, c.Line);

@@ -2,7 +2,6 @@
 // graphics, typed texts and the scanned-note clicks.
 #include "ToolClickFixture.h"
 #include "common/GlyphInk.h"
-#include "edit/EditScope.h"
 #include "edit/GraphicPlacement.h"
 #include "edit/NoteEntry.h"
 #include "edit/ScanReplay.h"
@@ -278,34 +277,6 @@ TEST(StaffMarks, AKeyChangeThatFlowsToALineStartLeavesNoHoleAfterTheHeader)
     EXPECT_EQ(score.SymbolData, placed.SymbolData);
     EXPECT_EQ(score.GraphicData, placed.GraphicData);
     EXPECT_EQ(score.MeasureData[6].Width, placed.MeasureData[6].Width);
-}
-
-// A key change that reaches the score without the key table being told (a
-// measure pasted with it, or the one it stood in deleted from under it):
-// the flow after the edit makes room for the header the redraw draws, and
-// none for one it no longer draws.
-TEST(StaffMarks, AKeyChangeTheTableWasNotToldOfIsMeasuredAsItIsDrawn)
-{
-    Score score = KeyFlowScore();
-    ScoreView view = KeyFlowView(1020);
-    layout::LayoutPages(score, view);
-    ASSERT_EQ(layout::MeasureContentShift(view, 3), 0);
-    // A change to two flats in measure 3, as a paste adds a note element.
-    test::AppendNote(score, 1, 3, 0.0f, SymTranspose, 9);
-    SortMeasureElements(score, 3);
-    edit::EditResult changed;
-    changed.Changed = true;
-    edit::SettleChange(score, view, changed);
-    EXPECT_GE(layout::MeasureContentShift(view, 3), layout::HeaderWidthAtMeasure(score, 1, 3, 9));
-
-    // Gone again, as a deletion leaves the table.
-    for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
-        if (score.ScoreData[i].Measure == 3 && test::NoteAt(score, int32_t(i)).Code == SymTranspose) {
-            score.ScoreData.erase(score.ScoreData.begin() + std::ptrdiff_t(i));
-            break;
-        }
-    edit::SettleChange(score, view, changed);
-    EXPECT_EQ(layout::MeasureContentShift(view, 3), 0);
 }
 
 TEST(SymbolPlacement, DynamicsMarksAndChordSymbols)
