@@ -114,8 +114,9 @@ std::optional<PointerHit> LocatePointer(const model::Score &score, const model::
                 const int first = p->LineFirstMeasure[std::size_t(line)];
                 const int last = first + p->LineMeasureCount[std::size_t(line)] - 1;
                 // Each line from its own header, as the page draws it.
+                const layout::LineOfMeasures measures(score, view, page, first);
                 for (int m = first; m <= last; ++m) {
-                    const double left = layout::MeasureLeftX(score, view, page, first, m);
+                    const double left = measures.LeftX(m);
                     double right = left + MeasureWidthUnits(score, view, m) * view.XUnit;
                     if (m == last && reach == MeasureReach::LineEnd)
                         right = writingRight;

@@ -106,9 +106,10 @@ int16_t SelectInRectangle(model::Score &score, model::ScoreView &view, int16_t p
     const int lineFirst = p->LineFirstMeasure[std::size_t(line)];
     const int lineLast = lineFirst + p->LineMeasureCount[std::size_t(line)] - 1;
     // Left edge of each measure of the line on the canvas.
+    const layout::LineOfMeasures measures(score, view, page, lineFirst);
     std::vector<double> starts;
     for (int m = lineFirst; m <= lineLast; ++m)
-        starts.push_back(layout::MeasureLeftX(score, view, page, lineFirst, m));
+        starts.push_back(measures.LeftX(m));
     auto measureHolding = [&](double edge) -> int {
         for (int m = lineFirst; m <= lineLast; ++m) {
             const double s = starts[std::size_t(m - lineFirst)];

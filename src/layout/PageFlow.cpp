@@ -145,13 +145,24 @@ float DrawnMeasureWidth(const model::Score &score, const model::ScoreView &view,
     return MeasureWidth(score, measure) + float(MeasureContentShift(view, measure));
 }
 
+namespace {
+
+// The columns `columns` of measure `from` of a line and the drawn widths of
+// `from` up to `to`, added as they are.
+double AddMeasureWidths(const model::Score &score, const model::ScoreView &view, double columns, int from,
+                        int to)
+{
+    for (int j = from; j < to; ++j)
+        columns += double(DrawnMeasureWidth(score, view, j));
+    return columns;
+}
+
+} // namespace
+
 double MeasureColumnsInLine(const model::Score &score, const model::ScoreView &view, int lineFirst,
                             int measure)
 {
-    double columns = 0.0;
-    for (int j = lineFirst; j < measure; ++j)
-        columns += double(DrawnMeasureWidth(score, view, j));
-    return columns;
+    return AddMeasureWidths(score, view, 0.0, lineFirst, measure);
 }
 
 int32_t LineColumnsThrough(const model::Score &score, const model::ScoreView &view, int lineFirst,
@@ -161,18 +172,40 @@ int32_t LineColumnsThrough(const model::Score &score, const model::ScoreView &vi
                                    double(DrawnMeasureWidth(score, view, measure)));
 }
 
+LineOfMeasures::LineOfMeasures(const model::Score &score, const model::ScoreView &view, int page,
+                               int lineFirst)
+    : score_(score), view_(view), first_(lineFirst),
+      start_(double(CalcLineHeaderWidth(score, view, page, 1, lineFirst)) + view.LeftMargin),
+      reached_(lineFirst)
+{
+}
+
+double LineOfMeasures::LeftX(int measure) const
+{
+    if (measure < reached_) {
+        reached_ = first_;
+        columns_ = 0.0;
+    }
+    columns_ = AddMeasureWidths(score_, view_, columns_, reached_, measure);
+    reached_ = std::max(reached_, measure);
+    return (start_ + columns_) * view_.XUnit;
+}
+
+double LineOfMeasures::ContentX(int measure) const
+{
+    return LeftX(measure) + double(MeasureContentShift(view_, measure)) * view_.XUnit;
+}
+
 double MeasureLeftX(const model::Score &score, const model::ScoreView &view, int page, int lineFirst,
                     int measure)
 {
-    const double header = CalcLineHeaderWidth(score, view, page, 1, lineFirst);
-    return (header + view.LeftMargin + MeasureColumnsInLine(score, view, lineFirst, measure)) * view.XUnit;
+    return LineOfMeasures(score, view, page, lineFirst).LeftX(measure);
 }
 
 double MeasureContentX(const model::Score &score, const model::ScoreView &view, int page, int lineFirst,
                        int measure)
 {
-    return MeasureLeftX(score, view, page, lineFirst, measure) +
-           double(MeasureContentShift(view, measure)) * view.XUnit;
+    return LineOfMeasures(score, view, page, lineFirst).ContentX(measure);
 }
 
 float CalcMeasurePos(const model::Score &score, const model::ScoreView &view, int measure)

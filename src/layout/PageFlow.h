@@ -88,14 +88,35 @@ double MeasureColumnsInLine(const model::Score &score, const model::ScoreView &v
 int32_t LineColumnsThrough(const model::Score &score, const model::ScoreView &view, int lineFirst,
                            int measure);
 
-// Canvas x of a measure's left edge, where the bar line before it stands,
-// on the line of the page whose first measure is given: the left margin,
-// the line's header (CalcLineHeaderWidth) and MeasureColumnsInLine.
+// The measures of one line of a page on the canvas, the line's first
+// measure given. Asked measure after measure, it goes on from the last one
+// asked rather than adding the line's widths anew.
+class LineOfMeasures
+{
+public:
+    LineOfMeasures(const model::Score &score, const model::ScoreView &view, int page, int lineFirst);
+
+    // Canvas x of a measure's left edge, where the bar line before it
+    // stands: the left margin, the line's header (CalcLineHeaderWidth) and
+    // MeasureColumnsInLine.
+    double LeftX(int measure) const;
+    // Canvas x of the origin of a measure's content (its elements' X): its
+    // left edge moved by its content shift.
+    double ContentX(int measure) const;
+
+private:
+    const model::Score &score_;
+    const model::ScoreView &view_;
+    int first_;
+    double start_; // canvas x where the line's measures begin
+    // MeasureColumnsInLine of the measure last asked.
+    mutable int reached_;
+    mutable double columns_ = 0.0;
+};
+
+// LineOfMeasures' LeftX and ContentX of one measure.
 double MeasureLeftX(const model::Score &score, const model::ScoreView &view, int page, int lineFirst,
                     int measure);
-
-// Canvas x of the origin of a measure's content (its elements' X) on that
-// line: its left edge moved by its content shift.
 double MeasureContentX(const model::Score &score, const model::ScoreView &view, int page, int lineFirst,
                        int measure);
 

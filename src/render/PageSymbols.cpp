@@ -123,13 +123,14 @@ PageMeasures MeasuresOfPage(const Score &score, const ScoreView &view, int page,
         const int count = pg.LineMeasureCount[std::size_t(l)];
         if (count == 0 || first < pm.First)
             break;
+        const layout::LineOfMeasures measures(score, view, page, first);
         for (int m = first; m < first + count; ++m) {
             const std::size_t slot = std::size_t(m - pm.First);
             if (pm.Origin.size() <= slot) {
                 pm.Origin.resize(slot + 1, 0.0f);
                 pm.Line.resize(slot + 1, 0);
             }
-            pm.Origin[slot] = float(layout::MeasureContentX(score, view, page, first, m));
+            pm.Origin[slot] = float(measures.ContentX(m));
             pm.Line[slot] = uint8_t(l);
         }
     }
