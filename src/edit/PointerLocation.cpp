@@ -91,8 +91,8 @@ bool InsideInsertArea(const model::ScoreView &view, const CanvasArea &canvas, in
 }
 
 std::optional<PointerHit> LocatePointer(const model::Score &score, const model::ScoreView &view,
-                                        const CanvasArea &canvas, int page, int headerStaff, float x, float y,
-                                        MeasureReach reach)
+                                        const CanvasArea &canvas, int page, int /*headerStaff*/, float x,
+                                        float y, MeasureReach reach)
 {
     const model::ScorePage *p = model::ItemAt(view.PageData, page);
     if (!p)
@@ -114,18 +114,16 @@ std::optional<PointerHit> LocatePointer(const model::Score &score, const model::
                 const int first = p->LineFirstMeasure[std::size_t(line)];
                 const int last = first + p->LineMeasureCount[std::size_t(line)] - 1;
                 // Each line from its own header, as the page draws it.
-                const double header = layout::CalcLineHeaderWidth(score, view, page, headerStaff, first);
-                double left = (header + view.LeftMargin) * view.XUnit;
+                const layout::LineOfMeasures measures(score, view, page, first);
                 for (int m = first; m <= last; ++m) {
-                    const double w = MeasureWidthUnits(score, view, m) * view.XUnit;
-                    double right = left + w;
+                    const double left = measures.LeftX(m);
+                    double right = left + MeasureWidthUnits(score, view, m) * view.XUnit;
                     if (m == last && reach == MeasureReach::LineEnd)
                         right = writingRight;
                     else if (m == scoreLast && reach == MeasureReach::ScoreEnd)
                         right = canvas.ScaleWidth;
                     if (x >= left && x <= right)
                         return PointerHit{uint8_t(line), int16_t(s), int16_t(m), float(bandTop)};
-                    left += w;
                 }
             }
             bandTop += band;

@@ -18,14 +18,12 @@ void TrackMeasureBoundary(const model::Score &score, const model::ScoreView &vie
         return;
     const model::ScoreStaff *st =
         view.CurrentStaff >= 1 ? model::ItemAt(score.StaffData, view.CurrentStaff) : nullptr;
-    double xb =
-        layout::CalcLineHeaderWidth(score, view, view.CurrentPage, view.CurrentStaff, view.CurrentMeasure) +
-        double(view.LeftMargin);
     const int first = p->LineFirstMeasure[std::size_t(line)];
     const int last = first + p->LineMeasureCount[std::size_t(line)] - 1;
+    const layout::LineOfMeasures measures(score, view, view.CurrentPage, first);
     for (int m = first; m <= last; ++m) {
-        xb += layout::DrawnMeasureWidth(score, view, m);
-        const double b = xb * view.XUnit;
+        // The bar line that closes the measure.
+        const double b = measures.LeftX(m) + double(layout::DrawnMeasureWidth(score, view, m)) * view.XUnit;
         if (tool == -1 && drag.BoundaryDirection == 0 && b - 10 < x && x < b + 10) {
             double t = 0.0;
             if (st)

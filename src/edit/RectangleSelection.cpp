@@ -110,21 +110,17 @@ int16_t SelectInRectangle(model::Score &score, model::ScoreView &view, int16_t p
     const double unit = view.XUnit;
     const int lineFirst = p->LineFirstMeasure[std::size_t(line)];
     const int lineLast = lineFirst + p->LineMeasureCount[std::size_t(line)] - 1;
-    const double lineStart =
-        layout::CalcLineHeaderWidth(score, view, page, staff, lineFirst) + double(view.LeftMargin);
-    // Start of each measure of the line, columns.
+    // Left edge of each measure of the line on the canvas.
+    const layout::LineOfMeasures measures(score, view, page, lineFirst);
     std::vector<double> starts;
-    double x = lineStart;
-    for (int m = lineFirst; m <= lineLast; ++m) {
-        starts.push_back(x);
-        x += WidthOf(score, view, m);
-    }
+    for (int m = lineFirst; m <= lineLast; ++m)
+        starts.push_back(measures.LeftX(m));
     auto measureHolding = [&](double edge) -> int {
         for (int m = lineFirst; m <= lineLast; ++m) {
             const double s = starts[std::size_t(m - lineFirst)];
             // The line's last measure is drawn to the line's end: an edge
             // right of it, on the staff or past its end, lies in it.
-            if (s * unit <= edge && (m == lineLast || edge <= (s + WidthOf(score, view, m)) * unit))
+            if (s <= edge && (m == lineLast || edge <= s + WidthOf(score, view, m) * unit))
                 return m;
         }
         return 0;
@@ -151,9 +147,9 @@ int16_t SelectInRectangle(model::Score &score, model::ScoreView &view, int16_t p
         const auto place = PlaceOf(score, e, unit);
         if (!place)
             continue;
-        const double content =
-            starts[std::size_t(e.Measure - lineFirst)] + layout::MeasureContentShift(view, e.Measure);
-        const double ex = content * unit + place->X;
+        const double content = starts[std::size_t(e.Measure - lineFirst)] +
+                               double(layout::MeasureContentShift(view, e.Measure)) * unit;
+        const double ex = content + place->X;
         if (ex < left || ex > right)
             continue;
         const double ey = bandTop + (double(st.SpaceAbove) + 10.0 + place->Step) * view.StepHeight;

@@ -3,7 +3,6 @@
 #include "edit/AccidentalMarks.h"
 #include "edit/NoteEntry.h"
 #include "edit/PlacedElement.h"
-#include "layout/LineHeaders.h"
 #include "layout/MeasureWidth.h"
 #include "model/ElementOrder.h"
 #include "model/PitchTables.h"
@@ -50,23 +49,6 @@ int32_t AppendRecordElement(model::Score &score, model::ScoreView &view, const T
     return AppendPlacedElement(score, model::kKindNote, click.Staff, click.Measure, x, note);
 }
 
-// Inside a line a key change draws the clef, the naturals, the new key and
-// the time signature over the start of its measure: the columns its
-// measure's notes must move right to clear that header, less the room an
-// earlier key change of the measure made already. The first measure never
-// shows such a header.
-int KeyHeaderRoom(const model::Score &score, int16_t staff, int16_t measure, int key)
-{
-    if (measure <= 1)
-        return 0;
-    int made = 0;
-    for (const model::ScoreElement &e : score.ScoreData)
-        if (e.Measure == measure && e.Kind == model::kKindNote)
-            if (const model::ScoreNote *n = model::NoteOf(score, e); n && n->Code == model::SymTranspose)
-                made = std::max<int>(made, layout::HeaderWidthAtMeasure(score, e.Staff, measure, n->Key));
-    return std::max(0, layout::HeaderWidthAtMeasure(score, staff, measure, key) - made);
-}
-
 constexpr int16_t kPageText = -1; // a title text stands on the page, not in a measure
 
 // What belongs to notes that moved `columns` right goes with them: the
@@ -104,26 +86,6 @@ void ShiftWhatBelongsToNotes(model::Score &score, const model::ScoreView &view, 
         if (g.Measure2 == measure && onStaff(g.Staff2) && g.X2 >= fromX)
             g.X2 += dx;
     }
-}
-
-// Moves the notes of every staff in the measure (the key changes at its
-// start excepted) `columns` right, what belongs to them with them, and the
-// measure's end.
-void ShiftMeasureContent(model::Score &score, const model::ScoreView &view, int16_t measure, int columns)
-{
-    if (columns <= 0)
-        return;
-    ShiftWhatBelongsToNotes(score, view, 0, measure, 0.0f, float(columns));
-    for (model::ScoreElement &e : score.ScoreData) {
-        if (e.Measure != measure || e.Kind != model::kKindNote)
-            continue;
-        model::ScoreNote *n = model::NoteOf(score, e);
-        if (!n || n->Code == model::SymTranspose)
-            continue;
-        n->X += float(columns);
-        e.X = n->X;
-    }
-    score.MeasureData[std::size_t(measure)].Width += float(columns);
 }
 
 } // namespace
@@ -194,11 +156,12 @@ EditResult InsertKeyChange(model::Score &score, model::ScoreView &view, const To
     const model::StaffMeasureState *cell = score.GridCell(click.Staff, click.Measure);
     if (!cell)
         return result;
-    const int room = KeyHeaderRoom(score, click.Staff, click.Measure, key);
+    // The stored notes stay where they are: inside a line the flow gives the
+    // header the key change draws its room, on every staff of the measure
+    // alike, and a line's start, whose header shows the key, none.
     if (AppendRecordElement(score, view, click, model::SymTranspose, 0.0f, uint8_t(key), addedNote) == 0)
         return result;
     result.Changed = true;
-    ShiftMeasureContent(score, view, click.Measure, room);
 
     const uint8_t old = cell->KeySignature;
     int16_t partner = 0;

@@ -52,14 +52,14 @@ VelocityTarget VelocityTargetOf(const std::string &cursorTag)
 float VelocityBarLeft(const model::Score &score, const model::ScoreView &view, int16_t staff, int line,
                       int16_t measure, float x)
 {
-    double columns = layout::CalcLineHeaderWidth(score, view, view.CurrentPage, staff, measure);
-    columns += view.LeftMargin;
-    if (const model::ScorePage *page = model::ItemAt(view.PageData, view.CurrentPage);
-        page && line >= 1 && line < model::kPageLineSlots)
-        for (int m = page->LineFirstMeasure[std::size_t(line)]; m < measure; ++m)
-            columns += layout::DrawnMeasureWidth(score, view, m);
-    columns += layout::MeasureContentShift(view, measure);
-    return float((columns + x) * view.XUnit);
+    const model::ScorePage *page = model::ItemAt(view.PageData, view.CurrentPage);
+    if (!page || line < 1 || line >= model::kPageLineSlots) {
+        const double start = layout::CalcLineHeaderWidth(score, view, view.CurrentPage, staff, measure);
+        return float((start + view.LeftMargin + layout::MeasureContentShift(view, measure) + x) * view.XUnit);
+    }
+    const int first = page->LineFirstMeasure[std::size_t(line)];
+    return float(layout::MeasureContentX(score, view, view.CurrentPage, first, measure) +
+                 double(x) * view.XUnit);
 }
 
 void VelocityEditorState::Open(const model::Score &score, const model::ScoreView &view, VelocityTarget target)

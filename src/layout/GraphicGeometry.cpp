@@ -2,7 +2,6 @@
 
 #include "layout/MeasureStart.h"
 #include "layout/PageFlow.h"
-#include "model/Rounding.h"
 
 #include <algorithm>
 #include <utility>
@@ -40,19 +39,10 @@ public:
                                   LineContentColumn(score_, FirstOfLine(line)) * view_.XUnit);
     }
 
-    float MeasureStart(int line, int staff, int measure) const
-    {
-        float x = LineStart(line, staff);
-        for (int k = FirstOfLine(line); k < measure; ++k)
-            x = static_cast<float>(double(x) + double(Width(k)) * view_.XUnit);
-        return x;
-    }
-
     // Anchors lie in the measure's content, which its content shift moves.
-    float AnchorX(int line, int staff, int measure, float x) const
+    float AnchorX(int line, int /*staff*/, int measure, float x) const
     {
-        return static_cast<float>(double(MeasureStart(line, staff, measure)) +
-                                  double(MeasureContentShift(view_, measure)) * view_.XUnit + x);
+        return static_cast<float>(MeasureContentX(score_, view_, page_, FirstOfLine(line), measure) + x);
     }
 
     // Where the line's staff lines and closing bar end, as the page frame
@@ -61,9 +51,7 @@ public:
     {
         const int first = FirstOfLine(line);
         const int count = data_.LineMeasureCount[static_cast<std::size_t>(line)];
-        int32_t columns = 0;
-        for (int k = first; k < first + count; ++k)
-            columns = model::RoundTo<int32_t>(double(columns) + Width(k));
+        const int32_t columns = count > 0 ? LineColumnsThrough(score_, view_, first, first + count - 1) : 0;
         return static_cast<float>(LineEndX(view_, columns));
     }
 
@@ -74,8 +62,6 @@ public:
         const float *top = view_.LineStaffY.Cell(line, staff);
         return static_cast<float>(double(top ? *top : 0.0f) + (double(reference) + y) * view_.StepHeight);
     }
-
-    float Width(int measure) const { return DrawnMeasureWidth(score_, view_, measure); }
 
 private:
     const model::Score &score_;

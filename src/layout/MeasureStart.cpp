@@ -127,12 +127,43 @@ double StartRepeatInkEnd(const Score &score, int measure, bool headerInside)
     return StartRepeatColumnAt(score, measure, headerInside, plain) + kStartRepeatInkRight;
 }
 
+// The X an element's measure is reckoned to start from: a glyph symbol's or
+// a note's (a key change, drawn by the header, aside); null for the rest.
+const float *StartingX(const Score &score, const ScoreElement &e)
+{
+    if (const ScoreSymbol *sym = SymbolOf(score, e))
+        return &sym->X;
+    const ScoreNote *n = NoteOf(score, e);
+    return n && n->Code != SymTranspose ? &n->X : nullptr;
+}
+
+int StoredHeaderRoomAt(const Score &score, int measure, bool keyChange, float firstX, double width)
+{
+    if (!keyChange || !std::isfinite(firstX))
+        return 0;
+    const double kept = std::floor(double(firstX) - kContentClearance + kSlack);
+    const double reserved = std::min({double(KeyHeaderRoom(score, measure)), kept, std::floor(width) - 2.0});
+    return int(std::max(reserved, 0.0));
+}
+
 } // namespace
 
 double LineContentColumn(const Score &score, int firstMeasure)
 {
     const double sign = StartRepeatInkEnd(score, firstMeasure, false);
     return sign == kNone ? 0.0 : sign + kContentClearance;
+}
+
+int StoredHeaderRoom(const Score &score, int measure)
+{
+    const ScoreMeasure *m = measure >= 1 ? ItemAt(score.MeasureData, measure) : nullptr;
+    if (!m)
+        return 0;
+    float firstX = std::numeric_limits<float>::infinity();
+    for (const ScoreElement &e : score.ScoreData)
+        if (const float *x = e.Measure == measure ? StartingX(score, e) : nullptr)
+            firstX = std::min(firstX, *x);
+    return StoredHeaderRoomAt(score, measure, OpensWithKeyChange(score, measure), firstX, m->Width);
 }
 
 double StartRepeatColumn(const Score &score, int measure, bool insideLine, double plain)
@@ -151,15 +182,12 @@ std::vector<StoredMeasureStart> StoredMeasureStarts(const Score &score, const Sc
         if (e.Measure < 1 || e.Measure > lastMeasure)
             continue;
         StoredMeasureStart &start = starts[std::size_t(e.Measure)];
-        if (const ScoreSymbol *sym = SymbolOf(score, e)) {
-            start.FirstX = std::min(start.FirstX, sym->X);
+        const float *x = StartingX(score, e);
+        if (!x)
             continue;
-        }
+        start.FirstX = std::min(start.FirstX, *x);
         const ScoreNote *n = NoteOf(score, e);
-        if (!n || n->Code == SymTranspose)
-            continue;
-        start.FirstX = std::min(start.FirstX, n->X);
-        if (IsControllerCode(n->Code))
+        if (!n || IsControllerCode(n->Code))
             continue;
         // The glyphs of notes, rests, accidentals and clefs put no ink left
         // of where they are printed; a head beside a down stem stands a
@@ -186,15 +214,10 @@ int16_t ContentShiftAt(const Score &score, int measure, bool lineStart, const St
     double need = kNone;
     auto clear = [&need](double inkRight, double clearance) { need = std::max(need, inkRight + clearance); };
     if (lineStart) {
-        // The line header shows the key: the room the key tool made for a
-        // header inside a line, before the first note, is left out (an
-        // empty measure keeps its width).
-        if (keyChange && std::isfinite(start.FirstX)) {
-            const double kept = std::floor(double(start.FirstX) - kContentClearance + kSlack);
-            const double reserved =
-                std::min({double(KeyHeaderRoom(score, measure)), kept, std::floor(width) - 2.0});
-            shift = -std::max(reserved, 0.0);
-        }
+        // The line header shows the key: the room stored for a header inside
+        // a line, before the first note, is left out (an empty measure keeps
+        // its width).
+        shift = -StoredHeaderRoomAt(score, measure, keyChange, start.FirstX, width);
     } else {
         if (keyChange) {
             // The header inside the line draws over the start: the first

@@ -123,6 +123,16 @@ struct StoredMeasureStart
 std::vector<StoredMeasureStart> StoredMeasureStarts(const model::Score &score, const model::ScoreView &view,
                                                     int lastMeasure);
 
+// Columns the measure's stored notes keep before them for a key-change
+// header inside a line: the room the key tool once made by moving the notes
+// of every staff right, seen where all of them, and the symbols over them,
+// stand at least that far in. The flow now gives a header inside a line its
+// room, for every staff alike, and keeps this stored room in its reckoning;
+// a line's start gives it back, and what is generated in the measure later
+// starts after it, in line with those notes. 0 where the measure opens with
+// no key change or holds nothing.
+int StoredHeaderRoom(const model::Score &score, int measure);
+
 // Whole columns the measure's content moves right and the measure is drawn
 // wider than stored (negative: left and narrower), where it opens a line or
 // stands inside one.

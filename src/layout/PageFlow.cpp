@@ -145,24 +145,82 @@ float DrawnMeasureWidth(const model::Score &score, const model::ScoreView &view,
     return MeasureWidth(score, measure) + float(MeasureContentShift(view, measure));
 }
 
+namespace {
+
+// The columns `columns` of measure `from` of a line and the drawn widths of
+// `from` up to `to`, added as they are.
+double AddMeasureWidths(const model::Score &score, const model::ScoreView &view, double columns, int from,
+                        int to)
+{
+    for (int j = from; j < to; ++j)
+        columns += double(DrawnMeasureWidth(score, view, j));
+    return columns;
+}
+
+} // namespace
+
+double MeasureColumnsInLine(const model::Score &score, const model::ScoreView &view, int lineFirst,
+                            int measure)
+{
+    return AddMeasureWidths(score, view, 0.0, lineFirst, measure);
+}
+
+int32_t LineColumnsThrough(const model::Score &score, const model::ScoreView &view, int lineFirst,
+                           int measure)
+{
+    return model::RoundTo<int32_t>(MeasureColumnsInLine(score, view, lineFirst, measure) +
+                                   double(DrawnMeasureWidth(score, view, measure)));
+}
+
+LineOfMeasures::LineOfMeasures(const model::Score &score, const model::ScoreView &view, int page,
+                               int lineFirst)
+    : score_(score), view_(view), first_(lineFirst),
+      start_(double(CalcLineHeaderWidth(score, view, page, 1, lineFirst)) + view.LeftMargin),
+      reached_(lineFirst)
+{
+}
+
+double LineOfMeasures::LeftX(int measure) const
+{
+    if (measure < reached_) {
+        reached_ = first_;
+        columns_ = 0.0;
+    }
+    columns_ = AddMeasureWidths(score_, view_, columns_, reached_, measure);
+    reached_ = std::max(reached_, measure);
+    return (start_ + columns_) * view_.XUnit;
+}
+
+double LineOfMeasures::ContentX(int measure) const
+{
+    return LeftX(measure) + double(MeasureContentShift(view_, measure)) * view_.XUnit;
+}
+
+double MeasureLeftX(const model::Score &score, const model::ScoreView &view, int page, int lineFirst,
+                    int measure)
+{
+    return LineOfMeasures(score, view, page, lineFirst).LeftX(measure);
+}
+
+double MeasureContentX(const model::Score &score, const model::ScoreView &view, int page, int lineFirst,
+                       int measure)
+{
+    return LineOfMeasures(score, view, page, lineFirst).ContentX(measure);
+}
+
 float CalcMeasurePos(const model::Score &score, const model::ScoreView &view, int measure)
 {
-    float x = static_cast<float>(
+    if (const ScorePage *p = PageAt(view, view.CurrentPage)) {
+        const int lines = LinesOf(*p);
+        for (int k = 1; k <= lines; ++k)
+            if (LineHolds(*p, k, measure))
+                return static_cast<float>(MeasureContentX(score, view, view.CurrentPage,
+                                                          p->LineFirstMeasure[static_cast<std::size_t>(k)],
+                                                          measure));
+    }
+    return static_cast<float>(
         (double(CalcLineHeaderWidth(score, view, view.CurrentPage, 1, measure)) + view.LeftMargin) *
         view.XUnit);
-    const ScorePage *p = PageAt(view, view.CurrentPage);
-    if (!p)
-        return x;
-    const int lines = LinesOf(*p);
-    for (int k = 1; k <= lines; ++k) {
-        if (!LineHolds(*p, k, measure))
-            continue;
-        for (int j = p->LineFirstMeasure[static_cast<std::size_t>(k)]; j < measure; ++j)
-            x = static_cast<float>(double(x) + double(DrawnMeasureWidth(score, view, j)) * view.XUnit);
-        x = static_cast<float>(double(x) + double(MeasureContentShift(view, measure)) * view.XUnit);
-        break;
-    }
-    return x;
 }
 
 void CalcStaffY(const model::Score &score, model::ScoreView &view)

@@ -71,9 +71,57 @@ int16_t MeasureContentShift(const model::ScoreView &view, int measure);
 // shift. Everything that places measures side by side adds these.
 float DrawnMeasureWidth(const model::Score &score, const model::ScoreView &view, int measure);
 
-// Canvas x where the content of a measure on its line of CurrentPage
-// begins (the origin of its elements' X): its left edge and its content
-// shift. The start of a line when the measure is not on that page.
+// Where a measure stands on its line, the line's first measure given:
+// the columns from where the line's measures begin (the end of its header)
+// to the measure's left edge, the drawn widths of the measures before it
+// added as they are, a fraction of a column included. The one answer to
+// where a measure begins: the bar lines, the notes and everything placed in
+// a measure, the pointer and its hit test, the selection box, the velocity
+// bars and the play box all ask it, so that a measure a fraction of a column
+// wide moves every later bar line with its notes.
+double MeasureColumnsInLine(const model::Score &score, const model::ScoreView &view, int lineFirst,
+                            int measure);
+
+// Whole columns the measures of a line take up to and including `measure`
+// (MeasureColumnsInLine and its width, to the nearest column): where the
+// page frame's staff lines and closing bar reckon the line's end from.
+int32_t LineColumnsThrough(const model::Score &score, const model::ScoreView &view, int lineFirst,
+                           int measure);
+
+// The measures of one line of a page on the canvas, the line's first
+// measure given. Asked measure after measure, it goes on from the last one
+// asked rather than adding the line's widths anew.
+class LineOfMeasures
+{
+public:
+    LineOfMeasures(const model::Score &score, const model::ScoreView &view, int page, int lineFirst);
+
+    // Canvas x of a measure's left edge, where the bar line before it
+    // stands: the left margin, the line's header (CalcLineHeaderWidth) and
+    // MeasureColumnsInLine.
+    double LeftX(int measure) const;
+    // Canvas x of the origin of a measure's content (its elements' X): its
+    // left edge moved by its content shift.
+    double ContentX(int measure) const;
+
+private:
+    const model::Score &score_;
+    const model::ScoreView &view_;
+    int first_;
+    double start_; // canvas x where the line's measures begin
+    // MeasureColumnsInLine of the measure last asked.
+    mutable int reached_;
+    mutable double columns_ = 0.0;
+};
+
+// LineOfMeasures' LeftX and ContentX of one measure.
+double MeasureLeftX(const model::Score &score, const model::ScoreView &view, int page, int lineFirst,
+                    int measure);
+double MeasureContentX(const model::Score &score, const model::ScoreView &view, int page, int lineFirst,
+                       int measure);
+
+// MeasureContentX of a measure on its line of CurrentPage. The start of a
+// line when the measure is not on that page.
 float CalcMeasurePos(const model::Score &score, const model::ScoreView &view, int measure);
 
 // StaffY: offset of each staff from the top of a line, rounded to whole

@@ -56,13 +56,10 @@ std::optional<PlayBoxRect> PlayBoxOf(const model::Score &score, const model::Sco
     PlayBoxRect box;
     box.Top = -*lineTop;
     box.Bottom = *bottom;
-    box.Left =
-        (float(layout::CalcLineHeaderWidth(score, view, page, 1, measure)) + view.LeftMargin) * view.XUnit;
-    int first = 0;
+    int first = measure;
     if (page >= 1 && std::size_t(page) < view.PageData.size())
         first = view.PageData[std::size_t(page)].LineFirstMeasure[std::size_t(row)];
-    for (int m = first; m <= first + 30 && m < measure; ++m)
-        box.Left += MeasureWidth(score, view, m) * view.XUnit;
+    box.Left = float(layout::MeasureLeftX(score, view, page, first, measure));
     box.Right = box.Left + MeasureWidth(score, view, measure) * view.XUnit;
     return box;
 }

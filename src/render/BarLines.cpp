@@ -128,7 +128,9 @@ public:
         W = layout::DrawnMeasureWidth(score, view, v.MeasureIndex);
         StaffGlyphWidth = GlyphWidth(SymStaffLines);
         LineEndX = U * v.LineUnits + U * v.RemainingUnits;
-        MeasureEndX = v.ContentStartX + v.LineUnits * StaffGlyphWidth;
+        MeasureEndX = v.ContentStartX +
+                      (layout::MeasureColumnsInLine(score, view, v.LineFirstMeasure, v.MeasureIndex) + W) *
+                          StaffGlyphWidth;
         MeasureStartX = MeasureEndX - W * U;
         BarRowY = v.StaffTopY + GlyphOffsetY(SymStaffLines);
         EndingNumberY = EndingNumberRow(v.StaffTopY, S);
@@ -316,8 +318,11 @@ private:
             return;
         case kMarkStartRepeat: {
             ClosingBar();
-            const double h = CalcLineHeaderWidth(score_, view_, v_.Page, v_.StaffIndex, v_.MeasureIndex);
-            const double x = StartRepeatX(U * (v_.LineUnits - W) + (h + view_.LeftMargin) * U, 0.0);
+            // As far into its measure as inside a line: the flow keeps the
+            // notes clear of the sign there.
+            const double x = StartRepeatX(
+                layout::MeasureLeftX(score_, view_, v_.Page, v_.LineFirstMeasure, v_.MeasureIndex),
+                layout::kStartRepeatFirstSlot);
             PrintGlyph(t_, SymRepeatBarB, x, BarRowY);
             Connectors(SymRepeatSignB, x);
             return;

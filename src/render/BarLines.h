@@ -33,7 +33,7 @@ struct MeasureMarkValues
     int LineFirstMeasure = 0;
     int LineLastMeasure = 0;
     int32_t StaffTopY = 0;      // canvas y of the staff's top line
-    int32_t LineUnits = 0;      // columns up to and including MeasureIndex
+    int32_t LineUnits = 0;      // whole columns through MeasureIndex, for the line's end
     int32_t RemainingUnits = 0; // whole columns from there to the right edge
     int32_t ContentStartX = 0;  // canvas x where the line's first measure begins
     int16_t ConnectorCount = 0; // pieces that join this staff to the next

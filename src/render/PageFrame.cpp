@@ -222,15 +222,13 @@ private:
 
         // The staff lines as two runs: the measures before the last, then the
         // rest of the width, so the last measure runs on to the right edge.
-        int32_t n = 0;
-        for (int m = lineFirst_; m <= lineLast_ - 1; ++m)
-            n = Nearest(n + double(MeasureWidthOf(score_, view_, m)));
+        const int32_t n =
+            lineLast_ > lineFirst_ ? LineColumnsThrough(score_, view_, lineFirst_, lineLast_ - 1) : 0;
         PrintGlyph(t_, SymStaffLines, contentStartX_, staffRowY, n);
         x = Nearest(contentStartX_ + double(U) * n);
         const int32_t r = WholeColumns(double(view_.CanvasWidth) - x - double(U) * view_.TopOffset, U);
         PrintGlyph(t_, SymStaffLines, x, staffRowY, r);
 
-        lineUnits_ = 0;
         for (int m = lineFirst_; m <= lineLast_; ++m)
             DrawMeasure(s, staves, m);
 
@@ -320,7 +318,7 @@ private:
 
         const float barRowY = static_cast<float>(staffTopY_ + GlyphOffsetY(SymStaffStartLine));
         t_.CurrentY = barRowY;
-        lineUnits_ = Nearest(lineUnits_ + double(MeasureWidthOf(score_, view_, m)));
+        lineUnits_ = LineColumnsThrough(score_, view_, lineFirst_, m);
         remainingUnits_ = RemainingColumns(view_, lineUnits_);
 
         if (m == lineLast_ && renderMode_ == kRenderScreen && screenAids_)
@@ -444,7 +442,7 @@ private:
         if (!midLine) {
             x = (double(view_.LeftMargin) + sym->X) * U + GlyphOffsetX(g);
         } else {
-            const double before = lineUnits_; // the widths of the line's earlier measures
+            const double before = MeasureColumnsInLine(score_, view_, lineFirst_, item.Measure);
             x = (double(headerWidthAtChange_) + before + view_.LeftMargin + sym->X) * U + GlyphOffsetX(g);
             if (g == SymClefTreble || g == SymClefBass || g == SymClefAlto)
                 x += 0.15 * U;

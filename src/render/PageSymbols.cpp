@@ -123,18 +123,15 @@ PageMeasures MeasuresOfPage(const Score &score, const ScoreView &view, int page,
         const int count = pg.LineMeasureCount[std::size_t(l)];
         if (count == 0 || first < pm.First)
             break;
-        float origin =
-            (float(layout::CalcLineHeaderWidth(score, view, page, 1, first)) + view.LeftMargin) * view.XUnit;
+        const layout::LineOfMeasures measures(score, view, page, first);
         for (int m = first; m < first + count; ++m) {
             const std::size_t slot = std::size_t(m - pm.First);
             if (pm.Origin.size() <= slot) {
                 pm.Origin.resize(slot + 1, 0.0f);
                 pm.Line.resize(slot + 1, 0);
             }
-            // A measure drawn wider or narrower than stored moves its content with it.
-            pm.Origin[slot] = origin + float(layout::MeasureContentShift(view, m)) * view.XUnit;
+            pm.Origin[slot] = float(measures.ContentX(m));
             pm.Line[slot] = uint8_t(l);
-            origin += layout::DrawnMeasureWidth(score, view, m) * view.XUnit;
         }
     }
     return pm;

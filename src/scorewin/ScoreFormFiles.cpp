@@ -8,6 +8,7 @@
 #include "model/OwnFiles.h"
 #include "model/Rounding.h"
 #include "model/ScoreInfoHandOver.h"
+#include "model/StaffMeasureGrid.h"
 #include "platform/DataFolder.h"
 #include "platform/MessageBox.h"
 #include "scorewin/OperationRegistry.h"
@@ -174,9 +175,12 @@ bool ScoreForm::LoadScoreFile(const QString &path)
     }
     palette.GraceNoteChecked = false;
 
-    // No header objects or marks left from before; the pages laid out and drawn.
+    // No header objects or marks left from before; the pages laid out and
+    // drawn, the key table first rebuilt from the key changes as the page
+    // draws them (a file may store it behind them).
     model::ResetToSpare(View().HeaderObj);
     model::ClearMarks(Score());
+    model::RebuildStaffMeasureData(Score());
     layout::LayoutPages(Score(), View());
     MirrorPageStrip();
     DrawCurrentPage();

@@ -1,5 +1,6 @@
 #include "staves/AutoAccomp.h"
 
+#include "layout/MeasureStart.h"
 #include "model/ClefInForce.h"
 #include "model/Clefs.h"
 #include "model/CopyPaste.h"
@@ -326,7 +327,11 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
     std::set<int32_t> written;
     const float measureLimit = MeasureBeatLimit(score, staff, measure);
     const float spacing = static_cast<float>(options.Spacing) * 0.5f;
-    float x = 0.25f;
+    // The first step at the measure's first beat: a quarter column in, after
+    // the room its notes keep where they were stored moved past a key
+    // change's header.
+    const float firstX = 0.25f + static_cast<float>(layout::StoredHeaderRoom(score, measure));
+    float x = firstX;
     int32_t lastNote = 0;
     int16_t lastMeasure = 0;
     int currentGroup = 0, nextGroup = 0;
@@ -361,7 +366,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
         if (!chord || chord->AccompDone == 1)
             continue;
         if (chordElement.Measure != lastMeasure)
-            x = 0.25f;
+            x = firstX;
         chord->AccompDone = 1;
         const int pattern = options.PatternOverride != -1 ? options.PatternOverride : chord->ChordPattern;
         const float chordLimit = chord->ChordBeats;

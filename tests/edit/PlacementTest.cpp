@@ -219,14 +219,15 @@ std::vector<std::tuple<int, std::string, float, float, float, float>> PageCalls(
 
 } // namespace
 
-// Two flats placed with the key tool on the last bar of line 1: the tool
-// moves the bar's notes, chord symbol and hairpin right by the room of a
-// header inside the line, so the bar no longer fits and opens line 2, where
-// the line's header shows the key. There the bar draws none of that room:
-// the page draws as for a key change stored at the bar's start with
-// nothing moved. On a canvas where the bar still fits at the end of line 1
-// it stands inside the line and takes the room: its notes start a quarter
-// column clear of the header's ink. The score keeps what the tool stored.
+// Two flats placed with the key tool on the last bar of line 1: the flow
+// gives the header inside the line its room before the bar's notes, chord
+// symbol and hairpin, so the bar no longer fits and opens line 2, where the
+// line's header shows the key. There the bar draws none of that room: the
+// page draws as for a key change stored at the bar's start. On a canvas
+// where the bar still fits at the end of line 1 it stands inside the line
+// and takes the room: its notes start a quarter column clear of the
+// header's ink. The tool leaves the bar's notes, symbols and width as
+// they were.
 TEST(StaffMarks, AKeyChangeThatFlowsToALineStartLeavesNoHoleAfterTheHeader)
 {
     Score score = KeyFlowScore();
@@ -238,8 +239,8 @@ TEST(StaffMarks, AKeyChangeThatFlowsToALineStartLeavesNoHoleAfterTheHeader)
     layout::LayoutPages(score, view);
     EXPECT_EQ(view.PageData[1].LineFirstMeasure[2], 6);
     const float room = layout::HeaderWidthAtMeasure(score, 1, 6, 9);
-    EXPECT_EQ(layout::MeasureContentShift(view, 6), -room);
-    const Score stored = score;
+    EXPECT_EQ(layout::MeasureContentShift(view, 6), 0);
+    const Score placed = KeyFlowScore();
 
     // The key change stored with no room made.
     Score reference = KeyFlowScore();
@@ -262,7 +263,7 @@ TEST(StaffMarks, AKeyChangeThatFlowsToALineStartLeavesNoHoleAfterTheHeader)
     ScoreView wide = KeyFlowView(1020);
     layout::LayoutPages(score, wide);
     ASSERT_EQ(wide.PageData[1].LineFirstMeasure[2], 7);
-    EXPECT_EQ(layout::MeasureContentShift(wide, 6), 0);
+    EXPECT_EQ(layout::MeasureContentShift(wide, 6), room);
     render::RecordingTarget frame(1020, 1311), symbols(1020, 1311);
     render::DrawPageFrame(score, wide, render::kRenderScreen, frame, 1);
     render::PageSymbolsWindow window;
@@ -271,10 +272,11 @@ TEST(StaffMarks, AKeyChangeThatFlowsToALineStartLeavesNoHoleAfterTheHeader)
                                test::InkOf(symbols, {SymNoteQuarter, SymHeadOpen, SymNoteHalf}),
                                0.25 * 32 - 1e-3),
               std::vector<std::string>{});
-    EXPECT_EQ(score.NoteData, stored.NoteData);
-    EXPECT_EQ(score.SymbolData, stored.SymbolData);
-    EXPECT_EQ(score.GraphicData, stored.GraphicData);
-    EXPECT_EQ(score.MeasureData[6].Width, stored.MeasureData[6].Width);
+    ASSERT_EQ(score.NoteData.size(), placed.NoteData.size() + 1); // and the key change
+    EXPECT_TRUE(std::equal(placed.NoteData.begin(), placed.NoteData.end(), score.NoteData.begin()));
+    EXPECT_EQ(score.SymbolData, placed.SymbolData);
+    EXPECT_EQ(score.GraphicData, placed.GraphicData);
+    EXPECT_EQ(score.MeasureData[6].Width, placed.MeasureData[6].Width);
 }
 
 TEST(SymbolPlacement, DynamicsMarksAndChordSymbols)

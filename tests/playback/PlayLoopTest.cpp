@@ -359,7 +359,7 @@ TEST(PlayView, ScrollsOnlyWhenThePlayingLineIsNotFullyInView)
             << c.top << " " << c.viewHeight;
 }
 
-TEST(PlayView, BoxCoversTheMeasureAfterAtMostThirtyOneMeasuresOfItsLine)
+TEST(PlayView, BoxCoversItsMeasureWhereverItStandsOnItsLine)
 {
     LinedPage p;
     const float header = p.view.XUnit * p.view.LeftMargin;
@@ -372,9 +372,9 @@ TEST(PlayView, BoxCoversTheMeasureAfterAtMostThirtyOneMeasuresOfItsLine)
     EXPECT_EQ(first->Right - first->Left, 4 * p.view.XUnit);
     // Measures of width 4 columns: measure 3 starts 8 columns further.
     EXPECT_EQ(PlayBoxOf(p.score, p.view, 1, 1, 3)->Left, left + 8 * p.view.XUnit);
-    // Beyond the 31st measure of the line every box sits after the 31st.
-    EXPECT_EQ(PlayBoxOf(p.score, p.view, 1, 1, 33)->Left, left + 31 * 4 * p.view.XUnit);
-    EXPECT_EQ(PlayBoxOf(p.score, p.view, 1, 1, 40)->Left, left + 31 * 4 * p.view.XUnit);
+    // Beyond the 31st measure of the line too.
+    EXPECT_EQ(PlayBoxOf(p.score, p.view, 1, 1, 33)->Left, left + 32 * 4 * p.view.XUnit);
+    EXPECT_EQ(PlayBoxOf(p.score, p.view, 1, 1, 40)->Left, left + 39 * 4 * p.view.XUnit);
 }
 
 // A measure drawn two columns wider than stored (a key change saved with

@@ -211,9 +211,9 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
         {"line end 21 closes the line plainly", 3, 21, 0, 0, lineEnd},
         {"line end end repeat", 3, 10, 0, 0, lineEndRepeat},
         {"line end start repeat", 3, 11, 0, 0,
-         Join({lineEnd, WithConnectors(SymRepeatBarB, 384, SymRepeatSignB)})},
+         Join({lineEnd, WithConnectors(SymRepeatBarB, 387.2, SymRepeatSignB)})},
         {"score end start repeat closes with the final bar", 6, 11, 0, 0,
-         Join({finalBar, WithConnectors(SymRepeatBarB, 384, SymRepeatSignB)})},
+         Join({finalBar, WithConnectors(SymRepeatBarB, 387.2, SymRepeatSignB)})},
         {"line end opening a first ending still closes the line", 3, 12, 0, 0,
          Join({lineEnd,
                {{VoltaGlyphs[1], 384, -54, 6}, {VoltaGlyphs[0], 384, -38}, {-1, 392, -38, 1, "1."}}})},
@@ -349,17 +349,18 @@ TEST(MeasureMarks, TheLastStaffGetsNoConnectorPieces)
 TEST(MeasureMarks, AnEndingOnALineEndOfNoWholeWidthStillEndsThere)
 {
     MarkFixture f;
+    f.score.MeasureData[2].Width = 4.25f;
     f.score.MeasureData[3].Width = 3.5f;
     f.score.MeasureData[3].BarType = render::kMarkSecondEnding;
     render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(3));
-    // The measure starts at 512 - 112 = 400: five pieces, and a sixth that
-    // ends at the line end.
+    // The measure starts 8.25 columns into the line, at 392: five pieces, and
+    // a sixth that ends at the line end.
     ExpectPrints(f.target,
                  Join({WithConnectors(SymStaffStartLine, 576, SymStaffStartLine),
-                       {{VoltaGlyphs[0], 400, -38},
-                        {VoltaGlyphs[1], 400, -54, 5},
+                       {{VoltaGlyphs[0], 392, -38},
+                        {VoltaGlyphs[1], 392, -54, 5},
                         {VoltaGlyphs[1], 544, -54},
-                        {-1, 408, -38, 1, "2."}}}),
+                        {-1, 400, -38, 1, "2."}}}),
                  "ending of 3.5 columns");
 }
 
@@ -369,11 +370,37 @@ TEST(MeasureMarks, ANarrowEndingKeepsHookAndNumberWithoutALine)
     f.score.MeasureData[2].Width = 0.5f;
     f.score.MeasureData[2].BarType = render::kMarkFirstEnding;
     render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(2));
-    // Start 384 - 16: the hook and the number, then the bar line.
+    // From 256 to 272: the hook and the number, then the bar line.
     ExpectPrints(f.target,
-                 Join({{{VoltaGlyphs[0], 368, -38}, {-1, 376, -38, 1, "1."}},
-                       WithConnectors(SymStaffStartLine, 384, SymStaffStartLine)}),
+                 Join({{{VoltaGlyphs[0], 256, -38}, {-1, 264, -38, 1, "1."}},
+                       WithConnectors(SymStaffStartLine, 272, SymStaffStartLine)}),
                  "narrow ending");
+}
+
+// The start-repeat sign of the first slot stands as far into its measure
+// at a line's end as inside a line, where the flow keeps its measure's notes
+// clear of it: on a canvas where the measure closes line 1, and on one where
+// it stands inside it.
+TEST(MeasureMarks, AStartRepeatStandsWhereItsRoomIsKeptAtALinesEndToo)
+{
+    std::vector<double> intoMeasure;
+    for (const int canvasWidth : {600, 916}) {
+        Score score = test::MakeScore(1, 8);
+        score.MeasureData[3].BarType = render::kMarkStartRepeat;
+        ScoreView view = frametest::MakeView(canvasWidth, 1311);
+        layout::LayoutPages(score, view);
+        ASSERT_EQ(view.PageData[1].LineMeasureCount[1] == 3, canvasWidth == 600);
+        render::RecordingTarget target(float(canvasWidth), 1311);
+        render::DrawPageFrame(score, view, render::kRenderScreen, target, 1);
+        std::vector<double> signs;
+        for (const render::DrawCall &c : target.Calls())
+            if (c.text == render::GlyphString(SymbolTable(SymRepeatBarB).GlyphChar))
+                signs.push_back(c.state.CurrentX);
+        ASSERT_EQ(signs.size(), 1u) << canvasWidth;
+        intoMeasure.push_back(signs[0] - layout::MeasureLeftX(score, view, 1, 1, 3));
+    }
+    EXPECT_NEAR(intoMeasure[0], layout::kStartRepeatFirstSlot * 32, 1e-3) << "at the line's end";
+    EXPECT_NEAR(intoMeasure[1], layout::kStartRepeatFirstSlot * 32, 1e-3) << "inside the line";
 }
 
 TEST(MeasureMarks, AMeasureOutsideTheScoreDrawsNothing)

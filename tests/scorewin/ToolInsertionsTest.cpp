@@ -141,8 +141,9 @@ TEST_F(ToolInsertionsTest, ClefIsRefusedOnATakenPointAndReturnsToTheArrow)
 }
 
 // A key change inside a line draws the clef, the new key and the time
-// signature at the start of its measure: the measure's notes on every staff
-// make room for them, so no note head stands under the header.
+// signature at the start of its measure: the measure is drawn with room for
+// them before its notes on every staff, so no note head stands under the
+// header, while the notes stay stored where they were placed.
 TEST_F(ToolInsertionsTest, KeyChangeMakesRoomForTheHeaderItDraws)
 {
     auto &palette = tavrino::shell::ThePaletteState();
@@ -165,9 +166,9 @@ TEST_F(ToolInsertionsTest, KeyChangeMakesRoomForTheHeaderItDraws)
               layout::FindMeasurePageLine(form->View(), 2).Line)
         << "the change stands inside the line";
 
-    // Both staves' notes moved by the header's three columns, the measure with them.
-    EXPECT_EQ(halfNoteXs(), (std::vector<float>{3.5f, 3.5f}));
-    EXPECT_FLOAT_EQ(form->Score().MeasureData[3].Width, width + 3.0f);
+    EXPECT_EQ(halfNoteXs(), (std::vector<float>{0.5f, 0.5f}));
+    EXPECT_FLOAT_EQ(form->Score().MeasureData[3].Width, width);
+    EXPECT_GE(layout::MeasureContentShift(form->View(), 3), 3);
 
     render::RecordingTarget target;
     render::PageSymbolsWindow window;
@@ -178,10 +179,10 @@ TEST_F(ToolInsertionsTest, KeyChangeMakesRoomForTheHeaderItDraws)
     EXPECT_EQ(test::Overlaps(test::InkOf(target, header), test::InkOf(target, heads)),
               std::vector<std::string>{});
 
-    // A second change in the measure finds room made already.
+    // A second change in the measure moves nothing either.
     shell::TheChosenToolValues().KeyChangeKey = 9;
     ASSERT_TRUE(shell::InsertClefRepeatOrKey(*form, Click(model::SymTranspose, 1.0f, 60, 0, 3, 1)));
-    EXPECT_EQ(halfNoteXs(), (std::vector<float>{3.5f, 3.5f}));
+    EXPECT_EQ(halfNoteXs(), (std::vector<float>{0.5f, 0.5f}));
 }
 
 namespace {
@@ -251,10 +252,10 @@ std::vector<float> Moved(const std::vector<float> &before, const std::vector<flo
 
 } // namespace
 
-// A key change inside a line moves its measure's notes clear of the header;
+// A key change inside a line draws its measure's notes clear of the header;
 // the slurs, ties, hairpins, dynamics, chord symbols and marks that lie in
 // the measure go with them on every staff, and a graphic that starts in an
-// earlier measure keeps that end.
+// earlier measure keeps that end. What is stored stays.
 TEST_F(ToolInsertionsTest, KeyChangeTakesWhatBelongsToItsNotesAlong)
 {
     auto &palette = tavrino::shell::ThePaletteState();
@@ -316,10 +317,9 @@ TEST_F(ToolInsertionsTest, KeyChangeTakesWhatBelongsToItsNotesAlong)
     EXPECT_EQ(after.CurveEnds[1],
               std::make_pair(before.CurveEnds[1].first + d3, before.CurveEnds[1].second + d3));
 
-    // The lower staff's hairpin: both anchors by the header's columns.
-    const float room = 3.0f * form->View().XUnit;
-    EXPECT_FLOAT_EQ(form->Score().GraphicData.back().X1, hairpin.X1 + room);
-    EXPECT_FLOAT_EQ(form->Score().GraphicData.back().X2, hairpin.X2 + room);
+    // The lower staff's hairpin keeps its anchors, drawn with the notes.
+    EXPECT_FLOAT_EQ(form->Score().GraphicData.back().X1, hairpin.X1);
+    EXPECT_FLOAT_EQ(form->Score().GraphicData.back().X2, hairpin.X2);
 }
 
 // The clef tool moves the notes of its staff at or right of the click a
@@ -403,18 +403,18 @@ TEST_F(ToolInsertionsTest, KeyChangeHintGoesWhenThePlacementEnds)
 }
 
 // A change to fewer accidentals cancels the dropped ones with naturals
-// before the new key: the room the key tool makes holds them too.
+// before the new key: the room the measure is drawn with holds them too.
 TEST_F(ToolInsertionsTest, KeyChangeMakesRoomForTheNaturalsItDraws)
 {
     struct Case
     {
         uint8_t before;
         int16_t after;
-        float noteX; // the half note placed at 0.5, after the change
+        int16_t room; // the columns the header takes
     };
     // Seven sharps to C: clef, seven naturals and 4/4 take four columns; to
     // two sharps, five naturals and two sharps as many; two flats to C, three.
-    for (const Case c : {Case{7, 0, 4.5f}, Case{7, 2, 4.5f}, Case{9, 0, 3.5f}}) {
+    for (const Case c : {Case{7, 0, 4}, Case{7, 2, 4}, Case{9, 0, 3}}) {
         SCOPED_TRACE(testing::Message() << "key " << int(c.before) << " to " << c.after);
         form = AddNewScoreWindow();
         while (form->Score().MeasureCount < 8)
@@ -434,7 +434,8 @@ TEST_F(ToolInsertionsTest, KeyChangeMakesRoomForTheNaturalsItDraws)
         for (const ScoreElement &e : form->Score().ScoreData)
             if (e.Measure == 3 && form->Score().NoteData[std::size_t(e.NoteIndex)].Code == model::SymNoteHalf)
                 x = e.X;
-        EXPECT_FLOAT_EQ(x, c.noteX);
+        EXPECT_FLOAT_EQ(x, 0.5f) << "stored where it was placed";
+        EXPECT_GE(layout::MeasureContentShift(form->View(), 3), c.room) << "drawn after the header";
 
         render::RecordingTarget target;
         render::PageSymbolsWindow window;

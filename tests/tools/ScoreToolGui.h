@@ -9,6 +9,7 @@
 #include "layout/ScaleUnits.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
+#include "model/StaffMeasureGrid.h"
 #include "model/SymbolTable.h"
 #include "output/OutputProgress.h"
 #include "platform/AppFonts.h"
@@ -51,7 +52,8 @@ private:
 
 // Reads a score and sets it up as a score window opening it does (canvas at
 // zoom 1, the printer probe, the title area of its title block, pages
-// flowed). Prints the reason and returns false when the file is refused.
+// flowed from the key table rebuilt as the page draws it). Prints the
+// reason and returns false when the file is refused.
 // Without `askPrinter` the system's printers are not asked and the view
 // gets no print scale: for commands that never print, as asking can take
 // longer than reading the score.
@@ -71,6 +73,7 @@ inline bool OpenScoreWindow(const std::string &path, tavrino::model::Score &scor
     view.CurrentPage = 1;
     edit::SetTitleArea(score, view);
     layout::ResizeBgPic(score, view);
+    model::RebuildStaffMeasureData(score);
     layout::LayoutPages(score, view);
     return true;
 }
