@@ -21,8 +21,9 @@ inline constexpr const char *kReaderGoneText = "읽던 프로그램이 끝나 �
 
 // The system's errors that have words of their own below, for a library
 // that hands on only the system's text or its own code for them.
-inline constexpr int kWordedWriteErrors[] = {ENOSPC, EDQUOT,       EFBIG, EPIPE,  ENOENT, ENOTDIR, EACCES, EPERM,
-                                             EROFS,  ENAMETOOLONG, EIO,   EMFILE, ENFILE, ELOOP,   ENOMEM};
+inline constexpr int kWordedWriteErrors[] = {ENOSPC,  EDQUOT, EFBIG,  EPIPE, ENOENT,
+                                             ENOTDIR, EACCES, EPERM,  EROFS, ENAMETOOLONG,
+                                             EIO,     EMFILE, ENFILE, ELOOP, ENOMEM};
 
 // What a system error number means to the user, in Korean; empty for an
 // error with no words of its own here.

@@ -25,8 +25,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
