@@ -2,6 +2,7 @@
 
 #include "edit/InputCursor.h"
 #include "layout/PageFlow.h"
+#include "model/StaffMeasureGrid.h"
 
 namespace tavrino::edit {
 
@@ -27,6 +28,11 @@ EditScope::~EditScope()
 EditOutcome EditScope::Commit(const EditResult &result)
 {
     committed_ = true;
+    // The page draws its key-change headers from a key table rebuilt at every
+    // redraw: the flow makes room for the same keys when the edit added,
+    // moved or removed a key change.
+    if (result.Changed && !model::SameKeyInputs(before_.Backup, score_))
+        model::RebuildStaffMeasureData(score_);
     if (result.Changed) {
         snapshot_ = std::move(before_);
         view_.UndoAvailable = -1;

@@ -108,4 +108,36 @@ void RebuildStaffMeasureData(Score &score)
     }
 }
 
+bool SameKeyInputs(const ScoreArrays &a, const ScoreArrays &b)
+{
+    if (UpperBound(a.MeasureData) != UpperBound(b.MeasureData) || a.StaffData.size() != b.StaffData.size())
+        return false;
+    for (std::size_t s = 1; s < a.StaffData.size(); ++s) {
+        const ScoreStaff &x = a.StaffData[s];
+        const ScoreStaff &y = b.StaffData[s];
+        if (x.KeySignature != y.KeySignature || x.StaffKind != y.StaffKind || x.Part != y.Part)
+            return false;
+    }
+    // The key-change notes of each, in list order, as the rebuild applies them.
+    auto changeOf = [](const ScoreArrays &score, const ScoreElement &e) -> const ScoreNote * {
+        const ScoreNote *note = e.Kind == kKindNote ? ItemAt(score.NoteData, e.NoteIndex) : nullptr;
+        return note && note->Code == SymTranspose ? note : nullptr;
+    };
+    auto next = [&](const ScoreArrays &score, std::size_t &i) -> const ScoreElement * {
+        for (; i < score.ScoreData.size(); ++i)
+            if (changeOf(score, score.ScoreData[i]))
+                return &score.ScoreData[i++];
+        return nullptr;
+    };
+    std::size_t i = 1, j = 1;
+    for (;;) {
+        const ScoreElement *x = next(a, i);
+        const ScoreElement *y = next(b, j);
+        if (!x || !y)
+            return !x && !y;
+        if (x->Staff != y->Staff || x->Measure != y->Measure || changeOf(a, *x)->Key != changeOf(b, *y)->Key)
+            return false;
+    }
+}
+
 } // namespace tavrino::model

@@ -18,4 +18,10 @@ namespace tavrino::model {
 // reaches a neighbour row that the grid holds.
 void RebuildStaffMeasureData(model::Score &score);
 
+// Whether the rebuild would give the two scores' grids different keys: their
+// measure counts, their staves' keys and pairing, or their key-change notes
+// differ. Cheaper than a rebuild, so that an edit rebuilds only when it
+// touched what the key table is made of.
+bool SameKeyInputs(const model::ScoreArrays &a, const model::ScoreArrays &b);
+
 } // namespace tavrino::model

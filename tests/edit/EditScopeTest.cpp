@@ -2,8 +2,11 @@
 
 #include "common/ScoreFixtures.h"
 #include "edit/MeasureCommands.h"
+#include "layout/MeasureStart.h"
 #include "layout/PageFlow.h"
 #include "model/CursorTag.h"
+#include "model/RecordOps.h"
+#include "model/StaffMeasureGrid.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -132,4 +135,45 @@ TEST(EditScope, AFlowThatMovesTheShownPagePutsTheCursorOnIt)
     EXPECT_EQ(f.Line, 1);
     EXPECT_FLOAT_EQ(w.view.CursorTop + w.view.StepHeight,
                     w.score.StaffData[1].SpaceAbove * w.view.StepHeight + *w.view.LineStaffY.Cell(1, 1));
+}
+
+// The staff-by-measure key table follows an edit that adds or removes a key
+// change before the flow makes room for its header, as the page draws it
+// from a table rebuilt at every redraw.
+TEST(EditScope, AKeyChangeAddedOrDeletedIsMadeRoomForByTheFlowThatFollows)
+{
+    Score score = test::MakeScore(1, 8);
+    for (int16_t m = 1; m <= 8; ++m)
+        test::AppendNote(score, 1, m, 0.25f, SymNoteWhole, 72);
+    RebuildStaffMeasureData(score);
+    ScoreView view;
+    view.CurrentStaff = 1;
+    view.CurrentMeasure = 1;
+    view.CanvasReady = -1;
+    view.CursorTag = MakeCursorTag(1, 1, 0.5f, 1);
+    layout::LayoutPages(score, view);
+    UndoSnapshot snapshot;
+    ASSERT_EQ(score.MeasureData[3].LineNo, score.MeasureData[2].LineNo) << "measure 3 stands inside the line";
+    const int16_t plain = layout::MeasureContentShift(view, 3);
+
+    const auto edit = [&](auto op) { return edit::RunEdit(score, view, snapshot, nullptr, op); };
+    int32_t change = 0;
+    edit([&] {
+        change = test::AppendNote(score, 1, 3, 0.0f, SymTranspose, 10); // to three flats
+        edit::EditResult r;
+        r.Changed = true;
+        return r;
+    });
+    EXPECT_TRUE(layout::ChangesKey(score, 1, 3));
+    EXPECT_GT(layout::MeasureContentShift(view, 3), plain) << "room for the header inside the line";
+
+    edit([&] {
+        score.ScoreData[std::size_t(change)].Mark = 1;
+        DeleteSelectedElements(score);
+        edit::EditResult r;
+        r.Changed = true;
+        return r;
+    });
+    EXPECT_FALSE(layout::ChangesKey(score, 1, 3));
+    EXPECT_EQ(layout::MeasureContentShift(view, 3), plain) << "no room kept for a header that is gone";
 }
