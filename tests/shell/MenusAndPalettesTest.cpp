@@ -3,6 +3,7 @@
 #include "audio/WavePlayer.h"
 #include "audioui/ToolWindows.h"
 #include "common/Controls.h"
+#include "common/MenuItems.h"
 #include "dialogs/ControlEffectForm.h"
 #include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
@@ -41,22 +42,7 @@ protected:
         return main->SearchButton(bar, QString::fromUtf8(key));
     }
     // The menu item reached through the captions of its menus.
-    QAction *Item(std::initializer_list<const char *> path)
-    {
-        QList<QAction *> actions = main->menuBar()->actions();
-        QAction *found = nullptr;
-        for (const char *caption : path) {
-            found = nullptr;
-            for (QAction *a : actions)
-                if (a->text() == QString::fromUtf8(caption))
-                    found = a;
-            if (!found)
-                return nullptr;
-            if (found->menu())
-                actions = found->menu()->actions();
-        }
-        return found;
-    }
+    QAction *Item(std::initializer_list<const char *> path) { return test::MenuItem(*main->menuBar(), path); }
     int Pressed(PaletteBar *bar)
     {
         int n = 0;

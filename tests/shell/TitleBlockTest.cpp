@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 #include "common/CanvasDriving.h"
 #include "common/Controls.h"
+#include "common/MenuItems.h"
 #include "dialogs/ChordForm.h"
 #include "dialogs/FileInfoForm.h"
 #include "edit/NewScore.h"
@@ -27,19 +28,7 @@ protected:
     // The menu item reached through the captions of its menus.
     QAction *MenuItem(std::initializer_list<const char *> path)
     {
-        QList<QAction *> actions = main->menuBar()->actions();
-        QAction *found = nullptr;
-        for (const char *caption : path) {
-            found = nullptr;
-            for (QAction *a : actions)
-                if (a->text() == QString::fromUtf8(caption))
-                    found = a;
-            if (!found)
-                return nullptr;
-            if (found->menu())
-                actions = found->menu()->actions();
-        }
-        return found;
+        return test::MenuItem(*main->menuBar(), path);
     }
 
     // The title-block texts (role 1, 2, 3) in list order: text and size.
