@@ -28,9 +28,9 @@ namespace {
 
 std::string AvError(int rc)
 {
-    for (int err : model::kWordedWriteErrors)
-        if (rc == AVERROR(err))
-            return model::WriteErrorText(err);
+    // A system error in the project's words where it has them.
+    if (rc < 0 && !model::SystemErrorWords(AVUNERROR(rc)).empty())
+        return model::WriteErrorText(AVUNERROR(rc));
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(rc, text, sizeof text);
     return text;

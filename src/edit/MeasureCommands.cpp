@@ -77,11 +77,6 @@ ScoreMeasure NewMeasure(int16_t tempo, int32_t firstElement, const ScoreView &vi
     return measure;
 }
 
-bool HasFirstEnding(const ScoreMeasure &m)
-{
-    return m.BarType == layout::kMarkFirstEnding || m.SecondBarType == layout::kMarkFirstEnding;
-}
-
 // A bar inserted before measure m falls inside a first ending when m is an
 // inner or the last measure of one (not its first) and the measure before
 // it belongs to the same bracket: the bracket then runs on over the new bar,
@@ -93,11 +88,11 @@ bool InsideFirstEnding(const Score &score, int m)
         return false;
     const ScoreMeasure &before = score.MeasureData[static_cast<std::size_t>(m - 1)];
     const ScoreMeasure &at = score.MeasureData[static_cast<std::size_t>(m)];
-    const bool beforeOpen = HasFirstEnding(before) &&
+    const bool beforeOpen = layout::HasFirstEnding(before) &&
                             (before.EndingPosition == 0 || before.EndingPosition == kEndingInnerMeasure);
     const bool atContinues =
-        HasFirstEnding(at) && (at.EndingPosition == kEndingInnerMeasure ||
-                               (at.EndingPosition >= 2 && at.EndingPosition <= kLongestEnding));
+        layout::HasFirstEnding(at) && (at.EndingPosition == kEndingInnerMeasure ||
+                                       (at.EndingPosition >= 2 && at.EndingPosition <= kLongestEnding));
     return beforeOpen && atContinues;
 }
 
@@ -230,8 +225,8 @@ EditResult InsertMeasure(Score &score, ScoreView &view, int16_t gubun, int16_t m
         inserted.EndingPosition = kEndingInnerMeasure;
         for (int j = m; j <= last; ++j) {
             ScoreMeasure &later = score.MeasureData[static_cast<std::size_t>(j)];
-            if (!HasFirstEnding(later) || later.EndingPosition != kEndingInnerMeasure) {
-                if (HasFirstEnding(later) && later.EndingPosition >= 1 &&
+            if (!layout::HasFirstEnding(later) || later.EndingPosition != kEndingInnerMeasure) {
+                if (layout::HasFirstEnding(later) && later.EndingPosition >= 1 &&
                     later.EndingPosition < kLongestEnding)
                     ++later.EndingPosition;
                 break;

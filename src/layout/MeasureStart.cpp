@@ -80,7 +80,7 @@ bool ClosesWithEndRepeat(const ScoreMeasure *m)
 {
     if (!m)
         return false;
-    return HasMark(*m, kMarkEndRepeat) || (HasMark(*m, kMarkFirstEnding) && InEnding(m->EndingPosition));
+    return HasMark(*m, kMarkEndRepeat) || (HasFirstEnding(*m) && InEnding(m->EndingPosition));
 }
 
 bool ClosesWithThinBarLine(const Score &score, int measure)

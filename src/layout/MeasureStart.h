@@ -71,6 +71,12 @@ inline bool InEnding(int endingPosition)
     return endingPosition >= 1 && endingPosition <= 99;
 }
 
+// The measure carries a first ending's mark, in either slot.
+inline bool HasFirstEnding(const model::ScoreMeasure &m)
+{
+    return m.BarType == kMarkFirstEnding || m.SecondBarType == kMarkFirstEnding;
+}
+
 // The measure closes with the end-repeat sign (an end repeat, or the last
 // measure of a first ending).
 bool ClosesWithEndRepeat(const model::ScoreMeasure *m);

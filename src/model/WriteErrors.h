@@ -19,12 +19,6 @@ inline constexpr const char *kFileTooLargeText = "파일이 허용된 크기를 
 // A FIFO or pipe whose reader has gone.
 inline constexpr const char *kReaderGoneText = "읽던 프로그램이 끝나 더 쓸 수 없습니다";
 
-// The system's errors that have words of their own below, for a library
-// that hands on only the system's text or its own code for them.
-inline constexpr int kWordedWriteErrors[] = {ENOSPC,  EDQUOT, EFBIG,  EPIPE, ENOENT,
-                                             ENOTDIR, EACCES, EPERM,  EROFS, ENAMETOOLONG,
-                                             EIO,     EMFILE, ENFILE, ELOOP, ENOMEM};
-
 // What a system error number means to the user, in Korean; empty for an
 // error with no words of its own here.
 inline std::string SystemErrorWords(int err)

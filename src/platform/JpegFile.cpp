@@ -17,8 +17,11 @@ QString FileErrorText(const QFileDevice &file)
     // gives the system's words for the others.
     if (file.error() == QFileDevice::ResourceError)
         return QString::fromUtf8(model::kDiskFullText);
-    for (int err : model::kWordedWriteErrors)
-        if (file.errorString() == QString::fromLocal8Bit(std::strerror(err)))
+    // Qt keeps only the system's text: the error it names, where the
+    // project has words for it.
+    for (int err = 1; err < 256; ++err)
+        if (!model::SystemErrorWords(err).empty() &&
+            file.errorString() == QString::fromLocal8Bit(std::strerror(err)))
             return QString::fromStdString(model::WriteErrorText(err));
     return file.errorString();
 }

@@ -67,9 +67,8 @@ private:
 // the encoder's.
 bool WriteJpeg(const QImage &image, QIODevice &device, int quality, QString *error = nullptr);
 
-// Why a file could not be written: a full disk, a file past its allowed
-// size and a reader gone in words (model::WriteErrorText),
-// any other error as the system gives it.
+// Why a file could not be written: in the project's words where it has
+// them (model::WriteErrorText), any other error as the system gives it.
 QString FileErrorText(const QFileDevice &file);
 
 } // namespace tavrino::platform

@@ -72,11 +72,6 @@ bool StartsEnding(int endingPosition)
     return endingPosition == 0 || endingPosition == 1;
 }
 
-bool HasFirstEnding(const ScoreMeasure &m)
-{
-    return m.BarType == kMarkFirstEnding || m.SecondBarType == kMarkFirstEnding;
-}
-
 bool HasEnding(const ScoreMeasure &m)
 {
     return HasFirstEnding(m) || m.BarType == kMarkSecondEnding || m.SecondBarType == kMarkSecondEnding;
@@ -521,8 +516,7 @@ private:
             return 0.0;
         const bool second = before->BarType == kMarkSecondEnding;
         const bool secondAnywhere = second || before->SecondBarType == kMarkSecondEnding;
-        const bool any = secondAnywhere || before->BarType == kMarkFirstEnding ||
-                         before->SecondBarType == kMarkFirstEnding;
+        const bool any = secondAnywhere || HasFirstEnding(*before);
         if (!any)
             return 0.0;
         const double beforeWidth = layout::DrawnMeasureWidth(score_, view_, v_.MeasureIndex - 1);
