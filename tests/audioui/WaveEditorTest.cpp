@@ -40,6 +40,13 @@ using test::Control;
 
 namespace {
 
+// A small file of the test's own, holding `bytes`.
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 struct Editor
 {
     audio::NullAudioBackend *device = nullptr;
@@ -222,11 +229,7 @@ TEST(WaveEditor, ASavePastAFileSizeLimitOrToAReaderThatLeftFailsAndTheEditorGoes
 {
     QTemporaryDir dir;
     const QString old = dir.filePath(QStringLiteral("take.wav"));
-    {
-        QFile f(old);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("the old take");
-    }
+    ASSERT_TRUE(WriteBytes(old, "the old take"));
     const QString fifo = dir.filePath(QStringLiteral("live.wav"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
     const struct
@@ -771,11 +774,7 @@ TEST(WaveEditor, AFailedSaveOrOpenSaysWhyBeforeTheSystemsWords)
 {
     QTemporaryDir dir;
     const QString notAFolder = dir.filePath(QStringLiteral("notes.txt"));
-    {
-        QFile f(notAFolder);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not a folder");
-    }
+    ASSERT_TRUE(WriteBytes(notAFolder, "not a folder"));
     Editor e;
     e.RecordFrames(2205);
     const struct
@@ -795,14 +794,10 @@ TEST(WaveEditor, AFailedSaveOrOpenSaysWhyBeforeTheSystemsWords)
             << boxes.boxes()[0].text.toStdString();
     }
     const QString noise = dir.filePath(QStringLiteral("noise.wav"));
-    {
-        QFile f(noise);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray bytes(4096, 0);
-        for (int i = 0; i < bytes.size(); ++i)
-            bytes[i] = char((i * 7919 + 13) ^ (i >> 3));
-        f.write(bytes);
-    }
+    QByteArray bytes(4096, 0);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919 + 13) ^ (i >> 3));
+    ASSERT_TRUE(WriteBytes(noise, bytes));
     platform::MsgRecorder boxes(platform::MsgAnswer::No);
     e.answers << noise;
     e.w->MenuItem(QStringLiteral("열기 ..."))->trigger();
