@@ -146,12 +146,16 @@ set(TAVRINO_TESTS_PER_SHARD 10)
 # Runs a GoogleTest program as a few ctest tests, each one shard of its tests
 # in one process (GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX): the process reset
 # keeps the tests of a shard apart, and a few processes start much faster than
-# one per test. About TAVRINO_TESTS_PER_SHARD tests go into a shard, counted
-# in the sources; PROPERTIES are set on every shard. A failing shard's output
+# one per test. About TAVRINO_TESTS_PER_SHARD tests (TESTS_PER_SHARD where
+# given) go into a shard, counted in the sources; PROPERTIES are set on every
+# shard. A failing shard's output
 # names the failing test ("[  FAILED  ]", or the last "[ RUN      ]" line
 # before a crash); to run one test:  bin/test_x --gtest_filter=Suite.Name
 function(tavrino_test_shards target)
-  cmake_parse_arguments(S "" "" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(S "" "TESTS_PER_SHARD" "PROPERTIES" ${ARGN})
+  if(NOT S_TESTS_PER_SHARD)
+    set(S_TESTS_PER_SHARD ${TAVRINO_TESTS_PER_SHARD})
+  endif()
   get_target_property(srcs ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
   set(count 0)
@@ -164,7 +168,7 @@ function(tavrino_test_shards target)
     list(LENGTH found n)
     math(EXPR count "${count} + ${n}")
   endforeach()
-  math(EXPR shards "(${count} + ${TAVRINO_TESTS_PER_SHARD} - 1) / ${TAVRINO_TESTS_PER_SHARD}")
+  math(EXPR shards "(${count} + ${S_TESTS_PER_SHARD} - 1) / ${S_TESTS_PER_SHARD}")
   if(shards LESS 1)
     set(shards 1)
   endif()

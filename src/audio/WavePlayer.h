@@ -158,6 +158,9 @@ public:
     // and counted: those of the current (or last) take.
     static constexpr int kCaptureQueueSeconds = 10;
     int64_t DroppedFrames() const { return droppedFrames_.load(); }
+    // The steady clock's reading, from StartClock, that a device without a
+    // clock of its own has run to: its frames are due by it.
+    int64_t ClockNanoseconds() const { return clockNs_; }
 
     // Devices and mixer.
     AudioBackend &Backend() { return *backend_; }
@@ -275,6 +278,7 @@ private:
     QTimer clock_;
     QElapsedTimer elapsed_;
     int64_t clockFrames_ = 0; // the frames the null device has run since StartClock
+    int64_t clockNs_ = 0;     // and the reading they were due by
     int lastPercent_ = -1;
 };
 

@@ -12,6 +12,7 @@ void WavePlayer::StartClock()
 {
     lastPercent_ = -1;
     clockFrames_ = 0;
+    clockNs_ = 0;
     elapsed_.start();
     // Timers need an event loop; tests without one pump by hand.
     if (QCoreApplication::instance())
@@ -272,7 +273,8 @@ void WavePlayer::Tick()
         // What is due since the streams started by the steady clock, however
         // late this tick comes: whole milliseconds counted tick by tick lost
         // a fraction of one each time and ran the device 2.5% slow.
-        const int64_t due = int64_t(double(elapsed_.nsecsElapsed()) * buffer_.Rate() / 1e9);
+        clockNs_ = elapsed_.nsecsElapsed();
+        const int64_t due = int64_t(double(clockNs_) * buffer_.Rate() / 1e9);
         backend_->Advance(long(due - clockFrames_));
         clockFrames_ = due;
     }

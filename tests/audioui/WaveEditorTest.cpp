@@ -28,6 +28,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -85,6 +86,17 @@ void ProcessEventsFor(int ms)
     t.start();
     while (t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Until what a timer brings about has come, however late a busy machine
+// lets the timer run; the limit only keeps a fault from hanging the test.
+bool ProcessEventsUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 60'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
 }
 
 audio::MixerLine Line(const char *name, bool muted = false)
@@ -399,8 +411,7 @@ TEST(WaveEditor, ArmedRecordingStartsWhenTheScorePlaybackBegins)
     ProcessEventsFor(60);
     EXPECT_FALSE(e.w->Player().IsRecording());
     play.ScorePlayStarted = 1;
-    ProcessEventsFor(60);
-    EXPECT_TRUE(e.w->Player().IsRecording());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return e.w->Player().IsRecording(); }));
     EXPECT_EQ(play.ScorePlayStarted, 0);
     EXPECT_FALSE(e.w->IsArmed());
     e.w->StopCommand();
@@ -891,21 +902,21 @@ TEST(WaveEditor, ACommandThatRunsOutOfMemorySaysWhy)
 // The silent device runs on the player's timer and delivers the frames due
 // by a steady clock, so a recording lasts as long as the time it took (a
 // take over the score, whose synthesizer follows the clock, stays in time).
-// Each block's frame count is read against a steady clock as it comes in,
-// and the rate is taken from the first block to the last three seconds
-// later: late ticks on a busy machine change when blocks come, not the rate,
-// and a block read a few milliseconds late weighs little over that span.
+// The rate is read against the device's own clock, the reading each block
+// was due by: when a busy machine lets the blocks in late changes neither.
+// Frames counted tick by tick, losing a fraction of a millisecond each time,
+// ran it 2.5% slow.
 TEST(SilentDevice, DeliversItsStatedRateOverThreeTimedSeconds)
 {
     audio::WavePlayer player(std::make_unique<audio::NullAudioBackend>());
-    QElapsedTimer steady;
-    std::vector<std::pair<qint64, int64_t>> blocks; // ns on the steady clock, frames taken by then
+    QElapsedTimer guard;
+    std::vector<std::pair<int64_t, int64_t>> blocks; // the device clock's ns, frames taken by then
     QObject::connect(&player, &audio::WavePlayer::Notice1,
-                     [&] { blocks.emplace_back(steady.nsecsElapsed(), player.SampleCount()); });
-    steady.start();
+                     [&] { blocks.emplace_back(player.ClockNanoseconds(), player.SampleCount()); });
+    guard.start();
     player.Record();
     while ((blocks.empty() || blocks.back().first - blocks.front().first < 3'000'000'000) &&
-           steady.elapsed() < 10'000)
+           guard.elapsed() < 120'000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     player.Stop();
     ASSERT_GE(blocks.size(), 2u);

@@ -14,7 +14,15 @@ in a mount namespace of this check's own, where it may make one): filled so
 that the temporary file fits but the target cannot grow to its new length,
 where both names keep the old bytes and the tool says the disk is full.
 
-usage: full_disk_check.py SCORETOOL OUTDIR INPUT.wav SCORE.tavr
+The writers are checked in groups, each a test of its own, so that each
+stays well inside the test's time limit on a busy machine; under the
+sanitizers, whose every start of the tool is slow, room for half of the
+output is left out: no room at all and all but the last byte fail in the
+first and the last write.
+
+usage: full_disk_check.py SCORETOOL OUTDIR INPUT.wav SCORE.tavr GROUP [sanitized]
+GROUP: audio1, audio2 (halves of the conversion window's outputs) or score
+(MIDI, PDF, score file)
 """
 import ctypes
 import errno
@@ -42,6 +50,9 @@ def run(args, room=None):
                           preexec_fn=limit if room is not None else None)
 
 
+ROOMS = (lambda whole: (0, whole // 2, whole - 1))
+
+
 def check(outdir, args, out, problems):
     """Writes out with args, then again over an old file on a full disk."""
     name = os.path.basename(out)
@@ -62,7 +73,7 @@ def check(outdir, args, out, problems):
         what = f"{name}{' (hard-linked)' if linked else ''}"
         # Linked, the room for all but the last byte: the same write as
         # unlinked, with everything but its end already written.
-        for room in (whole - 1,) if linked else (0, whole // 2, whole - 1):
+        for room in (whole - 1,) if linked else ROOMS(whole):
             r = run(args, room)
             for kept_name in (out, second) if linked else (out,):
                 with open(kept_name, "rb") as f:
@@ -147,18 +158,24 @@ def check_growth(disk, name, args_for, problems):
 
 
 def main():
-    tool, outdir, source, score = sys.argv[1:5]
+    global ROOMS
+    tool, outdir, source, score, group = sys.argv[1:6]
+    if "sanitized" in sys.argv[6:]:
+        ROOMS = (lambda whole: (0, whole - 1))
     shutil.rmtree(outdir, ignore_errors=True)
     os.makedirs(outdir)
     source = shutil.copy(source, os.path.join(outdir, "in.wav"))
     problems = []
     writers = []
-    for name in OUTPUTS:
+    half = len(OUTPUTS) // 2
+    outputs = {"audio1": OUTPUTS[:half], "audio2": OUTPUTS[half:], "score": ()}[group]
+    for name in outputs:
         options = [f"ACMFileName={source}"] if name == "out_ACM.wav" else []
         writers.append((name, lambda out, options=options: [tool, "convert", source, out, *options]))
-    writers.append(("out.mid", lambda out: [tool, "midi", score, out]))
-    writers.append(("out.pdf", lambda out: [tool, "print", score, out]))
-    writers.append(("out.tavr", lambda out: [tool, "resave", score, out]))
+    if group == "score":
+        writers.append(("out.mid", lambda out: [tool, "midi", score, out]))
+        writers.append(("out.pdf", lambda out: [tool, "print", score, out]))
+        writers.append(("out.tavr", lambda out: [tool, "resave", score, out]))
     for name, args_for in writers:
         out = os.path.join(outdir, name)
         check(outdir, args_for(out), out, problems)

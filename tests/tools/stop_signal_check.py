@@ -20,10 +20,13 @@ import time
 
 RATE = 8000
 MINUTES = 20  # long enough to be caught writing
+# Far more than a pipe holds, yet quick to write whole first: the WAV output
+# to a FIFO is written in full before its reader sees any of it.
+READER_MINUTES = 1
 
 
-def write_input(path):
-    frames = RATE * 60 * MINUTES
+def write_input(path, minutes):
+    frames = RATE * 60 * minutes
     with open(path, "wb") as f:
         f.write(b"RIFF" + struct.pack("<I", 36 + 2 * frames) + b"WAVEfmt ")
         f.write(struct.pack("<IHHIIHH", 16, 1, 1, RATE, 2 * RATE, 2, 16))
@@ -104,16 +107,19 @@ def main():
     shutil.rmtree(outdir, ignore_errors=True)
     os.makedirs(outdir)
     source = os.path.join(outdir, "in.wav")
-    write_input(source)
+    write_input(source, MINUTES)
     problems = []
     for i, sig in enumerate(STOPS):
         stop_half_way(tool, outdir, source, ("out.mp3", "out.ogg")[i % 2], sig, problems)
+    os.remove(source)
     tmpdir = os.path.join(outdir, "tmp")
     os.makedirs(tmpdir)
+    short = os.path.join(outdir, "short.wav")
+    write_input(short, READER_MINUTES)
     for name in ("live.mp3", "live.wav"):
-        reader_leaves(tool, outdir, tmpdir, source, name, problems)
+        reader_leaves(tool, outdir, tmpdir, short, name, problems)
     shutil.rmtree(tmpdir)
-    os.remove(source)
+    os.remove(short)
     for p in problems:
         print(p)
     return 1 if problems else 0
