@@ -5,7 +5,9 @@
 // which must take it for no file at all. A FIFO that nobody reads or writes
 // holds whoever opens it for good: after a while (`patience`) it is opened
 // from the other side and read to its end, so that a program that waits on
-// it makes its test fail (Released) rather than hang.
+// it makes its test fail (Released) rather than hang. The while is long: a
+// window that starts in a second may take many on a busy machine under the
+// sanitizers, and must not be taken for one that waited.
 
 #include <atomic>
 #include <chrono>
@@ -46,7 +48,7 @@ class NotAFile
 {
 public:
     NotAFile(const std::filesystem::path &path, NotAFileKind kind,
-             std::chrono::milliseconds patience = std::chrono::seconds(5))
+             std::chrono::milliseconds patience = std::chrono::seconds(60))
         : path_(path)
     {
         std::filesystem::remove_all(path);

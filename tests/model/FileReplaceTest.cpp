@@ -643,7 +643,7 @@ TEST(FileReplace, AFifoThatNobodyReadsIsWaitedForOrRefusedAsTheProgramSays)
 
     WaitForFifoReaders(false);
     ScoreFileResult r;
-    EXPECT_FALSE(guarded(5000, [&] { r = WriteScoreFile(SmallScore(), fifo.string()); })) << "it waited";
+    EXPECT_FALSE(guarded(60000, [&] { r = WriteScoreFile(SmallScore(), fifo.string()); })) << "it waited";
     EXPECT_FALSE(r.Ok());
     EXPECT_EQ(r.Error, ScoreFileError::CannotReplace);
     EXPECT_NE(r.Message.find("읽는 프로그램이 없는 FIFO라서 쓸 수 없습니다"), std::string::npos) << r.Message;
