@@ -23,6 +23,9 @@ constexpr int kFetchAhead = 4;
 // Float noise must not cost a whole column.
 constexpr double kSlack = 1e-4;
 
+// The columns a bar is made with.
+constexpr double kNewMeasureColumns = 4.0;
+
 int StavesOf(const Score &score)
 {
     return std::min<int>(score.StaffDataCount, UpperBound(score.StaffData));
@@ -142,7 +145,12 @@ int StoredHeaderRoomAt(const Score &score, int measure, bool keyChange, float fi
     if (!keyChange || !std::isfinite(firstX))
         return 0;
     const double kept = std::floor(double(firstX) - kContentClearance + kSlack);
-    const double reserved = std::min({double(KeyHeaderRoom(score, measure)), kept, std::floor(width) - 2.0});
+    // The old key tool widened the bar by the columns it moved the notes:
+    // only a bar whose stored width, less that room, still holds the columns
+    // a bar is made with kept it. Notes entered late in a bar of its own
+    // width (a second beat before the first) are not such room.
+    const double widened = std::floor(width + kSlack) - kNewMeasureColumns;
+    const double reserved = std::min({double(KeyHeaderRoom(score, measure)), kept, widened});
     return int(std::max(reserved, 0.0));
 }
 
@@ -220,12 +228,13 @@ int16_t ContentShiftAt(const Score &score, int measure, bool lineStart, const St
         shift = -StoredHeaderRoomAt(score, measure, keyChange, start.FirstX, width);
     } else {
         if (keyChange) {
-            // The header inside the line draws over the start: the first
-            // content clears it, an empty measure at least holds it.
+            // The header inside the line takes its room before the content,
+            // empty or not, as a bar with no header keeps its own: a click
+            // at the first place after it stores the bar's first place.
+            // Room the stored notes keep already is not given twice.
             const int room = KeyHeaderRoom(score, measure);
-            shift = std::max(shift, WholeColumnsAbove(room - width));
-            if (std::isfinite(start.FirstX))
-                shift = std::max(shift, WholeColumnsAbove(room - double(start.FirstX)));
+            shift =
+                std::max(shift, double(room - StoredHeaderRoomAt(score, measure, true, start.FirstX, width)));
             clear(KeyHeaderInkRight(score, measure), kContentClearance);
         }
         if (measure > 1 && ClosesWithEndRepeat(ItemAt(score.MeasureData, measure - 1)))

@@ -131,12 +131,15 @@ std::vector<StoredMeasureStart> StoredMeasureStarts(const model::Score &score, c
 
 // Columns the measure's stored notes keep before them for a key-change
 // header inside a line: the room the key tool once made by moving the notes
-// of every staff right, seen where all of them, and the symbols over them,
-// stand at least that far in. The flow now gives a header inside a line its
-// room, for every staff alike, and keeps this stored room in its reckoning;
-// a line's start gives it back, and what is generated in the measure later
-// starts after it, in line with those notes. 0 where the measure opens with
-// no key change or holds nothing.
+// of every staff right and widening the bar as much, seen where all of them,
+// and the symbols over them, stand at least that far in and the bar's stored
+// width, less that room, still holds the four columns a bar is made with.
+// Notes entered in the editor never keep such room: a click at the first
+// place after the header stores the bar's first place. The flow gives a
+// header inside a line its room, empty or not, for every staff alike, less
+// this stored room; a line's start gives it back, and what is generated in
+// the measure later starts after it, in line with those notes. 0 where the
+// measure opens with no key change or holds nothing.
 int StoredHeaderRoom(const model::Score &score, int measure);
 
 // Whole columns the measure's content moves right and the measure is drawn

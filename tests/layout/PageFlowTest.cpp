@@ -148,10 +148,11 @@ TEST(PageFlow, HeaderWidthFollowsTheKeyOfTheLinesFirstMeasure)
     EXPECT_EQ(CalcLineHeaderWidth(f.score, f.view, 1, 2, 9), 3);
     // A measure on no line of the page takes measure 1's header.
     EXPECT_EQ(CalcLineHeaderWidth(f.score, f.view, 1, 1, 500), 2);
-    // The line in four flats begins one column further right.
+    // The line in four flats begins one column further right; measure 8,
+    // back in C inside the line, keeps its naturals' three columns.
     EXPECT_EQ(CalcMeasurePos(f.score, f.view, 1), 128.0f);
     EXPECT_EQ(CalcMeasurePos(f.score, f.view, 7), 160.0f);
-    EXPECT_EQ(CalcMeasurePos(f.score, f.view, 9), 160.0f + 2 * 128.0f);
+    EXPECT_EQ(CalcMeasurePos(f.score, f.view, 9), 160.0f + 2 * 128.0f + 3 * 32.0f);
 }
 
 // A system's staves in keys of different widths (a melody in many
@@ -199,12 +200,14 @@ TEST(PageFlow, EveryStaffOfALineTakesTheWidestHeader)
     }
 }
 
-// A key change inside a line whose stored notes lie closer to its measure's
-// start than the header now reaches (a score saved before the header grew),
-// or an empty measure narrower than that header: the measure is drawn wider
-// by the whole columns missing, its content starting that much further
-// right, and the measures after it move with it. Stored widths stay. A key
-// change at a line start, drawn by the line's header, takes nothing.
+// A key change inside a line takes its header's columns before the
+// measure's content, empty or not, less the room its stored notes keep
+// already (an earlier key tool moved them and widened the bar as much; a
+// score saved before the header grew keeps less): the measure is drawn wider
+// by those columns, its content starting that much further right, and the
+// measures after it move with it. Notes stored late in a bar of its own width
+// keep no room. Stored widths stay. A key change at a line start, drawn by
+// the line's header, takes nothing.
 TEST(PageFlow, KeyChangeShortOfItsHeaderWidensItsMeasure)
 {
     struct Case
@@ -215,10 +218,11 @@ TEST(PageFlow, KeyChangeShortOfItsHeaderWidensItsMeasure)
         int shortfall;
     };
     const Case cases[] = {
-        {7, 0, 4, 2.25f, 2},                      // seven naturals: four columns, the room was two
-        {7, 0, 6, 4.25f, 0},                      // the room the key tool makes now
-        {7, 0, 2, -1, 2},                         // an empty measure narrower than the header
-        {7, 0, 4, -1, 0},    {7, 7, 4, 0.25f, 0}, // no change, no header
+        {7, 0, 6, 2.25f, 2},                      // seven naturals: four columns, the room was two
+        {7, 0, 8, 4.25f, 0},                      // the room an earlier key tool made
+        {7, 0, 4, 2.25f, 4},                      // notes entered late keep no room
+        {7, 0, 2, -1, 4},                         // an empty measure
+        {7, 0, 4, -1, 4},    {7, 7, 4, 0.25f, 0}, // no change, no header
         {0, 3, 4, 0.25f, 3},                      // a change to more accidentals needs room too
         {3, 10, 6, 2.5f, 1},                      // sharps to flats: no naturals, three columns
     };
@@ -267,8 +271,9 @@ TEST(PageFlow, KeyChangeShortOfItsHeaderWidensItsMeasure)
 // bar line; a chord's head beside its down stem reaching further left). A
 // key change opening a line, whose header shows it, draws none of the room
 // the stored notes keep for a header inside a line (no more than they keep,
-// the measure at least two columns wide), moving them back as far as a
-// start-repeat sign there lets them. Stored widths stay.
+// nor than the bar was widened for it beyond the four columns it is made
+// with), moving them back as far as a start-repeat sign there lets them.
+// Stored widths stay.
 TEST(PageFlow, AMeasuresContentStandsAQuarterColumnClearOfTheInkAtItsStart)
 {
     struct Case
@@ -302,7 +307,8 @@ TEST(PageFlow, AMeasuresContentStandsAQuarterColumnClearOfTheInkAtItsStart)
         {"key change and start repeat opening a line", true, 11, 0, 0, 0, 3, 7, 3.25f, false, -2},
         {"key change opening a line, no room kept", true, 0, 0, 0, 0, 3, 4, 0.25f, false, 0},
         {"key change opening a line, empty", true, 0, 0, 0, 0, 3, 7, -1, false, 0},
-        {"key change opening a line, narrow", true, 0, 0, 0, 0, 3, 4, 3.25f, false, -2},
+        {"key change opening a line, narrow", true, 0, 0, 0, 0, 3, 6, 3.25f, false, -2},
+        {"key change opening a line, notes entered late", true, 0, 0, 0, 0, 3, 4, 3.25f, false, 0},
     };
     for (const Case &c : cases) {
         FlowScore f(1, 24);

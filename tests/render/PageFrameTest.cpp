@@ -437,10 +437,12 @@ TEST(PageFrame, StavesInKeysOfDifferentWidthsShareTheirBarLines)
         ASSERT_GT(f.view.PageData[1].LineCount, 1) << label;
         f.Draw();
 
-        // Where the notes of each measure begin (and their bar lines stand).
+        // Where each measure begins (and its bar line stands): its notes
+        // begin there, after a key change's room.
         std::set<double> starts;
         for (int m = 2; m <= 12; ++m)
-            starts.insert(layout::CalcMeasurePos(f.score, f.view, int16_t(m)));
+            starts.insert(layout::CalcMeasurePos(f.score, f.view, int16_t(m)) -
+                          layout::MeasureContentShift(f.view, m) * f.view.XUnit);
         std::set<double> barX[3];
         std::set<double> repeatX[3];
         const double rows[3] = {0, kRow, kRow + 112};
@@ -468,14 +470,17 @@ TEST(PageFrame, StavesInKeysOfDifferentWidthsShareTheirBarLines)
                 ++fours[c.state.CurrentX];
         EXPECT_EQ(fours.size(), 1u) << label;
         EXPECT_EQ(fours.empty() ? 0 : fours.begin()->second, 4) << label;
-        // The key change's clef stands its shift right of measure 4's start.
+        // The key change's clef stands its shift right of measure 4's left
+        // edge, where the header takes its room.
         std::vector<DrawCall> clefs;
         for (const DrawCall &c : PrintsOf(f.target, Glyph(SymClefBass)))
             if (c.state.CurrentX > 128)
                 clefs.push_back(c);
         ASSERT_EQ(clefs.size(), 1u) << label;
         EXPECT_NEAR(clefs[0].state.CurrentX,
-                    layout::CalcMeasurePos(f.score, f.view, 4) + 0.15 * 32 + SymbolTable(SymClefBass).OffsetX,
+                    layout::CalcMeasurePos(f.score, f.view, 4) -
+                        layout::MeasureContentShift(f.view, 4) * f.view.XUnit + 0.15 * 32 +
+                        SymbolTable(SymClefBass).OffsetX,
                     1e-3)
             << label;
     }
