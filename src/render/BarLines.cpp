@@ -96,13 +96,11 @@ double GlyphInkBottom(const render::RenderTarget &target, int code, double y)
     return box ? y + box->bottom() * target.FontSizeUnits() / MusicGlyphs::DesignEm : y;
 }
 
-// The mark code of a fermata over the measure's closing bar line.
+// The mark codes of a fermata, a D.S. and a D.C. over the measure's closing
+// bar line.
 constexpr int kMarkFermata = 19;
-
-bool HasFermata(const ScoreMeasure *m)
-{
-    return m && (m->BarType == kMarkFermata || m->SecondBarType == kMarkFermata);
-}
+constexpr int kMarkDalSegno = 20;
+constexpr int kMarkDaCapo = 22;
 
 // Marks that a line end draws no bar line for in their own row; the line
 // still closes with a plain bar there.
@@ -372,38 +370,48 @@ private:
         }
     }
 
-    // Where a coda mark printed at x stands clear of the fermata printed at
-    // fermataX over the same bar line: right of it, with a small gap.
-    double ClearOfFermata(int codaCode, double x, double fermataX) const
+    // Where a coda mark printed at x stands clear of the mark printed at markX
+    // over the same bar line: right of it, with a small gap.
+    double ClearOfMark(int codaCode, double x, int markCode, double markX) const
     {
         const MusicGlyphs &glyphs = MusicGlyphs::Instance();
-        const auto fermata = glyphs.InkBox(char16_t(SymbolTable(SymMark81).GlyphChar));
+        const auto mark = glyphs.InkBox(char16_t(SymbolTable(markCode).GlyphChar));
         const auto coda = glyphs.InkBox(char16_t(SymbolTable(codaCode).GlyphChar));
-        if (!fermata || !coda)
+        if (!mark || !coda)
             return x;
         constexpr double kGap = 3.0; // in the glyph layer's units
         const double scale = t_.FontSizeUnits() / MusicGlyphs::DesignEm;
-        return std::max(x, fermataX + (fermata->right() + kGap - coda->left()) * scale);
+        return std::max(x, markX + (mark->right() + kGap - coda->left()) * scale);
     }
 
-    // The coda of code 23 stands at the measure's start: clear of a fermata
-    // that closes the measure before it on the same line.
-    double CodaAtStart(double x) const
+    // The To Coda of code 23 and the coda of code 24 stand at the start of
+    // their measure, which the jump to the coda plays: clear of a fermata,
+    // D.S. or D.C. that closes the measure before it on the same line (a
+    // D.S. al Coda's bar ends where the coda's begins).
+    double CodaAtStart(int glyph, double x) const
     {
-        if (v_.MeasureIndex <= v_.LineFirstMeasure ||
-            !HasFermata(ItemAt(score_.MeasureData, v_.MeasureIndex - 1)))
+        const ScoreMeasure *before =
+            v_.MeasureIndex > v_.LineFirstMeasure ? ItemAt(score_.MeasureData, v_.MeasureIndex - 1) : nullptr;
+        if (!before)
             return x;
-        return ClearOfFermata(MarkGlyphsB[0], x, MeasureStartX - 0.25 * StaffGlyphWidth);
+        for (const int code : {before->BarType, before->SecondBarType}) {
+            const int mark = code == kMarkFermata    ? SymMark81
+                             : code == kMarkDalSegno ? SymMark76
+                             : code == kMarkDaCapo   ? SymMark77
+                                                     : 0;
+            if (mark == 0)
+                continue;
+            // As the measure before printed it: before this bar line, and by
+            // it where this measure opens with a key-change header.
+            double markX = MeasureStartX - 0.25 * StaffGlyphWidth;
+            if (ChangesKey(score_, v_.StaffIndex, v_.MeasureIndex))
+                markX = std::min(markX, MeasureStartX - GlyphWidth(mark));
+            x = ClearOfMark(glyph, x, mark, markX);
+        }
+        return x;
     }
 
-    // The coda of code 24 stands before the measure's end: clear of a
-    // fermata over the same bar line (printed at fermataX).
-    double CodaAtEnd(double x, double fermataX) const
-    {
-        return HasFermata(&m_) ? ClearOfFermata(MarkGlyphsB[1], x, fermataX) : x;
-    }
-
-    // Marks of codes 18 to 24 inside a line; x23 is where glyph 84 stands.
+    // Marks of codes 18 to 24 inside a line; x23 is where the coda glyphs (84, 85) stand.
     void AboveMark(int code, double x23)
     {
         switch (code) {
@@ -425,17 +433,11 @@ private:
                        EndingNumberY);
             return;
         case 23:
-            PrintGlyph(t_, MarkGlyphsB[0], CodaAtStart(x23), EndingNumberY);
+            PrintGlyph(t_, MarkGlyphsB[0], CodaAtStart(MarkGlyphsB[0], x23), EndingNumberY);
             return;
-        case 24: {
-            const double fermataX =
-                HasFermata(&m_) ? ClearOfNextHeader(SymMark81, MeasureEndX - 0.25 * StaffGlyphWidth) : 0.0;
-            PrintGlyph(
-                t_, MarkGlyphsB[1],
-                ClearOfNextHeader(MarkGlyphsB[1], CodaAtEnd(MeasureEndX - 0.5 * StaffGlyphWidth, fermataX)),
-                EndingNumberY);
+        case 24:
+            PrintGlyph(t_, MarkGlyphsB[1], CodaAtStart(MarkGlyphsB[1], x23), EndingNumberY);
             return;
-        }
         default:
             return;
         }
@@ -533,8 +535,8 @@ private:
     // a D.S. or D.C. would otherwise run past the final bar.
     double EndsByLineEnd(int code) const { return std::min(LineEndX - 0.5 * U, LineEndX - GlyphWidth(code)); }
 
-    // Marks of codes 18 to 24 on the last measure of a line; x23 is where
-    // glyph 84 stands.
+    // Marks of codes 18 to 24 on the last measure of a line; x23 is where the
+    // coda glyphs (84, 85) stand.
     void LineEndMark(int code, double x23)
     {
         switch (code) {
@@ -552,10 +554,10 @@ private:
             PrintGlyph(t_, SymMark77, EndsByLineEnd(SymMark77), EndingNumberY);
             return;
         case 23:
-            PrintGlyph(t_, MarkGlyphsB[0], CodaAtStart(x23), EndingNumberY);
+            PrintGlyph(t_, MarkGlyphsB[0], CodaAtStart(MarkGlyphsB[0], x23), EndingNumberY);
             return;
         case 24:
-            PrintGlyph(t_, MarkGlyphsB[1], CodaAtEnd(LineEndX - 0.5 * U, LineEndFermataX()), EndingNumberY);
+            PrintGlyph(t_, MarkGlyphsB[1], CodaAtStart(MarkGlyphsB[1], x23), EndingNumberY);
             return;
         default:
             return;

@@ -188,10 +188,11 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
         {"inner 20", 2, 20, 0, 0, Join({{{SymMark76, 376, -38}}, innerBar})},
         {"inner 22", 2, 22, 0, 0, Join({{{SymMark77, 376, -38}}, innerBar})},
         {"inner 23", 2, 23, 0, 0, Join({{{MarkGlyphsB[0], 256, -38}}, innerBar})},
-        {"inner 24", 2, 24, 0, 0, Join({{{MarkGlyphsB[1], 368, -38}}, innerBar})},
+        {"inner 24 stands on the measure", 2, 24, 0, 0, Join({{{MarkGlyphsB[1], 256, -38}}, innerBar})},
         {"inner second slot 10 has no bar line", 2, 0, 10, 0, {{SymRepeatBarA, 376, -2}}},
         {"inner second slot 18 keeps the bar line", 2, 0, 18, 0, Join({innerBar, {{SymMark78, 248, -38}}})},
         {"inner second slot 23", 2, 0, 23, 0, Join({innerBar, {{MarkGlyphsB[0], 264, -38}}})},
+        {"inner second slot 24", 2, 0, 24, 0, Join({innerBar, {{MarkGlyphsB[1], 264, -38}}})},
         {"inner second slot first ending",
          2,
          0,
@@ -235,7 +236,7 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
         {"line end 20", 3, 20, 0, 0, Join({lineEnd, {{SymMark76, 576 - ds, -38}}})},
         {"score end 22", 6, 22, 0, 0, Join({finalBar, {{SymMark77, 576 - dc, -38}}})},
         {"line end 23 stands on the measure", 3, 23, 0, 0, Join({lineEnd, {{MarkGlyphsB[0], 384, -38}}})},
-        {"line end 24", 3, 24, 0, 0, Join({lineEnd, {{MarkGlyphsB[1], 560, -38}}})},
+        {"line end 24 stands on the measure", 3, 24, 0, 0, Join({lineEnd, {{MarkGlyphsB[1], 384, -38}}})},
         {"line end second slot end repeat", 3, 0, 10, 0, Join({lineEnd, {{SymRepeatBarA, 568 - d, -2}}})},
         // At the measure's start, not a measure's width before the line end,
         // which lies beyond the measure's notes.
@@ -264,8 +265,9 @@ TEST(MeasureMarks, EachMarkCodeDrawsItsGlyphsInPlace)
     }
 }
 
-// A fermata and a coda mark over one bar line: the coda stands right of the
-// fermata, clear of it, and still by that bar line.
+// A fermata closing a measure and a coda mark opening the next one, over
+// one bar line: the coda stands right of the fermata, clear of it, and
+// still by that bar line.
 TEST(MeasureMarks, ACodaMeetingAFermataAtItsBarLineStandsClearOfIt)
 {
     const struct
@@ -274,16 +276,16 @@ TEST(MeasureMarks, ACodaMeetingAFermataAtItsBarLineStandsClearOfIt)
         int measure;     // the measure of the fermata (bar type 19 or second slot)
         bool second;     // the fermata in the second slot
         int codaMeasure; // the measure of the coda
-        int codaCode;    // 23 (at its measure's start) or 24 (before its end)
+        int codaCode;    // 23 or 24, both at their measure's start
         bool codaSecond;
         double bar; // the bar line they share
     } cases[] = {
-        {"inside, both on one measure", 2, false, 2, 24, true, 384},
-        {"inside, fermata second", 2, true, 2, 24, false, 384},
-        {"line end, both on one measure", 3, false, 3, 24, true, 576},
-        {"coda opening the next measure", 1, false, 2, 23, false, 256},
-        {"coda in the next measure's second slot", 1, true, 2, 23, true, 256},
-        {"coda opening the line's last measure", 2, false, 3, 23, false, 384},
+        {"coda opening the next measure", 1, false, 2, 24, false, 256},
+        {"coda in the next measure's second slot, fermata second", 1, true, 2, 24, true, 256},
+        {"coda opening the line's last measure, fermata second", 2, true, 3, 24, false, 384},
+        {"to coda opening the next measure", 1, false, 2, 23, false, 256},
+        {"to coda in the next measure's second slot", 1, true, 2, 23, true, 256},
+        {"to coda opening the line's last measure", 2, false, 3, 23, false, 384},
     };
     const MusicGlyphs &glyphs = MusicGlyphs::Instance();
     auto ink = [&](int code) { return *glyphs.InkBox(char16_t(SymbolTable(code).GlyphChar)); };
@@ -309,11 +311,7 @@ TEST(MeasureMarks, ACodaMeetingAFermataAtItsBarLineStandsClearOfIt)
         const double codaLeft = coda->state.CurrentX + ink(codaGlyph).left();
         EXPECT_GE(codaLeft, fermataRight + 2) << c.name;
         EXPECT_LT(codaLeft, fermataRight + 4) << c.name;
-        // Over a line's closing bar the fermata ends by the staff's end,
-        // clear of the bar.
-        const double fermataX =
-            c.bar == 576 ? 576 - 3.2 - f.target.TextWidth(Expected({SymMark81, 0, 0})) : c.bar - 8;
-        EXPECT_NEAR(fermata->state.CurrentX, fermataX, 1e-3) << c.name;
+        EXPECT_NEAR(fermata->state.CurrentX, c.bar - 8, 1e-3) << c.name;
     }
 }
 

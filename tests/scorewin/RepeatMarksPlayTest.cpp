@@ -2,14 +2,19 @@
 // (a second mark on a bar goes to its second slot), played as a musician
 // reads the page: the play order is read back from the MIDI file, and live
 // and page playback follow the same order.
+#include "common/GlyphInk.h"
 #include "common/MidiFileNotes.h"
 #include "edit/MeasureCommands.h"
 #include "edit/StaffMarks.h"
+#include "layout/PageFlow.h"
+#include "layout/ScaleUnits.h"
 #include "model/ElementOrder.h"
 #include "model/SymbolCodes.h"
 #include "playback/MidiExport.h"
 #include "playback/PlaybackFixtures.h"
 #include "playback/PlaybackState.h"
+#include "render/PageFrame.h"
+#include "render/RecordingTarget.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -270,4 +275,68 @@ TEST(RepeatMarksPlay, AnInsertedBarLeavesTheFormAsItWas)
             EXPECT_EQ(score.MeasureData[std::size_t(c.Before) + 1].EndingPosition, 3);
         }
     }
+}
+
+// D.S. al Coda as the tool enters it: segno, To Coda, D.S. in the bar before
+// the coda's. The jump from To Coda plays the coda's bar, so the coda sign
+// stands at that bar's start, where a player looks for it, clear of the D.S.
+// before it, whether the bar stands inside a line, closes one or opens the
+// next, and in either slot.
+TEST(RepeatMarksPlay, TheCodaSignStandsAtTheStartOfTheBarTheJumpPlays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("coda.mid")).toStdString();
+    constexpr int kBars = 12;
+    model::ScoreView view;
+    layout::SetScaleUnits(view, 1.0);
+    view.CanvasReady = -1;
+    view.CanvasWidth = 916;
+    view.CanvasHeight = 1311;
+    view.CurrentPage = 1;
+    {
+        model::Score plain = test::MakeScore(1, kBars);
+        layout::LayoutPages(plain, view);
+    }
+    const int lineLast = view.PageData[1].LineMeasureCount[1];
+    ASSERT_GE(lineLast, 5);
+    for (const int coda : {lineLast - 1, lineLast, lineLast + 1})
+        for (const bool withRepeat : {false, true})
+            for (const bool reversed : {false, true}) {
+                const std::string name = "coda in bar " + std::to_string(coda) +
+                                         (withRepeat ? ", with a start repeat" : "") +
+                                         (reversed ? ", entered the other way round" : "");
+                Case c{"D.S. al Coda", kBars, {{2, Segno}, {3, ToCoda}, {int16_t(coda - 1), DalSegno}}, {}};
+                c.Entries.push_back({int16_t(coda), Coda});
+                if (withRepeat)
+                    c.Entries.push_back({int16_t(coda), StartRepeat});
+                model::Score score = MarkedScore(c, reversed);
+
+                // The bar the jump plays, read back from the MIDI file: the
+                // first that follows a bar it does not come next to.
+                const std::vector<int> keys = MidiKeys(score, kBars, path);
+                int landing = 0;
+                for (std::size_t i = 1; i < keys.size() && landing == 0; ++i)
+                    if (keys[i] > keys[i - 1] + 1)
+                        landing = keys[i] - 60;
+                ASSERT_EQ(landing, coda) << name;
+
+                layout::LayoutPages(score, view);
+                render::RecordingTarget target(float(view.CanvasWidth), float(view.CanvasHeight));
+                render::DrawPageFrame(score, view, render::kRenderScreen, target, 1);
+                const std::vector<test::GlyphInk> signs = test::InkOf(target, {model::MarkGlyphsB[1]});
+                ASSERT_EQ(signs.size(), 1u) << name;
+                const layout::PageLine at = layout::FindMeasurePageLine(view, int16_t(landing));
+                const int lineFirst = view.PageData[1].LineFirstMeasure[std::size_t(at.Line)];
+                const double left = layout::MeasureLeftX(score, view, 1, lineFirst, landing);
+                const double width = layout::DrawnMeasureWidth(score, view, landing) * view.XUnit;
+                const float *staffTop = view.LineStaffY.Cell(at.Line, 1);
+                ASSERT_TRUE(staffTop) << name;
+                EXPECT_LT(std::abs(signs[0].Ink.center().y() - *staffTop), 20 * view.StepHeight)
+                    << name << ": over the line that holds the bar";
+                EXPECT_GE(signs[0].Ink.left(), left - 0.25 * view.XUnit) << name;
+                EXPECT_LE(signs[0].Ink.right(), left + width / 2) << name << ": at the bar's start";
+                EXPECT_TRUE(test::Overlaps(test::InkOf(target, {model::SymMark76}), signs).empty())
+                    << name << ": clear of the D.S. closing the bar before";
+            }
 }
