@@ -121,7 +121,8 @@ TEST_F(KeyChangeBarEntryTest, NotesPutAfterTheHeaderStartAtTheBarsFirstPlaceOnEv
         shell::TheChosenToolValues().KeyChangeKey = 2;
         shell::ThePaletteState().CurrentInputSymbol = model::SymTranspose;
         Click(*form, At(*form, 1, kBar, 1.0, -4));
-        ASSERT_EQ(layout::FindMeasurePageLine(form->View(), kBar).Line, 1) << "the change stands inside the line";
+        ASSERT_EQ(layout::FindMeasurePageLine(form->View(), kBar).Line, 1)
+            << "the change stands inside the line";
         ASSERT_EQ(layout::FindMeasurePageLine(form->View(), kBar + 1).Line, 1);
 
         const double unit = form->View().XUnit;
