@@ -39,6 +39,11 @@ public:
                                   LineContentColumn(score_, FirstOfLine(line)) * view_.XUnit);
     }
 
+    float MeasureLeft(int line, int measure) const
+    {
+        return static_cast<float>(MeasureLeftX(score_, view_, page_, FirstOfLine(line), measure));
+    }
+
     // Anchors lie in the measure's content, which its content shift moves.
     float AnchorX(int line, int /*staff*/, int measure, float x) const
     {
@@ -165,7 +170,8 @@ int16_t CalcGraphicSegments(int16_t mode, const model::Score &score, model::Scor
 }
 
 std::vector<GraphicPiece> CalcGraphicPieces(const model::Score &score, model::ScoreView &view, int page,
-                                            const GraphicAnchor &anchor1, const GraphicAnchor &anchor2)
+                                            const GraphicAnchor &anchor1, const GraphicAnchor &anchor2,
+                                            bool breakAtKeyHeaders)
 {
     GraphicAnchor a = anchor1;
     GraphicAnchor b = anchor2;
@@ -209,9 +215,24 @@ std::vector<GraphicPiece> CalcGraphicPieces(const model::Score &score, model::Sc
             const float x2 = toB ? lines.AnchorX(l, s, b.Measure, b.X) : lines.LineEnd(l);
             // A piece never runs backwards from the line's content to an end
             // before it.
-            const float x1 =
-                fromA ? lines.AnchorX(l, s, a.Measure, a.X) : std::min(lines.ContentStart(l, s), x2);
-            spans.push_back({p, l, x1, x2, fromA, toB});
+            float x1 = fromA ? lines.AnchorX(l, s, a.Measure, a.X) : std::min(lines.ContentStart(l, s), x2);
+            bool from = fromA;
+            // Past each key-change header inside the line between its ends.
+            for (int m = std::max(a.Measure + 1, first + 1);
+                 breakAtKeyHeaders && m <= std::min<int>(b.Measure, last); ++m) {
+                const double column = KeyHeaderContentColumn(score, m);
+                if (column <= 0.0)
+                    continue;
+                const float bar = lines.MeasureLeft(l, m);
+                if (bar > x1) {
+                    spans.push_back({p, l, x1, bar, from, false});
+                    from = false;
+                }
+                x1 = std::max(x1, std::min(static_cast<float>(double(bar) + column * view.XUnit), x2));
+            }
+            // An end on the header itself leaves nothing after it.
+            if (from || x1 < x2 || spans.empty() || spans.back().Page != p || spans.back().Line != l)
+                spans.push_back({p, l, x1, x2, from, toB});
         }
     }
     CalcLineStaffY(score, view, page);

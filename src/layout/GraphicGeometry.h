@@ -80,8 +80,13 @@ struct GraphicPiece
 // beyond it, from its first when anchor 1 lies before it); none when the
 // graphic passes through no line of the page. The anchors are ordered as
 // CalcGraphicSegments orders them, and every piece stands on anchor 1's
-// staff. Recomputes LineStaffY for the page.
+// staff. With breakAtKeyHeaders (a tie) a piece that runs into a measure
+// opening with a key-change header inside its line stops at that measure's
+// bar line and goes on where its content may begin (KeyHeaderContentColumn),
+// as over a line break, rather than through the header. Recomputes
+// LineStaffY for the page.
 std::vector<GraphicPiece> CalcGraphicPieces(const model::Score &score, model::ScoreView &view, int page,
-                                            const GraphicAnchor &anchor1, const GraphicAnchor &anchor2);
+                                            const GraphicAnchor &anchor1, const GraphicAnchor &anchor2,
+                                            bool breakAtKeyHeaders = false);
 
 } // namespace tavrino::layout

@@ -162,6 +162,14 @@ double LineContentColumn(const Score &score, int firstMeasure)
     return sign == kNone ? 0.0 : sign + kContentClearance;
 }
 
+double KeyHeaderContentColumn(const Score &score, int measure)
+{
+    if (!OpensWithKeyChange(score, measure))
+        return 0.0;
+    return std::max(KeyHeaderInkRight(score, measure), StartRepeatInkEnd(score, measure, true)) +
+           kContentClearance;
+}
+
 int StoredHeaderRoom(const Score &score, int measure)
 {
     const ScoreMeasure *m = measure >= 1 ? ItemAt(score.MeasureData, measure) : nullptr;

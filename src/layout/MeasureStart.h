@@ -113,6 +113,13 @@ double StartRepeatColumn(const model::Score &score, int measure, bool insideLine
 // line continued from the line before starts there.
 double LineContentColumn(const model::Score &score, int firstMeasure);
 
+// Where the content of a measure that opens with a key-change header inside
+// a line may begin, in columns right of its drawn left edge: a quarter
+// column clear of the header's ink and of a start-repeat sign after it. A
+// tie coming into the measure from before it stops at its bar line and goes
+// on there. 0 where the measure opens with no key change.
+double KeyHeaderContentColumn(const model::Score &score, int measure);
+
 // What the flow asks of each measure's stored start.
 struct StoredMeasureStart
 {

@@ -288,7 +288,7 @@ void DrawGraphicElement(PageWalk &walk, const ScoreElement &element)
     // piece on every line they pass through.
     std::vector<layout::GraphicPiece> pieces;
     if (g.Code != SymCircle)
-        pieces = layout::CalcGraphicPieces(walk.Score, walk.View, walk.Page, a1, a2);
+        pieces = layout::CalcGraphicPieces(walk.Score, walk.View, walk.Page, a1, a2, g.Code == SymTie);
 
     Colour colour = g.Param1;
     if (element.Mark > 0)

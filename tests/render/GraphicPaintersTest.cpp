@@ -2,6 +2,7 @@
 
 #include "SymbolPageFixture.h"
 #include "common/GlyphInk.h"
+#include "layout/MeasureStart.h"
 #include "platform/MessageBox.h"
 #include "render/PageFrame.h"
 #include "render/PainterTarget.h"
@@ -358,6 +359,67 @@ TEST(GraphicElements, ATieAndAHairpinOverALineBreakAreDrawnOnBothLines)
     EXPECT_NEAR(start2, end1, 1e-3);
     // The second piece stands on the next line at the same height.
     EXPECT_NEAR(lines[2].y1 + lines[3].y1, 2 * lines[0].y1 + 112 * 2, 1e-3);
+}
+
+// A tie held over into a bar that opens with a key change inside the line
+// (with or without a start repeat after the header) stops at the bar line
+// and goes on after the header, as over a line break, rather than running
+// through its clef, key and time signature. Into a bar with no key change it
+// stays one piece.
+TEST(GraphicElements, ATieIntoABarOpeningWithAKeyChangeGoesOnAfterTheHeader)
+{
+    const struct
+    {
+        const char *name;
+        bool keyChange;
+        bool startRepeat;
+    } cases[] = {{"key change", true, false},
+                 {"key change and start repeat", true, true},
+                 {"no change", false, false}};
+    for (const auto &c : cases) {
+        symtest::SymbolPage p(1, 12);
+        if (c.keyChange) {
+            p.AddNote(1, 3, 0.0f, 0, SymTranspose, 2); // the key tool's element, which the header draws
+            for (int m = 3; m <= 12; ++m)
+                p.fs.SetKey(1, m, 2);
+        }
+        if (c.startRepeat)
+            p.score().MeasureData[3].BarType = layout::kMarkStartRepeat;
+        p.AddNote(1, 2, 3.3f, -4, SymNoteQuarter, 67);
+        p.AddNote(1, 3, 0.5f, -4, SymNoteQuarter, 67);
+        p.AddGraphic(BrokenGraphics::Graphic(SymTie, 2, 3.45f * 32, -2, 3, 0.6f * 32, -2));
+        p.Layout();
+        ASSERT_EQ(p.view().PageData[1].LineFirstMeasure[1], 1) << c.name;
+        ASSERT_GE(p.view().PageData[1].LineMeasureCount[1], 4) << c.name;
+        p.Render();
+        const double left = layout::MeasureLeftX(p.score(), p.view(), 1, 1, 3);
+        const double content = layout::MeasureContentX(p.score(), p.view(), 1, 1, 3);
+
+        const auto curves = Curves(p.target);
+        if (!c.keyChange) {
+            ASSERT_EQ(curves.size(), 4u) << c.name; // one piece, painted four times
+            EXPECT_NEAR(curves[0].back().x, content + 0.6 * 32, 1) << c.name;
+            continue;
+        }
+        ASSERT_EQ(curves.size(), 8u) << c.name;
+        EXPECT_NEAR(curves[0].back().x, left, 1) << c.name << ": the first piece ends at the bar line";
+        EXPECT_NEAR(curves[4].back().x, content + 0.6 * 32, 1) << c.name << ": the second at the note";
+
+        render::RecordingTarget frame(float(p.view().CanvasWidth), float(p.view().CanvasHeight));
+        render::DrawPageFrame(p.score(), p.view(), render::kRenderScreen, frame, 1);
+        double headerLeft = 1e9, headerRight = 0;
+        for (const test::GlyphInk &g :
+             test::InkOf(frame, {SymClefTreble, SymSharp, SymNatural, SymDigit4, SymRepeatBarB}))
+            if (g.Ink.left() >= left - 1 && g.Ink.left() < content) {
+                headerLeft = std::min(headerLeft, g.Ink.left());
+                headerRight = std::max(headerRight, g.Ink.right());
+            }
+        ASSERT_LT(headerLeft, headerRight) << c.name;
+        for (const auto &curve : curves)
+            for (const DevicePoint &pt : curve)
+                EXPECT_FALSE(pt.x > headerLeft && pt.x < headerRight)
+                    << c.name << ": a tie point at " << pt.x;
+    }
 }
 
 // Over a page break each page draws its piece: the first ends at its line's

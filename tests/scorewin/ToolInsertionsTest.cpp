@@ -307,14 +307,15 @@ TEST_F(ToolInsertionsTest, KeyChangeTakesWhatBelongsToItsNotesAlong)
         EXPECT_EQ(Moved(before.Glyphs.at(g), after.Glyphs.at(g)), std::vector<float>{inMeasure3})
             << "glyph " << int(g);
 
-    // The tie keeps its start in measure 2 and ends on the moved note; the
-    // slur moves whole.
+    // The tie keeps its start in measure 2 and ends on the moved note, in
+    // two pieces broken over the header; the slur moves whole.
     ASSERT_EQ(before.CurveEnds.size(), 2u);
-    ASSERT_EQ(after.CurveEnds.size(), 2u);
+    ASSERT_EQ(after.CurveEnds.size(), 3u);
     const int32_t d2 = int32_t(std::lround(inMeasure2)), d3 = int32_t(std::lround(inMeasure3));
-    EXPECT_EQ(after.CurveEnds[0],
-              std::make_pair(before.CurveEnds[0].first + d2, before.CurveEnds[0].second + d3));
-    EXPECT_EQ(after.CurveEnds[1],
+    EXPECT_EQ(after.CurveEnds[0].first, before.CurveEnds[0].first + d2);
+    EXPECT_EQ(after.CurveEnds[1].second, before.CurveEnds[0].second + d3);
+    EXPECT_LT(after.CurveEnds[0].second, after.CurveEnds[1].first);
+    EXPECT_EQ(after.CurveEnds[2],
               std::make_pair(before.CurveEnds[1].first + d3, before.CurveEnds[1].second + d3));
 
     // The lower staff's hairpin keeps its anchors, drawn with the notes.
