@@ -68,6 +68,40 @@ float StaffBandTop(const model::Score &score, const model::ScoreView &view, int 
     return float(y);
 }
 
+std::optional<StaffBandAt> StaffBandHolding(const model::Score &score, const model::ScoreView &view, int page,
+                                            double y)
+{
+    const model::ScorePage *p = model::ItemAt(view.PageData, page);
+    const int staves = StaffCount(score);
+    if (!p || staves < 1)
+        return std::nullopt;
+    const int lines = std::min<int>(p->LineCount, model::kPageLineSlots - 1);
+    const double step = view.StepHeight;
+    auto staffOf = [&](int s) -> const model::ScoreStaff & { return score.StaffData[std::size_t(s)]; };
+    for (int line = 1; line <= lines; ++line) {
+        double top = StaffBandTop(score, view, page, line, 1);
+        for (int s = 1; s <= staves; ++s) {
+            const double band = BandHeight(staffOf(s), step);
+            // From the middle of the gap above to the middle of the gap below.
+            double from = top, to = top + band;
+            const bool first = line == 1 && s == 1;
+            const bool last = line == lines && s == staves;
+            if (!first) {
+                const model::ScoreStaff &above = staffOf(s == 1 ? staves : s - 1);
+                from = top + (double(staffOf(s).SpaceAbove) - double(above.SpaceBelow)) * step / 2.0;
+            }
+            if (!last) {
+                const model::ScoreStaff &below = staffOf(s == staves ? 1 : s + 1);
+                to = top + band + (double(below.SpaceAbove) - double(staffOf(s).SpaceBelow)) * step / 2.0;
+            }
+            if (y >= from && y <= to)
+                return StaffBandAt{uint8_t(line), int16_t(s), float(top)};
+            top += band;
+        }
+    }
+    return std::nullopt;
+}
+
 bool InsideWritingArea(const model::Score &score, const model::ScoreView &view, const CanvasArea &canvas,
                        int page, float x, float y)
 {
@@ -95,39 +129,24 @@ std::optional<PointerHit> LocatePointer(const model::Score &score, const model::
                                         float y, MeasureReach reach)
 {
     const model::ScorePage *p = model::ItemAt(view.PageData, page);
-    if (!p)
+    const std::optional<StaffBandAt> band = StaffBandHolding(score, view, page, y);
+    if (!p || !band)
         return std::nullopt;
-    const double lineHeight = LineHeight(score, view);
-    const double pageTop = PageTop(view, page);
     const double writingRight = canvas.ScaleWidth - double(view.TopOffset) * view.XUnit;
     const int scoreLast = model::UpperBound(score.MeasureData);
-    const int lines = std::min<int>(p->LineCount, model::kPageLineSlots - 1);
-    const int staves = StaffCount(score);
-    for (int line = 1; line <= lines; ++line) {
-        const double lineTop = pageTop + (line - 1) * lineHeight;
-        if (y < lineTop || y > lineTop + lineHeight)
-            continue;
-        double bandTop = lineTop;
-        for (int s = 1; s <= staves; ++s) {
-            const double band = BandHeight(score.StaffData[std::size_t(s)], view.StepHeight);
-            if (y >= bandTop && y <= bandTop + band) {
-                const int first = p->LineFirstMeasure[std::size_t(line)];
-                const int last = first + p->LineMeasureCount[std::size_t(line)] - 1;
-                // Each line from its own header, as the page draws it.
-                const layout::LineOfMeasures measures(score, view, page, first);
-                for (int m = first; m <= last; ++m) {
-                    const double left = measures.LeftX(m);
-                    double right = left + MeasureWidthUnits(score, view, m) * view.XUnit;
-                    if (m == last && reach == MeasureReach::LineEnd)
-                        right = writingRight;
-                    else if (m == scoreLast && reach == MeasureReach::ScoreEnd)
-                        right = canvas.ScaleWidth;
-                    if (x >= left && x <= right)
-                        return PointerHit{uint8_t(line), int16_t(s), int16_t(m), float(bandTop)};
-                }
-            }
-            bandTop += band;
-        }
+    const int first = p->LineFirstMeasure[std::size_t(band->Line)];
+    const int last = first + p->LineMeasureCount[std::size_t(band->Line)] - 1;
+    // Each line from its own header, as the page draws it.
+    const layout::LineOfMeasures measures(score, view, page, first);
+    for (int m = first; m <= last; ++m) {
+        const double left = measures.LeftX(m);
+        double right = left + MeasureWidthUnits(score, view, m) * view.XUnit;
+        if (m == last && reach == MeasureReach::LineEnd)
+            right = writingRight;
+        else if (m == scoreLast && reach == MeasureReach::ScoreEnd)
+            right = canvas.ScaleWidth;
+        if (x >= left && x <= right)
+            return PointerHit{band->Line, band->Staff, int16_t(m), band->BandTop};
     }
     return std::nullopt;
 }

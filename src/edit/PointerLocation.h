@@ -33,6 +33,22 @@ float PageTop(const model::ScoreView &view, int page);
 // Top of the band of a staff on a line of the page.
 float StaffBandTop(const model::Score &score, const model::ScoreView &view, int page, int line, int staff);
 
+// The staff band of the page that a point at canvas y belongs to, and the
+// top of that band. Each staff owns the room over and under its lines down
+// to the middle of the gap to the staff beside it, so that a text or chord
+// written over a staff, however the spaces of the two staves differ, stays
+// with it: a line's top staff reaches up to the middle of the gap from the
+// line above, the page's first line from its top, the last down to its
+// line's bottom. A point on a boundary belongs to the upper staff.
+struct StaffBandAt
+{
+    uint8_t Line = 0;
+    int16_t Staff = 0;
+    float BandTop = 0.0f;
+};
+std::optional<StaffBandAt> StaffBandHolding(const model::Score &score, const model::ScoreView &view, int page,
+                                            double y);
+
 // The range check of the mouse-down, the mouse-up and the pointer moves: left
 // margin, page top, right margin and a bottom rule that lies below the last
 // line whenever the lines are taller than the page top.

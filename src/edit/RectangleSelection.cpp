@@ -20,17 +20,12 @@ struct BandAt
     int Staff = 0;
 };
 
-// First (line, staff) band of the page holding canvas y, edges included.
+// The (line, staff) band of the page holding canvas y, as a click finds it.
 std::optional<BandAt> FindBand(const model::Score &score, const model::ScoreView &view, int page,
-                               const model::ScorePage &p, double y)
+                               const model::ScorePage & /*p*/, double y)
 {
-    const int lines = std::min<int>(p.LineCount, model::kPageLineSlots - 1);
-    for (int line = 1; line <= lines; ++line)
-        for (int s = 1; s <= score.StaffDataCount; ++s) {
-            const double top = StaffBandTop(score, view, page, line, s);
-            if (top <= y && y <= top + BandHeight(score.StaffData[std::size_t(s)], view.StepHeight))
-                return BandAt{line, s};
-        }
+    if (const std::optional<StaffBandAt> band = StaffBandHolding(score, view, page, y))
+        return BandAt{band->Line, band->Staff};
     return std::nullopt;
 }
 

@@ -1,9 +1,11 @@
 #include "edit/RectangleSelection.h"
 
+#include "edit/PointerLocation.h"
 #include "layout/FlowFixture.h"
 #include "layout/PageFlow.h"
 #include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
+#include "model/SymbolCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -136,4 +138,61 @@ TEST(RectangleSelection, ReachesOnlyTheMeasuresOfTheLine)
     EXPECT_EQ(f.Select(150, 60, lineEnd + 5, 200), 3);
     // A left edge in the line header starts at the line's first measure.
     EXPECT_EQ(f.Select(80, 60, 300, 100), 2);
+}
+
+// A piano pair whose spaces differ (4 steps over each staff, 6 under the
+// upper, 16 under the lower, for the words under it): the room over a staff
+// belongs to it down to the middle of the gap from the staff above, whether
+// that staff stands in the pair or closes the line above. A click 6 steps
+// over line 2's upper staff, where a text above it is written, finds that
+// staff and line, and so does a box from there; a chord symbol stored on the
+// lower staff 4 steps over its lines is selected by a box drawn around it.
+TEST(RectangleSelection, TheRoomOverAStaffBelongsToItDownToTheMiddleOfTheGapAbove)
+{
+    Selection f;
+    for (int s = 1; s <= 2; ++s) {
+        model::ScoreStaff &st = f.score.StaffData[std::size_t(s)];
+        st.StaffKind = 2;
+        st.Part = uint8_t(s);
+        st.SpaceAbove = 4;
+        st.SpaceBelow = s == 1 ? 6 : 16;
+    }
+    test::AppendSymbol(f.score, 2, 2, 1.0f, model::SymChord, -14.0f);
+    f.Ready();
+    int32_t chord = 0;
+    for (int32_t i = 1; i <= model::UpperBound(f.score.ScoreData); ++i)
+        if (f.score.ScoreData[std::size_t(i)].Kind == model::kKindSymbol)
+            chord = i;
+    ASSERT_GE(f.view.PageData[1].LineCount, 2);
+    const double step = f.view.StepHeight;
+    const double column = f.view.XUnit;
+
+    // Line 2's upper staff: its top line and a point 6 steps over it.
+    const double line2Top = edit::StaffBandTop(f.score, f.view, 1, 2, 1) + 4 * step;
+    const int16_t line2First = f.view.PageData[1].LineFirstMeasure[2];
+    const float x = float(layout::CalcMeasurePos(f.score, f.view, line2First) + column);
+    const edit::CanvasArea canvas{float(f.view.CanvasWidth), float(f.view.CanvasHeight)};
+    for (const double over : {6.0, 9.5}) {
+        const auto hit = edit::LocatePointer(f.score, f.view, canvas, 1, 1, x, float(line2Top - over * step),
+                                             edit::MeasureReach::LineEnd);
+        ASSERT_TRUE(hit) << over;
+        EXPECT_EQ(hit->Line, 2) << over;
+        EXPECT_EQ(hit->Staff, 1) << over;
+        EXPECT_EQ(hit->Measure, line2First) << over;
+    }
+    // Past the middle of the 20 steps between the lines: the line above's.
+    const auto above = edit::LocatePointer(f.score, f.view, canvas, 1, 1, x, float(line2Top - 10.5 * step),
+                                           edit::MeasureReach::LineEnd);
+    ASSERT_TRUE(above);
+    EXPECT_EQ(above->Line, 1);
+    EXPECT_EQ(above->Staff, 2);
+
+    // The chord over the pair's lower staff, boxed from 4.5 steps over that
+    // staff's lines (the middle of the pair's gap lies 5 over them).
+    const double lowerTop = edit::StaffBandTop(f.score, f.view, 1, 1, 2) + 4 * step;
+    const double chordX = layout::CalcMeasurePos(f.score, f.view, 2) + column;
+    EXPECT_EQ(f.Select(float(chordX - column / 2), float(lowerTop - 4.5 * step), float(chordX + column / 2),
+                       float(lowerTop - 3 * step)),
+              1);
+    EXPECT_EQ(f.Mark(chord), kMarkSelected);
 }
