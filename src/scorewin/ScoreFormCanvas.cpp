@@ -414,20 +414,23 @@ void ScoreForm::SelectWithArrow(float x, float y)
 
 std::optional<edit::ToolClick> ScoreForm::MakeToolClick(float x, float y)
 {
-    if (!edit::InsideInsertArea(View(), Canvas(), View().CurrentPage, x, y)) {
+    const auto refuse = [this] {
         Say({QStringLiteral("작성 범위를 벗어났습니다"), QString(), platform::MsgButtons::Ok,
              platform::MsgIcon::None});
         ErasePreview();
         return std::nullopt;
-    }
+    };
+    if (!edit::InsideInsertArea(View(), Canvas(), View().CurrentPage, x, y))
+        return refuse();
     const PaletteState &palette = ThePaletteState();
     edit::ToolClick click;
     click.Tool = palette.CurrentInputSymbol;
     std::optional<float> scanX;
     if (const scan::ScanNoteList &scans = scan::TheScanNotes(); scans.HasPosition())
         scanX = scans.ScanNotes[0].XPos;
+    // A point of the staff's band farther from it than any tool places.
     if (edit::ComputeClickValues(Score(), View(), click.Tool, x, y, scanX, click) != edit::ClickOutcome::Ok)
-        return std::nullopt;
+        return refuse();
     click.Page = View().CurrentPage;
     click.Staff = View().CurrentStaff;
     click.Measure = View().CurrentMeasure;

@@ -104,6 +104,29 @@ TEST_F(CanvasEditingTest, ClicksOutsideTheMeasuresAreRefusedWithAMessage)
     EXPECT_EQ(form->Score().ScoreModified, 0);
 }
 
+// A staff's band reaches far above it where the staff keeps much room above
+// (over a title or a wide gap), farther than a tool places anything: a click
+// there is refused as any click outside the writing area, not dropped without
+// a word. Within reach the tool still takes it.
+TEST_F(CanvasEditingTest, AClickBeyondWhatAToolReachesIsRefusedWithAMessage)
+{
+    for (const model::SymbolCode tool : {model::SymTextTool, model::SymNoteQuarter}) {
+        SCOPED_TRACE(tool);
+        ScoreForm *form = NewScore();
+        form->Score().StaffData[1].SpaceAbove = 70;
+        Reflow(*form);
+        shell::ThePaletteState().CurrentInputSymbol = tool;
+        const model::Score before = form->Score();
+        const qsizetype said = Said().size();
+        Click(*form, At(*form, 1, 1, 1.0, -70));
+        EXPECT_EQ(Said().mid(said), QStringList{QStringLiteral("작성 범위를 벗어났습니다")});
+        EXPECT_FALSE(form->TextBox() && form->TextBox()->isVisible());
+        test::ExpectSameRecords(form->Score(), before);
+        Click(*form, At(*form, 1, 1, 1.0, -40));
+        EXPECT_EQ(Said().size(), said + 1) << Said().join(u'|').toStdString();
+    }
+}
+
 TEST_F(CanvasEditingTest, ArmingFlagSwallowsOneReleaseWithoutAPress)
 {
     ScoreForm *form = NewScore();
