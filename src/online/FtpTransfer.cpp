@@ -1,5 +1,6 @@
 #include "online/FtpTransfer.h"
 
+#include "online/ConnectionWords.h"
 #include "online/PlainHost.h"
 
 #include <QFile>
@@ -95,7 +96,7 @@ QString TransferFailureWords(CURLcode code, long reply, int timeoutMs)
         return QStringLiteral("서버에 연결할 수 없습니다");
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
-        return QStringLiteral("서버의 인증서를 확인할 수 없어 보안 연결을 맺지 않았습니다");
+        return CertificateNotVerifiedWords();
     case CURLE_SSL_CONNECT_ERROR:
         return QStringLiteral("서버와 보안 연결을 맺을 수 없습니다");
     case CURLE_USE_SSL_FAILED:

@@ -313,6 +313,10 @@ TEST_F(ScoreUpload, TheDatabaseIsReachedOverCheckedTlsOrTheLocalSocket)
         QString caFile;
         QString errorHas; // empty: the connection opens
     };
+    // A certificate that does not check is said in the words the FTP
+    // transfer uses, not as a server that cannot be reached.
+    const QString refused = QStringLiteral("데이터베이스 서버에 접속하지 못했습니다: 서버의 인증서를 확인할 수 "
+                                           "없어 보안 연결을 맺지 않았습니다 (");
     const Case cases[] = {
         {"a certificate of the trusted file", QStringLiteral("127.0.0.1"), ca, QString()},
         {"the local socket, without TLS", servers[QStringLiteral("PG_SOCKET_DIR")], QString(), QString()},
@@ -333,6 +337,7 @@ TEST_F(ScoreUpload, TheDatabaseIsReachedOverCheckedTlsOrTheLocalSocket)
         QString error;
         EXPECT_EQ(tavrino::online::OpenDbConnection(endpoint, &error), c.errorHas.isEmpty());
         EXPECT_TRUE(error.contains(c.errorHas)) << error.toStdString();
+        EXPECT_EQ(error.startsWith(refused), !c.errorHas.isEmpty()) << error.toStdString();
         tavrino::online::CloseDbConnection();
     }
 }
