@@ -401,10 +401,11 @@ void DUVUruvIzezov::SayLostSound()
     QStringList where;
     for (const audio::WavePlayer::TakeHole &hole : holes)
         where << QStringLiteral("녹음 시작 후 %1초에서 %2초").arg(seconds(hole.At), seconds(hole.Frames));
-    platform::MsgBox(QStringLiteral("녹음하는 동안 프로그램이 다른 일로 소리를 받지 못해 %1초를 잃었습니다\r\n"
-                                    "잃은 곳: %2\r\n그 뒤의 소리는 잃은 만큼 앞당겨져 있습니다")
-                         .arg(seconds(lost), where.join(QStringLiteral(", "))),
-                     platform::MsgButtons::Ok, QStringLiteral("녹음"), platform::MsgIcon::Warning, this);
+    platform::MsgBox(
+        QStringLiteral("녹음하는 동안 프로그램이 다른 일로 소리를 받지 못해 %1초를 잃었습니다\r\n"
+                       "잃은 곳: %2\r\n그 뒤의 소리는 잃은 만큼 앞당겨져 있습니다")
+            .arg(seconds(lost), where.join(QStringLiteral(", "))),
+        platform::MsgButtons::Ok, QStringLiteral("녹음"), platform::MsgIcon::Warning, this);
 }
 
 void DUVUruvIzezov::SetAccompaniment(std::shared_ptr<const audio::WaveData> accompaniment)

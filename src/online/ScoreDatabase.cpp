@@ -169,8 +169,9 @@ bool WriteTrustedRoots(const QString &caFile, QTemporaryFile &file, QString *err
 {
     if (!caFile.isEmpty() &&
         QSslCertificate::fromPath(caFile, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString).isEmpty())
-        return Fail(error, QStringLiteral("데이터베이스 인증서 파일(ca_file)에서 인증서를 읽을 수 없습니다: ") +
-                               caFile);
+        return Fail(error,
+                    QStringLiteral("데이터베이스 인증서 파일(ca_file)에서 인증서를 읽을 수 없습니다: ") +
+                        caFile);
     const QList<QSslCertificate> roots = TrustedRoots(caFile);
     if (roots.isEmpty())
         return Fail(error, QStringLiteral("데이터베이스 서버를 확인할 인증서가 없습니다"));

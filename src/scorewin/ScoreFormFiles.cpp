@@ -66,7 +66,8 @@ void ScoreForm::ShowFileName(const QString &path)
 void ScoreForm::SayNotOpened(const QString &path)
 {
     const std::string refusal = model::OpenRefusalText(path.toStdString());
-    platform::MsgBox(refusal.empty() ? path + QStringLiteral(" 파일이 없습니다") : QString::fromStdString(refusal),
+    platform::MsgBox(refusal.empty() ? path + QStringLiteral(" 파일이 없습니다")
+                                     : QString::fromStdString(refusal),
                      platform::MsgButtons::Ok, QString(), platform::MsgIcon::Warning, this);
 }
 

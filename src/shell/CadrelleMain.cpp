@@ -425,7 +425,8 @@ void CadrelleMain::OpenFromPath()
     if (!QFileInfo(path).isFile()) {
         files.OpeningFileFlag = 0;
         const std::string refusal = model::OpenRefusalText(path.toStdString());
-        platform::MsgBox(refusal.empty() ? path + QStringLiteral(" 파일이 없습니다") : QString::fromStdString(refusal),
+        platform::MsgBox(refusal.empty() ? path + QStringLiteral(" 파일이 없습니다")
+                                         : QString::fromStdString(refusal),
                          platform::MsgButtons::Ok, QString(), platform::MsgIcon::Warning, this);
         return;
     }

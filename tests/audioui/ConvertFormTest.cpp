@@ -198,7 +198,8 @@ TEST_F(ConvertWindow, AFailedFormatIsReportedAsAFailure)
 // among other formats, with a row saying why.
 TEST_F(ConvertWindow, AcmWithoutASampleIsAFailureWithItsReason)
 {
-    const QString why = "ACM 포맷으로 변환하지 못했습니다: 설정 버튼으로 본보기 소리 파일을 고르지 않았습니다";
+    const QString why =
+        "ACM 포맷으로 변환하지 못했습니다: 설정 버튼으로 본보기 소리 파일을 고르지 않았습니다";
     for (const bool alone : {true, false}) {
         SCOPED_TRACE(alone ? "ACM alone" : "ACM among other formats");
         const qsizetype said = boxes.boxes().size();

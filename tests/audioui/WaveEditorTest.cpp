@@ -312,9 +312,8 @@ TEST(WaveEditor, AWaveOpenedFromAFifoIsRefusedAsAFifo)
     e.answers << fifo;
     e.w->OpenWave();
     ASSERT_EQ(boxes.boxes().size(), 1);
-    EXPECT_EQ(boxes.boxes()[0].text,
-              QStringLiteral("파일을 열 수 없습니다: ") + fifo +
-                  QStringLiteral(": 일반 파일이 아니라 FIFO(이)라서 열지 않습니다"));
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("파일을 열 수 없습니다: ") + fifo +
+                                         QStringLiteral(": 일반 파일이 아니라 FIFO(이)라서 열지 않습니다"));
 }
 
 // A save past a real file-size limit (ulimit -f), and a save into a FIFO

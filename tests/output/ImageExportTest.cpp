@@ -775,8 +775,7 @@ TEST(ImageExport, AStopWhilePagesArePutInPlaceLeavesNoMixedSet)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(names.size(), kSixPages) << names.join(' ').toStdString();
     for (const QString &name : names)
         EXPECT_NE(Contents(folder + QLatin1Char('/') + name), QByteArray("old")) << name.toStdString();
