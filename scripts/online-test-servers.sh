@@ -68,13 +68,13 @@ CREATE TABLE "악보테이블" (
 SQL
 
   # FTPS: one account with the three folders, one whose MIDI folder is missing
-  # (its MIDI transfers are refused), and four whose server misbehaves during
+  # (its MIDI transfers are refused), and six whose server misbehaves during
   # uploads (tests/online_servers/ftps_and_site.py): staller, dropper, racer,
-  # cutter.
+  # cutter, stopper, slow.
   ftppass=$(openssl rand -hex 16)
   mkdir -p ftp/refuser/wwwroot/musicdata/{kvt,mp3} site
   : >accounts
-  for user in member staller dropper racer cutter; do
+  for user in member staller dropper racer cutter stopper slow; do
     mkdir -p ftp/$user/wwwroot/musicdata/{kvt,midi,mp3}
     printf '%s %s %s\n' "$user" "$ftppass" "$state/ftp/$user" >>accounts
   done

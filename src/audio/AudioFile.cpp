@@ -3,6 +3,7 @@
 #include "audio/CodecModule.h"
 #include "audio/SampleAdapter.h"
 #include "model/FileReplace.h"
+#include "model/OwnFiles.h"
 #include "model/Rounding.h"
 #include "model/WriteErrors.h"
 
@@ -153,7 +154,8 @@ void AudioFile::OpenRead(const std::string &path)
     const std::string ext = LowerExtension(path);
     std::string why;
     if (!fs::is_regular_file(path)) {
-        why = "파일이 없습니다: " + path;
+        const std::string refusal = model::OpenRefusalText(path);
+        why = refusal.empty() ? "파일이 없습니다: " + path : refusal;
     } else if (const int err = Unreadable(path); err != 0) {
         // The system's reason, not the decoders' guess at the contents.
         why = "파일을 읽을 수 없습니다: " + model::SystemErrorText(err);

@@ -274,8 +274,13 @@ void ConvertJob::Routine(OutputKind kind, const char *startText, const char *end
 
 void ConvertJob::ConvertToACM()
 {
-    if (ACMFileName.empty())
+    // The ACM format is the chosen sample's: with none chosen there is no
+    // format to write, and the run says so rather than passing over it.
+    if (flgConvert && ACMFileName.empty()) {
+        ++summary_.Failed;
+        Log("ACM 포맷으로 변환하지 못했습니다: 설정 버튼으로 본보기 소리 파일을 고르지 않았습니다", 3);
         return;
+    }
     Routine(OutputKind::ACM, "ACM 포맷으로 변환시작", "ACM 포맷으로 변환종료", nullptr,
             "ACM에서 PCM포맷으로 변환시작", "ACM에서 PCM포맷으로 변환종료");
 }

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -161,6 +162,16 @@ public:
     // The steady clock's reading, from StartClock, that a device without a
     // clock of its own has run to: its frames are due by it.
     int64_t ClockNanoseconds() const { return clockNs_; }
+    // Where the current (or last) take lost frames: each hole's place in the
+    // take (frames from its start, the later sound follows right after it)
+    // and its length. Holes past the first kMostTakeHoles count into the last.
+    struct TakeHole
+    {
+        int64_t At = 0;
+        int64_t Frames = 0;
+    };
+    static constexpr std::size_t kMostTakeHoles = 16;
+    std::vector<TakeHole> TakeHoles() const;
 
     // Devices and mixer.
     AudioBackend &Backend() { return *backend_; }
@@ -271,10 +282,15 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     bool recording_ = false;
-    std::mutex captureLock_;
+    mutable std::mutex captureLock_;
     std::vector<int16_t> captured_; // the device fills it, under captureLock_, never past its room
     std::vector<int16_t> pumped_;   // traded for captured_ by the pump, and taken in
     std::atomic<int64_t> droppedFrames_{0};
+    // Under captureLock_: the frames the take kept so far, and its holes.
+    int64_t takeFrames_ = 0;
+    std::array<TakeHole, kMostTakeHoles> holes_{};
+    std::size_t holeCount_ = 0;
+    bool inHole_ = false;
     QTimer clock_;
     QElapsedTimer elapsed_;
     int64_t clockFrames_ = 0; // the frames the null device has run since StartClock

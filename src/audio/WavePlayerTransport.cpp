@@ -146,6 +146,9 @@ bool WavePlayer::StartTake()
         captured_ = std::move(queue);
         pumped_ = std::move(pumped);
         droppedFrames_ = 0;
+        takeFrames_ = 0;
+        holeCount_ = 0;
+        inHole_ = false;
         return true;
     });
     if (!ready)
@@ -181,7 +184,23 @@ void WavePlayer::Capture(const int16_t *src, long frames, int channels)
     const std::size_t room = (captured_.capacity() - captured_.size()) / std::size_t(channels);
     const std::size_t kept = std::min(room, std::size_t(std::max(frames, 0L)));
     captured_.insert(captured_.end(), src, src + kept * std::size_t(channels));
-    droppedFrames_ += int64_t(std::max(frames, 0L)) - int64_t(kept);
+    const int64_t dropped = int64_t(std::max(frames, 0L)) - int64_t(kept);
+    if (kept > 0)
+        inHole_ = false;
+    takeFrames_ += int64_t(kept);
+    if (dropped <= 0)
+        return;
+    droppedFrames_ += dropped;
+    if (!inHole_ && holeCount_ < holes_.size())
+        holes_[holeCount_++] = {takeFrames_, 0};
+    inHole_ = true;
+    holes_[holeCount_ - 1].Frames += dropped;
+}
+
+std::vector<WavePlayer::TakeHole> WavePlayer::TakeHoles() const
+{
+    const std::lock_guard<std::mutex> lock(captureLock_);
+    return {holes_.begin(), holes_.begin() + std::ptrdiff_t(holeCount_)};
 }
 
 void WavePlayer::ReleaseCaptureQueue()

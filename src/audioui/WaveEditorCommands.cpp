@@ -129,6 +129,9 @@ bool DUVUruvIzezov::MayDropWave()
     audio::WavePlayer &p = *player_;
     if (!p.Modified() && !p.IsRecording())
         return true;
+    // What the take lost is known before it is kept or saved.
+    if (p.IsRecording())
+        SayLostSound();
     const platform::MsgAnswer answer = platform::MsgBox(
         QStringLiteral("녹음하거나 편집한 소리를 저장 하지 않았습니다\r\n저장 하시겠습니까?"),
         platform::MsgButtons::YesNoCancel, QStringLiteral("확인"), platform::MsgIcon::Question, this);
@@ -192,7 +195,9 @@ void DUVUruvIzezov::SaveWaveAs()
     currentFile_ = name;
     const QFileInfo file(name);
     // Success is the writer's word: an old file of the name proves nothing.
-    if (saved && file.exists() && file.size() > 0) {
+    // A file is looked at for what the save put there; a FIFO or a device
+    // keeps no length, and what went into it the writer alone can tell.
+    if (saved && file.exists() && (!file.isFile() || file.size() > 0)) {
         platform::MsgBox(QStringLiteral("저장 되었습니다"), platform::MsgButtons::Ok, QString(),
                          platform::MsgIcon::None, this);
         UpdateStatus();
@@ -373,10 +378,34 @@ void DUVUruvIzezov::StopCommand()
         play.StopRequest = 1;
     Disarm();
     MSGText->clear();
+    const bool recording = player_->IsRecording();
     player_->Stop();
     UpdateStatus();
     isPaused_ = false;
     ShowTransport();
+    if (recording)
+        SayLostSound();
+}
+
+void DUVUruvIzezov::SayLostSound()
+{
+    const std::vector<audio::WavePlayer::TakeHole> holes = player_->TakeHoles();
+    int64_t lost = 0;
+    for (const audio::WavePlayer::TakeHole &hole : holes)
+        lost += hole.Frames;
+    if (lost <= lostFramesSaid_)
+        return;
+    lostFramesSaid_ = lost;
+    const double rate = std::max(1, player_->Buffer().Rate());
+    const auto seconds = [rate](int64_t frames) { return QString::number(double(frames) / rate, 'f', 1); };
+    QStringList where;
+    for (const audio::WavePlayer::TakeHole &hole : holes)
+        where << QStringLiteral("녹음 시작 후 %1초에서 %2초").arg(seconds(hole.At), seconds(hole.Frames));
+    platform::MsgBox(
+        QStringLiteral("녹음하는 동안 프로그램이 다른 일로 소리를 받지 못해 %1초를 잃었습니다\r\n"
+                       "잃은 곳: %2\r\n그 뒤의 소리는 잃은 만큼 앞당겨져 있습니다")
+            .arg(seconds(lost), where.join(QStringLiteral(", "))),
+        platform::MsgButtons::Ok, QStringLiteral("녹음"), platform::MsgIcon::Warning, this);
 }
 
 void DUVUruvIzezov::SetAccompaniment(std::shared_ptr<const audio::WaveData> accompaniment)
@@ -387,6 +416,7 @@ void DUVUruvIzezov::SetAccompaniment(std::shared_ptr<const audio::WaveData> acco
 void DUVUruvIzezov::Record()
 {
     MSGText->setText(QStringLiteral("녹음중.."));
+    lostFramesSaid_ = 0;
     audio::WavePlayer &p = *player_;
     p.RecordMix = nullptr;
     p.RecordInput = true;

@@ -185,11 +185,17 @@ private:
     // A recording that stopped or could not start for want of memory: the
     // transport stops and the player's reason is said.
     void OnRecordFailed();
+    // Says where the take lost sound since this was last said (the device's
+    // frames came while nothing took them in): how many seconds, and where
+    // in the take, whose later sound follows right after the hole.
+    void SayLostSound();
     // The microphone line of the playback mixer: its index, or -1.
     int FindMicLine();
 
     std::unique_ptr<audio::WavePlayer> player_;
     bool isPaused_ = false;
+    // The frames of the take's holes already said.
+    int64_t lostFramesSaid_ = 0;
     bool micOn_ = false;
     std::shared_ptr<const audio::WaveData> accompaniment_;
     int16_t action_ = 0;

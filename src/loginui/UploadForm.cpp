@@ -12,17 +12,22 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDate>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
 #include <QThread>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <future>
 
 namespace tavrino::shell {
@@ -54,15 +59,6 @@ bool ConfirmWithout(QCheckBox *box, const QString &path, const QString &missing,
     return false;
 }
 
-// Runs work off the window's thread while the window keeps answering.
-template <typename F> auto WhileResponsive(F work)
-{
-    auto future = std::async(std::launch::async, std::move(work));
-    while (future.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-    return future.get();
-}
-
 // The note of files failed registrations left on the server, in the program
 // folder beside the member file; none without a member file.
 QString LeftoversNote()
@@ -92,13 +88,80 @@ QString SayLeft(online::MemberLeftovers &leftovers, const std::vector<online::Ft
 
 struct WaitPointer
 {
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    WaitPointer() { QApplication::setOverrideCursor(Qt::BusyCursor); }
     ~WaitPointer() { QApplication::restoreOverrideCursor(); }
     WaitPointer(const WaitPointer &) = delete;
     WaitPointer &operator=(const WaitPointer &) = delete;
 };
 
 } // namespace
+
+template <typename F> auto UploadForm::WhileTransferring(online::FtpWatch &watch, F work)
+{
+    watch_ = &watch;
+    Command1->setEnabled(false);
+    Command2->setEnabled(false);
+    MidiCheck->setEnabled(false);
+    Mp3Check->setEnabled(false);
+    TransferBar->setVisible(true);
+    CancelCommand->setVisible(true);
+    CancelCommand->setEnabled(true);
+    ShowTransfer(watch);
+    auto future = std::async(std::launch::async, std::move(work));
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        ShowTransfer(watch);
+        if (future.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            loop.quit();
+    });
+    poll.start(50);
+    if (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        loop.exec();
+    poll.stop();
+    watch_ = nullptr;
+    TransferBar->setVisible(false);
+    CancelCommand->setVisible(false);
+    Command1->setEnabled(true);
+    Command2->setEnabled(true);
+    MidiCheck->setEnabled(true);
+    Mp3Check->setEnabled(true);
+    return future.get();
+}
+
+void UploadForm::ShowTransfer(const online::FtpWatch &watch)
+{
+    const qint64 total = watch.totalBytes.load();
+    const qint64 sent = watch.sentBytes.load();
+    const int file = watch.file.load();
+    TransferBar->setValue(total > 0 ? int(std::min<qint64>(1000, sent * 1000 / total)) : 0);
+    if (watch.cancel.load())
+        TransferBar->setFormat(QStringLiteral("취소하는 중..."));
+    else if (file >= 0 && file < sending_.size())
+        TransferBar->setFormat(sending_[file] + QStringLiteral(" 보내는 중 %p%"));
+    else
+        TransferBar->setFormat(QStringLiteral("서버에 연결하는 중..."));
+}
+
+void UploadForm::CancelCommand_Click()
+{
+    if (!watch_)
+        return;
+    watch_->cancel.store(true);
+    CancelCommand->setEnabled(false);
+    ShowTransfer(*watch_);
+}
+
+void UploadForm::closeEvent(QCloseEvent *event)
+{
+    // The registration running holds the window: the close cancels it first.
+    if (watch_) {
+        CancelCommand_Click();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
 
 UploadForm::UploadForm(QWidget *parent) : QWidget(parent)
 {
@@ -120,6 +183,11 @@ UploadForm::UploadForm(QWidget *parent) : QWidget(parent)
     MidiCheck = new QCheckBox(QStringLiteral("미디파일 포함"), this);
     Mp3Check = new QCheckBox(QStringLiteral("MP3 파일 포함"), this);
     Command1 = new QPushButton(QStringLiteral("악보 등록"), this);
+    TransferBar = new QProgressBar(this);
+    TransferBar->setRange(0, 1000);
+    TransferBar->setVisible(false);
+    CancelCommand = new QPushButton(QStringLiteral("취소"), this);
+    CancelCommand->setVisible(false);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("작성자 아이디"), IDText);
@@ -136,9 +204,13 @@ UploadForm::UploadForm(QWidget *parent) : QWidget(parent)
     boxes->addWidget(Mp3Check);
     boxes->addStretch(1);
     boxes->addWidget(Command1);
+    auto *transfer = new QHBoxLayout;
+    transfer->addWidget(TransferBar, 1);
+    transfer->addWidget(CancelCommand);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(boxes);
+    lay->addLayout(transfer);
     resize(520, sizeHint().height());
 
     chooseFile_ = [this] {
@@ -154,9 +226,12 @@ UploadForm::UploadForm(QWidget *parent) : QWidget(parent)
                   {MidiCheck, "MidiCheck"},
                   {Mp3Check, "Mp3Check"},
                   {Command2, "Command2"},
-                  {Command1, "Command1"}});
+                  {Command1, "Command1"},
+                  {TransferBar, "TransferBar"},
+                  {CancelCommand, "CancelCommand"}});
     connect(Command2, &QPushButton::clicked, this, &UploadForm::Command2_Click);
     connect(Command1, &QPushButton::clicked, this, &UploadForm::Command1_Click);
+    connect(CancelCommand, &QPushButton::clicked, this, &UploadForm::CancelCommand_Click);
 }
 
 bool UploadForm::Form_Load()
@@ -254,13 +329,18 @@ void UploadForm::Command1_Click()
     ftp.password = settings_.ftpPassword;
     ftp.plain = settings_.ftpPlain;
     ftp.caFile = settings_.ftpCaFile;
-    ftp.timeoutMs = fileTransferLimitMs_;
+    ftp.stallMs = stallLimitMs_;
+    online::FtpWatch watch;
+    ftp.watch = &watch;
     std::vector<online::FtpItem> items{
         {files.scorePath(), QString::fromLatin1(online::kScoreFolder), files.scoreName}};
     if (MidiCheck->isChecked())
         items.push_back({files.midiPath(), QString::fromLatin1(online::kMidiFolder), files.midiName});
     if (Mp3Check->isChecked())
         items.push_back({files.mp3Path(), QString::fromLatin1(online::kMp3Folder), files.mp3Name});
+    sending_.clear();
+    for (const online::FtpItem &item : items)
+        sending_ << item.name;
 
     online::MemberLeftovers leftovers(LeftoversNote(), ftp, record.writerId);
     const QString failure = [&]() -> QString {
@@ -281,10 +361,12 @@ void UploadForm::Command1_Click()
         // their names are free again; the database, asked here on the
         // connection's own thread, tells which are still leftovers.
         leftovers.FindStillLeft();
-        const online::FtpBatchResult sent = WhileResponsive([&leftovers, ftp, items] {
+        const online::FtpBatchResult sent = WhileTransferring(watch, [&leftovers, ftp, items] {
             leftovers.Remove();
             return online::FtpUploadAll(ftp, items);
         });
+        if (sent.cancelled)
+            return QStringLiteral("등록을 취소했습니다") + SayLeft(leftovers, sent.left, true);
         if (sent.nameTaken)
             return sent.failedName +
                    QStringLiteral(" 파일이 서버에 이미 있습니다\r\n파일명을 바꾸어 등록 하시기 바랍니다") +
@@ -294,7 +376,7 @@ void UploadForm::Command1_Click()
                    SayLeft(leftovers, sent.left, true);
         if (!online::InsertScoreRecord(record, &error)) {
             const std::vector<online::FtpItem> left =
-                WhileResponsive([ftp, items] { return online::FtpDeleteAll(ftp, items); });
+                WhileTransferring(watch, [ftp, items] { return online::FtpDeleteAll(ftp, items); });
             return QStringLiteral("오류가 생겨서 등록 할 수 없습니다 \r\n") + error +
                    SayLeft(leftovers, left, false);
         }

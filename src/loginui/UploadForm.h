@@ -3,13 +3,19 @@
 #include "online/OnlineSettings.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <utility>
 
 class QCheckBox;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
+
+namespace tavrino::online {
+struct FtpWatch;
+}
 
 namespace tavrino::shell {
 
@@ -27,8 +33,12 @@ public:
     const online::OnlineSettings &Settings() const { return settings_; }
     // Asks for the score file; returns the chosen path or "". Default: a file dialog.
     void SetChooseFile(std::function<QString()> choose) { chooseFile_ = std::move(choose); }
-    // The time one file's transfer may take before it counts as failed.
-    void SetFileTransferLimitMs(int ms) { fileTransferLimitMs_ = ms; }
+    // How long the FTP server may send and take nothing before the
+    // registration fails; a slow transfer that moves is never cut.
+    void SetStallLimitMs(int ms) { stallLimitMs_ = ms; }
+    // While the server transfer runs on its worker: the window takes input
+    // meanwhile, shows the progress and can cancel it.
+    bool Transferring() const { return watch_ != nullptr; }
 
     // Refuses (message, window closed) without a server greeting or a login.
     bool Form_Load();
@@ -46,11 +56,24 @@ public:
     // (online/UploadLeftovers.h); the member's next registration deletes
     // them first, unless a registered score's row names them by then.
     void Command1_Click();
+    // Cancels the transfer running: what it stored is taken back as after a
+    // failure.
+    void CancelCommand_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Runs work on a worker while the window's loop turns (input included),
+    // the progress shown and the cancel button live; work's result.
+    template <typename F> auto WhileTransferring(online::FtpWatch &watch, F work);
+    void ShowTransfer(const online::FtpWatch &watch);
+
     online::OnlineSettings settings_;
     std::function<QString()> chooseFile_;
-    int fileTransferLimitMs_ = 30000;
+    int stallLimitMs_ = 30000;
+    online::FtpWatch *watch_ = nullptr;
+    QStringList sending_; // the names the transfer sends, in order
 
     // The controls, each named after its member (uibase/NamedControls.h).
     QLineEdit *IDText = nullptr;
@@ -63,6 +86,8 @@ private:
     QCheckBox *Mp3Check = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *Command1 = nullptr;
+    QProgressBar *TransferBar = nullptr;
+    QPushButton *CancelCommand = nullptr;
 };
 
 } // namespace tavrino::shell

@@ -551,7 +551,24 @@ int FileReplacement::StageFd() const
 
 namespace {
 constinit std::atomic<bool> waitForFifoReaders{true};
-}
+
+// While files are put in place together: the stop signals held back on this
+// thread, and a stop handled on another waiting for the files (a while at
+// most). None is placed once a stop has begun.
+class StopsHeldWhilePlacing
+{
+public:
+    StopsHeldWhilePlacing();
+    ~StopsHeldWhilePlacing();
+    StopsHeldWhilePlacing(const StopsHeldWhilePlacing &) = delete;
+    StopsHeldWhilePlacing &operator=(const StopsHeldWhilePlacing &) = delete;
+    bool MayPlace() const { return mayPlace_; }
+
+private:
+    sigset_t kept_{};
+    bool mayPlace_ = false;
+};
+} // namespace
 
 void WaitForFifoReaders(bool wait)
 {
@@ -746,13 +763,19 @@ bool FileReplacement::Grow()
     const off_t oldLength = st.st_size;
     const off_t newLength = mine.st_size;
     bool ok = true;
-    // Grown first, so that a full disk fails before any old byte is
-    // overwritten; where the file system cannot reserve room, by zeros.
+    // The room is had first, so that a full disk fails before any old byte
+    // is overwritten. It is reserved past the end, the length kept: the
+    // target's other names, and a stop before the copy, see the old file
+    // and not one lengthened by zeros. Where the file system cannot reserve
+    // room, the file grows by zeros, cut back when the copy does not begin.
+    reservedOnly_ = false;
     if (newLength > oldLength) {
         const int hooked = HookedFailure(target_, PlaceStep::Grow);
         if (hooked != 0)
             errno = hooked;
-        if (hooked != 0 || ::fallocate(out, 0, oldLength, newLength - oldLength) != 0) {
+        reservedOnly_ =
+            hooked == 0 && ::fallocate(out, FALLOC_FL_KEEP_SIZE, oldLength, newLength - oldLength) == 0;
+        if (!reservedOnly_) {
             ok = (errno == EOPNOTSUPP || errno == ENOSYS) && [&] {
                 static const char zeros[65536] = {};
                 for (off_t at = oldLength; at < newLength;) {
@@ -784,7 +807,13 @@ void FileReplacement::ShrinkBack()
         folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const int out = folderFd_ >= 0 ? OpenTargetInPlace() : -1;
     if (out >= 0) {
-        (void)::ftruncate(out, grownFrom_);
+        // Zeros are cut off, and room reserved past the end given back
+        // (while nobody else lengthened the file meanwhile).
+        struct stat st
+        {
+        };
+        if (!reservedOnly_ || (::fstat(out, &st) == 0 && st.st_size == grownFrom_))
+            (void)::ftruncate(out, grownFrom_);
         ::close(out);
     }
     grownFrom_ = -1;
@@ -852,9 +881,15 @@ bool FileReplacement::CommitAll(const std::vector<FileReplacement *> &files, std
     // The folders once each, after all renames in them: a folder's sync
     // keeps every rename made in it before.
     std::map<std::string, std::vector<std::string>> placed;
-    const bool checked = failed == files.size();
+    bool checked = failed == files.size();
     if (checked) {
-        for (failed = 0; failed < files.size(); ++failed) {
+        // The stop signals wait for the short loop that puts them in place.
+        const StopsHeldWhilePlacing held;
+        if (!held.MayPlace() && !files.empty()) {
+            checked = false;
+            files.front()->Fail(ReplaceStep::Replace, EINTR, kReplaceReason);
+        }
+        for (failed = 0; checked && failed < files.size(); ++failed) {
             FileReplacement &file = *files[failed];
             if (!file.Place()) {
                 changed = failed + (file.copyBegan_ ? 1 : 0);
@@ -998,6 +1033,9 @@ constexpr int kFree = 0, kFilling = 1, kCreating = 2, kLive = 3;
 
 // Set by a stop: no temporary file is made from then on.
 constinit std::atomic<bool> stopping{false};
+// Files being put in place together (CommitAll): a stop waits for them, so
+// that it leaves the whole set new or, before it began, old.
+constinit std::atomic<int> placingTogether{0};
 
 struct TemporarySlot
 {
@@ -1068,11 +1106,33 @@ sigset_t StopSignalSet()
     return set;
 }
 
+} // namespace
+
+StopsHeldWhilePlacing::StopsHeldWhilePlacing()
+{
+    const sigset_t stops = StopSignalSet();
+    ::pthread_sigmask(SIG_BLOCK, &stops, &kept_);
+    placingTogether.fetch_add(1);
+    mayPlace_ = !stopping.load();
+}
+
+StopsHeldWhilePlacing::~StopsHeldWhilePlacing()
+{
+    placingTogether.fetch_sub(1);
+    ::pthread_sigmask(SIG_SETMASK, &kept_, nullptr);
+}
+
+namespace {
+
 extern "C" void RemoveTemporaryFilesAndStop(int sig)
 {
     // Other threads go on writing meanwhile: none makes a file any more, and
     // one being made is waited for (a while at most), so it is removed too.
     stopping.store(true);
+    for (int waits = 0; placingTogether.load() > 0 && waits < 5000; ++waits) {
+        const timespec pause{0, 1000000};
+        ::nanosleep(&pause, nullptr);
+    }
     for (TemporarySlot &slot : Slots()) {
         for (int waits = 0; slot.state.load() == kCreating && waits < 5000; ++waits) {
             const timespec pause{0, 1000000};

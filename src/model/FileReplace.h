@@ -253,8 +253,9 @@ private:
     bool inPlace_ = false;
     bool tookState_ = false;
     bool prepared_ = false;
-    bool copyBegan_ = false; // the copy in place has begun: the target may hold new bytes
-    off_t grownFrom_ = -1;   // the length of a target grown for the copy, until it begins
+    bool copyBegan_ = false;    // the copy in place has begun: the target may hold new bytes
+    off_t grownFrom_ = -1;      // the length of a target grown for the copy, until it begins
+    bool reservedOnly_ = false; // its room reserved past its end, its length kept
     TargetState taken_;
     dev_t device_ = 0; // the temporary file's identity
     ino_t inode_ = 0;

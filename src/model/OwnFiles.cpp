@@ -77,6 +77,12 @@ std::optional<std::string> OwnFileRefusal(const std::string &path)
     return KindOf(st);
 }
 
+std::string OpenRefusalText(const std::string &path)
+{
+    const std::optional<std::string> kind = OwnFileRefusal(path);
+    return kind ? path + ": 일반 파일이 아니라 " + *kind + "(이)라서 열지 않습니다" : std::string();
+}
+
 bool OwnFileUsable(const std::string &path, const std::string &logFolder)
 {
     const std::optional<std::string> kind = OwnFileRefusal(path);

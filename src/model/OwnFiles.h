@@ -23,6 +23,11 @@ inline constexpr std::size_t kMostOwnFileBytes = std::size_t(16) << 20;
 // "폴더", ...); nullopt for a regular file (links followed) or none.
 std::optional<std::string> OwnFileRefusal(const std::string &path);
 
+// Why a file the user names to be read is not opened when it is no regular
+// file ("... FIFO라서 열지 않습니다": opening a FIFO would wait for a writer);
+// empty for a regular file or none. The windows' open commands ask it.
+std::string OpenRefusalText(const std::string &path);
+
 // True when `path` may be used as an own file; otherwise says so in the
 // message log of `logFolder` (empty: the file's folder, the program folder).
 bool OwnFileUsable(const std::string &path, const std::string &logFolder = {});

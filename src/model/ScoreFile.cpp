@@ -978,7 +978,8 @@ ScoreFileResult WriteScoreFile(const Score &score, const std::string &path)
 ScoreFileResult ReadScoreFile(const std::string &path, Score &out)
 {
     const std::string where = "'" + path + "' ";
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened without waiting: a FIFO would hold the open until someone wrote.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0)
         return Fail(ScoreFileError::CannotOpen,
                     std::string(kReadPrefix) + where + "파일을 열 수 없습니다" + SystemError(errno));
@@ -988,6 +989,7 @@ ScoreFileResult ReadScoreFile(const std::string &path, Score &out)
     if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         return Fail(ScoreFileError::CannotOpen,
                     std::string(kReadPrefix) + where + "은(는) 보통 파일이 아닙니다");
+    (void)::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
     if (st.st_size > MaxScoreFileSize())
         return Fail(ScoreFileError::TooLarge, std::string(kReadPrefix) + where +
                                                   "파일이 너무 커서 악보 파일일 수 없습니다 (" +

@@ -1,9 +1,12 @@
 #include "online/FtpTransfer.h"
 
+#include "online/ConnectionWords.h"
 #include "online/PlainHost.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
+#include <chrono>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -47,7 +50,9 @@ QString HostPart(const QString &host)
     return host.contains(u':') ? u'[' + host + u']' : host;
 }
 
-// The handle with the account, security and time limit of server set.
+// The handle with the account and security of server set. No time limit is
+// set on a step: a transfer is watched for a server gone silent instead
+// (Perform), so that a slow one that moves is never cut.
 Easy Open(const FtpEndpoint &server, const QByteArray &url, QByteArray &user, QByteArray &password,
           QByteArray &caFile, char *errorBuffer)
 {
@@ -69,8 +74,6 @@ Easy Open(const FtpEndpoint &server, const QByteArray &url, QByteArray &user, QB
     curl_easy_setopt(c.get(), CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.isEmpty())
         curl_easy_setopt(c.get(), CURLOPT_CAINFO, caFile.constData());
-    curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT_MS, long(server.timeoutMs));
-    curl_easy_setopt(c.get(), CURLOPT_TIMEOUT_MS, long(server.timeoutMs));
     return c;
 }
 
@@ -79,11 +82,11 @@ Easy Open(const FtpEndpoint &server, const QByteArray &url, QByteArray &user, QB
 // does not check) says it first; otherwise the server's last refusal (an FTP
 // reply of 400 or more) says why, and failing that the transfer library's
 // code.
-QString TransferFailureWords(CURLcode code, long reply, int timeoutMs)
+QString TransferFailureWords(CURLcode code, long reply, int stallMs)
 {
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
-        return QStringLiteral("서버가 %1초 안에 응답하지 않았습니다").arg((timeoutMs + 999) / 1000);
+        return QStringLiteral("서버가 %1초 안에 응답하지 않았습니다").arg((stallMs + 999) / 1000);
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_PARTIAL_FILE:
@@ -95,7 +98,7 @@ QString TransferFailureWords(CURLcode code, long reply, int timeoutMs)
         return QStringLiteral("서버에 연결할 수 없습니다");
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
-        return QStringLiteral("서버의 인증서를 확인할 수 없어 보안 연결을 맺지 않았습니다");
+        return CertificateNotVerifiedWords();
     case CURLE_SSL_CONNECT_ERROR:
         return QStringLiteral("서버와 보안 연결을 맺을 수 없습니다");
     case CURLE_USE_SSL_FAILED:
@@ -158,7 +161,7 @@ QString TransferFailureWords(CURLcode code, long reply, int timeoutMs)
 
 // A finished transfer: on failure, the words for the user, then the
 // library's own (which never hold the password).
-FtpResult Finish(CURL *c, CURLcode code, const char *errorBuffer, int timeoutMs)
+FtpResult Finish(CURL *c, CURLcode code, const char *errorBuffer, int stallMs)
 {
     if (code == CURLE_OK)
         return {true, {}};
@@ -167,7 +170,7 @@ FtpResult Finish(CURL *c, CURLcode code, const char *errorBuffer, int timeoutMs)
     QString detail = QString::fromUtf8(errorBuffer).trimmed();
     if (detail.isEmpty())
         detail = QString::fromUtf8(curl_easy_strerror(code));
-    return {false, TransferFailureWords(code, reply, timeoutMs) + QStringLiteral(" (") + detail + u')'};
+    return {false, TransferFailureWords(code, reply, stallMs) + QStringLiteral(" (") + detail + u')'};
 }
 
 FtpResult Refuse(const QString &why)
@@ -185,29 +188,144 @@ struct CommandReply
     int code = 0; // 0 while no reply came
 };
 
-int WatchCommand(CURL *, curl_infotype type, char *data, size_t size, void *watch)
+void WatchCommand(curl_infotype type, const char *data, size_t size, CommandReply &w)
 {
-    auto *w = static_cast<CommandReply *>(watch);
     if (type == CURLINFO_HEADER_OUT) {
-        if (size >= size_t(w->verb.size()) && qstrnicmp(data, w->verb.constData(), w->verb.size()) == 0) {
-            w->sent = true;
-            w->code = 0;
+        if (size >= size_t(w.verb.size()) && qstrnicmp(data, w.verb.constData(), w.verb.size()) == 0) {
+            w.sent = true;
+            w.code = 0;
         }
-    } else if (type == CURLINFO_HEADER_IN && w->sent && w->code == 0 && size >= 3) {
+    } else if (type == CURLINFO_HEADER_IN && w.sent && w.code == 0 && size >= 3) {
         int code = 0;
         for (size_t i = 0; i < 3 && data[i] >= '0' && data[i] <= '9'; ++i)
             code = code * 10 + (data[i] - '0');
         if (code >= 100)
-            w->code = code;
+            w.code = code;
     }
+}
+
+// One step against the server, as Perform watches it.
+struct Call
+{
+    using Clock = std::chrono::steady_clock;
+
+    explicit Call(const FtpEndpoint &s, bool mayCancel) : server(s), cancellable(mayCancel) {}
+
+    // Whether the step must end now: the server silent for its stallMs, or
+    // the watch's cancel. Asked by Perform's loop and by the progress
+    // callback, which libcurl also calls while it waits inside a step (the
+    // server's reply after the last byte of an upload).
+    bool MustEnd()
+    {
+        const Clock::time_point now = Clock::now();
+        if (moved != seen) {
+            seen = moved;
+            quietSince = now;
+        } else if (now - quietSince >= std::chrono::milliseconds(std::max(server.stallMs, 1))) {
+            stalled = true;
+            if (server.watch)
+                server.watch->stalled.store(true);
+            return true;
+        }
+        if (cancellable && server.watch && server.watch->cancel.load()) {
+            cancelled = true;
+            return true;
+        }
+        return false;
+    }
+
+    const FtpEndpoint &server;
+    bool cancellable;              // the watch's cancel ends it (not a clean-up)
+    char *errors = nullptr;        // the handle's error buffer
+    CommandReply *reply = nullptr; // a command whose first reply is wanted
+    std::int64_t sentBefore = -1;  // an upload: the batch's bytes before its file
+    std::uint64_t moved = 0;       // grows whenever anything goes either way
+    std::uint64_t seen = 0;
+    Clock::time_point quietSince = Clock::now();
+    curl_off_t up = 0, down = 0;
+    bool stalled = false;
+    bool cancelled = false;
+};
+
+int TraceCall(CURL *, curl_infotype type, char *data, size_t size, void *call)
+{
+    auto *c = static_cast<Call *>(call);
+    if (type != CURLINFO_TEXT)
+        ++c->moved;
+    if (c->reply)
+        WatchCommand(type, data, size, *c->reply);
     return 0;
 }
 
-void Watch(CURL *c, CommandReply *watch)
+int CallProgress(void *call, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up)
 {
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, WatchCommand);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, watch);
+    auto *c = static_cast<Call *>(call);
+    if (up != c->up || down != c->down) {
+        c->up = up;
+        c->down = down;
+        ++c->moved;
+    }
+    if (c->sentBefore >= 0 && c->server.watch)
+        c->server.watch->sentBytes.store(c->sentBefore + std::int64_t(up));
+    return c->MustEnd() ? 1 : 0;
+}
+
+// Runs the step. It ends as timed out once nothing went either way for the
+// server's stallMs (waiting for a greeting, a reply, or room to send), and
+// at once when the watch's cancel comes; after a stall the server is not
+// spoken to again.
+CURLcode Perform(CURL *c, Call &call)
+{
+    FtpWatch *watch = call.server.watch;
+    if (watch && watch->stalled.load()) {
+        call.stalled = true;
+        return CURLE_OPERATION_TIMEDOUT;
+    }
+    const auto cancelled = [&] { return watch && call.cancellable && watch->cancel.load(); };
+    if (cancelled()) {
+        call.cancelled = true;
+        return CURLE_ABORTED_BY_CALLBACK;
+    }
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, TraceCall);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &call);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, CallProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &call);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    CURLM *multi = curl_multi_init();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, c);
+    call.seen = call.moved;
+    call.quietSince = Call::Clock::now();
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+        if (running == 0) {
+            int queued = 0;
+            const CURLMsg *done = curl_multi_info_read(multi, &queued);
+            result = done && done->msg == CURLMSG_DONE ? done->data.result : CURLE_GOT_NOTHING;
+            break;
+        }
+        if (call.stalled || call.cancelled || call.MustEnd())
+            break;
+        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
+    curl_multi_remove_handle(multi, c);
+    curl_multi_cleanup(multi);
+    // Ended here or by the progress callback: the reason is the watch's,
+    // not the library's "callback aborted".
+    if ((call.stalled || call.cancelled) && call.errors)
+        call.errors[0] = '\0';
+    if (call.stalled)
+        return CURLE_OPERATION_TIMEDOUT;
+    if (call.cancelled)
+        return CURLE_ABORTED_BY_CALLBACK;
+    return result;
 }
 
 size_t ReadFromFile(char *buffer, size_t size, size_t count, void *file)
@@ -227,8 +345,12 @@ QString FtpFileUrl(const FtpEndpoint &server, const QString &folder, const QStri
            path + QString::fromLatin1(QUrl::toPercentEncoding(name));
 }
 
-FtpResult FtpUpload(const FtpEndpoint &server, const QString &localPath, const QString &folder,
-                    const QString &name)
+namespace {
+
+// Sends a local file; sentBefore (when not -1) is what the batch sent before
+// it, for the watch's count.
+FtpResult Upload(const FtpEndpoint &server, const QString &localPath, const QString &folder,
+                 const QString &name, std::int64_t sentBefore)
 {
     if (!IsPlainHost(server.host))
         return Refuse(QStringLiteral("서버 주소가 올바르지 않습니다"));
@@ -248,9 +370,12 @@ FtpResult FtpUpload(const FtpEndpoint &server, const QString &localPath, const Q
     curl_easy_setopt(c.get(), CURLOPT_READDATA, &file);
     curl_easy_setopt(c.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     CommandReply store{"STOR ", false, 0};
-    Watch(c.get(), &store);
-    const CURLcode code = curl_easy_perform(c.get());
-    FtpResult result = Finish(c.get(), code, errorBuffer, server.timeoutMs);
+    Call call(server, true);
+    call.errors = errorBuffer;
+    call.reply = &store;
+    call.sentBefore = sentBefore;
+    const CURLcode code = Perform(c.get(), call);
+    FtpResult result = Finish(c.get(), code, errorBuffer, server.stallMs);
     // Once the store command went out, the server may have opened the name
     // for writing, unless it refused the command outright.
     result.nameTouched = store.sent && store.code < 400;
@@ -261,6 +386,14 @@ FtpResult FtpUpload(const FtpEndpoint &server, const QString &localPath, const Q
             result = Refuse(QStringLiteral("파일의 일부만 전송되었습니다"));
     }
     return result;
+}
+
+} // namespace
+
+FtpResult FtpUpload(const FtpEndpoint &server, const QString &localPath, const QString &folder,
+                    const QString &name)
+{
+    return Upload(server, localPath, folder, name, -1);
 }
 
 FtpResult FtpDelete(const FtpEndpoint &server, const QString &folder, const QString &name)
@@ -280,7 +413,9 @@ FtpResult FtpDelete(const FtpEndpoint &server, const QString &folder, const QStr
     List commands(curl_slist_append(nullptr, command.constData()));
     curl_easy_setopt(c.get(), CURLOPT_QUOTE, commands.get());
     curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
-    return Finish(c.get(), curl_easy_perform(c.get()), errorBuffer, server.timeoutMs);
+    Call call(server, false);
+    call.errors = errorBuffer;
+    return Finish(c.get(), Perform(c.get(), call), errorBuffer, server.stallMs);
 }
 
 FtpNameCheck FtpCheckName(const FtpEndpoint &server, const QString &folder, const QString &name)
@@ -303,8 +438,10 @@ FtpNameCheck FtpCheckName(const FtpEndpoint &server, const QString &folder, cons
     curl_easy_setopt(c.get(), CURLOPT_QUOTE, commands.get());
     curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
     CommandReply reply{"SIZE ", false, 0};
-    Watch(c.get(), &reply);
-    const FtpResult r = Finish(c.get(), curl_easy_perform(c.get()), errorBuffer, server.timeoutMs);
+    Call call(server, true);
+    call.errors = errorBuffer;
+    call.reply = &reply;
+    const FtpResult r = Finish(c.get(), Perform(c.get(), call), errorBuffer, server.stallMs);
     if (reply.code == 213)
         return {FtpNameState::Taken, {}};
     if (reply.code == 550)
@@ -314,9 +451,22 @@ FtpNameCheck FtpCheckName(const FtpEndpoint &server, const QString &folder, cons
 
 FtpBatchResult FtpUploadAll(const FtpEndpoint &server, const std::vector<FtpItem> &items)
 {
-    const auto refuse = [](const FtpItem &item, const FtpNameCheck &check) {
-        return FtpBatchResult{false, check.state == FtpNameState::Taken, item.name, check.error, {}};
+    const auto cancelled = [&server] { return server.watch && server.watch->cancel.load(); };
+    const auto refuse = [&](const FtpItem &item, const FtpNameCheck &check) {
+        return FtpBatchResult{false, check.state == FtpNameState::Taken, cancelled(), item.name, check.error,
+                              {}};
     };
+    std::vector<std::int64_t> sizes;
+    std::int64_t total = 0;
+    for (const FtpItem &item : items) {
+        sizes.push_back(std::max<std::int64_t>(0, QFileInfo(item.localPath).size()));
+        total += sizes.back();
+    }
+    if (server.watch) {
+        server.watch->totalBytes.store(total);
+        server.watch->sentBytes.store(0);
+        server.watch->file.store(-1);
+    }
     // Every name first, so that a taken companion name stops the
     // registration before anything is sent.
     for (const FtpItem &item : items) {
@@ -325,7 +475,11 @@ FtpBatchResult FtpUploadAll(const FtpEndpoint &server, const std::vector<FtpItem
             return refuse(item, check);
     }
     std::vector<FtpItem> sent;
-    for (const FtpItem &item : items) {
+    std::int64_t sentBefore = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const FtpItem &item = items[i];
+        if (server.watch)
+            server.watch->file.store(int(i));
         // Again right before the store: the earlier files may have taken a while.
         const FtpNameCheck check = FtpCheckName(server, item.folder, item.name);
         if (check.state != FtpNameState::Free) {
@@ -333,17 +487,19 @@ FtpBatchResult FtpUploadAll(const FtpEndpoint &server, const std::vector<FtpItem
             result.left = FtpDeleteAll(server, sent);
             return result;
         }
-        const FtpResult r = FtpUpload(server, item.localPath, item.folder, item.name);
+        const FtpResult r = Upload(server, item.localPath, item.folder, item.name, sentBefore);
         if (!r.ok) {
             // The name was free a moment ago, so what it holds now is our
             // partial copy; a store the server refused left nothing of ours.
             if (r.nameTouched)
                 sent.push_back(item);
-            return {false, false, item.name, r.error, FtpDeleteAll(server, sent)};
+            const bool stopped = cancelled();
+            return {false, false, stopped, item.name, r.error, FtpDeleteAll(server, sent)};
         }
         sent.push_back(item);
+        sentBefore += sizes[i];
     }
-    return {true, false, {}, {}, {}};
+    return {true, false, false, {}, {}, {}};
 }
 
 std::vector<FtpItem> FtpDeleteAll(const FtpEndpoint &server, const std::vector<FtpItem> &items)

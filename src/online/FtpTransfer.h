@@ -1,9 +1,29 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace tavrino::online {
+
+// What a window and the transfers it runs on a worker share: the window's
+// cancel, and what the transfers tell of their progress.
+struct FtpWatch
+{
+    // Asked by the window: the transfer running ends at once, and no file
+    // is sent or checked after it. The clean-up of what was stored still
+    // runs, as after a failure.
+    std::atomic<bool> cancel{false};
+    // Set by the first step that found the server silent: no later step
+    // speaks to it (each would wait as long again).
+    std::atomic<bool> stalled{false};
+    // The files of the batch: their bytes, those sent so far, and which of
+    // them is being sent (-1 before the first).
+    std::atomic<std::int64_t> totalBytes{0};
+    std::atomic<std::int64_t> sentBytes{0};
+    std::atomic<int> file{-1};
+};
 
 // One FTP server and account. TLS (explicit, "AUTH TLS") is required unless
 // plain is set; the peer's certificate and host name are always checked.
@@ -15,7 +35,11 @@ struct FtpEndpoint
     QString password;
     bool plain = false;
     QString caFile;
-    int timeoutMs = 30000;
+    // A server that sends and takes nothing for this long fails the step; a
+    // slow transfer that moves is never cut.
+    int stallMs = 30000;
+    // Shared with the window that runs the transfers, if any.
+    FtpWatch *watch = nullptr;
 };
 
 struct FtpResult
@@ -64,6 +88,7 @@ struct FtpBatchResult
 {
     bool ok = false;
     bool nameTaken = false; // failedName is already on the server (and was left alone)
+    bool cancelled = false; // the watch's cancel ended the batch (at failedName)
     QString failedName;     // the file whose check or transfer failed
     QString error;
     // Files this batch stored (a partial copy included) that its clean-up
@@ -84,7 +109,8 @@ FtpBatchResult FtpUploadAll(const FtpEndpoint &server, const std::vector<FtpItem
 
 // Deletes every item; only for items this process stored. Returns those that
 // may still be on the server: the delete failed and the server does not say
-// the name is free (a name it never held counts as deleted).
+// the name is free (a name it never held counts as deleted), or a server
+// found silent before was not asked again. A cancel does not stop it.
 std::vector<FtpItem> FtpDeleteAll(const FtpEndpoint &server, const std::vector<FtpItem> &items);
 
 } // namespace tavrino::online

@@ -1,5 +1,6 @@
 #include "online/ScoreDatabase.h"
 
+#include "online/ConnectionWords.h"
 #include "online/ScoreUploadFiles.h"
 
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTemporaryFile>
 #include <QVariant>
 #include <algorithm>
@@ -155,18 +157,22 @@ std::optional<QString> OptionValue(const QString &value)
 // The authorities the server's certificate may come from, the system's and
 // caFile's, written to file: libpq takes them as one file, and names no
 // system store of its own before version 16.
-bool WriteTrustedRoots(const QString &caFile, QTemporaryFile &file, QString *error)
+QList<QSslCertificate> TrustedRoots(const QString &caFile)
 {
     QList<QSslCertificate> roots = QSslConfiguration::systemCaCertificates();
-    if (!caFile.isEmpty()) {
-        const QList<QSslCertificate> own =
-            QSslCertificate::fromPath(caFile, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
-        if (own.isEmpty())
-            return Fail(error,
-                        QStringLiteral("데이터베이스 인증서 파일(ca_file)에서 인증서를 읽을 수 없습니다: ") +
-                            caFile);
-        roots += own;
-    }
+    if (!caFile.isEmpty())
+        roots += QSslCertificate::fromPath(caFile, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+    return roots;
+}
+
+bool WriteTrustedRoots(const QString &caFile, QTemporaryFile &file, QString *error)
+{
+    if (!caFile.isEmpty() &&
+        QSslCertificate::fromPath(caFile, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString).isEmpty())
+        return Fail(error,
+                    QStringLiteral("데이터베이스 인증서 파일(ca_file)에서 인증서를 읽을 수 없습니다: ") +
+                        caFile);
+    const QList<QSslCertificate> roots = TrustedRoots(caFile);
     if (roots.isEmpty())
         return Fail(error, QStringLiteral("데이터베이스 서버를 확인할 인증서가 없습니다"));
     if (!file.open())
@@ -193,6 +199,33 @@ std::optional<QSqlQuery> Prepared(const QString &statement, QString *error)
         return std::nullopt;
     }
     return q;
+}
+
+// Whether the server answers a secure connection with a certificate that
+// does not check: no trusted root vouches for it, or it names another host.
+// Asked when a connection failed without a word from the server, because
+// libpq words this case in the user's language only.
+bool CertificateRefused(const DbEndpoint &endpoint)
+{
+    QSslSocket socket;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setCaCertificates(TrustedRoots(endpoint.caFile));
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    socket.setSslConfiguration(config);
+    socket.setPeerVerifyName(endpoint.host);
+    const int ms = kConnectTimeoutSeconds * 1000;
+    socket.connectToHost(endpoint.host, quint16(endpoint.port));
+    if (!socket.waitForConnected(ms))
+        return false;
+    // The server's request for TLS (length 8, code 80877103), answered "S".
+    static const char request[] = {0, 0, 0, 8, 4, char(0xd2), 0x16, 0x2f};
+    socket.write(request, sizeof request);
+    char answer = 0;
+    if (!socket.waitForBytesWritten(ms) || !socket.waitForReadyRead(ms) || socket.read(&answer, 1) != 1 ||
+        answer != 'S')
+        return false;
+    socket.startClientEncryption();
+    return !socket.waitForEncrypted(ms) && !socket.sslHandshakeErrors().isEmpty();
 }
 
 } // namespace
@@ -252,7 +285,11 @@ bool OpenDbConnection(const DbEndpoint &endpoint, QString *error)
                             .arg(Quoted(endpoint.host), Quoted(endpoint.name), Quoted(endpoint.user),
                                  Quoted(endpoint.password), Quoted(QString::number(endpoint.port))) +
                         QString(options).replace(u';', u' ');
-                    why = FailureWords(RefusalState(connection), true);
+                    const QString state = RefusalState(connection);
+                    why = state.isEmpty() && !endpoint.plain && !IsSocketFolder(endpoint.host) &&
+                                  CertificateRefused(endpoint)
+                              ? CertificateNotVerifiedWords()
+                              : FailureWords(state, true);
                 }
                 *error = FailureText(QStringLiteral("데이터베이스 서버에 접속하지 못했습니다"), why,
                                      db.lastError());

@@ -305,6 +305,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Says why a file named to be opened is not read: missing, or no
+    // regular file (a FIFO would hold the window until someone wrote).
+    void SayNotOpened(const QString &path);
     // The play loop's view of the window.
     void ShowPlayPage(int16_t page, int16_t row, int16_t measure) override;
     void ShowPlayMeasure(int16_t page, int16_t row, int16_t measure) override;

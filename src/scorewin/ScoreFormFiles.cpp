@@ -63,6 +63,14 @@ void ScoreForm::ShowFileName(const QString &path)
 
 // ---------------------------------------------------------------- opening
 
+void ScoreForm::SayNotOpened(const QString &path)
+{
+    const std::string refusal = model::OpenRefusalText(path.toStdString());
+    platform::MsgBox(refusal.empty() ? path + QStringLiteral(" 파일이 없습니다")
+                                     : QString::fromStdString(refusal),
+                     platform::MsgButtons::Ok, QString(), platform::MsgIcon::Warning, this);
+}
+
 bool ScoreForm::OpenFile(int16_t &index)
 {
     OpenFileState &files = TheOpenFileState();
@@ -81,6 +89,8 @@ bool ScoreForm::OpenFile(int16_t &index)
         path = AskFileDialog(request, this);
         if (path.isEmpty() || !QFileInfo(path).isFile()) {
             files.OpeningFileFlag = 0;
+            if (!path.isEmpty())
+                SayNotOpened(path);
             return false;
         }
     }
@@ -90,8 +100,7 @@ bool ScoreForm::OpenFile(int16_t &index)
     if (index != 0) {
         path = QString::fromStdString(files.OpenPath);
         if (!QFileInfo(path).isFile()) {
-            platform::MsgBox(path + QStringLiteral(" 파일이 없습니다"), platform::MsgButtons::Ok, QString(),
-                             platform::MsgIcon::Warning, this);
+            SayNotOpened(path);
             return false;
         }
     }

@@ -424,8 +424,10 @@ void CadrelleMain::OpenFromPath()
     // A missing file is reported before any window is made for it.
     if (!QFileInfo(path).isFile()) {
         files.OpeningFileFlag = 0;
-        platform::MsgBox(path + QStringLiteral(" 파일이 없습니다"), platform::MsgButtons::Ok, QString(),
-                         platform::MsgIcon::Warning, this);
+        const std::string refusal = model::OpenRefusalText(path.toStdString());
+        platform::MsgBox(refusal.empty() ? path + QStringLiteral(" 파일이 없습니다")
+                                         : QString::fromStdString(refusal),
+                         platform::MsgButtons::Ok, QString(), platform::MsgIcon::Warning, this);
         return;
     }
     OpenInNewWindow(1);

@@ -283,7 +283,9 @@ TEST(ConvertJob, FailuresAreCountedAndLoggedByTheSideThatFailed)
     EXPECT_EQ(FilesIn(dir), (std::vector<fs::path>{"broken.wav", "good.wav"}));
 }
 
-TEST(ConvertJob, AcmWithoutASampleFileProducesNothing)
+// With no sample there is no ACM format to write: nothing is made, and the
+// run counts a failure with a row saying why (it passed over it unsaid).
+TEST(ConvertJob, AcmWithoutASampleFileProducesNothingAndSaysWhy)
 {
     const fs::path dir = audiotest::FreshDir("acm");
     audiotest::WriteSine(dir / "b.wav", 8000, 1);
@@ -291,8 +293,12 @@ TEST(ConvertJob, AcmWithoutASampleFileProducesNothing)
     l.Only({OutputKind::ACM});
     ASSERT_EQ(l.Job.SetInput((dir / "b.wav").string()), ConvertJob::InputCheck::Ok);
     const ConvertJob::Summary s = l.Job.Run();
-    EXPECT_EQ(s.Saved + s.Failed, 0);
-    EXPECT_TRUE(l.Rows.empty());
+    EXPECT_EQ(s.Saved, 0);
+    EXPECT_EQ(s.Failed, 1);
+    EXPECT_EQ(l.Rows,
+              std::vector<std::string>{
+                  "ACM 포맷으로 변환하지 못했습니다: 설정 버튼으로 본보기 소리 파일을 고르지 않았습니다"});
+    EXPECT_EQ(FilesIn(dir), std::vector<fs::path>{"b.wav"});
 }
 
 // Every output the conversion window writes, onto a full disk at three

@@ -193,6 +193,32 @@ TEST_F(ConvertWindow, AFailedFormatIsReportedAsAFailure)
                             [](const QString &r) { return r.startsWith("파일 쓰기 오류5"); }));
 }
 
+// ACM ticked with no sample chosen through its button wrote nothing, logged
+// nothing and said the run saved its files. It is a failure, alone and
+// among other formats, with a row saying why.
+TEST_F(ConvertWindow, AcmWithoutASampleIsAFailureWithItsReason)
+{
+    const QString why =
+        "ACM 포맷으로 변환하지 못했습니다: 설정 버튼으로 본보기 소리 파일을 고르지 않았습니다";
+    for (const bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "ACM alone" : "ACM among other formats");
+        const qsizetype said = boxes.boxes().size();
+        Control<QLineEdit>(*form, "txtInputFile")->setText(Input("b.wav", 8000));
+        Control<QCheckBox>(*form, "chMP3")->setChecked(!alone);
+        Control<QCheckBox>(*form, "chULAW")->setChecked(!alone);
+        Control<QCheckBox>(*form, "chACM")->setChecked(true);
+        const int before = LogRows(*form).size();
+        form->cmdConvert_Click();
+        ASSERT_EQ(boxes.boxes().size(), said + 1);
+        EXPECT_EQ(boxes.boxes()[said].text, "변환하지 못한 파일이 있습니다. 결과메시지를 확인하세요");
+        EXPECT_FALSE(QFile::exists(dir.filePath("b_ACM.wav")));
+        const QStringList rows = LogRows(*form).mid(before);
+        EXPECT_EQ(rows.value(0), why);
+        EXPECT_EQ(rows.contains("MP3포맷으로 변환종료"), !alone);
+        EXPECT_EQ(QFile::exists(dir.filePath("b_ULAW.raw")), !alone);
+    }
+}
+
 TEST_F(ConvertWindow, Mp3DialogMakesMp2FollowTheMp3Choice)
 {
     struct Case

@@ -4,7 +4,9 @@
 #include "audioui/WaveView.h"
 #include "common/AddressSpaceLimit.h"
 #include "common/Controls.h"
+#include "common/LinkedFile.h"
 #include "common/SilentFlac.h"
+#include "model/FileReplace.h"
 #include "model/ProgramSignals.h"
 #include "model/WriteErrors.h"
 #include "platform/MessageBox.h"
@@ -229,6 +231,89 @@ TEST(WaveEditor, AFailedSaveIsNotReportedAsSavedEvenWithAnOldFileThere)
     e.answers << dir.filePath(QStringLiteral("no/such/folder/x.wav"));
     e.w->SaveWaveAs();
     EXPECT_EQ(boxes.boxes().last().title, QStringLiteral("확인1"));
+}
+
+// A wave saved into a FIFO that another program reads reached it whole, and
+// the editor said it was not saved: its check found the FIFO's length of 0.
+TEST(WaveEditor, AWaveSavedIntoAFifoThatIsReadIsSaidToBeSaved)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("live.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    model::WaitForFifoReaders(false); // as the editor's start sets it
+    Editor e;
+    e.RecordFrames(22050);
+    test::FifoReader reader(QFile::encodeName(fifo).toStdString());
+    platform::MsgRecorder boxes;
+    e.answers << fifo;
+    e.w->SaveWaveAs();
+    const std::string received = reader.Finish();
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("저장 되었습니다"));
+    EXPECT_EQ(received.size(), 44u + 22050u * 4u);
+    EXPECT_EQ(received.substr(0, 4), "RIFF");
+    EXPECT_FALSE(e.w->Player().Modified());
+}
+
+// A take whose pump was held (a long print, export or effect in the same
+// program) past the capture queue's span dropped what came meanwhile and
+// ended as if whole, the later sound moved up into the hole. The user is
+// told how much was lost and where before the take is kept or saved.
+TEST(WaveEditor, ATakeThatLostSoundSaysHowMuchAndWhere)
+{
+    constexpr long kSecond = 22050;
+    const QString lost = QStringLiteral(
+        "녹음하는 동안 프로그램이 다른 일로 소리를 받지 못해 5.0초를 잃었습니다\r\n"
+        "잃은 곳: 녹음 시작 후 12.0초에서 5.0초\r\n그 뒤의 소리는 잃은 만큼 앞당겨져 있습니다");
+    const struct
+    {
+        const char *what;
+        std::function<void(Editor &)> end;
+        int boxes; // the loss said first, then the question when one comes
+    } ends[] = {
+        {"stop", [](Editor &e) { e.w->StopCommand(); }, 1},
+        {"dropped with 새파일", [](Editor &e) { e.w->MenuItem(QStringLiteral("새파일"))->trigger(); }, 2},
+    };
+    for (const auto &end : ends) {
+        SCOPED_TRACE(end.what);
+        Editor e;
+        e.device->Generator = [](int64_t f, int) { return int16_t(f % 100); };
+        e.w->Record();
+        e.device->Advance(2 * kSecond);
+        e.w->Player().Pump();
+        // Nothing takes the sound in for 15 seconds: the queue holds 10.
+        for (int second = 0; second < 15; ++second)
+            e.device->Advance(kSecond);
+        e.w->Player().Pump();
+        e.device->Advance(kSecond);
+        e.w->Player().Pump();
+        platform::MsgRecorder boxes(platform::MsgAnswer::No);
+        end.end(e);
+        ASSERT_EQ(boxes.boxes().size(), end.boxes);
+        EXPECT_EQ(boxes.boxes()[0].text, lost);
+        EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("녹음"));
+    }
+    // A whole take says nothing.
+    Editor whole;
+    platform::MsgRecorder boxes;
+    whole.RecordFrames(3 * kSecond);
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+}
+
+// A wave opened from a FIFO through the open dialog was refused as a file
+// that is not there; it is refused as what it is, without waiting for it.
+TEST(WaveEditor, AWaveOpenedFromAFifoIsRefusedAsAFifo)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("live.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    Editor e;
+    platform::MsgRecorder boxes;
+    e.answers << fifo;
+    e.w->OpenWave();
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("파일을 열 수 없습니다: ") + fifo +
+                                         QStringLiteral(": 일반 파일이 아니라 FIFO(이)라서 열지 않습니다"));
 }
 
 // A save past a real file-size limit (ulimit -f), and a save into a FIFO

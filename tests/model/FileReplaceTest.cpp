@@ -243,6 +243,28 @@ TEST(FileReplace, AFileWithAnotherHardLinkIsWrittenInPlace)
     EXPECT_TRUE(test::ContentOf(dir / "d.tavr") == ScoreBytes());
 }
 
+// A target written in place keeps its length until its new bytes go in: its
+// other names, while files put in place together wait for each other, and
+// after a stop between the two, showed the old file lengthened by zeros.
+TEST(FileReplace, AHardLinkedTargetKeepsItsLengthUntilItsNewBytesGoIn)
+{
+    const fs::path dir = ReplaceFolder("hard-link-length");
+    const fs::path a = dir / "a", b = dir / "b";
+    Put(a, "old");
+    fs::create_hard_link(a, b);
+    const std::string fresh(64 << 10, 'n');
+    std::uintmax_t lengthBeforeCopy = 0;
+    TheFileReplaceHooks().BeforePlace = [&](const std::string &, PlaceStep step) {
+        if (step == PlaceStep::Copy)
+            lengthBeforeCopy = fs::file_size(b);
+        return 0;
+    };
+    FileReplacement file;
+    ASSERT_TRUE(file.Begin(a.string()) && file.Write(fresh.data(), fresh.size()) && file.Commit());
+    EXPECT_EQ(lengthBeforeCopy, 3u);
+    EXPECT_TRUE(test::ContentOf(b) == fresh);
+}
+
 namespace {
 
 // A hard-linked target written in place where the temporary file fits but

@@ -151,7 +151,7 @@ TEST(FtpTransfer, RefusesHostsAndNamesThatCouldRedirectOrInjectCommands)
     const QString local = dir.filePath(QStringLiteral("a.tavr"));
     WriteFile(local, "x");
     FtpEndpoint server;
-    server.timeoutMs = 2000;
+    server.stallMs = 2000;
     for (const char *host : {"evil.example/x", "user@host", "host:21", ""}) {
         server.host = QString::fromUtf8(host);
         EXPECT_FALSE(FtpUpload(server, local, QStringLiteral("d/"), QStringLiteral("a.tavr")).ok) << host;

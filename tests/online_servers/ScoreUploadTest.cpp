@@ -16,10 +16,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -313,6 +318,11 @@ TEST_F(ScoreUpload, TheDatabaseIsReachedOverCheckedTlsOrTheLocalSocket)
         QString caFile;
         QString errorHas; // empty: the connection opens
     };
+    // A certificate that does not check is said in the words the FTP
+    // transfer uses, not as a server that cannot be reached.
+    const QString refused =
+        QStringLiteral("데이터베이스 서버에 접속하지 못했습니다: 서버의 인증서를 확인할 수 "
+                       "없어 보안 연결을 맺지 않았습니다 (");
     const Case cases[] = {
         {"a certificate of the trusted file", QStringLiteral("127.0.0.1"), ca, QString()},
         {"the local socket, without TLS", servers[QStringLiteral("PG_SOCKET_DIR")], QString(), QString()},
@@ -333,6 +343,7 @@ TEST_F(ScoreUpload, TheDatabaseIsReachedOverCheckedTlsOrTheLocalSocket)
         QString error;
         EXPECT_EQ(tavrino::online::OpenDbConnection(endpoint, &error), c.errorHas.isEmpty());
         EXPECT_TRUE(error.contains(c.errorHas)) << error.toStdString();
+        EXPECT_EQ(error.startsWith(refused), !c.errorHas.isEmpty()) << error.toStdString();
         tavrino::online::CloseDbConnection();
     }
 }
@@ -435,13 +446,14 @@ TEST_F(ScoreUpload, AFailureSaysWhichStepFailedAndWhyBeforeTheLibrarysWords)
         form.SetSettings(settings);
         // Only the stalling server is waited for briefly: a refused login is
         // answered a few seconds late.
-        form.SetFileTransferLimitMs(settings.ftpUser == QStringLiteral("staller") ? 2000 : 30000);
+        form.SetStallLimitMs(settings.ftpUser == QStringLiteral("staller") ? 2000 : 30000);
         const QStringList said =
             RegisterHymn(QStringLiteral("abc"), QString::fromUtf8(c.what), QByteArray(1600 * 1024, 'h'));
         ASSERT_EQ(said.size(), 2);
         EXPECT_TRUE(said[1].startsWith(c.said)) << said[1].toStdString();
         EXPECT_TRUE(said[1].contains(c.library)) << said[1].toStdString();
-        EXPECT_TRUE(said[1].endsWith(u')')) << said[1].toStdString();
+        // The step and why, then what a failed transfer left, if anything.
+        EXPECT_TRUE(said[1].section(QStringLiteral("\r\n"), 0, 1).endsWith(u')')) << said[1].toStdString();
         EXPECT_TRUE(Rows(QString::fromUtf8(c.what)).isEmpty());
     }
 }
@@ -505,20 +517,22 @@ TEST_F(ScoreUpload, ANameAlreadyOnTheServerRefusesTheRegistrationAndKeepsItsFile
 
 TEST_F(ScoreUpload, AFailedTransferTakesBackItsPartialCopyButNothingItDidNotStore)
 {
-    form.SetFileTransferLimitMs(2000);
+    form.SetStallLimitMs(2000);
     struct Case
     {
         const char *account;
         QByteArray mp3Left; // what the server holds under the MP3 name afterwards
+        bool takenBack;     // the score and MIDI files were deleted again
     };
     const Case cases[] = {
-        // The server stops reading part way through the MP3: the time limit runs out.
-        {"staller", "(missing)"},
+        // The server stops reading part way through the MP3: it is not spoken
+        // to again, each step would wait as long. What was sent stays, said.
+        {"staller", "", false},
         // The server hangs up part way through the MP3.
-        {"dropper", "(missing)"},
+        {"dropper", "(missing)", true},
         // Another client stored the MP3 name between the check and the store,
         // and the server refused to replace it: that file is not ours to delete.
-        {"racer", "stored by another client"},
+        {"racer", "stored by another client", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.account);
@@ -539,10 +553,134 @@ TEST_F(ScoreUpload, AFailedTransferTakesBackItsPartialCopyButNothingItDidNotStor
         EXPECT_TRUE(boxes.boxes()[1].text.startsWith(QStringLiteral("부분.mp3 파일 전송실패\r\n")))
             << boxes.boxes()[1].text.toStdString();
         EXPECT_TRUE(Rows(title).isEmpty());
-        EXPECT_FALSE(QFile::exists(Stored(account, QStringLiteral("kvt/부분.tavr"))));
-        EXPECT_FALSE(QFile::exists(Stored(account, QStringLiteral("midi/부분.mid"))));
-        EXPECT_EQ(Bytes(Stored(account, QStringLiteral("mp3/부분.mp3"))), c.mp3Left);
+        EXPECT_EQ(QFile::exists(Stored(account, QStringLiteral("kvt/부분.tavr"))), !c.takenBack);
+        EXPECT_EQ(QFile::exists(Stored(account, QStringLiteral("midi/부분.mid"))), !c.takenBack);
+        if (c.takenBack) {
+            EXPECT_EQ(Bytes(Stored(account, QStringLiteral("mp3/부분.mp3"))), c.mp3Left);
+        } else {
+            EXPECT_LT(QFileInfo(Stored(account, QStringLiteral("mp3/부분.mp3"))).size(), 8 << 20);
+            EXPECT_TRUE(boxes.boxes()[1].text.contains(QStringLiteral(
+                "서버에 일부만 전송된 사본이 남아 있을 수 있습니다: 부분.tavr, 부분.mid, 부분.mp3")))
+                << boxes.boxes()[1].text.toStdString();
+        }
     }
+}
+
+namespace {
+
+// What the registration window showed while its transfer ran, looked at
+// by a timer of the window's own loop.
+struct TransferSeen
+{
+    int turns = 0;          // timer events the window's loop handled meanwhile
+    int highest = 0;        // the progress bar's highest value
+    bool cancelled = false; // the cancel button was clicked
+};
+
+// Registers `score` through form as Register does, with a timer looking at
+// the window every 10 ms while the transfer runs; when cancelAt is above 0,
+// the cancel button is clicked once the progress bar passes it.
+QStringList RegisterWatched(tavrino::shell::UploadForm &form, const QString &score, const QString &title,
+                            TransferSeen &seen, int cancelAt = 0)
+{
+    Control<QLineEdit>(form, "FileNameText")->setText(score);
+    Control<QLineEdit>(form, "TitleText")->setText(title);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &form, [&] {
+        if (!form.Transferring())
+            return;
+        ++seen.turns;
+        auto *bar = Control<QProgressBar>(form, "TransferBar");
+        seen.highest = std::max(seen.highest, bar ? bar->value() : 0);
+        if (cancelAt > 0 && !seen.cancelled && seen.highest > cancelAt) {
+            seen.cancelled = true;
+            Control<QPushButton>(form, "CancelCommand")->click();
+        }
+    });
+    look.start(10);
+    MsgRecorder boxes(MsgAnswer::Yes);
+    form.Command1_Click();
+    QStringList texts;
+    for (const MsgRequest &box : boxes.boxes())
+        texts << box.text;
+    return texts;
+}
+
+// Continues the test server's process, which the "stopper" account stops.
+struct ContinueServer
+{
+    QString stateDir;
+    ~ContinueServer()
+    {
+        QFile pid(stateDir + QStringLiteral("/ftp.pid"));
+        if (pid.open(QIODevice::ReadOnly))
+            ::kill(pid_t(pid.readAll().trimmed().toLongLong()), SIGCONT);
+    }
+};
+
+} // namespace
+
+// With the FTP server stopped mid-upload, the registration window took no
+// input for minutes, each later step waiting its own time limit, with no
+// progress shown and no way to cancel. The window's loop turns meanwhile,
+// the progress shows, and the registration fails once the server has been
+// silent for the stall limit, speaking to it no more: what it stored is
+// said and noted for the member's next registration.
+TEST_F(ScoreUpload, AServerStoppedMidTransferFailsOnceWhileTheWindowGoesOn)
+{
+    const ContinueServer continueServer{servers[QStringLiteral("STATE_DIR")]};
+    tavrino::online::OnlineSettings settings = form.Settings();
+    settings.ftpUser = QStringLiteral("stopper");
+    form.SetSettings(settings);
+    form.SetStallLimitMs(2000);
+    Put(QStringLiteral("멈춤.mp3"), QByteArray(8 << 20, 'm'));
+    Control<QCheckBox>(form, "Mp3Check")->setChecked(true);
+    TransferSeen seen;
+    const QStringList said =
+        RegisterWatched(form, Put(QStringLiteral("멈춤.tavr")), QStringLiteral("stopped"), seen);
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_TRUE(
+        said[1].startsWith(QStringLiteral("멈춤.mp3 파일 전송실패\r\n서버가 2초 안에 응답하지 않았습니다 (")))
+        << said[1].toStdString();
+    EXPECT_TRUE(said[1].contains(
+        QStringLiteral("서버에 일부만 전송된 사본이 남아 있을 수 있습니다: 멈춤.tavr, 멈춤.mp3")))
+        << said[1].toStdString();
+    EXPECT_TRUE(Rows(QStringLiteral("stopped")).isEmpty());
+    EXPECT_GT(seen.turns, 0);
+    EXPECT_GT(seen.highest, 0);
+    EXPECT_FALSE(form.Transferring());
+    EXPECT_TRUE(Control<QPushButton>(form, "Command1")->isEnabled());
+}
+
+// A slow transfer that moves all along is not cut however long it takes
+// (each file had 2 s here, and this one needs about 5); a cancel ends one
+// and takes back what it stored, as a failure does.
+TEST_F(ScoreUpload, ASlowTransferGoesOnAndACancelEndsIt)
+{
+    tavrino::online::OnlineSettings settings = form.Settings();
+    settings.ftpUser = QStringLiteral("slow");
+    form.SetSettings(settings);
+    form.SetStallLimitMs(2000);
+    Control<QCheckBox>(form, "Mp3Check")->setChecked(true);
+    Put(QStringLiteral("느림.mp3"), QByteArray(5 << 20, 's'));
+    TransferSeen slow;
+    EXPECT_EQ(RegisterWatched(form, Put(QStringLiteral("느림.tavr")), QStringLiteral("slow"), slow),
+              QStringList({kAsk, kDone}));
+    EXPECT_EQ(Rows(QStringLiteral("slow")).size(), 1);
+    EXPECT_EQ(QFileInfo(Stored(QStringLiteral("slow"), QStringLiteral("mp3/느림.mp3"))).size(), 5 << 20);
+    EXPECT_GT(slow.highest, 500);
+
+    Control<QCheckBox>(form, "Mp3Check")->setChecked(true);
+    Put(QStringLiteral("취소.mp3"), QByteArray(5 << 20, 'c'));
+    TransferSeen cancelled;
+    const QStringList said =
+        RegisterWatched(form, Put(QStringLiteral("취소.tavr")), QStringLiteral("cancelled"), cancelled, 100);
+    EXPECT_TRUE(cancelled.cancelled);
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_EQ(said[1], QStringLiteral("등록을 취소했습니다"));
+    EXPECT_TRUE(Rows(QStringLiteral("cancelled")).isEmpty());
+    EXPECT_FALSE(QFile::exists(Stored(QStringLiteral("slow"), QStringLiteral("kvt/취소.tavr"))));
+    EXPECT_FALSE(QFile::exists(Stored(QStringLiteral("slow"), QStringLiteral("mp3/취소.mp3"))));
 }
 
 TEST_F(ScoreUpload, ACopyCutOffAndNotTakenBackIsSaidAndTheMembersNextRegistrationRemovesIt)

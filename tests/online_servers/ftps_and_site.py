@@ -6,9 +6,11 @@ password home, one per line), serves <state>/site over HTTP and HTTPS (with
 """
 import http.server
 import os
+import signal
 import ssl
 import sys
 import threading
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
@@ -38,8 +40,12 @@ class EarlyTlsDTP(TLS_DTPHandler):
 # Accounts that misbehave once an upload passes this many bytes: "staller"
 # stops reading (the client's time limit runs out), "dropper" hangs up, and
 # so does "cutter", which then refuses the first delete of the copy it cut
-# off, as a server gone before the client could clean up.
+# off, as a server gone before the client could clean up; "stopper" stops
+# the whole server process (SIGSTOP: connections are still taken by the
+# system, but nothing answers), until the test continues it. "slow" takes
+# uploads at SLOW_BYTES_PER_SECOND.
 MISBEHAVE_AFTER = 1 << 20
+SLOW_BYTES_PER_SECOND = 1 << 20
 cut_off = set()
 
 
@@ -59,6 +65,29 @@ class MisbehavingDTP(EarlyTlsDTP):
             cut_off.add(os.path.realpath(self.file_obj.name))
         if self._past_limit("dropper") or self._past_limit("cutter"):
             self.cmd_channel.close()
+        if self._past_limit("stopper") and not getattr(self, "_stopped", False):
+            self._stopped = True  # once: continued, the server goes on
+            os.kill(os.getpid(), signal.SIGSTOP)
+        if self.receive and self.cmd_channel.username == "slow" and not self._closed:
+            if not hasattr(self, "_slow_start"):
+                self._slow_start = time.monotonic()
+            due = self._slow_start + self.tot_bytes_received / SLOW_BYTES_PER_SECOND
+            wait = due - time.monotonic()
+            if wait > 0 and getattr(self, "_slow_timer", None) is None:
+                self.del_channel()
+                self._slow_timer = self.ioloop.call_later(
+                    wait, self._read_again, _errback=self.handle_error)
+
+    def _read_again(self):
+        self._slow_timer = None
+        if not self._closed:
+            self.add_channel(events=self.ioloop.READ)
+
+    def close(self):
+        timer = getattr(self, "_slow_timer", None)
+        if timer is not None and not timer.cancelled:
+            timer.cancel()
+        super().close()
 
 
 class Handler(TLS_FTPHandler):

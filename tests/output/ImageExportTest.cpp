@@ -748,6 +748,39 @@ TEST(ImageExport, AnErrorOnTheCallingThreadPutsNoPageInPlace)
         EXPECT_EQ(Contents(folder + QLatin1Char('/') + name), QByteArray("old")) << name.toStdString();
 }
 
+// An export stopped by SIGTERM while its pages are being put in place (here
+// as the second of six goes) left page 1 new and the others old, with no
+// word of it. The stop waits for the short loop: the pages are all new.
+TEST(ImageExport, AStopWhilePagesArePutInPlaceLeavesNoMixedSet)
+{
+    const QString folder = FreshFolder("export-stopped-placing");
+    const std::string base = folder.toStdString() + "/s";
+    constexpr int kSixPages = 6;
+    for (int page = 1; page <= kSixPages; ++page)
+        Touch(QString::fromStdString(output::PageImagePath(base, page)));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        model::RemoveTemporaryFilesOnStop();
+        model::TheFileReplaceHooks().BeforePlace = [](const std::string &target, model::PlaceStep step) {
+            if (step == model::PlaceStep::Rename && target.ends_with("s002.jpg"))
+                ::kill(::getpid(), SIGTERM);
+            return 0;
+        };
+        Export e(kSixPages, base + ".jpg");
+        e.replace = true;
+        e.Run();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(names.size(), kSixPages) << names.join(' ').toStdString();
+    for (const QString &name : names)
+        EXPECT_NE(Contents(folder + QLatin1Char('/') + name), QByteArray("old")) << name.toStdString();
+}
+
 // An export stopped by SIGTERM while its drawing threads write pages (here
 // on the thread that has just made its third page's file) leaves the old
 // pages and no temporary file; a later export removes what a stopped
