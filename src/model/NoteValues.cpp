@@ -34,9 +34,9 @@ double Dotted(double v, int dots)
 constexpr int kTripletFlag = 2;
 
 // What moves a staff's clock: notes and rests, not grace notes.
-bool MovesStaffClock(const ScoreNote &n)
+bool IsClockCode(int code)
 {
-    return IsNoteCode(n.Code) || IsRestCode(n.Code);
+    return IsNoteCode(code) || IsRestCode(code);
 }
 
 } // namespace
@@ -68,7 +68,19 @@ float WithLengthPercent(double beats, int16_t lengthPercent)
     return static_cast<float>(beats + beats * lengthPercent / 100.0);
 }
 
-std::vector<double> PlayedMeasureBeats(const Score &score, int32_t elementLimit)
+bool MovesStaffClock(const ScoreNote &note)
+{
+    return note.PlayFlag != -1 && note.SortPriority == 0 && IsClockCode(note.Code);
+}
+
+double StaffClockBeats(const ScoreNote &note, double wholeBeats)
+{
+    if (!MovesStaffClock(note))
+        return 0.0;
+    return double(WithLengthPercent(ElementBeatValue(note, wholeBeats), note.LengthPercent));
+}
+
+std::vector<double> PlayedMeasureBeats(const Score &score, int32_t elementLimit, int16_t leftOut)
 {
     std::vector<double> beats(score.MeasureData.size(), 0.0);
     // The beats each staff's clock runs through in the current measure.
@@ -88,20 +100,17 @@ std::vector<double> PlayedMeasureBeats(const Score &score, int32_t elementLimit)
     };
     for (int32_t i = 1; i <= last; ++i) {
         const ScoreElement &e = score.ScoreData[std::size_t(i)];
-        if (e.Measure < 1 || e.Measure > upper || e.Staff < 1 || e.Kind != kKindNote ||
+        if (e.Measure < 1 || e.Measure > upper || e.Staff < 1 || e.Staff == leftOut || e.Kind != kKindNote ||
             std::size_t(e.Staff) >= score.StaffData.size())
             continue;
         const ScoreNote *n = NoteOf(score, e);
-        // What moves the staff's clock: notes and rests, not those sharing
-        // their place with the next note, not the muted ones.
-        if (!n || n->PlayFlag == -1 || n->SortPriority != 0 || !MovesStaffClock(*n))
+        if (!n || !MovesStaffClock(*n))
             continue;
         if (e.Measure != current) {
             closeMeasure();
             current = e.Measure;
         }
-        staffSums[std::size_t(e.Staff)] +=
-            double(WithLengthPercent(ElementBeatValue(*n, whole[std::size_t(e.Staff)]), n->LengthPercent));
+        staffSums[std::size_t(e.Staff)] += StaffClockBeats(*n, whole[std::size_t(e.Staff)]);
     }
     closeMeasure();
     return beats;

@@ -28,6 +28,13 @@ double ElementBeatValue(const ScoreNote &note, double wholeBeats);
 // held in single precision.
 float WithLengthPercent(double beats, int16_t lengthPercent);
 
+// Whether a note record moves its staff's clock: a note or a rest, not a
+// grace note, not one sharing its place with the next, not a muted one.
+bool MovesStaffClock(const ScoreNote &note);
+// How far it moves it, in beats: its value stretched by its length change
+// (0 when it does not move it).
+double StaffClockBeats(const ScoreNote &note, double wholeBeats);
+
 // Beats each measure 0..upper bound of MeasureData plays: as long as its
 // longest staff, each staff counted as its clock runs through its notes and
 // rests among elements 1..elementLimit (no grace notes, no notes sharing
@@ -35,7 +42,9 @@ float WithLengthPercent(double beats, int16_t lengthPercent);
 // length change. So a melody resting on a half note does not cut the
 // accompaniment under it short, an empty top staff does not sound
 // everything below it at once, and a pickup, or any bar its notes leave
-// short of the time signature, plays short.
-std::vector<double> PlayedMeasureBeats(const Score &score, int32_t elementLimit);
+// short of the time signature, plays short. A staff `leftOut` (1..) is not
+// counted: what the other staves make of each bar, which the accompaniment
+// fills and never lengthens.
+std::vector<double> PlayedMeasureBeats(const Score &score, int32_t elementLimit, int16_t leftOut = 0);
 
 } // namespace tavrino::model

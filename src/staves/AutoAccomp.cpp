@@ -9,6 +9,7 @@
 #include "model/PitchTables.h"
 #include "model/RecordOps.h"
 #include "model/Rounding.h"
+#include "model/SymbolCodes.h"
 #include "staves/AccompPattern.h"
 #include "staves/AccompSpelling.h"
 
@@ -25,6 +26,8 @@ namespace {
 
 // TupletFlag of the notes of a triplet group.
 constexpr uint8_t kTripletMember = 2;
+// The staff step a generated rest stands on: the middle line.
+constexpr float kRestStep = -6.0f;
 
 struct StepValue
 {
@@ -66,21 +69,49 @@ StepValue ValueOf(int32_t code, uint8_t dots, bool triplet)
     return v;
 }
 
+// Beats closer than this count as one place: the values are summed in
+// single precision.
+constexpr float kBeatSlack = 1e-4f;
+
 // Whether the triplet group that begins at step `first` fits whole after
-// `beats` of its chord within both limits (the beats the bar has left when
-// the chord starts, and the chord's), counted as the walk counts it. A
-// triplet needs its three: a group that does not fit is written, counted and
-// played in plain values as far as it goes.
-bool TripletGroupFits(const AccompPattern &pat, int first, float beats, float barRoom, float chordLimit)
+// `beats` of its chord within both limits (the beats the chord has before
+// the next chord or the bar's end, and its own), counted as the walk counts
+// it. A triplet needs its three: a group that does not fit is written,
+// counted and played in plain values as far as it goes.
+bool TripletGroupFits(const AccompPattern &pat, int first, float beats, float chordRoom, float chordLimit)
 {
     const uint8_t group = pat.Steps[static_cast<std::size_t>(first)].BeatGroup;
     for (int k = first; k < pat.StepCount && pat.Steps[static_cast<std::size_t>(k)].BeatGroup == group; ++k) {
         const AccompStep &step = pat.Steps[static_cast<std::size_t>(k)];
         beats += ValueOf(step.NoteCode, step.Flag, true).Beats;
-        if (beats > barRoom || beats > chordLimit)
+        if (beats > chordRoom + kBeatSlack || beats > chordLimit + kBeatSlack)
             return false;
     }
     return true;
+}
+
+// A value the walk writes: its symbol code, dots, beats and ticks.
+struct WrittenValue
+{
+    int16_t Code;
+    uint8_t Dots;
+    StepValue Value;
+};
+
+// The longest note value, dotted or plain, that fits `room` beats: a chord's
+// first step shortened to end where the next chord begins. None below a
+// 32nd.
+std::optional<WrittenValue> LongestNoteWithin(float room)
+{
+    for (int16_t code = model::SymNoteHalf; code <= model::SymNote32nd; ++code)
+        for (const uint8_t dots : {uint8_t(1), uint8_t(0)}) {
+            if (dots == 1 && code == model::SymNote32nd)
+                continue; // no whole number of ticks
+            const StepValue v = ValueOf(code, dots, false);
+            if (v.Beats <= room + kBeatSlack)
+                return WrittenValue{code, dots, v};
+        }
+    return std::nullopt;
 }
 
 // The chord symbol of element e, or null (const or not with the score).
@@ -150,13 +181,13 @@ int RemoveGenerated(model::Score &score, int16_t staff, int16_t measure)
     return removed;
 }
 
-// A note the run placed: where it starts in the bar, in beats, and the
-// chord whose pattern it belongs to.
+// A note the run placed: where it starts in the bar, in beats, and where
+// its chord ends (the next chord's beat or the bar's end).
 struct PlacedStep
 {
     int32_t Note;
-    float Start;
-    int Chord;
+    double Start;
+    double Until;
 };
 
 // One sounding note of the accompaniment, a note's own or a chord note.
@@ -190,34 +221,38 @@ void AddSounds(model::ScoreNote &n, int32_t start, int bar, double room, std::ve
 }
 
 // The sounds an earlier run generated on (staff, measure), the bar before
-// or after the one made, `shift` ticks from its start: the notes follow one
-// another from the bar's start.
+// or after the one made, `shift` ticks from its start: its notes and rests
+// follow one another from the bar's start.
 void AddNeighbourSounds(model::Score &score, int16_t staff, int16_t measure, int bar, int32_t shift,
                         std::vector<Sound> &sounds)
 {
-    float at = 0.0f;
+    double at = 0.0;
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
         const model::ScoreElement &e = score.ScoreData[i];
         if (e.Kind != model::kKindNote || e.Staff != staff || e.Measure != measure)
             continue;
         model::ScoreNote *n = model::NoteOf(score, e);
-        if (!n || n->Origin != kChordSource || !model::IsNoteCode(n->Code))
+        if (!n || n->Origin != kChordSource)
             continue;
-        AddSounds(*n, shift + TicksOf(at), bar, std::numeric_limits<double>::max(), sounds);
-        at += ValueOf(n->Code, n->Dots, n->TupletFlag == kTripletMember).Beats;
+        if (model::IsNoteCode(n->Code)) {
+            AddSounds(*n, shift + TicksOf(at), bar, std::numeric_limits<double>::max(), sounds);
+            at += ValueOf(n->Code, n->Dots, n->TupletFlag == kTripletMember).Beats;
+        } else if (model::IsRestCode(n->Code)) {
+            at += model::ElementBeatValue(*n, 4.0);
+        }
     }
 }
 
-// A generated note sounds to the end of its bar at most, and not past the
-// first note of the next chord in the bar: a pattern's long root bass would
-// otherwise ring under the next chord. The bar ends where playback ends it,
-// so a pickup, or a last bar its notes leave short, is as long as it plays
-// (model::PlayedMeasureBeats). Nor does a note sound into the next strike
-// of its key on the staff, a strum's early note or the next bar's included:
-// a string stops when struck again, and playback drops a strike made while
-// its key still sounds. The notes of the bar before end before this bar
-// strikes their keys; the bar after is left as it is. Only the stored
-// Duration is cut; the symbol keeps its note value.
+// A generated note sounds to the end of its chord at most: the next chord's
+// beat, or the end of its bar, where a pattern's long root bass would
+// otherwise ring on. The bar ends where playback ends it (a bar its notes
+// leave short plays short: model::PlayedMeasureBeats). Nor does a note
+// sound into the next strike of its key on the staff, a strum's early note
+// or the next bar's included: a string stops when struck again, and
+// playback drops a strike made while its key still sounds. The notes of the
+// bar before end before this bar strikes their keys; the bar after is left
+// as it is. Only the stored Duration is cut; the symbol keeps its note
+// value.
 void EndGeneratedNotes(model::Score &score, int16_t staff, int16_t measure,
                        const std::vector<PlacedStep> &placed)
 {
@@ -227,16 +262,9 @@ void EndGeneratedNotes(model::Score &score, int16_t staff, int16_t measure,
     };
     const double barBeats = playedBeats(measure);
     std::vector<Sound> sounds;
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        double until = barBeats;
-        for (std::size_t j = i + 1; j < placed.size(); ++j)
-            if (placed[j].Chord != placed[i].Chord) {
-                until = placed[j].Start;
-                break;
-            }
-        const double room = std::max(0, TicksOf(until - placed[i].Start));
-        AddSounds(score.NoteData[static_cast<std::size_t>(placed[i].Note)], TicksOf(placed[i].Start), 0, room,
-                  sounds);
+    for (const PlacedStep &step : placed) {
+        const double room = std::max(0, TicksOf(std::min(step.Until, barBeats) - step.Start));
+        AddSounds(score.NoteData[static_cast<std::size_t>(step.Note)], TicksOf(step.Start), 0, room, sounds);
     }
     if (measure > 1)
         AddNeighbourSounds(score, staff, static_cast<int16_t>(measure - 1), -1,
@@ -253,6 +281,56 @@ void EndGeneratedNotes(model::Score &score, int16_t staff, int16_t measure,
         if (*s.Duration > until)
             *s.Duration = static_cast<uint16_t>(until);
     }
+}
+
+// Beats of the bar the accompaniment fills: as long as the staves other
+// than its own write it, so that a pickup or a short last bar stays as
+// short as its melody; the time signature's where they are empty.
+double BarToFill(const model::Score &score, int16_t staff, int16_t measure)
+{
+    const std::vector<double> others =
+        model::PlayedMeasureBeats(score, model::UpperBound(score.ScoreData), staff);
+    const double written = measure >= 0 && measure < static_cast<int16_t>(others.size())
+                               ? others[static_cast<std::size_t>(measure)]
+                               : 0.0;
+    return written > 0.0 ? written : double(MeasureBeatLimit(score, staff, measure));
+}
+
+// The beat a chord symbol stands over, in beats from its bar's start: that
+// of the first note or rest of the staves other than the accompaniment's at
+// or right of the symbol; where the bar has none there, the start the chord
+// dialog gave it (counted from beat 1).
+double ChordStartBeat(const model::Score &score, int16_t staff, const model::ScoreElement &chord,
+                      const model::ScoreSymbol &symbol)
+{
+    constexpr float kSamePlace = 1e-3f;
+    std::vector<double> clocks(score.StaffData.size(), 0.0);
+    std::optional<float> nearestX;
+    double beat = 0.0;
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
+        const model::ScoreElement &e = score.ScoreData[i];
+        if (e.Measure != chord.Measure || e.Kind != model::kKindNote || e.Staff < 1 || e.Staff == staff ||
+            static_cast<std::size_t>(e.Staff) >= score.StaffData.size())
+            continue;
+        const model::ScoreNote *n = model::NoteOf(score, e);
+        if (!n || !model::MovesStaffClock(*n))
+            continue;
+        double &clock = clocks[static_cast<std::size_t>(e.Staff)];
+        const double at = clock;
+        clock += model::StaffClockBeats(
+            *n, model::WholeMeasureBeats(score.StaffData[static_cast<std::size_t>(e.Staff)]));
+        if (e.X < chord.X - kSamePlace)
+            continue;
+        if (!nearestX || e.X < *nearestX - kSamePlace) {
+            nearestX = e.X;
+            beat = at;
+        } else if (e.X < *nearestX + kSamePlace) {
+            beat = std::min(beat, at);
+        }
+    }
+    if (nearestX)
+        return beat;
+    return std::max(0.0, double(symbol.ChordStart) - 1.0);
 }
 
 } // namespace
@@ -325,7 +403,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
     // How the notes already there are drawn, which the new ones' accidentals must not change.
     const DrawnAlterations before = DrawnAlterationsOf(score, staff, measure);
     std::set<int32_t> written;
-    const float measureLimit = MeasureBeatLimit(score, staff, measure);
+    const double barEnd = BarToFill(score, staff, measure);
     const float spacing = static_cast<float>(options.Spacing) * 0.5f;
     // The first step at the measure's first beat: a quarter column in, after
     // the room its notes keep where they were stored moved past a key
@@ -337,8 +415,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
     int currentGroup = 0, nextGroup = 0;
     int groupNotes = 0; // of the open group placed so far: the selection
     std::vector<PlacedStep> steps;
-    float barBeats = 0.0f; // where the next chord starts in the bar
-    int chords = 0;
+    double filled = 0.0; // beats of the bar the notes and rests written so far take
 
     // Groups the open group's notes. What a cut leaves of a group is beamed
     // as a group of its own when two or more notes remain, a plain one since
@@ -358,58 +435,113 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             ++result.GroupsClosed;
     };
 
-    const std::size_t walkEnd = score.ScoreData.size();
-    for (std::size_t i = 1; i < walkEnd; ++i) {
-        const model::ScoreElement chordElement = score.ScoreData[i];
+    // Appends a generated element at x and keeps the list in order.
+    auto appendAt = [&](int32_t note, uint8_t mark) {
+        model::ScoreElement e;
+        e.Kind = 1;
+        e.Staff = staff;
+        e.Channel = staffRec.Channel;
+        e.Measure = measure;
+        e.X = x;
+        e.NoteIndex = note;
+        e.Mark = mark;
+        score.ScoreData.push_back(e);
+        model::PlaceElementInOrder(score, static_cast<int32_t>(score.ScoreData.size() - 1));
+        x += spacing;
+    };
+
+    // Rests of plain values, longest first, for the beats before a chord
+    // that stands after the bar's start or after where the chord before
+    // ends; the beats they take (what is left below a 32nd is not written).
+    auto writeRests = [&](double beats) {
+        view.NewNoteAccent = view.NewNoteStaccato = view.NewNoteTenuto = 0;
+        double taken = 0.0;
+        for (int16_t code = model::SymRestHalf; code <= model::SymRest32nd; ++code) {
+            const StepValue v = ValueOf(code - model::SymRestHalf + model::SymNoteHalf, 0, false);
+            while (taken + v.Beats <= beats + kBeatSlack) {
+                const int32_t rest = model::AddNoteData(score, view, code, x, kRestStep, 0, staffRec.Velocity,
+                                                        v.Ticks, 0, 0, 0, 0, staffRec.Program);
+                if (rest <= 0)
+                    return taken; // the note array is full
+                appendAt(rest, model::kMarkNone);
+                taken += v.Beats;
+            }
+        }
+        return taken;
+    };
+
+    // The measure's chords, each from the beat it stands over, in the order
+    // they sound; one standing on the same beat as a later one gives way.
+    struct ChordAt
+    {
+        model::ScoreSymbol *Symbol;
+        double Start;
+    };
+    std::vector<ChordAt> chords;
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
+        const model::ScoreElement &chordElement = score.ScoreData[i];
         model::ScoreSymbol *chord =
             chordElement.Measure == measure ? ChordSymbolOf(score, chordElement) : nullptr;
         if (!chord || chord->AccompDone == 1)
             continue;
-        if (chordElement.Measure != lastMeasure)
-            x = firstX;
         chord->AccompDone = 1;
-        const int pattern = options.PatternOverride != -1 ? options.PatternOverride : chord->ChordPattern;
+        chords.push_back({chord, ChordStartBeat(score, staff, chordElement, *chord)});
+    }
+    std::stable_sort(chords.begin(), chords.end(),
+                     [](const ChordAt &a, const ChordAt &b) { return a.Start < b.Start; });
+
+    for (std::size_t c = 0; c < chords.size(); ++c) {
+        const model::ScoreSymbol *chord = chords[c].Symbol;
+        lastMeasure = measure;
+        // The chord sounds from its beat to the next chord's or the bar's
+        // end, and no further than its own beats; its first step at least,
+        // shortened where the next chord comes sooner.
+        const double chordEnd = c + 1 < chords.size() ? std::min(chords[c + 1].Start, barEnd) : barEnd;
+        if (chordEnd - std::max(filled, chords[c].Start) <
+            ValueOf(model::SymNote32nd, 0, false).Beats - kBeatSlack)
+            continue; // no room for a note of its own
+        if (chords[c].Start > filled + kBeatSlack)
+            filled += writeRests(chords[c].Start - filled);
+        const double chordStart = filled;
+        const auto chordRoom = static_cast<float>(chordEnd - chordStart);
         const float chordLimit = chord->ChordBeats;
+        const int pattern = options.PatternOverride != -1 ? options.PatternOverride : chord->ChordPattern;
         const AccompPattern pat = MakeAccompaniment(chord->ChordType, pattern);
         float beats = 0.0f;
-        lastMeasure = chordElement.Measure;
-        const float chordStart = barBeats;
-        // The chord ends at its own beats or at the bar's end, whichever
-        // comes first: a later chord starts where this one's notes end.
-        const float barRoom = measureLimit - chordStart;
-        ++chords;
         bool tripletFits = false; // of the triplet group the step belongs to
         for (int k = 0; k < pat.StepCount; ++k) {
             const AccompStep &step = pat.Steps[static_cast<std::size_t>(k)];
             const bool inTriplet = step.BeatGroup >= kTripletGroupBase;
             if (inTriplet &&
                 (k == 0 || pat.Steps[static_cast<std::size_t>(k - 1)].BeatGroup != step.BeatGroup))
-                tripletFits = TripletGroupFits(pat, k, beats, barRoom, chordLimit);
-            const StepValue value = ValueOf(step.NoteCode, step.Flag, inTriplet && tripletFits);
-            const float stepStart = chordStart + beats;
-            beats += value.Beats;
-            if (beats > barRoom || beats > chordLimit)
+                tripletFits = TripletGroupFits(pat, k, beats, chordRoom, chordLimit);
+            WrittenValue value{static_cast<int16_t>(step.NoteCode), step.Flag,
+                               ValueOf(step.NoteCode, step.Flag, inTriplet && tripletFits)};
+            const float stepStart = beats;
+            if (beats + value.Value.Beats > chordRoom + kBeatSlack) {
+                if (k > 0)
+                    break;
+                const std::optional<WrittenValue> shorter = LongestNoteWithin(chordRoom);
+                if (!shorter)
+                    break;
+                value = *shorter;
+            } else if (k > 0 && beats + value.Value.Beats > chordLimit + kBeatSlack) {
                 break;
-            model::ScoreElement e;
-            e.Kind = 1;
-            e.Staff = staff;
-            e.Channel = staffRec.Channel;
-            e.Measure = chordElement.Measure;
-            e.X = x;
+            }
+            beats += value.Value.Beats;
             const SpelledPitch pitch = SpellChordTone(step.Pitches[0], chord->ChordType, keySignature);
-            const int clefBase = ClefBaseAt(score, staff, chordElement.Measure, x);
-            uint16_t duration = value.Ticks;
+            const int clefBase = ClefBaseAt(score, staff, measure, x);
+            uint16_t duration = value.Value.Ticks;
             if (step.NoteCode >= 22 && step.Lengths[0] > 0.0f)
                 duration = static_cast<uint16_t>(model::RoundHalfEven(step.Lengths[0] * 120.0));
             SetArticulation(view, step);
-            uint8_t stem = 0, dots = step.Flag;
+            uint8_t stem = 0, dots = value.Dots;
             const int32_t note = model::AddNoteData(
-                score, view, static_cast<int16_t>(step.NoteCode), x,
+                score, view, value.Code, x,
                 static_cast<float>(model::PitchToStaffPos(pitch.Natural, clefBase)), pitch.Natural,
                 staffRec.Velocity, duration, step.StrumOffsets[0], stem, dots, 0, staffRec.Program);
             if (note <= 0)
                 break; // the note array is full
-            e.NoteIndex = note;
             written.insert(note);
             model::ScoreNote &rec = score.NoteData[static_cast<std::size_t>(note)];
             rec.Alter = pitch.Alter;
@@ -418,26 +550,24 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
                 const SpelledPitch tone =
                     SpellChordTone(step.Pitches[static_cast<std::size_t>(j)], chord->ChordType, keySignature);
                 rec.ChordY[slot] = model::PitchToStaffPos(tone.Natural, clefBase);
-                rec.ChordNote[slot] = {tone.Natural, staffRec.Velocity, value.Ticks,
+                rec.ChordNote[slot] = {tone.Natural, staffRec.Velocity, value.Value.Ticks,
                                        step.StrumOffsets[static_cast<std::size_t>(j)], tone.Alter};
             }
+            uint8_t mark = model::kMarkNone;
             if (step.BeatGroup != 0) {
-                e.Mark = model::kMarkSelected;
+                mark = model::kMarkSelected;
                 ++groupNotes;
                 currentGroup = step.BeatGroup;
                 nextGroup = k + 1 < pat.StepCount ? pat.Steps[static_cast<std::size_t>(k + 1)].BeatGroup : 30;
             }
-            score.ScoreData.push_back(e);
-            const auto placed = static_cast<int32_t>(score.ScoreData.size() - 1);
-            model::PlaceElementInOrder(score, placed);
+            appendAt(note, mark);
             ++result.NotesPlaced;
             lastNote = note;
-            steps.push_back({note, stepStart, chords});
-            barBeats = chordStart + beats;
+            steps.push_back({note, chordStart + double(stepStart), chordEnd});
+            filled = chordStart + double(beats);
             if ((step.BeatGroup != 0 && currentGroup != nextGroup) ||
                 (step.BeatGroup == 0 && currentGroup != 0))
                 closeGroup(true);
-            x += spacing;
         }
         // A chord placed whole has closed its last group; a cut one may have
         // stopped inside a group, whose notes must not join the next chord's.

@@ -37,7 +37,7 @@ struct AccompHooks
 struct AccompResult
 {
     int NotesPlaced = 0;
-    int NotesRemoved = 0; // the measure's notes of an earlier run
+    int NotesRemoved = 0; // the measure's notes and rests of an earlier run
     int GroupsClosed = 0;
 };
 
@@ -59,22 +59,26 @@ float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure
 
 // Places the accompaniment of the chords of `measure` on `staff`, in place
 // of what an earlier run made there: when the measure holds a chord symbol,
-// the staff's generated elements of the measure (notes and accidentals whose
-// Origin is kChordSource) are removed first; what was entered by hand stays,
-// and so does the selection. A step counts the value of the note it writes,
-// its dot included, in the beats and in the Duration; a triplet group that
-// does not fit whole is written, counted and played in plain values. Each
-// chord starts where the notes of the chord before end and is cut at the
-// first step that passes its own ChordBeats or the measure's beat limit,
-// counted from the bar's start; what a cut leaves of a beam group of the
-// pattern is grouped on its own when it has two notes or more, and no note
-// is left selected. Every chord of the measure is walked, after a chord
-// placed whole as after a cut one.
-// A note's Duration is cut where its bar ends as played (a short bar, such
-// as a pickup, where its notes end: model::PlayedMeasureBeats), the next
-// chord's first note starts or its key is struck again on the staff (strum
-// offsets and the next bar's notes included), its symbol keeping its value;
-// the notes the bar before generated end where this bar strikes their keys.
+// the staff's generated elements of the measure (notes, rests and
+// accidentals whose Origin is kChordSource) are removed first; what was
+// entered by hand stays, and so does the selection. The bar is filled as
+// the other staves write it (model::PlayedMeasureBeats without the
+// accompaniment's staff; the time signature where they are empty): a
+// generated note never makes a bar longer. Each chord symbol sounds from
+// the beat it stands over (the first note or rest of the other staves at or
+// right of it; where the bar has none there, its ChordStart) to the next
+// chord symbol's beat or the bar's end, and no further than its ChordBeats;
+// rests fill the beats before it. It sounds its pattern's first step at
+// least, written shorter where the next chord comes sooner. A step counts
+// the value of the note it writes, its dot included, in the beats and in
+// the Duration; a triplet group that does not fit whole is written,
+// counted and played in plain values. What a cut leaves of a beam group of
+// the pattern is grouped on its own when it has two notes or more, and no
+// note is left selected.
+// A note's Duration is cut where its chord ends, where its bar ends as
+// played, or where its key is struck again on the staff (strum offsets and
+// the next bar's notes included), its symbol keeping its value; the notes
+// the bar before generated end where this bar strikes their keys.
 // Each pitch is written as a tone of its chord on the staff's key
 // (AccompSpelling.h), on the step the clef in force at the note gives it
 // (model/ClefInForce.h), with the accidentals that draw it at the pitch it

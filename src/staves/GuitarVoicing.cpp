@@ -7,7 +7,10 @@ namespace {
 // One row per chord index: pitch and role of strings 1..6, lowest first.
 // x = muted, b = other bass, R = root bass, t = chord tone. Pitch 0 marks a
 // chord without a voicing. Each row sounds the chord the palette names its
-// index by (a seventh chord may leave out its fifth).
+// index by (a chord may leave out its fifth), and the root bass with the
+// three chord tones sound all of it: the strings most patterns play. A
+// seventh another string already holds (E7, F#7, Ab7, ...) is played on the
+// fifth string in place of the fifth or the doubled root.
 struct VoicingRow
 {
     uint8_t Pitch[6];
@@ -31,9 +34,9 @@ constexpr VoicingRow kVoicings[kChordCount] = {
     {{0, 0, 0, 0, 0, 0}, ""},             // 13
     {{0, 0, 0, 0, 0, 0}, ""},             // 14
     {{52, 59, 64, 68, 71, 76}, "bRbttt"}, // 15
-    {{52, 59, 62, 68, 71, 76}, "bRbttt"}, // 16
+    {{52, 59, 62, 68, 74, 76}, "bRbttt"}, // 16
     {{52, 59, 64, 67, 71, 76}, "bRbttt"}, // 17
-    {{52, 59, 62, 67, 71, 76}, "bRbttt"}, // 18
+    {{52, 59, 62, 67, 74, 76}, "bRbttt"}, // 18
     {{58, 63, 70, 75, 79, 82}, "bRbttt"}, // 19
     {{58, 63, 70, 75, 78, 82}, "bRbttt"}, // 20
     {{58, 63, 70, 73, 79, 82}, "bRbttt"}, // 21
@@ -41,7 +44,7 @@ constexpr VoicingRow kVoicings[kChordCount] = {
     {{52, 57, 65, 69, 72, 75}, "xxRttt"}, // 23
     {{53, 60, 65, 68, 72, 77}, "bRbttt"}, // 24
     {{54, 59, 65, 72, 75, 80}, "xxRttt"}, // 25
-    {{54, 61, 64, 70, 73, 78}, "Rbbttt"}, // 26
+    {{54, 61, 64, 70, 76, 78}, "Rbbttt"}, // 26
     {{54, 61, 66, 69, 73, 78}, "Rbbttt"}, // 27
     {{54, 61, 64, 69, 73, 78}, "xxRttt"}, // 28
     {{55, 59, 62, 67, 71, 79}, "Rbbttt"}, // 29
@@ -50,16 +53,16 @@ constexpr VoicingRow kVoicings[kChordCount] = {
     {{55, 58, 62, 67, 70, 77}, "Rbbttt"}, // 32
     {{56, 63, 68, 72, 75, 80}, "Rbbttt"}, // 33
     {{56, 63, 68, 71, 75, 80}, "Rbbttt"}, // 34
-    {{56, 63, 66, 71, 75, 80}, "Rbbttt"}, // 35
+    {{56, 63, 66, 71, 78, 80}, "Rbbttt"}, // 35
     {{52, 57, 64, 69, 73, 76}, "xRbttt"}, // 36
     {{52, 57, 64, 67, 73, 76}, "xRbttt"}, // 37
     {{52, 57, 64, 69, 72, 76}, "xRbttt"}, // 38
     {{52, 57, 64, 67, 72, 76}, "xRbttt"}, // 39
     {{56, 63, 68, 72, 75, 80}, "Rbbttt"}, // 40
-    {{56, 63, 66, 72, 75, 80}, "Rbbttt"}, // 41
-    {{56, 63, 66, 71, 75, 80}, "Rbbttt"}, // 42
+    {{56, 63, 66, 72, 78, 80}, "Rbbttt"}, // 41
+    {{56, 63, 66, 71, 78, 80}, "Rbbttt"}, // 42
     {{54, 59, 66, 71, 75, 78}, "xRbttt"}, // 43
-    {{52, 59, 63, 69, 71, 78}, "xRbttt"}, // 44
+    {{52, 59, 63, 69, 75, 78}, "xRbttt"}, // 44
     {{54, 59, 66, 71, 74, 78}, "xRbttt"}, // 45
     {{54, 59, 66, 69, 74, 78}, "xRbttt"}, // 46
     {{53, 58, 65, 70, 74, 77}, "bRbttt"}, // 47

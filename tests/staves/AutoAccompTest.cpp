@@ -7,6 +7,7 @@
 #include "model/ElementOrder.h"
 #include "model/NoteValues.h"
 #include "model/PitchTables.h"
+#include "model/ScoreFile.h"
 #include "playback/MidiExport.h"
 #include "playback/PlaybackState.h"
 #include "staves/AccompPattern.h"
@@ -14,8 +15,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,8 +29,10 @@ using namespace tavrino::staves;
 
 namespace {
 
-// A chord symbol as the chord dialog leaves it.
-void AddChord(Score &score, int16_t measure, float x, int chord, int pattern, float beats)
+// A chord symbol as the chord dialog leaves it; `start` is the dialog's
+// start, counted from beat 1, which a chord follows where no note of the
+// bar stands at or right of it.
+void AddChord(Score &score, int16_t measure, float x, int chord, int pattern, float beats, float start = 1.0f)
 {
     const int32_t e = test::AppendSymbol(score, 1, measure, x);
     ScoreSymbol &s = score.SymbolData[std::size_t(score.ScoreData[std::size_t(e)].SymbolIndex)];
@@ -35,6 +40,7 @@ void AddChord(Score &score, int16_t measure, float x, int chord, int pattern, fl
     s.ChordType = uint8_t(chord);
     s.ChordPattern = uint8_t(pattern);
     s.ChordBeats = beats;
+    s.ChordStart = start;
 }
 
 struct Placed
@@ -127,6 +133,18 @@ struct Fixture
         EXPECT_TRUE(saved.Ok()) << saved.Message;
         return test::ReadMidiNotes(path);
     }
+    // The notes of the MIDI file of the score as stored and read back.
+    std::vector<test::MidiNote> StoredThenPlayed(const QTemporaryDir &dir)
+    {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(EncodeScoreFile(score, bytes).Ok());
+        Score stored;
+        EXPECT_TRUE(DecodeScoreFile(bytes, stored).Ok());
+        std::swap(stored, score);
+        std::vector<test::MidiNote> notes = PlayedNotes(dir);
+        std::swap(stored, score);
+        return notes;
+    }
 };
 
 } // namespace
@@ -177,7 +195,7 @@ TEST(AutoAccomp, ChordCutAtItsBeatsAndTheNextContinues)
 {
     Fixture f;
     AddChord(f.score, 1, 0.5f, 0, 0, 2.0f);
-    AddChord(f.score, 1, 2.5f, 29, 0, 2.0f);
+    AddChord(f.score, 1, 2.5f, 29, 0, 2.0f, 3.0f);
     const AccompResult r = f.Run(1, {1, -1});
     EXPECT_EQ(r.NotesPlaced, 8);
     const std::vector<Placed> notes = NotesOn(f.score, 2);
@@ -250,6 +268,199 @@ TEST(AutoAccomp, NoNoteSoundsPastTheEndOfAShortBar)
         }
 }
 
+// A generated note never makes a bar longer: the accompaniment fills a bar
+// as the other staves write it. A pickup and a last bar of one beat, or of
+// half a beat, under chords that keep the chord dialog's 4 beats, in 4/4,
+// 3/4, 6/8 and 2/4 with every pattern. The bars play as long as the melody
+// writes them; read back from the MIDI file of the stored score (60 ticks a
+// quarter), the melody's later bars come where its notes before end, every
+// accompaniment note sounds within its bar, and each bar's chord sounds
+// from the bar's first beat.
+TEST(AutoAccomp, AGeneratedNoteNeverMakesABarLonger)
+{
+    struct Time
+    {
+        uint8_t num, den;
+        int fullBar; // the melody's note filling the middle bar
+        uint8_t dots;
+    };
+    struct Short
+    {
+        int code; // the melody's note of the pickup and of the last bar
+        double beats;
+    };
+    const Time times[] = {
+        {4, 4, SymNoteWhole, 0}, {3, 4, SymNoteHalf, 1}, {6, 8, SymNoteHalf, 1}, {2, 4, SymNoteHalf, 0}};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Time &time : times)
+        for (const Short &shortBar : {Short{SymNoteQuarter, 1.0}, Short{SymNoteEighth, 0.5}})
+            for (int pattern = 0; pattern < kPatternCount; ++pattern) {
+                const std::string where = std::to_string(time.num) + "/" + std::to_string(time.den) +
+                                          ", short bars of " + std::to_string(shortBar.beats) +
+                                          " beats, pattern " + std::to_string(pattern);
+                const double bar = double(time.num) * 4.0 / double(time.den);
+                Fixture f(3);
+                f.SetTime(time.num, time.den);
+                f.GroupTuplets();
+                PlaceElementInOrder(f.score, test::AppendNote(f.score, 1, 1, 0.5f, shortBar.code, 67));
+                const int32_t full = test::AppendNote(f.score, 1, 2, 0.5f, time.fullBar, 72);
+                test::NoteAt(f.score, full).Dots = time.dots;
+                PlaceElementInOrder(f.score, full);
+                PlaceElementInOrder(f.score, test::AppendNote(f.score, 1, 3, 0.5f, shortBar.code, 72));
+                const int chords[] = {0, 29, 0}; // C, G, C
+                for (int16_t m = 1; m <= 3; ++m) {
+                    AddChord(f.score, m, 0.5f, chords[m - 1], pattern, 4.0f);
+                    PlaceElementInOrder(f.score, UpperBound(f.score.ScoreData));
+                }
+                for (int16_t m = 1; m <= 3; ++m)
+                    f.Run(m);
+
+                const std::vector<double> played = PlayedMeasureBeats(f.score, UpperBound(f.score.ScoreData));
+                // Values are summed in single precision: a triplet's third is a hair long.
+                EXPECT_NEAR(played[1], shortBar.beats, 1e-6) << where << ": the pickup";
+                EXPECT_NEAR(played[2], bar, 1e-6) << where;
+                EXPECT_NEAR(played[3], shortBar.beats, 1e-6) << where << ": the last bar";
+
+                std::vector<test::MidiNote> melody, accompaniment;
+                for (const test::MidiNote &n : f.StoredThenPlayed(dir))
+                    (n.Channel == f.score.StaffData[2].Channel ? accompaniment : melody).push_back(n);
+                ASSERT_EQ(melody.size(), 3u) << where;
+                ASSERT_EQ(accompaniment.size(), SoundingNotesOn(f.score, 2)) << where;
+                const int32_t origin = melody[0].Tick;
+                const int32_t barStarts[] = {0, int32_t(std::lround(shortBar.beats * 60.0)),
+                                             int32_t(std::lround((shortBar.beats + bar) * 60.0)),
+                                             int32_t(std::lround((2.0 * shortBar.beats + bar) * 60.0))};
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_EQ(melody[std::size_t(k)].Tick - origin, barStarts[k])
+                        << where << ": bar " << k + 1;
+                bool heard[3] = {false, false, false};
+                for (const test::MidiNote &n : accompaniment) {
+                    // Strums move a chord's notes a few ticks off the beat;
+                    // one strummed before the piece starts with it, and
+                    // sounds until its key is struck again.
+                    const int32_t at = n.Tick - origin;
+                    int32_t length = n.Length;
+                    for (const test::MidiNote &again : accompaniment)
+                        if (again.Key == n.Key && again.Tick > n.Tick)
+                            length = std::min(length, again.Tick - n.Tick);
+                    const int k = int(std::upper_bound(std::begin(barStarts), std::end(barStarts), at + 3) -
+                                      std::begin(barStarts)) -
+                                  1;
+                    ASSERT_GE(k, 0) << where << ": " << n;
+                    ASSERT_LT(k, 3) << where << ": " << n << " after the piece's end";
+                    EXPECT_LE(at + length, barStarts[k + 1]) << where << ": " << n;
+                    heard[k] = heard[k] || at <= barStarts[k];
+                }
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_TRUE(heard[k]) << where << ": bar " << k + 1 << "'s chord from its first beat";
+            }
+}
+
+// Each chord symbol sounds from the beat it stands over, that of the first
+// note of the other staves at or right of it, to the next chord symbol or the
+// bar's end: a G over beat 3 after a C, both with the chord dialog's 4
+// beats, in 4/4 and 3/4; a chord of half a beat after one of three and a
+// half; a lone chord moved to beat 2. Where the bar has no note at or right
+// of the symbol, the chord dialog's start places it. With every pattern,
+// read back from the MIDI file of the stored score (60 ticks a quarter),
+// each chord sounds from its beat and only its own tones until the next
+// chord begins, and nothing sounds before the first chord's beat.
+TEST(AutoAccomp, EveryChordSymbolSoundsFromTheBeatItStandsOver)
+{
+    struct Chord
+    {
+        int type;
+        float x; // over the melody's note there, if any
+        float beats, start;
+    };
+    struct Case
+    {
+        const char *what;
+        uint8_t num, den;
+        int melodyCode; // the melody's notes filling bar 2, a column apart; 0 none
+        std::vector<Chord> chords;
+        std::vector<double> from; // beat each chord sounds from
+    };
+    const Case cases[] = {
+        {"C on beat 1 and G on beat 3", 4, 4, SymNoteQuarter, {{0, 0.5f, 4, 1}, {29, 2.5f, 4, 1}}, {0, 2}},
+        {"3/4, C on beat 1 and G on beat 3",
+         3,
+         4,
+         SymNoteQuarter,
+         {{0, 0.5f, 4, 1}, {29, 2.5f, 4, 1}},
+         {0, 2}},
+        {"D for half a beat after C for three and a half",
+         4,
+         4,
+         SymNoteEighth,
+         {{0, 0.5f, 3.5f, 1}, {8, 7.5f, 0.5f, 1}},
+         {0, 3.5}},
+        {"a lone chord moved to beat 2", 4, 4, SymNoteQuarter, {{0, 1.5f, 4, 1}}, {1}},
+        {"a bar without notes: the dialog's start", 4, 4, 0, {{0, 0.5f, 4, 1}, {29, 2.5f, 4, 3}}, {0, 2}},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case &c : cases)
+        for (int pattern = 0; pattern < kPatternCount; ++pattern) {
+            const std::string where = std::string(c.what) + ", pattern " + std::to_string(pattern);
+            const double bar = double(c.num) * 4.0 / double(c.den);
+            // The accompaniment is in bar 2 after a bar of the melody's
+            // quarters, so that no strum begins before the piece.
+            Fixture f;
+            f.SetTime(c.num, c.den);
+            f.GroupTuplets();
+            for (int k = 0; k < int(bar); ++k)
+                PlaceElementInOrder(f.score,
+                                    test::AppendNote(f.score, 1, 1, 0.5f + float(k), SymNoteQuarter, 67));
+            const int melodyNotes = c.melodyCode == SymNoteQuarter ? int(bar)
+                                    : c.melodyCode                 ? int(bar * 2)
+                                                                   : 0;
+            for (int k = 0; k < melodyNotes; ++k)
+                PlaceElementInOrder(f.score,
+                                    test::AppendNote(f.score, 1, 2, 0.5f + float(k), c.melodyCode, 72));
+            for (const Chord &chord : c.chords) {
+                AddChord(f.score, 2, chord.x, chord.type, pattern, chord.beats, chord.start);
+                PlaceElementInOrder(f.score, UpperBound(f.score.ScoreData));
+            }
+            f.Run(2);
+
+            std::vector<test::MidiNote> notes, melody;
+            for (const test::MidiNote &n : f.StoredThenPlayed(dir))
+                (n.Channel == f.score.StaffData[2].Channel ? notes : melody).push_back(n);
+            ASSERT_FALSE(melody.empty()) << where;
+            const int32_t barStart = melody.front().Tick + int32_t(std::lround(bar * 60.0));
+            std::vector<std::set<int>> tones;
+            for (const Chord &chord : c.chords) {
+                const AccompPattern steps = MakeAccompaniment(chord.type, pattern);
+                tones.emplace_back();
+                for (int s = 0; s < steps.StepCount; ++s)
+                    for (int j = 0; j < steps.Steps[std::size_t(s)].NoteCount; ++j)
+                        tones.back().insert(steps.Steps[std::size_t(s)].Pitches[std::size_t(j)]);
+            }
+            std::vector<int32_t> first(c.from.size(), INT32_MAX);
+            for (const test::MidiNote &n : notes) {
+                // Strums move a chord's notes a few ticks off the beat.
+                const double at = double(n.Tick - barStart) / 60.0;
+                std::size_t k = 0;
+                while (k + 1 < c.from.size() && at + 0.05 >= c.from[k + 1])
+                    ++k;
+                const double until = k + 1 < c.from.size() ? c.from[k + 1] : bar;
+                EXPECT_GE(at + 0.05, c.from[k]) << where << ": " << n << " before the chord's beat";
+                EXPECT_LE(n.Tick + n.Length - barStart, std::lround(until * 60.0)) << where << ": " << n;
+                EXPECT_TRUE(tones[k].contains(n.Key)) << where << ": " << n << " no tone of chord " << k + 1;
+                first[k] = std::min(first[k], n.Tick - barStart);
+            }
+            for (std::size_t k = 0; k < c.from.size(); ++k) {
+                EXPECT_NE(first[k], INT32_MAX) << where << ": chord " << k + 1 << " never sounds";
+                if (first[k] != INT32_MAX) {
+                    EXPECT_LE(first[k], std::lround(c.from[k] * 60.0))
+                        << where << ": chord " << k + 1 << " sounds late";
+                }
+            }
+        }
+}
+
 // A chord whose pattern fits its beats exactly is followed by the measure's
 // next chord: in 4/4, A minor for three beats and F for one with each of the
 // eight three-beat patterns, and two chords of two beats each. Read back
@@ -276,8 +487,8 @@ TEST(AutoAccomp, TheChordAfterAWholePatternIsPlayed)
             f.GroupTuplets();
             for (int16_t m = 1; m <= 2; ++m)
                 PlaceElementInOrder(f.score, test::AppendNote(f.score, 1, m, 0.5f, SymRestWhole, 0));
-            AddChord(f.score, 2, 0.5f, 38, pattern, c.first);  // Am
-            AddChord(f.score, 2, 1.5f, 22, pattern, c.second); // F
+            AddChord(f.score, 2, 0.5f, 38, pattern, c.first);                  // Am
+            AddChord(f.score, 2, 1.5f, 22, pattern, c.second, 1.0f + c.first); // F
             f.Run(2);
 
             // What each chord's pattern sounds within its beats, in beats
@@ -381,9 +592,14 @@ TEST(AutoAccomp, NoNoteSoundsPastItsBarOrIntoTheNextChord)
         SCOPED_TRACE(c.what);
         Fixture f;
         f.SetTime(c.num, c.den);
-        for (const Chord &chord : c.chords)
+        float start = 1.0f; // the dialog's start: after the chords before in the bar
+        for (const Chord &chord : c.chords) {
+            if (&chord != c.chords.data() && chord.measure != (&chord - 1)->measure)
+                start = 1.0f;
             AddChord(f.score, chord.measure, 0.5f + float(&chord - c.chords.data()), chord.type, 0,
-                     chord.beats);
+                     chord.beats, start);
+            start += chord.beats;
+        }
         f.Run(1);
         if (c.chords.back().measure == 2)
             f.Run(2);
@@ -449,7 +665,8 @@ TEST(AutoAccomp, DottedStepsTakeTheirDottedLengthInTheBar)
                 f.GroupTuplets();
                 const float limits[] = {chords == 1 ? 4.0f : time.firstOfTwo, bar - time.firstOfTwo};
                 for (int k = 0; k < chords; ++k)
-                    AddChord(f.score, 1, 0.5f + float(k), chordTypes[k], c.pattern, limits[k]);
+                    AddChord(f.score, 1, 0.5f + float(k), chordTypes[k], c.pattern, limits[k],
+                             k == 0 ? 1.0f : 1.0f + limits[0]);
                 f.Run(1);
 
                 std::vector<const ScoreNote *> notes;
@@ -559,9 +776,11 @@ TEST(AutoAccomp, ACutBeamGroupIsBeamedOnItsOwnAndNothingStaysSelected)
         f.SetTime(c.num, c.den);
         f.GroupTuplets();
         std::string where = std::to_string(c.num) + "/" + std::to_string(c.den) + " pattern";
+        float start = 1.0f;
         for (const Chord &chord : c.chords) {
             AddChord(f.score, 1, 0.5f + float(&chord - c.chords.data()), chord.type, chord.pattern,
-                     chord.beats);
+                     chord.beats, start);
+            start += chord.beats;
             where += " " + std::to_string(chord.pattern);
         }
         f.Run(1);
@@ -594,7 +813,7 @@ TEST(AutoAccomp, WalkTakesEveryChordOfTheMeasureWithinItsBar)
 {
     Fixture f;
     AddChord(f.score, 1, 0.5f, 0, 17, 4.0f);
-    AddChord(f.score, 1, 2.5f, 29, 17, 4.0f);
+    AddChord(f.score, 1, 2.5f, 29, 17, 4.0f, 4.0f);
     AddChord(f.score, 2, 0.5f, 8, 17, 4.0f);
     EXPECT_EQ(f.Run(1).NotesPlaced, 4);
     const std::vector<Placed> notes = NotesOn(f.score, 2);
@@ -1120,9 +1339,10 @@ TEST(AutoAccomp, TheMeasureHoldsTheNotesOfACutChordAtEverySpacing)
 
 // A triplet needs its three: a triplet group that a chord's beats cut is
 // written, counted and played in plain eighths as far as they fit, so the
-// first chord's notes as written fit its beats, the second chord starts
-// where they end, and the accompaniment sounds without a hole to the end of
-// what is written. Patterns 8 to 11 with a first chord of 0.75, 1.25 or 1.75
+// first chord's notes as written fit its beats, the second chord starts on
+// its own beat, after a rest where the plain eighths end short of it, and
+// the accompaniment sounds without a hole but those rests to the end of what
+// is written. Patterns 8 to 11 with a first chord of 0.75, 1.25 or 1.75
 // beats and a second one for the rest of the bar, read back from the MIDI
 // file (60 ticks a quarter).
 TEST(AutoAccomp, ACutTripletGroupIsWrittenCountedAndPlayedInPlainEighths)
@@ -1144,34 +1364,49 @@ TEST(AutoAccomp, ACutTripletGroupIsWrittenCountedAndPlayedInPlainEighths)
                 f.SetTime(time.num, time.den);
                 f.GroupTuplets();
                 AddChord(f.score, 1, 0.5f, 0, pattern, first);
-                AddChord(f.score, 1, 1.5f, 29, pattern, float(bar) - first);
+                AddChord(f.score, 1, 1.5f, 29, pattern, float(bar) - first, 1.0f + first);
                 f.Run(1);
 
-                // The written values, chord by chord (C's root bass is 60, G's 55).
+                // The written values, chord by chord (C's root bass is 60,
+                // G's 55; a rest before G counts with C), and the rests, in
+                // ticks of the file.
                 double written[2] = {0.0, 0.0};
+                std::vector<std::pair<int32_t, int32_t>> rests;
                 int chord = 0;
                 for (const ScoreElement &e : f.score.ScoreData)
                     if (e.Kind == kKindNote && e.Staff == 2) {
                         const ScoreNote &n = f.score.NoteData[std::size_t(e.NoteIndex)];
                         if (n.Key == 55 && chord == 0 && written[0] > 0.0)
                             chord = 1;
+                        const double at = written[0] + written[1];
+                        if (IsRestCode(n.Code))
+                            rests.emplace_back(std::lround(at * 60.0),
+                                               std::lround((at + ElementBeatValue(n, bar)) * 60.0));
                         written[chord] += ElementBeatValue(n, bar);
                     }
-                EXPECT_LE(written[0], double(first)) << where;
+                EXPECT_DOUBLE_EQ(written[0], double(first)) << where;
                 EXPECT_LE(written[0] + written[1], bar) << where;
 
                 // The sound runs without a hole from the first note to the
-                // end of what is written. The file rounds each time to its
-                // nearest tick: notes that touch may seem a tick apart.
+                // end of what is written, but for the rests. The file rounds
+                // each time to its nearest tick: notes that touch may seem a
+                // tick apart.
                 std::vector<test::MidiNote> notes = f.PlayedNotes(dir);
                 ASSERT_FALSE(notes.empty()) << where;
                 std::sort(notes.begin(), notes.end(),
                           [](const test::MidiNote &a, const test::MidiNote &b) { return a.Tick < b.Tick; });
                 int32_t heard = notes.front().Tick;
                 for (const test::MidiNote &n : notes) {
+                    for (const auto &[from, to] : rests)
+                        if (from <= heard + 1)
+                            heard = std::max(heard, int32_t(to));
                     EXPECT_LE(n.Tick, heard + 1) << where << ": a hole before " << n;
                     heard = std::max(heard, n.Tick + n.Length);
                 }
+                const auto gRoot = std::find_if(notes.begin(), notes.end(),
+                                                [](const test::MidiNote &n) { return n.Key == 55; });
+                ASSERT_NE(gRoot, notes.end()) << where;
+                EXPECT_EQ(gRoot->Tick, std::lround(first * 60.0)) << where << ": G from its beat";
                 EXPECT_GE(heard + 1, std::lround((written[0] + written[1]) * 60.0)) << where;
             }
 }

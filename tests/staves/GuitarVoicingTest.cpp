@@ -1,7 +1,9 @@
 #include "staves/GuitarVoicing.h"
 
 #include "render/MusicGlyphs.h"
+#include "staves/AccompPattern.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -31,6 +33,35 @@ TEST(GuitarVoicing, EveryVoicedChordHasOneRootAndThreeRisingChordTones)
     }
 }
 
+namespace {
+
+// What a chord's name says: the pitch class of its root, and its tones in
+// semitones above the root: the third the name asks for (minor after "m"),
+// the fifth and, after "7", the minor seventh.
+struct NamedChord
+{
+    int Root = 0;
+    std::set<int> Tones;
+};
+
+NamedChord ChordOfName(const std::string &name)
+{
+    const int letterClass[] = {9, 11, 0, 2, 4, 5, 7}; // A..G
+    EXPECT_TRUE(name[0] >= 'A' && name[0] <= 'G') << name;
+    int root = letterClass[name[0] - 'A'];
+    std::size_t at = 1;
+    if (at < name.size() && (name[at] == '#' || name[at] == 'b'))
+        root += name[at++] == '#' ? 1 : -1;
+    const std::string quality = name.substr(at);
+    EXPECT_TRUE(quality.empty() || quality == "7" || quality == "m" || quality == "m7") << name;
+    NamedChord chord{(root + 12) % 12, {0, quality.starts_with("m") ? 3 : 4, 7}};
+    if (quality.ends_with("7"))
+        chord.Tones.insert(10);
+    return chord;
+}
+
+} // namespace
+
 // Each voicing sounds the chord whose name the palette, the menus and the
 // page give its index: the root, the third the name asks for (minor after
 // "m"), the fifth and, after "7", the minor seventh, nothing else; a seventh
@@ -39,7 +70,6 @@ TEST(GuitarVoicing, EveryVoicedChordHasOneRootAndThreeRisingChordTones)
 TEST(GuitarVoicing, EveryChordSoundsTheChordItsNameSays)
 {
     const auto &names = tavrino::render::MusicGlyphs::ChordNames();
-    const int letterClass[] = {9, 11, 0, 2, 4, 5, 7}; // A..G
     for (int chord = 0; chord < kChordCount; ++chord) {
         const std::string name = names[static_cast<std::size_t>(chord)];
         const GuitarVoicing v = ChordVoicing(chord);
@@ -47,26 +77,55 @@ TEST(GuitarVoicing, EveryChordSoundsTheChordItsNameSays)
             EXPECT_EQ(v.PickRole2(), kMissingPitch) << chord;
             continue;
         }
-        ASSERT_TRUE(name[0] >= 'A' && name[0] <= 'G') << name;
-        int root = letterClass[name[0] - 'A'];
-        std::size_t at = 1;
-        if (at < name.size() && (name[at] == '#' || name[at] == 'b'))
-            root += name[at++] == '#' ? 1 : -1;
-        const std::string quality = name.substr(at);
-        ASSERT_TRUE(quality.empty() || quality == "7" || quality == "m" || quality == "m7") << name;
-        const bool minor = quality.starts_with("m"), seventh = quality.ends_with("7");
-        std::set<int> want{0, minor ? 3 : 4, 7};
-        if (seventh)
-            want.insert(10);
+        const NamedChord named = ChordOfName(name);
+        std::set<int> want = named.Tones;
         std::set<int> heard;
         for (int i = 0; i < 6; ++i) {
             const VoicingString &s = v.Strings[static_cast<std::size_t>(i)];
             if (s.Role != kRoleMuted)
-                heard.insert(((s.Pitch - root) % 12 + 12) % 12);
+                heard.insert(((s.Pitch - named.Root) % 12 + 12) % 12);
         }
-        if (seventh && !heard.contains(7))
+        if (want.contains(10) && !heard.contains(7))
             want.erase(7);
         EXPECT_EQ(heard, want) << chord << " " << name << " (semitones above the root)";
+    }
+}
+
+// What the accompaniment plays of a voicing sounds the chord's name: pattern
+// 0, and every pattern that plays the same strings (the root bass and the
+// three chord tones), sounds each tone the name says, the fifth excepted,
+// and no other; a pattern that plays fewer strings sounds no other tone.
+TEST(GuitarVoicing, ThePatternsSoundEveryToneTheChordsNameSays)
+{
+    const auto &names = tavrino::render::MusicGlyphs::ChordNames();
+    for (int chord = 0; chord < kChordCount; ++chord) {
+        const std::string name = names[static_cast<std::size_t>(chord)];
+        if (name.empty())
+            continue;
+        const NamedChord named = ChordOfName(name);
+        const GuitarVoicing v = ChordVoicing(chord);
+        const std::set<int> strings{v.PickRole2(), v.PickRole3(1), v.PickRole3(2), v.PickRole3(3)};
+        for (int pattern = 0; pattern < kPatternCount; ++pattern) {
+            const AccompPattern steps = SetAccompPattern(pattern, v);
+            std::set<int> pitches, heard;
+            for (int k = 0; k < steps.StepCount; ++k)
+                for (int j = 0; j < steps.Steps[std::size_t(k)].NoteCount; ++j) {
+                    const int pitch = steps.Steps[std::size_t(k)].Pitches[std::size_t(j)];
+                    pitches.insert(pitch);
+                    heard.insert(((pitch - named.Root) % 12 + 12) % 12);
+                }
+            const std::string where = name + " (" + std::to_string(chord) + "), pattern " +
+                                      std::to_string(pattern) + " (semitones above the root)";
+            EXPECT_TRUE(std::includes(named.Tones.begin(), named.Tones.end(), heard.begin(), heard.end()))
+                << where;
+            if (pattern != 0 &&
+                !std::includes(pitches.begin(), pitches.end(), strings.begin(), strings.end()))
+                continue;
+            std::set<int> want = named.Tones;
+            if (!heard.contains(7))
+                want.erase(7);
+            EXPECT_EQ(heard, want) << where;
+        }
     }
 }
 
@@ -80,7 +139,7 @@ TEST(GuitarVoicing, PickersFollowRolesAndFallBack)
     const Case cases[] = {
         {0, 60, 67, 72, 76, 64, 60},  // a single other bass: the second falls back to the root
         {8, 62, 69, 74, 78, 62, 62},  // no other bass at all
-        {26, 54, 70, 73, 78, 61, 64}, // root on the lowest string
+        {26, 54, 70, 76, 78, 61, 64}, // root on the lowest string
         {49, 58, 68, 74, 77, 53, 65}, {13, 84, 0, 0, 0, 84, 84}, // no voicing: reset entries
         {50, 84, 0, 0, 0, 84, 84},    {-1, 84, 0, 0, 0, 84, 84},
     };
