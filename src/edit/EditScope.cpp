@@ -1,6 +1,7 @@
 #include "edit/EditScope.h"
 
 #include "edit/InputCursor.h"
+#include "edit/WrittenPitch.h"
 #include "layout/PageFlow.h"
 #include "model/StaffMeasureGrid.h"
 
@@ -30,9 +31,12 @@ EditOutcome EditScope::Commit(const EditResult &result)
     committed_ = true;
     // The page draws its key-change headers from a key table rebuilt at every
     // redraw: the flow makes room for the same keys when the edit added,
-    // moved or removed a key change.
-    if (result.Changed && !model::SameKeyInputs(before_.Backup, score_))
+    // moved or removed a key change, and the notes under a key that changed
+    // sound as it reads them.
+    if (result.Changed && !model::SameKeyInputs(before_.Backup, score_)) {
         model::RebuildStaffMeasureData(score_);
+        FollowKeyChanges(score_, before_.StaffMeasureDataBackup);
+    }
     if (result.Changed) {
         snapshot_ = std::move(before_);
         view_.UndoAvailable = -1;

@@ -1,14 +1,18 @@
 #include "edit/MeasureCommands.h"
 
 #include "edit/NewScore.h"
+#include "edit/WrittenPitch.h"
 #include "layout/MeasureStart.h"
 #include "layout/MeasureWidth.h"
 #include "layout/PageFlow.h"
+#include "model/Clefs.h"
 #include "model/CopyPaste.h"
 #include "model/CursorTag.h"
 #include "model/ElementOrder.h"
 #include "model/RecordOps.h"
 #include "model/Rounding.h"
+
+#include <set>
 
 namespace tavrino::edit {
 
@@ -296,9 +300,16 @@ EditResult DeleteMeasure(Score &score, ScoreView &view, int16_t gubun, int16_t m
         return result;
 
     UnselectAll(score, view);
-    for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
-        if (score.ScoreData[i].Measure == m)
-            score.ScoreData[i].Mark = kMarkSelected;
+    std::set<int16_t> clefStaves; // staves whose clef element goes with the measure
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
+        ScoreElement &e = score.ScoreData[i];
+        if (e.Measure != m)
+            continue;
+        e.Mark = kMarkSelected;
+        if (const ScoreNote *n = e.Kind == kKindNote ? NoteOf(score, e) : nullptr;
+            n && ClefOfSymbolCode(n->Code))
+            clefStaves.insert(e.Staff);
+    }
 
     for (std::size_t g = 1; g < score.GraphicData.size(); ++g) {
         ScoreGraphic &graphic = score.GraphicData[g];
@@ -324,6 +335,9 @@ EditResult DeleteMeasure(Score &score, ScoreView &view, int16_t gubun, int16_t m
     RemoveGridColumn(score.StaffMeasureData, m);
     if (rebuildGrid)
         rebuildGrid(score);
+    // The notes after a clef that went keep their sound in the clef now in force.
+    for (int16_t staff : clefStaves)
+        FollowClefChange(score, staff, int16_t(m));
     result.HScroll = ResetMeasureInfo(score, view);
     result.Changed = true;
     return result;

@@ -55,7 +55,9 @@ EditResult InsertMeasure(model::Score &score, model::ScoreView &view, int16_t gu
 
 // Deletes measure m (gubun as InsertMeasure) with its elements and their
 // records; later measures, elements and graphic anchors move one measure
-// down, the grid loses the column and is rebuilt. Measure 1 is refused with
+// down, the grid loses the column and is rebuilt; the notes a clef of the
+// measure read keep their sound in the clef now in force (FollowClefChange).
+// Measure 1 is refused with
 // kCannotDeleteFirstMeasure as the message; m outside 2..the last measure
 // does nothing.
 EditResult DeleteMeasure(model::Score &score, model::ScoreView &view, int16_t gubun, int16_t msr,

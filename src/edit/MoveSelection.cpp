@@ -1,6 +1,8 @@
 #include "edit/MoveSelection.h"
 
 #include "edit/AccidentalMarks.h"
+#include "edit/WrittenPitch.h"
+#include "model/Clefs.h"
 #include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
 #include "model/RecordOps.h"
@@ -126,6 +128,12 @@ void ResolveAlterations(model::Score &score, const std::set<StaffMeasure> &touch
         UpdateAccidentalMarks(score, staff, measure);
 }
 
+bool IsClefElement(const model::Score &score, const model::ScoreElement &e)
+{
+    const model::ScoreNote *n = e.Kind == model::kKindNote ? model::NoteOf(score, e) : nullptr;
+    return n && model::ClefOfSymbolCode(n->Code);
+}
+
 } // namespace
 
 EditResult MoveSelection(model::Score &score, float xUnit, int16_t keyCode)
@@ -159,22 +167,31 @@ EditResult MoveSelection(model::Score &score, float xUnit, int16_t keyCode)
     }
     for (int16_t m : resort)
         model::SortMeasureElements(score, m);
-    ResolveAlterations(score, notesMoved);
+    // A clef moved within its measure, or a note moved past one, changes
+    // which clef reads the notes there: they keep their sound.
+    for (const auto &[staff, measure] : notesMoved)
+        PlaceNotesInTheirClef(score, staff, measure, measure);
     return result;
 }
 
 EditResult DeleteSelection(model::Score &score)
 {
     std::set<StaffMeasure> touched;
+    std::set<StaffMeasure> clefs;
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
         const model::ScoreElement &e = score.ScoreData[i];
         if (e.Mark == model::kMarkSelected && e.Kind == model::kKindNote)
             touched.insert({e.Staff, e.Measure});
+        if (e.Mark == model::kMarkSelected && IsClefElement(score, e))
+            clefs.insert({e.Staff, e.Measure});
     }
     EditResult result;
     result.Changed = model::DeleteSelectedElements(score) > 0;
     if (result.Changed)
         ResolveAlterations(score, touched);
+    // The notes a deleted clef read keep their sound in the clef before it.
+    for (const auto &[staff, measure] : clefs)
+        FollowClefChange(score, staff, measure);
     return result;
 }
 

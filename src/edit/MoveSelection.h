@@ -26,15 +26,17 @@ inline constexpr float kHighestClickStep = 38.0f;
 // symbols and texts (kept within the click range, never pushed further out
 // of it) and graphics. Notes, rests and controller events do not move up or
 // down; measure markers never move. Each element moves once; afterwards
-// every measure that had an element moved sideways is sorted again, and the
-// alterations of the staves and measures whose notes or accidentals moved
-// are resolved again. Any other key code moves nothing. Redraws whenever
+// every measure that had an element moved sideways is sorted again, and in
+// the staves and measures whose notes, accidentals or clefs moved each note
+// stands where the clef now in force writes its pitch, its alteration
+// resolved again. Any other key code moves nothing. Redraws whenever
 // something is selected.
 EditResult MoveSelection(model::Score &score, float xUnit, int16_t keyCode);
 
 // Deletes the selected elements and their records, then resolves the
 // alterations again in every staff and measure that lost a note record
-// (an accidental taken away changes the notes after it).
+// (an accidental taken away changes the notes after it); the notes a deleted
+// clef read keep their sound in the clef now in force (FollowClefChange).
 EditResult DeleteSelection(model::Score &score);
 
 } // namespace tavrino::edit

@@ -1,9 +1,10 @@
 #include "edit/PasteCommands.h"
 
-#include "edit/AccidentalMarks.h"
 #include "edit/MeasureCommands.h"
 #include "edit/Tuplets.h"
+#include "edit/WrittenPitch.h"
 #include "layout/MeasureWidth.h"
+#include "model/Clefs.h"
 #include "model/CursorTag.h"
 #include "model/ElementOrder.h"
 #include "model/Rounding.h"
@@ -49,8 +50,13 @@ struct PastePlace
     // Each pasted group becomes a group of its own: its source id maps to
     // an id no note of this score uses yet.
     std::map<int32_t, int32_t> PastedGroups;
-    // Staves and measures that received notes: their alterations are set anew.
+    // Staves and measures that received notes: their notes are placed in
+    // their clef and their alterations set anew.
     std::set<std::pair<int16_t, int16_t>> Touched;
+    // Where clefs were pasted: the notes after them up to the next clef
+    // follow too.
+    std::set<std::pair<int16_t, int16_t>> Clefs;
+    int16_t OctaveShift = 0; // of the target staff
 };
 
 // The cursor's staff, measure and position, when its tag names a staff and a
@@ -72,6 +78,7 @@ std::optional<PastePlace> PasteStartAt(const Score &score, const ScoreView &view
     const ScoreStaff &staff = score.StaffData[static_cast<std::size_t>(place.Staff)];
     place.Channel = staff.Channel;
     place.Program = staff.Program;
+    place.OctaveShift = staff.OctaveShift;
     return place;
 }
 
@@ -144,9 +151,20 @@ CopyOutcome CopyNote(Score &score, const PasteRecords &source, std::size_t i, Pa
     n.X = place.X;
     // A note that played its staff's instrument plays the new staff's; one
     // given an instrument of its own keeps it.
-    if (const ScoreStaff *from = e.Staff >= 1 ? ItemAt(source.StaffData, e.Staff) : nullptr;
-        from && n.Program == from->Program)
+    const ScoreStaff *from = e.Staff >= 1 ? ItemAt(source.StaffData, e.Staff) : nullptr;
+    if (from && n.Program == from->Program)
         n.Program = place.Program;
+    // A note keeps the note it is written as; the clef of the staff it lands
+    // on places it once the paste is done (PlaceNotesInTheirClef).
+    if (IsWrittenPitch(n.Code)) {
+        const int fromShift = from ? from->OctaveShift : 0;
+        n.Key = KeyOnStaff(n.Key, fromShift, place.OctaveShift);
+        for (int k = 0; k < kChordSlots && n.ChordY[std::size_t(k)] != kChordSlotEmpty; ++k)
+            n.ChordNote[std::size_t(k)].Key =
+                KeyOnStaff(n.ChordNote[std::size_t(k)].Key, fromShift, place.OctaveShift);
+    }
+    if (ClefOfSymbolCode(n.Code))
+        place.Clefs.emplace(static_cast<int16_t>(place.Staff), static_cast<int16_t>(place.Measure));
     n.TupletId = PastedGroupId(score, place, n.TupletId);
     copy.X = place.X;
     copy.NoteIndex = AppendRecord(score.NoteData, std::move(n));
@@ -237,7 +255,9 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
     }
 
     for (const auto &[staff, measure] : place->Touched)
-        UpdateAccidentalMarks(score, staff, measure);
+        PlaceNotesInTheirClef(score, staff, measure, measure);
+    for (const auto &[staff, measure] : place->Clefs)
+        FollowClefChange(score, staff, measure);
     view.LastPasteTime = clock.NowMs ? clock.NowMs() : start;
     return result;
 }

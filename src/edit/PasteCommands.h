@@ -40,8 +40,12 @@ struct PasteResult
 // one after another at the source gaps, moving what stands right of them;
 // tuplet ids are offset by the paste's draw so they never join the source's
 // tuplets; a note playing its source staff's program (source.StaffData) takes
-// the target staff's. Every target measure is re-sorted and re-measured
-// after each insertion; the edit scope around the paste flows the pages.
+// the target staff's. A pasted note keeps the note it is written as (letter
+// and octave) and stands where the target's clef writes it, with the
+// alteration the target's key and accidentals give it; a pasted clef places
+// the notes it reads up to the staff's next clef (edit/WrittenPitch.h).
+// Every target measure is re-sorted and re-measured after each insertion;
+// the edit scope around the paste flows the pages.
 //
 // Ignored (Ran false) within 1000 ms of the previous paste, with a cursor
 // tag of another form or naming no staff or measure of the score, or with

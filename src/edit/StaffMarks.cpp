@@ -3,6 +3,7 @@
 #include "edit/AccidentalMarks.h"
 #include "edit/NoteEntry.h"
 #include "edit/PlacedElement.h"
+#include "edit/WrittenPitch.h"
 #include "layout/MeasureWidth.h"
 #include "model/ElementOrder.h"
 #include "model/PitchTables.h"
@@ -111,7 +112,8 @@ EditResult InsertClef(model::Score &score, model::ScoreView &view, const ToolCli
     model::SortMeasureElements(score, click.Measure);
     int16_t m = click.Measure;
     layout::CalcMeasureWidth(score, view, m);
-    UpdateAccidentalMarks(score, click.Staff, click.Measure);
+    // The notes it now reads keep their sound and move to where it writes it.
+    FollowClefChange(score, click.Staff, click.Measure);
     return result;
 }
 

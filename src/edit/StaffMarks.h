@@ -17,8 +17,9 @@ namespace tavrino::edit {
 bool IsClefTool(int code);
 
 // A clef element at InsertX + 0.25 after moving the staff's notes at or
-// right of InsertX one column right; the alterations of the staff in the
-// measure are set anew. Uses up the added-note flag.
+// right of InsertX one column right. The notes it reads, up to the staff's
+// next clef, keep their pitch and stand where the new clef writes it
+// (FollowClefChange). Uses up the added-note flag.
 EditResult InsertClef(model::Score &score, model::ScoreView &view, const ToolClick &click, bool &addedNote);
 
 // The repeat sign of the dialog's option: a bar mark by the slot rule (the

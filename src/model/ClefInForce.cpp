@@ -2,6 +2,7 @@
 
 #include "model/Clefs.h"
 #include "model/ElementOrder.h"
+#include "model/PitchTables.h"
 #include "model/SymbolCodes.h"
 
 #include <stdexcept>
@@ -33,6 +34,15 @@ int16_t AttributeClef(const StaffMeasureState &cell)
 {
     constexpr int16_t kBass = -2;
     return cell.Part == 2 ? kBass : cell.Clef;
+}
+
+std::optional<int16_t> StepOfKey(int16_t clef, int octaveShift, int key)
+{
+    const std::optional<int> base = ClefStaffIndexBase(clef);
+    const int written = key - 12 * octaveShift;
+    if (!base || written < 0 || written >= PitchCount)
+        return std::nullopt;
+    return PitchToStaffPos(written, *base);
 }
 
 bool ClefLeadsItsMeasure(const Score &score, int32_t element)

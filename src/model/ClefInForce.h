@@ -28,6 +28,12 @@ int16_t AttributeClef(const StaffMeasureState &cell);
 // else the attribute clef of the measure; nullopt when the staff has neither.
 std::optional<int16_t> ClefInForce(const Score &score, int16_t staff, int16_t measure, float x);
 
+// The staff step at which a staff read in `clef` writes a note of pitch
+// `key`: the step a click turns into that pitch (its clef's pitch table,
+// then the staff's octave shift added). nullopt for a value that names no
+// clef or a pitch the table has no step for.
+std::optional<int16_t> StepOfKey(int16_t clef, int octaveShift, int key);
+
 // Whether the element is a clef element that no note or rest of its staff
 // precedes in its measure (a line-start header shows such a clef in its
 // place). The list keeps a measure's elements together.

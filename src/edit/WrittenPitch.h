@@ -1,0 +1,46 @@
+#pragma once
+
+// A note keeps what it sounds when what stands around it changes. Its pitch
+// is its Key (the natural note it is written as) with the alteration the key
+// signature and the accidentals before it give; where it stands follows from
+// that: its staff step is where the clef in force at its place writes its
+// Key, its alteration what the key in force and the accidentals on the page
+// give it (UpdateAccidentalMarks). Every edit that changes a note's clef or
+// key asks these: a clef inserted, deleted, moved or pasted, a note pasted
+// onto another staff, a key change added, deleted, moved or pasted.
+
+#include "model/Score.h"
+
+#include <cstdint>
+
+namespace tavrino::edit {
+
+// Puts the notes, grace notes and accidentals of `staff` in measures
+// first..last (clamped to the score) on the step at which the clef in force
+// where each stands writes its Key, chord notes too (a tuplet group's extent
+// follows its members), then sets their alterations anew. One whose Key has
+// no step in its clef keeps its step.
+void PlaceNotesInTheirClef(model::Score &score, int16_t staff, int16_t first, int16_t last);
+
+// A clef element of `staff` in `measure` came, went or moved: the notes it
+// reads or read, from that measure up to the measure of the staff's next
+// clef element (or the last measure), are placed in the clef now in force.
+void FollowClefChange(model::Score &score, int16_t staff, int16_t measure);
+
+// Sets the alterations anew in every staff and measure whose key signature
+// in the score's grid differs from `before` (the grid before an edit that
+// added, deleted or moved a key change): the notes keep their steps and
+// sound as the new key reads them, as when a key change is added.
+void FollowKeyChanges(model::Score &score, const model::StaffMeasureGrid &before);
+
+// The Key a note written as `key` on a staff of octave shift `fromShift`
+// takes on a staff of octave shift `toShift`: the same written note (letter
+// and octave), as a click on its step gives it there; `key` itself when
+// that lies outside 1..127.
+uint8_t KeyOnStaff(uint8_t key, int fromShift, int toShift);
+
+// Whether the code is one of a note written on a staff step: a note, a grace
+// note or an accidental (not a rest, clef, key change or controller event).
+bool IsWrittenPitch(int code);
+
+} // namespace tavrino::edit
