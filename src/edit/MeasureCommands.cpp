@@ -337,7 +337,7 @@ EditResult DeleteMeasure(Score &score, ScoreView &view, int16_t gubun, int16_t m
         rebuildGrid(score);
     // The notes after a clef that went keep their sound in the clef now in force.
     for (int16_t staff : clefStaves)
-        FollowClefChange(score, staff, int16_t(m));
+        FollowClefChange(score, view.XUnit, staff, int16_t(m));
     result.HScroll = ResetMeasureInfo(score, view);
     result.Changed = true;
     return result;

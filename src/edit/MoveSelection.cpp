@@ -170,11 +170,11 @@ EditResult MoveSelection(model::Score &score, float xUnit, int16_t keyCode)
     // A clef moved within its measure, or a note moved past one, changes
     // which clef reads the notes there: they keep their sound.
     for (const auto &[staff, measure] : notesMoved)
-        PlaceNotesInTheirClef(score, staff, measure, measure);
+        PlaceNotesInTheirClef(score, xUnit, staff, measure, measure);
     return result;
 }
 
-EditResult DeleteSelection(model::Score &score)
+EditResult DeleteSelection(model::Score &score, float xUnit)
 {
     std::set<StaffMeasure> touched;
     std::set<StaffMeasure> clefs;
@@ -191,7 +191,7 @@ EditResult DeleteSelection(model::Score &score)
         ResolveAlterations(score, touched);
     // The notes a deleted clef read keep their sound in the clef before it.
     for (const auto &[staff, measure] : clefs)
-        FollowClefChange(score, staff, measure);
+        FollowClefChange(score, xUnit, staff, measure);
     return result;
 }
 

@@ -36,7 +36,8 @@ EditResult MoveSelection(model::Score &score, float xUnit, int16_t keyCode);
 // Deletes the selected elements and their records, then resolves the
 // alterations again in every staff and measure that lost a note record
 // (an accidental taken away changes the notes after it); the notes a deleted
-// clef read keep their sound in the clef now in force (FollowClefChange).
-EditResult DeleteSelection(model::Score &score);
+// clef read keep their sound in the clef now in force (FollowClefChange;
+// xUnit canvas units to a column, for the ties and slurs on them).
+EditResult DeleteSelection(model::Score &score, float xUnit);
 
 } // namespace tavrino::edit

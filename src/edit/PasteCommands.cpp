@@ -255,9 +255,9 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
     }
 
     for (const auto &[staff, measure] : place->Touched)
-        PlaceNotesInTheirClef(score, staff, measure, measure);
+        PlaceNotesInTheirClef(score, view.XUnit, staff, measure, measure);
     for (const auto &[staff, measure] : place->Clefs)
-        FollowClefChange(score, staff, measure);
+        FollowClefChange(score, view.XUnit, staff, measure);
     view.LastPasteTime = clock.NowMs ? clock.NowMs() : start;
     return result;
 }

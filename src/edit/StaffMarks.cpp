@@ -113,7 +113,7 @@ EditResult InsertClef(model::Score &score, model::ScoreView &view, const ToolCli
     int16_t m = click.Measure;
     layout::CalcMeasureWidth(score, view, m);
     // The notes it now reads keep their sound and move to where it writes it.
-    FollowClefChange(score, click.Staff, click.Measure);
+    FollowClefChange(score, view.XUnit, click.Staff, click.Measure);
     return result;
 }
 

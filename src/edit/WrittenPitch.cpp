@@ -1,6 +1,7 @@
 #include "edit/WrittenPitch.h"
 
 #include "edit/AccidentalMarks.h"
+#include "layout/TieAnchors.h"
 #include "model/ClefInForce.h"
 #include "model/Clefs.h"
 #include "model/ElementOrder.h"
@@ -99,6 +100,57 @@ void SpanGroups(model::Score &score, const std::set<int32_t> &groups)
     }
 }
 
+// An end of a tie or slur that lies on a head of the walked staff: it goes
+// up or down with the head, so that the curve stays on its note and a tie
+// still joins what it joined.
+struct HeldEnd
+{
+    std::size_t Graphic = 0;
+    bool Second = false;
+    int32_t Element = 0;
+    int Head = 0;
+    float Step = 0.0f;
+};
+
+float HeadStep(const model::ScoreNote &n, int head)
+{
+    return head == 0 ? n.Y : float(n.ChordY[std::size_t(head - 1)]);
+}
+
+std::vector<HeldEnd> EndsOnNotes(const model::Score &score, float xUnit, int16_t staff, int16_t first,
+                                 int16_t last)
+{
+    std::vector<HeldEnd> ends;
+    for (std::size_t g = 1; g < score.GraphicData.size(); ++g) {
+        const model::ScoreGraphic &graphic = score.GraphicData[g];
+        if (graphic.Code != model::SymTie && graphic.Code != model::SymSlur)
+            continue;
+        // A tie's ends both lie on its first staff, as playback finds them.
+        const int16_t secondStaff = graphic.Code == model::SymTie ? graphic.Staff1 : graphic.Staff2;
+        for (const bool second : {false, true}) {
+            const layout::GraphicAnchor anchor =
+                second ? layout::GraphicAnchor{secondStaff, graphic.Measure2, graphic.X2, graphic.Y2}
+                       : layout::GraphicAnchor{graphic.Staff1, graphic.Measure1, graphic.X1, graphic.Y1};
+            if (anchor.Staff != staff || anchor.Measure < first || anchor.Measure > last)
+                continue;
+            if (const std::optional<layout::AnchoredNote> on = layout::NoteAtAnchor(score, anchor, xUnit))
+                ends.push_back({g, second, on->Element, on->Head, on->Step});
+        }
+    }
+    return ends;
+}
+
+void MoveEnds(model::Score &score, const std::vector<HeldEnd> &ends)
+{
+    for (const HeldEnd &end : ends) {
+        const model::ScoreNote *n = model::NoteOf(score, score.ScoreData[std::size_t(end.Element)]);
+        if (!n)
+            continue;
+        model::ScoreGraphic &g = score.GraphicData[end.Graphic];
+        (end.Second ? g.Y2 : g.Y1) += HeadStep(*n, end.Head) - end.Step;
+    }
+}
+
 } // namespace
 
 bool IsWrittenPitch(int code)
@@ -113,7 +165,7 @@ uint8_t KeyOnStaff(uint8_t key, int fromShift, int toShift)
     return moved >= 1 && moved <= 127 ? uint8_t(moved) : key;
 }
 
-void PlaceNotesInTheirClef(model::Score &score, int16_t staff, int16_t first, int16_t last)
+void PlaceNotesInTheirClef(model::Score &score, float xUnit, int16_t staff, int16_t first, int16_t last)
 {
     first = std::max<int16_t>(first, 1);
     last = std::min<int16_t>(last, score.MeasureCount);
@@ -121,6 +173,7 @@ void PlaceNotesInTheirClef(model::Score &score, int16_t staff, int16_t first, in
         first > last)
         return;
     const int octaveShift = score.StaffData[std::size_t(staff)].OctaveShift;
+    const std::vector<HeldEnd> ends = EndsOnNotes(score, xUnit, staff, first, last);
 
     std::optional<int16_t> carried; // the clef element in force where the walk stands
     std::vector<StaffItem> items;
@@ -171,10 +224,11 @@ void PlaceNotesInTheirClef(model::Score &score, int16_t staff, int16_t first, in
     if (walked != 0)
         place(walked);
     SpanGroups(score, groups);
+    MoveEnds(score, ends);
     UpdateAccidentalMarks(score, staff, first, last);
 }
 
-void FollowClefChange(model::Score &score, int16_t staff, int16_t measure)
+void FollowClefChange(model::Score &score, float xUnit, int16_t staff, int16_t measure)
 {
     int16_t last = score.MeasureCount;
     for (std::size_t i = std::size_t(model::FindMeasureInsertIndex(score, int16_t(measure + 1)));
@@ -187,7 +241,7 @@ void FollowClefChange(model::Score &score, int16_t staff, int16_t measure)
             break;
         }
     }
-    PlaceNotesInTheirClef(score, staff, measure, last);
+    PlaceNotesInTheirClef(score, xUnit, staff, measure, last);
 }
 
 void FollowKeyChanges(model::Score &score, const model::StaffMeasureGrid &before)

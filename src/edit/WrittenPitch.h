@@ -17,15 +17,17 @@ namespace tavrino::edit {
 
 // Puts the notes, grace notes and accidentals of `staff` in measures
 // first..last (clamped to the score) on the step at which the clef in force
-// where each stands writes its Key, chord notes too (a tuplet group's extent
-// follows its members), then sets their alterations anew. One whose Key has
-// no step in its clef keeps its step.
-void PlaceNotesInTheirClef(model::Score &score, int16_t staff, int16_t first, int16_t last);
+// where each stands writes its Key, chord notes too, then sets their
+// alterations anew. What lies on a note goes up or down with it: the ends of
+// ties and slurs on its heads (anchors in canvas units, xUnit to a column)
+// and its tuplet group's extent. One whose Key has no step in its clef keeps
+// its step.
+void PlaceNotesInTheirClef(model::Score &score, float xUnit, int16_t staff, int16_t first, int16_t last);
 
 // A clef element of `staff` in `measure` came, went or moved: the notes it
 // reads or read, from that measure up to the measure of the staff's next
 // clef element (or the last measure), are placed in the clef now in force.
-void FollowClefChange(model::Score &score, int16_t staff, int16_t measure);
+void FollowClefChange(model::Score &score, float xUnit, int16_t staff, int16_t measure);
 
 // Sets the alterations anew in every staff and measure whose key signature
 // in the score's grid differs from `before` (the grid before an edit that

@@ -288,7 +288,7 @@ void ScoreForm::ShiftNote(int16_t keyCode)
 
 void ScoreForm::DeleteSelectedElements()
 {
-    RunEdit([this] { return edit::DeleteSelection(Score()); });
+    RunEdit([this] { return edit::DeleteSelection(Score(), View().XUnit); });
 }
 
 } // namespace tavrino::shell

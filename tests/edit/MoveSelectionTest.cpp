@@ -159,10 +159,10 @@ TEST(DeleteSelection, DeletingASharpResolvesTheNextFAgain)
     ASSERT_EQ(score.NoteData[2].Alter, 1);
     SelectForMove(score, sharp);
 
-    EXPECT_TRUE(edit::DeleteSelection(score).Changed);
+    EXPECT_TRUE(edit::DeleteSelection(score, kXUnit).Changed);
     ASSERT_EQ(UpperBound(score.ScoreData), 2);
     ASSERT_EQ(UpperBound(score.NoteData), 2);
     for (const ScoreNote &n : score.NoteData)
         EXPECT_EQ(n.Alter, 0) << int(n.Key);
-    EXPECT_FALSE(edit::DeleteSelection(score).Changed);
+    EXPECT_FALSE(edit::DeleteSelection(score, kXUnit).Changed);
 }

@@ -10,6 +10,7 @@
 #include "edit/PasteCommands.h"
 #include "edit/PointerLocation.h"
 #include "edit/StaffMarks.h"
+#include "layout/TieAnchors.h"
 #include "model/Clefs.h"
 #include "model/CopyPaste.h"
 #include "model/CursorTag.h"
@@ -17,7 +18,10 @@
 #include "model/StaffMeasureGrid.h"
 #include "model/UndoSnapshot.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 #include <vector>
 
 using namespace tavrino;
@@ -101,7 +105,7 @@ struct PianoWindow
     void Delete(int32_t element)
     {
         Select(element);
-        ASSERT_TRUE(Edit([&] { return edit::DeleteSelection(score); }).Changed);
+        ASSERT_TRUE(Edit([&] { return edit::DeleteSelection(score, view.XUnit); }).Changed);
     }
 
     void Move(int16_t key, int times)
@@ -121,6 +125,39 @@ struct PianoWindow
                         r.Changed = edit::PasteData(score, view, RecordsOf(snapshot), at).Changed;
                         return r;
                     }).Changed);
+    }
+
+    // A tie or slur from the head at `step` of the staff's note at x1 in m1
+    // to the one at x2 in m2, its ends a step above the heads as a drag
+    // leaves them.
+    void Curve(int code, int16_t staff, int16_t m1, float x1, int step1, int16_t m2, float x2, int step2)
+    {
+        ScoreGraphic g;
+        g.Code = code;
+        g.Staff1 = g.Staff2 = staff;
+        g.Measure1 = m1;
+        g.Measure2 = m2;
+        g.X1 = x1 * view.XUnit;
+        g.X2 = x2 * view.XUnit;
+        g.Y1 = float(step1 - 1);
+        g.Y2 = float(step2 - 1);
+        score.GraphicData.push_back(g);
+    }
+
+    // The note record and head each end of every tie and slur lies on.
+    std::vector<std::pair<int32_t, int>> CurveEnds() const
+    {
+        std::vector<std::pair<int32_t, int>> out;
+        for (std::size_t g = 1; g < score.GraphicData.size(); ++g) {
+            const ScoreGraphic &c = score.GraphicData[g];
+            for (const layout::GraphicAnchor &a : {layout::GraphicAnchor{c.Staff1, c.Measure1, c.X1, c.Y1},
+                                                   layout::GraphicAnchor{c.Staff2, c.Measure2, c.X2, c.Y2}}) {
+                const std::optional<layout::AnchoredNote> on = layout::NoteAtAnchor(score, a, view.XUnit);
+                out.emplace_back(on ? score.ScoreData[std::size_t(on->Element)].NoteIndex : 0,
+                                 on ? on->Head : -1);
+            }
+        }
+        return out;
     }
 
     // The steps of the staff's notes, accidentals and chord notes in the
@@ -146,7 +183,8 @@ struct PianoWindow
 // A clef put into a staff before its notes, taken out again and undone: the
 // notes it reads (up to the staff's next clef) keep their sound and stand
 // where it writes them, accidentals, chords, ledger-line and grace notes
-// too; the notes before it and after the next clef stay where they are.
+// too, the ties and slurs on them going with them; the notes before it and
+// after the next clef stay where they are.
 TEST(WrittenPitch, AClefPutBeforeNotesKeepsWhatTheySound)
 {
     struct Case
@@ -177,6 +215,12 @@ TEST(WrittenPitch, AClefPutBeforeNotesKeepsWhatTheySound)
         w.Clef(s == kLower ? SymClefBass : SymClefTreble, s, 3, 0.5f);
         w.Enter(SymNoteQuarter, s, 3, 2.0f, -4);
         w.Enter(SymNoteQuarter, s, 4, 1.0f, -8);
+        // A slur over the first two notes after the clef's place, a tie from
+        // the chord's upper note over the bar line.
+        w.Curve(SymSlur, s, 1, 2.0f, -6, 1, 3.0f, -3);
+        w.Curve(SymTie, s, 1, 3.0f, -7, 2, 1.0f, -5);
+        const auto ends = w.CurveEnds();
+        ASSERT_EQ(std::count(ends.begin(), ends.end(), std::pair<int32_t, int>{0, -1}), 0);
         ASSERT_EQ(MisreadNotes(w.score), std::vector<test::ReadNote>{});
         const std::vector<int> sounds = test::Sounds(w.score);
         const std::vector<float> first = w.Steps(s, 1), second = w.Steps(s, 2), third = w.Steps(s, 3),
@@ -189,6 +233,7 @@ TEST(WrittenPitch, AClefPutBeforeNotesKeepsWhatTheySound)
         EXPECT_NE(w.Steps(s, 2), second);
         EXPECT_EQ(w.Steps(s, 3), third);
         EXPECT_EQ(w.Steps(s, 4), fourth);
+        EXPECT_EQ(w.CurveEnds(), ends) << "the curves stay on their notes";
 
         ASSERT_TRUE(model::Undo(w.score, w.view, w.snapshot));
         EXPECT_EQ(test::Sounds(w.score), sounds);
@@ -201,6 +246,7 @@ TEST(WrittenPitch, AClefPutBeforeNotesKeepsWhatTheySound)
         EXPECT_EQ(MisreadNotes(w.score), std::vector<test::ReadNote>{});
         EXPECT_EQ(w.Steps(s, 1), first);
         EXPECT_EQ(w.Steps(s, 2), second);
+        EXPECT_EQ(w.CurveEnds(), ends);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
+#include <set>
 
 using namespace scorewintest;
 using namespace tavrino;
@@ -76,19 +77,31 @@ protected:
         return test::ReadMidiNotes(path);
     }
 
-    // What the page of the score, saved and read back, reads: the pitches
-    // in ascending order, as the MIDI file's keys are compared with them.
-    std::vector<int> ReadFromTheFile(const model::Score &score)
+    // The score saved and read back.
+    model::Score SavedAndRead(const model::Score &score)
     {
         const std::string path = dir.filePath(QStringLiteral("score.tavr")).toStdString();
         EXPECT_TRUE(model::WriteScoreFile(score, path).Ok());
         model::Score back;
         EXPECT_TRUE(model::ReadScoreFile(path, back).Ok());
+        return back;
+    }
+
+    // What the page of the saved file reads: the pitches in ascending
+    // order, as the MIDI file's keys are compared with them.
+    std::vector<int> ReadFromTheFile(const model::Score &score)
+    {
         std::vector<int> read;
-        for (const test::ReadNote &n : test::ReadThePage(back))
+        for (const test::ReadNote &n : test::ReadThePage(SavedAndRead(score)))
             read.push_back(n.Read);
         std::sort(read.begin(), read.end());
         return read;
+    }
+
+    // The notes of the saved file its page reads otherwise than they sound.
+    std::vector<test::ReadNote> MisreadInTheFile(const model::Score &score)
+    {
+        return test::MisreadNotes(SavedAndRead(score));
     }
 
     static std::vector<int> Keys(const std::vector<test::MidiNote> &notes)
@@ -113,11 +126,12 @@ protected:
 
 } // namespace
 
-// The accompaniment's G3, B3, a sharp C3 and a D4 on ledger lines in the
-// left hand of a piece in G major, a treble clef put after bar 2's bar line
-// before them: the file plays as before and the page reads it, the notes an
-// octave and a sixth lower on the staff; the clef boxed and deleted, and its
-// deletion undone: still so.
+// The accompaniment's G3, a sharp C3, a D4 on ledger lines and a G3 in
+// each bar of the left hand of a piece in G major, bar 1's last G3 tied to
+// bar 2's first, a treble clef put after bar 2's bar line before them: the
+// file plays as before, the tie still holding, and the page reads it, the
+// notes an octave and a sixth lower on the staff; the clef boxed and
+// deleted, and its deletion undone: still so.
 TEST_F(WrittenPitchEditingTest, AClefPutBeforeTheLeftHandKeepsWhatItPlays)
 {
     ScoreForm *form = Piano(1);
@@ -125,29 +139,35 @@ TEST_F(WrittenPitchEditingTest, AClefPutBeforeTheLeftHandKeepsWhatItPlays)
         Enter(*form, model::SymNoteQuarter, 2, bar, 0.75, -9);
         Enter(*form, model::SymSharp, 2, bar, 1.5, -5);
         Enter(*form, model::SymNoteQuarter, 2, bar, 1.75, -5);
-        Enter(*form, model::SymNoteQuarter, 2, bar, 2.75, -11);
-        Enter(*form, model::SymNoteQuarter, 2, bar, 3.5, -13);
+        Enter(*form, model::SymNoteQuarter, 2, bar, 2.75, -13);
+        Enter(*form, model::SymNoteQuarter, 2, bar, 3.5, -9);
     }
     Enter(*form, model::SymNoteQuarter, 1, 2, 1.75, -6); // the right hand's B4
+    Use(model::SymTie);
+    Drag(*form, At(*form, 2, 1, 3.5, -10), At(*form, 2, 2, 0.75, -10));
+    ASSERT_EQ(model::UpperBound(form->Score().GraphicData), 1);
     const std::vector<test::MidiNote> played = Midi(*form);
-    ASSERT_EQ(played.size(), 13u);
-    ASSERT_EQ(ReadFromTheFile(form->Score()), Keys(played));
+    ASSERT_EQ(played.size(), 12u) << "the left hand's twelve notes, two of them tied into one, and the B4";
+    const std::vector<int> read = ReadFromTheFile(form->Score()), keys = Keys(played);
+    ASSERT_EQ(std::set<int>(read.begin(), read.end()), std::set<int>(keys.begin(), keys.end()));
+    const std::vector<test::ReadNote> none;
+    ASSERT_EQ(MisreadInTheFile(form->Score()), none);
 
     Enter(*form, model::SymClefTreble, 2, 2, 0.1, -6);
     const float clefX = ElementX(form->Score(), 2, 2, model::SymClefTreble);
     ASSERT_GE(clefX, 0.0f);
     EXPECT_EQ(Midi(*form), played);
-    EXPECT_EQ(ReadFromTheFile(form->Score()), Keys(played));
+    EXPECT_EQ(MisreadInTheFile(form->Score()), none);
 
     BoxAndDelete(*form, At(*form, 2, 2, clefX - 0.2, -12), At(*form, 2, 2, clefX + 0.4, 2), 1);
     EXPECT_LT(ElementX(form->Score(), 2, 2, model::SymClefTreble), 0.0f) << "the clef is gone";
     EXPECT_EQ(Midi(*form), played);
-    EXPECT_EQ(ReadFromTheFile(form->Score()), Keys(played));
+    EXPECT_EQ(MisreadInTheFile(form->Score()), none);
 
     form->Undo();
     EXPECT_EQ(ElementX(form->Score(), 2, 2, model::SymClefTreble), clefX);
     EXPECT_EQ(Midi(*form), played);
-    EXPECT_EQ(ReadFromTheFile(form->Score()), Keys(played));
+    EXPECT_EQ(MisreadInTheFile(form->Score()), none);
 }
 
 // A D major change in bar 3 of the right hand of a piece in G major, C5s
