@@ -10,6 +10,7 @@
 #include "edit/PasteCommands.h"
 #include "edit/PointerLocation.h"
 #include "edit/StaffMarks.h"
+#include "edit/Tuplets.h"
 #include "layout/TieAnchors.h"
 #include "model/Clefs.h"
 #include "model/CopyPaste.h"
@@ -247,6 +248,30 @@ TEST(WrittenPitch, AClefPutBeforeNotesKeepsWhatTheySound)
         EXPECT_EQ(w.Steps(s, 1), first);
         EXPECT_EQ(w.Steps(s, 2), second);
         EXPECT_EQ(w.CurveEnds(), ends);
+    }
+}
+
+// A triplet after the place of a bass clef put on a treble staff: its
+// bracket spans its members where they now stand.
+TEST(WrittenPitch, ATripletsExtentFollowsItsMembersIntoTheNewClef)
+{
+    PianoWindow w(0);
+    for (auto [x, step] : {std::pair{1.0f, -4}, std::pair{1.5f, -9}, std::pair{2.0f, -6}})
+        w.Enter(SymNoteEighth, kUpper, 1, x, step);
+    for (ScoreElement &e : w.score.ScoreData)
+        if (e.Kind == kKindNote && e.Staff == kUpper)
+            e.Mark = kMarkSelected;
+    ASSERT_TRUE(
+        w.Edit([&] { return edit::GroupTuplets(w.score, w.view, edit::TupletKind::Triplet); }).Changed);
+
+    w.Clef(SymClefBass, kUpper, 1, 0.5f);
+    EXPECT_EQ(MisreadNotes(w.score), std::vector<test::ReadNote>{});
+    for (const ScoreElement &e : w.score.ScoreData) {
+        const ScoreNote *n = e.Kind == kKindNote ? NoteOf(w.score, e) : nullptr;
+        if (n && n->TupletFlag != 0) {
+            EXPECT_EQ(n->TupletMin, -21) << "the highest member, E5, on the bass staff";
+            EXPECT_EQ(n->TupletMax, -16) << "the lowest, G4";
+        }
     }
 }
 
