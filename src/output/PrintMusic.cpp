@@ -194,10 +194,10 @@ bool QPrinterJob::Begin(float canvasWidth, float canvasHeight)
         return false;
     }
     target->SetScale(canvasWidth, canvasHeight);
-    // The canvas is the printable page enlarged 1.2 times, so a point on
-    // paper spans 1.2 screen points of the canvas: the printer's music font
-    // of 20 points covers the screen's 24 exactly, whatever the printer's
-    // margins, and measures keep their widths.
+    // The canvas is A4's printable page enlarged 1.2 times, so a point of
+    // the printer's fonts spans 1.2 screen points of the canvas: the music
+    // font of 20 points covers the screen's 24 exactly, and on paper of
+    // another size it is scaled with the page, so measures keep their widths.
     target->SetUnitsPerPoint(96.0 / 72.0 * kCanvasEnlargement);
     target_ = std::move(target);
     return true;

@@ -40,8 +40,10 @@ public:
 };
 
 // A job on a QPrinter (a system printer or a PDF file): the canvas is
-// scaled onto the printer's paint rectangle and fonts keep their physical
-// size in points. A PDF replaces the chosen file as every writer does
+// scaled evenly to fit the printer's paint rectangle, centred on it, so a
+// page keeps its proportions on paper of any size and orientation (on A4
+// upright it fills the rectangle), and fonts keep their size against the
+// staff. A PDF replaces the chosen file as every writer does
 // (model::FileReplacement, the printer writing by name into a folder of the
 // replacement's own) only once the document has ended whole: a failed
 // print leaves an existing file as it was. The QPrinter given keeps its
