@@ -93,6 +93,12 @@ std::unique_ptr<QPrinter> &PrinterSlot()
     return printer;
 }
 
+bool &PrintFileChosenFlag()
+{
+    static bool chosen = false;
+    return chosen;
+}
+
 // The printer settings the print command relies on: the canvas' scale,
 // the music font at its printer size, solid opaque-free drawing.
 void PreparePrinter(render::RenderTarget &printer)
@@ -302,6 +308,23 @@ QPrinter &CurrentPrinter()
         qAddPostRoutine([] { PrinterSlot().reset(); });
     }
     return *slot;
+}
+
+void TakePrinterSetUp()
+{
+    const QPrinter &printer = CurrentPrinter();
+    PrintFileChosenFlag() =
+        printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
+bool PrintFileChosen()
+{
+    return PrintFileChosenFlag();
+}
+
+void ForgetPrintFile()
+{
+    PrintFileChosenFlag() = false;
 }
 
 std::unique_ptr<QPrinter> MakePdfPrinter(const QString &file)

@@ -80,6 +80,16 @@ private:
 // application ends.
 QPrinter &CurrentPrinter();
 
+// Takes what print set-up left on CurrentPrinter() once it was accepted:
+// printing to a PDF file chosen there makes that file the print's.
+void TakePrinterSetUp();
+// True when the print writes CurrentPrinter()'s PDF file, the one print
+// set-up named, instead of asking for a file; false until a set-up chose
+// printing to a file, and after one that chose a printer.
+bool PrintFileChosen();
+// Forgets a file chosen in print set-up (a new process's state).
+void ForgetPrintFile();
+
 // The printer the editor falls back to without a system printer: A4, high
 // resolution, into the PDF file `file`.
 std::unique_ptr<QPrinter> MakePdfPrinter(const QString &file);
