@@ -153,6 +153,9 @@ StaffControls::StaffControls(QWidget *parent, const StaffControlsOptions &option
     TranspositionUpDown = new UpDown(-options.TranspositionRange, options.TranspositionRange, 0, parent);
     connect(TranspositionUpDown, &UpDown::valueChanged, this,
             [this](int v) { TranspositionText->setText(QString::number(v)); });
+    // The arrows step from the number the box shows, typed or filled in.
+    connect(TranspositionText, &QLineEdit::textChanged, this,
+            [this] { TranspositionUpDown->setValue(Transposition()); });
     if (options.OctaveButtons) {
         PlusCMD = new QPushButton(QStringLiteral("+1 옥타브"), parent);
         MinusCMD = new QPushButton(QStringLiteral("-1 옥타브"), parent);
@@ -392,7 +395,8 @@ void StaffControls::StaffDrawOption_Click(int index)
 
 void StaffControls::OctaveStep(int direction)
 {
-    const int v = std::clamp(TranspositionUpDown->value() + 12 * direction, -48, 48);
+    // From the number the box shows, whatever the arrows' range.
+    const int v = std::clamp(Transposition() + 12 * direction, -48, 48);
     TranspositionUpDown->setValue(v);
     TranspositionText->setText(QString::number(v));
 }

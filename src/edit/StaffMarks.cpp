@@ -110,8 +110,13 @@ EditResult InsertClef(model::Score &score, model::ScoreView &view, const ToolCli
     if (AppendRecordElement(score, view, click, click.Tool, click.InsertX + kClefOffset, 0, addedNote) != 0)
         addedNote = false;
     model::SortMeasureElements(score, click.Measure);
+    // The measure grows to hold the clef and the notes it moved, but keeps
+    // the room it had: an empty measure wider than its clef stays as wide.
     int16_t m = click.Measure;
+    const float width = score.MeasureData[std::size_t(m)].Width;
     layout::CalcMeasureWidth(score, view, m);
+    if (model::ScoreMeasure &measure = score.MeasureData[std::size_t(m)]; measure.Width < width)
+        measure.Width = width;
     // The notes it now reads keep their sound and move to where it writes it.
     FollowClefChange(score, view.XUnit, click.Staff, click.Measure);
     return result;

@@ -93,6 +93,12 @@ std::unique_ptr<QPrinter> &PrinterSlot()
     return printer;
 }
 
+bool &PrintFileChosenFlag()
+{
+    static bool chosen = false;
+    return chosen;
+}
+
 // The printer settings the print command relies on: the canvas' scale,
 // the music font at its printer size, solid opaque-free drawing.
 void PreparePrinter(render::RenderTarget &printer)
@@ -194,10 +200,10 @@ bool QPrinterJob::Begin(float canvasWidth, float canvasHeight)
         return false;
     }
     target->SetScale(canvasWidth, canvasHeight);
-    // The canvas is the printable page enlarged 1.2 times, so a point on
-    // paper spans 1.2 screen points of the canvas: the printer's music font
-    // of 20 points covers the screen's 24 exactly, whatever the printer's
-    // margins, and measures keep their widths.
+    // The canvas is A4's printable page enlarged 1.2 times, so a point of
+    // the printer's fonts spans 1.2 screen points of the canvas: the music
+    // font of 20 points covers the screen's 24 exactly, and on paper of
+    // another size it is scaled with the page, so measures keep their widths.
     target->SetUnitsPerPoint(96.0 / 72.0 * kCanvasEnlargement);
     target_ = std::move(target);
     return true;
@@ -302,6 +308,23 @@ QPrinter &CurrentPrinter()
         qAddPostRoutine([] { PrinterSlot().reset(); });
     }
     return *slot;
+}
+
+void TakePrinterSetUp()
+{
+    const QPrinter &printer = CurrentPrinter();
+    PrintFileChosenFlag() =
+        printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
+bool PrintFileChosen()
+{
+    return PrintFileChosenFlag();
+}
+
+void ForgetPrintFile()
+{
+    PrintFileChosenFlag() = false;
 }
 
 std::unique_ptr<QPrinter> MakePdfPrinter(const QString &file)

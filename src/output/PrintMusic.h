@@ -40,8 +40,10 @@ public:
 };
 
 // A job on a QPrinter (a system printer or a PDF file): the canvas is
-// scaled onto the printer's paint rectangle and fonts keep their physical
-// size in points. A PDF replaces the chosen file as every writer does
+// scaled evenly to fit the printer's paint rectangle, centred on it, so a
+// page keeps its proportions on paper of any size and orientation (on A4
+// upright it fills the rectangle), and fonts keep their size against the
+// staff. A PDF replaces the chosen file as every writer does
 // (model::FileReplacement, the printer writing by name into a folder of the
 // replacement's own) only once the document has ended whole: a failed
 // print leaves an existing file as it was. The QPrinter given keeps its
@@ -77,6 +79,16 @@ private:
 // until a printer set-up chooses another (or a PDF file). Lives until the
 // application ends.
 QPrinter &CurrentPrinter();
+
+// Takes what print set-up left on CurrentPrinter() once it was accepted:
+// printing to a PDF file chosen there makes that file the print's.
+void TakePrinterSetUp();
+// True when the print writes CurrentPrinter()'s PDF file, the one print
+// set-up named, instead of asking for a file; false until a set-up chose
+// printing to a file, and after one that chose a printer.
+bool PrintFileChosen();
+// Forgets a file chosen in print set-up (a new process's state).
+void ForgetPrintFile();
 
 // The printer the editor falls back to without a system printer: A4, high
 // resolution, into the PDF file `file`.

@@ -46,7 +46,7 @@ struct Followers
 void ColourFromFollower(PageWalk &walk, const ScoreElement &follower)
 {
     RenderTarget &t = walk.Target;
-    switch (follower.Mark) {
+    switch (walk.ShownMark(follower)) {
     case 0:
         t.ForeColor = walk.ElementColor;
         break;

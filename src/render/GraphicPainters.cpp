@@ -291,7 +291,7 @@ void DrawGraphicElement(PageWalk &walk, const ScoreElement &element)
         pieces = layout::CalcGraphicPieces(walk.Score, walk.View, walk.Page, a1, a2, g.Code == SymTie);
 
     Colour colour = g.Param1;
-    if (element.Mark > 0)
+    if (walk.ShownMark(element) > 0)
         colour = SelectedColor;
 
     // Nothing placed: painting the empty segment would only leave a mark at

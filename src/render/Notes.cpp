@@ -94,7 +94,9 @@ void BeginNote(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
     walk.Shade = NoteShade(note.Velocity);
     walk.ElementColor =
         walk.Window.Options.NoteColorChecked ? Rgb(walk.Shade, walk.Shade, walk.Shade) : Rgb(0, 0, 0);
-    switch (element.Mark) {
+    if (element.Mark == 2)
+        walk.Window.CopyReadyFlag = 1;
+    switch (walk.ShownMark(element)) {
     case 0:
         SetWhenDifferent(t.ForeColor, walk.ElementColor);
         break;
@@ -102,7 +104,6 @@ void BeginNote(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
         SetWhenDifferent(t.ForeColor, SelectedColor);
         break;
     case 2:
-        walk.Window.CopyReadyFlag = 1;
         SetWhenDifferent(t.ForeColor, CopyMarkColor);
         break;
     default:

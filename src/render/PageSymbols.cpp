@@ -159,7 +159,9 @@ void ColourElement(PageWalk &walk, const ScoreElement &e)
     }
     walk.ElementColor =
         walk.Window.Options.NoteColorChecked ? Rgb(walk.Shade, walk.Shade, walk.Shade) : Rgb(0, 0, 0);
-    switch (e.Mark) {
+    if (e.Mark == 2)
+        walk.Window.CopyReadyFlag = 1;
+    switch (walk.ShownMark(e)) {
     case 0:
         SetWhenDifferent(t.ForeColor, walk.ElementColor);
         if (e.Kind == kKindSymbol) {
@@ -172,7 +174,6 @@ void ColourElement(PageWalk &walk, const ScoreElement &e)
         SetWhenDifferent(t.ForeColor, SelectedColor);
         break;
     case 2:
-        walk.Window.CopyReadyFlag = 1;
         SetWhenDifferent(t.ForeColor, CopyMarkColor);
         break;
     default:

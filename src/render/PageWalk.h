@@ -103,6 +103,14 @@ struct PageWalk
             Score.ScoreData[std::size_t(i)].DrawState = 1;
     }
 
+    // The mark element e is drawn with: its own on the screen, none on a
+    // page drawn for output (printed, or a page picture). The selection and
+    // the copy mark are editing states the file keeps; paper shows neither.
+    std::uint8_t ShownMark(const model::ScoreElement &e) const
+    {
+        return Window.RenderingForOutput != 0 ? std::uint8_t(0) : e.Mark;
+    }
+
     // Canvas y of staff position p (steps) of the element's staff on the walked line.
     float StaffPosY(int staff, double p) const;
     // Note x of the element: MeasureOriginX + ElementDX.

@@ -7,6 +7,7 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 
 namespace tavrino::render {
@@ -61,9 +62,12 @@ void PainterTarget::SetScale(float scaleWidth, float scaleHeight)
 void PainterTarget::ApplyTransform()
 {
     Flush(); // gathered in the old units
-    sx_ = deviceWidth_ / scaleWidth_;
-    sy_ = deviceHeight_ / scaleHeight_;
-    painter_.setWorldTransform(QTransform::fromScale(sx_, sy_));
+    const double scale = std::min(deviceWidth_ / scaleWidth_, deviceHeight_ / scaleHeight_);
+    sx_ = scale;
+    sy_ = scale;
+    originX_ = (deviceWidth_ - scale * scaleWidth_) / 2.0;
+    originY_ = (deviceHeight_ - scale * scaleHeight_) / 2.0;
+    painter_.setWorldTransform(QTransform(scale, 0, 0, scale, originX_, originY_));
 }
 
 QPen PainterTarget::CosmeticPen(Colour colour) const
@@ -175,9 +179,9 @@ void PainterTarget::PolyBezier(std::span<const DevicePoint> points)
     for (size_t i = 1; i + 2 < points.size(); i += 3)
         path.cubicTo(QPointF(points[i].x, points[i].y), QPointF(points[i + 1].x, points[i + 1].y),
                      QPointF(points[i + 2].x, points[i + 2].y));
-    // The points are device pixels already.
+    // The points are device pixels already, counted from the drawing area's corner.
     painter_.save();
-    painter_.resetTransform();
+    painter_.setWorldTransform(QTransform::fromTranslate(originX_, originY_));
     painter_.setPen(CosmeticPen(ForeColor));
     painter_.setBrush(Qt::NoBrush);
     painter_.drawPath(path);

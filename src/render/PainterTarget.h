@@ -14,8 +14,8 @@ class GlyphBatch;
 
 // The render target over a QPainter: a page image or the screen canvas's backing
 // image (both QImage), or a printer or PDF device. Drawing is in canvas units;
-// SetScale maps a canvas of the given size onto the whole device, as the printer
-// is given the canvas's ScaleWidth and ScaleHeight before printing.
+// SetScale fits a canvas of the given size onto the device, as the printer is
+// given the canvas's ScaleWidth and ScaleHeight before printing.
 class PainterTarget : public RenderTarget
 {
 public:
@@ -43,7 +43,9 @@ public:
     double DeviceScaleX() const override { return sx_; }
     double DeviceScaleY() const override { return sy_; }
 
-    // Gives the drawing area a size in canvas units; the device is scaled to fit.
+    // Gives the drawing area a size in canvas units. It is scaled evenly (one
+    // scale across and down, so a page keeps its proportions on paper of any
+    // shape) to the largest size the device holds, and centred on it.
     void SetScale(float scaleWidth, float scaleHeight);
 
     // The painter, for device operations outside the drawing surface (a new
@@ -75,6 +77,8 @@ private:
     double deviceWidth_ = 0, deviceHeight_ = 0;
     float scaleWidth_ = 0, scaleHeight_ = 0;
     double sx_ = 1, sy_ = 1;
+    // Where the drawing area's top left corner lies on the device, in device pixels.
+    double originX_ = 0, originY_ = 0;
 };
 
 } // namespace tavrino::render

@@ -31,7 +31,7 @@ void DrawTextElement(PageWalk &walk, const ScoreElement &element)
     SetWhenDifferent(t.FontSize, text->FontSize);
     SetWhenDifferent(t.FontBold, text->Bold != 0);
     SetWhenDifferent(t.FontItalic, text->Italic != 0);
-    if (element.Mark == 0)
+    if (walk.ShownMark(element) == 0)
         SetWhenDifferent(t.ForeColor, Colour(text->Color));
     t.Print(text->Text);
 }

@@ -33,7 +33,7 @@ void ColourMember(PageWalk &walk, const ScoreElement &element, const ScoreNote &
     walk.Shade = MemberShade(note.Velocity);
     walk.ElementColor =
         walk.Window.Options.NoteColorChecked ? Rgb(walk.Shade, walk.Shade, walk.Shade) : Rgb(0, 0, 0);
-    switch (element.Mark) {
+    switch (walk.ShownMark(element)) {
     case 0:
         if (walk.ElementColor != 0)
             t.ForeColor = walk.ElementColor;

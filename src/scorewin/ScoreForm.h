@@ -410,6 +410,8 @@ private:
     // The PDF file a print goes to when there is no system printer; "" when
     // the user cancelled or would not replace an existing file.
     QString AskPdfPath();
+    // True when nothing is at `path` or the user lets the print replace it.
+    bool MayReplacePdf(const QString &path);
 
     ScoreDocument doc_;
     render::PageSymbolsWindow symbolsWindow_;

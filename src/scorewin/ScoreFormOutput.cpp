@@ -122,12 +122,15 @@ QString ScoreForm::AskPdfPath()
         return {};
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
-    if (QFileInfo::exists(path) &&
-        platform::MsgBox(QStringLiteral("같은 이름의 파일이 존재합니다\r\n덮어 씌울까요?"),
-                         platform::MsgButtons::YesNo, QStringLiteral("화일저장 중복 확인"),
-                         platform::MsgIcon::Question, this) != platform::MsgAnswer::Yes)
-        return {};
-    return path;
+    return MayReplacePdf(path) ? path : QString();
+}
+
+bool ScoreForm::MayReplacePdf(const QString &path)
+{
+    return !QFileInfo::exists(path) ||
+           platform::MsgBox(QStringLiteral("같은 이름의 파일이 존재합니다\r\n덮어 씌울까요?"),
+                            platform::MsgButtons::YesNo, QStringLiteral("화일저장 중복 확인"),
+                            platform::MsgIcon::Question, this) == platform::MsgAnswer::Yes;
 }
 
 void ScoreForm::PrintMusic()
@@ -137,10 +140,15 @@ void ScoreForm::PrintMusic()
         return;
     layout::TakeLeftProbe(View());
     QPrinter &printer = output::CurrentPrinter();
-    // Without a system printer the print is a PDF file: the user names it
-    // before the window turns busy and is told afterwards where it went.
+    // A print into a PDF file (without a system printer, or chosen in print
+    // set-up) writes the file the set-up named, else one the user names
+    // now, before the window turns busy; the user is told afterwards where
+    // it went.
     const bool toPdf = layout::PrinterAvailable() != 0 && printer.outputFormat() == QPrinter::PdfFormat;
-    if (toPdf) {
+    if (toPdf && output::PrintFileChosen()) {
+        if (!MayReplacePdf(printer.outputFileName()))
+            return;
+    } else if (toPdf) {
         const QString path = AskPdfPath();
         if (path.isEmpty())
             return;

@@ -144,10 +144,11 @@ void CadrelleMain::mnu_Record_MR_mix_Click()
 void CadrelleMain::mnu_printSetup_Click()
 {
     // The dialog sets up the very printer that printing uses; "인쇄" prints
-    // with it. It prints nothing itself, so its accept button says "확인" and
-    // takes the choices at once: the toolkit's check before printing would
-    // ask whether to overwrite a chosen PDF file that this dialog never
-    // writes (the print asks for its file when it prints).
+    // with it, into the PDF file named here when it prints to a file. It
+    // prints nothing itself, so its accept button says "확인" and takes the
+    // choices at once: the toolkit's check would open the named file to try
+    // it (a FIFO there would hold the window) and ask about replacing it
+    // long before anything is written; the print asks when it writes.
     QPrintDialog dialog(&output::CurrentPrinter(), this);
     dialog.setWindowTitle(QStringLiteral("인쇄설정"));
     if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
@@ -156,7 +157,8 @@ void CadrelleMain::mnu_printSetup_Click()
         QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
         connect(buttons, &QDialogButtonBox::accepted, &dialog, &QPrintDialog::accept);
     }
-    Modal(dialog);
+    if (Modal(dialog) == QDialog::Accepted)
+        output::TakePrinterSetUp();
 }
 
 void CadrelleMain::Command1_Click()

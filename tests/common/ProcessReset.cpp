@@ -24,6 +24,9 @@
 #ifdef TAVRINO_TEST_LINKS_EDIT
 #include "edit/ScoreInfo.h"
 #endif
+#ifdef TAVRINO_TEST_LINKS_OUTPUT
+#include "output/PrintMusic.h"
+#endif
 #ifdef TAVRINO_TEST_LINKS_SCAN
 #include "scan/ScanNotes.h"
 #endif
@@ -64,6 +67,9 @@ void ResetProcessState()
 #endif
 #ifdef TAVRINO_TEST_LINKS_EDIT
     edit::FileInfoExport() = {};
+#endif
+#ifdef TAVRINO_TEST_LINKS_OUTPUT
+    output::ForgetPrintFile();
 #endif
 #ifdef TAVRINO_TEST_LINKS_SCAN
     scan::TheScanNotes() = {};

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using tavrino::shell::SelectInstrumentForm;
@@ -73,7 +74,7 @@ TEST_F(StaffDialogsTest, StaffPageHandsOverItsRows)
     EXPECT_EQ(setup.StaffTable[3].Channel, 2);
 }
 
-TEST_F(StaffDialogsTest, ClefBoxesKeepOneTickedAndOctavesStopAtFortyEight)
+TEST_F(StaffDialogsTest, ClefBoxesKeepOneTicked)
 {
     SelectInstrumentForm page;
     auto *treble = Control<QCheckBox>(page, "ClerfCheck_0");
@@ -81,15 +82,45 @@ TEST_F(StaffDialogsTest, ClefBoxesKeepOneTickedAndOctavesStopAtFortyEight)
     EXPECT_TRUE(treble->isChecked());
     EXPECT_TRUE(Control<QRadioButton>(page, "StaffDrawOption_0")->isChecked())
         << "a clef click selects the single staff";
-    auto *controls = Control<StaffControls>(page, "Controls");
-    auto *arrows = Control<UpDown>(page, "TranspositionUpDown");
-    auto *transposition = Control<QLineEdit>(page, "TranspositionText");
-    arrows->setValue(40);
-    controls->OctaveStep(1);
-    EXPECT_EQ(transposition->text(), QStringLiteral("48"));
-    arrows->setValue(-40);
-    controls->OctaveStep(-1);
-    EXPECT_EQ(transposition->text(), QStringLiteral("-48"));
+}
+
+// The octave buttons and the arrows of the transposition step from the
+// number its box shows, typed or filled in, whatever the arrows' own range
+// (72 on the wizard's page, 24 in the staff settings); the octaves stop at 48.
+TEST_F(StaffDialogsTest, TranspositionStepsFromTheNumberItsBoxShows)
+{
+    SelectInstrumentForm page;
+    std::vector<tavrino::model::ScoreStaff> table(2);
+    tavrino::shell::InstrumentForm settings(table, 1, 1);
+    for (QDialog *dialog : {static_cast<QDialog *>(&page), static_cast<QDialog *>(&settings)}) {
+        SCOPED_TRACE(dialog->metaObject()->className());
+        auto *box = Control<QLineEdit>(*dialog, "TranspositionText");
+        auto *plus = Control<QPushButton>(*dialog, "PlusCMD");
+        auto *minus = Control<QPushButton>(*dialog, "MinusCMD");
+        auto *arrows = Control<UpDown>(*dialog, "TranspositionUpDown");
+        auto type = [box](const char *text) {
+            box->clear();
+            QTest::keyClicks(box, QString::fromUtf8(text));
+        };
+        struct Step
+        {
+            const char *typed;
+            QPushButton *button;
+            const char *shown;
+        };
+        for (const Step &step : {Step{"40", plus, "48"}, Step{"-40", minus, "-48"}, Step{"7", plus, "19"},
+                                 Step{"-3", minus, "-15"}, Step{"20", plus, "32"}}) {
+            type(step.typed);
+            step.button->click();
+            EXPECT_EQ(box->text(), QString::fromUtf8(step.shown)) << step.typed;
+        }
+        type("5");
+        arrows->step(1);
+        EXPECT_EQ(box->text(), QStringLiteral("6"));
+        type("-9");
+        arrows->step(-1);
+        EXPECT_EQ(box->text(), QStringLiteral("-10"));
+    }
 }
 
 TEST_F(StaffDialogsTest, PickingFromTheInstrumentAndChannelListsRunsTheirHandlers)

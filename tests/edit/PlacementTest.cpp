@@ -82,6 +82,38 @@ TEST(StaffMarks, ClefMovesTheStaffsNotesAColumnRight)
     EXPECT_FLOAT_EQ(w.score.MeasureData[1].Width, 5.0f);
 }
 
+// A clef makes room for itself and the notes it moves a column right, and
+// never takes room a measure had: an empty measure wider than its clef, or
+// one wider than its notes, keeps its width.
+TEST(StaffMarks, AClefNeverNarrowsItsMeasure)
+{
+    struct Case
+    {
+        float width;
+        std::vector<float> notes;
+        float clefAt;
+        float after;
+    };
+    const Case cases[] = {
+        {4.0f, {}, 0.5f, 4.0f},     // empty: the clef alone needs 2
+        {8.0f, {}, 3.0f, 8.0f},     // empty, the clef further in
+        {6.0f, {1.0f}, 0.5f, 6.0f}, // the moved note still fits
+        {2.0f, {}, 1.5f, 3.0f},     // a clef past the edge widens
+        {3.0f, {2.0f}, 1.0f, 4.0f}, // so does a note moved past it
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << ", clef at " << c.clefAt);
+        PlacementWindow w;
+        for (float x : c.notes)
+            w.Note(x);
+        w.score.MeasureData[1].Width = c.width;
+        bool added = false;
+        ASSERT_TRUE(
+            edit::InsertClef(w.score, w.view, PlacementWindow::At(SymClefBass, c.clefAt), added).Changed);
+        EXPECT_FLOAT_EQ(w.score.MeasureData[1].Width, c.after);
+    }
+}
+
 TEST(StaffMarks, DuplicateTestFindsALikeElementAtThePoint)
 {
     PlacementWindow w;

@@ -15,9 +15,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace tavrino;
@@ -135,8 +138,23 @@ double Covered(const InkMap &a, const InkMap &b)
     return total == 0 ? 1.0 : double(hit) / double(total);
 }
 
+// How many pixels of an image are dark.
+long DarkPixels(const QImage &image)
+{
+    const QImage g = image.convertToFormat(QImage::Format_Grayscale8);
+    long dark = 0;
+    for (int y = 0; y < g.height(); ++y)
+        for (int x = 0; x < g.width(); ++x)
+            dark += g.constScanLine(y)[x] < 128;
+    return dark;
+}
+
 } // namespace
 
+// On every paper and orientation the print set-up offers the page keeps
+// its proportions: scaled evenly to fit the printer's paint rectangle and
+// centred on it (on A4 upright it fills the rectangle, as the canvas is
+// A4's). The rest of the sheet stays white.
 TEST(PrintPdfPages, PrintedPagesShowTheScreenPages)
 {
     TwoPageScore p;
@@ -158,43 +176,75 @@ TEST(PrintPdfPages, PrintedPagesShowTheScreenPages)
     }
     p.view().CurrentPage = 1;
 
-    const QString pdfPath = Out(QStringLiteral("print-compare.pdf"));
-    QFile::remove(pdfPath);
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(pdfPath);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    output::QPrinterJob job(pdf);
-    outputtest::RecordingProgress progress;
-    platform::MsgRecorder boxes;
-    ASSERT_EQ(output::PrintMusic(p.score(), p.view(), p.window, job, progress, "www.example.org").Result,
-              output::OutputResult::Done);
-    EXPECT_TRUE(boxes.boxes().isEmpty());
-
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm is not installed; the PDF is at " << pdfPath.toStdString();
-    const QString prefix = Out(QStringLiteral("print-compare-pdf"));
-    ASSERT_EQ(QProcess::execute(pdftoppm, {QStringLiteral("-r"), QStringLiteral("150"),
-                                           QStringLiteral("-png"), pdfPath, prefix}),
-              0);
+    struct Paper
+    {
+        const char *name;
+        QPageSize::PageSizeId size;
+        QPageLayout::Orientation orientation;
+    };
+    for (const Paper &paper : {Paper{"a4", QPageSize::A4, QPageLayout::Portrait},
+                               Paper{"a4-landscape", QPageSize::A4, QPageLayout::Landscape},
+                               Paper{"b5-landscape", QPageSize::B5, QPageLayout::Landscape},
+                               Paper{"letter", QPageSize::Letter, QPageLayout::Portrait},
+                               Paper{"a3", QPageSize::A3, QPageLayout::Portrait},
+                               Paper{"legal", QPageSize::Legal, QPageLayout::Portrait}}) {
+        SCOPED_TRACE(paper.name);
+        const QString name = QStringLiteral("print-compare-%1").arg(QString::fromUtf8(paper.name));
+        const QString pdfPath = Out(name + QStringLiteral(".pdf"));
+        QFile::remove(pdfPath);
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(pdfPath);
+        pdf.setPageSize(QPageSize(paper.size));
+        pdf.setPageOrientation(paper.orientation);
+        output::QPrinterJob job(pdf);
+        outputtest::RecordingProgress progress;
+        platform::MsgRecorder boxes;
+        ASSERT_EQ(output::PrintMusic(p.score(), p.view(), p.window, job, progress, "www.example.org").Result,
+                  output::OutputResult::Done);
+        EXPECT_TRUE(boxes.boxes().isEmpty());
 
-    // The canvas fills the printer's paint rectangle: cut the margins off.
-    const QRectF paper = pdf.pageLayout().fullRectPoints();
-    const QRectF paint = pdf.pageLayout().paintRectPoints();
-    for (int page = 1; page <= 2; ++page) {
-        const QImage printed(QStringLiteral("%1-%2.png").arg(prefix).arg(page));
-        ASSERT_FALSE(printed.isNull()) << page;
-        const double k = printed.width() / paper.width();
-        const QImage area = printed.copy(
-            QRectF(paint.x() * k, paint.y() * k, paint.width() * k, paint.height() * k).toRect());
-        area.save(Out(QStringLiteral("print-compare-printed-%1.png").arg(page)));
-        // The footer is the printer's own: the foot of the page is left out.
-        const int footCut = 10 * int(p.view().StepHeight);
-        const InkMap a = Ink(screen[std::size_t(page - 1)], canvas, footCut);
-        const InkMap b = Ink(area, canvas, footCut);
-        EXPECT_GT(Covered(a, b), 0.945) << "screen ink missing from printed page " << page;
-        EXPECT_GT(Covered(b, a), 0.945) << "printed ink not on screen page " << page;
+        if (pdftoppm.isEmpty())
+            GTEST_SKIP() << "pdftoppm is not installed; the PDF is at " << pdfPath.toStdString();
+        // Where the page lands: the paint rectangle's largest part of the
+        // canvas' shape, in its middle.
+        const QRectF sheet = pdf.pageLayout().fullRectPoints();
+        const QRectF paint = pdf.pageLayout().paintRectPoints();
+        const double scale = std::min(paint.width() / canvas.width(), paint.height() / canvas.height());
+        const QSizeF drawn(canvas.width() * scale, canvas.height() * scale);
+        const QRectF page(paint.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
+        // Every page is rendered with as many pixels to a canvas unit as A4's
+        // at 150 dots per inch: a smaller page is no blurrier.
+        const int dpi = int(std::lround(150.0 * 0.8368 / scale));
+        // Both pages on A4 upright, the first on other paper.
+        const int pages = paper.size == QPageSize::A4 && paper.orientation == QPageLayout::Portrait ? 2 : 1;
+        const QString prefix = Out(name);
+        ASSERT_EQ(
+            QProcess::execute(pdftoppm, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-l"),
+                                         QString::number(pages), QStringLiteral("-png"), pdfPath, prefix}),
+            0);
+        for (int n = 1; n <= pages; ++n) {
+            const QImage printed(QStringLiteral("%1-%2.png").arg(prefix).arg(n));
+            ASSERT_FALSE(printed.isNull()) << n;
+            const double k = printed.width() / sheet.width();
+            const QRect area =
+                QRectF(page.x() * k, page.y() * k, page.width() * k, page.height() * k).toRect();
+            const QImage drawnPage = printed.copy(area);
+            drawnPage.save(Out(QStringLiteral("%1-printed-%2.png").arg(name).arg(n)));
+            // The footer is the printer's own: the foot of the page is left out.
+            const int footCut = 10 * int(p.view().StepHeight);
+            const InkMap a = Ink(screen[std::size_t(n - 1)], canvas, footCut);
+            const InkMap b = Ink(drawnPage, canvas, footCut);
+            EXPECT_GT(Covered(a, b), 0.945) << "screen ink missing from printed page " << n;
+            EXPECT_GT(Covered(b, a), 0.945) << "printed ink not on screen page " << n;
+            // Nothing is printed beside the page.
+            QImage beside = printed.convertToFormat(QImage::Format_RGB32);
+            QPainter blank(&beside);
+            blank.fillRect(area.adjusted(-2, -2, 2, 2), Qt::white);
+            blank.end();
+            EXPECT_EQ(DarkPixels(beside), 0) << "ink beside page " << n;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "render/RecordingTarget.h"
 
 #include <QImage>
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace tavrino::render;
@@ -221,6 +222,41 @@ TEST(PainterTarget, ScaledDeviceKeepsCanvasCoordinatesAndTheMusicEm)
     t.Cls();
     EXPECT_TRUE(InkRect(img).isNull());
     EXPECT_EQ(t.CurrentX, 0);
+}
+
+// A canvas on a device of another shape (a page on landscape paper) keeps
+// its proportions: one scale across and down, as large as the device holds,
+// centred; curves given in device pixels stand where the page stands.
+TEST(PainterTarget, ACanvasOnADeviceOfAnotherShapeIsScaledEvenlyAndCentred)
+{
+    struct Case
+    {
+        QSize device;
+        QRect page; // where the canvas of 100 x 200 lands
+    };
+    for (const Case &c : {Case{{400, 200}, {150, 0, 100, 200}}, Case{{100, 400}, {0, 100, 100, 200}},
+                          Case{{300, 600}, {0, 0, 300, 600}}}) {
+        SCOPED_TRACE(testing::Message() << c.device.width() << " x " << c.device.height());
+        QImage img(c.device, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        PainterTarget t(img);
+        t.SetScale(100, 200);
+        const double scale = double(c.page.width()) / 100.0;
+        EXPECT_DOUBLE_EQ(t.DeviceScaleX(), scale);
+        EXPECT_DOUBLE_EQ(t.DeviceScaleY(), scale);
+        EXPECT_EQ(t.ScaleWidth(), 100);
+        t.Line(0, 0, 100, 200, Rgb(0, 0, 0), LineShape::FilledBox);
+        EXPECT_EQ(InkRect(img), c.page);
+
+        img.fill(Qt::white);
+        const std::array<DevicePoint, 4> curve = {DevicePoint{0, 0}, DevicePoint{0, 0},
+                                                  DevicePoint{int(10 * scale), int(20 * scale)},
+                                                  DevicePoint{int(10 * scale), int(20 * scale)}};
+        t.PolyBezier(curve);
+        const QRect ink = InkRect(img);
+        EXPECT_NEAR(ink.left(), c.page.left(), 1.5);
+        EXPECT_NEAR(ink.top(), c.page.top(), 1.5);
+    }
 }
 
 TEST(PainterTarget, CircleFollowsTheAspectRule)

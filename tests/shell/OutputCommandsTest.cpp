@@ -428,10 +428,11 @@ TEST_F(OutputCommandsTest, PrintingWithoutASystemPrinterAsksWhereToSaveThePdfAnd
 }
 
 // "인쇄설정" sets up the printer the print command prints with and prints
-// nothing itself: its accept button says "확인", a PDF file chosen there is
-// neither questioned nor touched, and the choices (the file printer, paper
-// and orientation) stay for the next "인쇄".
-TEST_F(OutputCommandsTest, PrinterSetUpTakesItsChoicesWithoutAskingAboutAFile)
+// nothing itself: its accept button says "확인", and a PDF file named there
+// is neither questioned nor touched by the set-up. The choices (the file,
+// paper and orientation) stay for the next "인쇄", which writes that file
+// without asking for a name, once the user lets it replace what is there.
+TEST_F(OutputCommandsTest, PrinterSetUpNamesThePdfFileThePrintWrites)
 {
     StartWithScore();
     QPrinter &printer = tavrino::output::CurrentPrinter();
@@ -479,21 +480,38 @@ TEST_F(OutputCommandsTest, PrinterSetUpTakesItsChoicesWithoutAskingAboutAFile)
     EXPECT_EQ(accept, QStringLiteral("확인"));
     EXPECT_EQ(asked, QStringList{});
     EXPECT_EQ(result, QDialog::Accepted);
-    QFile kept(old);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+    auto content = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_EQ(content(old), QByteArray("kept"));
     EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
     EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::B4);
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
 
-    // The next print writes the PDF it asks for, on that paper.
-    const QString printed = Path(QStringLiteral("printed.pdf"));
-    dialogAnswer = printed;
+    // The print asks for no name: it would replace the file named there,
+    // which it does only when the user says so.
+    boxes.setAnswer(MsgAnswer::No);
     main->RunCommand(QStringLiteral("mnu_print_Click"));
-    EXPECT_EQ(PdfPages(printed), 1);
+    EXPECT_TRUE(dialogs.empty());
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].buttons, tavrino::platform::MsgButtons::YesNo);
+    EXPECT_EQ(content(old), QByteArray("kept"));
+
+    boxes.setAnswer(MsgAnswer::Yes);
+    main->RunCommand(QStringLiteral("mnu_print_Click"));
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_EQ(PdfPages(old), 1);
     const QSizeF b4 = QPageSize(QPageSize::B4).size(QPageSize::Point);
-    EXPECT_NEAR(PdfPageSize(printed).width(), b4.height(), 1.0);
-    EXPECT_NEAR(PdfPageSize(printed).height(), b4.width(), 1.0);
+    EXPECT_NEAR(PdfPageSize(old).width(), b4.height(), 1.0);
+    EXPECT_NEAR(PdfPageSize(old).height(), b4.width(), 1.0);
+    ASSERT_EQ(boxes.boxes().size(), 3);
+    EXPECT_TRUE(boxes.boxes()[2].text.contains(old)) << boxes.boxes()[2].text.toStdString();
+
+    // A set-up left with Cancel changes nothing: the file stays the print's.
+    driveDialog = [](QDialog &d) { d.reject(); };
+    setUp->trigger();
+    EXPECT_TRUE(tavrino::output::PrintFileChosen());
 
     printer.setPageLayout(pageBefore);
     printer.setOutputFormat(formatBefore);
