@@ -1,6 +1,7 @@
 #include "edit/PointerLocation.h"
 
 #include "layout/PageFlow.h"
+#include "layout/ScaleUnits.h"
 #include "model/ClefInForce.h"
 #include "model/Clefs.h"
 #include "model/PitchTables.h"
@@ -56,7 +57,7 @@ float LineHeight(const model::Score &score, const model::ScoreView &view)
 
 float PageTop(const model::ScoreView &view, int page)
 {
-    return page == 1 ? float(double(view.TitleAreaSteps) * view.StepHeight) : 40.0f;
+    return layout::PageLinesTop(view, page);
 }
 
 float StaffBandTop(const model::Score &score, const model::ScoreView &view, int page, int line, int staff)

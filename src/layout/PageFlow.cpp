@@ -267,7 +267,7 @@ double PageFitScale(const model::Score &score, const model::ScoreView &view, int
 
 void CalcLineStaffY(const model::Score &score, model::ScoreView &view, int page)
 {
-    float y = PageTopArea(view, page);
+    float y = PageLinesTop(view, page);
     const int n = PageLinesDrawn(score, view, page);
     const int staves = std::min(StaffCount(score), model::kStaffYSlots - 1);
     for (int k = 1; k <= n; ++k)

@@ -65,6 +65,17 @@ float PageTopArea(const model::ScoreView &view, int page)
     return 0.0f;
 }
 
+int32_t PageTopRoom(const model::ScoreView &view, int page)
+{
+    const int32_t *room = model::ItemAt(view.PageTopRoom, page);
+    return room && page >= 1 ? *room : 0;
+}
+
+float PageLinesTop(const model::ScoreView &view, int page)
+{
+    return static_cast<float>(double(PageTopArea(view, page)) + PageTopRoom(view, page));
+}
+
 int32_t OutputPageHeight(const model::ScoreView &view)
 {
     return std::min(view.CanvasHeight, view.PageHeight);

@@ -126,6 +126,15 @@ struct ScoreView
     // staff) on the current page, both in canvas units.
     std::array<float, kStaffYSlots> StaffY{};
     FixedGrid<float, kLineStaffYLines, kStaffYSlots> LineStaffY;
+    // What the page frame raised on the page it drew last, for the symbols
+    // drawn over it: the whole steps the chord symbols above each staff of
+    // each line stand raised, clear of the ink under them (0 elsewhere).
+    FixedGrid<int16_t, kLineStaffYLines, kStaffYSlots> ChordSymbolRise;
+    // Canvas units each page's lines stand lower than its top area puts
+    // them, by page: the room the page frame found that what it raises over
+    // the first line needs above the page's top edge. A page not drawn since
+    // the view was made keeps none.
+    std::vector<int32_t> PageTopRoom;
 
     // Line-start header items of the line being drawn; entry 0 spare.
     // Elements of HeaderObj refer into HeaderSym, not SymbolData.

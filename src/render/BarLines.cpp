@@ -4,6 +4,7 @@
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "render/ContentInk.h"
 #include "render/MusicGlyphs.h"
 
 #include <algorithm>
@@ -14,19 +15,26 @@ namespace tavrino::render {
 
 namespace frame {
 
-void PrintGlyph(render::RenderTarget &target, int code, double x, double y, int repeat)
+std::string GlyphText(int code, int repeat)
 {
-    target.CurrentX = static_cast<float>(x);
-    target.CurrentY = static_cast<float>(y);
     if (!model::IsSymbolTableCode(code) || repeat <= 0)
-        return;
+        return {};
     // A damaged width must not build a text of millions of glyphs; no canvas
     // shows more columns than this.
     repeat = std::min(repeat, kMaxGlyphRun);
     const int32_t glyph = model::SymbolTable(code).GlyphChar;
     if (glyph == 0)
-        return;
-    target.Print(render::GlyphString(glyph, repeat));
+        return {};
+    return render::GlyphString(glyph, repeat);
+}
+
+void PrintGlyph(render::RenderTarget &target, int code, double x, double y, int repeat)
+{
+    target.CurrentX = static_cast<float>(x);
+    target.CurrentY = static_cast<float>(y);
+    const std::string text = GlyphText(code, repeat);
+    if (!text.empty())
+        target.Print(text);
 }
 
 void PrintText(render::RenderTarget &target, std::string_view text, double x, double y)
@@ -87,13 +95,6 @@ double EndingNumberRow(double staffTopY, double step)
 double EndingLineRow(double staffTopY, double step)
 {
     return staffTopY + GlyphOffsetY(VoltaGlyphs[1]) - 15.0 * step;
-}
-
-// Where the ink of a glyph printed at y ends below, at the target's font.
-double GlyphInkBottom(const render::RenderTarget &target, int code, double y)
-{
-    const auto box = MusicGlyphs::Instance().InkBox(char16_t(SymbolTable(code).GlyphChar));
-    return box ? y + box->bottom() * target.FontSizeUnits() / MusicGlyphs::DesignEm : y;
 }
 
 // The mark codes of a fermata, a D.S. and a D.C. over the measure's closing
@@ -233,7 +234,7 @@ private:
     void BracketLine(double x, bool toLineEnd, bool toBarLine = false)
     {
         if (!toLineEnd && !toBarLine) {
-            PrintGlyph(t_, VoltaGlyphs[1], x, VoltaLineY, BracketCount(W));
+            EndingPiece(frame::GlyphText(VoltaGlyphs[1], BracketCount(W)), x, VoltaLineY);
             return;
         }
         const double piece = GlyphWidth(VoltaGlyphs[1]);
@@ -242,9 +243,32 @@ private:
         const double end = toLineEnd ? LineEndX : MeasureEndX;
         const double span = end - x;
         const int whole = BracketCount(span / piece);
-        PrintGlyph(t_, VoltaGlyphs[1], x, VoltaLineY, whole);
+        EndingPiece(frame::GlyphText(VoltaGlyphs[1], whole), x, VoltaLineY);
         if (span - whole * piece > 0.5 && span >= piece)
-            PrintGlyph(t_, VoltaGlyphs[1], end - piece, VoltaLineY);
+            EndingPiece(frame::GlyphText(VoltaGlyphs[1]), end - piece, VoltaLineY);
+    }
+
+    // Prints a piece of an ending (its hook, bracket line or number) with
+    // the pen at (x, y), noting its ink where the frame asks for it.
+    void EndingPiece(const std::string &text, double x, double y)
+    {
+        if (v_.EndingInk)
+            if (const std::optional<QRectF> ink = PrintInk(t_, text, x, y))
+                v_.EndingInk->push_back(*ink);
+        PrintText(t_, text, x, y);
+    }
+
+    // Prints a mark on the endings' row at x: raised by whole steps until it
+    // clears the ink under it (the staff's content, its chord symbols and
+    // endings), wherever in the measure it stands.
+    void RowMark(int code, double x)
+    {
+        const std::string text = frame::GlyphText(code);
+        double y = EndingNumberY;
+        if (v_.Under)
+            if (const std::optional<QRectF> ink = PrintInk(t_, text, x, y))
+                y -= StepsToClear(ink->bottom(), v_.Under->Top(ink->left(), ink->right()), S) * S;
+        PrintText(t_, text, x, y);
     }
 
     // Where an ending's hook must stand to clear the end-repeat sign (and
@@ -281,8 +305,8 @@ private:
             EndRepeatAt(endX, withConnectors, lineEnd);
         BracketLine(MeasureStartX, lineEnd);
         if (StartsEnding(m_.EndingPosition)) {
-            PrintGlyph(t_, VoltaGlyphs[0], MeasureStartX, VoltaNumberY);
-            PrintText(t_, "1.", MeasureStartX + 0.25 * U, VoltaNumberY);
+            EndingPiece(frame::GlyphText(VoltaGlyphs[0]), MeasureStartX, VoltaNumberY);
+            EndingPiece("1.", MeasureStartX + 0.25 * U, VoltaNumberY);
         }
     }
 
@@ -297,9 +321,9 @@ private:
             numberX += clear - x;
             x = clear;
         }
-        PrintGlyph(t_, VoltaGlyphs[0], x, VoltaNumberY);
+        EndingPiece(frame::GlyphText(VoltaGlyphs[0]), x, VoltaNumberY);
         BracketLine(x, lineEnd, moved);
-        PrintText(t_, "2.", numberX, VoltaNumberY);
+        EndingPiece("2.", numberX, VoltaNumberY);
     }
 
     // First mark on the last measure of a line.
@@ -416,27 +440,25 @@ private:
     {
         switch (code) {
         case 18:
-            PrintGlyph(t_, SymMark78, SegnoX(), EndingNumberY);
+            RowMark(SymMark78, SegnoX());
             return;
         case 19: {
             const double fermataX = ClearOfNextHeader(SymMark81, MeasureEndX - 0.25 * StaffGlyphWidth);
-            PrintGlyph(t_, SymMark81, fermataX, EndingNumberY);
+            RowMark(SymMark81, fermataX);
             PrintGlyph(t_, SymMark82, FineBy(MeasureEndX, MeasureEndX - 0.5 * StaffGlyphWidth), LowerMarkY);
             return;
         }
         case 20:
-            PrintGlyph(t_, SymMark76, ClearOfNextHeader(SymMark76, MeasureEndX - 0.25 * StaffGlyphWidth),
-                       EndingNumberY);
+            RowMark(SymMark76, ClearOfNextHeader(SymMark76, MeasureEndX - 0.25 * StaffGlyphWidth));
             return;
         case 22:
-            PrintGlyph(t_, SymMark77, ClearOfNextHeader(SymMark77, MeasureEndX - 0.25 * StaffGlyphWidth),
-                       EndingNumberY);
+            RowMark(SymMark77, ClearOfNextHeader(SymMark77, MeasureEndX - 0.25 * StaffGlyphWidth));
             return;
         case 23:
-            PrintGlyph(t_, MarkGlyphsB[0], CodaAtStart(MarkGlyphsB[0], x23), EndingNumberY);
+            RowMark(MarkGlyphsB[0], CodaAtStart(MarkGlyphsB[0], x23));
             return;
         case 24:
-            PrintGlyph(t_, MarkGlyphsB[1], CodaAtStart(MarkGlyphsB[1], x23), EndingNumberY);
+            RowMark(MarkGlyphsB[1], CodaAtStart(MarkGlyphsB[1], x23));
             return;
         default:
             return;
@@ -541,23 +563,23 @@ private:
     {
         switch (code) {
         case 18:
-            PrintGlyph(t_, SymMark78, SegnoX(), EndingNumberY);
+            RowMark(SymMark78, SegnoX());
             return;
         case 19:
-            PrintGlyph(t_, SymMark81, LineEndFermataX(), EndingNumberY);
+            RowMark(SymMark81, LineEndFermataX());
             PrintGlyph(t_, SymMark82, FineBy(ClosingBarLeft() - 0.1 * U, LineEndX - 0.5 * U), LowerMarkY);
             return;
         case 20:
-            PrintGlyph(t_, SymMark76, EndsByLineEnd(SymMark76), EndingNumberY);
+            RowMark(SymMark76, EndsByLineEnd(SymMark76));
             return;
         case 22:
-            PrintGlyph(t_, SymMark77, EndsByLineEnd(SymMark77), EndingNumberY);
+            RowMark(SymMark77, EndsByLineEnd(SymMark77));
             return;
         case 23:
-            PrintGlyph(t_, MarkGlyphsB[0], CodaAtStart(MarkGlyphsB[0], x23), EndingNumberY);
+            RowMark(MarkGlyphsB[0], CodaAtStart(MarkGlyphsB[0], x23));
             return;
         case 24:
-            PrintGlyph(t_, MarkGlyphsB[1], CodaAtStart(MarkGlyphsB[1], x23), EndingNumberY);
+            RowMark(MarkGlyphsB[1], CodaAtStart(MarkGlyphsB[1], x23));
             return;
         default:
             return;
@@ -625,24 +647,9 @@ std::vector<EndingRun> EndingRunsOfLine(const model::Score &score, int lineFirst
     return runs;
 }
 
-int16_t EndingRise(const model::ScoreView &view, const render::RenderTarget &target, double staffTopY,
-                   const InkUnderEnding &ink)
+bool IsRowMark(int code)
 {
-    const double step = view.StepHeight;
-    if (!(step > 0.0))
-        return 0;
-    // The lowest ink of the ending at its own height: of its bracket line,
-    // and of its hook's foot and its number standing on its baseline.
-    const double numberY = EndingNumberRow(staffTopY, step);
-    const double bracket = GlyphInkBottom(target, VoltaGlyphs[1], EndingLineRow(staffTopY, step));
-    const double number = std::max(GlyphInkBottom(target, VoltaGlyphs[0], numberY),
-                                   numberY + MusicGlyphs::CellAscent * target.FontSizeUnits());
-    // With half a step of white between.
-    const double reach = std::max(bracket - ink.Bracket, number - ink.Number) + 0.5 * step;
-    if (!(reach > 0.0))
-        return 0;
-    return static_cast<int16_t>(
-        std::min(std::ceil(reach / step), double(std::numeric_limits<int16_t>::max())));
+    return code >= 18 && code <= 24 && code != 21;
 }
 
 void DrawMeasureMarks(const model::Score &score, const model::ScoreView &view, render::RenderTarget &target,

@@ -12,11 +12,14 @@
 #include "model/ScoreView.h"
 #include "render/RenderTarget.h"
 
+#include <QRectF>
 #include <cstdint>
-#include <limits>
+#include <string>
 #include <vector>
 
 namespace tavrino::render {
+
+class LineInk;
 
 // Measure mark codes (BarType and SecondBarType share them).
 using layout::kMarkEndRepeat;
@@ -37,8 +40,18 @@ struct MeasureMarkValues
     int32_t RemainingUnits = 0; // whole columns from there to the right edge
     int32_t ContentStartX = 0;  // canvas x where the line's first measure begins
     int16_t ConnectorCount = 0; // pieces that join this staff to the next
-    int16_t EndingRise = 0;     // whole steps an ending over the measure stands raised (EndingRises)
+    int16_t EndingRise = 0;     // whole steps an ending over the measure stands raised
+    // The ink a mark on the endings' row stands clear of (the staff's
+    // content, its chord symbols and endings, render/ContentInk.h): it rises
+    // by whole steps over what lies under it. Null: marks keep their row.
+    const LineInk *Under = nullptr;
+    // Where given, the ink of the ending pieces the measure prints is added.
+    std::vector<QRectF> *EndingInk = nullptr;
 };
+
+// A measure mark that prints a sign on the endings' row over the staff:
+// segno, fermata, D.S., D.C. and the two coda signs.
+bool IsRowMark(int code);
 
 // Draws the marks of one staff and measure on the target, which carries the
 // frame's music font and colour.
@@ -57,29 +70,14 @@ struct EndingRun
 };
 std::vector<EndingRun> EndingRunsOfLine(const model::Score &score, int lineFirst, int lineLast);
 
-// An ending's hook and number stand within this many columns of the left
-// edge of the measure that carries them.
-inline constexpr double kEndingNumberColumns = 1.0;
-
-// The highest ink under an ending on one staff (canvas y, infinity for
-// none): under its whole bracket line, and under its hook and number.
-struct InkUnderEnding
-{
-    double Bracket = std::numeric_limits<double>::infinity();
-    double Number = std::numeric_limits<double>::infinity();
-};
-
-// The whole steps an ending is raised on a staff whose top line stands at
-// staffTopY, so that its bracket line, hook and number, at their own height
-// just above the staff, clear the ink under each with a little white
-// between; 0 where nothing reaches them.
-int16_t EndingRise(const model::ScoreView &view, const render::RenderTarget &target, double staffTopY,
-                   const InkUnderEnding &ink);
-
 namespace frame {
 
 // The longest run PrintGlyph prints.
 inline constexpr int kMaxGlyphRun = 4096;
+
+// The text PrintGlyph prints for `repeat` copies of a code's glyph (empty
+// for none).
+std::string GlyphText(int code, int repeat = 1);
 
 // Puts the pen at (x, y) and prints `repeat` copies of the glyph of a symbol
 // code. The pen moves even when nothing is printed (no glyph, or a count of

@@ -1,145 +1,253 @@
 #include "render/ContentInk.h"
 
-#include "layout/ChordHeads.h"
-#include "layout/PageFlow.h"
-#include "model/ElementOrder.h"
 #include "model/SymbolCodes.h"
-#include "model/SymbolTable.h"
-#include "render/Articulations.h"
-#include "render/Beams.h"
-#include "render/MusicGlyphs.h"
-#include "render/NoteHeads.h"
-#include "render/TupletMarks.h"
+#include "render/TextFaces.h"
 
+#include <QString>
 #include <algorithm>
+#include <cmath>
 #include <limits>
-#include <optional>
 
 namespace tavrino::render {
 
 using namespace model;
 
+std::optional<QRectF> PrintInk(const RenderTarget &target, std::string_view utf8, double x, double y)
+{
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    std::optional<QRectF> ink = TextFace::For(target, target.UnitsPerPoint()).Ink(text);
+    if (ink)
+        ink->translate(x, y);
+    return ink;
+}
+
+InkTarget::InkTarget(const RenderTarget &like)
+    : scaleWidth_(like.ScaleWidth()), scaleHeight_(like.ScaleHeight()), deviceScaleX_(like.DeviceScaleX()),
+      deviceScaleY_(like.DeviceScaleY())
+{
+    static_cast<RenderState &>(*this) = like;
+    SetUnitsPerPoint(like.UnitsPerPoint());
+}
+
+void InkTarget::Ink(const QRectF &box)
+{
+    if (Sink)
+        Sink(box);
+}
+
+void InkTarget::Print(std::string_view utf8)
+{
+    if (const std::optional<QRectF> ink = PrintInk(*this, utf8, CurrentX, CurrentY))
+        Ink(*ink);
+    CurrentX = static_cast<float>(CurrentX + TextWidth(utf8));
+}
+
+void InkTarget::Line(float x1, float y1, float x2, float y2, std::optional<Colour>, LineShape)
+{
+    // The pen's width is in device pixels, half of it each side.
+    const double hx = 0.5 * DrawWidth / (deviceScaleX_ > 0 ? deviceScaleX_ : 1.0);
+    const double hy = 0.5 * DrawWidth / (deviceScaleY_ > 0 ? deviceScaleY_ : 1.0);
+    Ink(QRectF(QPointF(std::min(x1, x2) - hx, std::min(y1, y2) - hy),
+               QPointF(std::max(x1, x2) + hx, std::max(y1, y2) + hy)));
+    CurrentX = x2;
+    CurrentY = y2;
+}
+
+void InkTarget::Circle(float x, float y, float radius, std::optional<Colour>, float aspect)
+{
+    double rx = radius, ry = radius;
+    if (aspect < 1.0f)
+        ry = radius * aspect;
+    else if (aspect > 0.0f)
+        rx = radius / aspect;
+    Ink(QRectF(QPointF(x - rx, y - ry), QPointF(x + rx, y + ry)));
+    CurrentX = x;
+    CurrentY = y;
+}
+
+void InkTarget::PolyBezier(std::span<const DevicePoint> points)
+{
+    if (points.size() < 4)
+        return;
+    const double sx = deviceScaleX_ > 0 ? deviceScaleX_ : 1.0;
+    const double sy = deviceScaleY_ > 0 ? deviceScaleY_ : 1.0;
+    double left = std::numeric_limits<double>::infinity(), top = left;
+    double right = -left, bottom = -left;
+    // The curves pass through the extremes their control points only pull
+    // towards: followed closely enough for a pen's width.
+    constexpr int kSamples = 24;
+    for (std::size_t i = 0; i + 3 < points.size(); i += 3) {
+        const DevicePoint *p = &points[i];
+        for (int k = 0; k <= kSamples; ++k) {
+            const double t = double(k) / kSamples, u = 1.0 - t;
+            const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+            const double x = (a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x) / sx;
+            const double y = (a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y) / sy;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    const double hx = 0.5 * DrawWidth / sx, hy = 0.5 * DrawWidth / sy;
+    Ink(QRectF(QPointF(left - hx, top - hy), QPointF(right + hx, bottom + hy)));
+}
+
+double InkTarget::TextWidth(std::string_view utf8) const
+{
+    return TextFace::For(*this, UnitsPerPoint())
+        .Width(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+double InkTarget::TextHeight(std::string_view) const
+{
+    return TextFace::For(*this, UnitsPerPoint()).Height();
+}
+
+void InkTarget::Cls()
+{
+    CurrentX = 0;
+    CurrentY = 0;
+}
+
+double LineInk::Top(double x0, double x1) const
+{
+    double top = std::numeric_limits<double>::infinity();
+    for (const QRectF &box : boxes_)
+        if (box.right() >= x0 && box.left() <= x1)
+            top = std::min(top, box.top());
+    return top;
+}
+
+int16_t StepsToClear(double bottom, double top, double step)
+{
+    if (!(step > 0.0))
+        return 0;
+    const double reach = bottom - top + 0.5 * step;
+    if (!(reach > 0.0))
+        return 0;
+    return static_cast<int16_t>(
+        std::min(std::ceil(reach / step), double(std::numeric_limits<int16_t>::max())));
+}
+
+int16_t RiseOver(std::span<const QRectF> boxes, const LineInk &under, double step)
+{
+    int16_t rise = 0;
+    for (const QRectF &box : boxes)
+        rise = std::max(rise, StepsToClear(box.bottom(), under.Top(box.left(), box.right()), step));
+    return rise;
+}
+
+bool ChordSymbolAboveStaff(const QRectF &ink, double staffTopY, double step)
+{
+    return ink.center().y() < staffTopY + 4.0 * step;
+}
+
+double ChordSymbolLift(const ScoreView &view, const RenderTarget &target, int line, int staff, int32_t glyph,
+                       double x, double y, double staffTopY)
+{
+    const int16_t *rise = view.ChordSymbolRise.Cell(line, staff);
+    if (!rise || *rise <= 0)
+        return 0.0;
+    const std::optional<QRectF> ink = PrintInk(target, GlyphString(glyph), x, y);
+    if (!ink || !ChordSymbolAboveStaff(*ink, staffTopY, view.StepHeight))
+        return 0.0;
+    return *rise * double(view.StepHeight);
+}
+
 namespace {
 
-// Codes the walk prints as one glyph of their own at the element's position:
-// accidentals, rests and the grace forms (their stems are in the glyph).
-bool PrintsOwnGlyph(int code)
+// Hands the ink of each element the walk draws to its staff's line.
+class PageInkWatch : public ElementWatch
 {
-    return InCodeRange(code, SymSharp, SymDoubleFlat) || IsRestCode(code) ||
-           InCodeRange(code, SymGraceSharp, SymGraceRest64th);
-}
+public:
+    explicit PageInkWatch(const Score &score) : score_(score) {}
 
-// The first element filed in the measure, 0 when it has none.
-int32_t FirstElementOf(const Score &score, int measure)
-{
-    const ScoreMeasure *m = ItemAt(score.MeasureData, measure);
-    const int32_t upper = UpperBound(score.ScoreData);
-    int32_t i = m ? m->FirstElement : 0;
-    if (i < 1 || i > upper || score.ScoreData[std::size_t(i)].Measure != measure)
-        i = FindMeasureInsertIndex(score, int16_t(measure));
-    while (i > 1 && i <= upper && score.ScoreData[std::size_t(i - 1)].Measure == measure)
-        --i;
-    return i >= 1 && i <= upper && score.ScoreData[std::size_t(i)].Measure == measure ? i : 0;
-}
+    void Drawing(const ScoreElement &element) override
+    {
+        element_ = &element;
+        const ScoreText *text =
+            element.Kind == kKindText ? ItemAt(score_.StringData, element.TextIndex) : nullptr;
+        const ScoreSymbol *symbol =
+            element.Kind == kKindSymbol ? ItemAt(score_.SymbolData, element.SymbolIndex) : nullptr;
+        title_ = text && text->Kind == -1;
+        chord_ = symbol && symbol->Code == SymChord;
+    }
 
-std::optional<QRectF> RowInk(int row)
-{
-    if (!IsSymbolTableCode(row))
-        return std::nullopt;
-    return MusicGlyphs::Instance().InkBox(char16_t(SymbolTable(row).GlyphChar));
-}
+    const ScoreElement *element_ = nullptr;
+    bool title_ = false;
+    bool chord_ = false;
+
+private:
+    const Score &score_;
+};
 
 } // namespace
 
-double GlyphInkTop(const RenderTarget &target, int row, double y)
+PageInk::PageInk(Score &score, ScoreView &view, RenderMode mode, const RenderTarget &like, int page,
+                 int lines, const RenderOptions &options)
+    : lines_(std::max(lines, 0)),
+      staves_(std::clamp<int>(std::min<int>(score.StaffDataCount, UpperBound(score.StaffData)), 0,
+                              kStaffYSlots - 1))
 {
-    const std::optional<QRectF> box = RowInk(row);
-    return box ? y + box->top() * target.FontSizeUnits() / MusicGlyphs::DesignEm : y;
+    cells_.resize(std::size_t(lines_) * std::size_t(staves_));
+    const double step = view.StepHeight;
+    auto staffTop = [&](int line, int staff) {
+        const float *band = view.LineStaffY.Cell(line, staff);
+        return band ? *band + double(score.StaffData[std::size_t(staff)].SpaceAbove) * step : 0.0;
+    };
+    PageInkWatch watch(score);
+    InkTarget target(like);
+    target.Sink = [&](const QRectF &box) {
+        const ScoreElement *e = watch.element_;
+        if (!e)
+            return;
+        if (watch.title_) {
+            title_.push_back(box);
+            return;
+        }
+        const int staff = e->Staff;
+        if (staff < 1 || staff > staves_ || lines_ < 1)
+            return;
+        // The line whose staff stands nearest: a slur's piece on the next
+        // line counts there.
+        int line = 1;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (int l = 1; l <= lines_; ++l) {
+            const double d = std::abs(box.center().y() - (staffTop(l, staff) + 4.0 * step));
+            if (d < nearest) {
+                nearest = d;
+                line = l;
+            }
+        }
+        Cell &cell = *At(line, staff);
+        if (watch.chord_ && ChordSymbolAboveStaff(box, staffTop(line, staff), step))
+            cell.Chords.push_back(box);
+        else
+            cell.Content.Add(box);
+    };
+    WalkPageSymbols(mode, target, page, score, view, options, watch);
 }
 
-double MeasureInkTop(const Score &score, const ScoreView &view, const RenderTarget &target, int staff,
-                     int measure, double staffTopY, double fromX, double toX)
+PageInk::Cell *PageInk::At(int line, int staff)
 {
-    double top = std::numeric_limits<double>::infinity();
-    const double scale = target.FontSizeUnits() / MusicGlyphs::DesignEm;
-    const float step = view.StepHeight;
-    auto y = [&](double position) { return staffTopY + position * step; };
-    // A glyph printed with the pen at (x, printY), x from the measure's left
-    // edge: counted where its ink lies between fromX and toX.
-    auto inkAt = [&](int row, double x, double printY) {
-        const std::optional<QRectF> box = RowInk(row);
-        if (box && x + box->right() * scale >= fromX && x + box->left() * scale <= toX)
-            top = std::min(top, printY + box->top() * scale);
-    };
-    // One printed as the walk prints most, its row's offset added to y.
-    auto ink = [&](int row, double x, double printY) { inkAt(row, x, printY + RowOffsetY(row)); };
-    // The content stands its shift right of the measure's left edge.
-    const double origin = double(layout::MeasureContentShift(view, measure)) * view.XUnit;
-    for (int32_t i = FirstElementOf(score, measure); i >= 1 && i <= UpperBound(score.ScoreData); ++i) {
-        const ScoreElement &e = score.ScoreData[std::size_t(i)];
-        if (e.Measure != measure)
-            break;
-        const ScoreNote *note = e.Kind == kKindNote && e.Staff == staff ? NoteOf(score, e) : nullptr;
-        if (!note)
-            continue;
-        const int code = note->Code;
-        const double x = origin + double(note->X) * view.XUnit;
-        if (PrintsOwnGlyph(code)) {
-            ink(code, x, y(note->Y));
-            continue;
-        }
-        if (!IsNoteCode(code))
-            continue;
-        // Each head prints its own row at its position's y and the code's
-        // offset, a head beside the stem a head's width further.
-        const bool up = layout::StemDrawnUp(score, i);
-        const ChordHeads heads = PlaceChordHeads(*note, HeadsStemUp(code, up));
-        const double aside = (HeadsStemUp(code, up) ? 1.0 : -1.0) * HeadWidth(code, step);
-        double head = note->Y;
-        for (int h = 0; h < heads.Count; ++h) {
-            const double pos = h == 0 ? double(note->Y) : double(heads.Pos[std::size_t(h)]);
-            head = std::min(head, pos);
-            inkAt(HeadRow(code), heads.Displaced[std::size_t(h)] ? x + aside : x, y(pos) + RowOffsetY(code));
-        }
-        const bool grouped = note->TupletFlag > 0;
-        if (!up) {
-            // Accent, tenuto and staccato stand above the highest head.
-            const ArticulationOffsets &marks = grouped                              ? GroupedStemDownMarks
-                                               : note->ChordY[0] != kChordSlotEmpty ? ChordStemDownMarks
-                                                                                    : SingleStemDownMarks;
-            if (note->Accent == 1)
-                ink(SymAccent, x, y(head) + marks.Accent);
-            if (note->Tenuto == 1)
-                ink(SymTenuto, x, y(head) + marks.Tenuto);
-            if (note->Staccato == 1)
-                ink(SymStaccato, x + 2.0, y(head) + marks.Staccato);
-            continue;
-        }
-        if (code == SymNoteWhole)
-            continue;
-        // A stem up ends at its tip: a group's at its beam line, with the
-        // beam's outer row there and a triplet's bracket and number above;
-        // a note's or chord's 7 steps above its highest head, or at the
-        // middle line. A flag hangs below the tip.
-        double tip = 0.0;
-        if (grouped) {
-            const double beamAt = GroupBeamPosition(*note, true, view);
-            tip = beamAt - 7.0;
-            if (FlagHooks(code) > 0)
-                ink(SymGlyph60, x, BeamRowY(*note, true, view, float(staffTopY), 0));
-            if (note->TupletFlag == 2) {
-                const float bracket =
-                    TupletBracketY([&](double p) { return float(y(p)); }, beamAt, true, step);
-                ink(SymGlyph63, x, TupletNumberRow(bracket, true, step));
-            }
-        } else {
-            tip = std::min(head - 7.0, MiddleLinePosition(view));
-        }
-        ink(SymGlyph61, x, y(tip + 7.0));
-        if (FlagHooks(code) > 0)
-            ink(FlagRow(code, true), x, y(FlagRowPosition(true, tip)));
-    }
-    return top;
+    if (line < 1 || line > lines_ || staff < 1 || staff > staves_)
+        return nullptr;
+    return &cells_[std::size_t(line - 1) * std::size_t(staves_) + std::size_t(staff - 1)];
+}
+
+LineInk *PageInk::Content(int line, int staff)
+{
+    Cell *cell = At(line, staff);
+    return cell ? &cell->Content : nullptr;
+}
+
+const std::vector<QRectF> &PageInk::ChordSymbols(int line, int staff) const
+{
+    static const std::vector<QRectF> none;
+    if (line < 1 || line > lines_ || staff < 1 || staff > staves_)
+        return none;
+    return cells_[std::size_t(line - 1) * std::size_t(staves_) + std::size_t(staff - 1)].Chords;
 }
 
 } // namespace tavrino::render

@@ -1,5 +1,6 @@
 #include "render/LedgerLines.h"
 
+#include "layout/ScaleUnits.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
@@ -64,9 +65,7 @@ void DrawLedgerLines(RenderTarget &target, const model::Score &score, const mode
     target.ForeColor = Rgb(0, 0, 0);
     const float step = view.StepHeight;
 
-    double top = page == 1 ? double(view.TitleAreaSteps) * step : 0.0;
-    if (page > 1)
-        top += 40;
+    double top = layout::PageLinesTop(view, page);
     if (line > 1) {
         float lineHeight = 0;
         for (int s = 1; s <= count; ++s)

@@ -751,6 +751,33 @@ double MusicGlyphs::Advance(char16_t ch, double em) const
     return PlainAdvance(ch) * PlainTextEm * em / TextRefPx;
 }
 
+std::optional<QRectF> MusicGlyphs::TextInkBox(QStringView text, double em) const
+{
+    const double k = em / DesignEm;
+    QRectF ink;
+    double pen = 0;
+    for (QChar c : text) {
+        const char16_t ch = c.unicode();
+        const double adv = Advance(ch, em);
+        QRectF box;
+        if (const std::optional<QRectF> glyph = InkBox(ch)) {
+            box = QRectF(pen + glyph->x() * k, glyph->y() * k, glyph->width() * k, glyph->height() * k);
+        } else if (adv > 0) {
+            // Set as Draw sets it: the text face, baseline on the cell's.
+            const double s = PlainTextEm * em / TextRefPx;
+            const QRectF r = QFontMetricsF(PlainTextFont(textFamily_, false)).tightBoundingRect(QString(c));
+            if (!r.isEmpty())
+                box = QRectF(pen + r.x() * s, CellAscent * em + r.y() * s, r.width() * s, r.height() * s);
+        }
+        if (!box.isNull())
+            ink = ink.isNull() ? box : ink.united(box);
+        pen += adv;
+    }
+    if (ink.isNull())
+        return std::nullopt;
+    return ink;
+}
+
 double MusicGlyphs::TextWidth(QStringView text, double em) const
 {
     double w = 0;

@@ -88,6 +88,11 @@ public:
     // Where the layer puts ink for ch with the cell at the origin, em 32 (for
     // tests and the glyph sheet); empty for code points without a glyph.
     std::optional<QRectF> InkBox(char16_t ch) const;
+    // Where Draw puts ink for a text at the given em (canvas units), its
+    // first cell's top-left at the origin: the glyphs' ink boxes and the
+    // text face's outline of characters outside the music block; empty for
+    // a text that puts none.
+    std::optional<QRectF> TextInkBox(QStringView text, double em) const;
 
     // Name of what ch depicts (SMuFL glyph name, "primitive" or the text).
     QString Describe(char16_t ch) const;

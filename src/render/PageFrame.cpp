@@ -2,7 +2,9 @@
 
 #include "layout/LineHeaders.h"
 #include "layout/PageFlow.h"
+#include "layout/ScaleUnits.h"
 #include "model/Clefs.h"
+#include "model/ElementOrder.h"
 #include "model/Rounding.h"
 #include "model/StaffMeasureGrid.h"
 #include "model/SymbolCodes.h"
@@ -68,6 +70,14 @@ int KeyAccidentalShift(int clef, int code, float treblePlace)
 
 class FrameRenderer
 {
+    // What is raised on one staff over one line: its endings, by measure of
+    // the line, and the ink the marks on their row clear.
+    struct StaffPlan
+    {
+        std::vector<int16_t> EndingRise;
+        LineInk Under;
+    };
+
 public:
     FrameRenderer(Score &score, ScoreView &view, int16_t renderMode, render::RenderTarget &target,
                   int16_t page, int16_t redrawMode, bool screenAids, const RenderOptions &options,
@@ -99,6 +109,7 @@ private:
     {
         if (rebuildGrid_)
             model::RebuildStaffMeasureData(score_);
+        SetTopRoom(0);
         CalcLineStaffY(score_, view_, page_);
 
         savedForeColor_ = t_.ForeColor;
@@ -120,7 +131,7 @@ private:
                 t_.FontTransparent = true;
         }
 
-        blockTopY_ = page_ == 1 ? Nearest(double(view_.TitleAreaSteps) * S) : 40;
+        blockTopY_ = PageBlockTop();
         t_.CurrentY = static_cast<float>(blockTopY_);
 
         // Written only where set: a score made ready for drawing pages on
@@ -141,23 +152,250 @@ private:
             t_.FontBold = false;
             t_.FontItalic = false;
         }
+        PlanRaises();
+    }
+
+    // Where the page's first staff band begins.
+    int32_t PageBlockTop() const { return page_ >= 1 ? Nearest(layout::PageLinesTop(view_, page_)) : 40; }
+
+    void SetTopRoom(int32_t room)
+    {
+        if (page_ < 1)
+            return;
+        if (std::size_t(page_) >= view_.PageTopRoom.size()) {
+            if (room == 0)
+                return;
+            view_.PageTopRoom.resize(std::size_t(page_) + 1, 0);
+        }
+        view_.PageTopRoom[std::size_t(page_)] = room;
+    }
+
+    // Something the frame or the symbols raise stands on the page: an
+    // ending, a mark over a bar line or a chord symbol.
+    bool PageRaisesAnything(const ScorePage &page) const
+    {
+        const int lines = std::min<int>(page.LineCount, kPageLineSlots - 1);
+        if (lines < 1)
+            return false;
+        const int first = page.LineFirstMeasure[1];
+        const int last =
+            page.LineFirstMeasure[std::size_t(lines)] + page.LineMeasureCount[std::size_t(lines)] - 1;
+        for (int l = 1; l <= lines; ++l) {
+            const int from = page.LineFirstMeasure[std::size_t(l)];
+            if (!EndingRunsOfLine(score_, from, from + page.LineMeasureCount[std::size_t(l)] - 1).empty())
+                return true;
+        }
+        for (int m = std::max(first, 1); m <= last; ++m)
+            if (const ScoreMeasure *measure = ItemAt(score_.MeasureData, m))
+                if (IsRowMark(measure->BarType) || IsRowMark(measure->SecondBarType))
+                    return true;
+        const int32_t upper = UpperBound(score_.ScoreData);
+        for (int32_t i = FindMeasureInsertIndex(score_, Saturate<int16_t>(first)); i >= 1 && i <= upper;
+             ++i) {
+            const ScoreElement &e = score_.ScoreData[std::size_t(i)];
+            if (e.Measure > last)
+                break;
+            const ScoreSymbol *symbol =
+                e.Kind == kKindSymbol ? ItemAt(score_.SymbolData, e.SymbolIndex) : nullptr;
+            if (symbol && symbol->Code == SymChord)
+                return true;
+        }
+        return false;
+    }
+
+    // What the page raises over the ink under it, planned before anything
+    // is drawn: the chord symbols above each staff (for the symbols drawn
+    // afterwards), the endings, and what the marks on their row must clear.
+    // Where that reaches above the page's top edge, or into the title's
+    // texts, the page's lines move down by what it needs (within the room
+    // below the last line) and the plan is made again there.
+    void PlanRaises()
+    {
+        plan_.clear();
+        view_.ChordSymbolRise.Fill(0);
+        const ScorePage *page = page_ >= 1 ? ItemAt(view_.PageData, page_) : nullptr;
+        if (!page || !PageRaisesAnything(*page))
+            return;
+        const int32_t room = Plan(*page, true);
+        if (room <= 0)
+            return;
+        SetTopRoom(room);
+        CalcLineStaffY(score_, view_, page_);
+        blockTopY_ = PageBlockTop();
+        t_.CurrentY = static_cast<float>(blockTopY_);
+        view_.ChordSymbolRise.Fill(0);
+        Plan(*page, false);
+    }
+
+    StaffPlan *PlanOf(int line, int s)
+    {
+        if (line < 1 || s < 1 || s > planStaves_ ||
+            std::size_t(line - 1) * std::size_t(planStaves_) + std::size_t(s - 1) >= plan_.size())
+            return nullptr;
+        return &plan_[std::size_t(line - 1) * std::size_t(planStaves_) + std::size_t(s - 1)];
+    }
+
+    // Plans every line and staff of the page; returns the room the first
+    // line needs above it when asked for.
+    int32_t Plan(const ScorePage &page, bool askRoom)
+    {
+        const int lines = std::min<int>(page.LineCount, kPageLineSlots - 1);
+        const int staves = std::min<int>(score_.StaffDataCount, UpperBound(score_.StaffData));
+        if (lines < 1 || staves < 1)
+            return 0;
+        // The walk measured starts from each measure's first element.
+        if (rebuildGrid_)
+            model::SetMeasureFirstElements(score_);
+        const RenderMode mode = renderMode_ == kRenderPrinter ? RenderMode::Printer : RenderMode::Canvas;
+        PageInk ink(score_, view_, mode, t_, page_, lines, options_);
+        planStaves_ = staves;
+        plan_.assign(std::size_t(lines) * std::size_t(staves), {});
+        int32_t block = blockTopY_;
+        for (int line = 1; line <= lines; ++line) {
+            SetLine(page, line);
+            for (int s = 1; s <= staves; ++s) {
+                const ScoreStaff &st = *Staff(s);
+                staffTopY_ = Nearest(block + double(st.SpaceAbove) * S);
+                LineInk *content = ink.Content(line, s);
+                StaffPlan &plan = *PlanOf(line, s);
+                if (content)
+                    plan.Under = std::move(*content);
+                AddHeaderInk(s, plan.Under);
+                // The chord symbols of a line keep one height over a staff,
+                // so that the names read along one row.
+                const std::vector<QRectF> &chords = ink.ChordSymbols(line, s);
+                const int16_t chordRise = RiseOver(chords, plan.Under, S);
+                if (int16_t *cell = view_.ChordSymbolRise.Cell(line, s))
+                    *cell = chordRise;
+                for (const QRectF &chord : chords)
+                    plan.Under.Add(chord.translated(0, -chordRise * S));
+                RaiseEndings(s, plan);
+                block = Nearest(staffTopY_ + (double(st.SpaceBelow) + 8) * S);
+            }
+        }
+        return askRoom ? RoomAboveFirstLine(page, ink, block) : 0;
+    }
+
+    // The ink of the headers of staff s on the line: the line's own and
+    // each one inside it where the key changes.
+    void AddHeaderInk(int s, LineInk &ink)
+    {
+        auto add = [&](int g, double x, double y) {
+            if (const std::optional<QRectF> box = PrintInk(t_, frame::GlyphText(g), x, y))
+                ink.Add(*box);
+        };
+        BuildLineHeaders(score_, view_, Saturate<int16_t>(lineFirst_), &clefs_, true);
+        ForHeaderGlyphs(s, lineFirst_, false, add);
+        for (int m = lineFirst_ + 1; m <= lineLast_; ++m) {
+            if (!layout::ChangesKey(score_, s, m))
+                continue;
+            headerWidthAtChange_ = CalcLineHeaderWidth(score_, view_, page_, s, m);
+            BuildLineHeaders(score_, view_, Saturate<int16_t>(m), &clefs_, false);
+            ForHeaderGlyphs(s, m, true, add);
+        }
+    }
+
+    // How far the endings of the line stand raised on staff s: each run
+    // by whole steps until every piece of it clears the ink under it. The
+    // endings join the ink the marks on their row clear.
+    void RaiseEndings(int s, StaffPlan &plan)
+    {
+        const int count = std::max(lineLast_ - lineFirst_ + 1, 0);
+        plan.EndingRise.assign(std::size_t(count), 0);
+        const std::vector<EndingRun> runs = EndingRunsOfLine(score_, lineFirst_, lineLast_);
+        if (runs.empty())
+            return;
+        // Where each measure's ending pieces stand at their own height.
+        std::vector<std::vector<QRectF>> pieces(static_cast<std::size_t>(count));
+        InkTarget probe(t_);
+        for (int m = lineFirst_; m <= lineLast_; ++m) {
+            MeasureMarkValues v = MarkValues(s, m, nullptr);
+            v.EndingInk = &pieces[std::size_t(m - lineFirst_)];
+            DrawMeasureMarks(score_, view_, probe, v);
+        }
+        std::vector<QRectF> risen;
+        for (const EndingRun &run : runs) {
+            std::vector<QRectF> boxes;
+            for (int m = run.First; m <= run.Last; ++m)
+                boxes.insert(boxes.end(), pieces[std::size_t(m - lineFirst_)].begin(),
+                             pieces[std::size_t(m - lineFirst_)].end());
+            const int16_t rise = RiseOver(boxes, plan.Under, S);
+            for (int m = run.First; m <= run.Last; ++m)
+                plan.EndingRise[std::size_t(m - lineFirst_)] = rise;
+            for (const QRectF &box : boxes)
+                risen.push_back(box.translated(0, -rise * S));
+        }
+        for (const QRectF &box : risen)
+            plan.Under.Add(box);
+    }
+
+    // The canvas units the page's lines move down so that what stands over
+    // the first line (its endings, marks and chord symbols, raised or not)
+    // keeps half a step of white under the page's top edge and under the
+    // ink of the title's texts over it; no more than the room below the
+    // last line, whose band ends at linesBottom.
+    int32_t RoomAboveFirstLine(const ScorePage &page, const PageInk &ink, int32_t linesBottom)
+    {
+        std::vector<QRectF> over;
+        InkTarget probe(t_);
+        probe.Sink = [&](const QRectF &box) { over.push_back(box); };
+        SetLine(page, 1);
+        const int staves = planStaves_;
+        int32_t block = blockTopY_;
+        for (int s = 1; s <= staves; ++s) {
+            const ScoreStaff &st = *Staff(s);
+            staffTopY_ = Nearest(block + double(st.SpaceAbove) * S);
+            const int16_t *chordRise = view_.ChordSymbolRise.Cell(1, s);
+            for (const QRectF &chord : ink.ChordSymbols(1, s))
+                over.push_back(chord.translated(0, -(chordRise ? *chordRise : 0) * S));
+            for (int m = lineFirst_; m <= lineLast_; ++m)
+                DrawMeasureMarks(score_, view_, probe, MarkValues(s, m, PlanOf(1, s)));
+            block = Nearest(staffTopY_ + (double(st.SpaceBelow) + 8) * S);
+        }
+        double need = 0.0;
+        for (const QRectF &box : over) {
+            need = std::max(need, 0.5 * S - box.top());
+            for (const QRectF &title : ink.TitleTexts())
+                if (title.right() >= box.left() && title.left() <= box.right() && title.top() < box.top())
+                    need = std::max(need, title.bottom() + 0.5 * S - box.top());
+        }
+        const double below = std::max(double(layout::OutputPageHeight(view_)) - linesBottom, 9.0 * S);
+        return static_cast<int32_t>(std::ceil(std::min(need, std::max(below, 0.0)) - 1e-9));
     }
 
     const ScoreStaff *Staff(int s) const { return ItemAt(score_.StaffData, s); }
 
     double Band(const ScoreStaff &st) const { return (double(st.SpaceAbove) + 8 + st.SpaceBelow) * S; }
 
-    void DrawLine(const ScorePage &page, int line, int staves)
+    // The line's measures, its start line's x and its header's width and
+    // end, where its content starts.
+    void SetLine(const ScorePage &page, int line)
     {
+        line_ = line;
         lineFirst_ = page.LineFirstMeasure[std::size_t(line)];
         lineLast_ = lineFirst_ + page.LineMeasureCount[std::size_t(line)] - 1;
         x11_ = Nearest(double(view_.LeftMargin) * U + GlyphOffsetX(SymStaffStartLine));
         // One header width for every staff of the line.
         lineHeaderWidth_ = CalcLineHeaderWidth(score_, view_, page_, 1, lineFirst_);
+        contentStartX_ = HeaderColumnX(lineHeaderWidth_);
+    }
 
+    // Where the i-th column under the line's header starts: each one a
+    // column right of the one before, rounded.
+    int32_t HeaderColumnX(int i) const
+    {
+        int32_t x = Nearest(double(view_.LeftMargin) * U + GlyphOffsetX(SymStaffLines));
+        for (int k = 0; k < i; ++k)
+            x = Nearest(x + double(U));
+        return x;
+    }
+
+    void DrawLine(const ScorePage &page, int line, int staves)
+    {
+        SetLine(page, line);
         Connectors(staves);
         for (int s = 1; s <= staves; ++s)
-            DrawStaff(s, staves);
+            DrawStaff(s);
     }
 
     // The start line of staff 1 and the pieces that carry it down through
@@ -191,26 +429,20 @@ private:
         }
     }
 
-    void DrawStaff(int s, int staves)
+    void DrawStaff(int s)
     {
         const ScoreStaff &st = *Staff(s);
         staffTopY_ = Nearest(blockTopY_ + double(st.SpaceAbove) * S);
         const int32_t staffRowY = staffTopY_ + GlyphOffsetY(SymStaffLines);
-        // Before the line's header is built: it builds the headers inside
-        // the line that it measures.
-        RaiseEndings(s);
 
         PrintGlyph(t_, SymStaffStartLine, x11_, staffTopY_ + GlyphOffsetY(SymStaffStartLine));
         BuildLineHeaders(score_, view_, Saturate<int16_t>(lineFirst_), &clefs_, true);
 
         // The columns under the header, one by one.
         const int hw = lineHeaderWidth_;
-        int32_t x = Nearest(double(view_.LeftMargin) * U + GlyphOffsetX(SymStaffLines));
-        for (int i = 0; i < hw; ++i) {
-            PrintGlyph(t_, SymStaffLines, x, staffRowY);
-            x = Nearest(x + double(U));
-        }
-        contentStartX_ = x;
+        for (int i = 0; i < hw; ++i)
+            PrintGlyph(t_, SymStaffLines, HeaderColumnX(i), staffRowY);
+        int32_t x = contentStartX_;
 
         DrawHeader(s, lineFirst_, false);
 
@@ -230,7 +462,7 @@ private:
         PrintGlyph(t_, SymStaffLines, x, staffRowY, r);
 
         for (int m = lineFirst_; m <= lineLast_; ++m)
-            DrawMeasure(s, staves, m);
+            DrawMeasure(s, m);
 
         blockTopY_ = Nearest(staffTopY_ + (double(st.SpaceBelow) + 8) * S);
     }
@@ -298,7 +530,7 @@ private:
         t_.Print(st.InstrumentName.str());
     }
 
-    void DrawMeasure(int s, int staves, int m)
+    void DrawMeasure(int s, int m)
     {
         const StaffMeasureState *cell = score_.GridCell(s, m);
         if (m == lineFirst_) {
@@ -318,13 +550,17 @@ private:
 
         const float barRowY = static_cast<float>(staffTopY_ + GlyphOffsetY(SymStaffStartLine));
         t_.CurrentY = barRowY;
-        lineUnits_ = LineColumnsThrough(score_, view_, lineFirst_, m);
-        remainingUnits_ = RemainingColumns(view_, lineUnits_);
-
         if (m == lineLast_ && renderMode_ == kRenderScreen && screenAids_)
             EndOfLineMark(m);
 
         t_.CurrentY = barRowY;
+        DrawMeasureMarks(score_, view_, t_, MarkValues(s, m, PlanOf(line_, s)));
+    }
+
+    // The values of the frame in force for staff s and measure m of the
+    // line, with what the plan raised there (nothing without one).
+    MeasureMarkValues MarkValues(int s, int m, const StaffPlan *plan) const
+    {
         MeasureMarkValues v;
         v.Page = page_;
         v.StaffIndex = s;
@@ -332,43 +568,19 @@ private:
         v.LineFirstMeasure = lineFirst_;
         v.LineLastMeasure = lineLast_;
         v.StaffTopY = staffTopY_;
-        v.LineUnits = lineUnits_;
-        v.RemainingUnits = remainingUnits_;
+        v.LineUnits = LineColumnsThrough(score_, view_, lineFirst_, m);
+        v.RemainingUnits = RemainingColumns(view_, v.LineUnits);
         v.ContentStartX = contentStartX_;
-        v.ConnectorCount = s < staves ? connectorCount_[std::size_t(s)] : int16_t(0);
-        v.EndingRise = endingRise_[std::size_t(m - lineFirst_)];
-        DrawMeasureMarks(score_, view_, t_, v);
-    }
-
-    // How far the endings of the line stand raised on staff s: each clear
-    // of the ink under it, the notes' and that of a key-change header
-    // inside the line (which stands under the hook and number).
-    void RaiseEndings(int s)
-    {
-        endingRise_.assign(std::size_t(std::max(lineLast_ - lineFirst_ + 1, 0)), 0);
-        for (const EndingRun &run : EndingRunsOfLine(score_, lineFirst_, lineLast_)) {
-            InkUnderEnding ink;
-            for (int m = run.First; m <= run.Last; ++m) {
-                double top = MeasureInkTop(score_, view_, t_, s, m, staffTopY_);
-                if (m != lineFirst_ && layout::ChangesKey(score_, s, m)) {
-                    BuildLineHeaders(score_, view_, Saturate<int16_t>(m), &clefs_, false);
-                    double header = std::numeric_limits<double>::infinity();
-                    ForHeaderGlyphs(s, m, true, [&](int g, double, double y) {
-                        header = std::min(header, GlyphInkTop(t_, g, y));
-                    });
-                    top = std::min(top, header);
-                    if (m == run.First && run.Numbered)
-                        ink.Number = std::min(ink.Number, header);
-                }
-                ink.Bracket = std::min(ink.Bracket, top);
-            }
-            if (run.Numbered)
-                ink.Number = std::min(ink.Number, MeasureInkTop(score_, view_, t_, s, run.First, staffTopY_,
-                                                                0.0, kEndingNumberColumns * U));
-            const int16_t rise = EndingRise(view_, t_, staffTopY_, ink);
-            for (int m = run.First; m <= run.Last; ++m)
-                endingRise_[std::size_t(m - lineFirst_)] = rise;
+        const int staves = std::min<int>(score_.StaffDataCount, UpperBound(score_.StaffData));
+        v.ConnectorCount = s < staves && std::size_t(s) < connectorCount_.size()
+                               ? connectorCount_[std::size_t(s)]
+                               : int16_t(0);
+        if (plan) {
+            if (std::size_t(m - lineFirst_) < plan->EndingRise.size())
+                v.EndingRise = plan->EndingRise[std::size_t(m - lineFirst_)];
+            v.Under = &plan->Under;
         }
+        return v;
     }
 
     // A light mark about one measure width right of where the pen stands: on
@@ -468,10 +680,10 @@ private:
     int32_t blockTopY_ = 0;
     int32_t staffTopY_ = 0;
     std::vector<int16_t> connectorCount_;
-    std::vector<int16_t> endingRise_; // per measure of the line, on the staff drawn
+    std::vector<StaffPlan> plan_; // by line and staff; empty where the page raises nothing
+    int planStaves_ = 0;
+    int line_ = 0;
     int32_t contentStartX_ = 0;
-    int32_t lineUnits_ = 0;
-    int32_t remainingUnits_ = 0;
     StaffMeasureState previousCell_;
     float headerWidthAtChange_ = 0.0f;
     std::optional<HeaderClefs> ownClefs_;

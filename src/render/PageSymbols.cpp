@@ -292,6 +292,8 @@ void DrawGraphicsFromEarlierPages(PageWalk &walk, const PageMeasures &pm)
         const ScoreElement &e = data[i];
         const ScoreGraphic *g = e.Kind == kKindGraphic ? ItemAt(graphics, e.GraphicIndex) : nullptr;
         if (g && arrives(*g)) {
+            if (walk.Watch)
+                walk.Watch->Drawing(e);
             ColourElement(walk, e);
             DrawGraphicElement(walk, e);
         }
@@ -326,6 +328,8 @@ void Walk(PageWalk &walk, const PageMeasures &pm)
         walk.CurrentElement = walk.ElementIndex;
 
         const int32_t index = walk.ElementIndex;
+        if (walk.Watch)
+            walk.Watch->Drawing(*e);
         ColourElement(walk, *e);
         Dispatch(walk, *e);
         // A step that neither finished its element nor moved on would stall the walk.
@@ -336,10 +340,13 @@ void Walk(PageWalk &walk, const PageMeasures &pm)
 
 } // namespace
 
-void DrawPageSymbols(RenderMode mode, RenderTarget &target, int page, Score &score, ScoreView &view,
-                     PageSymbolsWindow &window, DrawnFlags *flags)
+namespace {
+
+void DrawPage(RenderMode mode, RenderTarget &target, int page, Score &score, ScoreView &view,
+              PageSymbolsWindow &window, DrawnFlags *flags, ElementWatch *watch)
 {
     PageWalk walk(mode, target, page, score, view, window);
+    walk.Watch = watch;
     window.RedrawPending = 0;
     if (flags) {
         flags->Drawn.assign(score.ScoreData.size(), 0);
@@ -384,6 +391,24 @@ void DrawPageSymbols(RenderMode mode, RenderTarget &target, int page, Score &sco
         target.FontName = std::string(MusicFontName);
         target.FontSize = kCanvasGlyphSize;
     }
+}
+
+} // namespace
+
+void DrawPageSymbols(RenderMode mode, RenderTarget &target, int page, Score &score, ScoreView &view,
+                     PageSymbolsWindow &window, DrawnFlags *flags)
+{
+    DrawPage(mode, target, page, score, view, window, flags, nullptr);
+}
+
+void WalkPageSymbols(RenderMode mode, RenderTarget &target, int page, Score &score, ScoreView &view,
+                     const RenderOptions &options, ElementWatch &watch)
+{
+    PageSymbolsWindow window;
+    window.Options = options;
+    window.RenderingForOutput = 1;
+    DrawnFlags flags;
+    DrawPage(mode, target, page, score, view, window, &flags, &watch);
 }
 
 } // namespace tavrino::render

@@ -76,4 +76,20 @@ struct DrawnFlags
 void DrawPageSymbols(RenderMode mode, RenderTarget &target, int page, model::Score &score,
                      model::ScoreView &view, PageSymbolsWindow &window, DrawnFlags *flags = nullptr);
 
+// Told of each element a page walk is about to draw (render/ContentInk.h
+// measures what each one draws).
+class ElementWatch
+{
+public:
+    virtual ~ElementWatch() = default;
+    virtual void Drawing(const model::ScoreElement &element) = 0;
+};
+
+// Walks `page` as DrawPageSymbols does on the window's options, telling
+// `watch` of each element before it draws it, with draw flags of its own:
+// the score is read as PrepareScoreForPages left it (or as DrawPageSymbols
+// leaves it), no controller rings are drawn and no message is kept.
+void WalkPageSymbols(RenderMode mode, RenderTarget &target, int page, model::Score &score,
+                     model::ScoreView &view, const RenderOptions &options, ElementWatch &watch);
+
 } // namespace tavrino::render

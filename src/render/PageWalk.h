@@ -31,6 +31,8 @@ struct PageWalk
     // The walk's own draw flags (one per element of ScoreData), or null:
     // the elements' DrawState.
     std::vector<std::uint8_t> *Flags = nullptr;
+    // Told of each element before it is drawn, or null.
+    ElementWatch *Watch = nullptr;
 
     int32_t ElementIndex = 0;
     int32_t LastElement = 0;

@@ -55,6 +55,16 @@ double TextFace::Ascent() const
     return QFontMetricsF(ref).ascent() * k;
 }
 
+std::optional<QRectF> TextFace::Ink(QStringView text) const
+{
+    if (music)
+        return MusicGlyphs::Instance().TextInkBox(text, em);
+    const QRectF r = QFontMetricsF(ref).tightBoundingRect(text.toString());
+    if (r.isEmpty())
+        return std::nullopt;
+    return QRectF(r.x() * k, Ascent() + r.y() * k, r.width() * k, r.height() * k);
+}
+
 double TextFace::Draw(QPainter &painter, double x, double y, QStringView text, const QColor &colour,
                       bool xorMode, GlyphBatch *batch) const
 {

@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRectF>
 #include <QStringView>
+#include <optional>
 
 class QPainter;
 
@@ -27,6 +29,9 @@ struct TextFace
     double Width(QStringView text) const;
     double Height() const; // height of a text line (the character cell)
     double Ascent() const; // from the cell's top to the baseline
+    // Where text puts its ink, the cell's top-left at the origin; empty
+    // for a text without ink.
+    std::optional<QRectF> Ink(QStringView text) const;
 
     // Draws text with the cell's top-left at (x, y); returns its advance.
     // With a batch (vector devices), music glyphs are gathered in it and any

@@ -2,6 +2,7 @@
 
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "render/ContentInk.h"
 
 namespace tavrino::render {
 
@@ -49,16 +50,21 @@ void DrawPlacedSymbol(PageWalk &walk, const ScoreElement &element)
     walk.ElementDX = sym->X * xUnit + row.OffsetX;
     walk.ElementY = *band + (2.0f + sym->Y) * step + float(st->SpaceAbove) * step + row.OffsetY;
     t.CurrentX = walk.MeasureOriginX + walk.ElementDX;
-    t.CurrentY = walk.ElementY;
+    int32_t glyph = sym->ArgB;
     if (sym->ArgB == 0) {
-        PrintGlyphChar(t, row.GlyphChar);
+        glyph = row.GlyphChar;
     } else if (sym->Code == SymChord) {
         // The chord glyphs follow the base glyph, one per chord number.
         t.CurrentX = walk.MeasureOriginX + sym->X * xUnit;
-        PrintGlyphChar(t, SymbolGlyph(sym->Code, sym->ArgB));
-    } else {
-        PrintGlyphChar(t, sym->ArgB);
+        glyph = SymbolGlyph(sym->Code, sym->ArgB);
     }
+    // A chord symbol above the staff stands as high as the page frame
+    // raised its line's, clear of the notes under it; its step is kept.
+    if (sym->Code == SymChord)
+        walk.ElementY -= float(ChordSymbolLift(walk.View, t, walk.WalkLine, element.Staff, glyph, t.CurrentX,
+                                               walk.ElementY, *band + float(st->SpaceAbove) * step));
+    t.CurrentY = walk.ElementY;
+    PrintGlyphChar(t, glyph);
 }
 
 } // namespace tavrino::render

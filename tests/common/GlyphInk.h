@@ -10,8 +10,12 @@
 #include "render/RecordingTarget.h"
 #include "render/RenderTarget.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QRectF>
 #include <QString>
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -50,6 +54,63 @@ inline std::vector<GlyphInk> InkOf(const render::RecordingTarget &target, const 
         }
     }
     return out;
+}
+
+// Where one recorded call put its ink (canvas units): a print in the music
+// font by the glyph layer, a text by its font's outline, a line or box by
+// its corners, a circle by its radii, a curve by points along it; empty for
+// a call that puts none.
+inline std::optional<QRectF> InkOfCall(const render::RecordingTarget &target, const render::DrawCall &c)
+{
+    switch (c.op) {
+    case render::DrawCall::Op::Print: {
+        const QString text = QString::fromStdString(c.text);
+        const double em = c.state.FontSize * target.UnitsPerPoint();
+        if (render::IsMusicFontName(c.state.FontName)) {
+            std::optional<QRectF> ink = render::MusicGlyphs::Instance().TextInkBox(text, em);
+            if (ink)
+                ink->translate(c.state.CurrentX, c.state.CurrentY);
+            return ink;
+        }
+        QFont font(QString::fromStdString(c.state.FontName));
+        font.setPixelSize(128);
+        font.setBold(c.state.FontBold);
+        font.setItalic(c.state.FontItalic);
+        const QFontMetricsF metrics(font);
+        const QRectF r = metrics.tightBoundingRect(text);
+        if (r.isEmpty())
+            return std::nullopt;
+        const double k = em / 128.0;
+        return QRectF(c.state.CurrentX + r.x() * k, c.state.CurrentY + (metrics.ascent() + r.y()) * k,
+                      r.width() * k, r.height() * k);
+    }
+    case render::DrawCall::Op::Line:
+        return QRectF(QPointF(c.x1, c.y1), QPointF(c.x2, c.y2)).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
+    case render::DrawCall::Op::Circle:
+        return QRectF(c.x1 - c.radius, c.y1 - c.radius, 2 * c.radius, 2 * c.radius);
+    case render::DrawCall::Op::PolyBezier: {
+        if (c.points.size() < 4)
+            return std::nullopt;
+        const double sx = target.DeviceScaleX(), sy = target.DeviceScaleY();
+        double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+        const auto &p = c.points;
+        for (std::size_t i = 0; i + 3 < p.size(); i += 3)
+            for (int k = 0; k <= 32; ++k) {
+                const double t = k / 32.0, u = 1 - t;
+                const double a = u * u * u, b = 3 * u * u * t, d = 3 * u * t * t, e = t * t * t;
+                const double x = (a * p[i].x + b * p[i + 1].x + d * p[i + 2].x + e * p[i + 3].x) / sx;
+                const double y = (a * p[i].y + b * p[i + 1].y + d * p[i + 2].y + e * p[i + 3].y) / sy;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        return QRectF(QPointF(left - 0.5, top - 0.5), QPointF(right + 0.5, bottom + 0.5));
+    }
+    case render::DrawCall::Op::Cls:
+        break;
+    }
+    return std::nullopt;
 }
 
 // Each glyph of `b` whose ink overlaps a glyph of `a`, as "<b's code> under

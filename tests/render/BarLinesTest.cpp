@@ -699,7 +699,15 @@ TEST(MeasureMarks, EndingsStandClearOfTheHighNotesUnderThem)
 
         // Every print of an ending on its row, or whole steps above it.
         const double step = p.view.StepHeight;
-        const double tops[4] = {56, 168, 280, 392}; // line 1 staff 1, staff 2, line 2 ...
+        // Line 1 staff 1, staff 2, line 2 ...: laid out at 56, 168, 280 and
+        // 392, and moved down as far as the endings raised over the first
+        // line reach above the page.
+        double tops[4];
+        for (int row = 0; row < 4; ++row)
+            tops[row] = *p.view.LineStaffY.Cell(1 + row / 2, 1 + row % 2) +
+                        p.score.StaffData[std::size_t(1 + row % 2)].SpaceAbove * step;
+        EXPECT_GT(tops[0], 56.0) << label;
+        EXPECT_EQ(tops[3] - tops[0], 392.0 - 56.0) << label;
         int risen = 0, kept = 0;
         for (const render::DrawCall &c : target.Calls()) {
             const bool number = c.text == "1." || c.text == "2.";
