@@ -68,6 +68,12 @@ class LineInk
 {
 public:
     void Add(const QRectF &box) { boxes_.push_back(box); }
+    // Moves all of it down by dy.
+    void Translate(double dy)
+    {
+        for (QRectF &box : boxes_)
+            box.translate(0, dy);
+    }
     // The highest ink between x0 and x1 (canvas y); +infinity for none.
     double Top(double x0, double x1) const;
     const std::vector<QRectF> &Boxes() const { return boxes_; }

@@ -208,7 +208,7 @@ private:
     // afterwards), the endings, and what the marks on their row must clear.
     // Where that reaches above the page's top edge, or into the title's
     // texts, the page's lines move down by what it needs (within the room
-    // below the last line) and the plan is made again there.
+    // below the last line), the plan with them.
     void PlanRaises()
     {
         plan_.clear();
@@ -216,15 +216,17 @@ private:
         const ScorePage *page = page_ >= 1 ? ItemAt(view_.PageData, page_) : nullptr;
         if (!page || !PageRaisesAnything(*page))
             return;
-        const int32_t room = Plan(*page, true);
+        const int32_t room = Plan(*page);
         if (room <= 0)
             return;
+        // Everything moves down together: what was found under each raise
+        // moves with it, and the rises stay.
         SetTopRoom(room);
         CalcLineStaffY(score_, view_, page_);
         blockTopY_ = PageBlockTop();
         t_.CurrentY = static_cast<float>(blockTopY_);
-        view_.ChordSymbolRise.Fill(0);
-        Plan(*page, false);
+        for (StaffPlan &plan : plan_)
+            plan.Under.Translate(room);
     }
 
     StaffPlan *PlanOf(int line, int s)
@@ -236,8 +238,8 @@ private:
     }
 
     // Plans every line and staff of the page; returns the room the first
-    // line needs above it when asked for.
-    int32_t Plan(const ScorePage &page, bool askRoom)
+    // line needs above it.
+    int32_t Plan(const ScorePage &page)
     {
         const int lines = std::min<int>(page.LineCount, kPageLineSlots - 1);
         const int staves = std::min<int>(score_.StaffDataCount, UpperBound(score_.StaffData));
@@ -273,7 +275,7 @@ private:
                 block = Nearest(staffTopY_ + (double(st.SpaceBelow) + 8) * S);
             }
         }
-        return askRoom ? RoomAboveFirstLine(page, ink, block) : 0;
+        return RoomAboveFirstLine(page, ink, block);
     }
 
     // The ink of the headers of staff s on the line: the line's own and
