@@ -1,6 +1,7 @@
 #include "audioui/ConvertForm.h"
 
 #include "uibase/NamedControls.h"
+#include "uibase/ToolWindowPlace.h"
 #include "uibase/UpDown.h"
 
 #include <QCheckBox>
@@ -302,7 +303,7 @@ void ConvertForm::KeepOnTop(bool onTop)
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     if (onTop)
-        move(0, 0);
+        PlaceToolWindow(*this);
     if (visible)
         show(); // changing the flags hides the window
 }

@@ -5,6 +5,7 @@
 #include "audioui/WaveEditorForm.h"
 #include "platform/MessageBox.h"
 #include "uibase/NamedControls.h"
+#include "uibase/ToolWindowPlace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -98,8 +99,7 @@ RecordForm::RecordForm(QWidget *parent) : QWidget(parent)
                   {ProgressLabel, "ProgressLabel"},
                   {ProcessTimer, "ProcessTimer"}});
     NameControlArray(Option1, "Option1");
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().topLeft());
+    PlaceToolWindow(*this);
 }
 
 void RecordForm::SelectOption(int index)

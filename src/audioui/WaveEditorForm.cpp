@@ -6,6 +6,7 @@
 #include "platform/MidiOut.h"
 #include "playback/PlaybackState.h"
 #include "uibase/NamedControls.h"
+#include "uibase/ToolWindowPlace.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -357,8 +358,7 @@ void DUVUruvIzezov::ConnectPlayer()
 
 void DUVUruvIzezov::LoadSequence()
 {
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().topLeft());
+    PlaceToolWindow(*this);
     ResetDisplay();
     audio::WavePlayer &p = *player_;
     if (!p.OutputDeviceUsable()) {

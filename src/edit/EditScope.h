@@ -53,8 +53,7 @@ private:
     bool committed_ = false;
 };
 
-// The step after a change, shared by the scope and by the changes that take
-// no undo step of their own (the score information): flows the pages when
+// The step after a change, the scope's last: flows the pages when
 // the score changed, places the input cursor (where the edit asks, else
 // where its measure went, the page holding it shown) and returns what the
 // window has to show.

@@ -3,7 +3,9 @@
 #include "edit/NewScore.h"
 #include "model/Rounding.h"
 
+#include <array>
 #include <string>
+#include <utility>
 
 namespace tavrino::edit {
 
@@ -60,6 +62,50 @@ int32_t TempoRunEnd(const model::Score &score, const model::ScoreView &view)
     return end;
 }
 
+// The text object of a title-block element, or nullptr.
+model::ScoreText *TitleText(model::Score &score, const model::ScoreElement &e)
+{
+    return e.TextIndex < 1 ? nullptr : ItemAt(score.StringData, e.TextIndex);
+}
+
+// The first two texts of the title's role (measures 0 and 1), in list order.
+std::array<std::size_t, 2> TitleRoleTexts(model::Score &score)
+{
+    std::array<std::size_t, 2> found{0, 0};
+    std::size_t n = 0;
+    for (std::size_t i = 1; i < score.ScoreData.size() && n < found.size(); ++i) {
+        const model::ScoreElement &e = score.ScoreData[i];
+        if (e.Measure > 1)
+            break;
+        if (e.TitleRole == 1 && TitleText(score, e) != nullptr)
+            found[n++] = i;
+    }
+    return found;
+}
+
+// The elements of the title and of the subtitle (0: none). A new score
+// places the title on top and larger and the subtitle under it; older scores
+// may list the subtitle first, so the list order tells nothing: the one
+// placed higher is the title, the larger where they stand level.
+struct TitlePair
+{
+    std::size_t Title = 0;
+    std::size_t Subtitle = 0;
+};
+TitlePair TitleAndSubtitle(model::Score &score)
+{
+    const std::array<std::size_t, 2> texts = TitleRoleTexts(score);
+    TitlePair pair{texts[0], texts[1]};
+    if (pair.Subtitle == 0)
+        return pair;
+    const model::ScoreText &first = *TitleText(score, score.ScoreData[texts[0]]);
+    const model::ScoreText &second = *TitleText(score, score.ScoreData[texts[1]]);
+    const bool secondIsTitle = second.Y != first.Y ? second.Y < first.Y : second.FontSize > first.FontSize;
+    if (secondIsTitle)
+        std::swap(pair.Title, pair.Subtitle);
+    return pair;
+}
+
 } // namespace
 
 bool ChangeScoreTempo(model::Score &score, model::ScoreView &view, int16_t tempo)
@@ -94,11 +140,13 @@ FileInfoBoxes SetFileInfo(const model::Score &score)
     return b;
 }
 
-bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model::DialogHandOver &dialogs,
-                        const model::ScoreInfoHandOver &setup, const TextMeasurer &measure)
+std::optional<EditResult> SetFileInfoRestore(model::Score &score, model::ScoreView &view,
+                                             const model::DialogHandOver &dialogs,
+                                             const model::ScoreInfoHandOver &setup,
+                                             const TextMeasurer &measure)
 {
     if (dialogs.DialogResult != 1)
-        return false;
+        return std::nullopt;
 
     bool changed = false;
     model::ScoreFileInfo &info = score.FileInfo;
@@ -115,26 +163,24 @@ bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model
     // it in older scores); only the texts and their X move.
     const double canvasWidth = view.CanvasWidth;
     const double rightInset = (double(view.TopOffset) + 1.0) * view.XUnit;
-    int titleSeen = 0;
+    const TitlePair titles = TitleAndSubtitle(score);
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
         const model::ScoreElement &e = score.ScoreData[i];
         if (e.Measure > 1)
             break;
         if (e.TitleRole < 1 || e.TitleRole > 3)
             continue;
-        model::ScoreText *t = ItemAt(score.StringData, e.TextIndex);
-        if (t == nullptr || e.TextIndex < 1)
+        model::ScoreText *t = TitleText(score, e);
+        if (t == nullptr)
             continue;
         const std::string *text = nullptr;
         float x = t->X;
-        if (e.TitleRole == 1 && titleSeen == 0) {
+        if (i == titles.Title) {
             text = &setup.InfoTitle;
             x = RoundedX((canvasWidth - TextWidthAt(measure, *text, kTitleFontSize)) / 2.0);
-            titleSeen = 1;
-        } else if (e.TitleRole == 1 && titleSeen == 1) {
+        } else if (i == titles.Subtitle) {
             text = &setup.InfoSubtitle;
             x = RoundedX((canvasWidth - TextWidthAt(measure, *text, kTitleLineFontSize)) / 2.0);
-            titleSeen = 2;
         } else if (e.TitleRole == 2) {
             text = &setup.InfoComposer;
             x = RoundedX(canvasWidth - TextWidthAt(measure, *text, kTitleLineFontSize) - rightInset);
@@ -160,7 +206,9 @@ bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model
     // dialog confirmed as it was filled changes nothing.
     if (changed)
         score.ScoreModified = -1;
-    return true;
+    EditResult result;
+    result.Changed = changed;
+    return result;
 }
 
 FontPreset DefaultFontPreset(const model::ScoreView &view, const model::DialogHandOver &dialogs,

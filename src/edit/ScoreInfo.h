@@ -5,6 +5,7 @@
 // dialog changes the score (FileInfo, the title-block texts, the staff
 // spacing) and how a confirmed font dialog changes the default text font.
 
+#include "edit/EditResult.h"
 #include "edit/ElementAtPointer.h"
 #include "edit/TextObjects.h"
 #include "model/DialogHandOver.h"
@@ -14,6 +15,7 @@
 #include "model/ScoreView.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavrino::edit {
@@ -51,13 +53,18 @@ bool ChangeScoreTempo(model::Score &score, model::ScoreView &view, int16_t tempo
 // Applies a confirmed score-information dialog (dialogs.DialogResult 1): FileInfo
 // from the Info* values (time signature kept, the tempo through
 // ChangeScoreTempo), the title-block texts of measures 0 and 1 re-texted and
-// re-placed by their new widths and every staff's spacing. Marks the score
-// modified when that changed anything. Returns false and changes nothing
-// when the dialog was not confirmed; after a true the caller flows the pages
-// and redraws as after any change (SettleChange, EditScope.h).
-bool SetFileInfoRestore(model::Score &score, model::ScoreView &view, const model::DialogHandOver &dialogs,
-                        const model::ScoreInfoHandOver &setup,
-                        const TextMeasurer &measure = MeasureTextOnCanvas);
+// re-placed by their new widths and every staff's spacing. Of the two texts
+// of the title's role, the title is the one placed higher on the page (the
+// larger where they stand level), whatever their order in the list, so a
+// score saved with the two swapped heals here. Marks the score modified when
+// that changed anything. Returns nullopt and changes nothing when the dialog
+// was not confirmed; otherwise an edit's result (Changed when anything
+// changed), run in the edit scope like any edit, so that the change is one
+// undo step of its own.
+std::optional<EditResult> SetFileInfoRestore(model::Score &score, model::ScoreView &view,
+                                             const model::DialogHandOver &dialogs,
+                                             const model::ScoreInfoHandOver &setup,
+                                             const TextMeasurer &measure = MeasureTextOnCanvas);
 
 // The font dialog's preset for SetDefaultFont: index 0 the window's default
 // text font (text box disabled and empty), otherwise a text object whose

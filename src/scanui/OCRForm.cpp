@@ -11,6 +11,7 @@
 #include "uibase/NamedControls.h"
 #include "uibase/OpenFileState.h"
 #include "uibase/TextValue.h"
+#include "uibase/ToolWindowPlace.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -346,6 +347,7 @@ void OCRForm::Form_Load()
     const int dpi = logicalDpiX();
     setMinimumSize(Twips(kMinWidthTwips, dpi), Twips(kMinHeightTwips, logicalDpiY()));
     resize(std::max(width(), minimumWidth()), std::max(height(), minimumHeight()));
+    PlaceToolWindow(*this);
 
     // The window opens minimised: the scan button's first press shows it.
     showMinimized();

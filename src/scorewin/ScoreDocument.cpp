@@ -67,13 +67,18 @@ std::optional<edit::EditOutcome> ScoreDocument::Undo()
 std::optional<edit::EditOutcome> ScoreDocument::SetFileInfoRestore(const model::DialogHandOver &dialogs,
                                                                    const model::ScoreInfoHandOver &setup)
 {
-    if (!edit::SetFileInfoRestore(score_, view_, dialogs, setup))
+    // One undo step of its own, as every change is: an undo right after it
+    // takes back the information and leaves the edit before it.
+    bool confirmed = false;
+    const edit::EditOutcome outcome = RunEdit([&] {
+        const std::optional<edit::EditResult> result =
+            edit::SetFileInfoRestore(score_, view_, dialogs, setup);
+        confirmed = result.has_value();
+        return result.value_or(edit::EditResult{});
+    });
+    if (!confirmed)
         return std::nullopt;
-    // Flowed and shown as after an edit, but the snapshot stays the one of
-    // the edit before.
-    edit::EditResult changed;
-    changed.Changed = true;
-    return edit::SettleChange(score_, view_, changed);
+    return outcome;
 }
 
 // ---------------------------------------------------------------- the file

@@ -64,9 +64,9 @@ public:
     // cursor goes onto the page shown when the page changed; the outcome
     // redraws the page and the page strip.
     std::optional<edit::EditOutcome> Undo();
-    // A confirmed score-information dialog: the score is modified and its
-    // pages flowed as after an edit, but without an undo step of its own.
-    // nullopt when the dialog was not confirmed.
+    // A confirmed score-information dialog, run as an edit: when it changed
+    // anything it is one undo step of its own. nullopt when the dialog was
+    // not confirmed.
     std::optional<edit::EditOutcome> SetFileInfoRestore(const model::DialogHandOver &dialogs,
                                                         const model::ScoreInfoHandOver &setup);
 

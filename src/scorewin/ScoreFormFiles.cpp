@@ -83,7 +83,10 @@ bool ScoreForm::OpenFile(int16_t &index)
     if (index == 0) {
         FileDialogRequest request;
         request.kind = FileDialogRequest::Kind::Open;
-        request.folder = ProgramFolder() + QStringLiteral("자료실");
+        // The library folder is where the dialog starts, never a file name:
+        // the closing separator leaves the name box empty even while the
+        // folder is not there yet.
+        request.folder = ProgramFolder() + QStringLiteral("자료실/");
         request.filter = kOpenFilter;
         request.title = QStringLiteral("읽을 파일명을 입력 해 주세요~~");
         path = AskFileDialog(request, this);

@@ -162,6 +162,8 @@ void ScoreForm::bgPic_KeyPress(int keyAscii)
     for (edit::KeyPalette r : {choice->Release1, choice->Release2})
         if (const auto p = PaletteOf(r); p && main_)
             main_->ReleasePalette(*p);
+    if (choice->Tool && main_)
+        main_->ShowChosenTool();
     DropPreview();
     switch (choice->Run) {
     case edit::KeyChoice::Command::AddMeasure:

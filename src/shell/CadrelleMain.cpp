@@ -143,6 +143,7 @@ CadrelleMain::CadrelleMain(const QString &openPath, QWidget *parent)
     BuildPalettes();
     BuildNoteBoxes();
     BuildMenus();
+    FollowToolChoices();
 }
 
 CadrelleMain::~CadrelleMain()

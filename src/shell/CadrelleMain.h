@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -111,6 +112,12 @@ public:
     void ToolBarPress(PaletteBar *TL, const QString &nam, int Act);
     void ToolBarUNPress(PaletteBar *TL);
     void ArrowPress();
+    // The one rule of what the palettes show pressed: of every key that
+    // chooses a tool, exactly the one of the current tool (none for a tool
+    // without a key: clefs, repeat signs, key changes, controllers). Run
+    // after every palette click, menu item, command and picker, and by the
+    // score window after a key chose a tool.
+    void ShowChosenTool() override;
     void Toolbar1_ButtonClick(PaletteButton *Button);
     void Check1_Click();
     // A menu item standing in for palette key `key` of `t`: find, press, click handler.
@@ -238,6 +245,13 @@ private:
     void BuildOtherPalettes();
     void ShowRecordForm(const QString &caption, int option);
     void SymbolPageButton(int page, int button);
+    // Whether the key chooses a tool, and which (the arrow -1).
+    static std::optional<int16_t> MainPaletteTool(const QString &key);
+    static bool MainPaletteKeyIsTool(const QString &key, int16_t tool);
+    static std::optional<int16_t> OtherPaletteTool(const QString &key);
+    static bool SymbolKeyIsTool(const PaletteButton &button, int16_t tool, int16_t variant);
+    // Every palette click, menu item and picker ends with ShowChosenTool.
+    void FollowToolChoices();
     void BuildNoteBoxes();
     void BuildMenus();
     void BuildControllerMenu();

@@ -184,6 +184,8 @@ bool CadrelleMain::RunCommand(const QString &handler)
     }
     if (command->extra == Extra::WaitPointer)
         QGuiApplication::restoreOverrideCursor();
+    // A command may have chosen a tool (a dialog's OK) or ended one.
+    ShowChosenTool();
     return true;
 }
 

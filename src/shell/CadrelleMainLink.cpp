@@ -87,9 +87,10 @@ void CadrelleMain::ShowArrowPressed()
     if (!Toolbar1)
         return;
     // A palette without the arrow key shows its seventh button pressed instead.
-    if (SearchButton(Toolbar1, QStringLiteral("화살표")))
-        ToolBarPress(Toolbar1, QStringLiteral("화살표"), 1);
-    else if (PaletteButton *seventh = Toolbar1->Button(7))
+    if (SearchButton(Toolbar1, QStringLiteral("화살표"))) {
+        ThePaletteState().CurrentInputSymbol = -1;
+        ShowChosenTool();
+    } else if (PaletteButton *seventh = Toolbar1->Button(7))
         Toolbar1->SetValue(seventh, 1);
 }
 

@@ -258,10 +258,29 @@ void CadrelleMain::ToolBarUNPress(PaletteBar *TL)
 
 void CadrelleMain::ArrowPress()
 {
-    if (PaletteButton *b = SearchButton(Toolbar1, QStringLiteral("화살표")))
-        Toolbar1->SetValue(b, 1);
     ThePaletteState().CurrentInputSymbol = -1;
+    ShowChosenTool();
     QCoreApplication::processEvents();
+}
+
+std::optional<int16_t> CadrelleMain::MainPaletteTool(const QString &key)
+{
+    if (key == QStringLiteral("화살표"))
+        return int16_t(-1);
+    if (key == QStringLiteral("text"))
+        return model::SymTextTool;
+    if (const NoteKey *k = FindNoteKey(key))
+        return k->code;
+    return std::nullopt;
+}
+
+bool CadrelleMain::MainPaletteKeyIsTool(const QString &key, int16_t tool)
+{
+    const std::optional<int16_t> code = MainPaletteTool(key);
+    if (!code)
+        return false;
+    // With the grace-note box a note or rest key chooses its grace form.
+    return *code == tool || (TakesDots(*code) && *code < 100 && *code + 80 == tool);
 }
 
 void CadrelleMain::PressPaletteKey(PaletteBar *t, const QString &key)

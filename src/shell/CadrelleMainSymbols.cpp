@@ -84,6 +84,8 @@ void CadrelleMain::SymbolCombo_Click()
     SymbolToolbar->setEnabled(true);
     ClearSymbolButtons(SymbolToolbar);
     ToolBarUNPress(SymbolToolbar);
+    // A new page starts with the arrow: the symbol keys it replaced are gone.
+    ThePaletteState().CurrentInputSymbol = -1;
     ToolBarPress(Toolbar1, QStringLiteral("화살표"), 1);
     const QString chordTag = QString::number(model::SymChord);
     if (page == 0) {
@@ -121,6 +123,7 @@ void CadrelleMain::SymbolToolbar_ButtonClick(PaletteButton *Button)
     if (Button->Value() == 1) {
         const int code = LeadingNumber(Button->Tag());
         if (code < 1) {
+            ThePaletteState().CurrentInputSymbol = -1;
             ToolBarPress(Toolbar1, QStringLiteral("화살표"), 1);
             SymbolToolbar->SetValue(Button, 0);
         } else {
@@ -130,8 +133,16 @@ void CadrelleMain::SymbolToolbar_ButtonClick(PaletteButton *Button)
             dialogs.CurrentSymbolVariant = int16_t(LeadingNumber(Button->ToolTipText()));
         }
     } else {
+        // A symbol key released gives the arrow back, as it shows.
+        ThePaletteState().CurrentInputSymbol = -1;
         ToolBarPress(Toolbar1, QStringLiteral("화살표"), 1);
     }
+}
+
+bool CadrelleMain::SymbolKeyIsTool(const PaletteButton &button, int16_t tool, int16_t variant)
+{
+    const int code = LeadingNumber(button.Tag());
+    return code >= 1 && code == tool && LeadingNumber(button.ToolTipText()) == variant;
 }
 
 // Picks a page of the symbol palette and presses one of its buttons, as a

@@ -1,6 +1,7 @@
 // The play, accidental, measure, graphic and staff palettes.
 #include "audioui/ConvertForm.h"
 #include "audioui/ToolWindows.h"
+#include "model/DialogHandOver.h"
 #include "model/SymbolCodes.h"
 #include "playback/PlaybackState.h"
 #include "shell/CadrelleMain.h"
@@ -9,9 +10,14 @@
 #include "uibase/PaletteState.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
+#include <optional>
+#include <vector>
 
 namespace tavrino::shell {
 
@@ -248,6 +254,87 @@ void CadrelleMain::PropertyChangeToolbar_ButtonClick(PaletteButton *Button)
 {
     if (const char *command = Button ? CommandFor(kStaffCommands, Button->Key()) : nullptr)
         RunCommand(QString::fromUtf8(command));
+}
+
+std::optional<int16_t> CadrelleMain::OtherPaletteTool(const QString &key)
+{
+    if (const KeyCode *k = FindKey(kAccidentals, key))
+        return k->code;
+    if (const KeyCode *k = FindKey(kGraphics, key))
+        return k->code;
+    if (key == QStringLiteral("셈여림표"))
+        return model::SymDynamics;
+    if (key == QStringLiteral("점점세게"))
+        return model::SymCrescendo;
+    if (key == QStringLiteral("점점여리게"))
+        return model::SymDecrescendo;
+    return std::nullopt;
+}
+
+void CadrelleMain::ShowChosenTool()
+{
+    const int16_t tool = ThePaletteState().CurrentInputSymbol;
+    const int16_t variant = model::TheDialogHandOver().CurrentSymbolVariant;
+    const auto show = [](PaletteBar *bar, const auto &isTool) {
+        if (!bar)
+            return;
+        // Released first, so that pressing the tool's key is never undone
+        // by a group partner released after it.
+        std::vector<PaletteButton *> chosen;
+        for (int i = 1; i <= bar->Count(); ++i) {
+            PaletteButton *b = bar->Button(i);
+            const std::optional<bool> is = isTool(*b);
+            if (!is)
+                continue;
+            if (*is)
+                chosen.push_back(b);
+            else
+                bar->SetValue(b, 0);
+        }
+        for (PaletteButton *b : chosen)
+            bar->SetValue(b, 1);
+    };
+    show(Toolbar1, [tool](const PaletteButton &b) -> std::optional<bool> {
+        if (!MainPaletteTool(b.Key()))
+            return std::nullopt;
+        return MainPaletteKeyIsTool(b.Key(), tool);
+    });
+    for (PaletteBar *bar : {Toolbar3, Toolbar6})
+        show(bar, [tool](const PaletteButton &b) -> std::optional<bool> {
+            const std::optional<int16_t> code = OtherPaletteTool(b.Key());
+            if (!code)
+                return std::nullopt;
+            return *code == tool;
+        });
+    show(SymbolToolbar, [tool, variant](const PaletteButton &b) -> std::optional<bool> {
+        return SymbolKeyIsTool(b, tool, variant);
+    });
+}
+
+void CadrelleMain::FollowToolChoices()
+{
+    for (PaletteBar *bar :
+         {Toolbar1, Toolbar2, Toolbar3, Toolbar5, Toolbar6, SymbolToolbar, PropertyChangeToolbar}) {
+        if (!bar)
+            continue;
+        if (bar->ButtonClick)
+            bar->ButtonClick = [this, click = bar->ButtonClick](PaletteButton *b) {
+                click(b);
+                ShowChosenTool();
+            };
+        if (bar->ButtonDropDown)
+            bar->ButtonDropDown = [this, drop = bar->ButtonDropDown](PaletteButton *b) {
+                drop(b);
+                ShowChosenTool();
+            };
+    }
+    // Connected after each item's own handler, so it runs once that is done
+    // (a dialog it showed answered).
+    for (QAction *item : menuBar()->findChildren<QAction *>())
+        if (item->property(kHandledProperty).toBool())
+            connect(item, &QAction::triggered, this, [this] { ShowChosenTool(); });
+    connect(SymbolCombo, &QComboBox::activated, this, [this] { ShowChosenTool(); });
+    connect(Check1, &QCheckBox::clicked, this, [this] { ShowChosenTool(); });
 }
 
 DUVUruvIzezov *CadrelleMain::WaveEditor()

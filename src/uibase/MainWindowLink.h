@@ -56,6 +56,9 @@ public:
     virtual void ReleasePalette(Palette palette) = 0;
     // The arrow tool's key shown pressed.
     virtual void ShowArrowPressed() = 0;
+    // The palettes show pressed the key of the current tool
+    // (PaletteState::CurrentInputSymbol) and no other tool's key.
+    virtual void ShowChosenTool() = 0;
     // The dot and double-dot keys of the main palette.
     virtual void ReleaseDotKeys() = 0;
     // The play keys, after a playback has ended.

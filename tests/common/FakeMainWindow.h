@@ -44,6 +44,7 @@ public:
     void ShowKeyPressed(Palette palette, const QString &key) override { pressed.push_back({palette, key}); }
     void ReleasePalette(Palette palette) override { released.push_back(palette); }
     void ShowArrowPressed() override { ++arrowShown; }
+    void ShowChosenTool() override { ++chosenToolShown; }
     void ReleaseDotKeys() override { ++dotKeysReleased; }
     void ReleasePlayKeys() override { ++playKeysReleased; }
 
@@ -75,6 +76,7 @@ public:
     std::vector<Press> pressed;
     std::vector<Palette> released;
     int arrowShown = 0;
+    int chosenToolShown = 0;
     int dotKeysReleased = 0;
     int playKeysReleased = 0;
     shell::ModalRunner runModal;

@@ -162,6 +162,60 @@ TEST(ScoreInfo, ConfirmedDialogRetextsAndReplacesTheTitleBlock)
     EXPECT_EQ(w.score.ScoreModified, -1);
 }
 
+// Older scores list the subtitle's element before the title's, and one whose
+// dialog was confirmed then holds the two texts swapped: the title is the
+// text placed on top, in the title's size, whatever the list order.
+TEST(ScoreInfo, TitleAndSubtitleAreToldApartByTheirPlaceOnThePage)
+{
+    struct Case
+    {
+        const char *name;
+        bool listSwapped;  // the subtitle's element listed first
+        bool textsSwapped; // the top text holds the subtitle, the lower one the title
+    };
+    const Case cases[] = {
+        {"as a new score makes them", false, false},
+        {"listed swapped", true, false},
+        {"listed and texted swapped", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        InfoWindow w;
+        std::vector<std::size_t> roleOne;
+        for (std::size_t i = 1; i < w.score.ScoreData.size(); ++i)
+            if (w.score.ScoreData[i].TitleRole == 1)
+                roleOne.push_back(i);
+        ASSERT_EQ(roleOne.size(), 2u);
+        ScoreText &top = w.Titled(1, 1);
+        ScoreText &lower = w.Titled(1, 2);
+        const float topY = top.Y;
+        const float lowerY = lower.Y;
+        ASSERT_LT(topY, lowerY);
+        if (c.textsSwapped)
+            std::swap(top.Text, lower.Text);
+        if (c.listSwapped)
+            std::swap(w.score.ScoreData[roleOne[0]], w.score.ScoreData[roleOne[1]]);
+
+        w.Confirm("A much longer title");
+        ASSERT_TRUE(edit::SetFileInfoRestore(w.score, w.view, w.dialogs, w.setup, InfoFixedMeasure));
+
+        const double W = w.view.CanvasWidth;
+        for (std::size_t i : roleOne) {
+            const ScoreText &t = w.score.StringData.at(std::size_t(w.score.ScoreData[i].TextIndex));
+            if (t.Y == topY) {
+                EXPECT_EQ(t.Text, "A much longer title");
+                EXPECT_EQ(t.FontSize, edit::kTitleFontSize);
+                EXPECT_EQ(t.X, RoundHalfEven((W - 15.0 * 19) / 2.0));
+            } else {
+                EXPECT_EQ(t.Y, lowerY);
+                EXPECT_EQ(t.Text, "A longer subtitle");
+                EXPECT_EQ(t.FontSize, edit::kTitleLineFontSize);
+                EXPECT_EQ(t.X, RoundHalfEven((W - 10.0 * 17) / 2.0));
+            }
+        }
+    }
+}
+
 TEST(ScoreInfo, DialogConfirmedAsFilledLeavesTheModifiedFlag)
 {
     InfoWindow w;

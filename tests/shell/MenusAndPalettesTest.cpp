@@ -157,7 +157,12 @@ TEST_F(MenusTest, PlayAndHairpinButtonsPopOutWithoutAScoreWindow)
     EXPECT_EQ(Key(main->Toolbar2, "play")->Value(), 0);
     main->Toolbar6->Click(Key(main->Toolbar6, "원"));
     main->Toolbar6->Click(Key(main->Toolbar6, "점점세게"));
-    EXPECT_EQ(Pressed(main->Toolbar6), 0);
+    // The hairpin could not be chosen: its key pops out, and the circle,
+    // still the tool, stays the key shown pressed.
+    EXPECT_EQ(Key(main->Toolbar6, "점점세게")->Value(), 0);
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, tavrino::model::SymCircle);
+    EXPECT_EQ(Pressed(main->Toolbar6), 1);
+    EXPECT_EQ(Key(main->Toolbar6, "원")->Value(), 1);
     main->Toolbar5->Click(Key(main->Toolbar5, "마디삭제"));
     EXPECT_TRUE(boxes.boxes().isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "model/SymbolCodes.h"
 #include "shell/PaletteBar.h"
 #include "uibase/PaletteState.h"
 
@@ -179,21 +180,33 @@ TEST_F(PaletteTest, CommandKeysReachTheActiveScoreWindow)
     EXPECT_EQ(Btn("undo")->Value(), 0) << "plain buttons pop back up";
 }
 
-TEST_F(PaletteTest, TheTailReleasesOtherPalettesExceptAfterPrintSaveAndDotRelease)
+// The tail (the canvas takes the keys again) runs after every key but print,
+// save and a dot key released; whatever ran, the key of the tool chosen on
+// another palette stays the one shown pressed, as the tool stays.
+TEST_F(PaletteTest, TheTailRunsExceptAfterPrintSaveAndDotRelease)
 {
-    PaletteButton *other = main->SearchButton(main->Toolbar6, QStringLiteral("원"));
-    ASSERT_NE(other, nullptr);
-    main->ToolBarPress(main->Toolbar6, QStringLiteral("원"), 1);
+    main->mnu_Open_Click();
+    ASSERT_EQ(windows.size(), 1u);
+    PaletteButton *circle = main->SearchButton(main->Toolbar6, QStringLiteral("원"));
+    ASSERT_NE(circle, nullptr);
+    main->Toolbar6->Click(circle);
+    const auto tailRan = [this] {
+        const bool ran = windows[0]->calls.contains(QStringLiteral("bgPic.SetFocus"));
+        windows[0]->calls.clear();
+        return ran;
+    };
+    windows[0]->calls.clear();
     Press("print");
     Press("save");
-    EXPECT_EQ(other->Value(), 1);
+    EXPECT_FALSE(tailRan());
     Press("점");
-    EXPECT_EQ(other->Value(), 0);
-    main->ToolBarPress(main->Toolbar6, QStringLiteral("원"), 1);
+    EXPECT_TRUE(tailRan());
     Press("점"); // released: the handler ends before the tail
-    EXPECT_EQ(other->Value(), 1);
+    EXPECT_FALSE(tailRan());
     main->Toolbar1->Click(main->Toolbar1->Button(26)); // a nameless button runs only the tail
-    EXPECT_EQ(other->Value(), 0);
+    EXPECT_TRUE(tailRan());
+    EXPECT_EQ(tavrino::shell::ThePaletteState().CurrentInputSymbol, tavrino::model::SymCircle);
+    EXPECT_EQ(circle->Value(), 1);
 }
 
 TEST_F(PaletteTest, SettingButtonsFromCodeRunsNoClick)

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -478,6 +479,35 @@ TEST_F(ScoreFormTest, AFileThatCannotBeReadLeavesNoWindow)
     EXPECT_EQ(dialogs[0].title, QStringLiteral("읽을 파일명을 입력 해 주세요~~"));
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(int(boxes.boxes().size()), boxesBefore);
+}
+
+// The open dialog starts in the library folder with its name box empty,
+// whether or not the folder is there yet.
+TEST_F(ScoreFormTest, OpenDialogStartsInTheLibraryWithNoFileName)
+{
+    StartMain();
+    for (bool folderThere : {false, true}) {
+        SCOPED_TRACE(folderThere ? "library there" : "no library yet");
+        dialogs.clear();
+        dialogAnswer.clear();
+        main->mnu_Open_Click();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(dialogs.size(), 1u);
+        const FileDialogRequest &r = dialogs[0];
+        EXPECT_EQ(QFileInfo(QDir::cleanPath(r.folder)).fileName(), QStringLiteral("자료실"));
+        if (!folderThere) {
+            ASSERT_FALSE(QFileInfo::exists(QDir::cleanPath(r.folder)));
+        }
+        // The dialog as the request opens it.
+        QFileDialog shown(nullptr, r.title, r.folder, r.filter);
+        shown.setOption(QFileDialog::DontUseNativeDialog);
+        auto *name = shown.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QString());
+        if (!folderThere) {
+            ASSERT_TRUE(QDir().mkpath(QDir::cleanPath(r.folder)));
+        }
+    }
 }
 
 TEST_F(ScoreFormTest, CloseGuardAsksOnlyForUnsavedChangesOrPlayback)
