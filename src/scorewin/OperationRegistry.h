@@ -57,7 +57,8 @@ const OperationRegistry &Operations();
 bool ReadsOnly(const QString &name);
 
 // What a command that would change a score while it plays is told.
-inline constexpr const char *kChangeWhilePlaying = "연주 중에는 악보를 고칠 수 없습니다\r\n연주를 중지한 다음 다시 하세요";
+inline constexpr const char *kChangeWhilePlaying =
+    "연주 중에는 악보를 고칠 수 없습니다\r\n연주를 중지한 다음 다시 하세요";
 
 // While `window` plays its score, a command of `names` of which any may
 // change the score is refused as a whole: the window says why and true is

@@ -226,7 +226,8 @@ void ScoreForm::EndPlayback()
     View().CurrentPage = savedPage_;
     // A play asked during the stop keeps its key down for the playback it
     // starts.
-    const bool playFollows = playAfterStop_ && playAfterStop_->window && !playAfterStop_->window->closePending_;
+    const bool playFollows =
+        playAfterStop_ && playAfterStop_->window && !playAfterStop_->window->closePending_;
     if (main_ && !playFollows)
         main_->ReleasePlayKeys();
     coolBar1_->show();

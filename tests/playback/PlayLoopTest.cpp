@@ -379,7 +379,8 @@ TEST(PlayLoop, AHoldMidMeasureIsPlayedOnFromWhereItWasHeld)
             const std::uint32_t shown = first * 500 - kPlayDisplayLeadMs <= c.holdAt
                                             ? std::uint32_t(first * 500 - kPlayDisplayLeadMs)
                                             : times[first] - kPlayDisplayLeadMs;
-            want.push_back(std::to_string(shown) + " measure " + std::to_string(1 + first / 4) + " page 1 row 1");
+            want.push_back(std::to_string(shown) + " measure " + std::to_string(1 + first / 4) +
+                           " page 1 row 1");
         }
         EXPECT_EQ(measures, want);
         w.ExpectEveryNoteEnded();

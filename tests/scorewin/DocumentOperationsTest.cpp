@@ -223,13 +223,15 @@ TEST_F(DocumentOperationsTest, WhileTheScorePlaysOnlyTheOperationsThatReadItRun)
     for (const char *change : {"DeleteMeasure", "InsertMeasure", "Undo", "PasteData", "SetFileInfoRestore",
                                "InsertOCRData", "CopyData", "강약조정", "악기변경"})
         EXPECT_FALSE(shell::ReadsOnly(QString::fromUtf8(change))) << change;
-    for (const char *read : {"PlayMusic", "StopPlay", "PrintMusic", "SaveAsImageFile", "SaveAsMidiFile", "SaveFile"})
+    for (const char *read :
+         {"PlayMusic", "StopPlay", "PrintMusic", "SaveAsImageFile", "SaveAsMidiFile", "SaveFile"})
         EXPECT_TRUE(shell::ReadsOnly(QString::fromUtf8(read))) << read;
 
     // A command of several calls is refused whole when one of them changes.
     window = RecordingWindow();
     window.plays = true;
-    EXPECT_TRUE(shell::RefusedWhilePlaying(window, {QStringLiteral("잇단음처리"), QStringLiteral("RedrawScore")}));
+    EXPECT_TRUE(
+        shell::RefusedWhilePlaying(window, {QStringLiteral("잇단음처리"), QStringLiteral("RedrawScore")}));
     EXPECT_FALSE(shell::RefusedWhilePlaying(window, {QStringLiteral("파일명"), QStringLiteral("SaveFile")}));
     EXPECT_EQ(window.said.size(), 1u);
     // A play command reaches the window; not playing, the change runs.

@@ -13,11 +13,11 @@
 #include "platform/SystemMidiDevices.h"
 #include "playback/NoteOffTimer.h"
 #include "playback/PlayOrder.h"
-#include "playback/PlaybackState.h"
 #include "playback/PlayView.h"
+#include "playback/PlaybackState.h"
+#include "playback/SoundingNotes.h"
 #include "scan/ScanNotes.h"
 #include "scorewin/OperationRegistry.h"
-#include "playback/SoundingNotes.h"
 #include "shell/PaletteBar.h"
 #include "uibase/PaletteState.h"
 
@@ -87,8 +87,8 @@ protected:
             form->CallOperation(QStringLiteral("마디추가"), {});
         for (int m = 1; m <= measures; ++m)
             for (int q = 0; q < perMeasure; ++q) {
-                const int32_t e =
-                    test::AppendNote(form->Score(), 1, int16_t(m), float(q), model::SymNoteQuarter, uint8_t(key));
+                const int32_t e = test::AppendNote(form->Score(), 1, int16_t(m), float(q),
+                                                   model::SymNoteQuarter, uint8_t(key));
                 form->Score().NoteData.back().Program = 40; // as the staff's notes are entered
                 model::PlaceElementInOrder(form->Score(), e);
             }
@@ -268,7 +268,8 @@ TEST_F(PlayMusicTest, CommandsThatChangeThePlayingScoreAreRefusedAndTheBoxStaysO
 
     std::vector<QRectF> shown; // each box as it came
     clock.StartTimer(1, [&] {
-        if (const std::optional<QRectF> &box = form->bgPic()->PlayBox(); box && (shown.empty() || shown.back() != *box))
+        if (const std::optional<QRectF> &box = form->bgPic()->PlayBox();
+            box && (shown.empty() || shown.back() != *box))
             shown.push_back(*box);
     });
     QStringList refused;
@@ -296,7 +297,8 @@ TEST_F(PlayMusicTest, CommandsThatChangeThePlayingScoreAreRefusedAndTheBoxStaysO
     std::vector<QRectF> want;
     for (int16_t m = 1; m <= 5; ++m) {
         const int16_t row = playback::FindPlayRow(form->View(), 1, m);
-        const std::optional<playback::PlayBoxRect> box = playback::PlayBoxOf(form->Score(), form->View(), 1, row, m);
+        const std::optional<playback::PlayBoxRect> box =
+            playback::PlayBoxOf(form->Score(), form->View(), 1, row, m);
         ASSERT_TRUE(box) << m;
         want.emplace_back(QPointF(box->Left, box->Top), QPointF(box->Right, box->Bottom));
     }
