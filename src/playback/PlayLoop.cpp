@@ -97,7 +97,11 @@ void PlayLoop::WaitFor(const PerformEvent &e)
 void PlayLoop::Pass()
 {
     const std::uint32_t before = clock_.Now();
+    // A message box or a dialog opened in this pass lets the note-off timer
+    // tick: past the deadline it silences what sounds.
+    notes_.SetHoldDeadline(before + std::uint32_t(kPlayHoldMs));
     clock_.ProcessEvents();
+    notes_.SetHoldDeadline(std::nullopt);
     const std::int32_t held = std::int32_t(clock_.Now() - before);
     if (held <= kPlayHoldMs)
         return;

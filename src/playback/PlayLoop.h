@@ -62,8 +62,9 @@ public:
     // its length (at least kPlayTailMs; a stop then ends the wait); after a
     // stop, kPlayTailMs. The window's clean-up is the caller's.
     // Every event is due at a fixed offset from an origin, which moves on by
-    // the time an event pass held the loop (kPlayHoldMs); the notes still
-    // sounding after such a hold are ended.
+    // the time an event pass held the loop (kPlayHoldMs); what sounded when
+    // the hold began is ended during it (a message box lets the note-off
+    // timer tick) or after it.
     void Run();
 
     // A stop has been seen: the loop plays nothing more and waits its tail.

@@ -355,7 +355,8 @@ TEST(PlayLoop, AHoldMidMeasureIsPlayedOnFromWhereItWasHeld)
         for (std::size_t i = next + 1; i < kNotes; ++i)
             EXPECT_EQ(times[i] - times[i - 1], 500u) << i;
         // Nothing struck during the hold; what sounded when it began has
-        // ended by the next note.
+        // ended by the next note, and in a message box on the first tick of
+        // the note-off timer once the hold has lasted kPlayHoldMs.
         std::map<int, std::uint32_t> ended;
         for (const test::TimedMessage &m : w.device.messages) {
             if ((ShortMessageStatus(m.message) & 0xF0) == kNoteOn)
@@ -366,7 +367,8 @@ TEST(PlayLoop, AHoldMidMeasureIsPlayedOnFromWhereItWasHeld)
         for (std::size_t i = 0; i < next; ++i) {
             const int key = 60 + int(i);
             ASSERT_TRUE(ended.count(key)) << key;
-            EXPECT_LE(ended[key], times[next]) << key;
+            EXPECT_LE(ended[key], c.modal ? c.holdAt + kPlayHoldMs + NoteOffTimer::kIntervalMs : times[next])
+                << key;
         }
         // Each measure boxed once, a quarter second before the first note
         // that waits long enough for the display work (measure 1: before the
