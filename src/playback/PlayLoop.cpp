@@ -43,50 +43,80 @@ void PlayLoop::Run()
     }
     display_.SetNoteOffTimer(true);
 
-    // Every event is due at a fixed offset from the start, so the time spent
-    // sending, drawing and oversleeping never adds up over a long piece.
-    const std::uint32_t origin = clock_.Now() - std::uint32_t(events_[1].StartTime);
-    bool stopped = false;
-    for (std::size_t i = 1; i <= count && !stopped; ++i) {
+    // Every event is due at a fixed offset from the origin, so the time spent
+    // sending, drawing and oversleeping never adds up over a long piece; only
+    // a hold moves the origin on (Pass).
+    origin_ = clock_.Now() - std::uint32_t(events_[1].StartTime);
+    stopped_ = false;
+    endTail_ = false;
+    for (std::size_t i = 1; i <= count && !stopped_; ++i) {
         PerformEvent &e = events_[i];
         if (e.Skip != -1) {
-            WaitFor(e, origin + std::uint32_t(e.StartTime));
+            WaitFor(e);
             // Rests take part in the timing and the display but send nothing.
             if (!model::IsRestCode(e.Code) && !model::IsGraceRestCode(e.Code))
                 notes_.PlayPerformEvent(e, clock_.Now(), staffProgram_);
         }
         e.Done = -1;
-        stopped = StopAsked();
+        StopAsked();
     }
 
     // The last notes sound their whole length (a final chord held longer
     // than the tail is not cut), unless the play was stopped.
     const std::uint32_t lastEnd = clock_.Now() + std::uint32_t(notes_.MsUntilLastEnds(clock_.Now()));
-    platform::Delay(kPlayTailMs, clock_);
-    while (!stopped && std::int32_t(lastEnd - clock_.Now()) > 0 && !StopAsked())
-        platform::Delay(std::min<std::int32_t>(std::int32_t(lastEnd - clock_.Now()), kPlayDisplayLeadMs),
-                        clock_);
+    TailWait(kPlayTailMs);
+    while (!stopped_ && !endTail_ && std::int32_t(lastEnd - clock_.Now()) > 0 && !StopAsked())
+        TailWait(std::min<std::int32_t>(std::int32_t(lastEnd - clock_.Now()), kPlayDisplayLeadMs));
     // Whatever the timer has not ended yet (long notes, a stop) ends here.
     notes_.AllSoundingNotesOff();
     display_.SetNoteOffTimer(false);
 }
 
-void PlayLoop::WaitFor(const PerformEvent &e, std::uint32_t due)
+void PlayLoop::WaitFor(const PerformEvent &e)
 {
-    const std::int32_t gap = std::int32_t(due - clock_.Now());
-    if (gap <= kPlaySleepOnlyMs) {
+    // Asked afresh after each pass: a hold moves the event's time on.
+    const auto left = [&] { return std::int32_t(Due(e) - clock_.Now()); };
+    if (left() <= kPlaySleepOnlyMs) {
         // Chords, short notes and events already late go out without any
         // display work.
-        clock_.SleepUntil(due);
+        clock_.SleepUntil(Due(e));
         return;
     }
-    if (gap > kPlayDisplayLeadMs)
-        platform::Delay(gap - kPlayDisplayLeadMs, clock_);
+    while (left() > kPlayDisplayLeadMs)
+        Pass();
     FollowPage(e);
     FollowMeasure(e);
     // When the display work took longer than what was left, the event goes
-    // out at once.
-    platform::WaitUntil(due, clock_);
+    // out at once; the last part of the wait is the system sleep alone,
+    // which keeps better time than the event loop.
+    while (left() > kPlaySleepOnlyMs)
+        Pass();
+    clock_.SleepUntil(Due(e));
+}
+
+void PlayLoop::Pass()
+{
+    const std::uint32_t before = clock_.Now();
+    // A message box or a dialog opened in this pass lets the note-off timer
+    // tick: past the deadline it silences what sounds.
+    notes_.SetHoldDeadline(before + std::uint32_t(kPlayHoldMs));
+    clock_.ProcessEvents();
+    notes_.SetHoldDeadline(std::nullopt);
+    const std::int32_t held = std::int32_t(clock_.Now() - before);
+    if (held <= kPlayHoldMs)
+        return;
+    // The music stood still while the loop was held: what was due after this
+    // moment keeps its spacing from what was played before it, and nothing
+    // struck before the hold sounds on into what follows.
+    origin_ += std::uint32_t(held);
+    notes_.AllSoundingNotesOff();
+}
+
+void PlayLoop::TailWait(std::int32_t ms)
+{
+    const std::uint32_t start = clock_.Now();
+    while (!endTail_ && std::int32_t(clock_.Now() - start) < ms)
+        clock_.ProcessEvents();
 }
 
 void PlayLoop::FollowPage(const PerformEvent &e)
@@ -108,11 +138,14 @@ void PlayLoop::FollowMeasure(const PerformEvent &e)
 
 bool PlayLoop::StopAsked()
 {
-    if (playActive_ == 0)
+    if (playActive_ == 0) {
+        stopped_ = true;
         return true;
+    }
     playback::PlaybackState &play = playback::ThePlaybackState();
     if (play.StopRequest == 1) {
         play.StopRequest = 0;
+        stopped_ = true;
         return true;
     }
     return false;

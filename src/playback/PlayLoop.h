@@ -38,6 +38,10 @@ inline constexpr std::int32_t kPlayDisplayLeadMs = 250;
 // long, so that the note-off timer ends the last notes; a note that lasts
 // longer is waited for, unless the play was stopped.
 inline constexpr std::int32_t kPlayTailMs = 2000;
+// A pass over the window events that keeps the loop longer than this held
+// the playback (a message box, a dialog, a busy moment): the music carries on
+// from where it was held instead of catching up.
+inline constexpr std::int32_t kPlayHoldMs = 200;
 
 // The line of the page that holds the measure, 1 when none does.
 int16_t FindPlayRow(const model::ScoreView &view, int16_t page, int16_t measure);
@@ -57,7 +61,16 @@ public:
     // still sounding: after the last event, until the last note has sounded
     // its length (at least kPlayTailMs; a stop then ends the wait); after a
     // stop, kPlayTailMs. The window's clean-up is the caller's.
+    // Every event is due at a fixed offset from an origin, which moves on by
+    // the time an event pass held the loop (kPlayHoldMs); what sounded when
+    // the hold began is ended during it (a message box lets the note-off
+    // timer tick) or after it.
     void Run();
+
+    // A stop has been seen: the loop plays nothing more and waits its tail.
+    bool Stopped() const { return stopped_; }
+    // After a stop, ends the tail at the next event pass (a new play waits).
+    void EndTailNow() { endTail_ = true; }
 
     int16_t PlayPage = 0;
     int16_t PlayMeasure = 0;
@@ -66,7 +79,12 @@ public:
 private:
     // Waits until the event's time, doing the display work on the way when
     // the wait is long enough for it.
-    void WaitFor(const PerformEvent &e, std::uint32_t due);
+    void WaitFor(const PerformEvent &e);
+    std::uint32_t Due(const PerformEvent &e) const { return origin_ + std::uint32_t(e.StartTime); }
+    // One pass over the window events, measuring whether it held the loop.
+    void Pass();
+    // Waits ms handling window events, unless the tail is to end now.
+    void TailWait(std::int32_t ms);
     void FollowPage(const PerformEvent &e);
     void FollowMeasure(const PerformEvent &e);
     bool StopAsked();
@@ -78,6 +96,9 @@ private:
     PlayDisplay &display_;
     int16_t &playActive_;
     std::span<std::uint8_t> staffProgram_;
+    std::uint32_t origin_ = 0;
+    bool stopped_ = false;
+    bool endTail_ = false;
 };
 
 } // namespace tavrino::playback

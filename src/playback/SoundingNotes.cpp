@@ -79,6 +79,10 @@ void SoundingNotes::PlayPerformEvent(const PerformEvent &e, std::uint32_t now,
 
 void SoundingNotes::Tick(std::uint32_t now)
 {
+    if (holdDeadline_ && std::int32_t(now - *holdDeadline_) >= 0) {
+        AllSoundingNotesOff();
+        return;
+    }
     const int top = activeNoteTop_;
     for (int k = 1; k <= top; ++k) {
         SoundingSlot &s = slots_[std::size_t(k)];

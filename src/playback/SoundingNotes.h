@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 
 namespace tavrino::playback {
@@ -64,8 +65,14 @@ public:
     void PlayPerformEvent(const PerformEvent &e, std::uint32_t now,
                           std::span<std::uint8_t> staffProgram = {});
 
-    // The note-off timer's tick: ends every note whose length has run out.
+    // The note-off timer's tick: ends every note whose length has run out,
+    // and every note once the clock has reached a hold deadline.
     void Tick(std::uint32_t now);
+
+    // The play loop hands the thread to the window events until `reading`
+    // at most: a tick after it finds the loop held (a message box, a
+    // dialog) and ends every note, so that none sounds on through the hold.
+    void SetHoldDeadline(std::optional<std::uint32_t> reading) { holdDeadline_ = reading; }
 
     // Ends every sounding note at once; for a stop, the end of playback and
     // the closing of the window, so that no note hangs on.
@@ -85,6 +92,7 @@ private:
     ShortMessageSink send_;
     std::array<SoundingSlot, kSlots + 1> slots_{}; // slot 0 is never used
     int activeNoteTop_ = 0;
+    std::optional<std::uint32_t> holdDeadline_;
 };
 
 } // namespace tavrino::playback

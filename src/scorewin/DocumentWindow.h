@@ -80,6 +80,9 @@ public:
     // current page (kPlayToPageEnd); returns when the playback has ended.
     virtual void PlayMusic(int16_t &gubun, int16_t &measure) = 0;
     virtual void StopPlay() = 0;
+    // True from the start of this window's play command to its end (the
+    // page pictures, the play loop and its tail).
+    virtual bool ScorePlays() const = 0;
     virtual void PrintMusic() = 0;
     virtual void SaveAsImageFile() = 0;
     // The velocity editor over the input cursor's staff and line.

@@ -3,6 +3,8 @@
 #include "scorewin/DocumentWindow.h"
 #include "scorewin/ScoreDocument.h"
 
+#include <QSet>
+#include <algorithm>
 #include <stdexcept>
 
 namespace tavrino::shell {
@@ -67,12 +69,44 @@ const OperationRegistry &Operations()
     return registry;
 }
 
+bool ReadsOnly(const QString &name)
+{
+    // Every other operation counts as a change, so that one added later is
+    // refused during playback until it is known to leave the score alone.
+    static const QSet<QString> reading = {
+        // Playing, printing, exporting, saving.
+        QStringLiteral("PlayMusic"), QStringLiteral("StopPlay"), QStringLiteral("PrintMusic"),
+        QStringLiteral("PrintVoidScore"), QStringLiteral("SaveAsImageFile"), QStringLiteral("SaveAsMidiFile"),
+        QStringLiteral("SaveFile"), QStringLiteral("파일명"),
+        // The window's view and state.
+        QStringLiteral("RedrawScore"), QStringLiteral("SetGridline"), QStringLiteral("bgPic.SetFocus"),
+        QStringLiteral("IngON"), QStringLiteral("IngOff"), QStringLiteral("SetMoveCursor"),
+        QStringLiteral("ReleaseMoveCursor"), QStringLiteral("KeyInput"),
+        // Choosing a tool: only its click changes the score.
+        QStringLiteral("ArrowPress"), QStringLiteral("점점세게"), QStringLiteral("점점여리게"),
+        QStringLiteral("InsertHighClerf"), QStringLiteral("InsertLowClerf"), QStringLiteral("InsertMidClerf"),
+        QStringLiteral("셈여림처리"), QStringLiteral("SetControlEffect"), QStringLiteral("Insertrepeat"),
+        QStringLiteral("SetDefaultFont")};
+    return reading.contains(name);
+}
+
+bool RefusedWhilePlaying(DocumentWindow &window, const QStringList &names)
+{
+    if (!window.ScorePlays() || std::all_of(names.begin(), names.end(), ReadsOnly))
+        return false;
+    window.Say({QString::fromUtf8(kChangeWhilePlaying), QString(), platform::MsgButtons::Ok,
+                platform::MsgIcon::Information});
+    return true;
+}
+
 bool CallOperation(ScoreDocument &document, DocumentWindow &window, const QString &name,
                    const OperationArgs &args)
 {
     const Operation *op = Operations().Find(name);
     if (!op)
         return false;
+    if (RefusedWhilePlaying(window, {name}))
+        return true;
     (*op)(document, window, args);
     return true;
 }

@@ -51,9 +51,25 @@ private:
 // Every feature's operations, registered on first use.
 const OperationRegistry &Operations();
 
-// Runs the registered operation `name` on the document shown by `window`.
-// False when none has that name; an error of the operation itself reaches
-// the caller.
+// False for the operations that may change the score; true for those that
+// only read it (playing, printing, exporting, saving) or the window's view of
+// it (drawing the page again, the grid, choosing a tool).
+bool ReadsOnly(const QString &name);
+
+// What a command that would change a score while it plays is told.
+inline constexpr const char *kChangeWhilePlaying =
+    "연주 중에는 악보를 고칠 수 없습니다\r\n연주를 중지한 다음 다시 하세요";
+
+// While `window` plays its score, a command of `names` of which any may
+// change the score is refused as a whole: the window says why and true is
+// returned; the caller then runs none of them. The box over the playing
+// measure stands on the layout the playback began with, which a change would
+// move under it.
+bool RefusedWhilePlaying(DocumentWindow &window, const QStringList &names);
+
+// Runs the registered operation `name` on the document shown by `window`
+// (or refuses it, RefusedWhilePlaying). False when none has that name; an
+// error of the operation itself reaches the caller.
 bool CallOperation(ScoreDocument &document, DocumentWindow &window, const QString &name,
                    const OperationArgs &args);
 

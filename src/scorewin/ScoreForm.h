@@ -133,6 +133,7 @@ public:
     // Runs a registered operation. False when none has that name; an error
     // of the operation itself reaches the caller.
     bool CallOperation(const QString &name, const QList<int> &args) override;
+    bool RefusedWhilePlaying(const QStringList &operations) override;
     bool HasOperation(const QString &name) const;
     // The main window whose tool state the window uses (null in tests).
     MainWindowLink *MainWindow() const override;
@@ -258,13 +259,16 @@ public:
     // Plays from the measure `cMeasure` (kPlayFromCursor or less: the
     // insertion cursor's, written back) to the end (`gubun` kPlayToEnd) or to
     // the end of the current page (kPlayToPageEnd), following the pages;
-    // returns when the playback has ended.
+    // returns when the playback has ended. While a playback ends after a
+    // stop, the play starts once it has ended; in the window that plays it
+    // does nothing; while another score plays it is refused with a word.
     void PlayMusic(int16_t &gubun, int16_t &cMeasure) override;
     // Asks the playback to stop after the event it waits for: this
     // window's, or the one another window runs.
     void StopPlay() override;
+    bool ScorePlays() const override { return PlayingWindow() == this; }
     bool Playing() const { return playLoop_ != nullptr; }
-    // The window whose play loop runs, if any.
+    // The window whose play command runs, if any.
     static ScoreForm *PlayingWindow();
     playback::SoundingNotes &Notes() { return *notes_; }
     // -1 while this window's play loop runs; the loop ends when it is 0.
@@ -314,8 +318,14 @@ private:
     void SetNoteOffTimer(bool on) override;
     int16_t PlayStartMeasure(int16_t cMeasure) const;
     QImage RenderPlayPage(int16_t page);
+    void PlayOnce(int16_t &gubun, int16_t &cMeasure);
     void RunPlayLoop();
     void EndPlayback();
+    // The playback was stopped (or its window is closing) and only waits
+    // out its tail.
+    bool PlayEnding() const;
+    // The play asked while this window's playback was ending starts.
+    void StartPlayAfterStop();
     void BuildControls();
     void InitScoreCanvas(double zoom);
     void DrawCurrentPage();
@@ -433,6 +443,13 @@ private:
 
     // ---- Playback.
     int16_t playActive_ = 0;
+    struct QueuedPlay
+    {
+        QPointer<ScoreForm> window;
+        int16_t gubun = 0;
+        int16_t measure = 0;
+    };
+    std::optional<QueuedPlay> playAfterStop_;
     playback::PerformList performData_ = playback::PerformList(1);
     double totalPlayTime_ = 0.0;
     std::array<uint8_t, 257> staffProgram_{}; // program last sent per staff

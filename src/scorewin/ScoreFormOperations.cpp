@@ -99,6 +99,11 @@ bool ScoreForm::CallOperation(const QString &name, const QList<int> &args)
     return shell::CallOperation(doc_, *this, name, args);
 }
 
+bool ScoreForm::RefusedWhilePlaying(const QStringList &operations)
+{
+    return shell::RefusedWhilePlaying(*this, operations);
+}
+
 MainWindowLink *ScoreForm::MainWindow() const
 {
     return main_.get();

@@ -21,7 +21,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 namespace tavrino::shell {
 
@@ -33,14 +35,22 @@ QPointer<ScoreForm> &RunningWindow()
     return w;
 }
 
-// PlayingFlag holds from the start of a playback to the end of its loop,
-// whichever way the play command is left.
-struct PlayingFlagScope
+// PlayingFlag and the playing window hold from the start of a play command
+// (its page pictures) to the end of its loop, whichever way it is left.
+struct PlayCommandScope
 {
-    PlayingFlagScope() { playback::ThePlaybackState().PlayingFlag = 1; }
-    ~PlayingFlagScope() { playback::ThePlaybackState().PlayingFlag = 0; }
-    PlayingFlagScope(const PlayingFlagScope &) = delete;
-    PlayingFlagScope &operator=(const PlayingFlagScope &) = delete;
+    explicit PlayCommandScope(ScoreForm *w)
+    {
+        playback::ThePlaybackState().PlayingFlag = 1;
+        RunningWindow() = w;
+    }
+    ~PlayCommandScope()
+    {
+        playback::ThePlaybackState().PlayingFlag = 0;
+        RunningWindow() = nullptr;
+    }
+    PlayCommandScope(const PlayCommandScope &) = delete;
+    PlayCommandScope &operator=(const PlayCommandScope &) = delete;
 };
 
 } // namespace
@@ -86,17 +96,55 @@ void ScoreForm::PlayMusic(int16_t &gubun, int16_t &cMeasure)
 {
     playback::PlaybackState &play = playback::ThePlaybackState();
     if (play.PlayingFlag == 1) {
+        ScoreForm *playing = PlayingWindow();
+        if (playing && playing->PlayEnding()) {
+            // Stopped, it only waits out its tail: that ends now, and this
+            // play starts once the playback has ended.
+            playing->playAfterStop_ = QueuedPlay{this, gubun, cMeasure};
+            if (playing->playLoop_)
+                playing->playLoop_->EndTailNow();
+            return;
+        }
+        // Pressed again in the window that plays, the play goes on.
+        if (playing == this)
+            return;
         platform::MsgBox(QStringLiteral("현재 다른 악보 연주 중입니다"), platform::MsgButtons::Ok, QString(),
                          platform::MsgIcon::None, this);
         return;
     }
-    const playback::PlayMode mode = playback::PlayModeOf(gubun);
-    if (mode == playback::PlayMode::Export)
+    if (playback::PlayModeOf(gubun) == playback::PlayMode::Export)
         return; // the MIDI file builds its events itself
+    PlayOnce(gubun, cMeasure);
+    StartPlayAfterStop();
+}
+
+bool ScoreForm::PlayEnding() const
+{
+    return playActive_ == 0 || (playLoop_ && playLoop_->Stopped());
+}
+
+void ScoreForm::StartPlayAfterStop()
+{
+    if (!playAfterStop_)
+        return;
+    const QueuedPlay next = *std::exchange(playAfterStop_, std::nullopt);
+    if (!next.window || next.window->closePending_)
+        return;
+    // From the event loop, once this play command has left every scope.
+    QTimer::singleShot(0, next.window.data(), [next] {
+        if (next.window && !next.window->closePending_)
+            next.window->CallOperation(QStringLiteral("PlayMusic"), {next.gubun, next.measure});
+    });
+}
+
+void ScoreForm::PlayOnce(int16_t &gubun, int16_t &cMeasure)
+{
+    playback::PlaybackState &play = playback::ThePlaybackState();
+    const playback::PlayMode mode = playback::PlayModeOf(gubun);
     // A close asked meanwhile waits for this call to end (the loop scope);
     // the flag is cleared before that close runs.
     LoopScope loop(this);
-    PlayingFlagScope playing;
+    PlayCommandScope playing(this);
     play.ScorePlayStarted = 0;
     symbolsWindow_.RenderingForOutput = 0;
     playActive_ = -1;
@@ -168,17 +216,19 @@ void ScoreForm::RunPlayLoop()
     playback::PlayLoop loop(performData_, View(), platform::CurrentClock(), *notes_, *this, playActive_,
                             staffProgram_);
     playLoop_ = &loop;
-    RunningWindow() = this;
     // Closing is put off while the loop runs, so the window outlives it.
     loop.Run();
     playLoop_ = nullptr;
-    RunningWindow() = nullptr;
 }
 
 void ScoreForm::EndPlayback()
 {
     View().CurrentPage = savedPage_;
-    if (main_)
+    // A play asked during the stop keeps its key down for the playback it
+    // starts.
+    const bool playFollows =
+        playAfterStop_ && playAfterStop_->window && !playAfterStop_->window->closePending_;
+    if (main_ && !playFollows)
         main_->ReleasePlayKeys();
     coolBar1_->show();
     bgPic_->SetPlayBox(std::nullopt);

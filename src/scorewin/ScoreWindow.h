@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 
@@ -35,6 +36,10 @@ public:
     // with integer arguments. Returns false when the window has no operation of
     // that name. Errors inside the operation are its own to handle.
     virtual bool CallOperation(const QString &name, const QList<int> &args) = 0;
+
+    // True when the window refuses a command of these operations, having said
+    // why: a score that plays is not changed.
+    virtual bool RefusedWhilePlaying(const QStringList &operations) = 0;
 };
 
 } // namespace tavrino::shell

@@ -163,6 +163,15 @@ bool CadrelleMain::RunCommand(const QString &handler)
     const Command *command = FindCommand(handler);
     if (!command)
         return false;
+    // A command that would change a score while it plays is refused whole,
+    // before any of its calls or its dialog (the window says why).
+    if (ScoreWindow *w = ActiveScoreWindow()) {
+        QStringList operations;
+        for (const Call &call : command->calls)
+            operations << QString::fromUtf8(call.operation);
+        if (w->RefusedWhilePlaying(operations))
+            return true;
+    }
     if (command->extra == Extra::WaitPointer)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // Loaded before the first call, which fills it.

@@ -300,6 +300,95 @@ TEST(PlayLoop, TheLastNoteSoundsItsWholeLengthBeforeTheLoopEnds)
     }
 }
 
+// A message box, a dialog or a busy moment on the window thread holds the
+// loop in one of its event passes. The music stands still meanwhile and goes
+// on from where it was: no burst of the notes held back, no bar passed over,
+// and nothing struck before the hold sounds on after it.
+TEST(PlayLoop, AHoldMidMeasureIsPlayedOnFromWhereItWasHeld)
+{
+    struct Case
+    {
+        const char *what;
+        std::uint32_t holdAt; // ms since the start
+        bool modal;           // window events (the note-off timer) run during the hold
+    };
+    // Quarters every 500 ms, four a measure: measure 2 from 2000, 3 from 4000.
+    const Case cases[] = {
+        {"a message box in the middle of a measure", 2600, true},
+        {"a message box in the last quarter second before a note", 2800, true},
+        {"a message box after the box has moved to the next measure", 3800, true},
+        {"a busy moment in the middle of a measure", 2600, false},
+    };
+    constexpr std::uint32_t kHeld = 3000;
+    constexpr std::size_t kNotes = 12;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PerformList list(1);
+        for (std::size_t i = 0; i < kNotes; ++i) // four-second notes
+            list.push_back(LoopNote(int32_t(i * 500), 60 + int(i), int16_t(1 + i / 4), 1, 960));
+        PlayingWindow w(list);
+        std::uint32_t holdEnd = 0;
+        w.clock.StartTimer(1, [&w, &c, &holdEnd] {
+            const std::uint32_t now = w.clock.Now() - w.kOrigin;
+            if (holdEnd != 0 || now < c.holdAt)
+                return;
+            holdEnd = now + kHeld; // the hold has begun
+            if (c.modal)
+                while (w.clock.Now() - w.kOrigin < holdEnd)
+                    w.clock.ProcessEvents();
+            else
+                w.clock.Sleep(std::int32_t(kHeld));
+        });
+        w.Play();
+        ASSERT_NE(holdEnd, 0u);
+
+        // Every note once, in order; the first after the hold keeps its
+        // spacing from the last before it, the time held added, and so do
+        // all after it.
+        const std::size_t next = c.holdAt / 500 + 1;
+        const std::vector<std::uint32_t> times = w.NoteOnTimes();
+        ASSERT_EQ(times.size(), kNotes);
+        for (std::size_t i = 0; i < next; ++i)
+            EXPECT_EQ(times[i], i * 500) << i;
+        EXPECT_GE(times[next], next * 500 + kHeld);
+        EXPECT_LE(times[next], next * 500 + kHeld + 2);
+        for (std::size_t i = next + 1; i < kNotes; ++i)
+            EXPECT_EQ(times[i] - times[i - 1], 500u) << i;
+        // Nothing struck during the hold; what sounded when it began has
+        // ended by the next note, and in a message box on the first tick of
+        // the note-off timer once the hold has lasted kPlayHoldMs.
+        std::map<int, std::uint32_t> ended;
+        for (const test::TimedMessage &m : w.device.messages) {
+            if ((ShortMessageStatus(m.message) & 0xF0) == kNoteOn)
+                EXPECT_FALSE(m.at > c.holdAt && m.at < holdEnd) << m.at;
+            else if (!ended.count(ShortMessageData1(m.message)))
+                ended[ShortMessageData1(m.message)] = m.at;
+        }
+        for (std::size_t i = 0; i < next; ++i) {
+            const int key = 60 + int(i);
+            ASSERT_TRUE(ended.count(key)) << key;
+            EXPECT_LE(ended[key], c.modal ? c.holdAt + kPlayHoldMs + NoteOffTimer::kIntervalMs : times[next])
+                << key;
+        }
+        // Each measure boxed once, a quarter second before the first note
+        // that waits long enough for the display work (measure 1: before the
+        // second note), unless the box had moved before the hold.
+        std::vector<std::string> measures, want = {"250 measure 1 page 1 row 1"};
+        for (const std::string &call : w.display.calls)
+            if (call.find(" measure ") != std::string::npos)
+                measures.push_back(call);
+        for (std::size_t first : {std::size_t(4), std::size_t(8)}) {
+            const std::uint32_t shown = first * 500 - kPlayDisplayLeadMs <= c.holdAt
+                                            ? std::uint32_t(first * 500 - kPlayDisplayLeadMs)
+                                            : times[first] - kPlayDisplayLeadMs;
+            want.push_back(std::to_string(shown) + " measure " + std::to_string(1 + first / 4) +
+                           " page 1 row 1");
+        }
+        EXPECT_EQ(measures, want);
+        w.ExpectEveryNoteEnded();
+    }
+}
+
 TEST(PlayLoop, AStopRequestFromTheRecorderEndsPlaybackAndIsCleared)
 {
     PlayingWindow w(Events({LoopNote(0), LoopNote(500), LoopNote(1000)}));

@@ -190,3 +190,56 @@ TEST_F(DocumentOperationsTest, SaveAsksTheWindowForANameAndWritesTheFile)
     EXPECT_TRUE(Call("SaveFile"));
     EXPECT_TRUE(window.asked.empty());
 }
+
+// While the window plays, every operation that may change the score is
+// refused with a word before it touches the document; those that only read
+// it run as they would.
+TEST_F(DocumentOperationsTest, WhileTheScorePlaysOnlyTheOperationsThatReadItRun)
+{
+    const int32_t note = test::AppendNote(doc.Score(), 1, 1, 1.0f);
+    doc.Score().ScoreData[std::size_t(note)].Mark = model::kMarkSelected;
+    Call("마디추가"); // an undo step to take back
+    doc.Score().ScoreModified = 0;
+    const int16_t measures = doc.Score().MeasureCount;
+    const std::size_t elements = doc.Score().ScoreData.size();
+
+    for (const QString &name : shell::Operations().Names()) {
+        SCOPED_TRACE(name.toStdString());
+        if (shell::ReadsOnly(name))
+            continue;
+        window = RecordingWindow();
+        window.plays = true;
+        EXPECT_TRUE(CallOperation(doc, window, name, {}));
+        ASSERT_EQ(window.calls, QStringList{QStringLiteral("Say")});
+        EXPECT_EQ(window.said[0].text, QString::fromUtf8(shell::kChangeWhilePlaying));
+        EXPECT_EQ(doc.Score().MeasureCount, measures);
+        EXPECT_EQ(doc.Score().ScoreData.size(), elements);
+        EXPECT_EQ(doc.Score().ScoreModified, 0);
+        EXPECT_EQ(doc.View().UndoAvailable, -1);
+    }
+    // The edits, the undo, the paste, the score information and the
+    // hand-over of scanned notes are changes; playing, printing, exporting
+    // and saving read.
+    for (const char *change : {"DeleteMeasure", "InsertMeasure", "Undo", "PasteData", "SetFileInfoRestore",
+                               "InsertOCRData", "CopyData", "강약조정", "악기변경"})
+        EXPECT_FALSE(shell::ReadsOnly(QString::fromUtf8(change))) << change;
+    for (const char *read :
+         {"PlayMusic", "StopPlay", "PrintMusic", "SaveAsImageFile", "SaveAsMidiFile", "SaveFile"})
+        EXPECT_TRUE(shell::ReadsOnly(QString::fromUtf8(read))) << read;
+
+    // A command of several calls is refused whole when one of them changes.
+    window = RecordingWindow();
+    window.plays = true;
+    EXPECT_TRUE(
+        shell::RefusedWhilePlaying(window, {QStringLiteral("잇단음처리"), QStringLiteral("RedrawScore")}));
+    EXPECT_FALSE(shell::RefusedWhilePlaying(window, {QStringLiteral("파일명"), QStringLiteral("SaveFile")}));
+    EXPECT_EQ(window.said.size(), 1u);
+    // A play command reaches the window; not playing, the change runs.
+    window = RecordingWindow();
+    window.plays = true;
+    EXPECT_TRUE(Call("PlayMusic", {-1, -1}));
+    EXPECT_EQ(window.calls, QStringList{QStringLiteral("PlayMusic -1 -1")});
+    window = RecordingWindow();
+    EXPECT_TRUE(Call("Undo"));
+    EXPECT_EQ(doc.Score().MeasureCount, measures - 1);
+}

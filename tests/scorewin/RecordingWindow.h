@@ -82,6 +82,7 @@ public:
         calls << QStringLiteral("PlayMusic %1 %2").arg(gubun).arg(measure);
     }
     void StopPlay() override { calls << QStringLiteral("StopPlay"); }
+    bool ScorePlays() const override { return plays; }
     void PrintMusic() override { calls << QStringLiteral("PrintMusic"); }
     void SaveAsImageFile() override { calls << QStringLiteral("SaveAsImageFile"); }
     void OpenVelocityEditor() override { calls << QStringLiteral("OpenVelocityEditor"); }
@@ -97,6 +98,7 @@ public:
     QString programFolder;
     std::function<void(QDialog &)> driveDialog;
     bool busy = false;
+    bool plays = false; // the window's play command runs
 
 private:
     class Hold : public tavrino::shell::BusyHold

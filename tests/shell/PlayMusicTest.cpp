@@ -13,8 +13,11 @@
 #include "platform/SystemMidiDevices.h"
 #include "playback/NoteOffTimer.h"
 #include "playback/PlayOrder.h"
+#include "playback/PlayView.h"
 #include "playback/PlaybackState.h"
 #include "playback/SoundingNotes.h"
+#include "scan/ScanNotes.h"
+#include "scorewin/OperationRegistry.h"
 #include "shell/PaletteBar.h"
 #include "uibase/PaletteState.h"
 
@@ -66,19 +69,32 @@ protected:
         staff.Pan = 64;
         staff.Volume = 100;
         StartMain();
+        ScoreForm *form = AddQuarters(1, 3);
+        // The note-off timer of whichever window plays.
+        clock.StartTimer(playback::NoteOffTimer::kIntervalMs, [] {
+            if (ScoreForm *w = ScoreForm::PlayingWindow())
+                w->Notes().Tick(platform::TimeGetTime());
+        });
+        return form;
+    }
+
+    // Another new score window, active, with `perMeasure` quarters of `key`
+    // in each of its `measures` measures, the input cursor on measure 1.
+    ScoreForm *AddQuarters(int measures, int perMeasure, int key = 60)
+    {
         ScoreForm *form = AddNewScoreWindow();
-        for (int q = 0; q < 3; ++q) {
-            const int32_t e = test::AppendNote(form->Score(), 1, 1, float(q));
-            form->Score().NoteData.back().Program = 40; // as the staff's notes are entered
-            model::PlaceElementInOrder(form->Score(), e);
-        }
+        for (int m = 1; m < measures; ++m)
+            form->CallOperation(QStringLiteral("마디추가"), {});
+        for (int m = 1; m <= measures; ++m)
+            for (int q = 0; q < perMeasure; ++q) {
+                const int32_t e = test::AppendNote(form->Score(), 1, int16_t(m), float(q),
+                                                   model::SymNoteQuarter, uint8_t(key));
+                form->Score().NoteData.back().Program = 40; // as the staff's notes are entered
+                model::PlaceElementInOrder(form->Score(), e);
+            }
         model::SetMeasureFirstElements(form->Score());
         form->View().CursorTag = "1,1,0,1";
         timed->messages.clear();
-        clock.StartTimer(playback::NoteOffTimer::kIntervalMs, [form] {
-            if (form)
-                form->Notes().Tick(platform::TimeGetTime());
-        });
         return form;
     }
 
@@ -136,27 +152,163 @@ TEST_F(PlayMusicTest, PlaySendsTheStaffSetUpThenEachQuarterOnItsHalfSecond)
     EXPECT_EQ(main->Toolbar2->Button(1)->Value(), 0);
 }
 
-TEST_F(PlayMusicTest, APlayWhileOneRunsOrStopsIsRefusedAndAStopLeavesNoNoteSounding)
+TEST_F(PlayMusicTest, APlayInThePlayingWindowLetsItPlayOnAndAStopLeavesNoNoteSounding)
 {
     ScoreForm *form = ThreeQuarters();
-    bool boxedWhilePlaying = false;
     At(300, [&] {
         EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 1);
         EXPECT_TRUE(form->bgPic()->PlayBox());
         main->RunCommand(QStringLiteral("mnu_play_all_Click"));
-        boxedWhilePlaying = !boxes.boxes().empty() &&
-                            boxes.boxes().back().text == QStringLiteral("현재 다른 악보 연주 중입니다");
-        main->RunCommand(QStringLiteral("mnu_Play_Stop_Click"));
     });
+    At(700, [&] { main->RunCommand(QStringLiteral("mnu_Play_Stop_Click")); });
     // Stopped but still in its tail: the flag holds until the loop ends.
-    At(1000, [&] { EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 1); });
+    At(1500, [&] { EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 1); });
     main->RunCommand(QStringLiteral("mnu_play_all_Click"));
-    EXPECT_TRUE(boxedWhilePlaying);
+    // The second play neither said that another score plays nor began again.
+    EXPECT_TRUE(boxes.boxes().empty());
     // The note waited for at the stop still sounds; the third never does.
-    const std::vector<std::uint32_t> want = {0x28C2, 0x400AB2, 0x6407B2,
-                                             On(60), On(60),   PackShortMessage(kNoteOff, 2, 60)};
-    EXPECT_EQ(Messages(), want);
+    const std::vector<test::TimedMessage> want = {{0, 0x28C2},
+                                                  {0, 0x400AB2},
+                                                  {0, 0x6407B2},
+                                                  {0, On(60)},
+                                                  {500, On(60)},
+                                                  {1000, On(60)},
+                                                  {1550, PackShortMessage(kNoteOff, 2, 60)}};
+    EXPECT_EQ(timed->messages, want);
     EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timed->messages, want) << "no play was left to start later";
+}
+
+// The play command given while a stopped playback waits out its tail, in the
+// window that played or in another: the tail ends, and once the playback has
+// ended the new one starts, without a word.
+class PlayAfterStopTest : public PlayMusicTest
+{
+protected:
+    void PlayRightAfterAStop(bool another);
+};
+
+void PlayAfterStopTest::PlayRightAfterAStop(bool another)
+{
+    PlayAfterStopTest &t = *this;
+    ScoreForm *first = t.ThreeQuarters();
+    ScoreForm *second = another ? t.AddQuarters(1, 2, 64) : first;
+    const auto activate = [&t](ScoreForm *w) {
+        t.main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+    };
+    activate(first);
+    bool refused = false;
+    t.At(200, [&] {
+        if (!another)
+            return;
+        // While the first truly plays, the other window is told so.
+        activate(second);
+        t.main->RunCommand(QStringLiteral("mnu_play_all_Click"));
+        refused = t.boxes.boxes().size() == 1 &&
+                  t.boxes.boxes()[0].text == QStringLiteral("현재 다른 악보 연주 중입니다");
+        activate(first);
+    });
+    t.At(300, [&] { t.main->RunCommand(QStringLiteral("mnu_Play_Stop_Click")); });
+    t.At(400, [&] {
+        activate(second);
+        t.main->RunCommand(QStringLiteral("mnu_play_all_Click"));
+    });
+    t.main->RunCommand(QStringLiteral("mnu_play_all_Click"));
+    EXPECT_EQ(refused, another);
+    EXPECT_EQ(t.boxes.boxes().size(), another ? 1u : 0u);
+    // The first playback ended with the note it waited for at the stop,
+    // without its tail.
+    const std::vector<test::TimedMessage> &sent = t.timed->messages;
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().message, PackShortMessage(kNoteOff, 2, 60));
+    EXPECT_EQ(sent.back().at, 500u);
+    const std::size_t firstPlay = sent.size();
+    EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
+
+    // The second starts from the event loop, from its own cursor.
+    QCoreApplication::processEvents();
+    const std::vector<test::TimedMessage> played(sent.begin() + std::ptrdiff_t(firstPlay), sent.end());
+    std::vector<std::uint32_t> notes;
+    for (const test::TimedMessage &m : played)
+        if ((platform::ShortMessageStatus(m.message) & 0xF0) == kNoteOn)
+            notes.push_back(m.message);
+    const int key = another ? 64 : 60;
+    EXPECT_EQ(notes, std::vector<std::uint32_t>(another ? 2 : 3, On(key)));
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back().message, PackShortMessage(kNoteOff, 2, key));
+    EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
+    EXPECT_FALSE(second->bgPic()->PlayBox());
+    EXPECT_EQ(t.main->Toolbar2->Button(1)->Value(), 0);
+}
+
+TEST_F(PlayAfterStopTest, APlayRightAfterAStopStartsOnceTheStopHasEnded)
+{
+    PlayRightAfterAStop(false);
+}
+
+TEST_F(PlayAfterStopTest, APlayInAnotherWindowRightAfterAStopStartsThereOnceTheStopHasEnded)
+{
+    PlayRightAfterAStop(true);
+}
+
+// The menus stay open while a score plays: each command that would change
+// it is refused with a word and changes nothing, so the box stands on the
+// measure that plays, in the layout the playback began with.
+TEST_F(PlayMusicTest, CommandsThatChangeThePlayingScoreAreRefusedAndTheBoxStaysOnItsMeasure)
+{
+    ThreeQuarters();
+    ScoreForm *form = AddQuarters(4, 4, 62);
+    main->RunCommand(QStringLiteral("RelayAddMeasure")); // an undo step to take back
+    ASSERT_EQ(form->Score().MeasureCount, 5);
+    form->View().CursorTag = "1,1,0,1"; // played from measure 1
+    form->Score().ScoreModified = 0;
+    scan::TheScanNotes().Append({model::SymNoteQuarter, 6.0f});
+    const std::size_t elements = form->Score().ScoreData.size();
+
+    std::vector<QRectF> shown; // each box as it came
+    clock.StartTimer(1, [&] {
+        if (const std::optional<QRectF> &box = form->bgPic()->PlayBox();
+            box && (shown.empty() || shown.back() != *box))
+            shown.push_back(*box);
+    });
+    QStringList refused;
+    // In measure 2, and again in measure 3.
+    for (std::uint32_t at : {2600u, 4300u})
+        At(at, [&] {
+            for (const char *command : {"RelayDeleteMeasure", "ScanNotesTransfer", "mnu_Undo_Click",
+                                        "mnu_fileInfo_Click", "mnu_Paste_Click"}) {
+                const qsizetype said = boxes.boxes().size();
+                main->RunCommand(QString::fromUtf8(command));
+                if (boxes.boxes().size() == said + 1 &&
+                    boxes.boxes().back().text == QString::fromUtf8(shell::kChangeWhilePlaying))
+                    refused << QString::fromUtf8(command);
+                EXPECT_EQ(form->Score().MeasureCount, 5) << command;
+                EXPECT_EQ(form->Score().ScoreData.size(), elements) << command;
+            }
+        });
+    main->RunCommand(QStringLiteral("mnu_play_all_Click"));
+
+    EXPECT_EQ(refused.size(), 10) << refused.join(u' ').toStdString();
+    EXPECT_EQ(form->Score().ScoreModified, 0);
+    EXPECT_EQ(form->Score().MeasureCount, 5);
+    // Four measures of notes and the empty fifth, each boxed where it
+    // stands on the page.
+    std::vector<QRectF> want;
+    for (int16_t m = 1; m <= 5; ++m) {
+        const int16_t row = playback::FindPlayRow(form->View(), 1, m);
+        const std::optional<playback::PlayBoxRect> box =
+            playback::PlayBoxOf(form->Score(), form->View(), 1, row, m);
+        ASSERT_TRUE(box) << m;
+        want.emplace_back(QPointF(box->Left, box->Top), QPointF(box->Right, box->Bottom));
+    }
+    ASSERT_GE(shown.size(), 4u);
+    shown.resize(std::min<std::size_t>(shown.size(), 5));
+    want.resize(shown.size());
+    EXPECT_EQ(shown, want);
+    // Once it has ended, the same commands change the score again.
+    main->RunCommand(QStringLiteral("mnu_Undo_Click"));
+    EXPECT_EQ(form->Score().MeasureCount, 4);
 }
 
 TEST_F(PlayMusicTest, ClosingTheWindowDuringPlaybackWaitsForTheLoopToEnd)

@@ -66,6 +66,7 @@ public:
         calls << call;
         return true;
     }
+    bool RefusedWhilePlaying(const QStringList &) override { return false; }
 
 protected:
     void closeEvent(QCloseEvent *e) override
