@@ -62,8 +62,8 @@ bool InsideInsertArea(const model::ScoreView &view, const CanvasArea &canvas, in
 // How far the hit area of a line's last measure reaches.
 enum class MeasureReach {
     Barline,  // to its own right barline (mouse-down)
-    LineEnd,  // every line's last measure to the writing area's right edge (mouse-up)
-    ScoreEnd, // only the score's last measure, to the canvas edge (pointer moves)
+    LineEnd,  // every line's last measure to the line's end, as drawn (mouse-up)
+    ScoreEnd, // only the score's last measure, to its line's end (pointer moves)
 };
 
 struct PointerHit

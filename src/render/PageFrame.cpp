@@ -1,6 +1,7 @@
 #include "render/PageFrame.h"
 
 #include "layout/LineHeaders.h"
+#include "layout/MeasureStart.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
 #include "model/Clefs.h"
@@ -570,9 +571,6 @@ private:
         v.LineFirstMeasure = lineFirst_;
         v.LineLastMeasure = lineLast_;
         v.StaffTopY = staffTopY_;
-        v.LineUnits = LineColumnsThrough(score_, view_, lineFirst_, m);
-        v.RemainingUnits = RemainingColumns(view_, v.LineUnits);
-        v.ContentStartX = contentStartX_;
         const int staves = std::min<int>(score_.StaffDataCount, UpperBound(score_.StaffData));
         v.ConnectorCount = s < staves && std::size_t(s) < connectorCount_.size()
                                ? connectorCount_[std::size_t(s)]

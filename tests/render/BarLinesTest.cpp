@@ -99,9 +99,6 @@ struct MarkFixture
         v.LineFirstMeasure = m <= 3 ? 1 : 4;
         v.LineLastMeasure = m <= 3 ? 3 : 6;
         v.StaffTopY = staff == 1 ? 56 : 168;
-        v.LineUnits = 4 * (m <= 3 ? m : m - 3);
-        v.RemainingUnits = (600 - 32 * v.LineUnits) / 32;
-        v.ContentStartX = 128;
         v.ConnectorCount = staff == 1 ? 3 : 0;
         return v;
     }
@@ -320,7 +317,7 @@ TEST(MeasureMarks, NoThinBarBeforeAMeasureThatOpensARepeat)
     for (const bool second : {false, true}) {
         MarkFixture f;
         (second ? f.score.MeasureData[3].SecondBarType : f.score.MeasureData[3].BarType) =
-            render::kMarkStartRepeat;
+            layout::kMarkStartRepeat;
         render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(2));
         EXPECT_TRUE(f.target.Calls().empty()) << (second ? "second slot" : "first slot");
     }
@@ -349,7 +346,7 @@ TEST(MeasureMarks, AnEndingOnALineEndOfNoWholeWidthStillEndsThere)
     MarkFixture f;
     f.score.MeasureData[2].Width = 4.25f;
     f.score.MeasureData[3].Width = 3.5f;
-    f.score.MeasureData[3].BarType = render::kMarkSecondEnding;
+    f.score.MeasureData[3].BarType = layout::kMarkSecondEnding;
     render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(3));
     // The measure starts 8.25 columns into the line, at 392: five pieces, and
     // a sixth that ends at the line end.
@@ -366,7 +363,7 @@ TEST(MeasureMarks, ANarrowEndingKeepsHookAndNumberWithoutALine)
 {
     MarkFixture f;
     f.score.MeasureData[2].Width = 0.5f;
-    f.score.MeasureData[2].BarType = render::kMarkFirstEnding;
+    f.score.MeasureData[2].BarType = layout::kMarkFirstEnding;
     render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(2));
     // From 256 to 272: the hook and the number, then the bar line.
     ExpectPrints(f.target,
@@ -384,7 +381,7 @@ TEST(MeasureMarks, AStartRepeatStandsWhereItsRoomIsKeptAtALinesEndToo)
     std::vector<double> intoMeasure;
     for (const int canvasWidth : {600, 916}) {
         Score score = test::MakeScore(1, 8);
-        score.MeasureData[3].BarType = render::kMarkStartRepeat;
+        score.MeasureData[3].BarType = layout::kMarkStartRepeat;
         ScoreView view = frametest::MakeView(canvasWidth, 1311);
         layout::LayoutPages(score, view);
         ASSERT_EQ(view.PageData[1].LineMeasureCount[1] == 3, canvasWidth == 600);
@@ -472,13 +469,13 @@ TEST(MeasureMarks, RepeatBarsAndMarksStayWithinTheirStavesAndClearOfEachOther)
         Score score = test::MakeScore(2, 6);
         frametest::SetStaff(score.StaffData[1], "Piano", -1, 0, 2, 1);
         frametest::SetStaff(score.StaffData[2], "Piano", -2, 0, 2, 2);
-        score.MeasureData[1].BarType = render::kMarkEndRepeat;    // inside line 1
-        score.MeasureData[2].BarType = render::kMarkSecondEnding; // right after it
-        score.MeasureData[3].BarType = render::kMarkEndRepeat;    // at line 1's end
+        score.MeasureData[1].BarType = layout::kMarkEndRepeat;    // inside line 1
+        score.MeasureData[2].BarType = layout::kMarkSecondEnding; // right after it
+        score.MeasureData[3].BarType = layout::kMarkEndRepeat;    // at line 1's end
         score.MeasureData[4].BarType = 19;                        // fermata and Fine ...
         frametest::AddKeyChange(score, 1, 5, 2);                  // ... before a key change
         frametest::AddKeyChange(score, 2, 5, 2);
-        score.MeasureData[5].BarType = render::kMarkSecondEnding;
+        score.MeasureData[5].BarType = layout::kMarkSecondEnding;
         score.MeasureData[6].BarType = 18; // the segno after it, at the score's end
         score.MeasureData[6].SecondBarType = 19;
         model::RebuildStaffMeasureData(score);
@@ -624,11 +621,11 @@ struct HighEndings
 
     HighEndings()
     {
-        Ending(1, render::kMarkFirstEnding, 1);
-        Ending(2, render::kMarkSecondEnding, 0);
-        Ending(3, render::kMarkFirstEnding, 0);
-        Ending(4, render::kMarkFirstEnding, 2);
-        Ending(5, render::kMarkSecondEnding, 0);
+        Ending(1, layout::kMarkFirstEnding, 1);
+        Ending(2, layout::kMarkSecondEnding, 0);
+        Ending(3, layout::kMarkFirstEnding, 0);
+        Ending(4, layout::kMarkFirstEnding, 2);
+        Ending(5, layout::kMarkSecondEnding, 0);
         for (int16_t m = 1; m <= 6; ++m) {
             if (m == 5)
                 frametest::AddKeyChange(score, 1, 5, 3);

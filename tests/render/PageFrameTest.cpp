@@ -6,7 +6,9 @@
 #include "render/PageFrame.h"
 
 #include "common/GlyphInk.h"
+#include "layout/MeasureStart.h"
 #include "layout/PageFlow.h"
+#include "layout/ScaleUnits.h"
 #include "model/ScoreFile.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
@@ -19,6 +21,7 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -209,7 +212,7 @@ TEST(PageFrame, LineStartHeaderLeavesRoomForWhatItDraws)
             Frame f(std::move(s));
             const int16_t second = f.view.PageData[1].LineFirstMeasure[2];
             ASSERT_GT(second, 1) << "key " << key;
-            f.score.MeasureData[std::size_t(second)].BarType = render::kMarkStartRepeat;
+            f.score.MeasureData[std::size_t(second)].BarType = layout::kMarkStartRepeat;
             // Half notes on the fourth line at the first place of both lines.
             for (const int16_t m : {int16_t(1), second})
                 test::NoteAt(f.score, test::AppendNote(f.score, 1, m, 0.25f, SymNoteHalf, 74)).Y = -6.0f;
@@ -430,7 +433,7 @@ TEST(PageFrame, StavesInKeysOfDifferentWidthsShareTheirBarLines)
         s.StaffData[1].KeySignature = uint8_t(c.keys[0]);
         s.StaffData[2].KeySignature = uint8_t(c.keys[1]);
         s.StaffData[2].Clef = -2;
-        s.MeasureData[3].BarType = render::kMarkStartRepeat;
+        s.MeasureData[3].BarType = layout::kMarkStartRepeat;
         frametest::AddKeyChange(s, 2, 4, 2); // the lower staff turns to two sharps
         Frame f(std::move(s));
         const std::string label = std::to_string(c.keys[0]) + "/" + std::to_string(c.keys[1]);
@@ -638,9 +641,9 @@ TEST(PageFrame, KeyChangeStoredWithTooLittleRoomWidensItsMeasure)
         test::AppendNote(s, 1, change + 1, 0.25f);
         s.MeasureData[change].Width = 4.0f + float(room);
         // A first ending over the measure, a second over the next.
-        s.MeasureData[change].BarType = render::kMarkFirstEnding;
+        s.MeasureData[change].BarType = layout::kMarkFirstEnding;
         s.MeasureData[change].EndingPosition = 1;
-        s.MeasureData[change + 1].BarType = render::kMarkSecondEnding;
+        s.MeasureData[change + 1].BarType = layout::kMarkSecondEnding;
         return s;
     };
     // Every call's kind, text and places (the pen's for a print).
@@ -817,7 +820,7 @@ TEST(PageFrame, RepeatSignsStandClearOfTheMeasuresFirstChord)
             s.MeasureData[c.measure].BarType = c.bar;
             s.MeasureData[c.measure].SecondBarType = c.second;
             s.MeasureData[c.measure - 1].BarType = c.barBefore;
-            s.MeasureData[c.measure - 1].EndingPosition = c.barBefore == render::kMarkFirstEnding ? 1 : 0;
+            s.MeasureData[c.measure - 1].EndingPosition = c.barBefore == layout::kMarkFirstEnding ? 1 : 0;
             // A key change with the room the key tool gives it.
             float room = 0.0f;
             if (c.key != 0) {
@@ -1085,9 +1088,9 @@ TEST(PageFrame, TupletMembersTakeTheirRoomOnTheSideTheirGroupDrawsTheirHeads)
             Score s = test::MakeScore(1, 8);
             s.StaffData[1].Clef = clef;
             if (c.endRepeatBefore)
-                s.MeasureData[2].BarType = render::kMarkEndRepeat;
+                s.MeasureData[2].BarType = layout::kMarkEndRepeat;
             else
-                s.MeasureData[3].BarType = render::kMarkStartRepeat;
+                s.MeasureData[3].BarType = layout::kMarkStartRepeat;
             for (int k = 0; k < 3; ++k) {
                 const bool chord = k == 1;
                 ScoreNote &n =
@@ -1247,6 +1250,32 @@ TEST(PageFrame, MeasureNumberStaysClearOfTheStaffName)
         } else {
             EXPECT_FLOAT_EQ(numberX, 64 - 25.6f) << name;
             EXPECT_FLOAT_EQ(number[0].state.CurrentY, kRow - 36) << name;
+        }
+    }
+}
+
+// The thin bar line between two measures stands where the second one
+// begins, the left edge its notes are placed from, at every zoom: also where
+// the staff glyph's advance at the canvas font is not a column's width.
+TEST(PageFrame, BarLinesStandWhereTheirMeasuresBeginAtEveryZoom)
+{
+    for (const double zoom : {0.75, 0.9, 1.0, 1.1, 1.25}) {
+        Frame f(test::MakeScore(1, 6));
+        layout::SetScaleUnits(f.view, zoom);
+        layout::LayoutPages(f.score, f.view);
+        f.target.FontName = "Tavrino";
+        f.target.FontSize = float(f.view.CanvasFontSize);
+        f.Draw();
+        const ScorePage &page = f.view.PageData[1];
+        const int last = page.LineFirstMeasure[1] + page.LineMeasureCount[1] - 1;
+        ASSERT_GE(last, 3) << zoom;
+        const auto bars = PrintsOf(f.target, Glyph(SymStaffStartLine));
+        for (int m = 2; m <= last; ++m) {
+            const double x = layout::MeasureLeftX(f.score, f.view, 1, 1, m);
+            const bool found = std::any_of(bars.begin(), bars.end(), [&](const DrawCall &c) {
+                return std::abs(c.state.CurrentX - x) < 1e-3;
+            });
+            EXPECT_TRUE(found) << "zoom " << zoom << ", bar line before measure " << m << " at " << x;
         }
     }
 }
