@@ -218,25 +218,44 @@ private:
         }
     }
 
-    // The bracket line of an ending from x: over the measure's own width
-    // inside a line; on the last measure of a line, which runs on to the
-    // line's end, as far as that end (a last piece overlapping the one before
-    // it where the width is no whole number of pieces).
+    // The bracket line of a second ending from x: over the measure's whole
+    // columns inside a line; on the last measure of a line, which runs on to
+    // the line's end, as far as that end.
     void BracketLine(double x, bool toLineEnd, bool toBarLine = false)
     {
         if (!toLineEnd && !toBarLine) {
             EndingPiece(frame::GlyphText(VoltaGlyphs[1], BracketCount(W)), x, VoltaLineY);
             return;
         }
+        BracketLineTo(x, toLineEnd ? LineEndX : MeasureEndX);
+    }
+
+    // The bracket line from x to end as one line, however wide: whole pieces,
+    // then where a fraction of a piece is left, that much more of the line in
+    // the pieces' own rows, so that the line of a first ending goes on
+    // unbroken from measure to measure and no piece lies over another.
+    void BracketLineTo(double x, double end)
+    {
         const double piece = GlyphWidth(VoltaGlyphs[1]);
-        if (!(piece > 0.0))
+        if (!(piece > 0.0) || !(end > x))
             return;
-        const double end = toLineEnd ? LineEndX : MeasureEndX;
-        const double span = end - x;
-        const int whole = BracketCount(span / piece);
-        EndingPiece(frame::GlyphText(VoltaGlyphs[1], whole), x, VoltaLineY);
-        if (span - whole * piece > 0.5 && span >= piece)
-            EndingPiece(frame::GlyphText(VoltaGlyphs[1]), end - piece, VoltaLineY);
+        // What is left of a span that rounding kept short of whole pieces.
+        constexpr double kLeftOver = 1e-6;
+        const int whole = BracketCount((end - x) / piece + kLeftOver);
+        if (whole > 0)
+            EndingPiece(frame::GlyphText(VoltaGlyphs[1], whole), x, VoltaLineY);
+        const double from = x + whole * piece;
+        if (end - from <= kLeftOver)
+            return;
+        const std::optional<QRectF> ink = PrintInk(t_, frame::GlyphText(VoltaGlyphs[1]), from, VoltaLineY);
+        if (!ink)
+            return;
+        // The piece's ink starts where it is printed, as the whole pieces' do.
+        const QRectF rest(QPointF(ink->left(), ink->top()), QPointF(ink->left() + end - from, ink->bottom()));
+        if (v_.EndingInk)
+            v_.EndingInk->push_back(rest);
+        t_.Line(float(rest.left()), float(rest.top()), float(rest.right()), float(rest.bottom()),
+                std::nullopt, render::LineShape::GlyphBox);
     }
 
     // Prints a piece of an ending (its hook, bracket line or number) with
@@ -294,7 +313,7 @@ private:
     {
         if (ClosesEnding(m_.EndingPosition))
             EndRepeatAt(endX, withConnectors, lineEnd);
-        BracketLine(MeasureStartX, lineEnd);
+        BracketLineTo(MeasureStartX, lineEnd ? LineEndX : MeasureEndX);
         if (OpensEnding(m_.EndingPosition)) {
             EndingPiece(frame::GlyphText(VoltaGlyphs[0]), MeasureStartX, VoltaNumberY);
             EndingPiece("1.", MeasureStartX + 0.25 * U, VoltaNumberY);
@@ -521,7 +540,8 @@ private:
     }
 
     // Where the bracket line of an ending over the previous measure of the
-    // line ends (0 when it has none): it runs whole pieces from its start.
+    // line ends (0 when it has none): a first ending's at its bar line, a
+    // second ending's whole pieces from its start.
     double PreviousBracketEnd() const
     {
         if (v_.MeasureIndex <= v_.LineFirstMeasure)
@@ -531,9 +551,8 @@ private:
             return 0.0;
         const bool second = before->BarType == kMarkSecondEnding;
         const bool secondAnywhere = second || before->SecondBarType == kMarkSecondEnding;
-        const bool any = secondAnywhere || HasFirstEnding(*before);
-        if (!any)
-            return 0.0;
+        if (!secondAnywhere)
+            return HasFirstEnding(*before) ? MeasureStartX : 0.0;
         const double beforeWidth = layout::DrawnMeasureWidth(score_, view_, v_.MeasureIndex - 1);
         const double beforeStart = MeasureStartX - beforeWidth * U;
         // A second ending moved clear of an end repeat ends at its bar line.

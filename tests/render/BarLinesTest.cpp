@@ -10,6 +10,7 @@
 #include "model/ElementOrder.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "render/ContentInk.h"
 #include "render/FrameFixtures.h"
 #include "render/MusicGlyphs.h"
 #include "render/PageFrame.h"
@@ -19,6 +20,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <set>
@@ -70,6 +72,26 @@ void ExpectPrints(const render::RecordingTarget &t, const std::vector<Out> &want
         EXPECT_NEAR(calls[i].state.CurrentX, want[i].x, 1e-3) << label << " #" << i;
         EXPECT_NEAR(calls[i].state.CurrentY, want[i].y, 1e-3) << label << " #" << i;
     }
+}
+
+// The target's calls without its glyph boxes, and the glyph boxes: the rest
+// of a bracket line past its whole pieces, as (x1, y1, x2, y2).
+render::RecordingTarget WithoutGlyphBoxes(const render::RecordingTarget &t,
+                                          std::vector<std::array<float, 4>> &boxes)
+{
+    render::RecordingTarget prints(t.ScaleWidth(), t.ScaleHeight());
+    for (const render::DrawCall &c : t.Calls()) {
+        if (c.op == render::DrawCall::Op::Line && c.shape == render::LineShape::GlyphBox) {
+            boxes.push_back({c.x1, c.y1, c.x2, c.y2});
+            continue;
+        }
+        prints.CurrentX = c.state.CurrentX;
+        prints.CurrentY = c.state.CurrentY;
+        prints.FontName = c.state.FontName;
+        prints.FontSize = c.state.FontSize;
+        prints.Print(c.text);
+    }
+    return prints;
 }
 
 // Two staves of six measures (width 4) on a canvas 600 wide: lines of three
@@ -349,24 +371,34 @@ TEST(MeasureMarks, AnEndingOnALineEndOfNoWholeWidthStillEndsThere)
     f.score.MeasureData[3].BarType = layout::kMarkSecondEnding;
     render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(3));
     // The measure starts 8.25 columns into the line, at 392: five pieces, and
-    // a sixth that ends at the line end.
-    ExpectPrints(f.target,
+    // the rest of a sixth in their rows, to the line end.
+    std::vector<std::array<float, 4>> boxes;
+    const render::RecordingTarget prints = WithoutGlyphBoxes(f.target, boxes);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NEAR(boxes[0][0], 552, 1e-3);
+    EXPECT_NEAR(boxes[0][2], 576, 1e-3);
+    EXPECT_NEAR(boxes[0][1], -54 + 90 - 0.64, 1e-3);
+    EXPECT_NEAR(boxes[0][3], -54 + 90 + 0.64, 1e-3);
+    ExpectPrints(prints,
                  Join({WithConnectors(SymStaffStartLine, 576, SymStaffStartLine),
-                       {{VoltaGlyphs[0], 392, -38},
-                        {VoltaGlyphs[1], 392, -54, 5},
-                        {VoltaGlyphs[1], 544, -54},
-                        {-1, 400, -38, 1, "2."}}}),
+                       {{VoltaGlyphs[0], 392, -38}, {VoltaGlyphs[1], 392, -54, 5}, {-1, 400, -38, 1, "2."}}}),
                  "ending of 3.5 columns");
 }
 
-TEST(MeasureMarks, ANarrowEndingKeepsHookAndNumberWithoutALine)
+TEST(MeasureMarks, ANarrowEndingKeepsHookNumberAndItsLine)
 {
     MarkFixture f;
     f.score.MeasureData[2].Width = 0.5f;
     f.score.MeasureData[2].BarType = layout::kMarkFirstEnding;
     render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(2));
-    // From 256 to 272: the hook and the number, then the bar line.
-    ExpectPrints(f.target,
+    // From 256 to 272: the hook and the number, the bracket line over the
+    // half column as the rest of a piece, then the bar line.
+    std::vector<std::array<float, 4>> boxes;
+    const render::RecordingTarget prints = WithoutGlyphBoxes(f.target, boxes);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NEAR(boxes[0][0], 256, 1e-3);
+    EXPECT_NEAR(boxes[0][2], 272, 1e-3);
+    ExpectPrints(prints,
                  Join({{{VoltaGlyphs[0], 256, -38}, {-1, 264, -38, 1, "1."}},
                        WithConnectors(SymStaffStartLine, 272, SymStaffStartLine)}),
                  "narrow ending");
@@ -705,14 +737,35 @@ TEST(MeasureMarks, EndingsStandClearOfTheHighNotesUnderThem)
                         p.score.StaffData[std::size_t(1 + row % 2)].SpaceAbove * step;
         EXPECT_GT(tops[0], 56.0) << label;
         EXPECT_EQ(tops[3] - tops[0], 392.0 - 56.0) << label;
-        int risen = 0, kept = 0;
+        int risen = 0, kept = 0, rests = 0;
+        const render::DrawCall *piece = nullptr; // the last run of bracket pieces
         for (const render::DrawCall &c : target.Calls()) {
+            // What is left of a bracket line past its whole pieces goes on
+            // from them in their rows.
+            if (c.op == render::DrawCall::Op::Line && c.shape == render::LineShape::GlyphBox) {
+                ASSERT_TRUE(piece) << label;
+                EXPECT_NEAR(c.x1, piece->state.CurrentX + piece->advance, 1e-3) << label;
+                render::RecordingTarget font(600, 1311);
+                font.FontName = piece->state.FontName;
+                font.FontSize = piece->state.FontSize;
+                font.SetUnitsPerPoint(target.UnitsPerPoint());
+                const auto ink =
+                    render::PrintInk(font, render::GlyphString(SymbolTable(VoltaGlyphs[1]).GlyphChar),
+                                     piece->state.CurrentX, piece->state.CurrentY);
+                ASSERT_TRUE(ink) << label;
+                EXPECT_NEAR(c.y1, ink->top(), 1e-3) << label;
+                EXPECT_NEAR(c.y2, ink->bottom(), 1e-3) << label;
+                ++rests;
+                continue;
+            }
             const bool number = c.text == "1." || c.text == "2.";
             const bool hook = c.text == render::GlyphString(SymbolTable(VoltaGlyphs[0]).GlyphChar);
             const bool line =
                 c.text.rfind(render::GlyphString(SymbolTable(VoltaGlyphs[1]).GlyphChar), 0) == 0;
             if (c.op != render::DrawCall::Op::Print || !(number || hook || line))
                 continue;
+            if (line)
+                piece = &c;
             const double offset = line ? render::frame::GlyphOffsetY(VoltaGlyphs[1]) - 15 * step
                                        : render::frame::GlyphOffsetY(VoltaGlyphs[0]) - 11 * step;
             int k = 0;
@@ -731,7 +784,12 @@ TEST(MeasureMarks, EndingsStandClearOfTheHighNotesUnderThem)
                 ++kept;
             }
         }
-        EXPECT_EQ(risen, 14) << label; // hook, bracket pieces and number of four endings
-        EXPECT_EQ(kept, 16) << label;
+        // Hook, bracket pieces and number of four endings; the second ending
+        // moved clear of an end repeat and the ending that runs on to the
+        // line's end span no whole number of pieces and end, on each staff,
+        // in the rest of one.
+        EXPECT_EQ(risen, 12) << label;
+        EXPECT_EQ(kept, 14) << label;
+        EXPECT_EQ(rests, 4) << label;
     }
 }

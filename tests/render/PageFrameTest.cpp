@@ -1280,6 +1280,67 @@ TEST(PageFrame, BarLinesStandWhereTheirMeasuresBeginAtEveryZoom)
     }
 }
 
+// A first ending over many measures of fractional widths is one line on
+// each line of the page it crosses: from its first measure (or the line's)
+// to the bar line of its last (or the line's end, where the line's last
+// measure ends), its pieces and the rest of
+// a piece meeting end to end, never one over another, wherever in a line it
+// begins and ends.
+TEST(PageFrame, AFirstEndingIsOneUnbrokenLineAtEveryWidth)
+{
+    for (const float width : {4.0f, 4.25f, 4.5f, 5.3f, 6.0f, 6.95f}) {
+        for (const int first : {1, 2, 3}) {
+            const std::string label = "width " + std::to_string(width) + " from " + std::to_string(first);
+            Score score = test::MakeScore(1, 16);
+            for (int m = 1; m <= 16; ++m)
+                score.MeasureData[std::size_t(m)].Width = width;
+            const int last = first + 7;
+            for (int m = first; m <= last; ++m) {
+                ScoreMeasure &measure = score.MeasureData[std::size_t(m)];
+                measure.BarType = uint8_t(layout::kMarkFirstEnding);
+                measure.EndingPosition = layout::EndingPositionAt(m - first + 1, last - first + 1);
+            }
+            Frame f(std::move(score));
+            f.Draw();
+            const std::string piece = Glyph(VoltaGlyphs[1]);
+            // The spans of the bracket line, row by row (a piece's ink starts
+            // 89.36 below where it is printed, at the screen's em of 32).
+            std::map<long, std::vector<std::pair<double, double>>> rows;
+            for (const DrawCall &c : f.target.Calls()) {
+                if (c.op == DrawCall::Op::Print && c.text.rfind(piece, 0) == 0)
+                    rows[std::lround(c.state.CurrentY)].push_back(
+                        {c.state.CurrentX, c.state.CurrentX + c.advance});
+                else if (c.op == DrawCall::Op::Line && c.shape == render::LineShape::GlyphBox)
+                    rows[std::lround(c.y1 - 89.36)].push_back({c.x1, c.x2});
+            }
+            // The ending's part on each line of the page.
+            std::vector<std::pair<double, double>> want;
+            const ScorePage &page = f.view.PageData[1];
+            for (int line = 1; line <= page.LineCount; ++line) {
+                const int lineFirst = page.LineFirstMeasure[std::size_t(line)];
+                const int lineLast = lineFirst + page.LineMeasureCount[std::size_t(line)] - 1;
+                if (lineLast < first || lineFirst > last)
+                    continue;
+                const layout::LineOfMeasures measures(f.score, f.view, 1, lineFirst);
+                want.push_back({measures.LeftX(std::max(first, lineFirst)),
+                                measures.RightX(std::min(last, lineLast), lineLast)});
+            }
+            ASSERT_GE(want.size(), 2u) << label; // it crosses a line's end
+            ASSERT_EQ(rows.size(), want.size()) << label;
+            std::size_t k = 0;
+            for (auto &[y, spans] : rows) {
+                std::sort(spans.begin(), spans.end());
+                EXPECT_NEAR(spans.front().first, want[k].first, 1e-3) << label << " line " << k + 1;
+                EXPECT_NEAR(spans.back().second, want[k].second, 1e-3) << label << " line " << k + 1;
+                for (std::size_t i = 1; i < spans.size(); ++i)
+                    EXPECT_NEAR(spans[i].first, spans[i - 1].second, 1e-3)
+                        << label << " line " << k + 1 << ": a gap or an overlap at " << spans[i].first;
+                ++k;
+            }
+        }
+    }
+}
+
 TEST(PageFrame, EndOfLineMarkIsXorGreyOnTheScreenOnly)
 {
     Frame f(test::MakeScore(1, 3));
