@@ -125,6 +125,17 @@ bool InsideInsertArea(const model::ScoreView &view, const CanvasArea &canvas, in
     return y <= canvas.ScaleHeight - double(view.BottomMarginSteps) * view.StepHeight;
 }
 
+bool PastLineEnd(const model::Score &score, const model::ScoreView &view, int page, float x, float y)
+{
+    const model::ScorePage *p = model::ItemAt(view.PageData, page);
+    const std::optional<StaffBandAt> band = p ? StaffBandHolding(score, view, page, y) : std::nullopt;
+    if (!band)
+        return false;
+    const int first = p->LineFirstMeasure[std::size_t(band->Line)];
+    const int last = first + p->LineMeasureCount[std::size_t(band->Line)] - 1;
+    return last >= first && x > layout::LineRightX(score, view, first, last);
+}
+
 std::optional<PointerHit> LocatePointer(const model::Score &score, const model::ScoreView &view,
                                         const CanvasArea & /*canvas*/, int page, int /*headerStaff*/, float x,
                                         float y, MeasureReach reach)

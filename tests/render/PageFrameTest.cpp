@@ -1349,14 +1349,13 @@ TEST(PageFrame, EndOfLineMarkIsXorGreyOnTheScreenOnly)
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks[0].state.DrawMode, render::DrawModeXorPen);
     EXPECT_EQ(marks[0].state.ForeColor, render::GridGlyphColor);
-    // The pen stood at the end of the bar line after measure 2 (x 384 plus
-    // its advance); the mark goes one measure width further.
+    // Where the line ends: where the pen stops after the bar line that closes
+    // it at x 896.
     const auto bars = PrintsOf(f.target, Glyph(SymStaffStartLine));
-    double barEnd = 0;
-    for (const DrawCall &c : bars)
-        if (c.state.CurrentX == 384)
-            barEnd = c.state.CurrentX + c.advance;
-    EXPECT_FLOAT_EQ(marks[0].state.CurrentX, float(std::nearbyint(barEnd) + 4 * 32));
+    const auto closing =
+        std::find_if(bars.begin(), bars.end(), [](const DrawCall &c) { return c.state.CurrentX == 896; });
+    ASSERT_NE(closing, bars.end());
+    EXPECT_FLOAT_EQ(marks[0].state.CurrentX, float(std::nearbyint(896 + closing->advance)));
     // The copy pen and the frame colour come back.
     const auto after = Prints(f.target).back();
     EXPECT_EQ(after.state.DrawMode, render::DrawModeCopyPen);
@@ -1365,6 +1364,51 @@ TEST(PageFrame, EndOfLineMarkIsXorGreyOnTheScreenOnly)
     Frame p(test::MakeScore(1, 3));
     p.Draw(1, render::kRenderPrinter);
     EXPECT_TRUE(PrintsOf(p.target, Glyph(SymGridMark)).empty());
+}
+
+// The end-of-line mark stands after the bar that closes each line, however
+// the line's last measure opens (a start repeat, a first or second ending, a
+// D.S. and the rest over it) and however many measures the line holds.
+TEST(PageFrame, EndOfLineMarkStandsWhereTheLineEnds)
+{
+    const struct
+    {
+        const char *name;
+        int bar, second, endingPosition;
+    } cases[] = {
+        {"plain", 0, 0, 0},
+        {"start repeat", layout::kMarkStartRepeat, 0, 0},
+        {"first ending", layout::kMarkFirstEnding, 0, 1},
+        {"open first ending", layout::kMarkFirstEnding, 0, 0},
+        {"second ending", layout::kMarkSecondEnding, 0, 0},
+        {"repeat and ending", layout::kMarkStartRepeat, layout::kMarkFirstEnding, 1},
+        {"end repeat", layout::kMarkEndRepeat, 0, 0},
+    };
+    for (const auto &c : cases) {
+        for (const int measures : {1, 3, 8}) {
+            const std::string label = std::string(c.name) + ", " + std::to_string(measures) + " measures";
+            Score score = test::MakeScore(1, measures);
+            for (int m = 1; m <= measures; ++m) {
+                ScoreMeasure &measure = score.MeasureData[std::size_t(m)];
+                measure.BarType = uint8_t(c.bar);
+                measure.SecondBarType = uint8_t(c.second);
+                measure.EndingPosition = int16_t(c.endingPosition);
+            }
+            Frame f(std::move(score));
+            f.Draw();
+            const ScorePage &page = f.view.PageData[1];
+            const auto marks = PrintsOf(f.target, Glyph(SymGridMark));
+            ASSERT_EQ(marks.size(), std::size_t(page.LineCount)) << label;
+            const double barAdvance = f.target.TextWidth(Glyph(SymStaffStartLine));
+            for (int line = 1; line <= page.LineCount; ++line) {
+                const int first = page.LineFirstMeasure[std::size_t(line)];
+                const int last = first + page.LineMeasureCount[std::size_t(line)] - 1;
+                const double end = layout::LineRightX(f.score, f.view, first, last) + barAdvance;
+                EXPECT_FLOAT_EQ(marks[std::size_t(line - 1)].state.CurrentX, float(std::nearbyint(end)))
+                    << label << ", line " << line;
+            }
+        }
+    }
 }
 
 TEST(PageFrame, PagePicturesForOutputCarryNoScreenAids)
