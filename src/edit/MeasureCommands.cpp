@@ -2,6 +2,7 @@
 
 #include "edit/NewScore.h"
 #include "edit/WrittenPitch.h"
+#include "layout/BarMarks.h"
 #include "layout/MeasureStart.h"
 #include "layout/MeasureWidth.h"
 #include "layout/PageFlow.h"
@@ -21,11 +22,6 @@ using namespace tavrino::model;
 namespace {
 
 constexpr uint8_t kNewMeasureBeats = 4;
-// EndingPosition of a first ending's inner measures; its first holds 0, its
-// last the ending's length in measures (layout::InEnding).
-constexpr int16_t kEndingInnerMeasure = 100;
-constexpr int16_t kLongestEnding = 99;
-
 // Sum of Width x XUnit over FirstVisibleMeasure..MeasureCount.
 double VisibleWidthSum(const Score &score, const ScoreView &view)
 {
@@ -90,14 +86,8 @@ bool InsideFirstEnding(const Score &score, int m)
 {
     if (m < 2)
         return false;
-    const ScoreMeasure &before = score.MeasureData[static_cast<std::size_t>(m - 1)];
-    const ScoreMeasure &at = score.MeasureData[static_cast<std::size_t>(m)];
-    const bool beforeOpen = layout::HasFirstEnding(before) &&
-                            (before.EndingPosition == 0 || before.EndingPosition == kEndingInnerMeasure);
-    const bool atContinues =
-        layout::HasFirstEnding(at) && (at.EndingPosition == kEndingInnerMeasure ||
-                                       (at.EndingPosition >= 2 && at.EndingPosition <= kLongestEnding));
-    return beforeOpen && atContinues;
+    return layout::EndingRunsOn(score.MeasureData[static_cast<std::size_t>(m - 1)],
+                                score.MeasureData[static_cast<std::size_t>(m)]);
 }
 
 // The cursor's measure, when its tag has the accepted form.
@@ -226,12 +216,12 @@ EditResult InsertMeasure(Score &score, ScoreView &view, int16_t gubun, int16_t m
     ScoreMeasure inserted = NewMeasure(tempo, FindMeasureInsertIndex(score, static_cast<int16_t>(m)), view);
     if (InsideFirstEnding(score, m)) {
         inserted.BarType = layout::kMarkFirstEnding;
-        inserted.EndingPosition = kEndingInnerMeasure;
+        inserted.EndingPosition = layout::kEndingInnerMeasure;
+        // The measure that closes the bracket counts the new one.
         for (int j = m; j <= last; ++j) {
             ScoreMeasure &later = score.MeasureData[static_cast<std::size_t>(j)];
-            if (!layout::HasFirstEnding(later) || later.EndingPosition != kEndingInnerMeasure) {
-                if (layout::HasFirstEnding(later) && later.EndingPosition >= 1 &&
-                    later.EndingPosition < kLongestEnding)
+            if (!layout::HasFirstEnding(later) || layout::ClosesEnding(later.EndingPosition)) {
+                if (layout::HasFirstEnding(later) && later.EndingPosition < layout::kLongestEnding)
                     ++later.EndingPosition;
                 break;
             }

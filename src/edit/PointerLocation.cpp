@@ -125,15 +125,25 @@ bool InsideInsertArea(const model::ScoreView &view, const CanvasArea &canvas, in
     return y <= canvas.ScaleHeight - double(view.BottomMarginSteps) * view.StepHeight;
 }
 
+bool PastLineEnd(const model::Score &score, const model::ScoreView &view, int page, float x, float y)
+{
+    const model::ScorePage *p = model::ItemAt(view.PageData, page);
+    const std::optional<StaffBandAt> band = p ? StaffBandHolding(score, view, page, y) : std::nullopt;
+    if (!band)
+        return false;
+    const int first = p->LineFirstMeasure[std::size_t(band->Line)];
+    const int last = first + p->LineMeasureCount[std::size_t(band->Line)] - 1;
+    return last >= first && x > layout::LineRightX(score, view, first, last);
+}
+
 std::optional<PointerHit> LocatePointer(const model::Score &score, const model::ScoreView &view,
-                                        const CanvasArea &canvas, int page, int /*headerStaff*/, float x,
+                                        const CanvasArea & /*canvas*/, int page, int /*headerStaff*/, float x,
                                         float y, MeasureReach reach)
 {
     const model::ScorePage *p = model::ItemAt(view.PageData, page);
     const std::optional<StaffBandAt> band = StaffBandHolding(score, view, page, y);
     if (!p || !band)
         return std::nullopt;
-    const double writingRight = canvas.ScaleWidth - double(view.TopOffset) * view.XUnit;
     const int scoreLast = model::UpperBound(score.MeasureData);
     const int first = p->LineFirstMeasure[std::size_t(band->Line)];
     const int last = first + p->LineMeasureCount[std::size_t(band->Line)] - 1;
@@ -142,10 +152,10 @@ std::optional<PointerHit> LocatePointer(const model::Score &score, const model::
     for (int m = first; m <= last; ++m) {
         const double left = measures.LeftX(m);
         double right = left + MeasureWidthUnits(score, view, m) * view.XUnit;
-        if (m == last && reach == MeasureReach::LineEnd)
-            right = writingRight;
-        else if (m == scoreLast && reach == MeasureReach::ScoreEnd)
-            right = canvas.ScaleWidth;
+        // A line's last measure is drawn on to the line's end.
+        if (m == last &&
+            (reach == MeasureReach::LineEnd || (m == scoreLast && reach == MeasureReach::ScoreEnd)))
+            right = measures.RightX(m, last);
         if (x >= left && x <= right)
             return PointerHit{band->Line, band->Staff, int16_t(m), band->BandTop};
     }

@@ -58,12 +58,16 @@ bool InsideWritingArea(const model::Score &score, const model::ScoreView &view, 
 // The stricter check before a tool inserts: the bottom margin of
 // BottomMarginSteps steps is refused too.
 bool InsideInsertArea(const model::ScoreView &view, const CanvasArea &canvas, int page, float x, float y);
+// The point lies in a staff band right of where its line ends
+// (layout::LineRightX), in the strip the staff lines stop short of: past the
+// line's last measure, as a point off the writing area is.
+bool PastLineEnd(const model::Score &score, const model::ScoreView &view, int page, float x, float y);
 
 // How far the hit area of a line's last measure reaches.
 enum class MeasureReach {
     Barline,  // to its own right barline (mouse-down)
-    LineEnd,  // every line's last measure to the writing area's right edge (mouse-up)
-    ScoreEnd, // only the score's last measure, to the canvas edge (pointer moves)
+    LineEnd,  // every line's last measure to the line's end, as drawn (mouse-up)
+    ScoreEnd, // only the score's last measure, to its line's end (pointer moves)
 };
 
 struct PointerHit

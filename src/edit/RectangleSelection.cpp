@@ -110,12 +110,12 @@ int16_t SelectInRectangle(model::Score &score, model::ScoreView &view, int16_t p
     std::vector<double> starts;
     for (int m = lineFirst; m <= lineLast; ++m)
         starts.push_back(measures.LeftX(m));
+    // The line's last measure is drawn on to the line's end.
+    const double lineEnd = measures.RightX(lineLast, lineLast);
     auto measureHolding = [&](double edge) -> int {
         for (int m = lineFirst; m <= lineLast; ++m) {
             const double s = starts[std::size_t(m - lineFirst)];
-            // The line's last measure is drawn to the line's end: an edge
-            // right of it, on the staff or past its end, lies in it.
-            if (s <= edge && (m == lineLast || edge <= s + WidthOf(score, view, m) * unit))
+            if (s <= edge && edge <= (m == lineLast ? lineEnd : s + WidthOf(score, view, m) * unit))
                 return m;
         }
         return 0;
@@ -123,7 +123,9 @@ int16_t SelectInRectangle(model::Score &score, model::ScoreView &view, int16_t p
     int first = measureHolding(left);
     if (first == 0)
         first = lineFirst;
-    int last = measureHolding(right);
+    // A right edge past the line's end, off the writing area, takes the
+    // line to its end.
+    int last = measureHolding(std::min(right, lineEnd));
     if (last == 0 && openBottom)
         last = lineLast;
 

@@ -4,6 +4,7 @@
 #include "edit/NoteEntry.h"
 #include "edit/PlacedElement.h"
 #include "edit/WrittenPitch.h"
+#include "layout/BarMarks.h"
 #include "layout/MeasureWidth.h"
 #include "model/ElementOrder.h"
 #include "model/PitchTables.h"
@@ -20,8 +21,6 @@ namespace {
 constexpr float kClefOffset = 0.25f;
 constexpr float kClefRoom = 1.0f; // the two half-column steps of ShiftNotesRight
 constexpr int16_t kFirstEndingOption = 2;
-constexpr uint8_t kFirstEndingMark = 12;
-constexpr int16_t kInnerEndingSpan = 100;
 constexpr uint8_t kFirstMarkSlotInUse = 10;
 constexpr uint8_t kPairedStaff = 2;
 
@@ -135,21 +134,17 @@ EditResult InsertRepeatMark(model::Score &score, const ToolClick &click, int16_t
     if (option != kFirstEndingOption)
         return result;
 
-    first.EndingPosition = 0;
-    // The bracket's inner measures carry 100, its last the bracket's length;
-    // a bracket running past the last measure has no end mark.
+    first.EndingPosition = layout::kEndingFirstMeasure;
+    // Every measure of the bracket carries its mark and its place in it; a
+    // bracket running past the last measure has no end mark.
     int count = 0;
     for (int m = click.Measure; m <= score.MeasureCount && count < endingLength; ++m) {
         ++count;
         model::ScoreMeasure &measure = measures[std::size_t(m)];
-        if (count == endingLength) {
-            if (endingLength != 1)
-                SetBarMark(measure, kFirstEndingMark);
-            measure.EndingPosition = endingLength;
-        } else if (count > 1) {
-            SetBarMark(measure, kFirstEndingMark);
-            measure.EndingPosition = kInnerEndingSpan;
-        }
+        if (count > 1)
+            SetBarMark(measure, uint8_t(layout::kMarkFirstEnding));
+        if (count > 1 || count == endingLength)
+            measure.EndingPosition = layout::EndingPositionAt(count, endingLength);
     }
     return result;
 }

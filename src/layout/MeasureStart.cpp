@@ -83,7 +83,7 @@ bool ClosesWithEndRepeat(const ScoreMeasure *m)
 {
     if (!m)
         return false;
-    return HasMark(*m, kMarkEndRepeat) || (HasFirstEnding(*m) && InEnding(m->EndingPosition));
+    return HasMark(*m, kMarkEndRepeat) || (HasFirstEnding(*m) && ClosesEnding(m->EndingPosition));
 }
 
 bool ClosesWithThinBarLine(const Score &score, int measure)

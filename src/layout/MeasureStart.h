@@ -15,6 +15,7 @@
 // (ScoreView::ContentShift), and DrawnMeasureWidth and CalcMeasurePos
 // (layout/PageFlow.h) apply it for every caller.
 
+#include "layout/BarMarks.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 
@@ -23,12 +24,6 @@
 #include <vector>
 
 namespace tavrino::layout {
-
-// Measure mark codes (BarType and SecondBarType share them).
-inline constexpr int kMarkEndRepeat = 10;
-inline constexpr int kMarkStartRepeat = 11;
-inline constexpr int kMarkFirstEnding = 12;
-inline constexpr int kMarkSecondEnding = 13;
 
 // Where the start-repeat sign of each slot stands from its measure's left
 // edge, in columns, where no header comes first.
@@ -64,18 +59,6 @@ inline constexpr double kContentClearance = 0.25;
 // (a note stored at the measure's very start, a head beside a down stem at
 // its first position), not those whose ink stands clear of it.
 inline constexpr double kBarLineClearance = 1.0 / 32.0;
-
-// The measure lies inside an ending (EndingPosition 1 to 99).
-inline bool InEnding(int endingPosition)
-{
-    return endingPosition >= 1 && endingPosition <= 99;
-}
-
-// The measure carries a first ending's mark, in either slot.
-inline bool HasFirstEnding(const model::ScoreMeasure &m)
-{
-    return m.BarType == kMarkFirstEnding || m.SecondBarType == kMarkFirstEnding;
-}
 
 // The measure closes with the end-repeat sign (an end repeat, or the last
 // measure of a first ending).

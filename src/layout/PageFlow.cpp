@@ -172,6 +172,11 @@ int32_t LineColumnsThrough(const model::Score &score, const model::ScoreView &vi
                                    double(DrawnMeasureWidth(score, view, measure)));
 }
 
+double LineRightX(const model::Score &score, const model::ScoreView &view, int lineFirst, int lineLast)
+{
+    return LineEndX(view, lineLast >= lineFirst ? LineColumnsThrough(score, view, lineFirst, lineLast) : 0);
+}
+
 LineOfMeasures::LineOfMeasures(const model::Score &score, const model::ScoreView &view, int page,
                                int lineFirst)
     : score_(score), view_(view), first_(lineFirst),
@@ -194,6 +199,19 @@ double LineOfMeasures::LeftX(int measure) const
 double LineOfMeasures::ContentX(int measure) const
 {
     return LeftX(measure) + double(MeasureContentShift(view_, measure)) * view_.XUnit;
+}
+
+double LineOfMeasures::RightX(int measure, int lineLast) const
+{
+    if (measure >= lineLast)
+        return LineRightX(score_, view_, first_, lineLast);
+    return LeftX(measure) + double(DrawnMeasureWidth(score_, view_, measure)) * view_.XUnit;
+}
+
+double MeasureRightX(const model::Score &score, const model::ScoreView &view, int page, int lineFirst,
+                     int lineLast, int measure)
+{
+    return LineOfMeasures(score, view, page, lineFirst).RightX(measure, lineLast);
 }
 
 double MeasureLeftX(const model::Score &score, const model::ScoreView &view, int page, int lineFirst,

@@ -88,6 +88,14 @@ double MeasureColumnsInLine(const model::Score &score, const model::ScoreView &v
 int32_t LineColumnsThrough(const model::Score &score, const model::ScoreView &view, int lineFirst,
                            int measure);
 
+// Canvas x where the line of measures lineFirst..lineLast ends: where its
+// staff lines and its closing bar end (LineEndX of its whole columns). Its
+// last measure is drawn on to there: the one answer to where a line's last
+// measure ends, which the page frame (the closing bar, what stands over it
+// and the screen's end-of-line mark), the pointer and its hit test, the
+// selection box, the velocity bars and the play box all ask.
+double LineRightX(const model::Score &score, const model::ScoreView &view, int lineFirst, int lineLast);
+
 // The measures of one line of a page on the canvas, the line's first
 // measure given. Asked measure after measure, it goes on from the last one
 // asked rather than adding the line's widths anew.
@@ -103,6 +111,10 @@ public:
     // Canvas x of the origin of a measure's content (its elements' X): its
     // left edge moved by its content shift.
     double ContentX(int measure) const;
+    // Canvas x of a measure's right edge: where the bar line after it
+    // stands inside the line (its left edge and its drawn width); the line's
+    // last measure, lineLast, reaches the line's end (LineRightX).
+    double RightX(int measure, int lineLast) const;
 
 private:
     const model::Score &score_;
@@ -114,9 +126,11 @@ private:
     mutable double columns_ = 0.0;
 };
 
-// LineOfMeasures' LeftX and ContentX of one measure.
+// LineOfMeasures' LeftX, RightX and ContentX of one measure.
 double MeasureLeftX(const model::Score &score, const model::ScoreView &view, int page, int lineFirst,
                     int measure);
+double MeasureRightX(const model::Score &score, const model::ScoreView &view, int page, int lineFirst,
+                     int lineLast, int measure);
 double MeasureContentX(const model::Score &score, const model::ScoreView &view, int page, int lineFirst,
                        int measure);
 

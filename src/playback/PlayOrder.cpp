@@ -1,5 +1,6 @@
 #include "playback/PlayOrder.h"
 
+#include "layout/BarMarks.h"
 #include "model/ElementOrder.h"
 #include "model/NoteValues.h"
 #include "model/SymbolCodes.h"
@@ -18,11 +19,6 @@ constexpr int kPassedEnding = 255;
 
 // A bar holds up to two marks, BarType and SecondBarType.
 constexpr int kSlots = 2;
-
-bool ClosesEnding(const model::ScoreMeasure &rec)
-{
-    return rec.EndingPosition >= 1 && rec.EndingPosition <= 99;
-}
 
 // A mark of a bar and the slot that holds it (its pass count is the slot's).
 struct Found
@@ -65,7 +61,8 @@ private:
         const model::ScoreMeasure &rec = score_.MeasureData[std::size_t(m)];
         const int own = slot == 0 ? rec.BarType : rec.SecondBarType;
         const int other = slot == 0 ? rec.SecondBarType : rec.BarType;
-        if (own == kMarkRepeatEnd && other == kMarkFirstEnding && ClosesEnding(rec))
+        if (own == layout::kMarkEndRepeat && other == layout::kMarkFirstEnding &&
+            layout::ClosesEnding(rec.EndingPosition))
             return 0;
         return own;
     }
@@ -101,7 +98,7 @@ private:
         order_.Entries.push_back({0.0, static_cast<int16_t>(m)});
         ++order_.Count;
         const model::ScoreMeasure &rec = score_.MeasureData[std::size_t(m)];
-        if (jumpedBack_ && (rec.BarType == kMarkFine || rec.SecondBarType == kMarkFine))
+        if (jumpedBack_ && (rec.BarType == layout::kMarkFine || rec.SecondBarType == layout::kMarkFine))
             atFine_ = true;
     }
 
@@ -133,7 +130,7 @@ private:
         for (int j = m; j >= 1; --j) {
             const int slot = SlotOf(j, target);
             if (j < m)
-                Rearm(j, {kMarkRepeatEnd, kMarkDaCapo, kMarkJumpForward});
+                Rearm(j, {layout::kMarkEndRepeat, layout::kMarkDaCapo, layout::kMarkToCoda});
             if (slot >= 0)
                 return {j, slot};
         }
@@ -153,10 +150,10 @@ private:
             return m + 1;
         // To Coda is played through until a D.C. or D.S. has sent the play
         // back; from then on it leads to the coda unplayed.
-        if (const int s = Armed(m, kMarkJumpForward); s >= 0 && jumpedBack_) {
+        if (const int s = Armed(m, layout::kMarkToCoda); s >= 0 && jumpedBack_) {
             Grow(m, s);
             for (int j = m + 1; j <= upper_; ++j)
-                if (const int coda = SlotOf(j, kMarkCoda); coda >= 0) {
+                if (const int coda = SlotOf(j, layout::kMarkCoda); coda >= 0) {
                     Counter(m, s) = 0;
                     Grow(j, coda);
                     return j;
@@ -170,24 +167,24 @@ private:
         if (late)
             return DaCapo(m);
 
-        if (const int s = Armed(m, kMarkRepeatEnd); s >= 0) {
-            const Found j = ScanBack(m, kMarkRepeatStart);
+        if (const int s = Armed(m, layout::kMarkEndRepeat); s >= 0) {
+            const Found j = ScanBack(m, layout::kMarkStartRepeat);
             Grow(m, s);
             if (j.Measure > 0)
                 Grow(j);
             return j.Measure > 0 ? j.Measure : 1;
         }
-        if (const int s = Armed(m, kMarkFirstEnding); s >= 0) {
+        if (const int s = Armed(m, layout::kMarkFirstEnding); s >= 0) {
             Counter(m, s) = kPassedEnding;
-            if (ClosesEnding(rec)) {
-                const Found j = ScanBack(m, kMarkRepeatStart);
+            if (layout::ClosesEnding(rec.EndingPosition)) {
+                const Found j = ScanBack(m, layout::kMarkStartRepeat);
                 if (j.Measure > 0)
                     Grow(j);
                 return j.Measure > 0 ? j.Measure : 1;
             }
         }
-        if (const int s = Armed(m, kMarkDalSegno); s >= 0) {
-            const Found j = ScanBack(m, kMarkSegno);
+        if (const int s = Armed(m, layout::kMarkDalSegno); s >= 0) {
+            const Found j = ScanBack(m, layout::kMarkSegno);
             Grow(m, s);
             jumpedBack_ = true;
             if (j.Measure > 0) {
@@ -205,11 +202,11 @@ private:
     // it are re-armed and the play goes back to measure 1.
     int DaCapo(int m)
     {
-        const int s = Armed(m, kMarkDaCapo);
+        const int s = Armed(m, layout::kMarkDaCapo);
         if (s < 0)
             return m + 1;
         for (int j = m - 1; j >= 1; --j)
-            Rearm(j, {kMarkRepeatEnd, kMarkDalSegno, kMarkJumpForward});
+            Rearm(j, {layout::kMarkEndRepeat, layout::kMarkDalSegno, layout::kMarkToCoda});
         Grow(m, s);
         Grow(1, 0);
         jumpedBack_ = true;

@@ -14,18 +14,6 @@
 
 namespace tavrino::playback {
 
-// Measure mark codes (BarType) that steer the walk. Codes 10..12 are the ones
-// the bar-line renderer draws as repeat signs and the first ending.
-inline constexpr int kMarkRepeatEnd = 10;
-inline constexpr int kMarkRepeatStart = 11;
-inline constexpr int kMarkFirstEnding = 12;
-inline constexpr int kMarkSegno = 18;
-inline constexpr int kMarkFine = 19;
-inline constexpr int kMarkDalSegno = 20;
-inline constexpr int kMarkDaCapo = 22;
-inline constexpr int kMarkJumpForward = 23;
-inline constexpr int kMarkCoda = 24;
-
 // An order this long (a fixed table held it) is refused rather than played.
 inline constexpr int32_t kMaxPlayOrderEntries = 9999;
 

@@ -3,6 +3,8 @@
 #include "layout/PageFlow.h"
 #include "platform/ShortMessage.h"
 
+#include <algorithm>
+
 namespace tavrino::playback {
 
 namespace {
@@ -16,12 +18,6 @@ std::optional<float> RowBottom(const model::Score &score, const model::ScoreView
         return std::nullopt;
     const model::ScoreStaff &s = score.StaffData[std::size_t(last)];
     return *y + float(s.SpaceAbove + s.SpaceBelow + 8) * view.StepHeight;
-}
-
-float MeasureWidth(const model::Score &score, const model::ScoreView &view, int m)
-{
-    return m >= 0 && std::size_t(m) < score.MeasureData.size() ? layout::DrawnMeasureWidth(score, view, m)
-                                                               : 0.0f;
 }
 
 } // namespace
@@ -57,10 +53,16 @@ std::optional<PlayBoxRect> PlayBoxOf(const model::Score &score, const model::Sco
     box.Top = -*lineTop;
     box.Bottom = *bottom;
     int first = measure;
-    if (page >= 1 && std::size_t(page) < view.PageData.size())
-        first = view.PageData[std::size_t(page)].LineFirstMeasure[std::size_t(row)];
-    box.Left = float(layout::MeasureLeftX(score, view, page, first, measure));
-    box.Right = box.Left + MeasureWidth(score, view, measure) * view.XUnit;
+    int last = measure + 1; // no line known: the measure's own width
+    if (page >= 1 && std::size_t(page) < view.PageData.size()) {
+        const model::ScorePage &p = view.PageData[std::size_t(page)];
+        first = p.LineFirstMeasure[std::size_t(row)];
+        last = first + p.LineMeasureCount[std::size_t(row)] - 1;
+    }
+    // The measure as drawn: a line's last one reaches the line's end.
+    const layout::LineOfMeasures line(score, view, page, first);
+    box.Left = float(line.LeftX(measure));
+    box.Right = float(line.RightX(measure, std::max(last, int(measure))));
     return box;
 }
 

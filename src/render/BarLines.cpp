@@ -1,5 +1,6 @@
 #include "render/BarLines.h"
 
+#include "layout/MeasureStart.h"
 #include "layout/PageFlow.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
@@ -75,11 +76,6 @@ int BracketCount(double width)
     return static_cast<int>(std::trunc(width));
 }
 
-bool StartsEnding(int endingPosition)
-{
-    return endingPosition == 0 || endingPosition == 1;
-}
-
 bool HasEnding(const ScoreMeasure &m)
 {
     return HasFirstEnding(m) || m.BarType == kMarkSecondEnding || m.SecondBarType == kMarkSecondEnding;
@@ -96,12 +92,6 @@ double EndingLineRow(double staffTopY, double step)
 {
     return staffTopY + GlyphOffsetY(VoltaGlyphs[1]) - 15.0 * step;
 }
-
-// The mark codes of a fermata, a D.S. and a D.C. over the measure's closing
-// bar line.
-constexpr int kMarkFermata = 19;
-constexpr int kMarkDalSegno = 20;
-constexpr int kMarkDaCapo = 22;
 
 // Marks that a line end draws no bar line for in their own row; the line
 // still closes with a plain bar there.
@@ -121,11 +111,12 @@ public:
         S = view.StepHeight;
         W = layout::DrawnMeasureWidth(score, view, v.MeasureIndex);
         StaffGlyphWidth = GlyphWidth(SymStaffLines);
-        LineEndX = U * v.LineUnits + U * v.RemainingUnits;
-        MeasureEndX = v.ContentStartX +
-                      (layout::MeasureColumnsInLine(score, view, v.LineFirstMeasure, v.MeasureIndex) + W) *
-                          StaffGlyphWidth;
-        MeasureStartX = MeasureEndX - W * U;
+        // Where the notes of the measure are placed from, the bar lines
+        // stand: its left edge and its drawn width, and the line's end.
+        const layout::LineOfMeasures line(score, view, v.Page, v.LineFirstMeasure);
+        MeasureStartX = line.LeftX(v.MeasureIndex);
+        MeasureEndX = MeasureStartX + W * U;
+        LineEndX = layout::LineRightX(score, view, v.LineFirstMeasure, v.LineLastMeasure);
         BarRowY = v.StaffTopY + GlyphOffsetY(SymStaffLines);
         EndingNumberY = EndingNumberRow(v.StaffTopY, S);
         LowerMarkY = v.StaffTopY + GlyphOffsetY(VoltaGlyphs[0]) + 2.0 * S;
@@ -227,25 +218,44 @@ private:
         }
     }
 
-    // The bracket line of an ending from x: over the measure's own width
-    // inside a line; on the last measure of a line, which runs on to the
-    // line's end, as far as that end (a last piece overlapping the one before
-    // it where the width is no whole number of pieces).
+    // The bracket line of a second ending from x: over the measure's whole
+    // columns inside a line; on the last measure of a line, which runs on to
+    // the line's end, as far as that end.
     void BracketLine(double x, bool toLineEnd, bool toBarLine = false)
     {
         if (!toLineEnd && !toBarLine) {
             EndingPiece(frame::GlyphText(VoltaGlyphs[1], BracketCount(W)), x, VoltaLineY);
             return;
         }
+        BracketLineTo(x, toLineEnd ? LineEndX : MeasureEndX);
+    }
+
+    // The bracket line from x to end as one line, however wide: whole pieces,
+    // then where a fraction of a piece is left, that much more of the line in
+    // the pieces' own rows, so that the line of a first ending goes on
+    // unbroken from measure to measure and no piece lies over another.
+    void BracketLineTo(double x, double end)
+    {
         const double piece = GlyphWidth(VoltaGlyphs[1]);
-        if (!(piece > 0.0))
+        if (!(piece > 0.0) || !(end > x))
             return;
-        const double end = toLineEnd ? LineEndX : MeasureEndX;
-        const double span = end - x;
-        const int whole = BracketCount(span / piece);
-        EndingPiece(frame::GlyphText(VoltaGlyphs[1], whole), x, VoltaLineY);
-        if (span - whole * piece > 0.5 && span >= piece)
-            EndingPiece(frame::GlyphText(VoltaGlyphs[1]), end - piece, VoltaLineY);
+        // What is left of a span that rounding kept short of whole pieces.
+        constexpr double kLeftOver = 1e-6;
+        const int whole = BracketCount((end - x) / piece + kLeftOver);
+        if (whole > 0)
+            EndingPiece(frame::GlyphText(VoltaGlyphs[1], whole), x, VoltaLineY);
+        const double from = x + whole * piece;
+        if (end - from <= kLeftOver)
+            return;
+        const std::optional<QRectF> ink = PrintInk(t_, frame::GlyphText(VoltaGlyphs[1]), from, VoltaLineY);
+        if (!ink)
+            return;
+        // The piece's ink starts where it is printed, as the whole pieces' do.
+        const QRectF rest(QPointF(ink->left(), ink->top()), QPointF(ink->left() + end - from, ink->bottom()));
+        if (v_.EndingInk)
+            v_.EndingInk->push_back(rest);
+        t_.Line(float(rest.left()), float(rest.top()), float(rest.right()), float(rest.bottom()),
+                std::nullopt, render::LineShape::GlyphBox);
     }
 
     // Prints a piece of an ending (its hook, bracket line or number) with
@@ -301,10 +311,10 @@ private:
     // number where the ending starts.
     void FirstEnding(double endX, bool withConnectors, bool lineEnd)
     {
-        if (InEnding(m_.EndingPosition))
+        if (ClosesEnding(m_.EndingPosition))
             EndRepeatAt(endX, withConnectors, lineEnd);
-        BracketLine(MeasureStartX, lineEnd);
-        if (StartsEnding(m_.EndingPosition)) {
+        BracketLineTo(MeasureStartX, lineEnd ? LineEndX : MeasureEndX);
+        if (OpensEnding(m_.EndingPosition)) {
             EndingPiece(frame::GlyphText(VoltaGlyphs[0]), MeasureStartX, VoltaNumberY);
             EndingPiece("1.", MeasureStartX + 0.25 * U, VoltaNumberY);
         }
@@ -345,7 +355,7 @@ private:
             return;
         }
         case kMarkFirstEnding:
-            if (!InEnding(m_.EndingPosition))
+            if (!ClosesEnding(m_.EndingPosition))
                 ClosingBar(); // an open bracket still ends the line with a bar
             FirstEnding(LineEndX, true, true);
             return;
@@ -353,12 +363,12 @@ private:
             ClosingBar();
             SecondEnding(MeasureStartX, MeasureStartX + 0.25 * U, true);
             return;
-        case 18:
-        case 19:
-        case 20:
-        case 22:
-        case 23:
-        case 24:
+        case kMarkSegno:
+        case kMarkFine:
+        case kMarkDalSegno:
+        case kMarkDaCapo:
+        case kMarkToCoda:
+        case kMarkCoda:
             ClosingBar();
             LineEndMark(code, MeasureStartX);
             return;
@@ -419,7 +429,7 @@ private:
         if (!before)
             return x;
         for (const int code : {before->BarType, before->SecondBarType}) {
-            const int mark = code == kMarkFermata    ? SymMark81
+            const int mark = code == kMarkFine       ? SymMark81
                              : code == kMarkDalSegno ? SymMark76
                              : code == kMarkDaCapo   ? SymMark77
                                                      : 0;
@@ -439,25 +449,25 @@ private:
     void AboveMark(int code, double x23)
     {
         switch (code) {
-        case 18:
+        case kMarkSegno:
             RowMark(SymMark78, SegnoX());
             return;
-        case 19: {
+        case kMarkFine: {
             const double fermataX = ClearOfNextHeader(SymMark81, MeasureEndX - 0.25 * StaffGlyphWidth);
             RowMark(SymMark81, fermataX);
             PrintGlyph(t_, SymMark82, FineBy(MeasureEndX, MeasureEndX - 0.5 * StaffGlyphWidth), LowerMarkY);
             return;
         }
-        case 20:
+        case kMarkDalSegno:
             RowMark(SymMark76, ClearOfNextHeader(SymMark76, MeasureEndX - 0.25 * StaffGlyphWidth));
             return;
-        case 22:
+        case kMarkDaCapo:
             RowMark(SymMark77, ClearOfNextHeader(SymMark77, MeasureEndX - 0.25 * StaffGlyphWidth));
             return;
-        case 23:
+        case kMarkToCoda:
             RowMark(MarkGlyphsB[0], CodaAtStart(MarkGlyphsB[0], x23));
             return;
-        case 24:
+        case kMarkCoda:
             RowMark(MarkGlyphsB[1], CodaAtStart(MarkGlyphsB[1], x23));
             return;
         default:
@@ -530,7 +540,8 @@ private:
     }
 
     // Where the bracket line of an ending over the previous measure of the
-    // line ends (0 when it has none): it runs whole pieces from its start.
+    // line ends (0 when it has none): a first ending's at its bar line, a
+    // second ending's whole pieces from its start.
     double PreviousBracketEnd() const
     {
         if (v_.MeasureIndex <= v_.LineFirstMeasure)
@@ -540,9 +551,8 @@ private:
             return 0.0;
         const bool second = before->BarType == kMarkSecondEnding;
         const bool secondAnywhere = second || before->SecondBarType == kMarkSecondEnding;
-        const bool any = secondAnywhere || HasFirstEnding(*before);
-        if (!any)
-            return 0.0;
+        if (!secondAnywhere)
+            return HasFirstEnding(*before) ? MeasureStartX : 0.0;
         const double beforeWidth = layout::DrawnMeasureWidth(score_, view_, v_.MeasureIndex - 1);
         const double beforeStart = MeasureStartX - beforeWidth * U;
         // A second ending moved clear of an end repeat ends at its bar line.
@@ -562,23 +572,23 @@ private:
     void LineEndMark(int code, double x23)
     {
         switch (code) {
-        case 18:
+        case kMarkSegno:
             RowMark(SymMark78, SegnoX());
             return;
-        case 19:
+        case kMarkFine:
             RowMark(SymMark81, LineEndFermataX());
             PrintGlyph(t_, SymMark82, FineBy(ClosingBarLeft() - 0.1 * U, LineEndX - 0.5 * U), LowerMarkY);
             return;
-        case 20:
+        case kMarkDalSegno:
             RowMark(SymMark76, EndsByLineEnd(SymMark76));
             return;
-        case 22:
+        case kMarkDaCapo:
             RowMark(SymMark77, EndsByLineEnd(SymMark77));
             return;
-        case 23:
+        case kMarkToCoda:
             RowMark(MarkGlyphsB[0], CodaAtStart(MarkGlyphsB[0], x23));
             return;
-        case 24:
+        case kMarkCoda:
             RowMark(MarkGlyphsB[1], CodaAtStart(MarkGlyphsB[1], x23));
             return;
         default:
@@ -636,12 +646,10 @@ std::vector<EndingRun> EndingRunsOfLine(const model::Score &score, int lineFirst
         }
         // A first ending goes on from a measure it does not close into one
         // it does not start.
-        const bool goesOn = before && HasFirstEnding(*before) && !InEnding(before->EndingPosition) &&
-                            HasFirstEnding(*measure) && !StartsEnding(measure->EndingPosition);
-        if (goesOn)
+        if (before && EndingRunsOn(*before, *measure))
             runs.back().Last = m;
         else
-            runs.push_back({m, m, !HasFirstEnding(*measure) || StartsEnding(measure->EndingPosition)});
+            runs.push_back({m, m, !HasFirstEnding(*measure) || OpensEnding(measure->EndingPosition)});
         before = measure;
     }
     return runs;
@@ -649,7 +657,7 @@ std::vector<EndingRun> EndingRunsOfLine(const model::Score &score, int lineFirst
 
 bool IsRowMark(int code)
 {
-    return code >= 18 && code <= 24 && code != 21;
+    return code >= kMarkSegno && code <= kMarkCoda && code != 21;
 }
 
 void DrawMeasureMarks(const model::Score &score, const model::ScoreView &view, render::RenderTarget &target,

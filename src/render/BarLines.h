@@ -7,7 +7,7 @@
 // staff that a measure's BarType and SecondBarType ask for. It prints music
 // glyphs only and changes no record.
 
-#include "layout/MeasureStart.h"
+#include "layout/BarMarks.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 #include "render/RenderTarget.h"
@@ -21,12 +21,6 @@ namespace tavrino::render {
 
 class LineInk;
 
-// Measure mark codes (BarType and SecondBarType share them).
-using layout::kMarkEndRepeat;
-using layout::kMarkFirstEnding;
-using layout::kMarkSecondEnding;
-using layout::kMarkStartRepeat;
-
 // The values of the page frame in force for one staff and measure.
 struct MeasureMarkValues
 {
@@ -36,9 +30,6 @@ struct MeasureMarkValues
     int LineFirstMeasure = 0;
     int LineLastMeasure = 0;
     int32_t StaffTopY = 0;      // canvas y of the staff's top line
-    int32_t LineUnits = 0;      // whole columns through MeasureIndex, for the line's end
-    int32_t RemainingUnits = 0; // whole columns from there to the right edge
-    int32_t ContentStartX = 0;  // canvas x where the line's first measure begins
     int16_t ConnectorCount = 0; // pieces that join this staff to the next
     int16_t EndingRise = 0;     // whole steps an ending over the measure stands raised
     // The ink a mark on the endings' row stands clear of (the staff's

@@ -1,6 +1,7 @@
 #include "render/PageFrame.h"
 
 #include "layout/LineHeaders.h"
+#include "layout/MeasureStart.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
 #include "model/Clefs.h"
@@ -39,11 +40,6 @@ namespace {
 int32_t Nearest(double v)
 {
     return RoundTo<int32_t>(v);
-}
-
-float MeasureWidthOf(const Score &score, const ScoreView &view, int m)
-{
-    return DrawnMeasureWidth(score, view, m);
 }
 
 // Key-signature accidentals, and the naturals that cancel them, are placed
@@ -553,7 +549,7 @@ private:
         const float barRowY = static_cast<float>(staffTopY_ + GlyphOffsetY(SymStaffStartLine));
         t_.CurrentY = barRowY;
         if (m == lineLast_ && renderMode_ == kRenderScreen && screenAids_)
-            EndOfLineMark(m);
+            EndOfLineMark();
 
         t_.CurrentY = barRowY;
         DrawMeasureMarks(score_, view_, t_, MarkValues(s, m, PlanOf(line_, s)));
@@ -570,9 +566,6 @@ private:
         v.LineFirstMeasure = lineFirst_;
         v.LineLastMeasure = lineLast_;
         v.StaffTopY = staffTopY_;
-        v.LineUnits = LineColumnsThrough(score_, view_, lineFirst_, m);
-        v.RemainingUnits = RemainingColumns(view_, v.LineUnits);
-        v.ContentStartX = contentStartX_;
         const int staves = std::min<int>(score_.StaffDataCount, UpperBound(score_.StaffData));
         v.ConnectorCount = s < staves && std::size_t(s) < connectorCount_.size()
                                ? connectorCount_[std::size_t(s)]
@@ -585,17 +578,19 @@ private:
         return v;
     }
 
-    // A light mark about one measure width right of where the pen stands: on
-    // a line of several measures that is the previous measure's bar line.
-    void EndOfLineMark(int m)
+    // A light mark where the line ends: its last measure is drawn on to
+    // there (layout::LineRightX), and the mark stands where the pen stops
+    // after the thin bar line that closes it, however the measure opens and
+    // wherever its own notes and marks end.
+    void EndOfLineMark()
     {
+        const double end = LineRightX(score_, view_, lineFirst_, lineLast_) +
+                           t_.TextWidth(frame::GlyphText(SymStaffStartLine));
         const int32_t keptX = Nearest(t_.CurrentX);
         const render::Colour keptColour = t_.ForeColor;
         t_.DrawMode = render::DrawModeXorPen;
         t_.ForeColor = GridGlyphColor;
-        PrintGlyph(t_, SymGridMark,
-                   keptX + double(MeasureWidthOf(score_, view_, m)) * U + GlyphOffsetX(SymGridMark),
-                   t_.CurrentY);
+        PrintGlyph(t_, SymGridMark, Nearest(end) + GlyphOffsetX(SymGridMark), t_.CurrentY);
         t_.ForeColor = keptColour;
         t_.CurrentX = static_cast<float>(keptX);
         t_.DrawMode = render::DrawModeCopyPen;

@@ -144,6 +144,10 @@ void PainterTarget::Line(float x1, float y1, float x2, float y2, std::optional<C
         painter_.setRenderHint(QPainter::Antialiasing, false);
         painter_.fillRect(box, ToQColor(c));
         break;
+    case LineShape::GlyphBox:
+        painter_.setRenderHint(QPainter::Antialiasing, !Xor());
+        painter_.fillRect(box, ToQColor(c));
+        break;
     }
     CurrentX = x2;
     CurrentY = y2;

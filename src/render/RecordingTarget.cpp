@@ -168,9 +168,10 @@ std::string RecordingTarget::ToJson() const
             o[QStringLiteral("x2")] = c.x2;
             o[QStringLiteral("y2")] = c.y2;
             o[QStringLiteral("colour")] = Hex(c.colour);
-            o[QStringLiteral("shape")] = c.shape == LineShape::Line  ? QStringLiteral("line")
-                                         : c.shape == LineShape::Box ? QStringLiteral("box")
-                                                                     : QStringLiteral("filledBox");
+            o[QStringLiteral("shape")] = c.shape == LineShape::Line        ? QStringLiteral("line")
+                                         : c.shape == LineShape::Box       ? QStringLiteral("box")
+                                         : c.shape == LineShape::FilledBox ? QStringLiteral("filledBox")
+                                                                           : QStringLiteral("glyphBox");
             break;
         case DrawCall::Op::Circle:
             o[QStringLiteral("x")] = c.x1;

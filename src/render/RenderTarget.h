@@ -32,8 +32,10 @@ constexpr int FillStyleTransparent = 1;
 // Name of the music font: Print in this font goes through the glyph layer.
 inline constexpr std::string_view MusicFontName = "Tavrino";
 
-// What Line draws between its two corners.
-enum class LineShape { Line, Box, FilledBox };
+// What Line draws between its two corners. A glyph box is filled as the
+// music glyphs' rectangles are, its edges smoothed as theirs (a piece of a
+// bracket line shorter than the glyph's own, in line with it).
+enum class LineShape { Line, Box, FilledBox, GlyphBox };
 
 struct DevicePoint
 {

@@ -332,11 +332,12 @@ void ScoreForm::ToolClickAt(float x, float y, bool atCursor)
     try {
         ErasePreview();
         // A box dragged with the arrow selects what it covers also when it
-        // ends off the writing area: past the staff's end, above the page's
-        // first line.
+        // ends off the writing area or past its line's end: past the staff's
+        // end, above the page's first line.
         if (!atCursor && ThePaletteState().CurrentInputSymbol == -1 && doc_.Drag().DownX != -1.0f &&
             IsDragEnd(x, y) &&
-            !edit::InsideWritingArea(Score(), View(), Canvas(), View().CurrentPage, x, y)) {
+            (!edit::InsideWritingArea(Score(), View(), Canvas(), View().CurrentPage, x, y) ||
+             edit::PastLineEnd(Score(), View(), View().CurrentPage, x, y))) {
             SelectWithArrow(x, y);
             FinishMouseUp();
             return;

@@ -108,9 +108,10 @@ TEST(PointerLocation, BoundariesBelongToTheUpperBandAndTheLeftMeasure)
         {130, 129, 1, 2, 1},
         {130, 240, 1, 2, 1}, // on the border of lines 1 and 2
         {130, 241, 2, 1, f.view.PageData[1].LineFirstMeasure[2]},
-        {100, 60, 0, 0, 0},                  // in the line header
-        {130, 15, 0, 0, 0},                  // in the title area
-        {f.Line1End() + 10, 60, 1, 1, last}, // right of the line's last barline
+        {100, 60, 0, 0, 0},                 // in the line header
+        {130, 15, 0, 0, 0},                 // in the title area
+        {f.Line1End() - 1, 60, 1, 1, last}, // the line's last measure up to the line's end
+        {f.Line1End() + 10, 60, 0, 0, 0},   // right of the staff's end
     };
     for (const Case &c : cases) {
         const auto hit = f.At(c.x, c.y);
@@ -127,6 +128,33 @@ TEST(PointerLocation, BoundariesBelongToTheUpperBandAndTheLeftMeasure)
     // score's last measure.
     EXPECT_FALSE(f.At(f.Line1End() + 10, 60, MeasureReach::Barline));
     EXPECT_FALSE(f.At(f.Line1End() + 10, 60, MeasureReach::ScoreEnd));
+}
+
+// A line's last measure is drawn on to the line's end, past its stored
+// width: the mouse-up finds it there, as the play box covers it, and not
+// beyond the staff's end; the mouse-down stops at its own bar line.
+TEST(PointerLocation, ALinesLastMeasureReachesTheLinesEndAsDrawn)
+{
+    Located f;
+    const int last = f.LastOfLine1();
+    f.score.MeasureData[std::size_t(last)].Width = 2.0f; // its bar line at 832
+    const double lineEnd = layout::LineRightX(f.score, f.view, 1, last);
+    ASSERT_EQ(lineEnd, 896.0);
+    ASSERT_GT(f.view.CanvasWidth, lineEnd + 10);
+    const struct
+    {
+        double x;
+        MeasureReach reach;
+        int measure; // 0: no hit
+    } cases[] = {
+        {831, MeasureReach::Barline, last},      {840, MeasureReach::Barline, 0},
+        {840, MeasureReach::LineEnd, last},      {lineEnd, MeasureReach::LineEnd, last},
+        {lineEnd + 1, MeasureReach::LineEnd, 0}, {lineEnd + 10, MeasureReach::LineEnd, 0},
+    };
+    for (const auto &c : cases) {
+        const auto hit = f.At(float(c.x), 60, c.reach);
+        EXPECT_EQ(hit ? hit->Measure : 0, c.measure) << c.x << " reach " << int(c.reach);
+    }
 }
 
 TEST(PointerLocation, LaterPagesStartFortyUnitsDownAtAnyZoom)

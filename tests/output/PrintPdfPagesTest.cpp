@@ -162,6 +162,8 @@ TEST(PrintPdfPages, PrintedPagesShowTheScreenPages)
     outputtest::PrinterScope printerOn(true, p.view());
     const QSize canvas(p.view().CanvasWidth, p.view().CanvasHeight);
 
+    // The screen pages without the aids the screen alone shows (the
+    // end-of-line mark, standing past the line's end, and the grid).
     std::vector<QImage> screen;
     for (int16_t page = 1; page <= 2; ++page) {
         QImage img(canvas, QImage::Format_RGB32);
@@ -169,7 +171,9 @@ TEST(PrintPdfPages, PrintedPagesShowTheScreenPages)
         {
             render::PainterTarget t(img);
             p.view().CurrentPage = page;
-            render::DrawScorePage(p.score(), p.view(), render::kRenderScreen, t, page, p.window);
+            render::PageSymbolsWindow window = p.window;
+            window.RenderingForOutput = 1;
+            render::DrawScorePage(p.score(), p.view(), render::kRenderScreen, t, page, window);
         }
         img.save(Out(QStringLiteral("print-compare-screen-%1.png").arg(page)));
         screen.push_back(img);

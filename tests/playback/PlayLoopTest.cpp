@@ -2,6 +2,8 @@
 
 #include "PlaybackFixtures.h"
 #include "common/VirtualClock.h"
+#include "layout/PageFlow.h"
+#include "layout/ScaleUnits.h"
 #include "platform/ShortMessage.h"
 #include "playback/NoteOffTimer.h"
 #include "playback/PlayView.h"
@@ -480,6 +482,33 @@ TEST(PlayView, BoxFollowsAMeasureDrawnWiderThanStored)
     EXPECT_EQ(widened->Left, left + 4 * p.view.XUnit);
     EXPECT_EQ(widened->Right - widened->Left, 6 * p.view.XUnit);
     EXPECT_EQ(PlayBoxOf(p.score, p.view, 1, 1, 3)->Left, left + 10 * p.view.XUnit);
+}
+
+// The page draws a line's last measure on to the line's end, where its staff
+// lines and closing bar end: the box over it reaches there, at any width the
+// measures leave, and a measure inside the line ends at the next one's left.
+TEST(PlayView, BoxOverALinesLastMeasureReachesTheLinesEnd)
+{
+    for (const float width : {4.0f, 5.5f, 6.95f}) {
+        LinedPage p;
+        layout::SetScaleUnits(p.view, 1.0);
+        p.view.CanvasWidth = 916;
+        p.view.PageData[1].LineMeasureCount[1] = 3;
+        for (int m = 1; m <= 3; ++m)
+            p.score.MeasureData[std::size_t(m)].Width = width;
+        const float unit = p.view.XUnit;
+        // Three measures of at most 21 columns end well before x 896.
+        const double lineEnd = layout::LineRightX(p.score, p.view, 1, 3);
+        EXPECT_EQ(lineEnd, 896.0) << width;
+        const std::optional<PlayBoxRect> last = PlayBoxOf(p.score, p.view, 1, 1, 3);
+        ASSERT_TRUE(last) << width;
+        EXPECT_EQ(last->Left, float(layout::MeasureLeftX(p.score, p.view, 1, 1, 3))) << width;
+        EXPECT_EQ(last->Right, float(lineEnd)) << width;
+        EXPECT_GT(last->Right - last->Left, width * unit + unit) << width;
+        const std::optional<PlayBoxRect> inner = PlayBoxOf(p.score, p.view, 1, 1, 2);
+        ASSERT_TRUE(inner) << width;
+        EXPECT_FLOAT_EQ(inner->Right, last->Left) << width;
+    }
 }
 
 TEST(PlayView, ALineBeyondTheStaffOffsetsNeitherScrollsNorBoxes)

@@ -10,6 +10,7 @@
 #include "model/ElementOrder.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "render/ContentInk.h"
 #include "render/FrameFixtures.h"
 #include "render/MusicGlyphs.h"
 #include "render/PageFrame.h"
@@ -19,6 +20,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <set>
@@ -72,6 +74,26 @@ void ExpectPrints(const render::RecordingTarget &t, const std::vector<Out> &want
     }
 }
 
+// The target's calls without its glyph boxes, and the glyph boxes: the rest
+// of a bracket line past its whole pieces, as (x1, y1, x2, y2).
+render::RecordingTarget WithoutGlyphBoxes(const render::RecordingTarget &t,
+                                          std::vector<std::array<float, 4>> &boxes)
+{
+    render::RecordingTarget prints(t.ScaleWidth(), t.ScaleHeight());
+    for (const render::DrawCall &c : t.Calls()) {
+        if (c.op == render::DrawCall::Op::Line && c.shape == render::LineShape::GlyphBox) {
+            boxes.push_back({c.x1, c.y1, c.x2, c.y2});
+            continue;
+        }
+        prints.CurrentX = c.state.CurrentX;
+        prints.CurrentY = c.state.CurrentY;
+        prints.FontName = c.state.FontName;
+        prints.FontSize = c.state.FontSize;
+        prints.Print(c.text);
+    }
+    return prints;
+}
+
 // Two staves of six measures (width 4) on a canvas 600 wide: lines of three
 // measures. Staff 1 stands at y 56 with three connector pieces; its bar row is
 // y -2, the ending number row -38, the bracket row -54 and the lower mark row
@@ -99,9 +121,6 @@ struct MarkFixture
         v.LineFirstMeasure = m <= 3 ? 1 : 4;
         v.LineLastMeasure = m <= 3 ? 3 : 6;
         v.StaffTopY = staff == 1 ? 56 : 168;
-        v.LineUnits = 4 * (m <= 3 ? m : m - 3);
-        v.RemainingUnits = (600 - 32 * v.LineUnits) / 32;
-        v.ContentStartX = 128;
         v.ConnectorCount = staff == 1 ? 3 : 0;
         return v;
     }
@@ -320,7 +339,7 @@ TEST(MeasureMarks, NoThinBarBeforeAMeasureThatOpensARepeat)
     for (const bool second : {false, true}) {
         MarkFixture f;
         (second ? f.score.MeasureData[3].SecondBarType : f.score.MeasureData[3].BarType) =
-            render::kMarkStartRepeat;
+            layout::kMarkStartRepeat;
         render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(2));
         EXPECT_TRUE(f.target.Calls().empty()) << (second ? "second slot" : "first slot");
     }
@@ -349,27 +368,37 @@ TEST(MeasureMarks, AnEndingOnALineEndOfNoWholeWidthStillEndsThere)
     MarkFixture f;
     f.score.MeasureData[2].Width = 4.25f;
     f.score.MeasureData[3].Width = 3.5f;
-    f.score.MeasureData[3].BarType = render::kMarkSecondEnding;
+    f.score.MeasureData[3].BarType = layout::kMarkSecondEnding;
     render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(3));
     // The measure starts 8.25 columns into the line, at 392: five pieces, and
-    // a sixth that ends at the line end.
-    ExpectPrints(f.target,
+    // the rest of a sixth in their rows, to the line end.
+    std::vector<std::array<float, 4>> boxes;
+    const render::RecordingTarget prints = WithoutGlyphBoxes(f.target, boxes);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NEAR(boxes[0][0], 552, 1e-3);
+    EXPECT_NEAR(boxes[0][2], 576, 1e-3);
+    EXPECT_NEAR(boxes[0][1], -54 + 90 - 0.64, 1e-3);
+    EXPECT_NEAR(boxes[0][3], -54 + 90 + 0.64, 1e-3);
+    ExpectPrints(prints,
                  Join({WithConnectors(SymStaffStartLine, 576, SymStaffStartLine),
-                       {{VoltaGlyphs[0], 392, -38},
-                        {VoltaGlyphs[1], 392, -54, 5},
-                        {VoltaGlyphs[1], 544, -54},
-                        {-1, 400, -38, 1, "2."}}}),
+                       {{VoltaGlyphs[0], 392, -38}, {VoltaGlyphs[1], 392, -54, 5}, {-1, 400, -38, 1, "2."}}}),
                  "ending of 3.5 columns");
 }
 
-TEST(MeasureMarks, ANarrowEndingKeepsHookAndNumberWithoutALine)
+TEST(MeasureMarks, ANarrowEndingKeepsHookNumberAndItsLine)
 {
     MarkFixture f;
     f.score.MeasureData[2].Width = 0.5f;
-    f.score.MeasureData[2].BarType = render::kMarkFirstEnding;
+    f.score.MeasureData[2].BarType = layout::kMarkFirstEnding;
     render::DrawMeasureMarks(f.score, f.view, f.target, f.Values(2));
-    // From 256 to 272: the hook and the number, then the bar line.
-    ExpectPrints(f.target,
+    // From 256 to 272: the hook and the number, the bracket line over the
+    // half column as the rest of a piece, then the bar line.
+    std::vector<std::array<float, 4>> boxes;
+    const render::RecordingTarget prints = WithoutGlyphBoxes(f.target, boxes);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NEAR(boxes[0][0], 256, 1e-3);
+    EXPECT_NEAR(boxes[0][2], 272, 1e-3);
+    ExpectPrints(prints,
                  Join({{{VoltaGlyphs[0], 256, -38}, {-1, 264, -38, 1, "1."}},
                        WithConnectors(SymStaffStartLine, 272, SymStaffStartLine)}),
                  "narrow ending");
@@ -384,7 +413,7 @@ TEST(MeasureMarks, AStartRepeatStandsWhereItsRoomIsKeptAtALinesEndToo)
     std::vector<double> intoMeasure;
     for (const int canvasWidth : {600, 916}) {
         Score score = test::MakeScore(1, 8);
-        score.MeasureData[3].BarType = render::kMarkStartRepeat;
+        score.MeasureData[3].BarType = layout::kMarkStartRepeat;
         ScoreView view = frametest::MakeView(canvasWidth, 1311);
         layout::LayoutPages(score, view);
         ASSERT_EQ(view.PageData[1].LineMeasureCount[1] == 3, canvasWidth == 600);
@@ -472,13 +501,13 @@ TEST(MeasureMarks, RepeatBarsAndMarksStayWithinTheirStavesAndClearOfEachOther)
         Score score = test::MakeScore(2, 6);
         frametest::SetStaff(score.StaffData[1], "Piano", -1, 0, 2, 1);
         frametest::SetStaff(score.StaffData[2], "Piano", -2, 0, 2, 2);
-        score.MeasureData[1].BarType = render::kMarkEndRepeat;    // inside line 1
-        score.MeasureData[2].BarType = render::kMarkSecondEnding; // right after it
-        score.MeasureData[3].BarType = render::kMarkEndRepeat;    // at line 1's end
+        score.MeasureData[1].BarType = layout::kMarkEndRepeat;    // inside line 1
+        score.MeasureData[2].BarType = layout::kMarkSecondEnding; // right after it
+        score.MeasureData[3].BarType = layout::kMarkEndRepeat;    // at line 1's end
         score.MeasureData[4].BarType = 19;                        // fermata and Fine ...
         frametest::AddKeyChange(score, 1, 5, 2);                  // ... before a key change
         frametest::AddKeyChange(score, 2, 5, 2);
-        score.MeasureData[5].BarType = render::kMarkSecondEnding;
+        score.MeasureData[5].BarType = layout::kMarkSecondEnding;
         score.MeasureData[6].BarType = 18; // the segno after it, at the score's end
         score.MeasureData[6].SecondBarType = 19;
         model::RebuildStaffMeasureData(score);
@@ -624,11 +653,11 @@ struct HighEndings
 
     HighEndings()
     {
-        Ending(1, render::kMarkFirstEnding, 1);
-        Ending(2, render::kMarkSecondEnding, 0);
-        Ending(3, render::kMarkFirstEnding, 0);
-        Ending(4, render::kMarkFirstEnding, 2);
-        Ending(5, render::kMarkSecondEnding, 0);
+        Ending(1, layout::kMarkFirstEnding, 1);
+        Ending(2, layout::kMarkSecondEnding, 0);
+        Ending(3, layout::kMarkFirstEnding, 0);
+        Ending(4, layout::kMarkFirstEnding, 2);
+        Ending(5, layout::kMarkSecondEnding, 0);
         for (int16_t m = 1; m <= 6; ++m) {
             if (m == 5)
                 frametest::AddKeyChange(score, 1, 5, 3);
@@ -708,14 +737,35 @@ TEST(MeasureMarks, EndingsStandClearOfTheHighNotesUnderThem)
                         p.score.StaffData[std::size_t(1 + row % 2)].SpaceAbove * step;
         EXPECT_GT(tops[0], 56.0) << label;
         EXPECT_EQ(tops[3] - tops[0], 392.0 - 56.0) << label;
-        int risen = 0, kept = 0;
+        int risen = 0, kept = 0, rests = 0;
+        const render::DrawCall *piece = nullptr; // the last run of bracket pieces
         for (const render::DrawCall &c : target.Calls()) {
+            // What is left of a bracket line past its whole pieces goes on
+            // from them in their rows.
+            if (c.op == render::DrawCall::Op::Line && c.shape == render::LineShape::GlyphBox) {
+                ASSERT_TRUE(piece) << label;
+                EXPECT_NEAR(c.x1, piece->state.CurrentX + piece->advance, 1e-3) << label;
+                render::RecordingTarget font(600, 1311);
+                font.FontName = piece->state.FontName;
+                font.FontSize = piece->state.FontSize;
+                font.SetUnitsPerPoint(target.UnitsPerPoint());
+                const auto ink =
+                    render::PrintInk(font, render::GlyphString(SymbolTable(VoltaGlyphs[1]).GlyphChar),
+                                     piece->state.CurrentX, piece->state.CurrentY);
+                ASSERT_TRUE(ink) << label;
+                EXPECT_NEAR(c.y1, ink->top(), 1e-3) << label;
+                EXPECT_NEAR(c.y2, ink->bottom(), 1e-3) << label;
+                ++rests;
+                continue;
+            }
             const bool number = c.text == "1." || c.text == "2.";
             const bool hook = c.text == render::GlyphString(SymbolTable(VoltaGlyphs[0]).GlyphChar);
             const bool line =
                 c.text.rfind(render::GlyphString(SymbolTable(VoltaGlyphs[1]).GlyphChar), 0) == 0;
             if (c.op != render::DrawCall::Op::Print || !(number || hook || line))
                 continue;
+            if (line)
+                piece = &c;
             const double offset = line ? render::frame::GlyphOffsetY(VoltaGlyphs[1]) - 15 * step
                                        : render::frame::GlyphOffsetY(VoltaGlyphs[0]) - 11 * step;
             int k = 0;
@@ -734,7 +784,12 @@ TEST(MeasureMarks, EndingsStandClearOfTheHighNotesUnderThem)
                 ++kept;
             }
         }
-        EXPECT_EQ(risen, 14) << label; // hook, bracket pieces and number of four endings
-        EXPECT_EQ(kept, 16) << label;
+        // Hook, bracket pieces and number of four endings; the second ending
+        // moved clear of an end repeat and the ending that runs on to the
+        // line's end span no whole number of pieces and end, on each staff,
+        // in the rest of one.
+        EXPECT_EQ(risen, 12) << label;
+        EXPECT_EQ(kept, 14) << label;
+        EXPECT_EQ(rests, 4) << label;
     }
 }

@@ -4,6 +4,7 @@
 // at zoom 1, and the four-staff score stored as tests/data/four-staves.tavr.
 
 #include "common/ScoreFixtures.h"
+#include "layout/MeasureStart.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
 #include "model/Records.h"
@@ -72,13 +73,13 @@ inline model::Score MakeFourStaves()
     for (int m = 0; m <= 16; ++m)
         score.MeasureData[m].Beats = 3;
 
-    score.MeasureData[3].BarType = render::kMarkStartRepeat;
+    score.MeasureData[3].BarType = layout::kMarkStartRepeat;
     score.MeasureData[4].BarType = 18;
-    score.MeasureData[6].BarType = render::kMarkFirstEnding;
+    score.MeasureData[6].BarType = layout::kMarkFirstEnding;
     score.MeasureData[6].EndingPosition = 0;
-    score.MeasureData[7].BarType = render::kMarkFirstEnding;
+    score.MeasureData[7].BarType = layout::kMarkFirstEnding;
     score.MeasureData[7].EndingPosition = 2;
-    score.MeasureData[8].BarType = render::kMarkSecondEnding;
+    score.MeasureData[8].BarType = layout::kMarkSecondEnding;
 
     // The piano pair takes a change on either staff for both.
     AddKeyChange(score, 1, 10, 8);

@@ -575,7 +575,7 @@ TEST(GraphicElements, AGraphicContinuedOnALineOpeningWithARepeatStartsAfterTheSi
     for (const bool secondSlot : {false, true}) {
         BrokenGraphics p;
         (secondSlot ? p.score().MeasureData[7].SecondBarType : p.score().MeasureData[7].BarType) =
-            render::kMarkStartRepeat;
+            layout::kMarkStartRepeat;
         p.Layout();
         ASSERT_EQ(p.view().PageData[1].LineFirstMeasure[2], 7);
         render::RecordingTarget frame(916, 1311);

@@ -6,7 +6,9 @@
 #include "render/PageFrame.h"
 
 #include "common/GlyphInk.h"
+#include "layout/MeasureStart.h"
 #include "layout/PageFlow.h"
+#include "layout/ScaleUnits.h"
 #include "model/ScoreFile.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
@@ -19,6 +21,7 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -209,7 +212,7 @@ TEST(PageFrame, LineStartHeaderLeavesRoomForWhatItDraws)
             Frame f(std::move(s));
             const int16_t second = f.view.PageData[1].LineFirstMeasure[2];
             ASSERT_GT(second, 1) << "key " << key;
-            f.score.MeasureData[std::size_t(second)].BarType = render::kMarkStartRepeat;
+            f.score.MeasureData[std::size_t(second)].BarType = layout::kMarkStartRepeat;
             // Half notes on the fourth line at the first place of both lines.
             for (const int16_t m : {int16_t(1), second})
                 test::NoteAt(f.score, test::AppendNote(f.score, 1, m, 0.25f, SymNoteHalf, 74)).Y = -6.0f;
@@ -430,7 +433,7 @@ TEST(PageFrame, StavesInKeysOfDifferentWidthsShareTheirBarLines)
         s.StaffData[1].KeySignature = uint8_t(c.keys[0]);
         s.StaffData[2].KeySignature = uint8_t(c.keys[1]);
         s.StaffData[2].Clef = -2;
-        s.MeasureData[3].BarType = render::kMarkStartRepeat;
+        s.MeasureData[3].BarType = layout::kMarkStartRepeat;
         frametest::AddKeyChange(s, 2, 4, 2); // the lower staff turns to two sharps
         Frame f(std::move(s));
         const std::string label = std::to_string(c.keys[0]) + "/" + std::to_string(c.keys[1]);
@@ -638,9 +641,9 @@ TEST(PageFrame, KeyChangeStoredWithTooLittleRoomWidensItsMeasure)
         test::AppendNote(s, 1, change + 1, 0.25f);
         s.MeasureData[change].Width = 4.0f + float(room);
         // A first ending over the measure, a second over the next.
-        s.MeasureData[change].BarType = render::kMarkFirstEnding;
+        s.MeasureData[change].BarType = layout::kMarkFirstEnding;
         s.MeasureData[change].EndingPosition = 1;
-        s.MeasureData[change + 1].BarType = render::kMarkSecondEnding;
+        s.MeasureData[change + 1].BarType = layout::kMarkSecondEnding;
         return s;
     };
     // Every call's kind, text and places (the pen's for a print).
@@ -817,7 +820,7 @@ TEST(PageFrame, RepeatSignsStandClearOfTheMeasuresFirstChord)
             s.MeasureData[c.measure].BarType = c.bar;
             s.MeasureData[c.measure].SecondBarType = c.second;
             s.MeasureData[c.measure - 1].BarType = c.barBefore;
-            s.MeasureData[c.measure - 1].EndingPosition = c.barBefore == render::kMarkFirstEnding ? 1 : 0;
+            s.MeasureData[c.measure - 1].EndingPosition = c.barBefore == layout::kMarkFirstEnding ? 1 : 0;
             // A key change with the room the key tool gives it.
             float room = 0.0f;
             if (c.key != 0) {
@@ -1085,9 +1088,9 @@ TEST(PageFrame, TupletMembersTakeTheirRoomOnTheSideTheirGroupDrawsTheirHeads)
             Score s = test::MakeScore(1, 8);
             s.StaffData[1].Clef = clef;
             if (c.endRepeatBefore)
-                s.MeasureData[2].BarType = render::kMarkEndRepeat;
+                s.MeasureData[2].BarType = layout::kMarkEndRepeat;
             else
-                s.MeasureData[3].BarType = render::kMarkStartRepeat;
+                s.MeasureData[3].BarType = layout::kMarkStartRepeat;
             for (int k = 0; k < 3; ++k) {
                 const bool chord = k == 1;
                 ScoreNote &n =
@@ -1251,6 +1254,93 @@ TEST(PageFrame, MeasureNumberStaysClearOfTheStaffName)
     }
 }
 
+// The thin bar line between two measures stands where the second one
+// begins, the left edge its notes are placed from, at every zoom: also where
+// the staff glyph's advance at the canvas font is not a column's width.
+TEST(PageFrame, BarLinesStandWhereTheirMeasuresBeginAtEveryZoom)
+{
+    for (const double zoom : {0.75, 0.9, 1.0, 1.1, 1.25}) {
+        Frame f(test::MakeScore(1, 6));
+        layout::SetScaleUnits(f.view, zoom);
+        layout::LayoutPages(f.score, f.view);
+        f.target.FontName = "Tavrino";
+        f.target.FontSize = float(f.view.CanvasFontSize);
+        f.Draw();
+        const ScorePage &page = f.view.PageData[1];
+        const int last = page.LineFirstMeasure[1] + page.LineMeasureCount[1] - 1;
+        ASSERT_GE(last, 3) << zoom;
+        const auto bars = PrintsOf(f.target, Glyph(SymStaffStartLine));
+        for (int m = 2; m <= last; ++m) {
+            const double x = layout::MeasureLeftX(f.score, f.view, 1, 1, m);
+            const bool found = std::any_of(bars.begin(), bars.end(), [&](const DrawCall &c) {
+                return std::abs(c.state.CurrentX - x) < 1e-3;
+            });
+            EXPECT_TRUE(found) << "zoom " << zoom << ", bar line before measure " << m << " at " << x;
+        }
+    }
+}
+
+// A first ending over many measures of fractional widths is one line on
+// each line of the page it crosses: from its first measure (or the line's)
+// to the bar line of its last (or the line's end, where the line's last
+// measure ends), its pieces and the rest of
+// a piece meeting end to end, never one over another, wherever in a line it
+// begins and ends.
+TEST(PageFrame, AFirstEndingIsOneUnbrokenLineAtEveryWidth)
+{
+    for (const float width : {4.0f, 4.25f, 4.5f, 5.3f, 6.0f, 6.95f}) {
+        for (const int first : {1, 2, 3}) {
+            const std::string label = "width " + std::to_string(width) + " from " + std::to_string(first);
+            Score score = test::MakeScore(1, 16);
+            for (int m = 1; m <= 16; ++m)
+                score.MeasureData[std::size_t(m)].Width = width;
+            const int last = first + 7;
+            for (int m = first; m <= last; ++m) {
+                ScoreMeasure &measure = score.MeasureData[std::size_t(m)];
+                measure.BarType = uint8_t(layout::kMarkFirstEnding);
+                measure.EndingPosition = layout::EndingPositionAt(m - first + 1, last - first + 1);
+            }
+            Frame f(std::move(score));
+            f.Draw();
+            const std::string piece = Glyph(VoltaGlyphs[1]);
+            // The spans of the bracket line, row by row (a piece's ink starts
+            // 89.36 below where it is printed, at the screen's em of 32).
+            std::map<long, std::vector<std::pair<double, double>>> rows;
+            for (const DrawCall &c : f.target.Calls()) {
+                if (c.op == DrawCall::Op::Print && c.text.rfind(piece, 0) == 0)
+                    rows[std::lround(c.state.CurrentY)].push_back(
+                        {c.state.CurrentX, c.state.CurrentX + c.advance});
+                else if (c.op == DrawCall::Op::Line && c.shape == render::LineShape::GlyphBox)
+                    rows[std::lround(c.y1 - 89.36)].push_back({c.x1, c.x2});
+            }
+            // The ending's part on each line of the page.
+            std::vector<std::pair<double, double>> want;
+            const ScorePage &page = f.view.PageData[1];
+            for (int line = 1; line <= page.LineCount; ++line) {
+                const int lineFirst = page.LineFirstMeasure[std::size_t(line)];
+                const int lineLast = lineFirst + page.LineMeasureCount[std::size_t(line)] - 1;
+                if (lineLast < first || lineFirst > last)
+                    continue;
+                const layout::LineOfMeasures measures(f.score, f.view, 1, lineFirst);
+                want.push_back({measures.LeftX(std::max(first, lineFirst)),
+                                measures.RightX(std::min(last, lineLast), lineLast)});
+            }
+            ASSERT_GE(want.size(), 2u) << label; // it crosses a line's end
+            ASSERT_EQ(rows.size(), want.size()) << label;
+            std::size_t k = 0;
+            for (auto &[y, spans] : rows) {
+                std::sort(spans.begin(), spans.end());
+                EXPECT_NEAR(spans.front().first, want[k].first, 1e-3) << label << " line " << k + 1;
+                EXPECT_NEAR(spans.back().second, want[k].second, 1e-3) << label << " line " << k + 1;
+                for (std::size_t i = 1; i < spans.size(); ++i)
+                    EXPECT_NEAR(spans[i].first, spans[i - 1].second, 1e-3)
+                        << label << " line " << k + 1 << ": a gap or an overlap at " << spans[i].first;
+                ++k;
+            }
+        }
+    }
+}
+
 TEST(PageFrame, EndOfLineMarkIsXorGreyOnTheScreenOnly)
 {
     Frame f(test::MakeScore(1, 3));
@@ -1259,14 +1349,13 @@ TEST(PageFrame, EndOfLineMarkIsXorGreyOnTheScreenOnly)
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks[0].state.DrawMode, render::DrawModeXorPen);
     EXPECT_EQ(marks[0].state.ForeColor, render::GridGlyphColor);
-    // The pen stood at the end of the bar line after measure 2 (x 384 plus
-    // its advance); the mark goes one measure width further.
+    // Where the line ends: where the pen stops after the bar line that closes
+    // it at x 896.
     const auto bars = PrintsOf(f.target, Glyph(SymStaffStartLine));
-    double barEnd = 0;
-    for (const DrawCall &c : bars)
-        if (c.state.CurrentX == 384)
-            barEnd = c.state.CurrentX + c.advance;
-    EXPECT_FLOAT_EQ(marks[0].state.CurrentX, float(std::nearbyint(barEnd) + 4 * 32));
+    const auto closing =
+        std::find_if(bars.begin(), bars.end(), [](const DrawCall &c) { return c.state.CurrentX == 896; });
+    ASSERT_NE(closing, bars.end());
+    EXPECT_FLOAT_EQ(marks[0].state.CurrentX, float(std::nearbyint(896 + closing->advance)));
     // The copy pen and the frame colour come back.
     const auto after = Prints(f.target).back();
     EXPECT_EQ(after.state.DrawMode, render::DrawModeCopyPen);
@@ -1275,6 +1364,51 @@ TEST(PageFrame, EndOfLineMarkIsXorGreyOnTheScreenOnly)
     Frame p(test::MakeScore(1, 3));
     p.Draw(1, render::kRenderPrinter);
     EXPECT_TRUE(PrintsOf(p.target, Glyph(SymGridMark)).empty());
+}
+
+// The end-of-line mark stands after the bar that closes each line, however
+// the line's last measure opens (a start repeat, a first or second ending, a
+// D.S. and the rest over it) and however many measures the line holds.
+TEST(PageFrame, EndOfLineMarkStandsWhereTheLineEnds)
+{
+    const struct
+    {
+        const char *name;
+        int bar, second, endingPosition;
+    } cases[] = {
+        {"plain", 0, 0, 0},
+        {"start repeat", layout::kMarkStartRepeat, 0, 0},
+        {"first ending", layout::kMarkFirstEnding, 0, 1},
+        {"open first ending", layout::kMarkFirstEnding, 0, 0},
+        {"second ending", layout::kMarkSecondEnding, 0, 0},
+        {"repeat and ending", layout::kMarkStartRepeat, layout::kMarkFirstEnding, 1},
+        {"end repeat", layout::kMarkEndRepeat, 0, 0},
+    };
+    for (const auto &c : cases) {
+        for (const int measures : {1, 3, 8}) {
+            const std::string label = std::string(c.name) + ", " + std::to_string(measures) + " measures";
+            Score score = test::MakeScore(1, measures);
+            for (int m = 1; m <= measures; ++m) {
+                ScoreMeasure &measure = score.MeasureData[std::size_t(m)];
+                measure.BarType = uint8_t(c.bar);
+                measure.SecondBarType = uint8_t(c.second);
+                measure.EndingPosition = int16_t(c.endingPosition);
+            }
+            Frame f(std::move(score));
+            f.Draw();
+            const ScorePage &page = f.view.PageData[1];
+            const auto marks = PrintsOf(f.target, Glyph(SymGridMark));
+            ASSERT_EQ(marks.size(), std::size_t(page.LineCount)) << label;
+            const double barAdvance = f.target.TextWidth(Glyph(SymStaffStartLine));
+            for (int line = 1; line <= page.LineCount; ++line) {
+                const int first = page.LineFirstMeasure[std::size_t(line)];
+                const int last = first + page.LineMeasureCount[std::size_t(line)] - 1;
+                const double end = layout::LineRightX(f.score, f.view, first, last) + barAdvance;
+                EXPECT_FLOAT_EQ(marks[std::size_t(line - 1)].state.CurrentX, float(std::nearbyint(end)))
+                    << label << ", line " << line;
+            }
+        }
+    }
 }
 
 TEST(PageFrame, PagePicturesForOutputCarryNoScreenAids)

@@ -279,7 +279,7 @@ TEST(MeasureMarks, RowMarksStandClearOfTheInkUnderThem)
         p.Bars(3, 20);                              // D.S. at the line's end
         p.Note(1, 3, SymNote16th, -12, 0, 3.6f);    // a B5 sixteenth by the bar line
         p.Bars(4, 18);                              // a segno opening line 2
-        p.Bars(5, render::kMarkFirstEnding, 19, 1); // a fermata over an ending
+        p.Bars(5, layout::kMarkFirstEnding, 19, 1); // a fermata over an ending
         p.Note(1, 5, SymNoteQuarter, -11, 0, 3.0f); // C6
         p.Bars(6, 24);                              // coda at the score's end
         p.Note(1, 6, SymNoteEighth, -12, 0, 3.5f);
@@ -388,7 +388,7 @@ TEST(MeasureMarks, EndingsClearEveryKindOfContentUnderThem)
     for (const Row &row : rows)
         for (const int16_t mode : kModes) {
             InkPage p(1, 2);
-            p.Bars(1, render::kMarkFirstEnding, 0, 1);
+            p.Bars(1, layout::kMarkFirstEnding, 0, 1);
             row.fill(p);
             p.Lay();
             const InkPage::Drawn d = p.Draw(mode);
@@ -411,7 +411,7 @@ TEST(PagePictures, HoldARaisedEndingOverThePagesFirstLineWhole)
         const std::string label = titled ? "titled" : "untitled";
         InkPage p(1, 3);
         p.score.StaffData[1].SpaceAbove = 4;
-        p.Bars(1, render::kMarkFirstEnding, 0, 1);
+        p.Bars(1, layout::kMarkFirstEnding, 0, 1);
         ScoreNote &high = p.Note(1, 1, SymNote32nd, -14, 0, 1.0f); // G6
         high.Accent = 1;
         if (titled) {

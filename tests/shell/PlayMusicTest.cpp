@@ -4,6 +4,7 @@
 #include "audioui/WaveEditorForm.h"
 #include "common/ScoreFixtures.h"
 #include "common/VirtualClock.h"
+#include "layout/BarMarks.h"
 #include "model/ElementOrder.h"
 #include "model/ScoreInfoHandOver.h"
 #include "model/SymbolCodes.h"
@@ -412,7 +413,7 @@ TEST_F(PlayMusicTest, ADaCapoBackToAPageNotPicturedShowsThatPage)
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->View().PageCount, 2);
     const int16_t start = form->View().PageData[2].LineFirstMeasure[1];
-    form->Score().MeasureData[std::size_t(start)].BarType = uint8_t(playback::kMarkDaCapo);
+    form->Score().MeasureData[std::size_t(start)].BarType = uint8_t(layout::kMarkDaCapo);
     form->View().CursorTag = "1," + std::to_string(start) + ",0,1";
     clock.StartTimer(playback::NoteOffTimer::kIntervalMs,
                      [form] { form->Notes().Tick(platform::TimeGetTime()); });
