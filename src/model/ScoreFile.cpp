@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
@@ -542,12 +542,12 @@ template <typename R> struct PlacingNumber
 // for as long as the number is large.
 constexpr float kMaxPlacingNumber = 32767.0f;
 
-// A number as the user reads it: short, without trailing zeros.
+// A number as the user reads it: the fewest digits that give it back.
 std::string NumberText(float v)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.9g", double(v));
-    return text;
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    return ec == std::errc() ? std::string(text, end) : std::to_string(v);
 }
 
 // Every placing number of records [first..] is finite and within
