@@ -2,6 +2,7 @@
 
 #include "model/FileBytes.h"
 #include "model/FileReplace.h"
+#include "model/PlacingRange.h"
 #include "model/RecordFields.h"
 #include "model/Rounding.h"
 #include "model/SymbolTable.h"
@@ -533,14 +534,6 @@ template <typename R> struct PlacingNumber
     float R::*Member;
     bool Size = false;
 };
-
-// The largest placing number a file may hold, either way: steps, columns,
-// canvas units and beats alike. The editor writes steps within a few dozen
-// of the staff, positions and widths within a page or a few, and the file
-// keeps a chord note's step, the staff spacing and every count in 16 bits;
-// a number beyond that range comes from no score, and drawing it would run
-// for as long as the number is large.
-constexpr float kMaxPlacingNumber = 32767.0f;
 
 // A number as the user reads it: the fewest digits that give it back.
 std::string NumberText(float v)
