@@ -328,7 +328,8 @@ void DrawBeamPieces(const BeamRows &rows, const BeamSpan &span)
     const float quarter = 0.25f * rows.walk.View.XUnit;
     const IndexRange on = ClipIndices(1, span.QuarterSteps, rows.PieceX(0), quarter,
                                       PageExtentX(rows.walk.Target, rows.walk.View));
-    for (int m = int(on.First); m <= int(on.Last); ++m) {
+    for (long long k = on.First; k <= on.Last; ++k) {
+        const int m = int(k); // within 1..QuarterSteps
         rows.Piece(0, m);
         for (int row = 1; row < kBeamRows; ++row)
             if (InnerRowPiece(span, code, row, m))
