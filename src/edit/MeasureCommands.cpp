@@ -10,9 +10,11 @@
 #include "model/CopyPaste.h"
 #include "model/CursorTag.h"
 #include "model/ElementOrder.h"
+#include "model/PlacingRange.h"
 #include "model/RecordOps.h"
 #include "model/Rounding.h"
 
+#include <algorithm>
 #include <set>
 
 namespace tavrino::edit {
@@ -346,6 +348,8 @@ EditResult ControlMeasureWidth(Score &score, const ScoreView &view, int16_t inde
     float width = measure.Width + index;
     if (width < 1.0f)
         width = 1.0f;
+    // A width a score file can hold.
+    width = std::min(width, std::max(measure.Width, kMaxPlacingNumber));
     result.Changed = width != measure.Width;
     measure.Width = width;
     return result;

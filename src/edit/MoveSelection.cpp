@@ -5,6 +5,7 @@
 #include "model/Clefs.h"
 #include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
+#include "model/PlacingRange.h"
 #include "model/RecordOps.h"
 
 #include <algorithm>
@@ -45,6 +46,9 @@ float SidewaysTarget(model::Score &score, const model::ScoreElement &e, bool rig
     if (!right)
         return std::max(0.0f, e.X - kQuarterStep);
     const float x = e.X + kQuarterStep;
+    // Every number stays one a score file can hold.
+    if (!model::InPlacingRange(x))
+        return e.X;
     if (model::ScoreMeasure *m = model::ItemAt(score.MeasureData, e.Measure); m && x > m->Width) {
         m->Width += kWidthGrowth;
         changed = true;
@@ -82,7 +86,7 @@ bool MoveSideways(model::Score &score, float xUnit, model::ScoreElement &e, bool
         // Anchors are canvas units from their measure's start; the element stays.
         model::ScoreGraphic *g = model::ItemAt(score.GraphicData, e.GraphicIndex);
         const float dx = (right ? kQuarterStep : -kQuarterStep) * xUnit;
-        if (!g || dx == 0.0f)
+        if (!g || dx == 0.0f || !model::InPlacingRange(g->X1 + dx) || !model::InPlacingRange(g->X2 + dx))
             return false;
         g->X1 += dx;
         g->X2 += dx;
@@ -112,6 +116,8 @@ bool MoveVertically(model::Score &score, const model::ScoreElement &e, bool up)
         return false;
     case model::kKindGraphic:
         if (model::ScoreGraphic *g = model::ItemAt(score.GraphicData, e.GraphicIndex)) {
+            if (!model::InPlacingRange(g->Y1 + dy) || !model::InPlacingRange(g->Y2 + dy))
+                return false;
             g->Y1 += dy;
             g->Y2 += dy;
             return true;

@@ -2,6 +2,7 @@
 
 #include "edit/PointerLocation.h"
 #include "layout/PageFlow.h"
+#include "model/PlacingRange.h"
 #include "model/Rounding.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ bool ApplyBoundaryDrag(model::Score &score, const DragState &drag)
         return false;
     const float before = m->Width;
     if (drag.BoundaryDirection == 1)
-        m->Width = before + 1.0f;
+        m->Width = std::min(before + 1.0f, std::max(before, model::kMaxPlacingNumber));
     else if (drag.BoundaryDirection == -1)
         m->Width = std::max(1.0f, before - 1.0f);
     return m->Width != before;

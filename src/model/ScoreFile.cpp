@@ -2,6 +2,7 @@
 
 #include "model/FileBytes.h"
 #include "model/FileReplace.h"
+#include "model/PlacingRange.h"
 #include "model/RecordFields.h"
 #include "model/Rounding.h"
 #include "model/SymbolTable.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -525,16 +527,27 @@ template <typename R> ScoreFileResult CheckCodes(const std::vector<R> &records, 
 }
 
 // A stored number that places or sizes something, by the name the dump
-// gives it.
+// gives it. A size (a measure's width) is never negative.
 template <typename R> struct PlacingNumber
 {
     const char *Name;
     float R::*Member;
+    bool Size = false;
 };
 
-// Every placing number of records [first..] is finite: a NaN or an infinity
-// would place a symbol nowhere, and as a measure's width lose the measure
-// or its whole line.
+// A number as the user reads it: the fewest digits that give it back.
+std::string NumberText(float v)
+{
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    return ec == std::errc() ? std::string(text, end) : std::to_string(v);
+}
+
+// Every placing number of records [first..] is finite and within
+// kMaxPlacingNumber (a size within 0 and it): a NaN or an infinity would
+// place a symbol nowhere, and as a measure's width lose the measure or its
+// whole line; a number far out of range draws stems and measures over and
+// over each other.
 template <typename R>
 ScoreFileResult CheckFinite(const std::vector<R> &records, std::size_t first, const char *what,
                             std::initializer_list<PlacingNumber<std::type_identity_t<R>>> numbers)
@@ -542,10 +555,16 @@ ScoreFileResult CheckFinite(const std::vector<R> &records, std::size_t first, co
     for (std::size_t i = first; i < records.size(); ++i)
         for (const PlacingNumber<R> &n : numbers) {
             const float v = records[i].*n.Member;
+            const std::string which =
+                std::string(what) + " " + Num(static_cast<long long>(i)) + "의 " + n.Name;
             if (!std::isfinite(v))
                 return Fail(ScoreFileError::BadNumber,
-                            std::string(what) + " " + Num(static_cast<long long>(i)) + "의 " + n.Name +
-                                " 값 " + std::to_string(v) + "이(가) 유한한 수가 아닙니다");
+                            which + " 값 " + std::to_string(v) + "이(가) 유한한 수가 아닙니다");
+            const float lowest = n.Size ? 0.0f : -kMaxPlacingNumber;
+            if (v < lowest || v > kMaxPlacingNumber)
+                return Fail(ScoreFileError::BadNumber, which + " 값 " + NumberText(v) + "이(가) " +
+                                                           NumberText(lowest) + ".." +
+                                                           NumberText(kMaxPlacingNumber) + " 밖에 있습니다");
         }
     return {};
 }
@@ -568,7 +587,7 @@ ScoreFileResult CheckPlacingNumbers(const Score &s)
         CheckFinite(s.NoteData, 1, kNoteName, {{"X", &N::X}, {"Y", &N::Y}}),
         // Measure 0 is stored too.
         CheckFinite(s.MeasureData, 0, kMeasureName,
-                    {{"Width", &M::Width}, {"NaturalWidth", &M::NaturalWidth}}),
+                    {{"Width", &M::Width, true}, {"NaturalWidth", &M::NaturalWidth, true}}),
         CheckFinite(s.StringData, 1, kTextName,
                     {{"X", &T::X},
                      {"Y", &T::Y},

@@ -3,6 +3,7 @@
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "render/NoteHeads.h"
+#include "render/PageExtent.h"
 
 namespace tavrino::render {
 
@@ -323,7 +324,12 @@ void DrawBeamPieces(const BeamRows &rows, const BeamSpan &span)
     rows.walk.GroupEndX = rows.PieceX(span.QuarterSteps + 1);
     if (!HasRow(code, 0) || span.FromFlagged)
         return;
-    for (int m = 1; m <= span.QuarterSteps; ++m) {
+    // Only the pieces that reach the page are printed.
+    const float quarter = 0.25f * rows.walk.View.XUnit;
+    const IndexRange on = ClipIndices(1, span.QuarterSteps, rows.PieceX(0), quarter,
+                                      PageExtentX(rows.walk.Target, rows.walk.View));
+    for (long long k = on.First; k <= on.Last; ++k) {
+        const int m = int(k); // within 1..QuarterSteps
         rows.Piece(0, m);
         for (int row = 1; row < kBeamRows; ++row)
             if (InnerRowPiece(span, code, row, m))

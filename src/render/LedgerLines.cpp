@@ -4,6 +4,7 @@
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "render/PageExtent.h"
 #include "render/PageWalk.h"
 
 #include <cstdint>
@@ -90,7 +91,9 @@ void DrawLedgerLines(RenderTarget &target, const model::Score &score, const mode
         const float topLine = float(regionTop) + float(st.SpaceAbove) * step;
         if (bandStart <= y && y <= topLine) {
             const int n = LedgerCount(topLine - y, step);
-            for (int k = 1; k <= n; ++k)
+            const IndexRange on =
+                ClipIndices(1, n, topLine - 2.0 * step - 8.0 * step, -2.0 * step, PageExtentY(target, view));
+            for (long long k = on.First; k <= on.Last; ++k)
                 PrintLedger(target, x, (topLine - 2.0 * step - 2.0 * step * k) - 8.0 * step, wider);
             target.ForeColor = saved;
             return;
@@ -108,7 +111,9 @@ void DrawLedgerLines(RenderTarget &target, const model::Score &score, const mode
     }
     if (below) {
         const int n = LedgerCount(y - belowLine, step);
-        for (int k = 1; k <= n; ++k)
+        const IndexRange on =
+            ClipIndices(1, n, belowLine - 10.0 * step, 2.0 * step, PageExtentY(target, view));
+        for (long long k = on.First; k <= on.Last; ++k)
             PrintLedger(target, x, (belowLine + 2.0 * step * k) - 10.0 * step, wider);
     }
     target.ForeColor = saved;

@@ -1,6 +1,7 @@
 #include "render/NoteHeads.h"
 
 #include "model/SymbolCodes.h"
+#include "render/PageExtent.h"
 
 #include <algorithm>
 
@@ -39,28 +40,37 @@ void BridgeChordStem(PageWalk &walk, int staff, float x, bool up, int top, int b
     if (bottom - top < 8)
         return;
     const float step = walk.View.StepHeight;
+    const Extent page = walk.PositionsOnPage(staff);
     // Each up piece reaches 7 steps up from where it is printed, each down
     // piece 7 steps down.
     if (up) {
         for (int steps : {8, 4})
             PrintGlyphRow(walk.Target, SymGlyph61, x, walk.StaffPosY(staff, top) + float(steps) * step);
-        for (int q = top + 15; q < bottom; q += 7)
-            PrintGlyphRow(walk.Target, SymGlyph61, x, walk.StaffPosY(staff, q));
+        const IndexRange on = IndicesWithin(top + 15, 7, page);
+        for (long long j = std::max(0LL, on.First); j <= on.Last && top + 15 + 7 * j < bottom; ++j)
+            PrintGlyphRow(walk.Target, SymGlyph61, x, walk.StaffPosY(staff, double(top + 15 + 7 * j)));
     } else {
         for (int steps : {8, 4})
             PrintGlyphRow(walk.Target, SymGlyph62, x, walk.StaffPosY(staff, bottom) - float(steps) * step);
-        for (int q = bottom - 15; q > top; q -= 7)
-            PrintGlyphRow(walk.Target, SymGlyph62, x, walk.StaffPosY(staff, q));
+        const IndexRange on = IndicesWithin(bottom - 15, -7, page);
+        for (long long j = std::max(0LL, on.First); j <= on.Last && bottom - 15 - 7 * j > top; ++j)
+            PrintGlyphRow(walk.Target, SymGlyph62, x, walk.StaffPosY(staff, double(bottom - 15 - 7 * j)));
     }
 }
 
 void LengthenStem(PageWalk &walk, int staff, float x, bool up, double reach, double tip)
 {
+    // The pieces of a stem reaching off the page are left out.
+    const Extent page = walk.PositionsOnPage(staff);
     if (up) {
-        for (double q = tip + 7; q - 7 < reach; q += 7)
+        const IndexRange on = IndicesWithin(tip + 7, 7, page);
+        long long j = std::max(0LL, on.First);
+        for (double q = tip + 7 + 7.0 * double(j); q - 7 < reach && j <= on.Last; q += 7, ++j)
             PrintGlyphRow(walk.Target, SymGlyph61, x, walk.StaffPosY(staff, q));
     } else {
-        for (double q = tip - 7; q + 7 > reach; q -= 7)
+        const IndexRange on = IndicesWithin(tip - 7, -7, page);
+        long long j = std::max(0LL, on.First);
+        for (double q = tip - 7 - 7.0 * double(j); q + 7 > reach && j <= on.Last; q -= 7, ++j)
             PrintGlyphRow(walk.Target, SymGlyph62, x, walk.StaffPosY(staff, q));
     }
 }

@@ -35,6 +35,18 @@ float PageWalk::StaffPosY(int staff, double p) const
     return float(*band + (st->SpaceAbove + p) * View.StepHeight);
 }
 
+Extent PageWalk::PositionsOnPage(int staff) const
+{
+    const float *band = View.LineStaffY.Cell(WalkLine, staff);
+    const ScoreStaff *st = ItemAt(Score.StaffData, staff);
+    const double step = View.StepHeight;
+    if (!band || !st || !(step > 0.0))
+        return {0.0, -1.0};
+    const Extent y = PageExtentY(Target, View);
+    const double zero = double(*band) + double(st->SpaceAbove) * step;
+    return {(y.Low - zero) / step, (y.High - zero) / step};
+}
+
 void PrintGlyphChar(RenderTarget &target, std::int32_t glyph)
 {
     const char16_t u = GlyphUnit(glyph);
@@ -121,7 +133,11 @@ PageMeasures MeasuresOfPage(const Score &score, const ScoreView &view, int page,
     for (int l = 1; l <= lines; ++l) {
         const int first = pg.LineFirstMeasure[std::size_t(l)];
         const int count = pg.LineMeasureCount[std::size_t(l)];
-        if (count == 0 || first < pm.First)
+        // A line left empty before a measure wider than a line holds
+        // nothing to walk; the lines after it still do.
+        if (count == 0)
+            continue;
+        if (first < pm.First)
             break;
         const layout::LineOfMeasures measures(score, view, page, first);
         for (int m = first; m < first + count; ++m) {

@@ -6,6 +6,7 @@
 
 #include "model/Score.h"
 #include "model/ScoreView.h"
+#include "render/PageExtent.h"
 #include "render/PageSymbols.h"
 #include "render/RenderTarget.h"
 
@@ -115,6 +116,9 @@ struct PageWalk
 
     // Canvas y of staff position p (steps) of the element's staff on the walked line.
     float StaffPosY(int staff, double p) const;
+    // The staff positions of the staff on the walked line whose y lies within
+    // the page's extent (PageExtentY); empty when the staff has no place.
+    Extent PositionsOnPage(int staff) const;
     // Note x of the element: MeasureOriginX + ElementDX.
     float NoteX() const { return MeasureOriginX + ElementDX; }
 };

@@ -118,7 +118,10 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
         });
         const int16_t above = int16_t(yi - lo);
         const int16_t below = int16_t(hi - yi);
-        for (int32_t j = 1; j <= pieces; ++j) {
+        // Only the pieces that reach the page are printed.
+        const double from = up ? double(note.Y) - above + 3 : double(note.Y) + below - 3;
+        const IndexRange on = ClipIndices(1, pieces, from, up ? -7.0 : 7.0, walk.PositionsOnPage(staff));
+        for (long long j = on.First; j <= on.Last; ++j) {
             walk.ElementY =
                 up ? y(double(note.Y) - above + 3 - 7.0 * j) : y(double(note.Y) + below - 3 + 7.0 * j);
             PrintGlyphRow(t, stemRow, x, walk.ElementY);

@@ -4,6 +4,7 @@
 #include "edit/EditScope.h"
 #include "layout/PageFlow.h"
 #include "model/CursorTag.h"
+#include "model/PlacingRange.h"
 #include "model/StaffMeasureGrid.h"
 
 #include <algorithm>
@@ -254,6 +255,16 @@ TEST(MeasureCommands, WidthControlKeepsAtLeastOneColumn)
     EXPECT_FLOAT_EQ(w.score.MeasureData[2].Width, 2.0f);
     w.view.CursorTag = "1,9,0,1";
     EXPECT_FALSE(edit::ControlMeasureWidth(w.score, w.view, +1).Changed);
+}
+
+TEST(MeasureCommands, WidthControlStopsAtTheWidestAScoreFileHolds)
+{
+    MeasureWindow w(1, 3);
+    w.score.MeasureData[2].Width = kMaxPlacingNumber - 0.5f;
+    EXPECT_TRUE(edit::ControlMeasureWidth(w.score, w.view, +1).Changed);
+    EXPECT_FLOAT_EQ(w.score.MeasureData[2].Width, kMaxPlacingNumber);
+    EXPECT_FALSE(edit::ControlMeasureWidth(w.score, w.view, +1).Changed);
+    EXPECT_FLOAT_EQ(w.score.MeasureData[2].Width, kMaxPlacingNumber);
 }
 
 TEST(MeasureCommands, ReCalcFitsAnEmptyMeasureToOneColumn)

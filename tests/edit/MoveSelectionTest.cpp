@@ -4,6 +4,8 @@
 #include "edit/AccidentalMarks.h"
 #include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
+#include "model/PlacingRange.h"
+#include "model/ScoreFile.h"
 
 #include <gtest/gtest.h>
 
@@ -165,4 +167,33 @@ TEST(DeleteSelection, DeletingASharpResolvesTheNextFAgain)
     for (const ScoreNote &n : score.NoteData)
         EXPECT_EQ(n.Alter, 0) << int(n.Key);
     EXPECT_FALSE(edit::DeleteSelection(score, kXUnit).Changed);
+}
+
+// A held arrow key once moved an element or a graphic on without end, to
+// numbers the score file refuses: the score could no longer be saved.
+TEST(MoveSelection, MovesStopWhereTheScoreFileStillHoldsTheNumbers)
+{
+    Score score = test::MakeScore(1, 1);
+    score.MeasureData[1].Width = kMaxPlacingNumber;
+    const int32_t n = test::AppendNote(score, 1, 1, kMaxPlacingNumber);
+    const int32_t g = test::AppendGraphic(score, 1, 1);
+    ScoreGraphic &graphic = score.GraphicData.back();
+    graphic.X1 = 0.0f;
+    graphic.X2 = kMaxPlacingNumber - 1.0f; // a quarter column (8 units) would pass the bound
+    graphic.Y1 = 0.0f;
+    graphic.Y2 = kMaxPlacingNumber;
+    for (int32_t i : {n, g})
+        SelectForMove(score, i);
+    const Score before = score;
+    EXPECT_FALSE(edit::MoveSelection(score, kXUnit, kRight).Changed);
+    EXPECT_FALSE(edit::MoveSelection(score, kXUnit, kDown).Changed);
+    EXPECT_EQ(score.ScoreData, before.ScoreData);
+    EXPECT_EQ(score.NoteData, before.NoteData);
+    EXPECT_EQ(score.GraphicData, before.GraphicData);
+    EXPECT_EQ(score.MeasureData, before.MeasureData);
+    // The other way they still move.
+    EXPECT_TRUE(edit::MoveSelection(score, kXUnit, kLeft).Changed);
+    EXPECT_TRUE(edit::MoveSelection(score, kXUnit, kUp).Changed);
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(EncodeScoreFile(score, bytes).Ok());
 }

@@ -1,6 +1,7 @@
 #include "edit/PointerTracking.h"
 
 #include "CanvasFixture.h"
+#include "model/PlacingRange.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,12 @@ TEST(PointerTracking, BoundaryDragChangesOneWidthNeverBelowOne)
     EXPECT_FALSE(edit::ApplyBoundaryDrag(f.score, d));
     d.BoundaryMeasure = 99;
     EXPECT_FALSE(edit::ApplyBoundaryDrag(f.score, d));
+    // No wider than a score file holds.
+    d.BoundaryMeasure = 2;
+    d.BoundaryDirection = 1;
+    f.score.MeasureData[2].Width = model::kMaxPlacingNumber;
+    EXPECT_FALSE(edit::ApplyBoundaryDrag(f.score, d));
+    EXPECT_FLOAT_EQ(f.score.MeasureData[2].Width, model::kMaxPlacingNumber);
 }
 
 TEST(PointerTracking, BandScrollsTwoStepsAtTheEdges)

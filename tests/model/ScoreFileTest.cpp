@@ -534,7 +534,7 @@ TEST(ScoreFile, RoundTripKeepsEveryFieldOfEveryRecord)
     g.Y1 = 3.5f;
     g.Staff2 = 1;
     g.Measure2 = 2;
-    g.X2 = 1e30f;
+    g.X2 = 32767.0f; // the largest a placing number may be
     g.Y2 = -0.0f;
     g.Param1 = -1;
     g.Param2 = 2;
@@ -787,6 +787,106 @@ TEST(ScoreFile, NumbersThatPlaceOrSizeMustBeFiniteInTheFileAndForTheWriter)
             EXPECT_EQ(r.Message.rfind("악보 파일을 저장할 수 없습니다: ", 0), 0u) << r.Message;
             EXPECT_TRUE(out.empty());
         }
+}
+
+// A note stored thousands of steps from its staff drew its stem a piece per
+// step (minutes, or out of memory), and measure widths below 0 or of 1e6
+// were read as given. A placing number beyond what any score holds
+// (-32767..32767, a measure's width 0..32767) is refused by the reader and
+// the writer; the bound itself and everything inside it reads back.
+TEST(ScoreFile, PlacingNumbersBeyondTheirBoundAreRefused)
+{
+    const Bytes worked = ReadBytes(DataPath("scorefile/worked.tavr"));
+    const auto at = [&](int section, int recordSize, int index, std::size_t field) {
+        return std::size_t(DirAt(worked, section) - 1 + recordSize * index) + field;
+    };
+    struct Case
+    {
+        const char *what;
+        std::size_t offset;                   // of the number in the worked file
+        std::function<float &(Score &)> held; // the same number in memory
+        std::vector<float> refused;
+        std::vector<float> read;
+    } cases[] = {
+        {"note step",
+         at(5, 156, 3, 17),
+         [](Score &s) -> float & { return s.NoteData[4].Y; },
+         {1e9f, -1e9f, 32768.0f, -32768.0f, 3e38f},
+         {32767.0f, -32767.0f, 40.0f, -62.0f}},
+        {"note X",
+         at(5, 156, 3, 13),
+         [](Score &s) -> float & { return s.NoteData[4].X; },
+         {1e9f, -40000.0f},
+         {32767.0f, 0.25f}},
+        {"element X",
+         at(3, 64, 2, 4),
+         [](Score &s) -> float & { return s.ScoreData[3].X; },
+         {1e9f},
+         {-32767.0f}},
+        {"symbol step",
+         at(4, 66, 0, 8),
+         [](Score &s) -> float & { return s.SymbolData[1].Y; },
+         {-1e9f},
+         {-32767.0f}},
+        {"measure width",
+         at(6, 78, 1, 1),
+         [](Score &s) -> float & { return s.MeasureData[1].Width; },
+         {-4.25f, -1.0f, 1e6f, 3e38f, 32768.0f},
+         {0.0f, 32767.0f, 40.0f}},
+        {"natural width",
+         at(6, 78, 2, 20),
+         [](Score &s) -> float & { return s.MeasureData[2].NaturalWidth; },
+         {-0.5f, 1e6f},
+         {32767.0f}},
+        {"text X",
+         at(7, 166, 0, 2),
+         [](Score &s) -> float & { return s.StringData[1].X; },
+         {1e6f},
+         {-32767.0f}},
+    };
+    for (const Case &c : cases) {
+        for (const float v : c.refused) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(v));
+            Bytes b = worked;
+            std::memcpy(b.data() + c.offset, &v, 4);
+            Score target = WorkedScore();
+            target.FileInfo.Title = "untouched";
+            const ScoreFileResult r = DecodeScoreFile(b, target);
+            EXPECT_EQ(r.Error, ScoreFileError::BadNumber) << r.Message;
+            EXPECT_EQ(r.Message.rfind("악보 파일을 읽을 수 없습니다: ", 0), 0u) << r.Message;
+            EXPECT_NE(r.Message.find(" 밖에 있습니다"), std::string::npos) << r.Message;
+            EXPECT_EQ(target.FileInfo.Title, "untouched");
+
+            Score s = WorkedScore();
+            c.held(s) = v;
+            Bytes out;
+            const ScoreFileResult w = EncodeScoreFile(s, out);
+            EXPECT_EQ(w.Error, ScoreFileError::BadNumber) << w.Message;
+            EXPECT_EQ(w.Message.rfind("악보 파일을 저장할 수 없습니다: ", 0), 0u) << w.Message;
+            EXPECT_TRUE(out.empty());
+        }
+        for (const float v : c.read) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(v));
+            Bytes b = worked;
+            std::memcpy(b.data() + c.offset, &v, 4);
+            Score s = Decode(b);
+            EXPECT_EQ(c.held(s), v);
+            EXPECT_EQ(Encode(s), b);
+        }
+    }
+
+    // The message names the record, the field, the number and the range.
+    Bytes b = worked;
+    const float far = 1e9f;
+    std::memcpy(b.data() + at(5, 156, 3, 17), &far, 4);
+    Score s;
+    EXPECT_EQ(DecodeScoreFile(b, s).Message,
+              "악보 파일을 읽을 수 없습니다: 음표 4의 Y 값 1e+09이(가) -32767..32767 밖에 있습니다");
+    b = worked;
+    const float negative = -4.25f;
+    std::memcpy(b.data() + at(6, 78, 1, 1), &negative, 4);
+    EXPECT_EQ(DecodeScoreFile(b, s).Message,
+              "악보 파일을 읽을 수 없습니다: 마디 1의 Width 값 -4.25이(가) 0..32767 밖에 있습니다");
 }
 
 TEST(ScoreFile, CountLimitsRefuseRatherThanWrap)
