@@ -32,6 +32,16 @@ void WriteAll(const QByteArray &line)
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer: the browser engine (not built with it) frees some
+// objects through a base type of another size when its page goes, which is
+// not our code and would end this program with a report instead of an exit.
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
 int main(int argc, char *argv[])
 {
     // As the editor: a write past a file-size limit, or to an editor that

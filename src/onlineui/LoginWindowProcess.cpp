@@ -47,7 +47,9 @@ void LoginWindowProcess::Close()
     process_->closeWriteChannel();
     if (!process_->waitForFinished(3000)) {
         process_->kill();
-        process_->waitForFinished(1000);
+        // A killed program always ends, but on a loaded machine the kernel
+        // may take more than a moment to let it: wait for that.
+        process_->waitForFinished(30000);
     }
 }
 
