@@ -555,16 +555,18 @@ ScoreFileResult CheckFinite(const std::vector<R> &records, std::size_t first, co
     for (std::size_t i = first; i < records.size(); ++i)
         for (const PlacingNumber<R> &n : numbers) {
             const float v = records[i].*n.Member;
+            const float lowest = n.Size ? 0.0f : -kMaxPlacingNumber;
+            if (std::isfinite(v) && v >= lowest && v <= kMaxPlacingNumber)
+                continue;
+            // Named only for the refusal: a whole score is read past here.
             const std::string which =
                 std::string(what) + " " + Num(static_cast<long long>(i)) + "의 " + n.Name;
             if (!std::isfinite(v))
                 return Fail(ScoreFileError::BadNumber,
                             which + " 값 " + std::to_string(v) + "이(가) 유한한 수가 아닙니다");
-            const float lowest = n.Size ? 0.0f : -kMaxPlacingNumber;
-            if (v < lowest || v > kMaxPlacingNumber)
-                return Fail(ScoreFileError::BadNumber, which + " 값 " + NumberText(v) + "이(가) " +
-                                                           NumberText(lowest) + ".." +
-                                                           NumberText(kMaxPlacingNumber) + " 밖에 있습니다");
+            return Fail(ScoreFileError::BadNumber, which + " 값 " + NumberText(v) + "이(가) " +
+                                                       NumberText(lowest) + ".." +
+                                                       NumberText(kMaxPlacingNumber) + " 밖에 있습니다");
         }
     return {};
 }
