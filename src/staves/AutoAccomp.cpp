@@ -14,6 +14,7 @@
 #include "staves/AccompSpelling.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -296,41 +297,143 @@ double BarToFill(const model::Score &score, int16_t staff, int16_t measure)
     return written > 0.0 ? written : double(MeasureBeatLimit(score, staff, measure));
 }
 
-// The beat a chord symbol stands over, in beats from its bar's start: that
-// of the first note or rest of the staves other than the accompaniment's at
-// or right of the symbol; where the bar has none there, the start the chord
-// dialog gave it (counted from beat 1).
-double ChordStartBeat(const model::Score &score, int16_t staff, const model::ScoreElement &chord,
-                      const model::ScoreSymbol &symbol)
+// Places closer than this are one.
+constexpr float kSamePlace = 1e-3f;
+
+// Where a note or rest of the staves other than the accompaniment's begins
+// in a bar: its place and its beat from the bar's start as its staff's
+// clock runs, which playback follows.
+struct Onset
 {
-    constexpr float kSamePlace = 1e-3f;
+    float X;
+    double Beat;
+};
+
+struct BarOnsets
+{
+    std::vector<Onset> Places; // by place, then beat
+    bool HoldsNotes = false;   // a note among them, not rests alone
+};
+
+BarOnsets OnsetsOf(const model::Score &score, int16_t staff, int16_t measure)
+{
+    BarOnsets onsets;
     std::vector<double> clocks(score.StaffData.size(), 0.0);
-    std::optional<float> nearestX;
-    double beat = 0.0;
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
         const model::ScoreElement &e = score.ScoreData[i];
-        if (e.Measure != chord.Measure || e.Kind != model::kKindNote || e.Staff < 1 || e.Staff == staff ||
+        if (e.Measure != measure || e.Kind != model::kKindNote || e.Staff < 1 || e.Staff == staff ||
             static_cast<std::size_t>(e.Staff) >= score.StaffData.size())
             continue;
         const model::ScoreNote *n = model::NoteOf(score, e);
         if (!n || !model::MovesStaffClock(*n))
             continue;
         double &clock = clocks[static_cast<std::size_t>(e.Staff)];
-        const double at = clock;
+        onsets.Places.push_back({e.X, clock});
+        onsets.HoldsNotes = onsets.HoldsNotes || model::IsNoteCode(n->Code);
         clock += model::StaffClockBeats(
             *n, model::WholeMeasureBeats(score.StaffData[static_cast<std::size_t>(e.Staff)]));
-        if (e.X < chord.X - kSamePlace)
-            continue;
-        if (!nearestX || e.X < *nearestX - kSamePlace) {
-            nearestX = e.X;
-            beat = at;
-        } else if (e.X < *nearestX + kSamePlace) {
-            beat = std::min(beat, at);
-        }
     }
-    if (nearestX)
-        return beat;
+    std::sort(onsets.Places.begin(), onsets.Places.end(),
+              [](const Onset &a, const Onset &b) { return a.X < b.X || (a.X == b.X && a.Beat < b.Beat); });
+    return onsets;
+}
+
+// The first half beat of the bar after `beat`.
+double NextHalfBeat(double beat)
+{
+    return (std::floor(beat * 2.0 + kBeatSlack) + 1.0) / 2.0;
+}
+
+// The beat a symbol at x stands over. The onset at or left of it (the bar's
+// start where there is none) and the next one right of it (the bar's end,
+// `width` and `barEnd`, where there is none) bound the time it lies in: a
+// note held under it, or the room after the bar's last note. Within it the
+// symbol stands at the beat its place gives in proportion, taken to the
+// nearest half beat of the bar or, nearer, to either onset's own beat, the
+// earlier of two as near: a symbol a little right of a note's head reads as
+// over that note. A chord never starts at the bar's end.
+double BeatUnder(const std::vector<Onset> &places, float x, float width, double barEnd)
+{
+    Onset left{0.0f, 0.0};
+    std::optional<Onset> right;
+    for (const Onset &p : places) {
+        if (p.X > x + kSamePlace) {
+            right = p;
+            break;
+        }
+        if (p.X > left.X + kSamePlace)
+            left = p;
+    }
+    const Onset end = right.value_or(Onset{width, barEnd});
+    if (end.Beat <= left.Beat + kBeatSlack || end.X <= left.X + kSamePlace)
+        return left.Beat;
+    const double along = std::clamp(double(x - left.X) / double(end.X - left.X), 0.0, 1.0);
+    const double beat = left.Beat + along * (end.Beat - left.Beat);
+    double best = left.Beat;
+    const auto consider = [&](double candidate) {
+        if (std::abs(candidate - beat) < std::abs(best - beat) - kBeatSlack)
+            best = candidate;
+    };
+    for (double half = NextHalfBeat(left.Beat); half < end.Beat - kBeatSlack; half += 0.5)
+        consider(half);
+    if (right)
+        consider(right->Beat);
+    return best;
+}
+
+// The beat the chord dialog gave a chord symbol to start on, from its bar's
+// start (the dialog counts from beat 1).
+double DialogStartBeat(const model::ScoreSymbol &symbol)
+{
     return std::max(0.0, double(symbol.ChordStart) - 1.0);
+}
+
+// A chord symbol of the measure being made and the beat it sounds from.
+struct ChordAt
+{
+    model::ScoreSymbol *Symbol;
+    float X;
+    double Start;
+};
+
+// The chord symbols of `measure` not yet made in this run, in the order they
+// sound, each with the beat it sounds from: the beat a reader sees it over
+// (BeatUnder the notes and rests of the other staves); in a bar where those
+// hold no note, the chord dialog's start, unless that lies past the bar or
+// would silence the symbol before it. A symbol right of another starts a
+// half beat after it at least, so that each sounds; of two at one place the
+// later in the list sounds.
+std::vector<ChordAt> ChordsToMake(model::Score &score, int16_t staff, int16_t measure, double barEnd)
+{
+    std::vector<ChordAt> chords;
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
+        const model::ScoreElement &e = score.ScoreData[i];
+        model::ScoreSymbol *chord = e.Measure == measure ? ChordSymbolOf(score, e) : nullptr;
+        if (!chord || chord->AccompDone == 1)
+            continue;
+        chord->AccompDone = 1;
+        chords.push_back({chord, e.X, 0.0});
+    }
+    std::stable_sort(chords.begin(), chords.end(),
+                     [](const ChordAt &a, const ChordAt &b) { return a.X < b.X; });
+    const BarOnsets onsets = OnsetsOf(score, staff, measure);
+    const float width = measure >= 0 && measure < static_cast<int16_t>(score.MeasureData.size())
+                            ? score.MeasureData[static_cast<std::size_t>(measure)].Width
+                            : 0.0f;
+    for (std::size_t c = 0; c < chords.size(); ++c) {
+        ChordAt &chord = chords[c];
+        const bool apart = c > 0 && chord.X > chords[c - 1].X + kSamePlace;
+        const double before = c > 0 ? chords[c - 1].Start : 0.0;
+        double start = onsets.HoldsNotes ? -1.0 : DialogStartBeat(*chord.Symbol);
+        if (onsets.HoldsNotes || start >= barEnd - kBeatSlack || (apart && start <= before + kBeatSlack))
+            start = BeatUnder(onsets.Places, chord.X, width, barEnd);
+        if (apart)
+            start = std::max(start, NextHalfBeat(before));
+        else if (c > 0)
+            start = std::max(start, before);
+        chord.Start = start;
+    }
+    return chords;
 }
 
 } // namespace
@@ -471,25 +574,8 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
     };
 
     // The measure's chords, each from the beat it stands over, in the order
-    // they sound; one standing on the same beat as a later one gives way.
-    struct ChordAt
-    {
-        model::ScoreSymbol *Symbol;
-        double Start;
-    };
-    std::vector<ChordAt> chords;
-    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
-        const model::ScoreElement &chordElement = score.ScoreData[i];
-        model::ScoreSymbol *chord =
-            chordElement.Measure == measure ? ChordSymbolOf(score, chordElement) : nullptr;
-        if (!chord || chord->AccompDone == 1)
-            continue;
-        chord->AccompDone = 1;
-        chords.push_back({chord, ChordStartBeat(score, staff, chordElement, *chord)});
-    }
-    std::stable_sort(chords.begin(), chords.end(),
-                     [](const ChordAt &a, const ChordAt &b) { return a.Start < b.Start; });
-
+    // they sound.
+    const std::vector<ChordAt> chords = ChordsToMake(score, staff, measure, barEnd);
     for (std::size_t c = 0; c < chords.size(); ++c) {
         const model::ScoreSymbol *chord = chords[c].Symbol;
         lastMeasure = measure;

@@ -65,11 +65,15 @@ float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure
 // the other staves write it (model::PlayedMeasureBeats without the
 // accompaniment's staff; the time signature where they are empty): a
 // generated note never makes a bar longer. Each chord symbol sounds from
-// the beat it stands over (the first note or rest of the other staves at or
-// right of it; where the bar has none there, its ChordStart) to the next
-// chord symbol's beat or the bar's end, and no further than its ChordBeats;
-// rests fill the beats before it. It sounds its pattern's first step at
-// least, written shorter where the next chord comes sooner. A step counts
+// the beat a reader sees it over: that of the note or rest of the other
+// staves under it, else the beat its place between the notes around it (or
+// the bar's end) stands for in proportion, to the nearest half beat; in a
+// bar where the other staves hold no note, its ChordStart. A symbol right of
+// another starts a half beat after it at least; of two at one place the
+// later in the list sounds. It sounds to the next chord symbol's beat or the
+// bar's end, and no further than its ChordBeats; rests fill the beats before
+// it. It sounds its pattern's first step at least, written shorter where the
+// next chord comes sooner. A step counts
 // the value of the note it writes, its dot included, in the beats and in
 // the Duration; a triplet group that does not fit whole is written,
 // counted and played in plain values. What a cut leaves of a beam group of
