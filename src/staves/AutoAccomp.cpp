@@ -6,7 +6,6 @@
 #include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
 #include "model/NoteValues.h"
-#include "model/PitchTables.h"
 #include "model/RecordOps.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
@@ -133,15 +132,18 @@ void SetArticulation(model::ScoreView &view, const AccompStep &step)
     view.NewNoteTenuto = step.TenutoFlag ? 1 : 0;
 }
 
-// Pitch-table base of the clef the staff is read in at x: a note stands on
-// the step that clef draws its pitch at. A staff without a known clef is
-// read as treble.
-int ClefBaseAt(const model::Score &score, int16_t staff, int16_t measure, float x)
+// The step at which the staff writes a note of pitch `key` at x: where the
+// clef in force there and the staff's octave shift put it, as a click there
+// reads it and as the editor places its notes after a clef or an arrow
+// move. A staff without a known clef is read as treble; a pitch its clef has
+// no step for stands on step 0.
+int16_t StepOnStaff(const model::Score &score, int16_t staff, int16_t measure, float x, int key)
 {
-    if (const std::optional<int16_t> clef = model::ClefInForce(score, staff, measure, x))
-        if (const std::optional<int> base = model::ClefStaffIndexBase(*clef))
-            return *base;
-    return model::StaffIndexBaseTreble;
+    std::optional<int16_t> clef = model::ClefInForce(score, staff, measure, x);
+    if (!clef || !model::ClefStaffIndexBase(*clef))
+        clef = model::ClefOfSymbolCode(model::SymClefTreble);
+    return model::StepOfKey(*clef, score.StaffData[static_cast<std::size_t>(staff)].OctaveShift, key)
+        .value_or(0);
 }
 
 bool HoldsChord(const model::Score &score, int16_t measure)
@@ -616,7 +618,6 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             }
             beats += value.Value.Beats;
             const SpelledPitch pitch = SpellChordTone(step.Pitches[0], chord->ChordType, keySignature);
-            const int clefBase = ClefBaseAt(score, staff, measure, x);
             uint16_t duration = value.Value.Ticks;
             if (step.NoteCode >= 22 && step.Lengths[0] > 0.0f)
                 duration = static_cast<uint16_t>(model::RoundHalfEven(step.Lengths[0] * 120.0));
@@ -624,7 +625,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             uint8_t stem = 0, dots = value.Dots;
             const int32_t note = model::AddNoteData(
                 score, view, value.Code, x,
-                static_cast<float>(model::PitchToStaffPos(pitch.Natural, clefBase)), pitch.Natural,
+                static_cast<float>(StepOnStaff(score, staff, measure, x, pitch.Natural)), pitch.Natural,
                 staffRec.Velocity, duration, step.StrumOffsets[0], stem, dots, 0, staffRec.Program);
             if (note <= 0)
                 break; // the note array is full
@@ -635,7 +636,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
                 const auto slot = static_cast<std::size_t>(j - 1);
                 const SpelledPitch tone =
                     SpellChordTone(step.Pitches[static_cast<std::size_t>(j)], chord->ChordType, keySignature);
-                rec.ChordY[slot] = model::PitchToStaffPos(tone.Natural, clefBase);
+                rec.ChordY[slot] = StepOnStaff(score, staff, measure, x, tone.Natural);
                 rec.ChordNote[slot] = {tone.Natural, staffRec.Velocity, value.Value.Ticks,
                                        step.StrumOffsets[static_cast<std::size_t>(j)], tone.Alter};
             }

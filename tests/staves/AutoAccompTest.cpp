@@ -3,6 +3,7 @@
 #include "common/MidiFileNotes.h"
 #include "common/ScoreFixtures.h"
 #include "edit/Tuplets.h"
+#include "edit/WrittenPitch.h"
 #include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
 #include "model/NoteValues.h"
@@ -1090,7 +1091,8 @@ int KeyAlteration(int keySignature, int pitchClass)
 // Notes and chord notes of (staff, measure) in list order, as drawn; the
 // number of accidentals in `accidentals`. The staff is read in the clef of
 // its attributes in the measure (bass on the lower staff of a pair) until a
-// clef element of the staff, in this measure or an earlier one, changes it.
+// clef element of the staff, in this measure or an earlier one, changes it;
+// a staff with an octave shift sounds that many octaves from what it shows.
 std::vector<DrawnNote> DrawnNotes(const Score &score, int16_t staff, int16_t measure,
                                   int *accidentals = nullptr)
 {
@@ -1112,7 +1114,8 @@ std::vector<DrawnNote> DrawnNotes(const Score &score, int16_t staff, int16_t mea
         }
         if (e.Measure != measure)
             continue;
-        const auto naturalAt = [bottomLine](float y) { return NaturalAt(y, bottomLine); };
+        const int shift = 12 * score.StaffData[std::size_t(staff)].OctaveShift;
+        const auto naturalAt = [bottomLine, shift](float y) { return NaturalAt(y, bottomLine) + shift; };
         const int natural = naturalAt(n.Y);
         const std::pair<int, int> accidentals[] = {{SymSharp, 1}, {SymFlat, -1}, {SymNatural, 0}};
         bool accidental = false;
@@ -1252,9 +1255,11 @@ TEST(AutoAccomp, EveryNoteIsDrawnAtThePitchItSoundsInSharpAndFlatKeys)
 }
 
 // Whatever clef the accompaniment staff is read in where a note lands, by
-// its attributes or by a clef element before the note, the note stands on
-// the step that clef gives its pitch; the pitches sounding stay those of
-// the pattern.
+// its attributes or by a clef element before the note, and whatever octave
+// shift the staff has, the note stands on the step at which the editor
+// writes its pitch there, so that the page shows what sounds and the
+// editor's own placing (after a clef or an arrow move) leaves it where it
+// is; the pitches sounding stay those of the pattern.
 TEST(AutoAccomp, NotesStandWhereTheClefInForceDrawsThem)
 {
     struct ClefMark
@@ -1270,6 +1275,7 @@ TEST(AutoAccomp, NotesStandWhereTheClefInForceDrawsThem)
         uint8_t part;
         std::vector<ClefMark> marks;
         int16_t measure; // of the chord
+        int16_t octaveShift = 0;
     };
     const Case cases[] = {
         {"bass staff", -2, 1, {}, 1},
@@ -1279,6 +1285,10 @@ TEST(AutoAccomp, NotesStandWhereTheClefInForceDrawsThem)
         {"bass clef mid-measure", -1, 1, {{1, 3.0f, SymClefBass}}, 1},
         {"alto clef in the measure before", -1, 1, {{1, 2.0f, SymClefAlto}}, 2},
         {"treble clef back on a bass staff", -2, 1, {{1, 1.0f, SymClefTreble}, {2, 4.5f, SymClefSoprano}}, 2},
+        {"treble staff sounding an octave down", -1, 1, {}, 1, -1},
+        {"bass staff sounding an octave up", -2, 1, {}, 1, 1},
+        {"bass clef mid-measure on a staff an octave down", -1, 1, {{1, 3.0f, SymClefBass}}, 1, -1},
+        {"treble staff sounding two octaves down", -1, 1, {}, 1, -2},
     };
     for (const Case &c : cases)
         for (const int keySignature : {0, 2, 9})
@@ -1288,10 +1298,12 @@ TEST(AutoAccomp, NotesStandWhereTheClefInForceDrawsThem)
                 Fixture f;
                 f.score.StaffData[2].Clef = c.clef;
                 f.score.StaffData[2].Part = c.part;
+                f.score.StaffData[2].OctaveShift = c.octaveShift;
                 for (int m = 0; m <= 2; ++m) {
                     StaffMeasureState &cell = f.score.StaffMeasureData.At(2, m);
                     cell.Clef = c.clef;
                     cell.Part = c.part;
+                    cell.OctaveShift = c.octaveShift;
                     cell.KeySignature = uint8_t(keySignature);
                 }
                 for (const ClefMark &mark : c.marks)
@@ -1310,6 +1322,13 @@ TEST(AutoAccomp, NotesStandWhereTheClefInForceDrawsThem)
                     EXPECT_EQ(notes[k].sounding, want[k]) << where << " note " << k;
                     EXPECT_EQ(notes[k].drawn, notes[k].sounding) << where << " note " << k;
                     EXPECT_EQ(notes[k].key, notes[k].natural) << where << " note " << k;
+                }
+                const Score made = f.score;
+                edit::PlaceNotesInTheirClef(f.score, 1.0f, 2, 1, 2);
+                for (std::size_t n = 1; n < made.NoteData.size(); ++n) {
+                    EXPECT_EQ(f.score.NoteData[n].Y, made.NoteData[n].Y) << where << " note record " << n;
+                    EXPECT_EQ(f.score.NoteData[n].ChordY, made.NoteData[n].ChordY)
+                        << where << " note record " << n;
                 }
             }
 }
