@@ -87,8 +87,9 @@ float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure
 // (AccompSpelling.h), on the step at which the clef in force at the note and
 // the staff's octave shift write it (model::StepOfKey, the step a click
 // there reads as that pitch and the editor's placing keeps), with the
-// accidentals that draw it at the pitch it sounds. Elements are sorted afterwards and the measure widened to
-// keep a column after its last note, whether its chords were placed whole or cut.
+// accidentals that draw it at the pitch it sounds. Elements are sorted
+// afterwards and the measure widened to keep a column after its last note,
+// whether its chords were placed whole or cut.
 AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, int16_t measure,
                                    int16_t staff, const AccompOptions &options, const AccompHooks &hooks);
 
