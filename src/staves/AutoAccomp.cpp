@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -317,27 +318,69 @@ struct BarOnsets
     bool HoldsNotes = false;   // a note among them, not rests alone
 };
 
-BarOnsets OnsetsOf(const model::Score &score, int16_t staff, int16_t measure)
+// The onsets of every measure, by measure, in one walk over the list.
+std::vector<BarOnsets> OnsetsOfBars(const model::Score &score, int16_t staff)
 {
-    BarOnsets onsets;
-    std::vector<double> clocks(score.StaffData.size(), 0.0);
+    std::vector<BarOnsets> bars(score.MeasureData.size());
+    std::map<std::pair<int16_t, int16_t>, double> clocks; // by measure and staff
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
         const model::ScoreElement &e = score.ScoreData[i];
-        if (e.Measure != measure || e.Kind != model::kKindNote || e.Staff < 1 || e.Staff == staff ||
+        if (e.Measure < 0 || static_cast<std::size_t>(e.Measure) >= bars.size() ||
+            e.Kind != model::kKindNote || e.Staff < 1 || e.Staff == staff ||
             static_cast<std::size_t>(e.Staff) >= score.StaffData.size())
             continue;
         const model::ScoreNote *n = model::NoteOf(score, e);
         if (!n || !model::MovesStaffClock(*n))
             continue;
-        double &clock = clocks[static_cast<std::size_t>(e.Staff)];
-        onsets.Places.push_back({e.X, clock});
-        onsets.HoldsNotes = onsets.HoldsNotes || model::IsNoteCode(n->Code);
+        BarOnsets &bar = bars[static_cast<std::size_t>(e.Measure)];
+        double &clock = clocks[{e.Measure, e.Staff}];
+        bar.Places.push_back({e.X, clock});
+        bar.HoldsNotes = bar.HoldsNotes || model::IsNoteCode(n->Code);
         clock += model::StaffClockBeats(
             *n, model::WholeMeasureBeats(score.StaffData[static_cast<std::size_t>(e.Staff)]));
     }
-    std::sort(onsets.Places.begin(), onsets.Places.end(),
-              [](const Onset &a, const Onset &b) { return a.X < b.X || (a.X == b.X && a.Beat < b.Beat); });
-    return onsets;
+    for (BarOnsets &bar : bars)
+        std::sort(bar.Places.begin(), bar.Places.end(), [](const Onset &a, const Onset &b) {
+            return a.X < b.X || (a.X == b.X && a.Beat < b.Beat);
+        });
+    return bars;
+}
+
+// The columns a beat takes in a bar, from its first onset to its last; none
+// where they all begin on one beat.
+std::optional<double> ColumnsPerBeat(const BarOnsets &bar)
+{
+    const Onset *first = nullptr;
+    const Onset *last = nullptr;
+    for (const Onset &p : bar.Places) {
+        if (!first || p.Beat < first->Beat)
+            first = &p;
+        if (!last || p.Beat > last->Beat)
+            last = &p;
+    }
+    if (!first || last->Beat - first->Beat < kBeatSlack || last->X <= first->X + kSamePlace)
+        return std::nullopt;
+    return double(last->X - first->X) / (last->Beat - first->Beat);
+}
+
+// How wide a reader takes a beat of a bar: as its notes space them; in a bar
+// whose notes all begin on one beat (held through the bar), as the score's
+// bars space them (the middle of their spacings); none where no bar shows
+// it.
+std::optional<double> BeatWidth(const std::vector<BarOnsets> &bars, int16_t measure)
+{
+    if (measure >= 0 && static_cast<std::size_t>(measure) < bars.size())
+        if (const std::optional<double> own = ColumnsPerBeat(bars[static_cast<std::size_t>(measure)]))
+            return own;
+    std::vector<double> widths;
+    for (const BarOnsets &bar : bars)
+        if (const std::optional<double> w = ColumnsPerBeat(bar))
+            widths.push_back(*w);
+    if (widths.empty())
+        return std::nullopt;
+    const auto middle = widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2);
+    std::nth_element(widths.begin(), middle, widths.end());
+    return *middle;
 }
 
 // The first half beat of the bar after `beat`.
@@ -347,14 +390,18 @@ double NextHalfBeat(double beat)
 }
 
 // The beat a symbol at x stands over. The onset at or left of it (the bar's
-// start where there is none) and the next one right of it (the bar's end,
-// `width` and `barEnd`, where there is none) bound the time it lies in: a
-// note held under it, or the room after the bar's last note. Within it the
-// symbol stands at the beat its place gives in proportion, taken to the
-// nearest half beat of the bar or, nearer, to either onset's own beat, the
-// earlier of two as near: a symbol a little right of a note's head reads as
-// over that note. A chord never starts at the bar's end.
-double BeatUnder(const std::vector<Onset> &places, float x, float width, double barEnd)
+// start where there is none) and the next one right of it bound the time it
+// lies in: a note held under it. Right of the bar's last onset the bar's end
+// bounds it, where beats of `beatWidth` columns from that onset put it (the
+// bar's drawn end, `width`, where no width is known): the accompaniment
+// widens the bar it writes, and a chord must not move when it is made again.
+// Within that time the symbol stands at the beat its place gives in
+// proportion, taken to the nearest half beat of the bar or, nearer, to
+// either onset's own beat, the earlier of two as near: a symbol a little
+// right of a note's head reads as over that note. A chord never starts at
+// the bar's end.
+double BeatUnder(const std::vector<Onset> &places, float x, std::optional<double> beatWidth, float width,
+                 double barEnd)
 {
     Onset left{0.0f, 0.0};
     std::optional<Onset> right;
@@ -366,7 +413,8 @@ double BeatUnder(const std::vector<Onset> &places, float x, float width, double 
         if (p.X > left.X + kSamePlace)
             left = p;
     }
-    const Onset end = right.value_or(Onset{width, barEnd});
+    const float endX = beatWidth ? static_cast<float>(left.X + (barEnd - left.Beat) * *beatWidth) : width;
+    const Onset end = right.value_or(Onset{endX, barEnd});
     if (end.Beat <= left.Beat + kBeatSlack || end.X <= left.X + kSamePlace)
         return left.Beat;
     const double along = std::clamp(double(x - left.X) / double(end.X - left.X), 0.0, 1.0);
@@ -418,7 +466,12 @@ std::vector<ChordAt> ChordsToMake(model::Score &score, int16_t staff, int16_t me
     }
     std::stable_sort(chords.begin(), chords.end(),
                      [](const ChordAt &a, const ChordAt &b) { return a.X < b.X; });
-    const BarOnsets onsets = OnsetsOf(score, staff, measure);
+    const std::vector<BarOnsets> bars = OnsetsOfBars(score, staff);
+    static const BarOnsets kNone;
+    const BarOnsets &onsets = measure >= 0 && static_cast<std::size_t>(measure) < bars.size()
+                                  ? bars[static_cast<std::size_t>(measure)]
+                                  : kNone;
+    const std::optional<double> beatWidth = BeatWidth(bars, measure);
     const float width = measure >= 0 && measure < static_cast<int16_t>(score.MeasureData.size())
                             ? score.MeasureData[static_cast<std::size_t>(measure)].Width
                             : 0.0f;
@@ -428,7 +481,7 @@ std::vector<ChordAt> ChordsToMake(model::Score &score, int16_t staff, int16_t me
         const double before = c > 0 ? chords[c - 1].Start : 0.0;
         double start = onsets.HoldsNotes ? -1.0 : DialogStartBeat(*chord.Symbol);
         if (onsets.HoldsNotes || start >= barEnd - kBeatSlack || (apart && start <= before + kBeatSlack))
-            start = BeatUnder(onsets.Places, chord.X, width, barEnd);
+            start = BeatUnder(onsets.Places, chord.X, beatWidth, width, barEnd);
         if (apart)
             start = std::max(start, NextHalfBeat(before));
         else if (c > 0)

@@ -67,8 +67,9 @@ float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure
 // generated note never makes a bar longer. Each chord symbol sounds from
 // the beat a reader sees it over: that of the note or rest of the other
 // staves under it, else the beat its place between the notes around it (or
-// the bar's end) stands for in proportion, to the nearest half beat; in a
-// bar where the other staves hold no note, its ChordStart. A symbol right of
+// the bar's end, where a beat as wide as the bar's notes space it puts it)
+// stands for in proportion, to the nearest half beat; in a bar where the
+// other staves hold no note, its ChordStart. A symbol right of
 // another starts a half beat after it at least; of two at one place the
 // later in the list sounds. It sounds to the next chord symbol's beat or the
 // bar's end, and no further than its ChordBeats; rests fill the beats before

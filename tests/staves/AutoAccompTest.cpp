@@ -448,7 +448,13 @@ TEST(AutoAccomp, EveryChordSymbolSoundsFromTheBeatItStandsOver)
          quarters(4, 0.0f),
          {{36, 0.25f, 4, 1}, {29, 2.25f, 4, 1}},
          {0, 2}},
-        {"G right of the bar's last note", 4, 4, quarters(4), {{0, 0.5f, 4, 1}, {29, 3.75f, 4, 1}}, {0, 3.5}},
+        {"G right of the bar's last note", 4, 4, quarters(4), {{0, 0.5f, 4, 1}, {29, 4.0f, 4, 1}}, {0, 3.5}},
+        {"G over the last half note's second beat",
+         4,
+         4,
+         {{0.5f, SymNoteQuarter}, {1.5f, SymNoteQuarter}, {2.5f, SymNoteHalf}},
+         {{0, 0.5f, 4, 1}, {29, 3.5f, 4, 1}},
+         {0, 3}},
         {"3/4, G right of the bar's last note",
          3,
          4,
@@ -497,7 +503,22 @@ TEST(AutoAccomp, EveryChordSymbolSoundsFromTheBeatItStandsOver)
                 AddChord(f.score, 2, chord.x, chord.type, pattern, chord.beats, chord.start);
                 PlaceElementInOrder(f.score, UpperBound(f.score.ScoreData));
             }
+            // The bar as the editor leaves it: a column after its last note.
+            float last = 0.0f;
+            for (const Note &n : c.melody)
+                last = std::max(last, n.x);
+            f.score.MeasureData[2].Width = std::max(4.0f, last + 1.0f);
             f.Run(2);
+            // Made again in the bar the first run widened, it is the same.
+            const std::vector<Placed> once = NotesOn(f.score, 2);
+            f.Run(2);
+            const std::vector<Placed> again = NotesOn(f.score, 2);
+            ASSERT_EQ(again.size(), once.size()) << where << ": made again";
+            for (std::size_t k = 0; k < once.size(); ++k) {
+                EXPECT_EQ(again[k].pitch, once[k].pitch) << where << ": made again, note " << k;
+                EXPECT_EQ(again[k].duration, once[k].duration) << where << ": made again, note " << k;
+                EXPECT_EQ(again[k].chord, once[k].chord) << where << ": made again, note " << k;
+            }
 
             std::vector<test::MidiNote> notes, melody;
             for (const test::MidiNote &n : f.StoredThenPlayed(dir))
