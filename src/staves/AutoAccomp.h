@@ -69,17 +69,16 @@ float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure
 // staves under it, else the beat its place between the notes around it (or
 // the bar's end, where a beat as wide as the bar's notes space it puts it)
 // stands for in proportion, to the nearest half beat; in a bar where the
-// other staves hold no note, its ChordStart. A symbol right of
-// another starts a half beat after it at least; of two at one place the
-// later in the list sounds. It sounds to the next chord symbol's beat or the
-// bar's end, and no further than its ChordBeats; rests fill the beats before
-// it. It sounds its pattern's first step at least, written shorter where the
-// next chord comes sooner. A step counts
-// the value of the note it writes, its dot included, in the beats and in
-// the Duration; a triplet group that does not fit whole is written,
-// counted and played in plain values. What a cut leaves of a beam group of
-// the pattern is grouped on its own when it has two notes or more, and no
-// note is left selected.
+// other staves hold no note, its ChordStart. A symbol right of another
+// starts a half beat after it at least; of two at one place the later in
+// the list sounds. It sounds to the next chord symbol's beat or the bar's
+// end, and no further than its ChordBeats; rests fill the beats before it.
+// It sounds its pattern's first step at least, written shorter where the
+// next chord comes sooner. A step counts the value of the note it writes,
+// its dot included, in the beats and in the Duration; a triplet group
+// that does not fit whole is written, counted and played in plain values.
+// What a cut leaves of a beam group of the pattern is grouped on its own
+// when it has two notes or more, and no note is left selected.
 // A note's Duration is cut where its chord ends, where its bar ends as
 // played, or where its key is struck again on the staff (strum offsets and
 // the next bar's notes included), its symbol keeping its value; the notes
