@@ -1,7 +1,11 @@
 #include "staves/AccompPattern.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace tavrino::staves {
@@ -134,15 +138,118 @@ int32_t NoteCodeOf(char c)
     }
 }
 
-int16_t PickPitch(std::string_view name, const GuitarVoicing &v)
+// The note names of the table: R the root bass, B1 the first other bass,
+// T1..T3 the chord tones from low to high.
+enum PickName { kPickR, kPickB1, kPickT1, kPickT2, kPickT3, kPickCount };
+using Picks = std::array<int16_t, kPickCount>;
+
+std::optional<PickName> PickNameOf(std::string_view name)
 {
-    if (name == "R")
-        return v.PickRole2();
-    if (name == "B1")
-        return v.PickRole1(1);
-    if (name.size() == 2 && name[0] == 'T')
-        return v.PickRole3(name[1] - '0');
-    return 0;
+    constexpr std::array<std::string_view, kPickCount> kNames{"R", "B1", "T1", "T2", "T3"};
+    for (std::size_t k = 0; k < kNames.size(); ++k)
+        if (name == kNames[k])
+            return static_cast<PickName>(k);
+    return std::nullopt;
+}
+
+bool IsChordTonePick(int pick)
+{
+    return pick >= kPickT1;
+}
+
+// The note names a step's text plays, in order.
+std::vector<std::string> StepNames(const std::string &text)
+{
+    std::istringstream in(text);
+    std::string value, notes;
+    in >> value >> notes;
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= notes.size()) {
+        const std::size_t plus = notes.find('+', start);
+        names.push_back(notes.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
+        if (plus == std::string::npos)
+            break;
+        start = plus + 1;
+    }
+    return names;
+}
+
+// The pitch each note name of a pattern takes of the voicing. By string
+// (the voicing's roles) they sound the chord whole where a pattern plays
+// every string of it; a pattern that leaves some out (the chord tones it
+// never plays) must still sound the chord's root, third and, of a seventh
+// chord, its seventh. Each of those it lacks is taken from the nearest
+// string holding it, in place of a note the pattern plays twice over (a
+// doubled root first) or of the fifth: a chord tone's name from the chord
+// tones, else a bass's from the basses, so each note keeps its string's
+// octave and the bass stays in the bass. The chord tones it plays then rise
+// with their names, as the pattern's figure has them.
+Picks PicksFor(const GuitarVoicing &v, const std::array<bool, kPickCount> &played)
+{
+    Picks picks{v.PickRole2(), v.PickRole1(1), v.PickRole3(1), v.PickRole3(2), v.PickRole3(3)};
+    if (!v.Chord)
+        return picks;
+    const NamedChord chord = *v.Chord;
+    const auto degree = [&chord](int pitch) { return DegreeInChord(chord, pitch); };
+    std::vector<ChordDegree> needed{ChordDegree::Root, ChordDegree::Third};
+    if (chord.Seventh)
+        needed.push_back(ChordDegree::Seventh);
+    const auto isNeeded = [&needed](ChordDegree d) {
+        return std::find(needed.begin(), needed.end(), d) != needed.end();
+    };
+    const std::vector<int16_t> tones{picks[kPickT1], picks[kPickT2], picks[kPickT3]};
+    std::vector<int16_t> basses;
+    for (const VoicingString &s : v.Strings)
+        if (s.Role == kRoleRootBass || s.Role == kRoleOtherBass)
+            basses.push_back(s.Pitch);
+    for (const ChordDegree missing : needed) {
+        const auto heard = [&](ChordDegree d) {
+            int count = 0;
+            for (int k = 0; k < kPickCount; ++k)
+                count +=
+                    played[static_cast<std::size_t>(k)] && degree(picks[static_cast<std::size_t>(k)]) == d;
+            return count;
+        };
+        if (heard(missing) > 0)
+            continue;
+        struct Swap
+        {
+            int Rank, Distance, Pick;
+            int16_t Pitch;
+        };
+        std::optional<Swap> best;
+        for (const bool chordTones : {true, false}) {
+            for (int k = 0; k < kPickCount; ++k) {
+                const int16_t now = picks[static_cast<std::size_t>(k)];
+                const ChordDegree d = degree(now);
+                if (!played[static_cast<std::size_t>(k)] || IsChordTonePick(k) != chordTones ||
+                    (isNeeded(d) && heard(d) < 2))
+                    continue;
+                const int rank = isNeeded(d) ? 0 : 1;
+                for (const int16_t pitch : chordTones ? tones : basses) {
+                    const Swap swap{rank, std::abs(pitch - now), k, pitch};
+                    if (degree(pitch) == missing &&
+                        (!best || std::tie(swap.Rank, swap.Distance) < std::tie(best->Rank, best->Distance)))
+                        best = swap;
+                }
+            }
+            if (best)
+                break;
+        }
+        if (best)
+            picks[static_cast<std::size_t>(best->Pick)] = best->Pitch;
+    }
+    std::vector<int16_t> rising;
+    for (int k = kPickT1; k <= kPickT3; ++k)
+        if (played[static_cast<std::size_t>(k)])
+            rising.push_back(picks[static_cast<std::size_t>(k)]);
+    std::sort(rising.begin(), rising.end());
+    auto next = rising.begin();
+    for (int k = kPickT1; k <= kPickT3; ++k)
+        if (played[static_cast<std::size_t>(k)])
+            picks[static_cast<std::size_t>(k)] = *next++;
+    return picks;
 }
 
 // Strum offsets of a chord step by its note names: a triad strums -5..5, a
@@ -168,7 +275,7 @@ void SetStrum(AccompStep &step, const std::vector<std::string> &notes)
             step.StrumOffsets[i] = offsets[i];
 }
 
-AccompStep ParseStep(const std::string &text, const GuitarVoicing &v)
+AccompStep ParseStep(const std::string &text, const Picks &picks)
 {
     AccompStep step;
     std::istringstream in(text);
@@ -176,18 +283,11 @@ AccompStep ParseStep(const std::string &text, const GuitarVoicing &v)
     in >> value >> notes;
     step.NoteCode = NoteCodeOf(value.empty() ? 'e' : value[0]);
     step.Flag = value.size() > 1 && value[1] == '.' ? 1 : 0;
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start <= notes.size()) {
-        const std::size_t plus = notes.find('+', start);
-        names.push_back(notes.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
-        if (plus == std::string::npos)
-            break;
-        start = plus + 1;
-    }
+    const std::vector<std::string> names = StepNames(text);
     step.NoteCount = static_cast<uint8_t>(names.size());
     for (std::size_t i = 0; i < names.size() && i < kStepNotes; ++i)
-        step.Pitches[i] = static_cast<uint8_t>(PickPitch(names[i], v));
+        if (const std::optional<PickName> pick = PickNameOf(names[i]))
+            step.Pitches[i] = static_cast<uint8_t>(picks[*pick]);
     SetStrum(step, names);
     while (in >> token) {
         if (token == "acc")
@@ -214,14 +314,21 @@ AccompPattern SetAccompPattern(int pattern, const GuitarVoicing &voicing)
     const PatternRow &row = kPatterns[pattern];
     result.StepCount = row.Steps;
     const std::string list = row.List;
+    std::vector<std::string> texts;
     std::size_t start = 0;
     for (int k = 0; k < row.Steps && start < list.size(); ++k) {
         const std::size_t semi = list.find(';', start);
-        const std::string text =
-            list.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
-        result.Steps[static_cast<std::size_t>(k)] = ParseStep(text, voicing);
+        texts.push_back(list.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
         start = semi == std::string::npos ? list.size() : semi + 1;
     }
+    std::array<bool, kPickCount> played{};
+    for (const std::string &text : texts)
+        for (const std::string &name : StepNames(text))
+            if (const std::optional<PickName> pick = PickNameOf(name))
+                played[*pick] = true;
+    const Picks picks = PicksFor(voicing, played);
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        result.Steps[k] = ParseStep(texts[k], picks);
     return result;
 }
 

@@ -41,8 +41,12 @@ struct AccompPattern
     int StepCount = 8;
 };
 
-// The steps of a pattern with the pitches of a voicing. A pattern outside
-// 0..41 gives eight plain eighth notes of pitch 0.
+// The steps of a pattern with the pitches of a voicing: R the root bass, B1
+// the first other bass, T1..T3 the chord tones low to high, except where the
+// strings a pattern plays would leave out the chord's root, third or seventh:
+// it then sounds each of them on the voicing's nearest string holding it, in
+// place of a doubled note or the fifth. A pattern outside 0..41 gives eight
+// plain eighth notes of pitch 0.
 AccompPattern SetAccompPattern(int pattern, const GuitarVoicing &voicing);
 // The steps of a pattern with the pitches of a chord's voicing.
 AccompPattern MakeAccompaniment(int chord, int pattern);

@@ -4,6 +4,7 @@
 #include "model/PitchTables.h"
 #include "model/RecordOps.h"
 #include "model/SymbolCodes.h"
+#include "staves/GuitarVoicing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,27 +75,6 @@ int16_t AccidentalCode(int alteration)
     default:
         return model::SymNatural;
     }
-}
-
-struct ChordRoot
-{
-    int Letter = 0; // index into kLetterClass
-    int Alter = 0;
-};
-
-// The root of a chord index: seven chords a note name from C (C at 0 and
-// 2..7), of which the last three (the last one of D) stand on the raised or
-// lowered note: C#, Db, Eb, F#, G#, Ab, Bb. Indexes 1, 13 and 14 name none.
-std::optional<ChordRoot> RootOf(int chord)
-{
-    constexpr std::array<int, 7> kFirst{0, 8, 15, 22, 29, 36, 43};
-    constexpr std::array<int, 7> kRaisedBy{1, -1, -1, 1, 1, -1, -1};
-    if (chord < 0 || chord > 49 || chord == 1 || chord == 13 || chord == 14)
-        return std::nullopt;
-    const int letter = chord < 8 ? 0 : (chord - 1) / 7;
-    const int offset = chord - kFirst[std::size_t(letter)];
-    const bool altered = offset >= (letter == 0 ? 5 : 4);
-    return ChordRoot{letter, altered ? kRaisedBy[std::size_t(letter)] : 0};
 }
 
 // The pitch written on the note name `letter`: none when that needs more
@@ -195,9 +175,9 @@ SpelledPitch SpellChordTone(int pitch, int chord, int keySignature)
 {
     if (pitch < 0 || pitch > 127)
         return {uint8_t(std::clamp(pitch, 0, 127)), 0};
-    if (const std::optional<ChordRoot> root = RootOf(chord)) {
-        const int rootClass = kLetterClass[std::size_t(root->Letter)] + root->Alter;
-        const int letter = (root->Letter + kIntervalLetters[std::size_t(PitchClass(pitch - rootClass))]) % 7;
+    if (const std::optional<NamedChord> root = ChordOfIndex(chord)) {
+        const int letter =
+            (root->Letter + kIntervalLetters[std::size_t(PitchClass(pitch - root->RootClass()))]) % 7;
         if (const std::optional<SpelledPitch> s = OnLetter(pitch, letter))
             return *s;
     }

@@ -6,7 +6,6 @@
 #include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
 #include "model/NoteValues.h"
-#include "model/PitchTables.h"
 #include "model/RecordOps.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
@@ -14,8 +13,10 @@
 #include "staves/AccompSpelling.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -132,15 +133,18 @@ void SetArticulation(model::ScoreView &view, const AccompStep &step)
     view.NewNoteTenuto = step.TenutoFlag ? 1 : 0;
 }
 
-// Pitch-table base of the clef the staff is read in at x: a note stands on
-// the step that clef draws its pitch at. A staff without a known clef is
-// read as treble.
-int ClefBaseAt(const model::Score &score, int16_t staff, int16_t measure, float x)
+// The step at which the staff writes a note of pitch `key` at x: where the
+// clef in force there and the staff's octave shift put it, as a click there
+// reads it and as the editor places its notes after a clef or an arrow
+// move. A staff without a known clef is read as treble; a pitch its clef has
+// no step for stands on step 0.
+int16_t StepOnStaff(const model::Score &score, int16_t staff, int16_t measure, float x, int key)
 {
-    if (const std::optional<int16_t> clef = model::ClefInForce(score, staff, measure, x))
-        if (const std::optional<int> base = model::ClefStaffIndexBase(*clef))
-            return *base;
-    return model::StaffIndexBaseTreble;
+    std::optional<int16_t> clef = model::ClefInForce(score, staff, measure, x);
+    if (!clef || !model::ClefStaffIndexBase(*clef))
+        clef = model::ClefOfSymbolCode(model::SymClefTreble);
+    return model::StepOfKey(*clef, score.StaffData[static_cast<std::size_t>(staff)].OctaveShift, key)
+        .value_or(0);
 }
 
 bool HoldsChord(const model::Score &score, int16_t measure)
@@ -296,41 +300,195 @@ double BarToFill(const model::Score &score, int16_t staff, int16_t measure)
     return written > 0.0 ? written : double(MeasureBeatLimit(score, staff, measure));
 }
 
-// The beat a chord symbol stands over, in beats from its bar's start: that
-// of the first note or rest of the staves other than the accompaniment's at
-// or right of the symbol; where the bar has none there, the start the chord
-// dialog gave it (counted from beat 1).
-double ChordStartBeat(const model::Score &score, int16_t staff, const model::ScoreElement &chord,
-                      const model::ScoreSymbol &symbol)
+// Places closer than this are one.
+constexpr float kSamePlace = 1e-3f;
+
+// Where a note or rest of the staves other than the accompaniment's begins
+// in a bar: its place and its beat from the bar's start as its staff's
+// clock runs, which playback follows.
+struct Onset
 {
-    constexpr float kSamePlace = 1e-3f;
-    std::vector<double> clocks(score.StaffData.size(), 0.0);
-    std::optional<float> nearestX;
-    double beat = 0.0;
+    float X;
+    double Beat;
+};
+
+struct BarOnsets
+{
+    std::vector<Onset> Places; // by place, then beat
+    bool HoldsNotes = false;   // a note among them, not rests alone
+};
+
+// The onsets of every measure, by measure, in one walk over the list.
+std::vector<BarOnsets> OnsetsOfBars(const model::Score &score, int16_t staff)
+{
+    std::vector<BarOnsets> bars(score.MeasureData.size());
+    std::map<std::pair<int16_t, int16_t>, double> clocks; // by measure and staff
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
         const model::ScoreElement &e = score.ScoreData[i];
-        if (e.Measure != chord.Measure || e.Kind != model::kKindNote || e.Staff < 1 || e.Staff == staff ||
+        if (e.Measure < 0 || static_cast<std::size_t>(e.Measure) >= bars.size() ||
+            e.Kind != model::kKindNote || e.Staff < 1 || e.Staff == staff ||
             static_cast<std::size_t>(e.Staff) >= score.StaffData.size())
             continue;
         const model::ScoreNote *n = model::NoteOf(score, e);
         if (!n || !model::MovesStaffClock(*n))
             continue;
-        double &clock = clocks[static_cast<std::size_t>(e.Staff)];
-        const double at = clock;
+        BarOnsets &bar = bars[static_cast<std::size_t>(e.Measure)];
+        double &clock = clocks[{e.Measure, e.Staff}];
+        bar.Places.push_back({e.X, clock});
+        bar.HoldsNotes = bar.HoldsNotes || model::IsNoteCode(n->Code);
         clock += model::StaffClockBeats(
             *n, model::WholeMeasureBeats(score.StaffData[static_cast<std::size_t>(e.Staff)]));
-        if (e.X < chord.X - kSamePlace)
-            continue;
-        if (!nearestX || e.X < *nearestX - kSamePlace) {
-            nearestX = e.X;
-            beat = at;
-        } else if (e.X < *nearestX + kSamePlace) {
-            beat = std::min(beat, at);
-        }
     }
-    if (nearestX)
-        return beat;
+    for (BarOnsets &bar : bars)
+        std::sort(bar.Places.begin(), bar.Places.end(), [](const Onset &a, const Onset &b) {
+            return a.X < b.X || (a.X == b.X && a.Beat < b.Beat);
+        });
+    return bars;
+}
+
+// The columns a beat takes in a bar, from its first onset to its last; none
+// where they all begin on one beat.
+std::optional<double> ColumnsPerBeat(const BarOnsets &bar)
+{
+    const Onset *first = nullptr;
+    const Onset *last = nullptr;
+    for (const Onset &p : bar.Places) {
+        if (!first || p.Beat < first->Beat)
+            first = &p;
+        if (!last || p.Beat > last->Beat)
+            last = &p;
+    }
+    if (!first || last->Beat - first->Beat < kBeatSlack || last->X <= first->X + kSamePlace)
+        return std::nullopt;
+    return double(last->X - first->X) / (last->Beat - first->Beat);
+}
+
+// How wide a reader takes a beat of a bar: as its notes space them; in a bar
+// whose notes all begin on one beat (held through the bar), as the score's
+// bars space them (the middle of their spacings); none where no bar shows
+// it.
+std::optional<double> BeatWidth(const std::vector<BarOnsets> &bars, int16_t measure)
+{
+    if (measure >= 0 && static_cast<std::size_t>(measure) < bars.size())
+        if (const std::optional<double> own = ColumnsPerBeat(bars[static_cast<std::size_t>(measure)]))
+            return own;
+    std::vector<double> widths;
+    for (const BarOnsets &bar : bars)
+        if (const std::optional<double> w = ColumnsPerBeat(bar))
+            widths.push_back(*w);
+    if (widths.empty())
+        return std::nullopt;
+    const auto middle = widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2);
+    std::nth_element(widths.begin(), middle, widths.end());
+    return *middle;
+}
+
+// The first half beat of the bar after `beat`.
+double NextHalfBeat(double beat)
+{
+    return (std::floor(beat * 2.0 + kBeatSlack) + 1.0) / 2.0;
+}
+
+// The beat a symbol at x stands over. The onset at or left of it (the bar's
+// start where there is none) and the next one right of it bound the time it
+// lies in: a note held under it. Right of the bar's last onset the bar's end
+// bounds it, where beats of `beatWidth` columns from that onset put it (the
+// bar's drawn end, `width`, where no width is known): the accompaniment
+// widens the bar it writes, and a chord must not move when it is made again.
+// Within that time the symbol stands at the beat its place gives in
+// proportion, taken to the nearest half beat of the bar or, nearer, to
+// either onset's own beat, the earlier of two as near: a symbol a little
+// right of a note's head reads as over that note. A chord never starts at
+// the bar's end.
+double BeatUnder(const std::vector<Onset> &places, float x, std::optional<double> beatWidth, float width,
+                 double barEnd)
+{
+    Onset left{0.0f, 0.0};
+    std::optional<Onset> right;
+    for (const Onset &p : places) {
+        if (p.X > x + kSamePlace) {
+            right = p;
+            break;
+        }
+        if (p.X > left.X + kSamePlace)
+            left = p;
+    }
+    const float endX = beatWidth ? static_cast<float>(left.X + (barEnd - left.Beat) * *beatWidth) : width;
+    const Onset end = right.value_or(Onset{endX, barEnd});
+    if (end.Beat <= left.Beat + kBeatSlack || end.X <= left.X + kSamePlace)
+        return left.Beat;
+    const double along = std::clamp(double(x - left.X) / double(end.X - left.X), 0.0, 1.0);
+    const double beat = left.Beat + along * (end.Beat - left.Beat);
+    double best = left.Beat;
+    const auto consider = [&](double candidate) {
+        if (std::abs(candidate - beat) < std::abs(best - beat) - kBeatSlack)
+            best = candidate;
+    };
+    for (double half = NextHalfBeat(left.Beat); half < end.Beat - kBeatSlack; half += 0.5)
+        consider(half);
+    if (right)
+        consider(right->Beat);
+    return best;
+}
+
+// The beat the chord dialog gave a chord symbol to start on, from its bar's
+// start (the dialog counts from beat 1).
+double DialogStartBeat(const model::ScoreSymbol &symbol)
+{
     return std::max(0.0, double(symbol.ChordStart) - 1.0);
+}
+
+// A chord symbol of the measure being made and the beat it sounds from.
+struct ChordAt
+{
+    model::ScoreSymbol *Symbol;
+    float X;
+    double Start;
+};
+
+// The chord symbols of `measure` not yet made in this run, in the order they
+// sound, each with the beat it sounds from: the beat a reader sees it over
+// (BeatUnder the notes and rests of the other staves); in a bar where those
+// hold no note, the chord dialog's start, unless that lies past the bar or
+// would silence the symbol before it. A symbol right of another starts a
+// half beat after it at least, so that each sounds; of two at one place the
+// later in the list sounds.
+std::vector<ChordAt> ChordsToMake(model::Score &score, int16_t staff, int16_t measure, double barEnd)
+{
+    std::vector<ChordAt> chords;
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
+        const model::ScoreElement &e = score.ScoreData[i];
+        model::ScoreSymbol *chord = e.Measure == measure ? ChordSymbolOf(score, e) : nullptr;
+        if (!chord || chord->AccompDone == 1)
+            continue;
+        chord->AccompDone = 1;
+        chords.push_back({chord, e.X, 0.0});
+    }
+    std::stable_sort(chords.begin(), chords.end(),
+                     [](const ChordAt &a, const ChordAt &b) { return a.X < b.X; });
+    const std::vector<BarOnsets> bars = OnsetsOfBars(score, staff);
+    static const BarOnsets kNone;
+    const BarOnsets &onsets = measure >= 0 && static_cast<std::size_t>(measure) < bars.size()
+                                  ? bars[static_cast<std::size_t>(measure)]
+                                  : kNone;
+    const std::optional<double> beatWidth = BeatWidth(bars, measure);
+    const float width = measure >= 0 && measure < static_cast<int16_t>(score.MeasureData.size())
+                            ? score.MeasureData[static_cast<std::size_t>(measure)].Width
+                            : 0.0f;
+    for (std::size_t c = 0; c < chords.size(); ++c) {
+        ChordAt &chord = chords[c];
+        const bool apart = c > 0 && chord.X > chords[c - 1].X + kSamePlace;
+        const double before = c > 0 ? chords[c - 1].Start : 0.0;
+        double start = onsets.HoldsNotes ? -1.0 : DialogStartBeat(*chord.Symbol);
+        if (onsets.HoldsNotes || start >= barEnd - kBeatSlack || (apart && start <= before + kBeatSlack))
+            start = BeatUnder(onsets.Places, chord.X, beatWidth, width, barEnd);
+        if (apart)
+            start = std::max(start, NextHalfBeat(before));
+        else if (c > 0)
+            start = std::max(start, before);
+        chord.Start = start;
+    }
+    return chords;
 }
 
 } // namespace
@@ -471,25 +629,8 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
     };
 
     // The measure's chords, each from the beat it stands over, in the order
-    // they sound; one standing on the same beat as a later one gives way.
-    struct ChordAt
-    {
-        model::ScoreSymbol *Symbol;
-        double Start;
-    };
-    std::vector<ChordAt> chords;
-    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
-        const model::ScoreElement &chordElement = score.ScoreData[i];
-        model::ScoreSymbol *chord =
-            chordElement.Measure == measure ? ChordSymbolOf(score, chordElement) : nullptr;
-        if (!chord || chord->AccompDone == 1)
-            continue;
-        chord->AccompDone = 1;
-        chords.push_back({chord, ChordStartBeat(score, staff, chordElement, *chord)});
-    }
-    std::stable_sort(chords.begin(), chords.end(),
-                     [](const ChordAt &a, const ChordAt &b) { return a.Start < b.Start; });
-
+    // they sound.
+    const std::vector<ChordAt> chords = ChordsToMake(score, staff, measure, barEnd);
     for (std::size_t c = 0; c < chords.size(); ++c) {
         const model::ScoreSymbol *chord = chords[c].Symbol;
         lastMeasure = measure;
@@ -530,7 +671,6 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             }
             beats += value.Value.Beats;
             const SpelledPitch pitch = SpellChordTone(step.Pitches[0], chord->ChordType, keySignature);
-            const int clefBase = ClefBaseAt(score, staff, measure, x);
             uint16_t duration = value.Value.Ticks;
             if (step.NoteCode >= 22 && step.Lengths[0] > 0.0f)
                 duration = static_cast<uint16_t>(model::RoundHalfEven(step.Lengths[0] * 120.0));
@@ -538,7 +678,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             uint8_t stem = 0, dots = value.Dots;
             const int32_t note = model::AddNoteData(
                 score, view, value.Code, x,
-                static_cast<float>(model::PitchToStaffPos(pitch.Natural, clefBase)), pitch.Natural,
+                static_cast<float>(StepOnStaff(score, staff, measure, x, pitch.Natural)), pitch.Natural,
                 staffRec.Velocity, duration, step.StrumOffsets[0], stem, dots, 0, staffRec.Program);
             if (note <= 0)
                 break; // the note array is full
@@ -549,7 +689,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
                 const auto slot = static_cast<std::size_t>(j - 1);
                 const SpelledPitch tone =
                     SpellChordTone(step.Pitches[static_cast<std::size_t>(j)], chord->ChordType, keySignature);
-                rec.ChordY[slot] = model::PitchToStaffPos(tone.Natural, clefBase);
+                rec.ChordY[slot] = StepOnStaff(score, staff, measure, x, tone.Natural);
                 rec.ChordNote[slot] = {tone.Natural, staffRec.Velocity, value.Value.Ticks,
                                        step.StrumOffsets[static_cast<std::size_t>(j)], tone.Alter};
             }

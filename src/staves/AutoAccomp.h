@@ -65,25 +65,31 @@ float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure
 // the other staves write it (model::PlayedMeasureBeats without the
 // accompaniment's staff; the time signature where they are empty): a
 // generated note never makes a bar longer. Each chord symbol sounds from
-// the beat it stands over (the first note or rest of the other staves at or
-// right of it; where the bar has none there, its ChordStart) to the next
-// chord symbol's beat or the bar's end, and no further than its ChordBeats;
-// rests fill the beats before it. It sounds its pattern's first step at
-// least, written shorter where the next chord comes sooner. A step counts
-// the value of the note it writes, its dot included, in the beats and in
-// the Duration; a triplet group that does not fit whole is written,
-// counted and played in plain values. What a cut leaves of a beam group of
-// the pattern is grouped on its own when it has two notes or more, and no
-// note is left selected.
+// the beat a reader sees it over: that of the note or rest of the other
+// staves under it, else the beat its place between the notes around it (or
+// the bar's end, where a beat as wide as the bar's notes space it puts it)
+// stands for in proportion, to the nearest half beat; in a bar where the
+// other staves hold no note, its ChordStart. A symbol right of another
+// starts a half beat after it at least; of two at one place the later in
+// the list sounds. It sounds to the next chord symbol's beat or the bar's
+// end, and no further than its ChordBeats; rests fill the beats before it.
+// It sounds its pattern's first step at least, written shorter where the
+// next chord comes sooner. A step counts the value of the note it writes,
+// its dot included, in the beats and in the Duration; a triplet group
+// that does not fit whole is written, counted and played in plain values.
+// What a cut leaves of a beam group of the pattern is grouped on its own
+// when it has two notes or more, and no note is left selected.
 // A note's Duration is cut where its chord ends, where its bar ends as
 // played, or where its key is struck again on the staff (strum offsets and
 // the next bar's notes included), its symbol keeping its value; the notes
 // the bar before generated end where this bar strikes their keys.
 // Each pitch is written as a tone of its chord on the staff's key
-// (AccompSpelling.h), on the step the clef in force at the note gives it
-// (model/ClefInForce.h), with the accidentals that draw it at the pitch it
-// sounds. Elements are sorted afterwards and the measure widened to keep a
-// column after its last note, whether its chords were placed whole or cut.
+// (AccompSpelling.h), on the step at which the clef in force at the note and
+// the staff's octave shift write it (model::StepOfKey, the step a click
+// there reads as that pitch and the editor's placing keeps), with the
+// accidentals that draw it at the pitch it sounds. Elements are sorted
+// afterwards and the measure widened to keep a column after its last note,
+// whether its chords were placed whole or cut.
 AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, int16_t measure,
                                    int16_t staff, const AccompOptions &options, const AccompHooks &hooks);
 

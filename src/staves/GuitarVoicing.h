@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavrino::staves {
@@ -24,6 +25,27 @@ struct VoicingString
     uint8_t Pitch = 0; // MIDI pitch, 60 = middle C
 };
 
+// The chord a chord index names, as the palette and the page name it: its
+// root, a note name (0 = C, 1 = D .. 6 = B) with the alteration written
+// after it, whether its third is minor and whether it adds the minor
+// seventh.
+struct NamedChord
+{
+    int Letter = 0;
+    int Alter = 0;
+    bool Minor = false;
+    bool Seventh = false;
+
+    int RootClass() const; // 0 = C .. 11 = B
+};
+
+// The chord of an index; none for 1, 13, 14 and those outside 0..49.
+std::optional<NamedChord> ChordOfIndex(int chord);
+
+// What a pitch is in a chord, by its semitones above the root.
+enum class ChordDegree : uint8_t { None, Root, Third, Fifth, Seventh };
+ChordDegree DegreeInChord(const NamedChord &chord, int pitch);
+
 // Entries 0..5 are the strings from the lowest up; 6..20 are never given a
 // voicing and keep the reset values (chord tone, pitch 0), which the pickers
 // still scan.
@@ -35,6 +57,8 @@ constexpr int16_t kMissingPitch = 84;
 struct GuitarVoicing
 {
     std::array<VoicingString, kVoicingEntries> Strings{};
+    // The chord the strings sound; none without a voicing.
+    std::optional<NamedChord> Chord;
 
     // The root bass; 84 when there is none.
     int16_t PickRole2() const;

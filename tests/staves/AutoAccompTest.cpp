@@ -3,6 +3,7 @@
 #include "common/MidiFileNotes.h"
 #include "common/ScoreFixtures.h"
 #include "edit/Tuplets.h"
+#include "edit/WrittenPitch.h"
 #include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
 #include "model/NoteValues.h"
@@ -357,47 +358,127 @@ TEST(AutoAccomp, AGeneratedNoteNeverMakesABarLonger)
             }
 }
 
-// Each chord symbol sounds from the beat it stands over, that of the first
-// note of the other staves at or right of it, to the next chord symbol or the
-// bar's end: a G over beat 3 after a C, both with the chord dialog's 4
-// beats, in 4/4 and 3/4; a chord of half a beat after one of three and a
-// half; a lone chord moved to beat 2. Where the bar has no note at or right
-// of the symbol, the chord dialog's start places it. With every pattern,
-// read back from the MIDI file of the stored score (60 ticks a quarter),
-// each chord sounds from its beat and only its own tones until the next
-// chord begins, and nothing sounds before the first chord's beat.
+// Each chord symbol sounds from the beat a reader sees it over: that of the
+// note or rest of the other staves under it, else the beat its place
+// between the notes around it (or the bar's end) stands for, to the nearest
+// half beat; the chord dialog's start only in a bar that holds no notes.
+// It sounds to the next chord symbol or the bar's end, and a symbol never
+// silences the one before it unless both stand at one place. With every
+// pattern, read back from the MIDI file of the stored score (60 ticks a
+// quarter), each chord sounds from its beat and only its own tones until
+// the next chord begins, and nothing sounds before the first chord's beat.
 TEST(AutoAccomp, EveryChordSymbolSoundsFromTheBeatItStandsOver)
 {
+    struct Note
+    {
+        float x;
+        int code;
+        uint8_t dots = 0;
+    };
     struct Chord
     {
         int type;
-        float x; // over the melody's note there, if any
+        float x;
         float beats, start;
     };
     struct Case
     {
         const char *what;
         uint8_t num, den;
-        int melodyCode; // the melody's notes filling bar 2, a column apart; 0 none
+        std::vector<Note> melody; // of the bar the chords stand in
         std::vector<Chord> chords;
         std::vector<double> from; // beat each chord sounds from
     };
+    // Quarters a column apart from x 0.5, as the editor spaces them.
+    const auto quarters = [](int count, float first = 0.5f) {
+        std::vector<Note> notes;
+        for (int k = 0; k < count; ++k)
+            notes.push_back({first + float(k), SymNoteQuarter});
+        return notes;
+    };
+    std::vector<Note> eighths;
+    for (int k = 0; k < 8; ++k)
+        eighths.push_back({0.5f + float(k), SymNoteEighth});
+    const std::vector<Note> heldHalf{{0.5f, SymNoteHalf}, {2.5f, SymNoteQuarter}, {3.5f, SymNoteQuarter}};
+    const std::vector<Note> heldOverTwo{{0.5f, SymNoteQuarter}, {1.5f, SymNoteHalf}, {3.5f, SymNoteQuarter}};
     const Case cases[] = {
-        {"C on beat 1 and G on beat 3", 4, 4, SymNoteQuarter, {{0, 0.5f, 4, 1}, {29, 2.5f, 4, 1}}, {0, 2}},
-        {"3/4, C on beat 1 and G on beat 3",
-         3,
-         4,
-         SymNoteQuarter,
-         {{0, 0.5f, 4, 1}, {29, 2.5f, 4, 1}},
-         {0, 2}},
+        {"C on beat 1 and G on beat 3", 4, 4, quarters(4), {{0, 0.5f, 4, 1}, {29, 2.5f, 4, 1}}, {0, 2}},
+        {"3/4, C on beat 1 and G on beat 3", 3, 4, quarters(3), {{0, 0.5f, 4, 1}, {29, 2.5f, 4, 1}}, {0, 2}},
         {"D for half a beat after C for three and a half",
          4,
          4,
-         SymNoteEighth,
+         eighths,
          {{0, 0.5f, 3.5f, 1}, {8, 7.5f, 0.5f, 1}},
          {0, 3.5}},
-        {"a lone chord moved to beat 2", 4, 4, SymNoteQuarter, {{0, 1.5f, 4, 1}}, {1}},
-        {"a bar without notes: the dialog's start", 4, 4, 0, {{0, 0.5f, 4, 1}, {29, 2.5f, 4, 3}}, {0, 2}},
+        {"a lone chord moved to beat 2", 4, 4, quarters(4), {{0, 1.5f, 4, 1}}, {1}},
+        {"a bar without notes: the dialog's start", 4, 4, {}, {{0, 0.5f, 4, 1}, {29, 2.5f, 4, 3}}, {0, 2}},
+        {"G over a half note from beat 1, the dialog's start 2",
+         4,
+         4,
+         heldHalf,
+         {{0, 0.5f, 4, 1}, {29, 1.5f, 4, 2}},
+         {0, 1}},
+        {"G over a half note from beat 1, the dialog's start 1",
+         4,
+         4,
+         heldHalf,
+         {{0, 0.5f, 4, 1}, {29, 1.5f, 4, 1}},
+         {0, 1}},
+        {"C7 over the and of 2 of a held note, the dialog's start 2.5",
+         4,
+         4,
+         heldOverTwo,
+         {{29, 0.5f, 4, 1}, {2, 2.0f, 4, 2.5f}},
+         {0, 1.5}},
+        {"C7 moved over the held note's beat 2",
+         4,
+         4,
+         heldOverTwo,
+         {{29, 0.5f, 4, 1}, {2, 1.5f, 4, 2.5f}},
+         {0, 1}},
+        {"C7 halfway over the held note: beat 3",
+         4,
+         4,
+         heldOverTwo,
+         {{29, 0.5f, 4, 1}, {2, 2.5f, 4, 2.5f}},
+         {0, 2}},
+        {"the first note stored at x 0, the chord a quarter column right of it",
+         4,
+         4,
+         quarters(4, 0.0f),
+         {{36, 0.25f, 4, 1}, {29, 2.25f, 4, 1}},
+         {0, 2}},
+        {"G right of the bar's last note", 4, 4, quarters(4), {{0, 0.5f, 4, 1}, {29, 4.0f, 4, 1}}, {0, 3.5}},
+        {"G over the last half note's second beat",
+         4,
+         4,
+         {{0.5f, SymNoteQuarter}, {1.5f, SymNoteQuarter}, {2.5f, SymNoteHalf}},
+         {{0, 0.5f, 4, 1}, {29, 3.5f, 4, 1}},
+         {0, 3}},
+        {"3/4, G right of the bar's last note",
+         3,
+         4,
+         quarters(3),
+         {{0, 0.5f, 4, 1}, {29, 3.25f, 4, 1}},
+         {0, 2.5}},
+        {"G between the notes of beats 2 and 3, Am on beat 3",
+         4,
+         4,
+         quarters(4),
+         {{0, 0.5f, 4, 1}, {29, 2.0f, 4, 1}, {38, 2.5f, 4, 1}},
+         {0, 1.5, 2}},
+        {"6/8, G on the second dotted quarter",
+         6,
+         8,
+         {{0.5f, SymNoteQuarter, 1}, {2.0f, SymNoteQuarter, 1}},
+         {{0, 0.5f, 4, 1}, {29, 2.0f, 4, 1}},
+         {0, 1.5}},
+        {"2/2, G halfway over the first half note",
+         2,
+         2,
+         {{0.5f, SymNoteHalf}, {2.5f, SymNoteHalf}},
+         {{0, 0.5f, 4, 1}, {29, 1.5f, 4, 1}},
+         {0, 1}},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -413,17 +494,31 @@ TEST(AutoAccomp, EveryChordSymbolSoundsFromTheBeatItStandsOver)
             for (int k = 0; k < int(bar); ++k)
                 PlaceElementInOrder(f.score,
                                     test::AppendNote(f.score, 1, 1, 0.5f + float(k), SymNoteQuarter, 67));
-            const int melodyNotes = c.melodyCode == SymNoteQuarter ? int(bar)
-                                    : c.melodyCode                 ? int(bar * 2)
-                                                                   : 0;
-            for (int k = 0; k < melodyNotes; ++k)
-                PlaceElementInOrder(f.score,
-                                    test::AppendNote(f.score, 1, 2, 0.5f + float(k), c.melodyCode, 72));
+            for (const Note &n : c.melody) {
+                const int32_t e = test::AppendNote(f.score, 1, 2, n.x, n.code, 72);
+                test::NoteAt(f.score, e).Dots = n.dots;
+                PlaceElementInOrder(f.score, e);
+            }
             for (const Chord &chord : c.chords) {
                 AddChord(f.score, 2, chord.x, chord.type, pattern, chord.beats, chord.start);
                 PlaceElementInOrder(f.score, UpperBound(f.score.ScoreData));
             }
+            // The bar as the editor leaves it: a column after its last note.
+            float last = 0.0f;
+            for (const Note &n : c.melody)
+                last = std::max(last, n.x);
+            f.score.MeasureData[2].Width = std::max(4.0f, last + 1.0f);
             f.Run(2);
+            // Made again in the bar the first run widened, it is the same.
+            const std::vector<Placed> once = NotesOn(f.score, 2);
+            f.Run(2);
+            const std::vector<Placed> again = NotesOn(f.score, 2);
+            ASSERT_EQ(again.size(), once.size()) << where << ": made again";
+            for (std::size_t k = 0; k < once.size(); ++k) {
+                EXPECT_EQ(again[k].pitch, once[k].pitch) << where << ": made again, note " << k;
+                EXPECT_EQ(again[k].duration, once[k].duration) << where << ": made again, note " << k;
+                EXPECT_EQ(again[k].chord, once[k].chord) << where << ": made again, note " << k;
+            }
 
             std::vector<test::MidiNote> notes, melody;
             for (const test::MidiNote &n : f.StoredThenPlayed(dir))
@@ -1017,7 +1112,8 @@ int KeyAlteration(int keySignature, int pitchClass)
 // Notes and chord notes of (staff, measure) in list order, as drawn; the
 // number of accidentals in `accidentals`. The staff is read in the clef of
 // its attributes in the measure (bass on the lower staff of a pair) until a
-// clef element of the staff, in this measure or an earlier one, changes it.
+// clef element of the staff, in this measure or an earlier one, changes it;
+// a staff with an octave shift sounds that many octaves from what it shows.
 std::vector<DrawnNote> DrawnNotes(const Score &score, int16_t staff, int16_t measure,
                                   int *accidentals = nullptr)
 {
@@ -1039,7 +1135,8 @@ std::vector<DrawnNote> DrawnNotes(const Score &score, int16_t staff, int16_t mea
         }
         if (e.Measure != measure)
             continue;
-        const auto naturalAt = [bottomLine](float y) { return NaturalAt(y, bottomLine); };
+        const int shift = 12 * score.StaffData[std::size_t(staff)].OctaveShift;
+        const auto naturalAt = [bottomLine, shift](float y) { return NaturalAt(y, bottomLine) + shift; };
         const int natural = naturalAt(n.Y);
         const std::pair<int, int> accidentals[] = {{SymSharp, 1}, {SymFlat, -1}, {SymNatural, 0}};
         bool accidental = false;
@@ -1179,9 +1276,11 @@ TEST(AutoAccomp, EveryNoteIsDrawnAtThePitchItSoundsInSharpAndFlatKeys)
 }
 
 // Whatever clef the accompaniment staff is read in where a note lands, by
-// its attributes or by a clef element before the note, the note stands on
-// the step that clef gives its pitch; the pitches sounding stay those of
-// the pattern.
+// its attributes or by a clef element before the note, and whatever octave
+// shift the staff has, the note stands on the step at which the editor
+// writes its pitch there, so that the page shows what sounds and the
+// editor's own placing (after a clef or an arrow move) leaves it where it
+// is; the pitches sounding stay those of the pattern.
 TEST(AutoAccomp, NotesStandWhereTheClefInForceDrawsThem)
 {
     struct ClefMark
@@ -1197,6 +1296,7 @@ TEST(AutoAccomp, NotesStandWhereTheClefInForceDrawsThem)
         uint8_t part;
         std::vector<ClefMark> marks;
         int16_t measure; // of the chord
+        int16_t octaveShift = 0;
     };
     const Case cases[] = {
         {"bass staff", -2, 1, {}, 1},
@@ -1206,6 +1306,10 @@ TEST(AutoAccomp, NotesStandWhereTheClefInForceDrawsThem)
         {"bass clef mid-measure", -1, 1, {{1, 3.0f, SymClefBass}}, 1},
         {"alto clef in the measure before", -1, 1, {{1, 2.0f, SymClefAlto}}, 2},
         {"treble clef back on a bass staff", -2, 1, {{1, 1.0f, SymClefTreble}, {2, 4.5f, SymClefSoprano}}, 2},
+        {"treble staff sounding an octave down", -1, 1, {}, 1, -1},
+        {"bass staff sounding an octave up", -2, 1, {}, 1, 1},
+        {"bass clef mid-measure on a staff an octave down", -1, 1, {{1, 3.0f, SymClefBass}}, 1, -1},
+        {"treble staff sounding two octaves down", -1, 1, {}, 1, -2},
     };
     for (const Case &c : cases)
         for (const int keySignature : {0, 2, 9})
@@ -1215,10 +1319,12 @@ TEST(AutoAccomp, NotesStandWhereTheClefInForceDrawsThem)
                 Fixture f;
                 f.score.StaffData[2].Clef = c.clef;
                 f.score.StaffData[2].Part = c.part;
+                f.score.StaffData[2].OctaveShift = c.octaveShift;
                 for (int m = 0; m <= 2; ++m) {
                     StaffMeasureState &cell = f.score.StaffMeasureData.At(2, m);
                     cell.Clef = c.clef;
                     cell.Part = c.part;
+                    cell.OctaveShift = c.octaveShift;
                     cell.KeySignature = uint8_t(keySignature);
                 }
                 for (const ClefMark &mark : c.marks)
@@ -1237,6 +1343,13 @@ TEST(AutoAccomp, NotesStandWhereTheClefInForceDrawsThem)
                     EXPECT_EQ(notes[k].sounding, want[k]) << where << " note " << k;
                     EXPECT_EQ(notes[k].drawn, notes[k].sounding) << where << " note " << k;
                     EXPECT_EQ(notes[k].key, notes[k].natural) << where << " note " << k;
+                }
+                const Score made = f.score;
+                edit::PlaceNotesInTheirClef(f.score, 1.0f, 2, 1, 2);
+                for (std::size_t n = 1; n < made.NoteData.size(); ++n) {
+                    EXPECT_EQ(f.score.NoteData[n].Y, made.NoteData[n].Y) << where << " note record " << n;
+                    EXPECT_EQ(f.score.NoteData[n].ChordY, made.NoteData[n].ChordY)
+                        << where << " note record " << n;
                 }
             }
 }

@@ -38,13 +38,13 @@ namespace {
 // What a chord's name says: the pitch class of its root, and its tones in
 // semitones above the root: the third the name asks for (minor after "m"),
 // the fifth and, after "7", the minor seventh.
-struct NamedChord
+struct TonesOfName
 {
     int Root = 0;
     std::set<int> Tones;
 };
 
-NamedChord ChordOfName(const std::string &name)
+TonesOfName ChordOfName(const std::string &name)
 {
     const int letterClass[] = {9, 11, 0, 2, 4, 5, 7}; // A..G
     EXPECT_TRUE(name[0] >= 'A' && name[0] <= 'G') << name;
@@ -54,7 +54,7 @@ NamedChord ChordOfName(const std::string &name)
         root += name[at++] == '#' ? 1 : -1;
     const std::string quality = name.substr(at);
     EXPECT_TRUE(quality.empty() || quality == "7" || quality == "m" || quality == "m7") << name;
-    NamedChord chord{(root + 12) % 12, {0, quality.starts_with("m") ? 3 : 4, 7}};
+    TonesOfName chord{(root + 12) % 12, {0, quality.starts_with("m") ? 3 : 4, 7}};
     if (quality.ends_with("7"))
         chord.Tones.insert(10);
     return chord;
@@ -77,7 +77,7 @@ TEST(GuitarVoicing, EveryChordSoundsTheChordItsNameSays)
             EXPECT_EQ(v.PickRole2(), kMissingPitch) << chord;
             continue;
         }
-        const NamedChord named = ChordOfName(name);
+        const TonesOfName named = ChordOfName(name);
         std::set<int> want = named.Tones;
         std::set<int> heard;
         for (int i = 0; i < 6; ++i) {
@@ -91,10 +91,10 @@ TEST(GuitarVoicing, EveryChordSoundsTheChordItsNameSays)
     }
 }
 
-// What the accompaniment plays of a voicing sounds the chord's name: pattern
-// 0, and every pattern that plays the same strings (the root bass and the
-// three chord tones), sounds each tone the name says, the fifth excepted,
-// and no other; a pattern that plays fewer strings sounds no other tone.
+// What the accompaniment plays of a voicing sounds the chord's name: every
+// pattern, whichever strings it plays, sounds the root, the third and (of a
+// seventh chord) the seventh the name says, the fifth where it will, and no
+// other tone, each on a string of the voicing in its octave.
 TEST(GuitarVoicing, ThePatternsSoundEveryToneTheChordsNameSays)
 {
     const auto &names = tavrino::render::MusicGlyphs::ChordNames();
@@ -102,11 +102,14 @@ TEST(GuitarVoicing, ThePatternsSoundEveryToneTheChordsNameSays)
         const std::string name = names[static_cast<std::size_t>(chord)];
         if (name.empty())
             continue;
-        const NamedChord named = ChordOfName(name);
+        const TonesOfName named = ChordOfName(name);
         const GuitarVoicing v = ChordVoicing(chord);
-        const std::set<int> strings{v.PickRole2(), v.PickRole3(1), v.PickRole3(2), v.PickRole3(3)};
+        std::set<int> strings;
+        for (int i = 0; i < 6; ++i)
+            if (v.Strings[static_cast<std::size_t>(i)].Role != kRoleMuted)
+                strings.insert(v.Strings[static_cast<std::size_t>(i)].Pitch);
         for (int pattern = 0; pattern < kPatternCount; ++pattern) {
-            const AccompPattern steps = SetAccompPattern(pattern, v);
+            const AccompPattern steps = MakeAccompaniment(chord, pattern);
             std::set<int> pitches, heard;
             for (int k = 0; k < steps.StepCount; ++k)
                 for (int j = 0; j < steps.Steps[std::size_t(k)].NoteCount; ++j) {
@@ -116,11 +119,8 @@ TEST(GuitarVoicing, ThePatternsSoundEveryToneTheChordsNameSays)
                 }
             const std::string where = name + " (" + std::to_string(chord) + "), pattern " +
                                       std::to_string(pattern) + " (semitones above the root)";
-            EXPECT_TRUE(std::includes(named.Tones.begin(), named.Tones.end(), heard.begin(), heard.end()))
+            EXPECT_TRUE(std::includes(strings.begin(), strings.end(), pitches.begin(), pitches.end()))
                 << where;
-            if (pattern != 0 &&
-                !std::includes(pitches.begin(), pitches.end(), strings.begin(), strings.end()))
-                continue;
             std::set<int> want = named.Tones;
             if (!heard.contains(7))
                 want.erase(7);
