@@ -44,7 +44,7 @@ struct AnchorScore
 
 } // namespace
 
-TEST(TieAnchors, AnAnchorLiesOnTheNoteWithinHalfAColumnAndTwoSteps)
+TEST(TieAnchors, AnAnchorLiesOnTheNoteWithinHalfAColumnAtAnyHeight)
 {
     AnchorScore s;
     struct Case
@@ -63,7 +63,8 @@ TEST(TieAnchors, AnAnchorLiesOnTheNoteWithinHalfAColumnAndTwoSteps)
         {"more than half a column off", 1, 2, 49.0f, 4.0f, 0, 0},
         {"two steps above", 1, 2, 32.0f, 2.0f, s.note, 0},
         {"two steps below", 1, 2, 32.0f, 6.0f, s.note, 0},
-        {"three steps off", 1, 2, 32.0f, 7.0f, 0, 0},
+        {"four steps below, as a tie drawn under the heads", 1, 2, 32.0f, 8.0f, s.note, 0},
+        {"far above", 1, 2, 32.0f, -12.0f, s.note, 0},
         {"the other staff's note", 2, 2, 32.0f, 4.0f, s.other, 0},
         {"the measure before", 1, 1, 32.0f, 4.0f, s.before, 0},
         {"the measure after", 1, 3, 32.0f, 4.0f, s.after, 0},
@@ -73,7 +74,8 @@ TEST(TieAnchors, AnAnchorLiesOnTheNoteWithinHalfAColumnAndTwoSteps)
         {"the chord's middle note", 1, 2, 80.0f, 2.0f, s.chord, 1},
         {"nearer the middle than the top", 1, 2, 80.0f, 1.0f, s.chord, 1},
         {"the chord's top note", 1, 2, 80.0f, -2.0f, s.chord, 2},
-        {"above the chord", 1, 2, 80.0f, -4.0f, 0, 0},
+        {"above the chord: its top note", 1, 2, 80.0f, -4.0f, s.chord, 2},
+        {"below the chord: its own head", 1, 2, 80.0f, 10.0f, s.chord, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,4 +114,42 @@ TEST(TieAnchors, OfTwoNotesInReachTheNearerInStepsWins)
     const auto level = NoteAtAnchor(score, GraphicAnchor{1, 1, 34.0f, 6.5f}, kUnit);
     ASSERT_TRUE(level.has_value());
     EXPECT_EQ(level->Element, low);
+}
+
+// The note an end stands over: the one it lies on, else the nearest across
+// in its measure (a slur run on past its last note), none in a measure
+// without notes.
+TEST(TieAnchors, AnEndBesideEveryNoteStandsOverTheNearestAcross)
+{
+    AnchorScore s;
+    struct Case
+    {
+        const char *what;
+        int16_t staff, measure;
+        float x, y;
+        int32_t element; // 0: none
+        int head;
+    };
+    const Case cases[] = {
+        {"on a note", 1, 2, 40.0f, 4.0f, s.note, 0},
+        {"between the note and the chord, nearer the note", 1, 2, 52.0f, 2.0f, s.note, 0},
+        {"past the chord, its head nearest in steps", 1, 2, 110.0f, -3.0f, s.chord, 2},
+        {"before the first note", 1, 3, 0.0f, 4.0f, s.after, 0},
+        {"a measure without notes", 2, 3, 32.0f, 4.0f, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const GraphicAnchor a{c.staff, c.measure, c.x, c.y};
+        const auto found = layout::NoteNearAnchor(s.score, a, kUnit);
+        if (c.element == 0) {
+            EXPECT_FALSE(found.has_value());
+            continue;
+        }
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->Element, c.element);
+        EXPECT_EQ(found->Head, c.head);
+        if (NoteAtAnchor(s.score, a, kUnit)) {
+            EXPECT_EQ(*NoteAtAnchor(s.score, a, kUnit), *found);
+        }
+    }
 }
