@@ -100,9 +100,10 @@ void SpanGroups(model::Score &score, const std::set<int32_t> &groups)
     }
 }
 
-// An end of a tie or slur that lies on a head of the walked staff: it goes
-// up or down with the head, so that the curve stays on its note and a tie
-// still joins what it joined.
+// An end of a tie or slur over a note of the walked staff: it goes up or
+// down with the head it lies on (or the nearest head of the note it stands
+// over), so that the curve keeps its place over its notes, a slur its height
+// above them, and a tie still joins what it joined.
 struct HeldEnd
 {
     std::size_t Graphic = 0;
@@ -133,7 +134,7 @@ std::vector<HeldEnd> EndsOnNotes(const model::Score &score, float xUnit, int16_t
                        : layout::GraphicAnchor{graphic.Staff1, graphic.Measure1, graphic.X1, graphic.Y1};
             if (anchor.Staff != staff || anchor.Measure < first || anchor.Measure > last)
                 continue;
-            if (const std::optional<layout::AnchoredNote> on = layout::NoteAtAnchor(score, anchor, xUnit))
+            if (const std::optional<layout::AnchoredNote> on = layout::NoteNearAnchor(score, anchor, xUnit))
                 ends.push_back({g, second, on->Element, on->Head, on->Step});
         }
     }

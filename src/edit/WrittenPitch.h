@@ -19,8 +19,9 @@ namespace tavrino::edit {
 // first..last (clamped to the score) on the step at which the clef in force
 // where each stands writes its Key, chord notes too, then sets their
 // alterations anew. What lies on a note goes up or down with it: the ends of
-// ties and slurs on its heads (anchors in canvas units, xUnit to a column)
-// and its tuplet group's extent. One whose Key has no step in its clef keeps
+// ties and slurs over it, at whatever height (layout::NoteNearAnchor;
+// anchors in canvas units, xUnit to a column), and its tuplet group's
+// extent. One whose Key has no step in its clef keeps
 // its step.
 void PlaceNotesInTheirClef(model::Score &score, float xUnit, int16_t staff, int16_t first, int16_t last);
 
