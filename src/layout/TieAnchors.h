@@ -14,10 +14,11 @@
 
 namespace tavrino::layout {
 
-// How far across an anchor may lie from a note and still be on it: half a
-// column. Up or down there is no limit: a tie drawn well below or above two
-// equal heads is read as their tie, so it is theirs wherever the drag left
-// its ends in their columns.
+// How far across an anchor may lie from the middle of a head, as the page
+// draws it, and still be on it: half a column either side, a little beyond
+// the head's edges, where a tie starts or ends. Up or down there is no
+// limit: a tie drawn well below or above two equal heads is read as their
+// tie, so it is theirs wherever the drag left its ends in their columns.
 inline constexpr double kAnchorReachColumns = 0.5;
 
 // A note head an anchor lies on.
@@ -32,8 +33,10 @@ struct AnchoredNote
 
 // The note (code 20..26 or a grace note 100..106) of the anchor's staff and
 // measure that the anchor lies on: anchor.X / xUnit within half a column of
-// the note's X. Of several heads the nearest in steps wins, then the nearest
-// in columns, then the earlier element. nullopt when the anchor lies on none.
+// the middle of one of its heads (a head is drawn from the note's X on, one
+// beside the stem on its other side a head's width further). Of several
+// heads the nearest in steps wins, then the nearest in columns, then the
+// earlier element. nullopt when the anchor lies on none.
 // ScoreData must be sorted by measure, as the editor keeps it.
 std::optional<AnchoredNote> NoteAtAnchor(const model::Score &score, const GraphicAnchor &anchor, float xUnit);
 

@@ -44,7 +44,7 @@ struct AnchorScore
 
 } // namespace
 
-TEST(TieAnchors, AnAnchorLiesOnTheNoteWithinHalfAColumnAtAnyHeight)
+TEST(TieAnchors, AnAnchorLiesOnTheNoteWithinHalfAColumnOfItsHeadAtAnyHeight)
 {
     AnchorScore s;
     struct Case
@@ -58,9 +58,14 @@ TEST(TieAnchors, AnAnchorLiesOnTheNoteWithinHalfAColumnAtAnyHeight)
     const Case cases[] = {
         {"on the head", 1, 2, 32.0f, 4.0f, s.note, 0},
         {"where the pointer left it, right of the head", 1, 2, 41.0f, 5.0f, s.note, 0},
-        {"half a column left", 1, 2, 16.0f, 4.0f, s.note, 0},
-        {"half a column right", 1, 2, 48.0f, 4.0f, s.note, 0},
-        {"more than half a column off", 1, 2, 49.0f, 4.0f, 0, 0},
+        // The head is drawn from column 1 on, 0.295 columns wide: its middle
+        // at column 1.1475, canvas unit 36.72.
+        {"just left of the head, where a tie ends", 1, 2, 27.0f, 4.0f, s.note, 0},
+        {"just right of the head, where a tie starts", 1, 2, 48.0f, 4.0f, s.note, 0},
+        {"half a column left of its middle", 1, 2, 21.0f, 4.0f, s.note, 0},
+        {"half a column right of its middle", 1, 2, 52.5f, 4.0f, s.note, 0},
+        {"more than half a column left", 1, 2, 20.0f, 4.0f, 0, 0},
+        {"more than half a column right", 1, 2, 53.5f, 4.0f, 0, 0},
         {"two steps above", 1, 2, 32.0f, 2.0f, s.note, 0},
         {"two steps below", 1, 2, 32.0f, 6.0f, s.note, 0},
         {"four steps below, as a tie drawn under the heads", 1, 2, 32.0f, 8.0f, s.note, 0},

@@ -586,11 +586,12 @@ TEST_F(CanvasEditingTest, ATieDrawnOverTheBarLineSoundsAsOneNote)
 }
 
 // A tie drawn with the tie tool between two equal notes over the bar line,
-// its ends wherever the drag leaves them in the notes' columns: level with
-// the heads, well below or above them, each end at a height of its own,
-// dragged either way, on the upper or the lower note of two chords. The page
-// draws the curve from the one note's column to the other's, and the MIDI
-// file sounds the two as one note, however near the heads the drag went.
+// its ends wherever the drag leaves them by the heads: level with them, well
+// below or above them, each end at a height of its own, pressed past the
+// first head's right edge, dragged either way, on the upper or the lower
+// note of two chords. The page draws the curve from the one note's column
+// to the other's, and the MIDI file sounds the two as one note, however near
+// the heads the drag went.
 TEST_F(CanvasEditingTest, ATieDrawnAtAnyHeightBetweenEqualNotesSoundsAsOneNote)
 {
     constexpr int kC5 = -7, kD5 = -8, kE5 = -9, kF5 = -10;
@@ -601,6 +602,7 @@ TEST_F(CanvasEditingTest, ATieDrawnAtAnyHeightBetweenEqualNotesSoundsAsOneNote)
         int step1, step2;
         bool leftward;
         std::vector<test::MidiNote> want; // after the D5 half, which starts at 0
+        double col1 = 2.7, col2 = 0.3;    // the E5 half's head spans 2.5..2.8, the quarter's 0.5..0.8
     };
     const std::vector<test::MidiNote> held = {{120, 76, 180}, {300, 77, 60}};
     const Case cases[] = {
@@ -608,6 +610,7 @@ TEST_F(CanvasEditingTest, ATieDrawnAtAnyHeightBetweenEqualNotesSoundsAsOneNote)
         {"four steps below them", false, kE5 + 4, kE5 + 4, false, held},
         {"five steps above them", false, kE5 - 5, kE5 - 5, false, held},
         {"each end at its own height", false, kE5 - 3, kE5 + 3, false, held},
+        {"pressed past the first head's right edge", false, kE5 + 1, kE5 + 1, false, held, 3.05, 0.35},
         {"dragged from right to left", false, kE5 + 4, kE5 + 1, true, held},
         {"above the upper notes of two chords",
          true,
@@ -642,11 +645,12 @@ TEST_F(CanvasEditingTest, ATieDrawnAtAnyHeightBetweenEqualNotesSoundsAsOneNote)
         note(2, 1.5f, model::SymNoteQuarter, 77, kF5);
         Reflow(*form);
         tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymTie;
-        const QPoint from = At(*form, 1, 1, 2.7, c.step1), to = At(*form, 1, 2, 0.3, c.step2);
+        const QPoint from = At(*form, 1, 1, c.col1, c.step1), to = At(*form, 1, 2, c.col2, c.step2);
         Drag(*form, c.leftward ? to : from, c.leftward ? from : to);
         ASSERT_EQ(model::UpperBound(score.GraphicData), 1);
 
-        // The page: a curve from the first E5's column to the second's.
+        // The page: a curve from the first E5's column to the second's (the
+        // middles of their heads).
         render::RecordingTarget page(float(form->View().CanvasWidth), float(form->View().CanvasHeight));
         render::PageSymbolsWindow window;
         model::Score drawnScore = score;
@@ -657,8 +661,8 @@ TEST_F(CanvasEditingTest, ATieDrawnAtAnyHeightBetweenEqualNotesSoundsAsOneNote)
                          [](const render::DrawCall &d) { return d.op == render::DrawCall::Op::PolyBezier; });
         ASSERT_NE(curve, page.Calls().end());
         const double column = form->View().XUnit;
-        EXPECT_NEAR(curve->points.front().x, At(*form, 1, 1, 2.5, 0).x(), column / 2);
-        EXPECT_NEAR(curve->points.back().x, At(*form, 1, 2, 0.5, 0).x(), column / 2);
+        EXPECT_NEAR(curve->points.front().x, At(*form, 1, 1, 2.65, 0).x(), column / 2);
+        EXPECT_NEAR(curve->points.back().x, At(*form, 1, 2, 0.65, 0).x(), column / 2);
 
         const std::string path = dir.filePath(QStringLiteral("tie-heights.mid")).toStdString();
         playback::ThePlaybackState().PlayingFlag = 0;
