@@ -463,6 +463,41 @@ std::vector<int> SoundsIn(const Score &score, int16_t staff, int16_t measure)
 
 } // namespace
 
+// A piano in G major: B4 tied over the bar line into bar 4 on the upper
+// staff, F#3 into bar 4 on the lower, each bar 4 holding another of its
+// position after the tied note. A key change of every number of sharps and
+// flats put at bar 4: the tied notes keep the pitch they hold, the page
+// saying so with an accidental where the new key reads them otherwise; the
+// later notes sound as the new key reads them; the page reads every note as
+// it sounds.
+TEST(WrittenPitch, ANoteTiedIntoAKeyChangeKeepsThePitchItHolds)
+{
+    constexpr int kB4 = -6, kF3 = -8; // on the treble and the bass staff
+    for (int16_t key = 0; key <= kMaxKeySignature; ++key) {
+        if (key == 1)
+            continue;
+        SCOPED_TRACE(testing::Message() << "key " << key);
+        PianoWindow w(1);
+        for (const auto &[staff, step] : {std::pair{kUpper, kB4}, {kLower, kF3}}) {
+            w.Enter(SymNoteHalf, staff, 3, 2.0f, step);
+            w.Enter(SymNoteQuarter, staff, 4, 0.5f, step);
+            w.Enter(SymNoteQuarter, staff, 4, 2.0f, step);
+            w.Curve(SymTie, staff, 3, 2.0f, step, 4, 0.5f, step);
+        }
+        ASSERT_TRUE(w.Edit([&] {
+                         return edit::InsertKeyChange(
+                             w.score, w.view, ToolWindow::At(SymTranspose, 0.0f, 4, kUpper), key, false);
+                     }).Changed);
+        EXPECT_EQ(MisreadNotes(w.score), std::vector<test::ReadNote>{});
+        // Bar 3's note, bar 4's tied note and its later one, per staff.
+        const int b = 71 + KeySignatureAlteration(key, 11), f = 53 + KeySignatureAlteration(key, 5);
+        EXPECT_EQ(SoundsIn(w.score, kUpper, 3), std::vector<int>{71});
+        EXPECT_EQ(SoundsIn(w.score, kUpper, 4), (std::vector<int>{71, b}));
+        EXPECT_EQ(SoundsIn(w.score, kLower, 3), std::vector<int>{54});
+        EXPECT_EQ(SoundsIn(w.score, kLower, 4), (std::vector<int>{54, f}));
+    }
+}
+
 // A chord F#4 A4 D5 and a G5 of the right hand in A major pasted into the
 // left hand, back into the right hand, into a treble staff in F major and
 // from there into the left hand: across clefs each note keeps the note it

@@ -244,3 +244,47 @@ TEST_F(WrittenPitchEditingTest, NotesPastedOntoBarsThatHoldNotesPlayInTheOrderTh
     EXPECT_EQ(heard, page);
     EXPECT_EQ(test::MisreadNotes(score), std::vector<test::ReadNote>{});
 }
+
+// In G major a B4 half tied with the tie tool to bar 4's first B4, another
+// B4 later in bar 4, and a key change to one flat put at bar 4 with the key
+// tool, before the tie is drawn or after it. The tied B4 is the B natural
+// held: the page writes a natural before it and reads it so, the later B4
+// is the new key's B flat, its flat written since the natural holds for the
+// bar; the MIDI file holds one B4 over the bar line and then plays the B
+// flat.
+TEST_F(WrittenPitchEditingTest, ANoteTiedIntoAKeyChangeSoundsAsThePageReadsIt)
+{
+    for (const bool keyFirst : {false, true}) {
+        SCOPED_TRACE(keyFirst ? "key change first" : "tie first");
+        ScoreForm *form = Piano(1);
+        constexpr int kB4 = -6;
+        Enter(*form, model::SymNoteHalf, 1, 3, 2.0, kB4);
+        Enter(*form, model::SymNoteQuarter, 1, 4, 0.5, kB4);
+        Enter(*form, model::SymNoteQuarter, 1, 4, 2.0, kB4);
+        auto keyChange = [&] {
+            shell::TheChosenToolValues().KeyChangeKey = 8;
+            Enter(*form, model::SymTranspose, 1, 4, 1.0, kB4);
+        };
+        if (keyFirst)
+            keyChange();
+        Use(model::SymTie);
+        Drag(*form, At(*form, 1, 3, 2.3, kB4 + 2), At(*form, 1, 4, 0.6, kB4 + 2));
+        ASSERT_EQ(model::UpperBound(form->Score().GraphicData), 1);
+        if (!keyFirst)
+            keyChange();
+
+        EXPECT_EQ(MisreadInTheFile(form->Score()), std::vector<test::ReadNote>{});
+        EXPECT_EQ(ReadFromTheFile(form->Score()), (std::vector<int>{70, 71, 71}));
+        // A natural before the tied B, a flat (which the natural makes
+        // needed) before the later one.
+        const float tiedB = ElementX(form->Score(), 1, 4, model::SymNoteQuarter);
+        EXPECT_LT(ElementX(form->Score(), 1, 4, model::SymNatural), tiedB);
+        EXPECT_GT(ElementX(form->Score(), 1, 4, model::SymFlat), tiedB);
+        std::vector<test::MidiNote> played = Midi(*form);
+        ASSERT_EQ(played.size(), 2u);
+        EXPECT_EQ(played[0].Key, 71);
+        EXPECT_EQ(played[0].Length, 180) << "the half and the quarter held as one";
+        EXPECT_EQ(played[1].Key, 70);
+        EXPECT_EQ(played[1].Tick, played[0].Tick + 180);
+    }
+}
