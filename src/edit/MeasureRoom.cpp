@@ -87,7 +87,9 @@ void MakeRoomAt(model::Score &score, float xUnit, int16_t staff, int16_t measure
             break;
         if (e.Staff != staff || e.Measure != measure)
             continue;
-        if (model::ScoreNote *n = model::NoteOf(score, e))
+        // A key change belongs to the measure's start, where its header is
+        // drawn, whatever stands after it.
+        if (model::ScoreNote *n = model::NoteOf(score, e); n && n->Code != model::SymTranspose)
             items.push_back({&e, n});
     }
     std::stable_sort(items.begin(), items.end(),

@@ -21,7 +21,8 @@ void ShiftWhatBelongsToNotes(model::Score &score, float xUnit, int16_t staff, in
                              float columns);
 
 // Moves the note records of the staff in the measure (notes, rests,
-// accidentals, clefs, controller events) that stand at or right of column
+// accidentals, clefs, controller events; not a key change, which stays at
+// the measure's start) that stand at or right of column
 // `at` `columns` to the right, with the accidentals and grace notes leading
 // into the first of them and what belongs to them, so that `at` is free.
 // Nothing moves where nothing stands at or right of `at`.

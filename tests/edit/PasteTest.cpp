@@ -234,6 +234,27 @@ TEST(Paste, WhatStandsAtThePastePlaceMovesRightPastThePastedNotes)
         }
 }
 
+// Pasted at the very start of a bar that opens with a key change: the key
+// change stays at the bar's start, the bar's note moves on past the pasted
+// one.
+TEST(Paste, AKeyChangeStaysAtTheStartOfTheBarPastedInto)
+{
+    PasteWindow w(1, 3);
+    w.MarkCopy({AppendNote(w.score, 1, 1, 0.25f, SymNoteQuarter, 62)});
+    AppendNote(w.score, 1, 2, 0.0f, SymTranspose, 2);
+    AppendNote(w.score, 1, 2, 0.25f, SymNoteQuarter, 64);
+    w.Reorder();
+    w.view.CursorTag = MakeCursorTag(1, 2, 0.0f, 1);
+    ASSERT_EQ(w.Paste().Inserted, 1);
+    std::vector<std::pair<float, int>> bar;
+    for (const ScoreElement &e : w.score.ScoreData)
+        if (e.Kind == kKindNote && e.Measure == 2)
+            bar.emplace_back(e.X, w.score.NoteData[std::size_t(e.NoteIndex)].Code);
+    std::sort(bar.begin(), bar.end());
+    EXPECT_EQ(bar, (std::vector<std::pair<float, int>>{
+                       {0.0f, SymNoteQuarter}, {0.0f, SymTranspose}, {1.25f, SymNoteQuarter}}));
+}
+
 TEST(Paste, EachNewSourceMeasureGoesToTheNextTargetMeasure)
 {
     struct Case
