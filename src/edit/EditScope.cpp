@@ -35,7 +35,7 @@ EditOutcome EditScope::Commit(const EditResult &result)
     // sound as it reads them.
     if (result.Changed && !model::SameKeyInputs(before_.Backup, score_)) {
         model::RebuildStaffMeasureData(score_);
-        FollowKeyChanges(score_, before_.StaffMeasureDataBackup);
+        FollowKeyChanges(score_, view_, before_.StaffMeasureDataBackup);
     }
     if (result.Changed) {
         snapshot_ = std::move(before_);

@@ -2,6 +2,7 @@
 
 #include "edit/NoteEntry.h"
 #include "edit/PlacedElement.h"
+#include "edit/WrittenPitch.h"
 #include "layout/GraphicGeometry.h"
 #include "layout/PageFlow.h"
 #include "model/ElementOrder.h"
@@ -93,6 +94,8 @@ EditResult PlaceGraphic(model::Score &score, model::ScoreView &view, const ToolC
         return result;
     AppendPlacedElement(score, model::kKindGraphic, a.Staff, a.Measure, click.InsertX, graphic);
     model::SortMeasureElements(score, a.Measure);
+    // A tie into a measure of another key: the tied note keeps what it holds.
+    KeepTiedPitch(score, view, graphic);
     result.Changed = true;
     return result;
 }

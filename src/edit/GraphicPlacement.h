@@ -29,7 +29,8 @@ int32_t AddGraphicData(model::Score &score, int32_t code, int16_t staff1, int16_
 // 10 units sideways. The anchors are ordered (earlier measure, then smaller
 // x, first), each keeping its own staff and step, and the element stands on
 // the first anchor's staff and measure. A graphic with no part on the
-// current page is refused with a message.
+// current page is refused with a message. A tie into a measure of another
+// key keeps the pitch it holds on the page (KeepTiedPitch).
 EditResult PlaceGraphic(model::Score &score, model::ScoreView &view, const ToolClick &click);
 
 } // namespace tavrino::edit

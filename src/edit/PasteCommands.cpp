@@ -1,6 +1,7 @@
 #include "edit/PasteCommands.h"
 
 #include "edit/MeasureCommands.h"
+#include "edit/MeasureRoom.h"
 #include "edit/Tuplets.h"
 #include "edit/WrittenPitch.h"
 #include "layout/MeasureWidth.h"
@@ -47,6 +48,7 @@ struct PastePlace
     uint8_t Channel = 0;       // of the target staff
     uint8_t Program = 0;       // of the target staff
     int32_t SourceMeasure = 0; // the source measure being pasted, 0 before the first
+    int32_t RoomMeasure = 0;   // the target measure room was made in last
     // Each pasted group becomes a group of its own: its source id maps to
     // an id no note of this score uses yet.
     std::map<int32_t, int32_t> PastedGroups;
@@ -133,8 +135,8 @@ int32_t PastedGroupId(const Score &score, PastePlace &place, int32_t sourceGroup
     return id;
 }
 
-// The note of source element i goes to place.X, moving what stands right of
-// it by the source gap after it; the next note goes that gap further on.
+// The note of source element i goes to place.X, where room was made for it;
+// the next note goes the source gap after it further on.
 CopyOutcome CopyNote(Score &score, const PasteRecords &source, std::size_t i, PastePlace &place,
                      ScoreElement &copy)
 {
@@ -145,8 +147,6 @@ CopyOutcome CopyNote(Score &score, const PasteRecords &source, std::size_t i, Pa
     if (IsFull(score.NoteData))
         return CopyOutcome::Full;
     const float dx = NoteGapAfter(source, static_cast<int32_t>(i));
-    ShiftElementsAfter(score, static_cast<int16_t>(place.Staff), static_cast<int16_t>(place.Measure), place.X,
-                       dx);
     ScoreNote n = *note;
     n.X = place.X;
     // A note that played its staff's instrument plays the new staff's; one
@@ -198,6 +198,30 @@ CopyOutcome CopyElement(Score &score, const PasteRecords &source, std::size_t i,
     }
 }
 
+// Before the first element of a source measure goes into its target
+// measure: what stands there at or right of the paste's place (with the
+// accidentals and grace notes leading into it) moves right by the room the
+// measure's copied notes take, so that no pasted note lands on a note
+// already there.
+void MakeRoomForRun(Score &score, const ScoreView &view, const PasteRecords &source, std::size_t i,
+                    PastePlace &place)
+{
+    if (place.RoomMeasure == place.Measure)
+        return;
+    place.RoomMeasure = place.Measure;
+    const int16_t sourceMeasure = source.ScoreData[i].Measure;
+    for (std::size_t j = i; j < source.ScoreData.size() && source.ScoreData[j].Measure == sourceMeasure;
+         ++j) {
+        const ScoreElement &e = source.ScoreData[j];
+        if (e.Mark != kMarkCopy || e.Kind != kKindNote)
+            continue;
+        if (const float room = PastedRunWidth(source, static_cast<int32_t>(j)); room > 0.0f)
+            MakeRoomAt(score, view.XUnit, static_cast<int16_t>(place.Staff),
+                       static_cast<int16_t>(place.Measure), place.X, room);
+        return;
+    }
+}
+
 // Files the copy among its measure's elements in order and re-measures the
 // measure; the edit scope flows the pages once, after the last insertion.
 void InsertPasted(Score &score, ScoreView &view, const ScoreElement &copy)
@@ -243,6 +267,7 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
             continue;
         if (IsFull(score.ScoreData))
             break;
+        MakeRoomForRun(score, view, source, i, *place);
         ScoreElement copy;
         const CopyOutcome outcome = CopyElement(score, source, i, *place, copy);
         if (outcome == CopyOutcome::Full)

@@ -1,6 +1,7 @@
 #include "edit/StaffMarks.h"
 
 #include "edit/AccidentalMarks.h"
+#include "edit/MeasureRoom.h"
 #include "edit/NoteEntry.h"
 #include "edit/PlacedElement.h"
 #include "edit/WrittenPitch.h"
@@ -49,45 +50,6 @@ int32_t AppendRecordElement(model::Score &score, model::ScoreView &view, const T
     return AppendPlacedElement(score, model::kKindNote, click.Staff, click.Measure, x, note);
 }
 
-constexpr int16_t kPageText = -1; // a title text stands on the page, not in a measure
-
-// What belongs to notes that moved `columns` right goes with them: the
-// symbols (dynamics, marks, chord symbols) and measure texts of `staff` (0:
-// every staff) in `measure` at or right of column `from`, and the graphic
-// anchors that lie there. Anchors are canvas units from their measure's
-// start, so they move by the columns times XUnit; an anchor in another
-// measure keeps its place.
-void ShiftWhatBelongsToNotes(model::Score &score, const model::ScoreView &view, int16_t staff,
-                             int16_t measure, float from, float columns)
-{
-    const auto onStaff = [staff](int16_t s) { return staff == 0 || s == staff; };
-    for (model::ScoreElement &e : score.ScoreData) {
-        if (e.Measure != measure || !onStaff(e.Staff))
-            continue;
-        float *x = nullptr;
-        if (e.Kind == model::kKindSymbol) {
-            if (model::ScoreSymbol *s = model::ItemAt(score.SymbolData, e.SymbolIndex))
-                x = &s->X;
-        } else if (e.Kind == model::kKindText) {
-            if (model::ScoreText *t = model::ItemAt(score.StringData, e.TextIndex); t && t->Kind != kPageText)
-                x = &t->X;
-        }
-        if (x && *x >= from) {
-            *x += columns;
-            e.X = *x;
-        }
-    }
-    const float dx = columns * view.XUnit;
-    const float fromX = from * view.XUnit;
-    for (std::size_t i = 1; i < score.GraphicData.size(); ++i) {
-        model::ScoreGraphic &g = score.GraphicData[i];
-        if (g.Measure1 == measure && onStaff(g.Staff1) && g.X1 >= fromX)
-            g.X1 += dx;
-        if (g.Measure2 == measure && onStaff(g.Staff2) && g.X2 >= fromX)
-            g.X2 += dx;
-    }
-}
-
 } // namespace
 
 bool IsClefTool(int code)
@@ -104,7 +66,7 @@ EditResult InsertClef(model::Score &score, model::ScoreView &view, const ToolCli
     // Two half-column steps: the clef gets a whole column of its own.
     model::ShiftNotesRight(score, click.Staff, click.Measure, click.InsertX);
     model::ShiftNotesRight(score, click.Staff, click.Measure, click.InsertX);
-    ShiftWhatBelongsToNotes(score, view, click.Staff, click.Measure, click.InsertX, kClefRoom);
+    ShiftWhatBelongsToNotes(score, view.XUnit, click.Staff, click.Measure, click.InsertX, kClefRoom);
     result.Changed = true;
     if (AppendRecordElement(score, view, click, click.Tool, click.InsertX + kClefOffset, 0, addedNote) != 0)
         addedNote = false;

@@ -1,10 +1,12 @@
 #include "edit/WrittenPitch.h"
 
 #include "edit/AccidentalMarks.h"
+#include "edit/PlacedElement.h"
 #include "layout/TieAnchors.h"
 #include "model/ClefInForce.h"
 #include "model/Clefs.h"
 #include "model/ElementOrder.h"
+#include "model/RecordOps.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 
@@ -100,9 +102,10 @@ void SpanGroups(model::Score &score, const std::set<int32_t> &groups)
     }
 }
 
-// An end of a tie or slur that lies on a head of the walked staff: it goes
-// up or down with the head, so that the curve stays on its note and a tie
-// still joins what it joined.
+// An end of a tie or slur over a note of the walked staff: it goes up or
+// down with the head it lies on (or the nearest head of the note it stands
+// over), so that the curve keeps its place over its notes, a slur its height
+// above them, and a tie still joins what it joined.
 struct HeldEnd
 {
     std::size_t Graphic = 0;
@@ -133,7 +136,7 @@ std::vector<HeldEnd> EndsOnNotes(const model::Score &score, float xUnit, int16_t
                        : layout::GraphicAnchor{graphic.Staff1, graphic.Measure1, graphic.X1, graphic.Y1};
             if (anchor.Staff != staff || anchor.Measure < first || anchor.Measure > last)
                 continue;
-            if (const std::optional<layout::AnchoredNote> on = layout::NoteAtAnchor(score, anchor, xUnit))
+            if (const std::optional<layout::AnchoredNote> on = layout::NoteNearAnchor(score, anchor, xUnit))
                 ends.push_back({g, second, on->Element, on->Head, on->Step});
         }
     }
@@ -244,16 +247,187 @@ void FollowClefChange(model::Score &score, float xUnit, int16_t staff, int16_t m
     PlaceNotesInTheirClef(score, xUnit, staff, measure, last);
 }
 
-void FollowKeyChanges(model::Score &score, const model::StaffMeasureGrid &before)
+void FollowKeyChanges(model::Score &score, model::ScoreView &view, const model::StaffMeasureGrid &before)
 {
+    const auto changed = [&](int16_t s, int16_t m) {
+        const model::StaffMeasureState *now = score.GridCell(s, m);
+        const model::StaffMeasureState *was = before.Cell(s, m);
+        return now && (!was || was->KeySignature != now->KeySignature);
+    };
     const int staves = std::min<int>(score.StaffDataCount, model::StaffMeasureGrid::kStaffUpperBound);
     for (int16_t s = 1; s <= staves; ++s)
-        for (int16_t m = 1; m <= score.MeasureCount; ++m) {
-            const model::StaffMeasureState *now = score.GridCell(s, m);
-            const model::StaffMeasureState *was = before.Cell(s, m);
-            if (now && (!was || was->KeySignature != now->KeySignature))
+        for (int16_t m = 1; m <= score.MeasureCount; ++m)
+            if (changed(s, m))
                 UpdateAccidentalMarks(score, s, m);
+    // The ties into or out of those measures, earlier ones first, so that a
+    // chain holds the pitch its first note holds.
+    std::vector<std::pair<int16_t, int32_t>> ties;
+    for (std::size_t g = 1; g < score.GraphicData.size(); ++g) {
+        const model::ScoreGraphic &t = score.GraphicData[g];
+        if (t.Code == model::SymTie && (changed(t.Staff1, t.Measure1) || changed(t.Staff1, t.Measure2)))
+            ties.emplace_back(std::min(t.Measure1, t.Measure2), int32_t(g));
+    }
+    std::sort(ties.begin(), ties.end());
+    for (const auto &[measure, graphic] : ties)
+        KeepTiedPitch(score, view, graphic);
+}
+
+namespace {
+
+// A head of a note record: its Key and its alteration.
+struct Head
+{
+    uint8_t Key = 0;
+    int16_t *Alter = nullptr;
+};
+
+Head HeadOf(model::ScoreNote &n, int head)
+{
+    if (head == 0)
+        return {n.Key, &n.Alter};
+    model::ChordNoteRec &c = n.ChordNote[std::size_t(head - 1)];
+    return {c.Key, &c.Alter};
+}
+
+std::optional<int16_t> AccidentalCode(int alteration)
+{
+    switch (alteration) {
+    case 0:
+        return model::SymNatural;
+    case 1:
+        return model::SymSharp;
+    case -1:
+        return model::SymFlat;
+    case 2:
+        return model::SymDoubleSharp;
+    case -2:
+        return model::SymDoubleFlat;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Puts an accidental of `alteration` for the head (Key `key` on `step`) of
+// the staff's note at `x` in the measure: a quarter column before it, or
+// half way to the staff's note record before it where that stands nearer,
+// never before the measure's start. False when no accidental could be put.
+bool PutAccidentalBefore(model::Score &score, model::ScoreView &view, int16_t staff, int16_t measure, float x,
+                         uint8_t key, float step, int alteration)
+{
+    const std::optional<int16_t> code = AccidentalCode(alteration);
+    if (!code || ElementListFull(score))
+        return false;
+    constexpr float kBeforeNote = 0.25f;
+    float previous = -1.0f;
+    const int32_t upper = model::UpperBound(score.ScoreData);
+    for (int32_t i = model::FindMeasureInsertIndex(score, measure); i <= upper; ++i) {
+        const model::ScoreElement &e = score.ScoreData[std::size_t(i)];
+        if (e.Measure > measure)
+            break;
+        const model::ScoreNote *n =
+            e.Staff == staff && e.Kind == model::kKindNote ? model::NoteOf(score, e) : nullptr;
+        // A key change is drawn in the measure's header, not in its notes.
+        if (n && e.Measure == measure && e.X < x && n->Code != model::SymTranspose)
+            previous = std::max(previous, e.X);
+    }
+    const float at = std::max(0.0f, x - std::min(kBeforeNote, (x - previous) / 2.0f));
+    const model::ScoreStaff &st = score.StaffData[std::size_t(staff)];
+    const int32_t note = model::AddNoteData(score, view, *code, at, step, key, 0, 0, 0, 0, 0, 0, st.Program);
+    if (note == 0)
+        return false;
+    if (AppendPlacedElement(score, model::kKindNote, staff, measure, at, note) == 0) {
+        score.NoteData.pop_back();
+        return false;
+    }
+    model::SortMeasureElements(score, measure);
+    UpdateAccidentalMarks(score, staff, measure);
+    return true;
+}
+
+} // namespace
+
+bool KeepTiedPitch(model::Score &score, model::ScoreView &view, int32_t graphic)
+{
+    const model::ScoreGraphic *tie = model::ItemAt(score.GraphicData, graphic);
+    if (!tie || graphic < 1 || tie->Code != model::SymTie)
+        return false;
+    // Both ends on the tie's own staff, as playback finds them.
+    const int16_t staff = tie->Staff1;
+    auto from = layout::NoteAtAnchor(score, {staff, tie->Measure1, tie->X1, tie->Y1}, view.XUnit);
+    auto to = layout::NoteAtAnchor(score, {staff, tie->Measure2, tie->X2, tie->Y2}, view.XUnit);
+    if (!from || !to)
+        return false;
+    if (score.ScoreData[std::size_t(from->Element)].Measure >
+        score.ScoreData[std::size_t(to->Element)].Measure)
+        std::swap(from, to);
+    const int16_t measure = score.ScoreData[std::size_t(to->Element)].Measure;
+    const model::StaffMeasureState *was =
+        score.GridCell(staff, score.ScoreData[std::size_t(from->Element)].Measure);
+    const model::StaffMeasureState *is = score.GridCell(staff, measure);
+    model::ScoreNote *first = model::NoteOf(score, score.ScoreData[std::size_t(from->Element)]);
+    model::ScoreNote *tied = model::NoteOf(score, score.ScoreData[std::size_t(to->Element)]);
+    if (!was || !is || was->KeySignature == is->KeySignature || !first || !tied ||
+        !model::IsNoteCode(first->Code) || !model::IsNoteCode(tied->Code))
+        return false;
+    const Head held = HeadOf(*first, from->Head);
+    const Head head = HeadOf(*tied, to->Head);
+    if (held.Key != head.Key || *held.Alter == *head.Alter)
+        return false;
+    const int alteration = *held.Alter;
+    const int32_t tiedRecord = score.ScoreData[std::size_t(to->Element)].NoteIndex;
+    const float tiedX = tied->X;
+
+    // The heads of the staff's notes in the measure on the tied note's
+    // position, in list order, with what each sounds: an accidental of that
+    // position before the tied note marks it already.
+    struct Later
+    {
+        int32_t Record;
+        int Head;
+        int Alter;
+    };
+    std::vector<Later> later;
+    bool tiedSeen = false;
+    const int32_t upper = model::UpperBound(score.ScoreData);
+    for (int32_t i = model::FindMeasureInsertIndex(score, measure); i <= upper; ++i) {
+        const model::ScoreElement &e = score.ScoreData[std::size_t(i)];
+        if (e.Measure > measure)
+            break;
+        model::ScoreNote *n =
+            e.Staff == staff && e.Kind == model::kKindNote ? model::NoteOf(score, e) : nullptr;
+        if (!n)
+            continue;
+        int marked = 0;
+        if (!tiedSeen && AccidentalAlteration(n->Code, marked) && n->Key == head.Key)
+            return false;
+        if (e.NoteIndex == tiedRecord) {
+            tiedSeen = true;
+            continue;
         }
+        if (!tiedSeen || !(model::IsNoteCode(n->Code) || model::IsGraceNoteCode(n->Code)))
+            continue;
+        for (int k = 0; k <= model::kChordSlots; ++k) {
+            if (k > 0 && n->ChordY[std::size_t(k - 1)] == model::kChordSlotEmpty)
+                break;
+            const Head h = HeadOf(*n, k);
+            if (h.Key == head.Key)
+                later.push_back({e.NoteIndex, k, *h.Alter});
+        }
+    }
+    const float step = to->Step;
+    if (!PutAccidentalBefore(score, view, staff, measure, tiedX, head.Key, step, alteration))
+        return false;
+    // The first later note the accidental now alters gets its own back; from
+    // it on the others sound as before too.
+    for (const Later &l : later) {
+        model::ScoreNote &n = score.NoteData[std::size_t(l.Record)];
+        if (*HeadOf(n, l.Head).Alter == l.Alter)
+            continue;
+        const float y = l.Head == 0 ? n.Y : float(n.ChordY[std::size_t(l.Head - 1)]);
+        PutAccidentalBefore(score, view, staff, measure, n.X, head.Key, y, l.Alter);
+        break;
+    }
+    return true;
 }
 
 } // namespace tavrino::edit

@@ -1,16 +1,28 @@
 #include "layout/TieAnchors.h"
 
+#include "layout/ChordHeads.h"
 #include "model/SymbolCodes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tavrino::layout {
 
-std::optional<AnchoredNote> NoteAtAnchor(const model::Score &score, const GraphicAnchor &anchor, float xUnit)
+namespace {
+
+// A step is an eighth of a column at every zoom (layout/ScaleUnits.cpp).
+constexpr double kStepsPerColumn = 8.0;
+
+// Calls f(element, head, step, columns away) for each head of each note and
+// grace note of the anchor's staff and measure, the columns counted from the
+// middle of the head as the page draws it: a head beside the stem on the
+// other side stands a head's width further on.
+template <typename F>
+void ForEachHeadNear(const model::Score &score, const GraphicAnchor &anchor, float xUnit, F f)
 {
     if (!(xUnit > 0.0f) || score.ScoreData.size() < 2)
-        return std::nullopt;
+        return;
     const double column = double(anchor.X) / double(xUnit);
     // The measure's run of elements, by halving: ties are looked up one end
     // at a time over a whole score.
@@ -20,9 +32,6 @@ std::optional<AnchoredNote> NoteAtAnchor(const model::Score &score, const Graphi
                          [](const model::ScoreElement &e, int16_t m) { return e.Measure < m; });
     const auto last = std::upper_bound(first, score.ScoreData.end(), anchor.Measure,
                                        [](int16_t m, const model::ScoreElement &e) { return m < e.Measure; });
-    std::optional<AnchoredNote> best;
-    double bestSteps = 0.0;
-    double bestColumns = 0.0;
     for (auto it = first; it != last; ++it) {
         const model::ScoreElement &el = *it;
         if (el.Kind != model::kKindNote || el.Staff != anchor.Staff)
@@ -30,25 +39,56 @@ std::optional<AnchoredNote> NoteAtAnchor(const model::Score &score, const Graphi
         const model::ScoreNote *n = model::ItemAt(score.NoteData, el.NoteIndex);
         if (!n || !(model::IsNoteCode(n->Code) || model::IsGraceNoteCode(n->Code)))
             continue;
-        const double columns = std::abs(column - double(n->X));
-        if (columns > kAnchorReachColumns)
-            continue;
         const int32_t element = int32_t(it - score.ScoreData.begin());
-        auto consider = [&](int head, double step) {
-            const double steps = std::abs(double(anchor.Y) - step);
-            if (steps > kAnchorReachSteps)
-                return;
-            if (best && (steps > bestSteps || (steps == bestSteps && columns >= bestColumns)))
-                return;
-            best = AnchoredNote{element, head, float(step)};
-            bestSteps = steps;
-            bestColumns = columns;
-        };
-        consider(0, double(n->Y));
-        for (int k = 0; k < model::kChordSlots && n->ChordY[std::size_t(k)] != model::kChordSlotEmpty; ++k)
-            consider(k + 1, double(n->ChordY[std::size_t(k)]));
+        const bool up = HeadsStemUp(n->Code, StemDrawnUp(score, element));
+        const ChordHeads heads = PlaceChordHeads(*n, up);
+        const double width = double(HeadWidth(n->Code, 1.0f)) / kStepsPerColumn;
+        for (int h = 0; h < heads.Count; ++h) {
+            const double aside = heads.Displaced[std::size_t(h)] ? (up ? width : -width) : 0.0;
+            const double middle = double(n->X) + aside + width / 2.0;
+            const double step = h == 0 ? double(n->Y) : double(n->ChordY[std::size_t(h - 1)]);
+            f(element, h, step, std::abs(column - middle));
+        }
     }
+}
+
+// Of the heads within `reachColumns` across the anchor, the nearest in
+// steps, then in columns, then the earlier element.
+std::optional<AnchoredNote> NearestHead(const model::Score &score, const GraphicAnchor &anchor, float xUnit,
+                                        double reachColumns)
+{
+    std::optional<AnchoredNote> best;
+    double bestSteps = 0.0;
+    double bestColumns = 0.0;
+    ForEachHeadNear(score, anchor, xUnit, [&](int32_t element, int head, double step, double columns) {
+        if (columns > reachColumns)
+            return;
+        const double steps = std::abs(double(anchor.Y) - step);
+        if (best && (steps > bestSteps || (steps == bestSteps && columns >= bestColumns)))
+            return;
+        best = AnchoredNote{element, head, float(step)};
+        bestSteps = steps;
+        bestColumns = columns;
+    });
     return best;
+}
+
+} // namespace
+
+std::optional<AnchoredNote> NoteAtAnchor(const model::Score &score, const GraphicAnchor &anchor, float xUnit)
+{
+    return NearestHead(score, anchor, xUnit, kAnchorReachColumns);
+}
+
+std::optional<AnchoredNote> NoteNearAnchor(const model::Score &score, const GraphicAnchor &anchor,
+                                           float xUnit)
+{
+    if (std::optional<AnchoredNote> on = NoteAtAnchor(score, anchor, xUnit))
+        return on;
+    double nearest = std::numeric_limits<double>::infinity();
+    ForEachHeadNear(score, anchor, xUnit,
+                    [&](int32_t, int, double, double columns) { nearest = std::min(nearest, columns); });
+    return NearestHead(score, anchor, xUnit, nearest);
 }
 
 } // namespace tavrino::layout

@@ -3,7 +3,8 @@
 // Which note a tie's or slur's end lies on. The anchors of a graphic are
 // stored where the pointer was, not snapped to a note, so the note is found
 // by nearness: the engraving curves a chord's ties by the head each end
-// finds, and playback joins the notes a tie finds into one.
+// finds, playback joins the notes a tie finds into one, and a clef change
+// moves the ends with the heads they lie on.
 
 #include "layout/GraphicGeometry.h"
 #include "model/Score.h"
@@ -13,10 +14,12 @@
 
 namespace tavrino::layout {
 
-// How far an anchor may lie from a note and still be on it: half a column
-// across, two steps up or down.
+// How far across an anchor may lie from the middle of a head, as the page
+// draws it, and still be on it: half a column either side, a little beyond
+// the head's edges, where a tie starts or ends. Up or down there is no
+// limit: a tie drawn well below or above two equal heads is read as their
+// tie, so it is theirs wherever the drag left its ends in their columns.
 inline constexpr double kAnchorReachColumns = 0.5;
-inline constexpr double kAnchorReachSteps = 2.0;
 
 // A note head an anchor lies on.
 struct AnchoredNote
@@ -30,10 +33,17 @@ struct AnchoredNote
 
 // The note (code 20..26 or a grace note 100..106) of the anchor's staff and
 // measure that the anchor lies on: anchor.X / xUnit within half a column of
-// the note's X and anchor.Y within two steps of one of its heads. Of several
+// the middle of one of its heads (a head is drawn from the note's X on, one
+// beside the stem on its other side a head's width further). Of several
 // heads the nearest in steps wins, then the nearest in columns, then the
-// earlier element. nullopt when the anchor lies on none. ScoreData must be
-// sorted by measure, as the editor keeps it.
+// earlier element. nullopt when the anchor lies on none.
+// ScoreData must be sorted by measure, as the editor keeps it.
 std::optional<AnchoredNote> NoteAtAnchor(const model::Score &score, const GraphicAnchor &anchor, float xUnit);
+
+// The note an end of a curve stands over: the one it lies on, else the
+// nearest across of the anchor's staff and measure (a slur drawn on past its
+// last note), its head nearest in steps. nullopt in a measure without notes.
+std::optional<AnchoredNote> NoteNearAnchor(const model::Score &score, const GraphicAnchor &anchor,
+                                           float xUnit);
 
 } // namespace tavrino::layout

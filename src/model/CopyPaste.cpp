@@ -129,4 +129,40 @@ float NoteGapAfter(const PasteRecords &source, int32_t i)
     return 0.0f;
 }
 
+float PastedRunWidth(const PasteRecords &source, int32_t i)
+{
+    constexpr float kLoneNoteRoom = 1.0f;
+    const ScoreElement *e = ItemAt(source.ScoreData, i);
+    if (!e || e->Kind != kKindNote || e->Mark != kMarkCopy || !ItemAt(source.NoteData, e->NoteIndex))
+        return 0.0f;
+    float span = 0.0f;
+    float lastGap = 0.0f;
+    int32_t last = i;
+    for (std::size_t j = std::size_t(i) + 1; j < source.ScoreData.size(); ++j) {
+        const ScoreElement &next = source.ScoreData[j];
+        if (next.Measure != e->Measure)
+            break;
+        if (next.Mark != kMarkCopy || next.Kind != kKindNote)
+            continue;
+        const float gap = NoteGapAfter(source, last);
+        span += gap;
+        lastGap = gap > 0.0f ? gap : lastGap;
+        last = int32_t(j);
+    }
+    // What followed the last one in its source staff and measure.
+    const ScoreElement &end = source.ScoreData[std::size_t(last)];
+    const ScoreNote *endNote = ItemAt(source.NoteData, end.NoteIndex);
+    for (std::size_t j = std::size_t(last) + 1; j < source.ScoreData.size(); ++j) {
+        const ScoreElement &next = source.ScoreData[j];
+        if (next.Measure != end.Measure)
+            break;
+        const ScoreNote *n = next.Kind == kKindNote && next.Staff == end.Staff
+                                 ? ItemAt(source.NoteData, next.NoteIndex)
+                                 : nullptr;
+        if (n && endNote && n->X > endNote->X)
+            return span + (n->X - endNote->X);
+    }
+    return span + (lastGap > 0.0f ? lastGap : kLoneNoteRoom);
+}
+
 } // namespace tavrino::model

@@ -91,4 +91,12 @@ void FetchCopyBuffers(InterScoreCopyBuffers &buffers, PasteStaging &staging);
 // a note record is missing.
 float NoteGapAfter(const PasteRecords &source, int32_t i);
 
+// Columns the copy-marked notes of source element i's measure, from i on,
+// take where they are pasted (i a copy-marked note): from i's X to the last
+// one's, and room after the last for what it displaces, the gap that
+// followed it in the source (to the next note of its staff in its measure),
+// else the last gap between them, else a column. 0 when i is no
+// copy-marked note.
+float PastedRunWidth(const PasteRecords &source, int32_t i);
+
 } // namespace tavrino::model

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <vector>
 
 using namespace tavrino;
@@ -133,7 +134,9 @@ TEST(Paste, NotesLandAtTheSourceGapsFromTheCursorAndUndoRestores)
     const auto r = w.Paste();
     ASSERT_TRUE(r.Ran);
     EXPECT_EQ(r.Inserted, 3);
-    EXPECT_EQ(w.NoteXs(1, 3), (std::vector<float>{3.0f, 3.5f, 4.5f, 4.7f, 6.5f}));
+    // What stood right of the cursor moves by the room the three take: to
+    // the last one's place and the gap before it again after it.
+    EXPECT_EQ(w.NoteXs(1, 3), (std::vector<float>{3.0f, 3.5f, 4.5f, 5.7f, 7.5f}));
     EXPECT_EQ(w.NoteXs(1, 3, true), w.NoteXs(1, 3));
     EXPECT_EQ(w.NoteXs(1, 4), (std::vector<float>{1.0f, 1.5f, 2.5f})); // the source stays
     EXPECT_TRUE(w.MeasuresAscend());
@@ -145,6 +148,111 @@ TEST(Paste, NotesLandAtTheSourceGapsFromTheCursorAndUndoRestores)
 
     ASSERT_TRUE(Undo(w.score, w.view, w.snapshot));
     ExpectSameRecords(w.score, before);
+}
+
+// Two bars of the lower staff pasted onto two bars of the upper staff that
+// hold notes, the cursor on the first bar's first note (behind its sharp),
+// the second bar's run landing where that bar's first note (behind a grace
+// note) stands: each pasted run goes where it was put, and what stood there
+// moves right past it whole, the notes with their accidentals and grace
+// notes, their dynamics and the ends of the tie between them. No pasted
+// note lands on a note already there, and the sharp still stands before
+// its own F, not before the pasted one.
+TEST(Paste, WhatStandsAtThePastePlaceMovesRightPastThePastedNotes)
+{
+    PasteWindow w(2, 4);
+    // The source: bar 1 F4, A4, C5 on the lower staff; bar 2 D5, E5.
+    std::vector<int32_t> copied;
+    for (const auto &[m, x, key] :
+         {std::tuple{1, 0.25f, 65}, {1, 1.25f, 69}, {1, 2.25f, 72}, {2, 0.5f, 74}, {2, 1.5f, 76}})
+        copied.push_back(AppendNote(w.score, 2, int16_t(m), x, SymNoteQuarter, uint8_t(key)));
+    // The target: bar 3 a sharp on F, its F (a chord with A), G and a
+    // dynamics mark under the F; bar 4 a grace note, C5, D5; a tie from G
+    // over the bar line onto the C5's column.
+    AppendNote(w.score, 1, 3, 0.25f, SymSharp, 65);
+    const int32_t f = AppendNote(w.score, 1, 3, 0.5f, SymNoteQuarter, 65);
+    test::NoteAt(w.score, f).ChordY[0] = -5;
+    test::NoteAt(w.score, f).ChordNote[0].Key = 69;
+    AppendNote(w.score, 1, 3, 1.5f, SymNoteQuarter, 67);
+    AppendSymbol(w.score, 1, 3, 0.5f);
+    AppendNote(w.score, 1, 4, 0.25f, SymGraceEighth, 71);
+    AppendNote(w.score, 1, 4, 0.5f, SymNoteQuarter, 72);
+    AppendNote(w.score, 1, 4, 1.5f, SymNoteQuarter, 74);
+    test::AppendGraphic(w.score, 1, 3, SymTie);
+    ScoreGraphic &tie = w.score.GraphicData.back();
+    tie.Measure2 = 4;
+    tie.Staff2 = 1;
+    tie.X1 = 1.7f * w.view.XUnit;
+    tie.X2 = 0.35f * w.view.XUnit;
+    w.Reorder();
+    for (ScoreElement &e : w.score.ScoreData)
+        if (e.Kind == kKindNote && e.Staff == 2)
+            e.Mark = kMarkCopy;
+    w.view.CursorTag = MakeCursorTag(1, 3, 0.5f, 1);
+    ASSERT_EQ(w.Paste().Inserted, 5);
+
+    // (x, code, key) of the upper staff's note records in each bar.
+    auto bar = [&](int16_t m) {
+        std::vector<std::tuple<float, int, int>> out;
+        for (const ScoreElement &e : w.score.ScoreData)
+            if (e.Kind == kKindNote && e.Staff == 1 && e.Measure == m) {
+                const ScoreNote &n = w.score.NoteData[std::size_t(e.NoteIndex)];
+                EXPECT_EQ(e.X, n.X);
+                out.emplace_back(n.X, n.Code, n.Key);
+            }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // Bar 3: three pasted notes from 0.5, a column apart; the run takes
+    // three columns, so the sharp, the F and the G stand three further on.
+    EXPECT_EQ(bar(3), (std::vector<std::tuple<float, int, int>>{{0.5f, SymNoteQuarter, 65},
+                                                                {1.5f, SymNoteQuarter, 69},
+                                                                {2.5f, SymNoteQuarter, 72},
+                                                                {3.25f, SymSharp, 65},
+                                                                {3.5f, SymNoteQuarter, 65},
+                                                                {4.5f, SymNoteQuarter, 67}}));
+    // Bar 4: the pasted D5 and E5 where bar 2's stood, the grace note and
+    // the notes two columns on.
+    EXPECT_EQ(bar(4), (std::vector<std::tuple<float, int, int>>{{0.5f, SymNoteQuarter, 74},
+                                                                {1.5f, SymNoteQuarter, 76},
+                                                                {2.25f, SymGraceEighth, 71},
+                                                                {2.5f, SymNoteQuarter, 72},
+                                                                {3.5f, SymNoteQuarter, 74}}));
+    for (const ScoreElement &e : w.score.ScoreData)
+        if (e.Kind == kKindSymbol && e.Measure == 3) {
+            EXPECT_FLOAT_EQ(e.X, 3.5f) << "the dynamics mark stays under its F";
+        }
+    EXPECT_FLOAT_EQ(w.score.GraphicData.back().X1, 4.7f * w.view.XUnit);
+    EXPECT_FLOAT_EQ(w.score.GraphicData.back().X2, 2.35f * w.view.XUnit);
+    // The sharp raises its own F only.
+    for (const ScoreElement &e : w.score.ScoreData)
+        if (e.Kind == kKindNote && e.Staff == 1 && e.Measure == 3) {
+            const ScoreNote &n = w.score.NoteData[std::size_t(e.NoteIndex)];
+            if (n.Code == SymNoteQuarter && n.Key == 65) {
+                EXPECT_EQ(n.Alter, n.X > 3.0f ? 1 : 0) << n.X;
+            }
+        }
+}
+
+// Pasted at the very start of a bar that opens with a key change: the key
+// change stays at the bar's start, the bar's note moves on past the pasted
+// one.
+TEST(Paste, AKeyChangeStaysAtTheStartOfTheBarPastedInto)
+{
+    PasteWindow w(1, 3);
+    w.MarkCopy({AppendNote(w.score, 1, 1, 0.25f, SymNoteQuarter, 62)});
+    AppendNote(w.score, 1, 2, 0.0f, SymTranspose, 2);
+    AppendNote(w.score, 1, 2, 0.25f, SymNoteQuarter, 64);
+    w.Reorder();
+    w.view.CursorTag = MakeCursorTag(1, 2, 0.0f, 1);
+    ASSERT_EQ(w.Paste().Inserted, 1);
+    std::vector<std::pair<float, int>> bar;
+    for (const ScoreElement &e : w.score.ScoreData)
+        if (e.Kind == kKindNote && e.Measure == 2)
+            bar.emplace_back(e.X, w.score.NoteData[std::size_t(e.NoteIndex)].Code);
+    std::sort(bar.begin(), bar.end());
+    EXPECT_EQ(bar, (std::vector<std::pair<float, int>>{
+                       {0.0f, SymNoteQuarter}, {0.0f, SymTranspose}, {1.25f, SymNoteQuarter}}));
 }
 
 TEST(Paste, EachNewSourceMeasureGoesToTheNextTargetMeasure)

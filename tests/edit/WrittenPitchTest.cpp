@@ -251,6 +251,77 @@ TEST(WrittenPitch, AClefPutBeforeNotesKeepsWhatTheySound)
     }
 }
 
+// Slurs and ties drawn at every height over the notes a clef then reads
+// (well above and below them, one run on past the last note, one across the
+// bar line into the notes of the next measure) keep their place over them:
+// each end stays as many steps off its note as it was, as the clef comes and
+// as it goes; the end over a note before the clef stays where it is.
+TEST(WrittenPitch, CurvesOverNotesAClefMovesKeepTheirPlaceOverThem)
+{
+    struct Case
+    {
+        int16_t staff, clef;
+    };
+    for (const Case c :
+         {Case{kUpper, SymClefBass}, Case{kLower, SymClefTreble}, Case{kSingle, SymClefAlto}}) {
+        SCOPED_TRACE(testing::Message() << "staff " << c.staff << " clef " << c.clef);
+        PianoWindow w(0);
+        const int16_t s = c.staff;
+        w.Enter(SymNoteQuarter, s, 1, 0.5f, -5);
+        w.Enter(SymNoteQuarter, s, 1, 1.5f, -4);
+        w.Enter(SymNoteQuarter, s, 1, 2.5f, -6);
+        w.Enter(SymNoteQuarter, s, 1, 3.5f, -3);
+        w.Enter(SymNoteHalf, s, 2, 1.0f, -3);
+        // The note records in order of entry: 1..5.
+        struct End
+        {
+            int note; // the note record the end stands over
+            float x, y;
+        };
+        auto curve = [&](int code, End a, int16_t m2, End b) {
+            ScoreGraphic g;
+            g.Code = code;
+            g.Staff1 = g.Staff2 = s;
+            g.Measure1 = 1;
+            g.Measure2 = m2;
+            g.X1 = a.x * w.view.XUnit;
+            g.X2 = b.x * w.view.XUnit;
+            g.Y1 = a.y;
+            g.Y2 = b.y;
+            w.score.GraphicData.push_back(g);
+            return std::pair{a.note, b.note};
+        };
+        const std::vector<std::pair<int, int>> over = {
+            curve(SymSlur, {1, 0.4f, -10.0f}, 1, {2, 1.6f, -9.0f}),  // from a note before the clef's place
+            curve(SymSlur, {2, 1.6f, -9.0f}, 1, {4, 3.5f, -8.0f}),   // five steps above
+            curve(SymSlur, {2, 1.5f, 1.0f}, 1, {4, 3.9f, 3.0f}),     // below, run on past the last note
+            curve(SymSlur, {3, 2.5f, -12.0f}, 2, {5, 0.9f, -10.0f}), // over the bar line
+            curve(SymTie, {4, 3.5f, 1.0f}, 2, {5, 1.0f, 1.0f}),      // four steps below
+        };
+        // How far each end stands off its note.
+        auto offsets = [&] {
+            std::vector<float> out;
+            for (std::size_t g = 0; g < over.size(); ++g) {
+                const ScoreGraphic &k = w.score.GraphicData[g + 1];
+                out.push_back(k.Y1 - w.score.NoteData[std::size_t(over[g].first)].Y);
+                out.push_back(k.Y2 - w.score.NoteData[std::size_t(over[g].second)].Y);
+            }
+            return out;
+        };
+        const std::vector<float> before = offsets();
+        const float first = w.score.GraphicData[1].Y1;
+
+        w.Clef(c.clef, s, 1, 1.0f);
+        ASSERT_NE(w.score.NoteData[4].Y, -3.0f) << "the clef moved the notes";
+        EXPECT_EQ(offsets(), before);
+        EXPECT_EQ(w.score.GraphicData[1].Y1, first);
+
+        w.Delete(w.Find(s, 1, c.clef));
+        EXPECT_EQ(w.score.NoteData[4].Y, -3.0f);
+        EXPECT_EQ(offsets(), before);
+    }
+}
+
 // A triplet after the place of a bass clef put on a treble staff: its
 // bracket spans its members where they now stand.
 TEST(WrittenPitch, ATripletsExtentFollowsItsMembersIntoTheNewClef)
@@ -391,6 +462,41 @@ std::vector<int> SoundsIn(const Score &score, int16_t staff, int16_t measure)
 }
 
 } // namespace
+
+// A piano in G major: B4 tied over the bar line into bar 4 on the upper
+// staff, F#3 into bar 4 on the lower, each bar 4 holding another of its
+// position after the tied note. A key change of every number of sharps and
+// flats put at bar 4: the tied notes keep the pitch they hold, the page
+// saying so with an accidental where the new key reads them otherwise; the
+// later notes sound as the new key reads them; the page reads every note as
+// it sounds.
+TEST(WrittenPitch, ANoteTiedIntoAKeyChangeKeepsThePitchItHolds)
+{
+    constexpr int kB4 = -6, kF3 = -8; // on the treble and the bass staff
+    for (int16_t key = 0; key <= kMaxKeySignature; ++key) {
+        if (key == 1)
+            continue;
+        SCOPED_TRACE(testing::Message() << "key " << key);
+        PianoWindow w(1);
+        for (const auto &[staff, step] : {std::pair{kUpper, kB4}, {kLower, kF3}}) {
+            w.Enter(SymNoteHalf, staff, 3, 2.0f, step);
+            w.Enter(SymNoteQuarter, staff, 4, 0.5f, step);
+            w.Enter(SymNoteQuarter, staff, 4, 2.0f, step);
+            w.Curve(SymTie, staff, 3, 2.0f, step, 4, 0.5f, step);
+        }
+        ASSERT_TRUE(w.Edit([&] {
+                         return edit::InsertKeyChange(
+                             w.score, w.view, ToolWindow::At(SymTranspose, 0.0f, 4, kUpper), key, false);
+                     }).Changed);
+        EXPECT_EQ(MisreadNotes(w.score), std::vector<test::ReadNote>{});
+        // Bar 3's note, bar 4's tied note and its later one, per staff.
+        const int b = 71 + KeySignatureAlteration(key, 11), f = 53 + KeySignatureAlteration(key, 5);
+        EXPECT_EQ(SoundsIn(w.score, kUpper, 3), std::vector<int>{71});
+        EXPECT_EQ(SoundsIn(w.score, kUpper, 4), (std::vector<int>{71, b}));
+        EXPECT_EQ(SoundsIn(w.score, kLower, 3), std::vector<int>{54});
+        EXPECT_EQ(SoundsIn(w.score, kLower, 4), (std::vector<int>{54, f}));
+    }
+}
 
 // A chord F#4 A4 D5 and a G5 of the right hand in A major pasted into the
 // left hand, back into the right hand, into a treble staff in F major and

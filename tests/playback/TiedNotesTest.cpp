@@ -159,7 +159,8 @@ void ExpectSounds(const TieCase &c)
 
 // A tie joins a note to the next note of its key: one strike from the first
 // note's start to the second's end, in the file, in playback and in page
-// playback. Slurs, loose ties and ties to another note change nothing.
+// playback, wherever above or below the heads its ends lie. Slurs, ties
+// ending beside every note and ties to another note change nothing.
 TEST(TiedNotes, ATieSoundsAsOneNoteFromTheFirstStartToTheLastEnd)
 {
     // Measure 1: D and E quarters, a C half; measure 2 starts at 240.
@@ -226,10 +227,18 @@ TEST(TiedNotes, ATieSoundsAsOneNoteFromTheFirstStartToTheLastEnd)
              Graphic(s, c, Note(s, 2, model::SymNoteQuarter, 60, 0.0f), model::SymSlur);
          },
          with({{120, 60, 120}, {240, 60, 60}})},
-        {"a tie left three steps off its second note", 2,
+        {"a tie left four steps under its second note", 2,
          [&](model::Score &s) {
              const Placed c = opening(s);
-             Graphic(s, c, Note(s, 2, model::SymNoteQuarter, 60, 0.0f), model::SymTie, -3.0f);
+             Graphic(s, c, Note(s, 2, model::SymNoteQuarter, 60, 0.0f), model::SymTie, 4.0f);
+         },
+         with({{120, 60, 180}})},
+        {"a tie ending beside every note", 2,
+         [&](model::Score &s) {
+             const Placed c = opening(s);
+             Placed beside = Note(s, 2, model::SymNoteQuarter, 60, 1.0f);
+             beside.X = 0.0f;
+             Graphic(s, c, beside);
          },
          with({{120, 60, 120}, {240, 60, 60}})},
         {"a tie to a sharp on its own step", 2,

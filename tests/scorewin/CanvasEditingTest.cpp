@@ -13,6 +13,8 @@
 #include "model/SymbolTable.h"
 #include "playback/MidiExport.h"
 #include "playback/PlaybackState.h"
+#include "render/PageRedraw.h"
+#include "render/RecordingTarget.h"
 #include "scorewin/ScoreWindowFixture.h"
 #include "uibase/ChosenToolValues.h"
 #include "uibase/FileDialogHook.h"
@@ -581,6 +583,98 @@ TEST_F(CanvasEditingTest, ATieDrawnOverTheBarLineSoundsAsOneNote)
     ASSERT_TRUE(playback::SaveMidiFile(score, form->View(), path, playback::ThePlaybackState()).Ok());
     const std::vector<test::MidiNote> want = {{0, 62, 120}, {120, 60, 180}, {300, 64, 60}};
     EXPECT_EQ(test::ReadMidiNotes(path), want);
+}
+
+// A tie drawn with the tie tool between two equal notes over the bar line,
+// its ends wherever the drag leaves them by the heads: level with them, well
+// below or above them, each end at a height of its own, pressed past the
+// first head's right edge, dragged either way, on the upper or the lower
+// note of two chords. The page draws the curve from the one note's column
+// to the other's, and the MIDI file sounds the two as one note, however near
+// the heads the drag went.
+TEST_F(CanvasEditingTest, ATieDrawnAtAnyHeightBetweenEqualNotesSoundsAsOneNote)
+{
+    constexpr int kC5 = -7, kD5 = -8, kE5 = -9, kF5 = -10;
+    struct Case
+    {
+        const char *what;
+        bool chords; // C5 under each E5
+        int step1, step2;
+        bool leftward;
+        std::vector<test::MidiNote> want; // after the D5 half, which starts at 0
+        double col1 = 2.7, col2 = 0.3;    // the E5 half's head spans 2.5..2.8, the quarter's 0.5..0.8
+    };
+    const std::vector<test::MidiNote> held = {{120, 76, 180}, {300, 77, 60}};
+    const Case cases[] = {
+        {"level with the heads", false, kE5, kE5, false, held},
+        {"four steps below them", false, kE5 + 4, kE5 + 4, false, held},
+        {"five steps above them", false, kE5 - 5, kE5 - 5, false, held},
+        {"each end at its own height", false, kE5 - 3, kE5 + 3, false, held},
+        {"pressed past the first head's right edge", false, kE5 + 1, kE5 + 1, false, held, 3.05, 0.35},
+        {"dragged from right to left", false, kE5 + 4, kE5 + 1, true, held},
+        {"above the upper notes of two chords",
+         true,
+         kE5 - 4,
+         kE5 - 3,
+         false,
+         {{120, 72, 120}, {120, 76, 180}, {240, 72, 60}, {300, 77, 60}}},
+        {"below the lower notes",
+         true,
+         kC5 + 4,
+         kC5 + 5,
+         true,
+         {{120, 72, 180}, {120, 76, 120}, {240, 76, 60}, {300, 77, 60}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScoreForm *form = NewScore();
+        model::Score &score = form->Score();
+        auto note = [&](int16_t measure, float x, int code, uint8_t key, int step, bool chord = false) {
+            test::AppendNote(score, 1, measure, x, code, key);
+            model::ScoreNote &n = score.NoteData.back();
+            n.Y = float(step);
+            n.Duration = code == model::SymNoteHalf ? 240 : 120;
+            if (chord) {
+                n.ChordY[0] = int16_t(kC5);
+                n.ChordNote[0] = {72, 100, n.Duration, 0, 0};
+            }
+        };
+        note(1, 0.5f, model::SymNoteHalf, 74, kD5);
+        note(1, 2.5f, model::SymNoteHalf, 76, kE5, c.chords);
+        note(2, 0.5f, model::SymNoteQuarter, 76, kE5, c.chords);
+        note(2, 1.5f, model::SymNoteQuarter, 77, kF5);
+        Reflow(*form);
+        tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymTie;
+        const QPoint from = At(*form, 1, 1, c.col1, c.step1), to = At(*form, 1, 2, c.col2, c.step2);
+        Drag(*form, c.leftward ? to : from, c.leftward ? from : to);
+        ASSERT_EQ(model::UpperBound(score.GraphicData), 1);
+
+        // The page: a curve from the first E5's column to the second's (the
+        // middles of their heads).
+        render::RecordingTarget page(float(form->View().CanvasWidth), float(form->View().CanvasHeight));
+        render::PageSymbolsWindow window;
+        model::Score drawnScore = score;
+        model::ScoreView drawnView = form->View();
+        render::DrawScorePage(drawnScore, drawnView, render::kRenderScreen, page, 1, window);
+        const auto curve =
+            std::find_if(page.Calls().begin(), page.Calls().end(),
+                         [](const render::DrawCall &d) { return d.op == render::DrawCall::Op::PolyBezier; });
+        ASSERT_NE(curve, page.Calls().end());
+        const double column = form->View().XUnit;
+        EXPECT_NEAR(curve->points.front().x, At(*form, 1, 1, 2.65, 0).x(), column / 2);
+        EXPECT_NEAR(curve->points.back().x, At(*form, 1, 2, 0.65, 0).x(), column / 2);
+
+        const std::string path = dir.filePath(QStringLiteral("tie-heights.mid")).toStdString();
+        playback::ThePlaybackState().PlayingFlag = 0;
+        ASSERT_TRUE(playback::SaveMidiFile(score, form->View(), path, playback::ThePlaybackState()).Ok());
+        std::vector<test::MidiNote> want = {{0, 74, 120}};
+        want.insert(want.end(), c.want.begin(), c.want.end());
+        std::vector<test::MidiNote> got = test::ReadMidiNotes(path);
+        std::sort(got.begin(), got.end(), [](const test::MidiNote &a, const test::MidiNote &b) {
+            return std::tie(a.Tick, a.Key) < std::tie(b.Tick, b.Key);
+        });
+        EXPECT_EQ(got, want);
+    }
 }
 
 // Entered with the tools as a user enters them: a sharp on C5, C5 and C4

@@ -197,3 +197,94 @@ TEST_F(WrittenPitchEditingTest, AKeyChangeDeletedOrUndoneLeavesTheNotesPlayingWh
     EXPECT_EQ(Keys(Midi(*form)), sharp);
     EXPECT_EQ(ReadFromTheFile(form->Score()), sharp);
 }
+
+// Bars 5 and 6 of the left hand (C3 E3 G3, D3 F3) boxed, copied and pasted
+// with the keys onto bars 1 and 2 of the right hand, which hold F4 A4 C5
+// and G4 B4 D5, the cursor clicked onto the F4: the pasted notes go where
+// they were put and the right hand's notes move on past them. No two notes
+// stand at one place, so none are drawn on one stem, and the MIDI file
+// plays them in the order the page shows them, as the page reads them.
+TEST_F(WrittenPitchEditingTest, NotesPastedOntoBarsThatHoldNotesPlayInTheOrderThePageShows)
+{
+    ScoreForm *form = Piano(0);
+    for (const auto &[bar, steps] : {std::pair{1, std::vector<int>{-3, -5, -7}}, {2, {-4, -6, -8}}})
+        for (std::size_t k = 0; k < steps.size(); ++k)
+            Enter(*form, model::SymNoteQuarter, 1, bar, 1.0 + double(k), steps[k]);
+    for (const auto &[bar, steps] : {std::pair{5, std::vector<int>{-5, -7, -9}}, {6, {-6, -8}}})
+        for (std::size_t k = 0; k < steps.size(); ++k)
+            Enter(*form, model::SymNoteQuarter, 2, bar, 1.0 + double(k), steps[k]);
+    Use(-1);
+    Drag(*form, At(*form, 2, 5, 0.3, -16), At(*form, 2, 6, 3.6, 2));
+    QTest::keyClick(form->bgPic(), Qt::Key_C, Qt::ControlModifier);
+    Click(*form, At(*form, 1, 1, 1.0, -3));
+    QTest::keyClick(form->bgPic(), Qt::Key_V, Qt::ControlModifier);
+
+    const model::Score &score = form->Score();
+    for (int bar : {1, 2}) {
+        std::vector<float> xs;
+        for (const model::ScoreElement &e : score.ScoreData)
+            if (e.Kind == model::kKindNote && e.Staff == 1 && e.Measure == bar)
+                xs.push_back(e.X);
+        ASSERT_EQ(xs.size(), bar == 1 ? 6u : 5u) << "bar " << bar;
+        EXPECT_EQ(std::set<float>(xs.begin(), xs.end()).size(), xs.size())
+            << "two notes at one place in bar " << bar;
+    }
+    // The page in its order (each bar holds one staff's notes) against the
+    // file in time order.
+    std::vector<int> page;
+    for (const test::ReadNote &n : test::ReadThePage(score))
+        page.push_back(n.Read);
+    EXPECT_EQ(page, (std::vector<int>{48, 52, 55, 65, 69, 72, 50, 53, 67, 71, 74, 48, 52, 55, 50, 53}));
+    std::vector<test::MidiNote> played = Midi(*form);
+    std::stable_sort(played.begin(), played.end(),
+                     [](const test::MidiNote &a, const test::MidiNote &b) { return a.Tick < b.Tick; });
+    std::vector<int> heard;
+    for (const test::MidiNote &n : played)
+        heard.push_back(n.Key);
+    EXPECT_EQ(heard, page);
+    EXPECT_EQ(test::MisreadNotes(score), std::vector<test::ReadNote>{});
+}
+
+// In G major a B4 half tied with the tie tool to bar 4's first B4, another
+// B4 later in bar 4, and a key change to one flat put at bar 4 with the key
+// tool, before the tie is drawn or after it. The tied B4 is the B natural
+// held: the page writes a natural before it and reads it so, the later B4
+// is the new key's B flat, its flat written since the natural holds for the
+// bar; the MIDI file holds one B4 over the bar line and then plays the B
+// flat.
+TEST_F(WrittenPitchEditingTest, ANoteTiedIntoAKeyChangeSoundsAsThePageReadsIt)
+{
+    for (const bool keyFirst : {false, true}) {
+        SCOPED_TRACE(keyFirst ? "key change first" : "tie first");
+        ScoreForm *form = Piano(1);
+        constexpr int kB4 = -6;
+        Enter(*form, model::SymNoteHalf, 1, 3, 2.0, kB4);
+        Enter(*form, model::SymNoteQuarter, 1, 4, 0.5, kB4);
+        Enter(*form, model::SymNoteQuarter, 1, 4, 2.0, kB4);
+        auto keyChange = [&] {
+            shell::TheChosenToolValues().KeyChangeKey = 8;
+            Enter(*form, model::SymTranspose, 1, 4, 1.0, kB4);
+        };
+        if (keyFirst)
+            keyChange();
+        Use(model::SymTie);
+        Drag(*form, At(*form, 1, 3, 2.3, kB4 + 2), At(*form, 1, 4, 0.6, kB4 + 2));
+        ASSERT_EQ(model::UpperBound(form->Score().GraphicData), 1);
+        if (!keyFirst)
+            keyChange();
+
+        EXPECT_EQ(MisreadInTheFile(form->Score()), std::vector<test::ReadNote>{});
+        EXPECT_EQ(ReadFromTheFile(form->Score()), (std::vector<int>{70, 71, 71}));
+        // A natural before the tied B, a flat (which the natural makes
+        // needed) before the later one.
+        const float tiedB = ElementX(form->Score(), 1, 4, model::SymNoteQuarter);
+        EXPECT_LT(ElementX(form->Score(), 1, 4, model::SymNatural), tiedB);
+        EXPECT_GT(ElementX(form->Score(), 1, 4, model::SymFlat), tiedB);
+        std::vector<test::MidiNote> played = Midi(*form);
+        ASSERT_EQ(played.size(), 2u);
+        EXPECT_EQ(played[0].Key, 71);
+        EXPECT_EQ(played[0].Length, 180) << "the half and the quarter held as one";
+        EXPECT_EQ(played[1].Key, 70);
+        EXPECT_EQ(played[1].Tick, played[0].Tick + 180);
+    }
+}
