@@ -172,6 +172,11 @@ public:
     };
     static constexpr std::size_t kMostTakeHoles = 16;
     std::vector<TakeHole> TakeHoles() const;
+    // The frames the current (or last) take received from the input device,
+    // and whether any of them held sound (a line that gives only digital
+    // silence, or a take that did not take the input, holds none).
+    int64_t TakeFrames() const;
+    bool TakeHeardInput() const { return inputHeard_; }
 
     // Devices and mixer.
     AudioBackend &Backend() { return *backend_; }
@@ -291,6 +296,7 @@ private:
     std::array<TakeHole, kMostTakeHoles> holes_{};
     std::size_t holeCount_ = 0;
     bool inHole_ = false;
+    bool inputHeard_ = false; // taken in by the pump, on the window's thread
     QTimer clock_;
     QElapsedTimer elapsed_;
     int64_t clockFrames_ = 0; // the frames the null device has run since StartClock

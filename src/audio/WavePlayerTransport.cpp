@@ -149,6 +149,7 @@ bool WavePlayer::StartTake()
         takeFrames_ = 0;
         holeCount_ = 0;
         inHole_ = false;
+        inputHeard_ = false;
         return true;
     });
     if (!ready)
@@ -203,6 +204,12 @@ std::vector<WavePlayer::TakeHole> WavePlayer::TakeHoles() const
     return {holes_.begin(), holes_.begin() + std::ptrdiff_t(holeCount_)};
 }
 
+int64_t WavePlayer::TakeFrames() const
+{
+    const std::lock_guard<std::mutex> lock(captureLock_);
+    return takeFrames_;
+}
+
 void WavePlayer::ReleaseCaptureQueue()
 {
     const std::lock_guard<std::mutex> lock(captureLock_);
@@ -221,6 +228,8 @@ bool WavePlayer::TakeCaptured()
     const long frames = long(pumped_.size()) / ch;
     if (frames <= 0)
         return true;
+    if (RecordInput && !inputHeard_)
+        inputHeard_ = std::any_of(pumped_.begin(), pumped_.end(), [](int16_t s) { return s != 0; });
     const bool taken = RunCommand(kRecordOutOfMemory, [&] {
         if (!RecordInput)
             std::fill(pumped_.begin(), pumped_.end(), int16_t(0));

@@ -131,7 +131,7 @@ bool DUVUruvIzezov::MayDropWave()
         return true;
     // What the take lost is known before it is kept or saved.
     if (p.IsRecording())
-        SayLostSound();
+        SayWhatTheTakeMissed();
     const platform::MsgAnswer answer = platform::MsgBox(
         QStringLiteral("녹음하거나 편집한 소리를 저장 하지 않았습니다\r\n저장 하시겠습니까?"),
         platform::MsgButtons::YesNoCancel, QStringLiteral("확인"), platform::MsgIcon::Question, this);
@@ -384,7 +384,27 @@ void DUVUruvIzezov::StopCommand()
     isPaused_ = false;
     ShowTransport();
     if (recording)
-        SayLostSound();
+        SayWhatTheTakeMissed();
+}
+
+void DUVUruvIzezov::SayWhatTheTakeMissed()
+{
+    SayLostSound();
+    SayWhenNoInputCame(0);
+}
+
+void DUVUruvIzezov::SayWhenNoInputCame(int64_t afterFrames)
+{
+    // A device or line that gives only digital silence records nothing the
+    // user could hear: the message line says so while the take runs (once
+    // it has lasted afterFrames) and after it, where a silent wave would
+    // otherwise be all there is to see.
+    const audio::WavePlayer &p = *player_;
+    const int64_t frames = p.TakeFrames();
+    if (!p.RecordInput || frames == 0 || frames < afterFrames || p.TakeHeardInput())
+        return;
+    MSGText->setText(QStringLiteral("입력 장치에서 소리가 들어오지 않습니다. 녹음 장치와 녹음 라인, "
+                                    "녹음크기를 확인하세요"));
 }
 
 void DUVUruvIzezov::SayLostSound()
@@ -420,10 +440,13 @@ void DUVUruvIzezov::Record()
     audio::WavePlayer &p = *player_;
     p.RecordMix = nullptr;
     p.RecordInput = true;
-    if (action_ == 2 || action_ == 3) {
-        // The score sounds inside this program: its synthesizer is tapped, and
-        // the microphone joins only when its line is on.
-        p.RecordInput = action_ == 3;
+    // What a take holds follows what goes on when it starts, never the command
+    // that last opened the window: over a score's playback the score sounds
+    // inside this program, so its synthesizer is tapped and the microphone
+    // joins only when its line is on; otherwise the input is taken, with the
+    // accompaniment being recorded along, if any.
+    if (playback::ThePlaybackState().PlayingFlag != 0) {
+        p.RecordInput = micOn_;
         if (std::shared_ptr<platform::FluidSynthMidiOut> synth = scoreSynth_ ? scoreSynth_() : nullptr) {
             auto source = std::make_shared<audio::ScoreSoundSource>(synth);
             p.RecordMix = [source](int16_t *f, long n, int rate, int ch) { source->MixInto(f, n, rate, ch); };

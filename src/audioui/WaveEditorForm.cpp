@@ -329,7 +329,11 @@ void DUVUruvIzezov::ConnectPlayer()
     audio::WavePlayer *p = player_.get();
     connect(p, &audio::WavePlayer::Finished, this, &DUVUruvIzezov::OnFinished);
     connect(p, &audio::WavePlayer::RecordFailed, this, &DUVUruvIzezov::OnRecordFailed);
-    connect(p, &audio::WavePlayer::Notice1, this, &DUVUruvIzezov::UpdateStatus);
+    connect(p, &audio::WavePlayer::Notice1, this, [this] {
+        UpdateStatus();
+        if (player_->IsRecording())
+            SayWhenNoInputCame(player_->Buffer().Rate()); // after a second of the take
+    });
     connect(p, &audio::WavePlayer::Notice2, this, [this] {
         UpdateStatus();
         isPaused_ = false;
@@ -472,6 +476,9 @@ int DUVUruvIzezov::FindMicLine()
 
 void DUVUruvIzezov::MicOn()
 {
+    // Wanted whatever the mixer offers: a take over the score takes the input
+    // while this holds.
+    micOn_ = true;
     if (player_->TheMixer().PlaybackLineCount() < 1)
         return;
     const int line = FindMicLine();
@@ -483,6 +490,7 @@ void DUVUruvIzezov::MicOn()
 
 void DUVUruvIzezov::MicOff()
 {
+    micOn_ = false;
     if (player_->TheMixer().PlaybackLineCount() < 1)
         return;
     const int line = FindMicLine();

@@ -189,6 +189,9 @@ private:
     // frames came while nothing took them in): how many seconds, and where
     // in the take, whose later sound follows right after the hole.
     void SayLostSound();
+    // That, and a take whose input gave no sound at all.
+    void SayWhatTheTakeMissed();
+    void SayWhenNoInputCame(int64_t afterFrames);
     // The microphone line of the playback mixer: its index, or -1.
     int FindMicLine();
 

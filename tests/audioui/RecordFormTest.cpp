@@ -4,6 +4,7 @@
 #include "audioui/WaveEditorForm.h"
 #include "common/Controls.h"
 #include "platform/MessageBox.h"
+#include "playback/PlaybackState.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -153,7 +154,8 @@ TEST(RecordForm, RecordingOverTheScoreLeavesTheMicrophoneOutWhenItsLineIsOff)
     Windows s;
     s.device->Generator = [](int64_t, int) { return int16_t(700); };
     s.editor->SetScoreSynth([] { return std::shared_ptr<platform::FluidSynthMidiOut>(); });
-    s.editor->SetAction(2);
+    playback::ThePlaybackState().PlayingFlag = 1; // a score plays under the take
+    s.editor->MicOff();
     s.editor->Record();
     s.device->Advance(1000);
     s.editor->StopCommand();
@@ -161,7 +163,7 @@ TEST(RecordForm, RecordingOverTheScoreLeavesTheMicrophoneOutWhenItsLineIsOff)
     EXPECT_EQ(*std::max_element(s.editor->Player().Buffer().Samples().begin(),
                                 s.editor->Player().Buffer().Samples().end()),
               0);
-    s.editor->SetAction(3);
+    s.editor->MicOn();
     s.editor->Record();
     s.device->Advance(1000);
     s.editor->StopCommand();

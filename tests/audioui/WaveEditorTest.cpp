@@ -26,6 +26,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -525,6 +526,80 @@ TEST(WaveEditor, ThePlaybackStartsAnArmedRecordingBeforeItsFirstEvent)
     play.ScorePlayBegins();
     EXPECT_FALSE(e.w->Player().IsRecording());
     EXPECT_EQ(play.ScorePlayStarted, 1) << "no recorder took the signal";
+}
+
+// After a take over the score (whose input joins only with the microphone
+// line on), a plain take with the record key recorded the synthesizer's tail
+// and then silence: what a take holds followed the command that had opened
+// the window. It follows what plays when the take starts; a take whose input
+// gives no sound at all says so.
+TEST(WaveEditor, APlainTakeAfterATakeOverTheScoreRecordsTheInput)
+{
+    auto &play = tavrino::playback::ThePlaybackState();
+    for (const bool mic : {false, true}) {
+        SCOPED_TRACE(mic ? "over the score with the microphone" : "over the score");
+        Editor e;
+        e.w->SetScoreSynth([] { return std::shared_ptr<platform::FluidSynthMidiOut>(); });
+        e.device->Generator = [](int64_t f, int) { return int16_t(f % 50 < 25 ? 900 : -900); };
+        // As the main window's two record commands open it.
+        e.w->SetAction(mic ? 3 : 2);
+        mic ? e.w->MicOn() : e.w->MicOff();
+        e.w->RecordReady();
+        play.PlayingFlag = 1;
+        play.ScorePlayBegins();
+        ASSERT_TRUE(e.w->Player().IsRecording());
+        e.device->Advance(1000);
+        e.w->Player().Pump();
+        play.PlayingFlag = 0; // the score ended
+        e.w->StopCommand();
+        const std::vector<int16_t> &scoreTake = e.w->Player().Buffer().Samples();
+        EXPECT_EQ(*std::max_element(scoreTake.begin(), scoreTake.end()), mic ? 900 : 0);
+
+        platform::MsgRecorder dropTake(platform::MsgAnswer::No);
+        e.w->MenuItem(QStringLiteral("새파일"))->trigger();
+        e.w->ToolbarKey(QStringLiteral("Record"))->trigger();
+        e.device->Advance(2000);
+        e.w->Player().Pump();
+        e.w->StopCommand();
+        const std::vector<int16_t> &take = e.w->Player().Buffer().Samples();
+        ASSERT_EQ(e.w->Player().SampleCount(), 2000);
+        EXPECT_EQ(*std::max_element(take.begin(), take.end()), 900);
+        EXPECT_EQ(*std::min_element(take.begin(), take.end()), -900);
+    }
+}
+
+TEST(WaveEditor, ATakeWhoseInputGivesNoSoundSaysSoOnItsMessageLine)
+{
+    const QString said = QStringLiteral(
+        "입력 장치에서 소리가 들어오지 않습니다. 녹음 장치와 녹음 라인, 녹음크기를 확인하세요");
+    Editor e;
+    auto *message = Control<QLineEdit>(*e.w, "MSGText");
+    e.device->Generator = [](int64_t, int) { return int16_t(0); };
+    e.w->Record();
+    e.device->Advance(11025);
+    e.w->Player().Pump();
+    EXPECT_EQ(message->text(), QStringLiteral("녹음중..")) << "half a second is no reason yet";
+    e.device->Advance(11025);
+    e.w->Player().Pump();
+    EXPECT_EQ(message->text(), said) << "while the take runs";
+    e.w->StopCommand();
+    EXPECT_EQ(message->text(), said) << "and after it";
+
+    // Not a take with sound, nor one over a score with the microphone line
+    // off, whose input is left out.
+    e.RecordFrames(22050 * 2);
+    EXPECT_TRUE(message->text().isEmpty());
+    auto &play = tavrino::playback::ThePlaybackState();
+    e.w->SetScoreSynth([] { return std::shared_ptr<platform::FluidSynthMidiOut>(); });
+    e.w->MicOff();
+    play.PlayingFlag = 1;
+    e.device->Generator = [](int64_t, int) { return int16_t(0); };
+    e.w->Record();
+    e.device->Advance(22050 * 2);
+    e.w->Player().Pump();
+    play.PlayingFlag = 0;
+    e.w->StopCommand();
+    EXPECT_TRUE(message->text().isEmpty());
 }
 
 TEST(WaveEditor, StopAsksOnlyARunningPlaybackAndDisarmsThePendingStart)
