@@ -37,10 +37,10 @@ void PlayLoop::Run()
     if (count == 0)
         return;
 
-    if (events_[1].Page != 0) {
-        PlayPage = events_[1].Page;
-        display_.ShowPlayPage(PlayPage, PlayRow, PlayMeasure);
-    }
+    // The page and the measure the play starts in are shown before its first
+    // note: that note goes out at once, with no wait to do display work in.
+    FollowPage(events_[1]);
+    FollowMeasure(events_[1]);
     display_.SetNoteOffTimer(true);
 
     // Every event is due at a fixed offset from the origin, so the time spent

@@ -2,12 +2,16 @@
 #include "audio/AudioDevice.h"
 #include "audio/WavePlayer.h"
 #include "audioui/WaveEditorForm.h"
+#include "common/MidiFileNotes.h"
 #include "common/ScoreFixtures.h"
 #include "common/VirtualClock.h"
 #include "layout/BarMarks.h"
+#include "layout/PageFlow.h"
+#include "layout/ScaleUnits.h"
 #include "model/ElementOrder.h"
 #include "model/ScoreInfoHandOver.h"
 #include "model/SymbolCodes.h"
+#include "output/PrintMusic.h"
 #include "platform/Clock.h"
 #include "platform/FluidSynthMidiOut.h"
 #include "platform/ShortMessage.h"
@@ -20,21 +24,28 @@
 #include "scan/ScanNotes.h"
 #include "scorewin/OperationRegistry.h"
 #include "shell/PaletteBar.h"
+#include "uibase/FileDialogHook.h"
 #include "uibase/PaletteState.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 using namespace shelltest;
@@ -83,11 +94,17 @@ protected:
     // in each of its `measures` measures, the input cursor on measure 1.
     ScoreForm *AddQuarters(int measures, int perMeasure, int key = 60)
     {
+        return AddBars(std::vector<int>(std::size_t(measures), perMeasure), key);
+    }
+    // The same with quarters[m - 1] quarters in measure m.
+    ScoreForm *AddBars(const std::vector<int> &quarters, int key = 60)
+    {
         ScoreForm *form = AddNewScoreWindow();
+        const int measures = int(quarters.size());
         for (int m = 1; m < measures; ++m)
             form->CallOperation(QStringLiteral("마디추가"), {});
         for (int m = 1; m <= measures; ++m)
-            for (int q = 0; q < perMeasure; ++q) {
+            for (int q = 0; q < quarters[std::size_t(m - 1)]; ++q) {
                 const int32_t e = test::AppendNote(form->Score(), 1, int16_t(m), float(q),
                                                    model::SymNoteQuarter, uint8_t(key));
                 form->Score().NoteData.back().Program = 40; // as the staff's notes are entered
@@ -332,6 +349,35 @@ TEST_F(PlayMusicTest, ClosingTheWindowDuringPlaybackWaitsForTheLoopToEnd)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(form);
+}
+
+// The bar a play starts in is boxed from its first note, which goes out at
+// once: a one-quarter pickup opening the score, and a bar further on.
+TEST_F(PlayMusicTest, TheBarAPlayStartsInIsBoxedFromItsFirstNote)
+{
+    ThreeQuarters();
+    ScoreForm *form = AddBars({1, 4, 4, 4}, 62);
+    for (int16_t start : {int16_t(1), int16_t(3)}) {
+        SCOPED_TRACE(start);
+        clock.StopTimers();
+        form->View().CursorTag = "1," + std::to_string(start) + ",0,1";
+        const std::uint32_t begun = clock.Now();
+        std::optional<std::pair<std::uint32_t, QRectF>> first; // when and where
+        clock.StartTimer(1, [&] {
+            if (!first && form->bgPic()->PlayBox())
+                first = std::make_pair(clock.Now() - begun, *form->bgPic()->PlayBox());
+        });
+        timed->messages.clear();
+        main->RunCommand(QStringLiteral("mnu_play_all_Click"));
+        ASSERT_FALSE(timed->messages.empty());
+        ASSERT_TRUE(first);
+        const std::optional<playback::PlayBoxRect> box = playback::PlayBoxOf(
+            form->Score(), form->View(), 1, playback::FindPlayRow(form->View(), 1, start), start);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(first->second, QRectF(QPointF(box->Left, box->Top), QPointF(box->Right, box->Bottom)));
+        // Seen at the first pass over the window events after the first note.
+        EXPECT_LE(first->first, 2u);
+    }
 }
 
 // A user's try of a real two-page score: press the play key, watch the box
