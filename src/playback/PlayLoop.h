@@ -71,6 +71,15 @@ public:
     bool Stopped() const { return stopped_; }
     // After a stop, ends the tail at the next event pass (a new play waits).
     void EndTailNow() { endTail_ = true; }
+    // Ends the play at the next event pass: the event waited for is not
+    // sent, no tail is waited and every note still sounding ends (its window
+    // closes).
+    void EndNow()
+    {
+        endNow_ = true;
+        stopped_ = true;
+        endTail_ = true;
+    }
 
     int16_t PlayPage = 0;
     int16_t PlayMeasure = 0;
@@ -78,8 +87,8 @@ public:
 
 private:
     // Waits until the event's time, doing the display work on the way when
-    // the wait is long enough for it.
-    void WaitFor(const PerformEvent &e);
+    // the wait is long enough for it; false when the play ended meanwhile.
+    bool WaitFor(const PerformEvent &e);
     std::uint32_t Due(const PerformEvent &e) const { return origin_ + std::uint32_t(e.StartTime); }
     // One pass over the window events, measuring whether it held the loop.
     void Pass();
@@ -99,6 +108,7 @@ private:
     std::uint32_t origin_ = 0;
     bool stopped_ = false;
     bool endTail_ = false;
+    bool endNow_ = false;
 };
 
 } // namespace tavrino::playback

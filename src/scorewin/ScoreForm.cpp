@@ -696,21 +696,27 @@ bool ScoreForm::CloseGuards()
                              this) != platform::MsgAnswer::Yes)
             return false;
     }
-    if (play.PlayingFlag == 1) {
+    ScoreForm *playing = PlayingWindow();
+    if (playing == this && PlayEnding()) {
+        // Stopped already, it only waits out its tail: that ends now.
+        EndPlaybackNow();
+    } else if (play.PlayingFlag == 1 && !(playing && playing->PlayEnding())) {
         if (platform::MsgBox(QStringLiteral("현재 연주중입니다\r\n강제로 끝내시겠습니까?"),
                              platform::MsgButtons::YesNo, QStringLiteral("확인"), platform::MsgIcon::Question,
                              this) != platform::MsgAnswer::Yes)
             return false;
         files.OpeningFileFlag = 0;
-        // A running loop clears the flag itself once it has ended; only a
-        // flag no loop holds any more is cleared here.
-        if (!PlayingWindow())
+        // The playback ends at once, whichever window plays it; its loop
+        // clears the flag itself once it has returned, so only a flag no
+        // loop holds any more is cleared here.
+        if (playing)
+            playing->EndPlaybackNow();
+        else
             play.PlayingFlag = 0;
-        // This window's own loop ends after its current event, and the close
+        // This window's own play ends at its next event pass, and the close
         // waits for it (closeEvent puts it off); waiting here would only
-        // hold that loop up.
-        playActive_ = 0;
-        if (!Playing()) {
+        // hold it up.
+        if (playing != this) {
             QPointer<ScoreForm> self(this);
             LoopScope loop(this);
             platform::Delay(kCloseWaitMs);

@@ -157,6 +157,7 @@ public:
     void Form_Resize();
     // The two close questions; true when the window may close.
     bool CloseGuards();
+    bool ClosePending() const override { return closePending_; }
 
     // ---- Busy state: wait pointer, window disabled. Does not nest.
     void IngON() override;
@@ -266,6 +267,9 @@ public:
     // Asks the playback to stop after the event it waits for: this
     // window's, or the one another window runs.
     void StopPlay() override;
+    // Ends this window's play command at once: the page pictures, the loop
+    // (nothing more sent, no tail) and every sounding note (a close).
+    void EndPlaybackNow();
     bool ScorePlays() const override { return PlayingWindow() == this; }
     bool Playing() const { return playLoop_ != nullptr; }
     // The window whose play command runs, if any.

@@ -245,6 +245,17 @@ void ScoreForm::EndPlayback()
     ShowInputCursor();
 }
 
+void ScoreForm::EndPlaybackNow()
+{
+    playActive_ = 0;
+    if (playLoop_) {
+        playLoop_->EndNow();
+        // Nothing more is sent: what sounds ends now, not once the loop has
+        // unwound from under whatever asked.
+        notes_->AllSoundingNotesOff();
+    }
+}
+
 void ScoreForm::StopPlay()
 {
     playActive_ = 0;

@@ -351,6 +351,75 @@ TEST_F(PlayMusicTest, ClosingTheWindowDuringPlaybackWaitsForTheLoopToEnd)
     EXPECT_FALSE(form);
 }
 
+// 종료, the main window's close box and the score window's own while a score
+// plays, answered 예 (twice for a changed score): the playback stops at once,
+// the note waited for never sounds and what sounds ends then; the window
+// closes and, but for the score window's own box, so does the program.
+TEST_F(PlayMusicTest, YesToACloseWhilePlayingStopsAtOnceAndCloses)
+{
+    enum class Close { Exit, MainBox, ScoreBox };
+    struct Case
+    {
+        const char *what;
+        Close close;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"종료", Close::Exit, false},
+        {"the main window's close box", Close::MainBox, true},
+        {"the score window's close box", Close::ScoreBox, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.StopTimers();
+        dbClosed = 0;
+        QPointer<ScoreForm> form = ThreeQuarters();
+        main->show();
+        form->Score().ScoreModified = int16_t(c.changed ? -1 : 0);
+        QPointer<QMdiSubWindow> sw = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+        boxes.setAnswer(platform::MsgAnswer::Yes);
+        const qsizetype asked = boxes.boxes().size();
+        const std::uint32_t closedAt = clock.Now() - kStart + 700;
+        At(closedAt, [&] {
+            if (c.close == Close::Exit)
+                main->mnu_exit_Click();
+            else if (c.close == Close::MainBox)
+                main->close();
+            else
+                sw->close();
+        });
+        main->RunCommand(QStringLiteral("mnu_play_all_Click"));
+
+        EXPECT_EQ(boxes.boxes().size(), asked + (c.changed ? 2 : 1));
+        EXPECT_EQ(boxes.boxes().back().text, QStringLiteral("현재 연주중입니다\r\n강제로 끝내시겠습니까?"));
+        // The second quarter (500 ms) was the last; the third (1000 ms) never
+        // came, and every note ended when 예 was answered.
+        std::vector<std::uint32_t> ons;
+        for (const test::TimedMessage &m : timed->messages) {
+            const int status = platform::ShortMessageStatus(m.message) & 0xF0;
+            if (status == kNoteOn)
+                ons.push_back(m.at);
+            if (status == kNoteOff) {
+                EXPECT_LE(m.at, closedAt + 5);
+            }
+        }
+        EXPECT_EQ(ons.size(), 2u);
+        ASSERT_FALSE(timed->messages.empty());
+        EXPECT_EQ(timed->messages.back().message, PackShortMessage(kNoteOff, 2, 60));
+        EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
+
+        // The window closes once its loop has unwound, and then the program.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        const bool program = c.close != Close::ScoreBox;
+        EXPECT_FALSE(form);
+        EXPECT_EQ(dbClosed, program ? 1 : 0);
+        EXPECT_EQ(main->isVisible(), !program);
+    }
+}
+
 // The bar a play starts in is boxed from its first note, which goes out at
 // once: a one-quarter pickup opening the score, and a bar further on.
 TEST_F(PlayMusicTest, TheBarAPlayStartsInIsBoxedFromItsFirstNote)
