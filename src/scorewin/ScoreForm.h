@@ -323,6 +323,9 @@ private:
     int16_t PlayStartMeasure(int16_t cMeasure) const;
     QImage RenderPlayPage(int16_t page);
     void PlayOnce(int16_t &gubun, int16_t &cMeasure);
+    // The page pictures, the performance and the loop, while the play
+    // command holds the playing state; false when nothing played.
+    bool PrepareAndPlay(int16_t &gubun, int16_t &cMeasure);
     void RunPlayLoop();
     void EndPlayback();
     // The playback was stopped (or its window is closing) and only waits
@@ -459,6 +462,7 @@ private:
     std::array<uint8_t, 257> staffProgram_{}; // program last sent per staff
     int16_t savedPage_ = 1;
     int16_t savedPageOption_ = 1;
+    int16_t savedFirstPageButton_ = 1;
     render::PlayPagePictures pageImages_;
 
     // ---- Controls.

@@ -420,6 +420,66 @@ TEST_F(PlayMusicTest, YesToACloseWhilePlayingStopsAtOnceAndCloses)
     }
 }
 
+// While a score plays its canvas shows the playback's page pictures. A
+// click with the quarter note, a drag, a double click, a right click and the
+// wheel there enter and select nothing, say nothing, and leave the picture
+// and its scroll as the playback set them.
+TEST_F(PlayMusicTest, WhatTheUserDoesOnThePlayingCanvasChangesNothing)
+{
+    const QString score = Path(QStringLiteral("all-elements.tavr"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/all-elements.tavr"), score));
+    StartMain(score);
+    auto *form = qobject_cast<ScoreForm *>(main->mdiArea()->activeSubWindow()->widget());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->View().PageCount, 2);
+    form->View().CursorTag = "1,1,0,1";
+    shell::ThePaletteState().CurrentInputSymbol = model::SymNoteQuarter;
+    const std::size_t elements = form->Score().ScoreData.size();
+    const std::size_t notes = form->Score().NoteData.size();
+    const qsizetype said = boxes.boxes().size();
+
+    bool tried = false;
+    At(300, [&] {
+        QImage page1;
+        EXPECT_TRUE(form->PageImages().Show(1, page1));
+        ASSERT_EQ(form->bgPic()->Image(), page1);
+        // On the first staff of the first line, two columns into measure 1.
+        const model::ScoreView &v = form->View();
+        const QPoint p(
+            int(layout::CalcMeasurePos(form->Score(), v, 1) + 2 * v.XUnit),
+            int(*v.LineStaffY.Cell(1, 1) + (form->Score().StaffData[1].SpaceAbove + 4) * v.StepHeight));
+        const int top = form->bgPic()->y();
+        QWidget *canvas = form->bgPic();
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, p);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, p);
+        QMouseEvent move(QEvent::MouseMove, QPointF(p + QPoint(150, 120)),
+                         canvas->mapToGlobal(QPointF(p + QPoint(150, 120))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &move);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, p + QPoint(150, 120));
+        QTest::mouseDClick(canvas, Qt::LeftButton, {}, p);
+        QTest::mouseClick(canvas, Qt::RightButton, {}, p);
+        QWheelEvent wheel(QPointF(p), canvas->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, -360),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(canvas, &wheel);
+        EXPECT_EQ(form->bgPic()->Image(), page1) << "no other page shown";
+        EXPECT_EQ(form->bgPic()->y(), top);
+        tried = true;
+        main->Toolbar2->Button(3)->action()->trigger();
+    });
+    main->Toolbar2->Button(1)->action()->trigger();
+
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(form->Score().ScoreData.size(), elements);
+    EXPECT_EQ(form->Score().NoteData.size(), notes);
+    EXPECT_EQ(form->Score().ScoreModified, 0);
+    EXPECT_EQ(form->View().SelectionCount, 0);
+    EXPECT_EQ(boxes.boxes().size(), said);
+    // Once it has ended, the canvas takes clicks again.
+    QTest::mouseClick(form->bgPic(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(boxes.boxes().size(), said + 1) << "a click off the writing area is said";
+}
+
 // The bar a play starts in is boxed from its first note, which goes out at
 // once: a one-quarter pickup opening the score, and a bar further on.
 TEST_F(PlayMusicTest, TheBarAPlayStartsInIsBoxedFromItsFirstNote)
