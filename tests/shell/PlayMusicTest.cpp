@@ -480,6 +480,88 @@ TEST_F(PlayMusicTest, WhatTheUserDoesOnThePlayingCanvasChangesNothing)
     EXPECT_EQ(boxes.boxes().size(), said + 1) << "a click off the writing area is said";
 }
 
+// Commands that only read the score, or only mark what is copied, work
+// while it plays: the MIDI file, the page pictures, the copy, the save and
+// the print into a PDF. None is refused, each holds the playback no more
+// than its dialog and its work do, and the canvas keeps showing the page
+// that plays.
+TEST_F(PlayMusicTest, ReadingCommandsWorkWhileTheScorePlays)
+{
+    const QString score = Path(QStringLiteral("all-elements.tavr"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/all-elements.tavr"), score));
+    StartMain(score);
+    auto *form = qobject_cast<ScoreForm *>(main->mdiArea()->activeSubWindow()->widget());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->View().PageCount, 2);
+    form->View().CursorTag = "1,1,0,1";
+    std::vector<std::size_t> selected;
+    for (std::size_t i = 1; i < form->Score().ScoreData.size(); ++i) {
+        model::ScoreElement &e = form->Score().ScoreData[i];
+        if (e.Measure == 1 && e.Staff == 1 && e.Kind == model::kKindNote) {
+            e.Mark = model::kMarkSelected;
+            selected.push_back(i);
+        }
+    }
+    ASSERT_FALSE(selected.empty());
+    form->View().SelectionCount = int16_t(selected.size());
+    QString answer;
+    shell::SetFileDialogHook([&answer](const shell::FileDialogRequest &) { return answer; });
+    layout::SetPrinterProbe([] {
+        return std::optional<layout::PrinterPage>(layout::PrinterPage{794.0, 1123.0});
+    });
+    output::CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    QDir().mkpath(Path(QStringLiteral("pages")));
+    ASSERT_TRUE(QFile::remove(score));
+
+    struct Case
+    {
+        const char *command;
+        QString file; // the dialog's answer
+    };
+    const Case cases[] = {
+        {"mnu_savemidi_Click", Path(QStringLiteral("played.mid"))},
+        {"mnu_saveImageFile_Click", Path(QStringLiteral("pages/played.jpg"))},
+        {"mnu_COpy_Click", QString()},
+        {"mnu_save_Click", QString()},
+        {"mnu_print_Click", Path(QStringLiteral("played.pdf"))},
+    };
+    bool tried = false;
+    At(300, [&] {
+        QImage page1;
+        EXPECT_TRUE(form->PageImages().Show(1, page1));
+        const int top = form->bgPic()->y();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.command);
+            answer = c.file;
+            const qsizetype said = boxes.boxes().size();
+            main->RunCommand(QString::fromUtf8(c.command));
+            for (qsizetype i = said; i < boxes.boxes().size(); ++i) {
+                EXPECT_NE(boxes.boxes()[i].text, QString::fromUtf8(shell::kChangeWhilePlaying));
+                EXPECT_NE(boxes.boxes()[i].text, QStringLiteral("현재 다른 악보 연주 중입니다"));
+            }
+            EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 1);
+            EXPECT_EQ(form->bgPic()->Image(), page1) << "the canvas shows the page that plays";
+            EXPECT_EQ(form->bgPic()->y(), top);
+        }
+        tried = true;
+        main->Toolbar2->Button(3)->action()->trigger();
+    });
+    main->Toolbar2->Button(1)->action()->trigger();
+
+    EXPECT_TRUE(tried);
+    EXPECT_FALSE(test::NoteOnKeys(Path(QStringLiteral("played.mid")).toStdString()).empty());
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("pages/played001.jpg"))));
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("pages/played002.jpg"))));
+    for (std::size_t i : selected)
+        EXPECT_EQ(form->Score().ScoreData[i].Mark, model::kMarkCopy) << i;
+    EXPECT_TRUE(QFile::exists(score));
+    EXPECT_EQ(form->Score().ScoreModified, 0);
+    EXPECT_GT(QFileInfo(Path(QStringLiteral("played.pdf"))).size(), 0);
+    // Back on its page once the playback has ended, the copy marks shown.
+    EXPECT_EQ(form->View().CurrentPage, 1);
+    EXPECT_TRUE(form->bgPic()->isEnabled());
+}
+
 // The bar a play starts in is boxed from its first note, which goes out at
 // once: a one-quarter pickup opening the score, and a bar further on.
 TEST_F(PlayMusicTest, TheBarAPlayStartsInIsBoxedFromItsFirstNote)
