@@ -56,11 +56,13 @@ public:
              SoundingNotes &notes, PlayDisplay &display, int16_t &playActive,
              std::span<std::uint8_t> staffProgram = {});
 
-    // Plays to the end or until a stop (the window's flag or the process-wide
-    // StopRequest, which it clears), then waits the tail and ends every note
-    // still sounding: after the last event, until the last note has sounded
-    // its length (at least kPlayTailMs; a stop then ends the wait); after a
-    // stop, kPlayTailMs. The window's clean-up is the caller's.
+    // Shows the page and the measure of the first event, which goes out at
+    // once, then plays to the end or until a stop (the window's flag or the
+    // process-wide StopRequest, which it clears), then waits the tail and
+    // ends every note still sounding: after the last event, until the last
+    // note has sounded its length (at least kPlayTailMs; a stop then ends the
+    // wait); after a stop, kPlayTailMs; after EndNow, none. The window's
+    // clean-up is the caller's.
     // Every event is due at a fixed offset from an origin, which moves on by
     // the time an event pass held the loop (kPlayHoldMs); what sounded when
     // the hold began is ended during it (a message box lets the note-off
