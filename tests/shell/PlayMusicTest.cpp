@@ -116,6 +116,21 @@ protected:
         return form;
     }
 
+    // The two-page score of every element, opened as from the command line,
+    // active, its input cursor on measure 1; null when it did not open so.
+    ScoreForm *OpenAllElements()
+    {
+        if (!QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/all-elements.tavr"), AllElementsPath()))
+            return nullptr;
+        StartMain(AllElementsPath());
+        auto *form = qobject_cast<ScoreForm *>(main->mdiArea()->activeSubWindow()->widget());
+        if (!form || form->View().PageCount != 2)
+            return nullptr;
+        form->View().CursorTag = "1,1,0,1";
+        return form;
+    }
+    QString AllElementsPath() const { return Path(QStringLiteral("all-elements.tavr")); }
+
     // Runs `f` once, inside the playback's waits, when the virtual clock
     // reaches `at` (ms since the start).
     void At(std::uint32_t at, std::function<void()> f)
@@ -426,13 +441,8 @@ TEST_F(PlayMusicTest, YesToACloseWhilePlayingStopsAtOnceAndCloses)
 // and its scroll as the playback set them.
 TEST_F(PlayMusicTest, WhatTheUserDoesOnThePlayingCanvasChangesNothing)
 {
-    const QString score = Path(QStringLiteral("all-elements.tavr"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/all-elements.tavr"), score));
-    StartMain(score);
-    auto *form = qobject_cast<ScoreForm *>(main->mdiArea()->activeSubWindow()->widget());
+    ScoreForm *form = OpenAllElements();
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->View().PageCount, 2);
-    form->View().CursorTag = "1,1,0,1";
     shell::ThePaletteState().CurrentInputSymbol = model::SymNoteQuarter;
     const std::size_t elements = form->Score().ScoreData.size();
     const std::size_t notes = form->Score().NoteData.size();
@@ -487,13 +497,8 @@ TEST_F(PlayMusicTest, WhatTheUserDoesOnThePlayingCanvasChangesNothing)
 // that plays.
 TEST_F(PlayMusicTest, ReadingCommandsWorkWhileTheScorePlays)
 {
-    const QString score = Path(QStringLiteral("all-elements.tavr"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/all-elements.tavr"), score));
-    StartMain(score);
-    auto *form = qobject_cast<ScoreForm *>(main->mdiArea()->activeSubWindow()->widget());
+    ScoreForm *form = OpenAllElements();
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->View().PageCount, 2);
-    form->View().CursorTag = "1,1,0,1";
     std::vector<std::size_t> selected;
     for (std::size_t i = 1; i < form->Score().ScoreData.size(); ++i) {
         model::ScoreElement &e = form->Score().ScoreData[i];
@@ -511,7 +516,7 @@ TEST_F(PlayMusicTest, ReadingCommandsWorkWhileTheScorePlays)
     });
     output::CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
     QDir().mkpath(Path(QStringLiteral("pages")));
-    ASSERT_TRUE(QFile::remove(score));
+    ASSERT_TRUE(QFile::remove(AllElementsPath()));
 
     struct Case
     {
@@ -554,7 +559,7 @@ TEST_F(PlayMusicTest, ReadingCommandsWorkWhileTheScorePlays)
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("pages/played002.jpg"))));
     for (std::size_t i : selected)
         EXPECT_EQ(form->Score().ScoreData[i].Mark, model::kMarkCopy) << i;
-    EXPECT_TRUE(QFile::exists(score));
+    EXPECT_TRUE(QFile::exists(AllElementsPath()));
     EXPECT_EQ(form->Score().ScoreModified, 0);
     EXPECT_GT(QFileInfo(Path(QStringLiteral("played.pdf"))).size(), 0);
     // Back on its page once the playback has ended, the copy marks shown.
@@ -596,13 +601,8 @@ TEST_F(PlayMusicTest, TheBarAPlayStartsInIsBoxedFromItsFirstNote)
 // key on page 2; afterwards neither key looks pressed.
 TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
 {
-    const QString score = Path(QStringLiteral("all-elements.tavr"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/all-elements.tavr"), score));
-    StartMain(score);
-    auto *form = qobject_cast<ScoreForm *>(main->mdiArea()->activeSubWindow()->widget());
+    ScoreForm *form = OpenAllElements();
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->View().PageCount, 2);
-    form->View().CursorTag = "1,1,0,1";
     clock.StartTimer(playback::NoteOffTimer::kIntervalMs,
                      [form] { form->Notes().Tick(platform::TimeGetTime()); });
 
@@ -663,12 +663,8 @@ TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
 // yet: it is drawn when the box reaches it and shown, then kept with the rest.
 TEST_F(PlayMusicTest, ADaCapoBackToAPageNotPicturedShowsThatPage)
 {
-    const QString score = Path(QStringLiteral("all-elements.tavr"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/all-elements.tavr"), score));
-    StartMain(score);
-    auto *form = qobject_cast<ScoreForm *>(main->mdiArea()->activeSubWindow()->widget());
+    ScoreForm *form = OpenAllElements();
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->View().PageCount, 2);
     const int16_t start = form->View().PageData[2].LineFirstMeasure[1];
     form->Score().MeasureData[std::size_t(start)].BarType = uint8_t(layout::kMarkDaCapo);
     form->View().CursorTag = "1," + std::to_string(start) + ",0,1";
