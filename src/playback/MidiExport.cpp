@@ -21,17 +21,21 @@ MidiExportResult Fail(MidiExportError e, std::string message)
 }
 
 // Holds PlayingFlag for the build, as a playback does, so no play command
-// starts meanwhile.
+// starts meanwhile; a playback that runs keeps it afterwards.
 class PlayingFlagScope
 {
 public:
-    explicit PlayingFlagScope(PlaybackState &play) : play_(play) { play_.PlayingFlag = 1; }
-    ~PlayingFlagScope() { play_.PlayingFlag = 0; }
+    explicit PlayingFlagScope(PlaybackState &play) : play_(play), was_(play.PlayingFlag)
+    {
+        play_.PlayingFlag = 1;
+    }
+    ~PlayingFlagScope() { play_.PlayingFlag = was_; }
     PlayingFlagScope(const PlayingFlagScope &) = delete;
     PlayingFlagScope &operator=(const PlayingFlagScope &) = delete;
 
 private:
     PlaybackState &play_;
+    int16_t was_;
 };
 
 // The built events without those the overlap rule marked.
@@ -74,8 +78,6 @@ std::string LeftOutNotice(int notesLeftOut)
 MidiExportResult SaveMidiFile(model::Score &score, const model::ScoreView &view, const std::string &path,
                               PlaybackState &play)
 {
-    if (play.PlayingFlag == 1)
-        return {MidiExportError::OtherScorePlaying, kOtherScorePlaying};
     if (path.empty())
         return Fail(MidiExportError::CannotWrite, "파일 이름이 없습니다");
 

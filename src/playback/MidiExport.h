@@ -16,12 +16,10 @@ namespace tavrino::playback {
 
 inline constexpr const char *kMidiSaveTitle = "미디 파일로 저장";
 inline constexpr const char *kMidiSaveFilter = "*.mid";
-inline constexpr const char *kOtherScorePlaying = "현재 다른 악보 연주 중입니다";
 
 enum class MidiExportError {
     None,
-    OtherScorePlaying, // another score window builds or plays
-    BuildFailed,       // the score cannot be played (tempo, time signature, repeats)
+    BuildFailed, // the score cannot be played (tempo, time signature, repeats)
     CannotWrite,
 };
 
@@ -47,9 +45,10 @@ std::string SuggestedMidiPath(const std::string &scoreFileName, const std::strin
 // (NotesLeftOut); "" when none was left out.
 std::string LeftOutNotice(int notesLeftOut);
 
-// Builds the performance and writes the file at `path`. Refused while
-// play.PlayingFlag is 1 (nothing is built); holds the flag during the build
-// and clears it afterwards. A failure leaves any existing file as it was.
+// Builds the performance and writes the file at `path`, also while a score
+// plays (the build only reads the score); holds play.PlayingFlag during the
+// build and gives it back as it was. A failure leaves any existing file as
+// it was.
 MidiExportResult SaveMidiFile(model::Score &score, const model::ScoreView &view, const std::string &path,
                               PlaybackState &play);
 

@@ -37,10 +37,10 @@ void PlayLoop::Run()
     if (count == 0)
         return;
 
-    if (events_[1].Page != 0) {
-        PlayPage = events_[1].Page;
-        display_.ShowPlayPage(PlayPage, PlayRow, PlayMeasure);
-    }
+    // The page and the measure the play starts in are shown before its first
+    // note: that note goes out at once, with no wait to do display work in.
+    FollowPage(events_[1]);
+    FollowMeasure(events_[1]);
     display_.SetNoteOffTimer(true);
 
     // Every event is due at a fixed offset from the origin, so the time spent
@@ -49,10 +49,12 @@ void PlayLoop::Run()
     origin_ = clock_.Now() - std::uint32_t(events_[1].StartTime);
     stopped_ = false;
     endTail_ = false;
+    endNow_ = false;
     for (std::size_t i = 1; i <= count && !stopped_; ++i) {
         PerformEvent &e = events_[i];
         if (e.Skip != -1) {
-            WaitFor(e);
+            if (!WaitFor(e))
+                break;
             // Rests take part in the timing and the display but send nothing.
             if (!model::IsRestCode(e.Code) && !model::IsGraceRestCode(e.Code))
                 notes_.PlayPerformEvent(e, clock_.Now(), staffProgram_);
@@ -72,7 +74,7 @@ void PlayLoop::Run()
     display_.SetNoteOffTimer(false);
 }
 
-void PlayLoop::WaitFor(const PerformEvent &e)
+bool PlayLoop::WaitFor(const PerformEvent &e)
 {
     // Asked afresh after each pass: a hold moves the event's time on.
     const auto left = [&] { return std::int32_t(Due(e) - clock_.Now()); };
@@ -80,18 +82,23 @@ void PlayLoop::WaitFor(const PerformEvent &e)
         // Chords, short notes and events already late go out without any
         // display work.
         clock_.SleepUntil(Due(e));
-        return;
+        return true;
     }
-    while (left() > kPlayDisplayLeadMs)
+    while (left() > kPlayDisplayLeadMs && !endNow_)
         Pass();
+    if (endNow_)
+        return false;
     FollowPage(e);
     FollowMeasure(e);
     // When the display work took longer than what was left, the event goes
     // out at once; the last part of the wait is the system sleep alone,
     // which keeps better time than the event loop.
-    while (left() > kPlaySleepOnlyMs)
+    while (left() > kPlaySleepOnlyMs && !endNow_)
         Pass();
+    if (endNow_)
+        return false;
     clock_.SleepUntil(Due(e));
+    return true;
 }
 
 void PlayLoop::Pass()

@@ -56,11 +56,13 @@ public:
              SoundingNotes &notes, PlayDisplay &display, int16_t &playActive,
              std::span<std::uint8_t> staffProgram = {});
 
-    // Plays to the end or until a stop (the window's flag or the process-wide
-    // StopRequest, which it clears), then waits the tail and ends every note
-    // still sounding: after the last event, until the last note has sounded
-    // its length (at least kPlayTailMs; a stop then ends the wait); after a
-    // stop, kPlayTailMs. The window's clean-up is the caller's.
+    // Shows the page and the measure of the first event, which goes out at
+    // once, then plays to the end or until a stop (the window's flag or the
+    // process-wide StopRequest, which it clears), then waits the tail and
+    // ends every note still sounding: after the last event, until the last
+    // note has sounded its length (at least kPlayTailMs; a stop then ends the
+    // wait); after a stop, kPlayTailMs; after EndNow, none. The window's
+    // clean-up is the caller's.
     // Every event is due at a fixed offset from an origin, which moves on by
     // the time an event pass held the loop (kPlayHoldMs); what sounded when
     // the hold began is ended during it (a message box lets the note-off
@@ -71,6 +73,15 @@ public:
     bool Stopped() const { return stopped_; }
     // After a stop, ends the tail at the next event pass (a new play waits).
     void EndTailNow() { endTail_ = true; }
+    // Ends the play at the next event pass: the event waited for is not
+    // sent, no tail is waited and every note still sounding ends (its window
+    // closes).
+    void EndNow()
+    {
+        endNow_ = true;
+        stopped_ = true;
+        endTail_ = true;
+    }
 
     int16_t PlayPage = 0;
     int16_t PlayMeasure = 0;
@@ -78,8 +89,8 @@ public:
 
 private:
     // Waits until the event's time, doing the display work on the way when
-    // the wait is long enough for it.
-    void WaitFor(const PerformEvent &e);
+    // the wait is long enough for it; false when the play ended meanwhile.
+    bool WaitFor(const PerformEvent &e);
     std::uint32_t Due(const PerformEvent &e) const { return origin_ + std::uint32_t(e.StartTime); }
     // One pass over the window events, measuring whether it held the loop.
     void Pass();
@@ -99,6 +110,7 @@ private:
     std::uint32_t origin_ = 0;
     bool stopped_ = false;
     bool endTail_ = false;
+    bool endNow_ = false;
 };
 
 } // namespace tavrino::playback

@@ -14,22 +14,15 @@ namespace tavrino::shell {
 namespace {
 
 // Asks for the file name (suggested from the score's path, no extension
-// added), refuses while another score plays, asks before replacing a file
-// and saves the score as a MIDI file with the wait pointer; a failure is
-// shown with its reason.
+// added), asks before replacing a file and saves the score as a MIDI file
+// with the wait pointer, also while a score plays; a failure is shown with
+// its reason.
 void SaveAsMidiFile(ScoreDocument &d, DocumentWindow &w)
 {
     // One output at a time; the busy state does not nest.
     if (w.Busy())
         return;
     playback::PlaybackState &play = playback::ThePlaybackState();
-    // Refused before any question: nothing can be built while a score plays.
-    if (play.PlayingFlag == 1) {
-        w.Say({QString::fromUtf8(playback::kOtherScorePlaying), QString(), platform::MsgButtons::Ok,
-               platform::MsgIcon::Information});
-        return;
-    }
-
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Save;
     request.folder = QString::fromStdString(

@@ -78,6 +78,9 @@ bool ReadsOnly(const QString &name)
         QStringLiteral("PlayMusic"), QStringLiteral("StopPlay"), QStringLiteral("PrintMusic"),
         QStringLiteral("PrintVoidScore"), QStringLiteral("SaveAsImageFile"), QStringLiteral("SaveAsMidiFile"),
         QStringLiteral("SaveFile"), QStringLiteral("파일명"),
+        // Copying marks what is copied and fills the copy buffers: the music
+        // and its layout stay as they are.
+        QStringLiteral("CopyData"), QStringLiteral("CopyReady"), QStringLiteral("CopyFromNote"),
         // The window's view and state.
         QStringLiteral("RedrawScore"), QStringLiteral("SetGridline"), QStringLiteral("bgPic.SetFocus"),
         QStringLiteral("IngON"), QStringLiteral("IngOff"), QStringLiteral("SetMoveCursor"),

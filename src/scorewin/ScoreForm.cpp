@@ -51,6 +51,24 @@ constexpr double kTwipsPerPixel = 15.0; // at 96 pixels per inch
 constexpr double kWindowShare = 0.95;
 constexpr int kWheelLinePixels = 20;
 
+// What the user does on the canvas with the pointer and the keys.
+bool IsUserInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- canvas
@@ -584,6 +602,10 @@ void ScoreForm::ScrollToInputCursor()
 
 void ScoreForm::DrawCurrentPage()
 {
+    // The canvas shows the playback (its pages flip under the play command):
+    // the page is drawn once it has ended.
+    if (ScorePlays())
+        return;
     QImage &image = bgPic_->Image();
     if (image.size() != QSize(View().CanvasWidth, View().CanvasHeight)) {
         image = QImage(View().CanvasWidth, View().CanvasHeight, QImage::Format_RGB32);
@@ -696,21 +718,27 @@ bool ScoreForm::CloseGuards()
                              this) != platform::MsgAnswer::Yes)
             return false;
     }
-    if (play.PlayingFlag == 1) {
+    ScoreForm *playing = PlayingWindow();
+    if (playing == this && PlayEnding()) {
+        // Stopped already, it only waits out its tail: that ends now.
+        EndPlaybackNow();
+    } else if (play.PlayingFlag == 1 && !(playing && playing->PlayEnding())) {
         if (platform::MsgBox(QStringLiteral("현재 연주중입니다\r\n강제로 끝내시겠습니까?"),
                              platform::MsgButtons::YesNo, QStringLiteral("확인"), platform::MsgIcon::Question,
                              this) != platform::MsgAnswer::Yes)
             return false;
         files.OpeningFileFlag = 0;
-        // A running loop clears the flag itself once it has ended; only a
-        // flag no loop holds any more is cleared here.
-        if (!PlayingWindow())
+        // The playback ends at once, whichever window plays it; its loop
+        // clears the flag itself once it has returned, so only a flag no
+        // loop holds any more is cleared here.
+        if (playing)
+            playing->EndPlaybackNow();
+        else
             play.PlayingFlag = 0;
-        // This window's own loop ends after its current event, and the close
+        // This window's own play ends at its next event pass, and the close
         // waits for it (closeEvent puts it off); waiting here would only
-        // hold that loop up.
-        playActive_ = 0;
-        if (!Playing()) {
+        // hold it up.
+        if (playing != this) {
             QPointer<ScoreForm> self(this);
             LoopScope loop(this);
             platform::Delay(kCloseWaitMs);
@@ -893,6 +921,11 @@ void ScoreForm::ShowScoreTempo()
 
 bool ScoreForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // While the window plays, its canvas shows the playback's pictures, not
+    // the page the clicks would be measured against: what the user does there
+    // is ignored, so nothing is entered, selected or scrolled away.
+    if (ScorePlays() && (watched == bgPic_ || watched == bgFrame_) && IsUserInput(event->type()))
+        return true;
     if (watched == text2_ && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

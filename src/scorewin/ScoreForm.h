@@ -157,6 +157,7 @@ public:
     void Form_Resize();
     // The two close questions; true when the window may close.
     bool CloseGuards();
+    bool ClosePending() const override { return closePending_; }
 
     // ---- Busy state: wait pointer, window disabled. Does not nest.
     void IngON() override;
@@ -266,6 +267,9 @@ public:
     // Asks the playback to stop after the event it waits for: this
     // window's, or the one another window runs.
     void StopPlay() override;
+    // Ends this window's play command at once: the page pictures, the loop
+    // (nothing more sent, no tail) and every sounding note (a close).
+    void EndPlaybackNow();
     bool ScorePlays() const override { return PlayingWindow() == this; }
     bool Playing() const { return playLoop_ != nullptr; }
     // The window whose play command runs, if any.
@@ -319,6 +323,9 @@ private:
     int16_t PlayStartMeasure(int16_t cMeasure) const;
     QImage RenderPlayPage(int16_t page);
     void PlayOnce(int16_t &gubun, int16_t &cMeasure);
+    // The page pictures, the performance and the loop, while the play
+    // command holds the playing state; false when nothing played.
+    bool PrepareAndPlay(int16_t &gubun, int16_t &cMeasure);
     void RunPlayLoop();
     void EndPlayback();
     // The playback was stopped (or its window is closing) and only waits
@@ -455,6 +462,7 @@ private:
     std::array<uint8_t, 257> staffProgram_{}; // program last sent per staff
     int16_t savedPage_ = 1;
     int16_t savedPageOption_ = 1;
+    int16_t savedFirstPageButton_ = 1;
     render::PlayPagePictures pageImages_;
 
     // ---- Controls.

@@ -124,12 +124,16 @@ void ScoreForm::RunEdit(const std::function<edit::EditResult()> &op)
 
 void ScoreForm::ShowEdit(const edit::EditOutcome &outcome)
 {
-    if (outcome.HScroll)
-        ApplyMeasureScroll(*outcome.HScroll);
-    if (outcome.Redraw)
-        ShowPageAfterRelayout(outcome.PageMoved);
-    if (outcome.CursorMoved)
-        ScrollToInputCursor();
+    // While the canvas shows the playback, the page, its strip and the
+    // cursor are shown afresh once it has ended (EndPlayback); the words now.
+    if (!ScorePlays()) {
+        if (outcome.HScroll)
+            ApplyMeasureScroll(*outcome.HScroll);
+        if (outcome.Redraw)
+            ShowPageAfterRelayout(outcome.PageMoved);
+        if (outcome.CursorMoved)
+            ScrollToInputCursor();
+    }
     if (!outcome.Message.empty())
         platform::MsgBox(QString::fromStdString(outcome.Message), platform::MsgButtons::Ok, QString(),
                          platform::MsgIcon::None, this);

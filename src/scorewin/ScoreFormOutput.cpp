@@ -192,8 +192,12 @@ void ScoreForm::SaveAsImageFile()
     };
     hooks.RedrawScreen = [this] { RedrawScore(); };
     TakeRenderOptions();
+    // The pages it draws pass through the canvas, unless that shows a
+    // playback: then through one of the export's own.
+    QImage ownCanvas;
+    QImage &canvas = ScorePlays() ? ownCanvas : bgPic_->Image();
     const output::OutputReport report = output::SaveAsImageFile(
-        Score(), View(), symbolsWindow_, bgPic_->Image(), progress, ProgramFolder().toStdString(), hooks);
+        Score(), View(), symbolsWindow_, canvas, progress, ProgramFolder().toStdString(), hooks);
     ShowOutputReport(report, symbolsWindow_, this);
 }
 

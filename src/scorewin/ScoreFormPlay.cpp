@@ -139,18 +139,33 @@ void ScoreForm::StartPlayAfterStop()
 
 void ScoreForm::PlayOnce(int16_t &gubun, int16_t &cMeasure)
 {
-    playback::PlaybackState &play = playback::ThePlaybackState();
-    const playback::PlayMode mode = playback::PlayModeOf(gubun);
     // A close asked meanwhile waits for this call to end (the loop scope);
     // the flag is cleared before that close runs.
     LoopScope loop(this);
-    PlayCommandScope playing(this);
+    bool played = false;
+    {
+        PlayCommandScope playing(this);
+        played = PrepareAndPlay(gubun, cMeasure);
+    }
+    // The canvas is the window's own again: its page, strip and cursor are
+    // shown afresh, with whatever a command changed while it played.
+    if (played)
+        EndPlayback();
+    else
+        ShowPageAfterRelayout(false);
+}
+
+bool ScoreForm::PrepareAndPlay(int16_t &gubun, int16_t &cMeasure)
+{
+    playback::PlaybackState &play = playback::ThePlaybackState();
+    const playback::PlayMode mode = playback::PlayModeOf(gubun);
     play.ScorePlayStarted = 0;
     symbolsWindow_.RenderingForOutput = 0;
     playActive_ = -1;
 
     savedPageOption_ = int16_t(View().PageStrip.CheckedButton);
     savedPage_ = View().CurrentPage;
+    savedFirstPageButton_ = View().FirstPageButton;
     if (cMeasure <= playback::kPlayFromCursor)
         cMeasure = PlayStartMeasure(cMeasure);
     const int16_t lastPage = mode == playback::PlayMode::PagePlay ? View().CurrentPage : View().PageCount;
@@ -171,10 +186,12 @@ void ScoreForm::PlayOnce(int16_t &gubun, int16_t &cMeasure)
         }
         progress.Close();
     }
+    // The window's page stays the one the user had: what runs while it
+    // plays (a copy) and its end start from there.
+    View().CurrentPage = savedPage_;
     if (playActive_ == 0) {
         pageImages_.Clear();
-        View().CurrentPage = savedPage_;
-        return;
+        return false;
     }
 
     ApplyMeasureScroll(edit::ResetMeasureInfo(Score(), View()));
@@ -190,12 +207,11 @@ void ScoreForm::PlayOnce(int16_t &gubun, int16_t &cMeasure)
     const playback::PerformBuildResult built =
         playback::BuildPerformance(Score(), View(), mode, cMeasure, build);
     if (!built) {
-        // Nothing plays: leave no page or picture of the attempt behind.
+        // Nothing plays: leave no picture of the attempt behind.
         pageImages_.Clear();
-        View().CurrentPage = savedPage_;
         platform::MsgBox(QString::fromStdString(built.Message), platform::MsgButtons::Ok, QString(),
                          platform::MsgIcon::None, this);
-        return;
+        return false;
     }
     performData_ = std::move(build.PerformData);
     totalPlayTime_ = build.TotalPlayTime;
@@ -208,7 +224,7 @@ void ScoreForm::PlayOnce(int16_t &gubun, int16_t &cMeasure)
     // An armed recorder starts now, before the loop's first event.
     play.ScorePlayBegins();
     RunPlayLoop();
-    EndPlayback();
+    return true;
 }
 
 void ScoreForm::RunPlayLoop()
@@ -223,7 +239,10 @@ void ScoreForm::RunPlayLoop()
 
 void ScoreForm::EndPlayback()
 {
+    // Back on the page, and the strip, the playback began on.
     View().CurrentPage = savedPage_;
+    View().FirstPageButton = savedFirstPageButton_;
+    RefreshPageButtons();
     // A play asked during the stop keeps its key down for the playback it
     // starts.
     const bool playFollows =
@@ -243,6 +262,17 @@ void ScoreForm::EndPlayback()
     bgPic_->setEnabled(true);
     Page_Click(option);
     ShowInputCursor();
+}
+
+void ScoreForm::EndPlaybackNow()
+{
+    playActive_ = 0;
+    if (playLoop_) {
+        playLoop_->EndNow();
+        // Nothing more is sent: what sounds ends now, not once the loop has
+        // unwound from under whatever asked.
+        notes_->AllSoundingNotesOff();
+    }
 }
 
 void ScoreForm::StopPlay()

@@ -40,6 +40,10 @@ public:
     // True when the window refuses a command of these operations, having said
     // why: a score that plays is not changed.
     virtual bool RefusedWhilePlaying(const QStringList &operations) = 0;
+
+    // The user let the window close, and the close waits for a loop of the
+    // window (its playback) to end: the window then closes by itself.
+    virtual bool ClosePending() const { return false; }
 };
 
 } // namespace tavrino::shell

@@ -298,13 +298,27 @@ void CadrelleMain::MDIForm_Load()
 void CadrelleMain::closeEvent(QCloseEvent *event)
 {
     // Every score window's close guard runs first; the first refusal stops
-    // the shutdown and leaves the remaining windows unasked.
+    // the shutdown and leaves the remaining windows unasked. A window the
+    // user let close that still waits for its playback to unwind closes by
+    // itself: the shutdown goes on once it has.
     const QList<QMdiSubWindow *> windows = mdiArea_->subWindowList();
+    QList<QMdiSubWindow *> putOff;
     for (QMdiSubWindow *sw : windows) {
-        if (sw->isVisible() && !sw->close()) {
+        if (!sw->isVisible() || sw->close())
+            continue;
+        auto *score = qobject_cast<ScoreWindow *>(sw->widget());
+        if (!score || !score->ClosePending()) {
             event->ignore();
             return;
         }
+        putOff << sw;
+    }
+    if (!putOff.isEmpty()) {
+        for (QMdiSubWindow *sw : putOff)
+            connect(sw, &QObject::destroyed, this,
+                    [this] { QTimer::singleShot(0, this, [this] { close(); }); });
+        event->ignore();
+        return;
     }
     // The wave editor asks about an unsaved take as a score window does.
     if (waveEditor_ && waveEditor_->isVisible() && !waveEditor_->close()) {

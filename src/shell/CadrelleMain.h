@@ -243,6 +243,7 @@ protected:
 private:
     void BuildPalettes();
     void BuildOtherPalettes();
+    void BuildSymbolPalette();
     void ShowRecordForm(const QString &caption, int option);
     void SymbolPageButton(int page, int button);
     // Whether the key chooses a tool, and which (the arrow -1).

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QPixmap>
 
 namespace tavrino::shell {
 
@@ -34,6 +35,14 @@ constexpr SymbolPage kChordPages[] = {
 constexpr const char *kChordCTips[] = {"0 Chord C",   "2 Chord C7",  "3 Chord Cm",  "4 Chord Cm7",
                                        "5 Chord C#7", "6 Chord C#m", "7 Chord C#m7"};
 
+// The picture of a button a page leaves empty: blank, as large as any other.
+QIcon BlankIcon(const QSize &size)
+{
+    QPixmap blank(size);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
+
 void SetSymbolButton(PaletteBar *bar, int i, const QString &key, const QString &image, const QString &tip,
                      const QString &tag)
 {
@@ -42,10 +51,12 @@ void SetSymbolButton(PaletteBar *bar, int i, const QString &key, const QString &
     b->SetImageKey(image);
     b->SetToolTipText(tip);
     b->SetTag(tag);
-    b->action()->setIcon(PaletteIcon(image));
+    // A button the page leaves empty keeps its room, blank and off: the
+    // pages hold from two to seven symbols, and the palettes after this one
+    // on its row must not move under the pointer from page to page.
+    b->action()->setIcon(key.isEmpty() ? BlankIcon(bar->iconSize()) : PaletteIcon(image));
     b->action()->setToolTip(tip);
-    // Buttons the page leaves empty take no room.
-    b->action()->setVisible(!key.isEmpty());
+    b->action()->setEnabled(!key.isEmpty());
 }
 
 // Clears key, picture and tooltip and also the symbol code, so that a button
@@ -73,6 +84,16 @@ int LeadingNumber(const QString &text)
 }
 
 } // namespace
+
+void CadrelleMain::BuildSymbolPalette()
+{
+    SymbolToolbar = new PaletteBar(QStringLiteral("SymbolToolbar"), this);
+    for (int i = 1; i <= 7; ++i)
+        SymbolToolbar->AddButton(QString(), QString(), ButtonStyle::Check);
+    ClearSymbolButtons(SymbolToolbar);
+    SymbolToolbar->setEnabled(false);
+    SymbolToolbar->ButtonClick = [this](PaletteButton *b) { SymbolToolbar_ButtonClick(b); };
+}
 
 void CadrelleMain::SymbolCombo_Click()
 {

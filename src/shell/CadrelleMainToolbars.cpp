@@ -159,11 +159,7 @@ void CadrelleMain::BuildOtherPalettes()
           {"보표삭제", "보표(Staff)를 삭제", ButtonStyle::Plain, 0, ""}});
     PropertyChangeToolbar->ButtonClick = [this](PaletteButton *b) { PropertyChangeToolbar_ButtonClick(b); };
 
-    SymbolToolbar = new PaletteBar(QStringLiteral("SymbolToolbar"), this);
-    for (int i = 1; i <= 7; ++i)
-        SymbolToolbar->AddButton(QString(), QString(), ButtonStyle::Check);
-    SymbolToolbar->setEnabled(false);
-    SymbolToolbar->ButtonClick = [this](PaletteButton *b) { SymbolToolbar_ButtonClick(b); };
+    BuildSymbolPalette();
 }
 
 void CadrelleMain::Toolbar2_ButtonClick(PaletteButton *Button)

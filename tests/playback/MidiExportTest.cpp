@@ -132,7 +132,9 @@ TEST_F(MidiExport, AFirstEndingOnTheRepeatEndSoundsOnlyOnTheFirstPass)
     EXPECT_EQ(test::NoteOnKeys(path), expected);
 }
 
-TEST_F(MidiExport, RefusedWhileAnotherScorePlaysAndFailuresKeepTheOldFile)
+// The build only reads the score: a score that plays meanwhile is written
+// all the same, and keeps its playing state.
+TEST_F(MidiExport, WrittenWhileAScorePlaysAndFailuresKeepTheOldFile)
 {
     model::Score score = test::QuarterScore(1, 1);
     const model::ScoreView view = test::OnePageView(1);
@@ -141,11 +143,12 @@ TEST_F(MidiExport, RefusedWhileAnotherScorePlaysAndFailuresKeepTheOldFile)
 
     tavrino::playback::ThePlaybackState().PlayingFlag = 1;
     MidiExportResult r = SaveMidiFile(score, view, path, ThePlaybackState());
-    EXPECT_EQ(r.Error, MidiExportError::OtherScorePlaying);
-    EXPECT_EQ(r.Message, "현재 다른 악보 연주 중입니다");
+    EXPECT_TRUE(r.Ok()) << r.Message;
+    EXPECT_EQ(test::NoteOnKeys(path).size(), 4u);
     EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 1);
     tavrino::playback::ThePlaybackState().PlayingFlag = 0;
 
+    WriteText(path, "old");
     score.FileInfo.Tempo = 0;
     r = SaveMidiFile(score, view, path, ThePlaybackState());
     EXPECT_EQ(r.Error, MidiExportError::BuildFailed);

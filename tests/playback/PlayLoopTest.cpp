@@ -182,8 +182,8 @@ TEST(PlayLoop, WaitsHandleEventsUntilTheLastFortyTwoMsAndFollowTheDisplayInTheLa
     // 1000 ms: 750 handling events, the display work, 208 more, a 42 ms
     // sleep; 30 ms: one plain sleep and no display work; a chord: nothing.
     EXPECT_EQ(w.clock.sleeps, (std::vector<std::int32_t>{42, 30}));
-    const std::vector<std::string> want = {"0 page 1 row 1", "0 timer on", "750 measure 2 page 1 row 1",
-                                           "3030 timer off"};
+    const std::vector<std::string> want = {"0 page 1 row 1", "0 measure 1 page 1 row 1", "0 timer on",
+                                           "750 measure 2 page 1 row 1", "3030 timer off"};
     EXPECT_EQ(w.display.calls, want);
 }
 
@@ -199,7 +199,7 @@ TEST(PlayLoop, RestsAndDroppedNotesSendNothingButKeepTheSchedule)
     w.Play();
     EXPECT_EQ(w.NoteOnTimes(), (std::vector<std::uint32_t>{0, 1000}));
     // The rest that begins measure 2 moves the box.
-    EXPECT_EQ(w.display.calls[2], "250 measure 2 page 1 row 1");
+    EXPECT_EQ(w.display.calls[3], "250 measure 2 page 1 row 1");
     for (std::size_t i = 1; i < w.events.size(); ++i)
         EXPECT_EQ(w.events[i].Done, -1) << i;
 }
@@ -211,8 +211,12 @@ TEST(PlayLoop, AnEventDueBeforeTheOneBeforeItGoesOutAtOnceWithoutDisplayWork)
         Events({LoopNote(0, 60, 1), LoopNote(2000, 62, 2), LoopNote(1500, 64, 3), LoopNote(2500, 65, 3)}));
     w.Play();
     EXPECT_EQ(w.NoteOnTimes(), (std::vector<std::uint32_t>{0, 2000, 2000, 2500}));
-    const std::vector<std::string> want = {"0 page 1 row 1", "0 timer on", "1750 measure 2 page 1 row 1",
-                                           "2250 measure 3 page 1 row 1", "4500 timer off"};
+    const std::vector<std::string> want = {"0 page 1 row 1",
+                                           "0 measure 1 page 1 row 1",
+                                           "0 timer on",
+                                           "1750 measure 2 page 1 row 1",
+                                           "2250 measure 3 page 1 row 1",
+                                           "4500 timer off"};
     EXPECT_EQ(w.display.calls, want);
 }
 
@@ -232,6 +236,7 @@ TEST(PlayLoop, PagesAndLinesFollowThePlayingMeasure)
                     view);
     w.Play();
     const std::vector<std::string> want = {"0 page 1 row 1",
+                                           "0 measure 1 page 1 row 1",
                                            "0 timer on",
                                            "750 page 2 row 1",
                                            "750 measure 3 page 2 row 1",
@@ -374,8 +379,8 @@ TEST(PlayLoop, AHoldMidMeasureIsPlayedOnFromWhereItWasHeld)
         }
         // Each measure boxed once, a quarter second before the first note
         // that waits long enough for the display work (measure 1: before the
-        // second note), unless the box had moved before the hold.
-        std::vector<std::string> measures, want = {"250 measure 1 page 1 row 1"};
+        // first note), unless the box had moved before the hold.
+        std::vector<std::string> measures, want = {"0 measure 1 page 1 row 1"};
         for (const std::string &call : w.display.calls)
             if (call.find(" measure ") != std::string::npos)
                 measures.push_back(call);

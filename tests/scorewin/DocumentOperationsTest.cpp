@@ -218,13 +218,13 @@ TEST_F(DocumentOperationsTest, WhileTheScorePlaysOnlyTheOperationsThatReadItRun)
         EXPECT_EQ(doc.View().UndoAvailable, -1);
     }
     // The edits, the undo, the paste, the score information and the
-    // hand-over of scanned notes are changes; playing, printing, exporting
-    // and saving read.
+    // hand-over of scanned notes are changes; playing, printing, exporting,
+    // saving and copying (which only marks what it copies) read.
     for (const char *change : {"DeleteMeasure", "InsertMeasure", "Undo", "PasteData", "SetFileInfoRestore",
-                               "InsertOCRData", "CopyData", "강약조정", "악기변경"})
+                               "InsertOCRData", "강약조정", "악기변경"})
         EXPECT_FALSE(shell::ReadsOnly(QString::fromUtf8(change))) << change;
-    for (const char *read :
-         {"PlayMusic", "StopPlay", "PrintMusic", "SaveAsImageFile", "SaveAsMidiFile", "SaveFile"})
+    for (const char *read : {"PlayMusic", "StopPlay", "PrintMusic", "SaveAsImageFile", "SaveAsMidiFile",
+                             "SaveFile", "CopyData", "CopyFromNote"})
         EXPECT_TRUE(shell::ReadsOnly(QString::fromUtf8(read))) << read;
 
     // A command of several calls is refused whole when one of them changes.

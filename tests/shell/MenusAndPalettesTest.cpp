@@ -15,12 +15,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
+#include <vector>
 
 using namespace shelltest;
 using tavrino::shell::PaletteBar;
@@ -109,10 +112,40 @@ TEST_F(MenusTest, SymbolPagesGiveToolAndVariant)
             << c.page << "/" << c.button;
         EXPECT_EQ(Pressed(main->SymbolToolbar), 1);
     }
+    // The D page's five symbols leave two buttons blank, which choose nothing.
     main->SymbolCombo->setCurrentIndex(2);
     main->SymbolCombo_Click();
-    EXPECT_TRUE(main->SymbolToolbar->Button(5)->action()->isVisible());
-    EXPECT_FALSE(main->SymbolToolbar->Button(6)->action()->isVisible());
+    EXPECT_TRUE(main->SymbolToolbar->Button(5)->action()->isEnabled());
+    EXPECT_FALSE(main->SymbolToolbar->Button(6)->action()->isEnabled());
+}
+
+// Whatever page the symbol palette shows (none yet, the pedals, or the
+// chords of a root, with from two to seven symbols), every button of every
+// palette stands where it stood: a click where the stop key was stops.
+TEST_F(MenusTest, PaletteButtonsStandInOnePlaceWhateverTheSymbolPage)
+{
+    main->show();
+    const auto places = [this] {
+        QCoreApplication::processEvents();
+        std::vector<QRect> at;
+        for (PaletteBar *bar : {main->Toolbar1, main->Toolbar2, main->Toolbar3, main->Toolbar5,
+                                main->Toolbar6, main->SymbolToolbar, main->PropertyChangeToolbar})
+            for (int i = 1; i <= bar->Count(); ++i)
+                if (QWidget *w = bar->widgetForAction(bar->Button(i)->action()))
+                    at.push_back(QRect(w->mapTo(main.get(), QPoint(0, 0)), w->size()));
+        return at;
+    };
+    const std::vector<QRect> before = places();
+    ASSERT_GT(before.size(), 60u);
+    for (int page = 0; page < main->SymbolCombo->count(); ++page) {
+        main->SymbolCombo->setCurrentIndex(page);
+        main->SymbolCombo_Click();
+        EXPECT_EQ(places(), before) << "page " << page;
+    }
+    // Chosen from the menu, as the chords of D.
+    Item({"코드/기호/콘트롤", "코드(Chord) 추가", "D/D7/Dm/Dm7/Db", "Dm"})->trigger();
+    EXPECT_EQ(tavrino::model::TheDialogHandOver().CurrentSymbolVariant, 10);
+    EXPECT_EQ(places(), before);
 }
 
 TEST_F(MenusTest, SymbolButtonsReleaseOtherPalettesButNotTheStem)

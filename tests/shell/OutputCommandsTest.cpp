@@ -641,19 +641,23 @@ TEST_F(OutputCommandsTest, SaveMidiCommandSaysHowManyNotesTheFileCouldNotCarry)
               QStringLiteral("건반 번호가 0~127을 벗어난 음표 2개는 미디 파일에 넣지 못했습니다"));
 }
 
-TEST_F(OutputCommandsTest, SaveMidiCommandIsRefusedWhilePlayingAndReportsFailures)
+TEST_F(OutputCommandsTest, SaveMidiCommandWorksWhilePlayingAndReportsFailures)
 {
     StartWithScore();
     WriteFile(QStringLiteral("old.mid"), "old");
     dialogAnswer = Path(QStringLiteral("old.mid"));
-    boxes.setAnswer(MsgAnswer::Yes);
+    boxes.setAnswer(MsgAnswer::No);
 
+    // Only reading the score, it goes on while a score plays (asking before
+    // it replaces the file) and leaves the playing state as it was.
     tavrino::playback::ThePlaybackState().PlayingFlag = 1;
     main->RunCommand(QStringLiteral("mnu_savemidi_Click"));
+    EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 1);
     tavrino::playback::ThePlaybackState().PlayingFlag = 0;
-    EXPECT_TRUE(dialogs.empty()) << "refused before any question";
+    EXPECT_EQ(dialogs.size(), 1u);
     ASSERT_EQ(boxes.boxes().size(), 1);
-    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("현재 다른 악보 연주 중입니다"));
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("같은 이름의 파일이 존재합니다\n덮어 쓸까요?"));
+    boxes.setAnswer(MsgAnswer::Yes);
 
     // A score that cannot be played: the reason, and the old file kept.
     form->Score().FileInfo.Tempo = 0;

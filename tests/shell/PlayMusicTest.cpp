@@ -2,12 +2,16 @@
 #include "audio/AudioDevice.h"
 #include "audio/WavePlayer.h"
 #include "audioui/WaveEditorForm.h"
+#include "common/MidiFileNotes.h"
 #include "common/ScoreFixtures.h"
 #include "common/VirtualClock.h"
 #include "layout/BarMarks.h"
+#include "layout/PageFlow.h"
+#include "layout/ScaleUnits.h"
 #include "model/ElementOrder.h"
 #include "model/ScoreInfoHandOver.h"
 #include "model/SymbolCodes.h"
+#include "output/PrintMusic.h"
 #include "platform/Clock.h"
 #include "platform/FluidSynthMidiOut.h"
 #include "platform/ShortMessage.h"
@@ -20,21 +24,28 @@
 #include "scan/ScanNotes.h"
 #include "scorewin/OperationRegistry.h"
 #include "shell/PaletteBar.h"
+#include "uibase/FileDialogHook.h"
 #include "uibase/PaletteState.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 using namespace shelltest;
@@ -83,11 +94,17 @@ protected:
     // in each of its `measures` measures, the input cursor on measure 1.
     ScoreForm *AddQuarters(int measures, int perMeasure, int key = 60)
     {
+        return AddBars(std::vector<int>(std::size_t(measures), perMeasure), key);
+    }
+    // The same with quarters[m - 1] quarters in measure m.
+    ScoreForm *AddBars(const std::vector<int> &quarters, int key = 60)
+    {
         ScoreForm *form = AddNewScoreWindow();
+        const int measures = int(quarters.size());
         for (int m = 1; m < measures; ++m)
             form->CallOperation(QStringLiteral("마디추가"), {});
         for (int m = 1; m <= measures; ++m)
-            for (int q = 0; q < perMeasure; ++q) {
+            for (int q = 0; q < quarters[std::size_t(m - 1)]; ++q) {
                 const int32_t e = test::AppendNote(form->Score(), 1, int16_t(m), float(q),
                                                    model::SymNoteQuarter, uint8_t(key));
                 form->Score().NoteData.back().Program = 40; // as the staff's notes are entered
@@ -98,6 +115,21 @@ protected:
         timed->messages.clear();
         return form;
     }
+
+    // The two-page score of every element, opened as from the command line,
+    // active, its input cursor on measure 1; null when it did not open so.
+    ScoreForm *OpenAllElements()
+    {
+        if (!QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/all-elements.tavr"), AllElementsPath()))
+            return nullptr;
+        StartMain(AllElementsPath());
+        auto *form = qobject_cast<ScoreForm *>(main->mdiArea()->activeSubWindow()->widget());
+        if (!form || form->View().PageCount != 2)
+            return nullptr;
+        form->View().CursorTag = "1,1,0,1";
+        return form;
+    }
+    QString AllElementsPath() const { return Path(QStringLiteral("all-elements.tavr")); }
 
     // Runs `f` once, inside the playback's waits, when the virtual clock
     // reaches `at` (ms since the start).
@@ -334,18 +366,243 @@ TEST_F(PlayMusicTest, ClosingTheWindowDuringPlaybackWaitsForTheLoopToEnd)
     EXPECT_FALSE(form);
 }
 
+// 종료, the main window's close box and the score window's own while a score
+// plays, answered 예 (twice for a changed score): the playback stops at once,
+// the note waited for never sounds and what sounds ends then; the window
+// closes and, but for the score window's own box, so does the program.
+TEST_F(PlayMusicTest, YesToACloseWhilePlayingStopsAtOnceAndCloses)
+{
+    enum class Close { Exit, MainBox, ScoreBox };
+    struct Case
+    {
+        const char *what;
+        Close close;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"종료", Close::Exit, false},
+        {"the main window's close box", Close::MainBox, true},
+        {"the score window's close box", Close::ScoreBox, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.StopTimers();
+        dbClosed = 0;
+        QPointer<ScoreForm> form = ThreeQuarters();
+        main->show();
+        form->Score().ScoreModified = int16_t(c.changed ? -1 : 0);
+        QPointer<QMdiSubWindow> sw = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+        boxes.setAnswer(platform::MsgAnswer::Yes);
+        const qsizetype asked = boxes.boxes().size();
+        const std::uint32_t closedAt = clock.Now() - kStart + 700;
+        At(closedAt, [&] {
+            if (c.close == Close::Exit)
+                main->mnu_exit_Click();
+            else if (c.close == Close::MainBox)
+                main->close();
+            else
+                sw->close();
+        });
+        main->RunCommand(QStringLiteral("mnu_play_all_Click"));
+
+        EXPECT_EQ(boxes.boxes().size(), asked + (c.changed ? 2 : 1));
+        EXPECT_EQ(boxes.boxes().back().text, QStringLiteral("현재 연주중입니다\r\n강제로 끝내시겠습니까?"));
+        // The second quarter (500 ms) was the last; the third (1000 ms) never
+        // came, and every note ended when 예 was answered.
+        std::vector<std::uint32_t> ons;
+        for (const test::TimedMessage &m : timed->messages) {
+            const int status = platform::ShortMessageStatus(m.message) & 0xF0;
+            if (status == kNoteOn)
+                ons.push_back(m.at);
+            if (status == kNoteOff) {
+                EXPECT_LE(m.at, closedAt + 5);
+            }
+        }
+        EXPECT_EQ(ons.size(), 2u);
+        ASSERT_FALSE(timed->messages.empty());
+        EXPECT_EQ(timed->messages.back().message, PackShortMessage(kNoteOff, 2, 60));
+        EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 0);
+
+        // The window closes once its loop has unwound, and then the program.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        const bool program = c.close != Close::ScoreBox;
+        EXPECT_FALSE(form);
+        EXPECT_EQ(dbClosed, program ? 1 : 0);
+        EXPECT_EQ(main->isVisible(), !program);
+    }
+}
+
+// While a score plays its canvas shows the playback's page pictures. A
+// click with the quarter note, a drag, a double click, a right click and the
+// wheel there enter and select nothing, say nothing, and leave the picture
+// and its scroll as the playback set them.
+TEST_F(PlayMusicTest, WhatTheUserDoesOnThePlayingCanvasChangesNothing)
+{
+    ScoreForm *form = OpenAllElements();
+    ASSERT_NE(form, nullptr);
+    shell::ThePaletteState().CurrentInputSymbol = model::SymNoteQuarter;
+    const std::size_t elements = form->Score().ScoreData.size();
+    const std::size_t notes = form->Score().NoteData.size();
+    const qsizetype said = boxes.boxes().size();
+
+    bool tried = false;
+    At(300, [&] {
+        QImage page1;
+        EXPECT_TRUE(form->PageImages().Show(1, page1));
+        ASSERT_EQ(form->bgPic()->Image(), page1);
+        // On the first staff of the first line, two columns into measure 1.
+        const model::ScoreView &v = form->View();
+        const QPoint p(
+            int(layout::CalcMeasurePos(form->Score(), v, 1) + 2 * v.XUnit),
+            int(*v.LineStaffY.Cell(1, 1) + (form->Score().StaffData[1].SpaceAbove + 4) * v.StepHeight));
+        const int top = form->bgPic()->y();
+        QWidget *canvas = form->bgPic();
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, p);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, p);
+        QMouseEvent move(QEvent::MouseMove, QPointF(p + QPoint(150, 120)),
+                         canvas->mapToGlobal(QPointF(p + QPoint(150, 120))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &move);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, p + QPoint(150, 120));
+        QTest::mouseDClick(canvas, Qt::LeftButton, {}, p);
+        QTest::mouseClick(canvas, Qt::RightButton, {}, p);
+        QWheelEvent wheel(QPointF(p), canvas->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, -360),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(canvas, &wheel);
+        EXPECT_EQ(form->bgPic()->Image(), page1) << "no other page shown";
+        EXPECT_EQ(form->bgPic()->y(), top);
+        tried = true;
+        main->Toolbar2->Button(3)->action()->trigger();
+    });
+    main->Toolbar2->Button(1)->action()->trigger();
+
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(form->Score().ScoreData.size(), elements);
+    EXPECT_EQ(form->Score().NoteData.size(), notes);
+    EXPECT_EQ(form->Score().ScoreModified, 0);
+    EXPECT_EQ(form->View().SelectionCount, 0);
+    EXPECT_EQ(boxes.boxes().size(), said);
+    // Once it has ended, the canvas takes clicks again.
+    QTest::mouseClick(form->bgPic(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(boxes.boxes().size(), said + 1) << "a click off the writing area is said";
+}
+
+// Commands that only read the score, or only mark what is copied, work
+// while it plays: the MIDI file, the page pictures, the copy, the save and
+// the print into a PDF. None is refused, each holds the playback no more
+// than its dialog and its work do, and the canvas keeps showing the page
+// that plays.
+TEST_F(PlayMusicTest, ReadingCommandsWorkWhileTheScorePlays)
+{
+    ScoreForm *form = OpenAllElements();
+    ASSERT_NE(form, nullptr);
+    std::vector<std::size_t> selected;
+    for (std::size_t i = 1; i < form->Score().ScoreData.size(); ++i) {
+        model::ScoreElement &e = form->Score().ScoreData[i];
+        if (e.Measure == 1 && e.Staff == 1 && e.Kind == model::kKindNote) {
+            e.Mark = model::kMarkSelected;
+            selected.push_back(i);
+        }
+    }
+    ASSERT_FALSE(selected.empty());
+    form->View().SelectionCount = int16_t(selected.size());
+    QString answer;
+    shell::SetFileDialogHook([&answer](const shell::FileDialogRequest &) { return answer; });
+    layout::SetPrinterProbe([] {
+        return std::optional<layout::PrinterPage>(layout::PrinterPage{794.0, 1123.0});
+    });
+    output::CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    QDir().mkpath(Path(QStringLiteral("pages")));
+    ASSERT_TRUE(QFile::remove(AllElementsPath()));
+
+    struct Case
+    {
+        const char *command;
+        QString file; // the dialog's answer
+    };
+    const Case cases[] = {
+        {"mnu_savemidi_Click", Path(QStringLiteral("played.mid"))},
+        {"mnu_saveImageFile_Click", Path(QStringLiteral("pages/played.jpg"))},
+        {"mnu_COpy_Click", QString()},
+        {"mnu_save_Click", QString()},
+        {"mnu_print_Click", Path(QStringLiteral("played.pdf"))},
+    };
+    bool tried = false;
+    At(300, [&] {
+        QImage page1;
+        EXPECT_TRUE(form->PageImages().Show(1, page1));
+        const int top = form->bgPic()->y();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.command);
+            answer = c.file;
+            const qsizetype said = boxes.boxes().size();
+            main->RunCommand(QString::fromUtf8(c.command));
+            for (qsizetype i = said; i < boxes.boxes().size(); ++i) {
+                EXPECT_NE(boxes.boxes()[i].text, QString::fromUtf8(shell::kChangeWhilePlaying));
+                EXPECT_NE(boxes.boxes()[i].text, QStringLiteral("현재 다른 악보 연주 중입니다"));
+            }
+            EXPECT_EQ(tavrino::playback::ThePlaybackState().PlayingFlag, 1);
+            EXPECT_EQ(form->bgPic()->Image(), page1) << "the canvas shows the page that plays";
+            EXPECT_EQ(form->bgPic()->y(), top);
+        }
+        tried = true;
+        main->Toolbar2->Button(3)->action()->trigger();
+    });
+    main->Toolbar2->Button(1)->action()->trigger();
+
+    EXPECT_TRUE(tried);
+    EXPECT_FALSE(test::NoteOnKeys(Path(QStringLiteral("played.mid")).toStdString()).empty());
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("pages/played001.jpg"))));
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("pages/played002.jpg"))));
+    for (std::size_t i : selected)
+        EXPECT_EQ(form->Score().ScoreData[i].Mark, model::kMarkCopy) << i;
+    EXPECT_TRUE(QFile::exists(AllElementsPath()));
+    EXPECT_EQ(form->Score().ScoreModified, 0);
+    EXPECT_GT(QFileInfo(Path(QStringLiteral("played.pdf"))).size(), 0);
+    // Back on its page once the playback has ended, the copy marks shown.
+    EXPECT_EQ(form->View().CurrentPage, 1);
+    EXPECT_TRUE(form->bgPic()->isEnabled());
+}
+
+// The bar a play starts in is boxed from its first note, which goes out at
+// once: a one-quarter pickup opening the score, and a bar further on.
+TEST_F(PlayMusicTest, TheBarAPlayStartsInIsBoxedFromItsFirstNote)
+{
+    ThreeQuarters();
+    ScoreForm *form = AddBars({1, 4, 4, 4}, 62);
+    for (int16_t start : {int16_t(1), int16_t(3)}) {
+        SCOPED_TRACE(start);
+        clock.StopTimers();
+        form->View().CursorTag = "1," + std::to_string(start) + ",0,1";
+        const std::uint32_t begun = clock.Now();
+        std::optional<std::pair<std::uint32_t, QRectF>> first; // when and where
+        clock.StartTimer(1, [&] {
+            if (!first && form->bgPic()->PlayBox())
+                first = std::make_pair(clock.Now() - begun, *form->bgPic()->PlayBox());
+        });
+        timed->messages.clear();
+        main->RunCommand(QStringLiteral("mnu_play_all_Click"));
+        ASSERT_FALSE(timed->messages.empty());
+        ASSERT_TRUE(first);
+        const std::optional<playback::PlayBoxRect> box = playback::PlayBoxOf(
+            form->Score(), form->View(), 1, playback::FindPlayRow(form->View(), 1, start), start);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(first->second, QRectF(QPointF(box->Left, box->Top), QPointF(box->Right, box->Bottom)));
+        // Seen at the first pass over the window events after the first note.
+        EXPECT_LE(first->first, 2u);
+    }
+}
+
 // A user's try of a real two-page score: press the play key, watch the box
 // walk over the measures and the page and the lines follow, press the stop
 // key on page 2; afterwards neither key looks pressed.
 TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
 {
-    const QString score = Path(QStringLiteral("all-elements.tavr"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/all-elements.tavr"), score));
-    StartMain(score);
-    auto *form = qobject_cast<ScoreForm *>(main->mdiArea()->activeSubWindow()->widget());
+    ScoreForm *form = OpenAllElements();
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->View().PageCount, 2);
-    form->View().CursorTag = "1,1,0,1";
     clock.StartTimer(playback::NoteOffTimer::kIntervalMs,
                      [form] { form->Notes().Tick(platform::TimeGetTime()); });
 
@@ -406,12 +663,8 @@ TEST_F(PlayMusicTest, TheBoxAndThePageFollowThePlayAndBothKeysComeUpAfterAStop)
 // yet: it is drawn when the box reaches it and shown, then kept with the rest.
 TEST_F(PlayMusicTest, ADaCapoBackToAPageNotPicturedShowsThatPage)
 {
-    const QString score = Path(QStringLiteral("all-elements.tavr"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINO_TEST_DATA "/all-elements.tavr"), score));
-    StartMain(score);
-    auto *form = qobject_cast<ScoreForm *>(main->mdiArea()->activeSubWindow()->widget());
+    ScoreForm *form = OpenAllElements();
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->View().PageCount, 2);
     const int16_t start = form->View().PageData[2].LineFirstMeasure[1];
     form->Score().MeasureData[std::size_t(start)].BarType = uint8_t(layout::kMarkDaCapo);
     form->View().CursorTag = "1," + std::to_string(start) + ",0,1";
