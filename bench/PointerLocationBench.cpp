@@ -55,8 +55,7 @@ static void BM_LocatePointer(benchmark::State &state)
         const float x = 200.0f + float((i * 37) % 1300);
         const float y = 45.0f + float((i * 53) % int(lineHeight * float(page.LineCount)));
         ++i;
-        const auto hit = edit::LocatePointer(f.score, f.view, canvas, f.view.CurrentPage, 1, x, y,
-                                             edit::MeasureReach::LineEnd);
+        const auto hit = edit::LocatePointer(f.score, f.view, canvas, f.view.CurrentPage, 1, x, y);
         if (hit) {
             f.view.CurrentStaff = hit->Staff;
             f.view.CurrentMeasure = hit->Measure;
