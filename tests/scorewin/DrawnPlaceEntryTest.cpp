@@ -149,13 +149,16 @@ TEST_F(DrawnPlaceEntryTest, PlacesJustAfterAHeaderTakeTheBarsFirstPlace)
                     delete form->parentWidget();
                     continue;
                 }
+                const qsizetype said = Said().size();
                 Enter(*form, OnStaff1(*form, line, x, -4), keys);
 
-                EXPECT_TRUE(Said().isEmpty()) << Said().join(u'|').toStdString();
+                EXPECT_TRUE(Said().mid(said).isEmpty()) << Said().mid(said).join(u'|').toStdString();
                 const std::vector<Quarter> entered = Quarters(form->Score());
-                ASSERT_EQ(entered.size(), 1u);
-                EXPECT_EQ(entered[0].Measure, bar);
-                EXPECT_EQ(entered[0].X, 0.25f);
+                EXPECT_EQ(entered.size(), 1u);
+                if (!entered.empty()) {
+                    EXPECT_EQ(entered[0].Measure, bar);
+                    EXPECT_EQ(entered[0].X, 0.25f);
+                }
                 delete form->parentWidget();
             }
 }
