@@ -145,7 +145,10 @@ std::optional<PointerHit> LocatePointer(const model::Score &score, const model::
     // Each line from its own header, as the page draws it.
     const layout::LineOfMeasures measures(score, view, page, first);
     for (int m = first; m <= last; ++m) {
-        const double left = m == first ? measures.FirstReachX() : measures.LeftX(m);
+        double left = measures.LeftX(m);
+        // The white after the line's header belongs to its first measure.
+        if (m == first && x < left)
+            left = measures.FirstReachX();
         if (x >= left && x <= measures.RightX(m, last))
             return PointerHit{band->Line, band->Staff, int16_t(m), band->BandTop};
     }
