@@ -1,6 +1,9 @@
+#include "BenchFixtures.h"
 #include "EighthScore.h"
 #include "edit/PointerLocation.h"
+#include "edit/RectangleSelection.h"
 #include "layout/PageFlow.h"
+#include "model/ElementOrder.h"
 #include "model/PitchTables.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
@@ -55,8 +58,7 @@ static void BM_LocatePointer(benchmark::State &state)
         const float x = 200.0f + float((i * 37) % 1300);
         const float y = 45.0f + float((i * 53) % int(lineHeight * float(page.LineCount)));
         ++i;
-        const auto hit = edit::LocatePointer(f.score, f.view, canvas, f.view.CurrentPage, 1, x, y,
-                                             edit::MeasureReach::LineEnd);
+        const auto hit = edit::LocatePointer(f.score, f.view, canvas, f.view.CurrentPage, 1, x, y);
         if (hit) {
             f.view.CurrentStaff = hit->Staff;
             f.view.CurrentMeasure = hit->Measure;
@@ -77,3 +79,39 @@ static void BM_LocatePointer(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LocatePointer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A box with the arrow over two measures of a staff of the page's first line,
+// as a release selects: with state.range(0) 1 a chord symbol stands in it,
+// whose drawn place the page's symbol walk answers.
+static void BM_SelectInRectangle(benchmark::State &state)
+{
+    bench::EnsureBenchAppAndSymbols();
+    static LongScore plain;
+    static LongScore chord = [] {
+        LongScore f;
+        const int16_t measure = f.view.PageData[std::size_t(f.view.CurrentPage)].LineFirstMeasure[1];
+        model::ScoreSymbol symbol;
+        symbol.Code = model::SymChord;
+        symbol.X = 1.0f;
+        symbol.Y = -14.0f;
+        f.score.SymbolData.push_back(symbol);
+        model::ScoreElement e;
+        e.Staff = 1;
+        e.Measure = measure;
+        e.X = 1.0f;
+        e.Kind = model::kKindSymbol;
+        e.SymbolIndex = model::UpperBound(f.score.SymbolData);
+        f.score.ScoreData.push_back(e);
+        model::PlaceElementInOrder(f.score, model::UpperBound(f.score.ScoreData));
+        return f;
+    }();
+    LongScore &f = state.range(0) == 1 ? chord : plain;
+    const int16_t first = f.view.PageData[std::size_t(f.view.CurrentPage)].LineFirstMeasure[1];
+    const float left = layout::CalcMeasurePos(f.score, f.view, first);
+    const float right = layout::CalcMeasurePos(f.score, f.view, int16_t(first + 2));
+    const float top = edit::StaffBandTop(f.score, f.view, f.view.CurrentPage, 1, 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            edit::SelectInRectangle(f.score, f.view, f.view.CurrentPage, left, top + 1, right, top + 60));
+}
+BENCHMARK(BM_SelectInRectangle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -215,9 +215,8 @@ void MoveInputCursor(const model::Score &score, model::ScoreView &view, float ca
     layout::CalcStaffY(score, view);
     layout::CalcLineStaffY(score, view, view.CurrentPage);
     const CursorCorner p = CursorPoint(view);
-    std::optional<PointerHit> at =
-        LocatePointer(score, view, CanvasArea{canvasWidth, canvasHeight}, view.CurrentPage, view.CurrentStaff,
-                      p.Left, p.Top, MeasureReach::LineEnd);
+    std::optional<PointerHit> at = LocatePointer(score, view, CanvasArea{canvasWidth, canvasHeight},
+                                                 view.CurrentPage, view.CurrentStaff, p.Left, p.Top);
     if (!at)
         at = CursorHit(score, view);
     if (!at)

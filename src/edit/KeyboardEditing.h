@@ -102,8 +102,7 @@ CursorCorner MoveCursorCorner(const model::ScoreView &view, float canvasWidth, f
 
 // An arrow alone moves the input cursor as MoveCursorCorner does; it then
 // belongs to the line, staff and measure its point lies in, as a click
-// there finds them (a line's last measure reaching to the writing area's
-// edge), its tag naming them. Where its point lies in none (a line header,
+// there finds them (LocatePointer), its tag naming them. Where its point lies in none (a line header,
 // off the staves) it stays the cursor of its measure.
 void MoveInputCursor(const model::Score &score, model::ScoreView &view, float canvasWidth, float canvasHeight,
                      int keyCode);

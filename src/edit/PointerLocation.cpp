@@ -1,5 +1,6 @@
 #include "edit/PointerLocation.h"
 
+#include "layout/MeasureStart.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
 #include "model/ClefInForce.h"
@@ -22,11 +23,6 @@ namespace {
 int StaffCount(const model::Score &score)
 {
     return std::clamp<int>(score.StaffDataCount, 0, model::UpperBound(score.StaffData));
-}
-
-double MeasureWidthUnits(const model::Score &score, const model::ScoreView &view, int measure)
-{
-    return double(layout::DrawnMeasureWidth(score, view, measure));
 }
 
 const model::ScoreStaff &StaffOrThrow(const model::Score &score, int staff)
@@ -138,25 +134,22 @@ bool PastLineEnd(const model::Score &score, const model::ScoreView &view, int pa
 
 std::optional<PointerHit> LocatePointer(const model::Score &score, const model::ScoreView &view,
                                         const CanvasArea & /*canvas*/, int page, int /*headerStaff*/, float x,
-                                        float y, MeasureReach reach)
+                                        float y)
 {
     const model::ScorePage *p = model::ItemAt(view.PageData, page);
     const std::optional<StaffBandAt> band = StaffBandHolding(score, view, page, y);
     if (!p || !band)
         return std::nullopt;
-    const int scoreLast = model::UpperBound(score.MeasureData);
     const int first = p->LineFirstMeasure[std::size_t(band->Line)];
     const int last = first + p->LineMeasureCount[std::size_t(band->Line)] - 1;
     // Each line from its own header, as the page draws it.
     const layout::LineOfMeasures measures(score, view, page, first);
     for (int m = first; m <= last; ++m) {
-        const double left = measures.LeftX(m);
-        double right = left + MeasureWidthUnits(score, view, m) * view.XUnit;
-        // A line's last measure is drawn on to the line's end.
-        if (m == last &&
-            (reach == MeasureReach::LineEnd || (m == scoreLast && reach == MeasureReach::ScoreEnd)))
-            right = measures.RightX(m, last);
-        if (x >= left && x <= right)
+        double left = measures.LeftX(m);
+        // The white after the line's header belongs to its first measure.
+        if (m == first && x < left)
+            left = measures.FirstReachX();
+        if (x >= left && x <= measures.RightX(m, last))
             return PointerHit{band->Line, band->Staff, int16_t(m), band->BandTop};
     }
     return std::nullopt;
@@ -181,8 +174,7 @@ bool MouseDownLocate(const model::Score &score, model::ScoreView &view, DragStat
     drag.StartXInMeasure = -1.0f;
     const int headerStaff = view.CurrentStaff;
     view.CurrentMeasure = -1;
-    const auto hit =
-        LocatePointer(score, view, canvas, view.CurrentPage, headerStaff, x, y, MeasureReach::Barline);
+    const auto hit = LocatePointer(score, view, canvas, view.CurrentPage, headerStaff, x, y);
     if (!hit)
         return true;
     view.CurrentStaff = drag.StartStaff = hit->Staff;
@@ -220,20 +212,22 @@ ClickOutcome ComputeClickValues(const model::Score &score, const model::ScoreVie
     click.GlyphX = float(click.SnapX + offsetX - 8.0);
     click.FineGlyphX = float(click.FineSnapX + offsetX - 8.0);
     const double measureX = layout::CalcMeasurePos(score, view, view.CurrentMeasure);
-    click.InsertX = float((click.GlyphX - measureX) / unit);
-    if (click.InsertX < 0.0f) {
-        // Left of where the measure's content begins: its first place, as if
-        // the click stood that much further right.
-        click.SnapX = float(click.SnapX + (measureX - click.GlyphX));
-        click.GlyphX = float(measureX);
-        click.InsertX = 0.0f;
-    }
-    click.FineX = float((click.FineGlyphX - measureX) / unit);
-    if (click.FineX < 0.0f) {
-        click.FineSnapX = float(click.FineSnapX + (measureX - click.FineGlyphX));
-        click.FineGlyphX = float(measureX);
-        click.FineX = 0.0f;
-    }
+    // Left of the measure's first place: that place, as if the click stood
+    // that much further right.
+    const model::ScorePage *page = model::ItemAt(view.PageData, view.CurrentPage);
+    const bool lineStart = page && view.CurrentLine >= 1 && view.CurrentLine < model::kPageLineSlots &&
+                           page->LineFirstMeasure[std::size_t(view.CurrentLine)] == view.CurrentMeasure;
+    const double firstX = measureX + layout::FirstPlaceColumn(score, view.CurrentMeasure, lineStart) * unit;
+    auto keepFromFirstPlace = [&](float &snap, float &glyph, float &inMeasure) {
+        inMeasure = float((glyph - measureX) / unit);
+        if (glyph >= firstX)
+            return;
+        snap = float(snap + (firstX - glyph));
+        glyph = float(firstX);
+        inMeasure = float((firstX - measureX) / unit);
+    };
+    keepFromFirstPlace(click.SnapX, click.GlyphX, click.InsertX);
+    keepFromFirstPlace(click.FineSnapX, click.FineGlyphX, click.FineX);
     click.SnapY = float(RoundHalfEven(y / stepHeight) * stepHeight);
     if (scanX)
         click.InsertX = *scanX;

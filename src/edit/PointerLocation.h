@@ -22,6 +22,13 @@ struct CanvasArea
     float ScaleHeight = 0.0f;
 };
 
+// A point on the canvas, canvas units.
+struct CanvasPoint
+{
+    float X = 0.0f;
+    float Y = 0.0f;
+};
+
 // Height of a staff's band: the space above, the five lines (8 steps) and the
 // space below.
 float BandHeight(const model::ScoreStaff &staff, float stepHeight);
@@ -63,13 +70,6 @@ bool InsideInsertArea(const model::ScoreView &view, const CanvasArea &canvas, in
 // line's last measure, as a point off the writing area is.
 bool PastLineEnd(const model::Score &score, const model::ScoreView &view, int page, float x, float y);
 
-// How far the hit area of a line's last measure reaches.
-enum class MeasureReach {
-    Barline,  // to its own right barline (mouse-down)
-    LineEnd,  // every line's last measure to the line's end, as drawn (mouse-up)
-    ScoreEnd, // only the score's last measure, to its line's end (pointer moves)
-};
-
 struct PointerHit
 {
     uint8_t Line = 0;
@@ -80,10 +80,13 @@ struct PointerHit
 
 // The first line, staff band and measure of the page that hold the point, in
 // that order; boundaries belong to the upper band and the left measure. Each
-// line's measures begin after that line's header, as the page draws them.
+// measure is found where the page draws it, for the mouse-down, the
+// mouse-up, the pointer's moves and the keys alike: a line's measures after
+// its header, its first from where the header's ink ends
+// (LineOfMeasures::FirstReachX), its last on to the line's end.
 std::optional<PointerHit> LocatePointer(const model::Score &score, const model::ScoreView &view,
-                                        const CanvasArea &canvas, int page, int headerStaff, float x, float y,
-                                        MeasureReach reach);
+                                        const CanvasArea &canvas, int page, int headerStaff, float x,
+                                        float y);
 
 // Whole staff step of a snapped canvas y in a band: 0 two steps below the
 // bottom line, upward negative, clamped to -49..50.
@@ -107,10 +110,10 @@ float CursorTagX(const model::ScoreView &view, float x, double measureX);
 // The pointer values of a located click for the tool (view.CurrentStaff,
 // CurrentMeasure and CurrentLine name the location): Step, SnapX,
 // FineSnapX, GlyphX, FineGlyphX, InsertX, FineX, SnapY, GlyphY, CursorX.
-// A click in the measure left of where its content begins (on a key
-// change's header inside the line, by the bar line) takes the measure's
-// first place: InsertX 0, the other x values moved with it. scanX, when
-// set, replaces InsertX (the scanned-score import).
+// A click in the measure left of its first place (layout::FirstPlaceColumn:
+// in the white after a header, on a key change's header inside the line, by
+// the bar line) takes that place, the other x values moved with it. scanX,
+// when set, replaces InsertX (the scanned-score import).
 ClickOutcome ComputeClickValues(const model::Score &score, const model::ScoreView &view, int16_t tool,
                                 float x, float y, std::optional<float> scanX, ToolClick &click);
 

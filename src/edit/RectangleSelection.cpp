@@ -1,5 +1,6 @@
 #include "edit/RectangleSelection.h"
 
+#include "edit/DrawnPlace.h"
 #include "edit/PointerLocation.h"
 #include "layout/PageFlow.h"
 #include "model/CopyPaste.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace tavrino::edit {
@@ -27,45 +29,6 @@ std::optional<BandAt> FindBand(const model::Score &score, const model::ScoreView
     if (const std::optional<StaffBandAt> band = StaffBandHolding(score, view, page, y))
         return BandAt{band->Line, band->Staff};
     return std::nullopt;
-}
-
-template <typename T> const T &RecordOf(const std::vector<T> &records, int32_t index)
-{
-    const T *r = index >= 1 ? model::ItemAt(records, index) : nullptr;
-    if (!r)
-        throw std::out_of_range("element names no record");
-    return *r;
-}
-
-// Staff step (y) of an element, and its x offset from the measure start in
-// canvas units.
-struct ElementPlace
-{
-    double Step = 0.0;
-    double X = 0.0;
-};
-
-std::optional<ElementPlace> PlaceOf(const model::Score &score, const model::ScoreElement &e, double unit)
-{
-    switch (e.Kind) {
-    case model::kKindSymbol:
-        return ElementPlace{RecordOf(score.SymbolData, e.SymbolIndex).Y, e.X * unit};
-    case model::kKindNote:
-        return ElementPlace{RecordOf(score.NoteData, e.NoteIndex).Y, e.X * unit};
-    case model::kKindText:
-        return ElementPlace{RecordOf(score.StringData, e.TextIndex).Y, e.X * unit};
-    case model::kKindGraphic: {
-        const model::ScoreGraphic &g = RecordOf(score.GraphicData, e.GraphicIndex);
-        return ElementPlace{g.Y1, g.X1};
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-double WidthOf(const model::Score &score, const model::ScoreView &view, int measure)
-{
-    return layout::DrawnMeasureWidth(score, view, measure);
 }
 
 } // namespace
@@ -102,22 +65,22 @@ int16_t SelectInRectangle(model::Score &score, model::ScoreView &view, int16_t p
     if (openBottom)
         bottom = 9999;
 
-    const double unit = view.XUnit;
     const int lineFirst = p->LineFirstMeasure[std::size_t(line)];
     const int lineLast = lineFirst + p->LineMeasureCount[std::size_t(line)] - 1;
-    // Left edge of each measure of the line on the canvas.
+    // Left edge of each measure of the line on the canvas; the line's header
+    // belongs to its first measure, whose key change and opening clef it
+    // draws.
     const layout::LineOfMeasures measures(score, view, page, lineFirst);
-    std::vector<double> starts;
+    std::vector<std::pair<double, double>> spans;
     for (int m = lineFirst; m <= lineLast; ++m)
-        starts.push_back(measures.LeftX(m));
+        spans.emplace_back(m == lineFirst ? measures.HeaderLeftX() : measures.LeftX(m),
+                           measures.RightX(m, lineLast));
     // The line's last measure is drawn on to the line's end.
     const double lineEnd = measures.RightX(lineLast, lineLast);
     auto measureHolding = [&](double edge) -> int {
-        for (int m = lineFirst; m <= lineLast; ++m) {
-            const double s = starts[std::size_t(m - lineFirst)];
-            if (s <= edge && edge <= (m == lineLast ? lineEnd : s + WidthOf(score, view, m) * unit))
+        for (int m = lineFirst; m <= lineLast; ++m)
+            if (const auto [from, to] = spans[std::size_t(m - lineFirst)]; from <= edge && edge <= to)
                 return m;
-        }
         return 0;
     };
     int first = measureHolding(left);
@@ -129,30 +92,22 @@ int16_t SelectInRectangle(model::Score &score, model::ScoreView &view, int16_t p
     if (last == 0 && openBottom)
         last = lineLast;
 
-    const model::ScoreStaff &st = score.StaffData[std::size_t(staff)];
-    const double bandTop = StaffBandTop(score, view, page, line, staff);
+    DrawnPlaces drawn(score, view, page);
     int16_t count = 0;
     const int elements = model::UpperBound(score.ScoreData);
     for (int i = 1; i <= elements; ++i) {
-        model::ScoreElement &e = score.ScoreData[std::size_t(i)];
+        const model::ScoreElement &e = score.ScoreData[std::size_t(i)];
         if (e.Measure < first)
             continue;
         if (e.Measure > last)
             break;
         if (e.Staff != staff || e.Kind == model::kKindMeasureMarker)
             continue;
-        const auto place = PlaceOf(score, e, unit);
-        if (!place)
+        // Where the page draws it.
+        const std::optional<CanvasPoint> at = drawn.Of(i, line);
+        if (!at || at->X < left || at->X > right || at->Y < top || at->Y > bottom)
             continue;
-        const double content = starts[std::size_t(e.Measure - lineFirst)] +
-                               double(layout::MeasureContentShift(view, e.Measure)) * unit;
-        const double ex = content + place->X;
-        if (ex < left || ex > right)
-            continue;
-        const double ey = bandTop + (double(st.SpaceAbove) + 10.0 + place->Step) * view.StepHeight;
-        if (ey < top || ey > bottom)
-            continue;
-        e.Mark = model::kMarkSelected;
+        score.ScoreData[std::size_t(i)].Mark = model::kMarkSelected;
         if (count < INT16_MAX)
             ++count;
     }

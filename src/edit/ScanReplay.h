@@ -3,6 +3,7 @@
 // Scanned notes replayed as clicks: the tool and note length each scanned
 // kind stands for, and the canvas point of its click.
 
+#include "edit/PointerLocation.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 
@@ -26,12 +27,6 @@ struct ScanTool
 // their tool; any other kind (the measure separator 1 included) the tool
 // that was current when the import began.
 ScanTool ScanToolFor(int32_t kind, uint8_t dots, int16_t toolBefore);
-
-struct CanvasPoint
-{
-    float X = 0.0f;
-    float Y = 0.0f;
-};
 
 // Where the replayed click of a scanned note lands on the current page:
 // xInMeasure + xHundredths / 100 columns into the measure (plus the 8 canvas

@@ -85,6 +85,23 @@ int16_t HeaderWidthForKey(int keySignature, int naturals, bool twoDigitTime)
     return static_cast<int16_t>(std::ceil(drawn));
 }
 
+HeaderColumns HeaderKeyColumns(const Score &score, int staff, int measure)
+{
+    HeaderColumns span{kKeySignatureX, kKeySignatureX};
+    const StaffMeasureState *cell = score.GridCell(staff, measure);
+    if (!cell)
+        return span;
+    const int k = cell->KeySignature;
+    // Added glyph by glyph, as the header places them.
+    if (const StaffMeasureState *before = measure > 1 ? score.GridCell(staff, measure - 1) : nullptr)
+        for (int j = HeaderNaturalCount(before->KeySignature, k); j > 0; --j)
+            span.To += SymbolTable(SymNatural).Width;
+    const int16_t code = k <= kFlatKeyBase ? SymSharp : SymFlat;
+    for (int j = HeaderAccidentalCount(k); j > 0; --j)
+        span.To += SymbolTable(code).Width;
+    return span;
+}
+
 float HeaderTimeSignatureX(const Score &score, int measure)
 {
     // The time signatures of a system stand in one column, after the widest
@@ -92,20 +109,9 @@ float HeaderTimeSignatureX(const Score &score, int measure)
     // reaches one column, no further than that column's least.
     float x = kTimeSignatureMinX;
     const int staves = std::min<int>(score.StaffDataCount, UpperBound(score.StaffData));
-    for (int s = 1; s <= staves; ++s) {
-        const StaffMeasureState *cell = score.GridCell(s, measure);
-        if (!cell)
-            continue;
-        const int k = cell->KeySignature;
-        float right = kKeySignatureX;
-        if (const StaffMeasureState *before = measure > 1 ? score.GridCell(s, measure - 1) : nullptr)
-            for (int j = HeaderNaturalCount(before->KeySignature, k); j > 0; --j)
-                right += SymbolTable(SymNatural).Width;
-        const int16_t code = k <= kFlatKeyBase ? SymSharp : SymFlat;
-        for (int j = HeaderAccidentalCount(k); j > 0; --j)
-            right += SymbolTable(code).Width;
-        x = std::max(x, right);
-    }
+    for (int s = 1; s <= staves; ++s)
+        if (score.GridCell(s, measure))
+            x = std::max(x, HeaderKeyColumns(score, s, measure).To);
     return x;
 }
 
@@ -203,7 +209,7 @@ void BuildLineHeaders(const Score &score, ScoreView &view, int16_t measure, cons
         const bool sharps = k <= kFlatKeyBase;
         const int16_t code = sharps ? SymSharp : SymFlat;
         const auto &positions = sharps ? kSharpY : kFlatY;
-        float x = kKeySignatureX;
+        float x = HeaderKeyColumns(score, s, measure).From;
         // Naturals where the dropped accidentals of the key before stood.
         if (const StaffMeasureState *before = measure > 1 ? score.GridCell(s, measure - 1) : nullptr) {
             const int had = HeaderAccidentalCount(before->KeySignature);

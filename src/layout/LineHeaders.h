@@ -72,6 +72,17 @@ float HeaderAccidentalY(int keySignature, int index);
 // same kind, none for more or for a change between sharps and flats.
 int HeaderNaturalCount(int before, int after);
 
+// Where the header the staff shows at the measure draws its key signature,
+// the naturals that cancel the key before it first: in columns from the
+// header's start, from where the first is printed to where the last one's
+// column ends (From == To for none). After the clef's column.
+struct HeaderColumns
+{
+    float From = 0.0f;
+    float To = 0.0f;
+};
+HeaderColumns HeaderKeyColumns(const model::Score &score, int staff, int measure);
+
 // Column of the time signatures of the header the staves show at the
 // measure (clef, naturals, key, time), the same on every staff of the
 // system: after the widest key with its naturals, at least one column in.

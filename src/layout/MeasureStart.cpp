@@ -51,21 +51,6 @@ double TimeNumberInkRight(int number)
     return offset + (number < 10 ? kTimeDigitInkRight : kTimeNumberInkRight);
 }
 
-// Where the ink of a key-change header inside a line ends: its time
-// signatures, in the system's column, on the staves whose key changes.
-double KeyHeaderInkRight(const Score &score, int measure)
-{
-    double digits = 0.0;
-    const int staves = StavesOf(score);
-    for (int s = 1; s <= staves; ++s)
-        if (ChangesKey(score, s, measure)) {
-            const ScoreStaff &st = score.StaffData[std::size_t(s)];
-            digits = std::max(
-                {digits, TimeNumberInkRight(st.TimeNumerator), TimeNumberInkRight(st.TimeDenominator)});
-        }
-    return double(HeaderTimeSignatureX(score, measure)) + digits;
-}
-
 bool HasMark(const ScoreMeasure &m, int code)
 {
     return m.BarType == code || m.SecondBarType == code;
@@ -112,7 +97,25 @@ bool OpensWithKeyChange(const Score &score, int measure)
     return changes;
 }
 
+double HeaderInkRight(const Score &score, int measure, bool lineStart)
+{
+    double digits = 0.0;
+    const int staves = StavesOf(score);
+    for (int s = 1; s <= staves; ++s)
+        if (lineStart ? score.GridCell(s, measure) != nullptr : ChangesKey(score, s, measure)) {
+            const ScoreStaff &st = score.StaffData[std::size_t(s)];
+            digits = std::max(
+                {digits, TimeNumberInkRight(st.TimeNumerator), TimeNumberInkRight(st.TimeDenominator)});
+        }
+    return double(HeaderTimeSignatureX(score, measure)) + digits;
+}
+
 namespace {
+
+double KeyHeaderInkRight(const Score &score, int measure)
+{
+    return HeaderInkRight(score, measure, false);
+}
 
 double StartRepeatColumnAt(const Score &score, int measure, bool headerInside, double plain)
 {
@@ -173,13 +176,22 @@ double KeyHeaderContentColumn(const Score &score, int measure)
 int StoredHeaderRoom(const Score &score, int measure)
 {
     const ScoreMeasure *m = measure >= 1 ? ItemAt(score.MeasureData, measure) : nullptr;
-    if (!m)
+    // Only a key change keeps room: the elements are not walked for another.
+    if (!m || !OpensWithKeyChange(score, measure))
         return 0;
     float firstX = std::numeric_limits<float>::infinity();
     for (const ScoreElement &e : score.ScoreData)
         if (const float *x = e.Measure == measure ? StartingX(score, e) : nullptr)
             firstX = std::min(firstX, *x);
-    return StoredHeaderRoomAt(score, measure, OpensWithKeyChange(score, measure), firstX, m->Width);
+    return StoredHeaderRoomAt(score, measure, true, firstX, m->Width);
+}
+
+double FirstPlaceColumn(const Score &score, int measure, bool lineStart)
+{
+    const ScoreMeasure *m = measure >= 1 ? ItemAt(score.MeasureData, measure) : nullptr;
+    if (!m || !(lineStart || OpensWithKeyChange(score, measure) || HasMark(*m, kMarkStartRepeat)))
+        return 0.0;
+    return StoredHeaderRoom(score, measure) + kContentClearance;
 }
 
 double StartRepeatColumn(const Score &score, int measure, bool insideLine, double plain)

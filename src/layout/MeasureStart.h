@@ -84,6 +84,20 @@ inline bool ChangesKey(const model::Score &score, int staff, int measure)
 // with a key-change header.
 bool OpensWithKeyChange(const model::Score &score, int measure);
 
+// Where the ink of the header at the measure ends, in columns from the
+// header's start (the line's left margin at its start, the measure's left
+// edge inside it): its time signatures, in the system's column, on every
+// staff at a line's start, on the staves whose key changes inside a line.
+double HeaderInkRight(const model::Score &score, int measure, bool lineStart);
+
+// The measure's first place, in columns from its content origin: where it
+// opens after a header (its line's, with lineStart; a key change's inside a
+// line; a start-repeat sign), a quarter column past the header's room (and
+// past the room its stored notes keep, StoredHeaderRoom), where a header
+// keeps a note clear of its ink; 0 in a plain measure, whose content moves
+// off the bar line instead. A click or key left of it takes it.
+double FirstPlaceColumn(const model::Score &score, int measure, bool lineStart);
+
 // Columns from the measure's drawn left edge where its start-repeat sign is
 // printed: `plain`, the slot's own place, or inside a line after the ink of
 // a key-change header, a quarter column clear of it.

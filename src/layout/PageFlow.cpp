@@ -208,6 +208,16 @@ double LineOfMeasures::RightX(int measure, int lineLast) const
     return LeftX(measure) + double(DrawnMeasureWidth(score_, view_, measure)) * view_.XUnit;
 }
 
+double LineOfMeasures::HeaderLeftX() const
+{
+    return double(view_.LeftMargin) * view_.XUnit;
+}
+
+double LineOfMeasures::FirstReachX() const
+{
+    return std::min(LeftX(first_), HeaderLeftX() + HeaderInkRight(score_, first_, true) * view_.XUnit);
+}
+
 double MeasureRightX(const model::Score &score, const model::ScoreView &view, int page, int lineFirst,
                      int lineLast, int measure)
 {

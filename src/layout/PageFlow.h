@@ -115,6 +115,14 @@ public:
     // stands inside the line (its left edge and its drawn width); the line's
     // last measure, lineLast, reaches the line's end (LineRightX).
     double RightX(int measure, int lineLast) const;
+    // Canvas x where the line's header begins (the left margin): the header
+    // draws the key change and the clef its first measure opens with.
+    double HeaderLeftX() const;
+    // Canvas x from which a pointer reaches the line's first measure: where
+    // the ink of the line's header ends (HeaderInkRight), so that a point in
+    // the white after its time signatures places at the measure's first
+    // place.
+    double FirstReachX() const;
 
 private:
     const model::Score &score_;

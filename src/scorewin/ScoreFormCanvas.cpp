@@ -316,8 +316,7 @@ ScoreForm::Located ScoreForm::LocateRelease(float x, float y, bool atCursor)
     if (atCursor)
         hit = edit::CursorHit(Score(), View());
     if (!hit)
-        hit = edit::LocatePointer(Score(), View(), canvas, View().CurrentPage, headerStaff, x, y,
-                                  edit::MeasureReach::LineEnd);
+        hit = edit::LocatePointer(Score(), View(), canvas, View().CurrentPage, headerStaff, x, y);
     if (!hit)
         return Located::NoMeasure;
     View().CurrentMeasure = hit->Measure;
@@ -518,8 +517,8 @@ void ScoreForm::bgPic_MouseMove(int button, int /*shift*/, float x, float y)
         }
         const int16_t headerStaff = View().CurrentStaff;
         View().CurrentMeasure = -1;
-        if (const auto hit = edit::LocatePointer(Score(), View(), canvas, View().CurrentPage, headerStaff, x,
-                                                 y, edit::MeasureReach::ScoreEnd)) {
+        if (const auto hit =
+                edit::LocatePointer(Score(), View(), canvas, View().CurrentPage, headerStaff, x, y)) {
             View().CurrentMeasure = hit->Measure;
             View().CurrentStaff = hit->Staff;
             View().CurrentLine = hit->Line;

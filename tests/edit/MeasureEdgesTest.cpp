@@ -158,10 +158,10 @@ TEST(MeasureEdges, AFractionalWidthMovesTheLaterBarLinesWithTheirNotes)
                 // note finds that note in its measure.
                 const edit::CanvasArea canvas{float(view.CanvasWidth), float(view.CanvasHeight)};
                 for (const QPointF bar : bars) {
-                    const auto left = edit::LocatePointer(score, view, canvas, 1, 1, float(bar.x() - 2),
-                                                          float(bar.y()), edit::MeasureReach::LineEnd);
-                    const auto right = edit::LocatePointer(score, view, canvas, 1, 1, float(bar.x() + 2),
-                                                           float(bar.y()), edit::MeasureReach::LineEnd);
+                    const auto left =
+                        edit::LocatePointer(score, view, canvas, 1, 1, float(bar.x() - 2), float(bar.y()));
+                    const auto right =
+                        edit::LocatePointer(score, view, canvas, 1, 1, float(bar.x() + 2), float(bar.y()));
                     ASSERT_TRUE(left && right) << "bar line at " << bar.x();
                     EXPECT_EQ(right->Measure, left->Measure + 1) << "bar line at " << bar.x();
                 }
@@ -178,8 +178,8 @@ TEST(MeasureEdges, AFractionalWidthMovesTheLaterBarLinesWithTheirNotes)
                                                (staff == 1 ? kTrebleStep : kBassStep)) *
                                                   view.StepHeight);
                         }
-                    const auto hit = edit::LocatePointer(score, view, canvas, 1, 1, float(at.x()),
-                                                         float(at.y()), edit::MeasureReach::LineEnd);
+                    const auto hit =
+                        edit::LocatePointer(score, view, canvas, 1, 1, float(at.x()), float(at.y()));
                     ASSERT_TRUE(hit) << "note at x " << at.x();
                     view.CurrentLine = hit->Line;
                     view.CurrentStaff = hit->Staff;

@@ -18,7 +18,6 @@
 
 using namespace tavrino;
 using edit::CanvasArea;
-using edit::MeasureReach;
 
 namespace {
 
@@ -30,10 +29,9 @@ struct Located : canvastest::LaidOutPage
 {
     Located() : LaidOutPage(2, 80) {}
     CanvasArea Canvas() const { return {float(view.CanvasWidth), float(view.CanvasHeight)}; }
-    std::optional<edit::PointerHit> At(float x, float y, MeasureReach reach = MeasureReach::LineEnd,
-                                       int page = 1)
+    std::optional<edit::PointerHit> At(float x, float y, int page = 1)
     {
-        return edit::LocatePointer(score, view, Canvas(), page, 1, x, y, reach);
+        return edit::LocatePointer(score, view, Canvas(), page, 1, x, y);
     }
     // The last measure of line 1 and the x of its right barline.
     int LastOfLine1() const
@@ -70,10 +68,9 @@ TEST(PointerLocation, EveryStaffFindsTheMeasuresWhereTheSystemDrawsThem)
             const std::string label = "line " + std::to_string(line) + " staff " + std::to_string(staff);
             const float y = 16.0f + 224.0f * float(line - 1) + 112.0f * float(staff - 1) + 50.0f;
             for (const int current : {1, 2}) {
-                const auto before = edit::LocatePointer(f.score, f.view, f.Canvas(), 1, current, next - 16, y,
-                                                        MeasureReach::LineEnd);
-                const auto after = edit::LocatePointer(f.score, f.view, f.Canvas(), 1, current, next + 16, y,
-                                                       MeasureReach::LineEnd);
+                const auto before =
+                    edit::LocatePointer(f.score, f.view, f.Canvas(), 1, current, next - 16, y);
+                const auto after = edit::LocatePointer(f.score, f.view, f.Canvas(), 1, current, next + 16, y);
                 ASSERT_TRUE(before && after) << label;
                 EXPECT_EQ(before->Measure, first) << label << " current staff " << current;
                 EXPECT_EQ(after->Measure, first + 1) << label << " current staff " << current;
@@ -124,36 +121,30 @@ TEST(PointerLocation, BoundariesBelongToTheUpperBandAndTheLeftMeasure)
         EXPECT_EQ(hit->Staff, c.staff) << c.x << "," << c.y;
         EXPECT_EQ(hit->Measure, c.measure) << c.x << "," << c.y;
     }
-    // The mouse-down stops at the barline; the pointer moves only stretch the
-    // score's last measure.
-    EXPECT_FALSE(f.At(f.Line1End() + 10, 60, MeasureReach::Barline));
-    EXPECT_FALSE(f.At(f.Line1End() + 10, 60, MeasureReach::ScoreEnd));
 }
 
 // A line's last measure is drawn on to the line's end, past its stored
-// width: the mouse-up finds it there, as the play box covers it, and not
-// beyond the staff's end; the mouse-down stops at its own bar line.
+// width: the mouse-down, the mouse-up and the pointer's moves find it there,
+// as the play box covers it, and not beyond the staff's end.
 TEST(PointerLocation, ALinesLastMeasureReachesTheLinesEndAsDrawn)
 {
     Located f;
     const int last = f.LastOfLine1();
-    f.score.MeasureData[std::size_t(last)].Width = 2.0f; // its bar line at 832
+    f.score.MeasureData[std::size_t(last)].Width = 2.0f; // its stored width ends at 832
     const double lineEnd = layout::LineRightX(f.score, f.view, 1, last);
     ASSERT_EQ(lineEnd, 896.0);
     ASSERT_GT(f.view.CanvasWidth, lineEnd + 10);
     const struct
     {
         double x;
-        MeasureReach reach;
         int measure; // 0: no hit
-    } cases[] = {
-        {831, MeasureReach::Barline, last},      {840, MeasureReach::Barline, 0},
-        {840, MeasureReach::LineEnd, last},      {lineEnd, MeasureReach::LineEnd, last},
-        {lineEnd + 1, MeasureReach::LineEnd, 0}, {lineEnd + 10, MeasureReach::LineEnd, 0},
-    };
+    } cases[] = {{831, last}, {840, last}, {lineEnd, last}, {lineEnd + 1, 0}, {lineEnd + 10, 0}};
     for (const auto &c : cases) {
-        const auto hit = f.At(float(c.x), 60, c.reach);
-        EXPECT_EQ(hit ? hit->Measure : 0, c.measure) << c.x << " reach " << int(c.reach);
+        const auto hit = f.At(float(c.x), 60);
+        EXPECT_EQ(hit ? hit->Measure : 0, c.measure) << c.x;
+        edit::DragState drag;
+        ASSERT_TRUE(edit::MouseDownLocate(f.score, f.view, drag, f.Canvas(), false, float(c.x), 60));
+        EXPECT_EQ(drag.StartMeasure, c.measure) << "mouse-down at " << c.x;
     }
 }
 
@@ -166,11 +157,11 @@ TEST(PointerLocation, LaterPagesStartFortyUnitsDownAtAnyZoom)
     EXPECT_FLOAT_EQ(edit::PageTop(f.view, 1), 32.0f);
     EXPECT_FLOAT_EQ(edit::PageTop(f.view, 2), 40.0f);
     f.view.StepHeight = 4.0f;
-    const auto hit = f.At(130, 41, MeasureReach::LineEnd, 2);
+    const auto hit = f.At(130, 41, 2);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->Line, 1);
     EXPECT_EQ(hit->Measure, f.view.PageData[2].LineFirstMeasure[1]);
-    EXPECT_FALSE(f.At(130, 39, MeasureReach::LineEnd, 2));
+    EXPECT_FALSE(f.At(130, 39, 2));
     EXPECT_FALSE(edit::InsideWritingArea(f.score, f.view, f.Canvas(), 2, 130, 39));
 }
 
@@ -291,13 +282,20 @@ TEST(PointerLocation, ClicksTooFarFromTheStaffAreIgnoredAndLeftOfTheContentTakeI
               edit::ClickOutcome::StepOutOfRange);
     f.view.CurrentLine = 1;
     // The arrow's glyph offset is -8: a click at the barline lands left of
-    // the measure's content, and takes its first place.
+    // the measure's content, and takes its first place: a quarter column in
+    // after the line's header, the bar line itself in a plain measure.
     ASSERT_EQ(edit::ComputeClickValues(f.score, f.view, -1, 128, 60, {}, click), edit::ClickOutcome::Ok);
+    EXPECT_FLOAT_EQ(click.InsertX, 0.25f);
+    EXPECT_FLOAT_EQ(click.FineX, 0.25f);
+    EXPECT_FLOAT_EQ(click.GlyphX, 136.0f);
+    EXPECT_FLOAT_EQ(click.FineGlyphX, 136.0f);
+    EXPECT_FLOAT_EQ(click.SnapX, 144.0f);
+    f.view.CurrentMeasure = 2;
+    ASSERT_EQ(edit::ComputeClickValues(f.score, f.view, -1, 256, 60, {}, click), edit::ClickOutcome::Ok);
     EXPECT_FLOAT_EQ(click.InsertX, 0.0f);
-    EXPECT_FLOAT_EQ(click.FineX, 0.0f);
-    EXPECT_FLOAT_EQ(click.GlyphX, 128.0f);
-    EXPECT_FLOAT_EQ(click.FineGlyphX, 128.0f);
-    EXPECT_FLOAT_EQ(click.SnapX, 136.0f);
+    EXPECT_FLOAT_EQ(click.GlyphX, 256.0f);
+    EXPECT_FLOAT_EQ(click.SnapX, 264.0f);
+    f.view.CurrentMeasure = 1;
     // The scanned-score import replaces the insertion x after that test.
     ASSERT_EQ(edit::ComputeClickValues(f.score, f.view, -1, 200, 60, 3.25f, click), edit::ClickOutcome::Ok);
     EXPECT_FLOAT_EQ(click.InsertX, 3.25f);
@@ -368,7 +366,7 @@ void ExpectFoundWhereDrawn(model::Score &score, model::ScoreView &view, const Dr
     const float top = 112.0f * float(p.line - 1);
     const CanvasArea canvas{float(view.CanvasWidth), float(view.CanvasHeight)};
     auto measureAt = [&](float x) {
-        const auto hit = edit::LocatePointer(score, view, canvas, 1, 1, x, 70 + top, MeasureReach::LineEnd);
+        const auto hit = edit::LocatePointer(score, view, canvas, 1, 1, x, 70 + top);
         return hit ? hit->Measure : int16_t(0);
     };
     EXPECT_EQ(measureAt(p.left + 2), p.measure);
@@ -416,8 +414,8 @@ TEST(PointerLocation, KeyChangeStoredWithTooLittleRoomIsFoundWhereItIsDrawn)
     layout::LayoutPages(score, view);
     ASSERT_GE(view.PageData[1].LineMeasureCount[1], 4);
     ExpectFoundWhereDrawn(score, view, {1, 3, 448, 512, 584, 704}, note, 2.25f);
-    const auto before = edit::LocatePointer(score, view, {float(view.CanvasWidth), float(view.CanvasHeight)},
-                                            1, 1, 447, 70, MeasureReach::LineEnd);
+    const auto before =
+        edit::LocatePointer(score, view, {float(view.CanvasWidth), float(view.CanvasHeight)}, 1, 1, 447, 70);
     ASSERT_TRUE(before);
     EXPECT_EQ(before->Measure, 2);
 }

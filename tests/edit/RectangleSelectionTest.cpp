@@ -173,16 +173,14 @@ TEST(RectangleSelection, TheRoomOverAStaffBelongsToItDownToTheMiddleOfTheGapAbov
     const float x = float(layout::CalcMeasurePos(f.score, f.view, line2First) + column);
     const edit::CanvasArea canvas{float(f.view.CanvasWidth), float(f.view.CanvasHeight)};
     for (const double over : {6.0, 9.5}) {
-        const auto hit = edit::LocatePointer(f.score, f.view, canvas, 1, 1, x, float(line2Top - over * step),
-                                             edit::MeasureReach::LineEnd);
+        const auto hit = edit::LocatePointer(f.score, f.view, canvas, 1, 1, x, float(line2Top - over * step));
         ASSERT_TRUE(hit) << over;
         EXPECT_EQ(hit->Line, 2) << over;
         EXPECT_EQ(hit->Staff, 1) << over;
         EXPECT_EQ(hit->Measure, line2First) << over;
     }
     // Past the middle of the 20 steps between the lines: the line above's.
-    const auto above = edit::LocatePointer(f.score, f.view, canvas, 1, 1, x, float(line2Top - 10.5 * step),
-                                           edit::MeasureReach::LineEnd);
+    const auto above = edit::LocatePointer(f.score, f.view, canvas, 1, 1, x, float(line2Top - 10.5 * step));
     ASSERT_TRUE(above);
     EXPECT_EQ(above->Line, 1);
     EXPECT_EQ(above->Staff, 2);

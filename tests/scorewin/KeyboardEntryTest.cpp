@@ -169,7 +169,8 @@ TEST_F(KeyboardEntryTest, EntriesFollowTheirBarToTheNextLineOrPage)
 // a note typed there moves the bar's content right of the header. The
 // cursor moves with the content, so the next notes typed a little to the
 // left are entered, not lost; typed left of where the content now begins,
-// a note takes the bar's first place.
+// a note takes the bar's first place, a quarter column past the header's
+// room.
 TEST_F(KeyboardEntryTest, EntriesBesideAKeyChangeInsideTheLineAreNotLost)
 {
     ScoreForm *form = Keyboard(NewScore());
@@ -195,7 +196,8 @@ TEST_F(KeyboardEntryTest, EntriesBesideAKeyChangeInsideTheLineAreNotLost)
     for (const Entered &n : NotesOfStaff1(form->Score())) {
         EXPECT_EQ(n.Measure, 3);
         entries += 1 + n.ChordNotes;
-        atFirstPlace = atFirstPlace || n.X == 0.0f;
+        EXPECT_GE(n.X, 0.25f) << "none before the first place";
+        atFirstPlace = atFirstPlace || n.X == 0.25f;
     }
     EXPECT_EQ(entries, 4);
     EXPECT_TRUE(atFirstPlace);

@@ -188,7 +188,11 @@ TEST_F(WrittenPitchEditingTest, AKeyChangeDeletedOrUndoneLeavesTheNotesPlayingWh
     ASSERT_EQ(Keys(Midi(*form)), sharp);
     ASSERT_EQ(ReadFromTheFile(form->Score()), sharp);
 
-    BoxAndDelete(*form, At(*form, 1, 3, -0.3, -12), At(*form, 1, 3, 0.5, 2), 1);
+    // The box over the signature the bar's header draws, before its room ends.
+    const double room = (layout::CalcMeasurePos(form->Score(), form->View(), 3) -
+                         layout::MeasureLeftX(form->Score(), form->View(), 1, 1, 3)) /
+                        form->View().XUnit;
+    BoxAndDelete(*form, At(*form, 1, 3, 0.1 - room, -12), At(*form, 1, 3, -0.3, 2), 1);
     const std::vector<int> plain{48, 48, 72, 72, 78, 78};
     EXPECT_EQ(Keys(Midi(*form)), plain);
     EXPECT_EQ(ReadFromTheFile(form->Score()), plain);
