@@ -408,7 +408,7 @@ TEST_F(ScoreUpload, FailedTransferInsertsNoRowLeavesNoFileAndSaysSo)
 // English words alone ("Access denied: 530", "Operation timed out after
 // 2001 milliseconds", "FATAL: password authentication failed"). It says
 // first, in Korean, which step failed and why, and keeps those words after
-// it for whoever helps.
+// it for whoever helps; a stall, the program's own limit, needs none.
 TEST_F(ScoreUpload, AFailureSaysWhichStepFailedAndWhyBeforeTheLibrarysWords)
 {
     const tavrino::online::OnlineSettings good = form.Settings();
@@ -426,7 +426,7 @@ TEST_F(ScoreUpload, AFailureSaysWhichStepFailedAndWhyBeforeTheLibrarysWords)
         {"a wrong FTP password", [](auto &s) { s.ftpPassword = QStringLiteral("wrong"); },
          sent + QStringLiteral("서버가 계정이나 비밀번호를 받아들이지 않았습니다 ("), QStringLiteral("530")},
         {"an FTP server that stops reading", [](auto &s) { s.ftpUser = QStringLiteral("staller"); },
-         sent + QStringLiteral("서버가 2초 안에 응답하지 않았습니다 ("), QString()},
+         sent + QStringLiteral("서버가 2초 안에 응답하지 않았습니다\r\n"), QString()},
         {"an FTP server that hangs up", [](auto &s) { s.ftpUser = QStringLiteral("dropper"); },
          sent + QStringLiteral("서버와의 연결이 끊겼습니다 ("), QString()},
         {"a wrong database password", [](auto &s) { s.dbPassword = QStringLiteral("wrong"); },
@@ -453,7 +453,10 @@ TEST_F(ScoreUpload, AFailureSaysWhichStepFailedAndWhyBeforeTheLibrarysWords)
         EXPECT_TRUE(said[1].startsWith(c.said)) << said[1].toStdString();
         EXPECT_TRUE(said[1].contains(c.library)) << said[1].toStdString();
         // The step and why, then what a failed transfer left, if anything.
-        EXPECT_TRUE(said[1].section(QStringLiteral("\r\n"), 0, 1).endsWith(u')')) << said[1].toStdString();
+        if (c.said.endsWith(u'(')) {
+            EXPECT_TRUE(said[1].section(QStringLiteral("\r\n"), 0, 1).endsWith(u')'))
+                << said[1].toStdString();
+        }
         EXPECT_TRUE(Rows(QString::fromUtf8(c.what)).isEmpty());
     }
 }
@@ -639,8 +642,8 @@ TEST_F(ScoreUpload, AServerStoppedMidTransferFailsOnceWhileTheWindowGoesOn)
     const QStringList said =
         RegisterWatched(form, Put(QStringLiteral("멈춤.tavr")), QStringLiteral("stopped"), seen);
     ASSERT_EQ(said.size(), 2);
-    EXPECT_TRUE(
-        said[1].startsWith(QStringLiteral("멈춤.mp3 파일 전송실패\r\n서버가 2초 안에 응답하지 않았습니다 (")))
+    EXPECT_TRUE(said[1].startsWith(
+        QStringLiteral("멈춤.mp3 파일 전송실패\r\n서버가 2초 안에 응답하지 않았습니다\r\n")))
         << said[1].toStdString();
     EXPECT_TRUE(said[1].contains(
         QStringLiteral("서버에 일부만 전송된 사본이 남아 있을 수 있습니다: 멈춤.tavr, 멈춤.mp3")))
