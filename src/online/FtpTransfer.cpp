@@ -461,6 +461,11 @@ CURLcode Perform(CURL *c, Call &call)
         curl_multi_remove_handle(multi, c);
         curl_multi_cleanup(multi);
     }
+    // The handle outlives the call its callbacks point at.
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, nullptr);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, nullptr);
     // A step done before its clean-up stalled or was cancelled stands; the
     // stall still keeps the batch from the server.
     if (finished)
