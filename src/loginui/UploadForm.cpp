@@ -96,13 +96,17 @@ struct WaitPointer
 
 } // namespace
 
-template <typename F> auto UploadForm::WhileTransferring(online::FtpWatch &watch, F work)
+template <typename F>
+auto UploadForm::WhileTransferring(online::FtpWatch &watch, F work, const QString &phase)
 {
     watch_ = &watch;
+    phase_ = phase;
     Command1->setEnabled(false);
     Command2->setEnabled(false);
     MidiCheck->setEnabled(false);
     Mp3Check->setEnabled(false);
+    TitleText->setEnabled(false);
+    ComposerText->setEnabled(false);
     TransferBar->setVisible(true);
     CancelCommand->setVisible(true);
     CancelCommand->setEnabled(true);
@@ -120,6 +124,9 @@ template <typename F> auto UploadForm::WhileTransferring(online::FtpWatch &watch
         loop.exec();
     poll.stop();
     watch_ = nullptr;
+    phase_.clear();
+    TitleText->setEnabled(true);
+    ComposerText->setEnabled(true);
     TransferBar->setVisible(false);
     CancelCommand->setVisible(false);
     Command1->setEnabled(true);
@@ -137,6 +144,8 @@ void UploadForm::ShowTransfer(const online::FtpWatch &watch)
     TransferBar->setValue(total > 0 ? int(std::min<qint64>(1000, sent * 1000 / total)) : 0);
     if (watch.cancel.load())
         TransferBar->setFormat(QStringLiteral("취소하는 중..."));
+    else if (!phase_.isEmpty())
+        TransferBar->setFormat(phase_);
     else if (file >= 0 && file < sending_.size())
         TransferBar->setFormat(sending_[file] + QStringLiteral(" 보내는 중 %p%"));
     else
@@ -374,13 +383,29 @@ void UploadForm::Command1_Click()
         if (!sent.ok)
             return sent.failedName + QStringLiteral(" 파일 전송실패\r\n") + sent.error +
                    SayLeft(leftovers, sent.left, true);
-        if (!online::InsertScoreRecord(record, &error)) {
-            const std::vector<online::FtpItem> left =
-                WhileTransferring(watch, [ftp, items] { return online::FtpDeleteAll(ftp, items); });
-            return QStringLiteral("오류가 생겨서 등록 할 수 없습니다 \r\n") + error +
-                   SayLeft(leftovers, left, false);
+        // The row goes in on a worker too, bounded in time: another
+        // session's lock on the table must not hold the window.
+        const online::InsertResult inserted = online::InsertScoreRecord(
+            record, insertLimitMs_, &watch.cancel, [&](const std::function<void()> &insert) {
+                WhileTransferring(watch, insert, QStringLiteral("데이터베이스에 등록하는 중..."));
+            });
+        switch (inserted.outcome) {
+        case online::InsertOutcome::Inserted:
+            return {};
+        case online::InsertOutcome::Unknown:
+            // A row may name the files: they stay, noted, and the member's
+            // next registration deletes them only if no row does.
+            return inserted.error + SayLeft(leftovers, items, false);
+        case online::InsertOutcome::Refused:
+            break;
         }
-        return {};
+        const std::vector<online::FtpItem> left = WhileTransferring(
+            watch, [ftp, items] { return online::FtpDeleteAll(ftp, items); },
+            QStringLiteral("서버에 보낸 파일을 지우는 중..."));
+        if (inserted.cancelled)
+            return QStringLiteral("등록을 취소했습니다") + SayLeft(leftovers, left, false);
+        return QStringLiteral("오류가 생겨서 등록 할 수 없습니다 \r\n") + inserted.error +
+               SayLeft(leftovers, left, false);
     }();
     if (!failure.isEmpty()) {
         Say(failure, this);

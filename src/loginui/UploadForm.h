@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/OnlineSettings.h"
+#include "online/ScoreDatabase.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,8 +37,12 @@ public:
     // How long the FTP server may send and take nothing before the
     // registration fails; a slow transfer that moves is never cut.
     void SetStallLimitMs(int ms) { stallLimitMs_ = ms; }
-    // While the server transfer runs on its worker: the window takes input
-    // meanwhile, shows the progress and can cancel it.
+    // How long the row's insert may take before the registration fails.
+    void SetInsertLimitMs(int ms) { insertLimitMs_ = ms; }
+    // While the registration's server work (the transfer, the insert, the
+    // take-back) runs on a worker: the window takes input meanwhile, shows
+    // the progress and can cancel it; the values that make the row are
+    // fixed until it ends.
     bool Transferring() const { return watch_ != nullptr; }
 
     // Refuses (message, window closed) without a server greeting or a login.
@@ -65,14 +70,17 @@ protected:
 
 private:
     // Runs work on a worker while the window's loop turns (input included),
-    // the progress shown and the cancel button live; work's result.
-    template <typename F> auto WhileTransferring(online::FtpWatch &watch, F work);
+    // the progress shown (phase in words, when given) and the cancel button
+    // live; work's result.
+    template <typename F> auto WhileTransferring(online::FtpWatch &watch, F work, const QString &phase = {});
     void ShowTransfer(const online::FtpWatch &watch);
 
     online::OnlineSettings settings_;
     std::function<QString()> chooseFile_;
     int stallLimitMs_ = 30000;
+    int insertLimitMs_ = online::kInsertLimitMs;
     online::FtpWatch *watch_ = nullptr;
+    QString phase_;       // what the worker does, when not sending a file
     QStringList sending_; // the names the transfer sends, in order
 
     // The controls, each named after its member (uibase/NamedControls.h).

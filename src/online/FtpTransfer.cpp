@@ -6,10 +6,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <curl/curl.h>
+#include <linux/sockios.h>
 #include <memory>
 #include <mutex>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace tavrino::online {
 
@@ -159,20 +167,6 @@ QString TransferFailureWords(CURLcode code, long reply, int stallMs)
     }
 }
 
-// A finished transfer: on failure, the words for the user, then the
-// library's own (which never hold the password).
-FtpResult Finish(CURL *c, CURLcode code, const char *errorBuffer, int stallMs)
-{
-    if (code == CURLE_OK)
-        return {true, {}};
-    long reply = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
-    QString detail = QString::fromUtf8(errorBuffer).trimmed();
-    if (detail.isEmpty())
-        detail = QString::fromUtf8(curl_easy_strerror(code));
-    return {false, TransferFailureWords(code, reply, stallMs) + QStringLiteral(" (") + detail + u')'};
-}
-
 FtpResult Refuse(const QString &why)
 {
     return {false, why};
@@ -204,47 +198,165 @@ void WatchCommand(curl_infotype type, const char *data, size_t size, CommandRepl
     }
 }
 
-// One step against the server, as Perform watches it.
-struct Call
+// The sockets of one step. Its guard shuts them down from its own thread to
+// end the step wherever the transfer library waits: some of its waits (the
+// TLS handshake after AUTH TLS, the reply that confirms a stored file, the
+// reply to QUIT in its clean-up) call nothing back that could end them.
+class StepSockets
 {
-    using Clock = std::chrono::steady_clock;
-
-    explicit Call(const FtpEndpoint &s, bool mayCancel) : server(s), cancellable(mayCancel) {}
-
-    // Whether the step must end now: the server silent for its stallMs, or
-    // the watch's cancel. Asked by Perform's loop and by the progress
-    // callback, which libcurl also calls while it waits inside a step (the
-    // server's reply after the last byte of an upload).
-    bool MustEnd()
+public:
+    StepSockets() = default;
+    StepSockets(const StepSockets &) = delete;
+    StepSockets &operator=(const StepSockets &) = delete;
+    ~StepSockets()
     {
-        const Clock::time_point now = Clock::now();
-        if (moved != seen) {
-            seen = moved;
-            quietSince = now;
-        } else if (now - quietSince >= std::chrono::milliseconds(std::max(server.stallMs, 1))) {
-            stalled = true;
-            if (server.watch)
-                server.watch->stalled.store(true);
-            return true;
-        }
-        if (cancellable && server.watch && server.watch->cancel.load()) {
-            cancelled = true;
-            return true;
-        }
-        return false;
+        for (const curl_socket_t s : lingering_)
+            ::close(s);
     }
 
+    curl_socket_t Open(const curl_sockaddr &address)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const curl_socket_t s = ::socket(address.family, address.socktype | SOCK_CLOEXEC, address.protocol);
+        if (s == CURL_SOCKET_BAD)
+            return s;
+        open_.push_back(s);
+        if (ended_)
+            ::shutdown(s, SHUT_RDWR);
+        return s;
+    }
+    // Closed under the lock, so that no shutdown reaches a socket number the
+    // system has given to another file since. A connection closed with bytes
+    // still on their way to the server (a file's last ones, which a slow
+    // server may take long to read) only ends its sending until they are
+    // acknowledged: they still count as not taken, and their going as moving.
+    int Close(curl_socket_t s)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        std::erase(open_, s);
+        if (!ended_ && Queued(s) > 0 && ::shutdown(s, SHUT_WR) == 0) {
+            lingering_.push_back(s);
+            return 0;
+        }
+        return ::close(s);
+    }
+    void ShutDown()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ended_ = true;
+        for (const curl_socket_t s : open_)
+            ::shutdown(s, SHUT_RDWR);
+        for (const curl_socket_t s : lingering_)
+            ::shutdown(s, SHUT_RDWR);
+    }
+    // Bytes handed to the system that the server has not yet acknowledged.
+    std::int64_t Unacknowledged()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        std::int64_t queued = 0;
+        for (const curl_socket_t s : open_)
+            queued += Queued(s);
+        std::erase_if(lingering_, [&](curl_socket_t s) {
+            const int n = Queued(s);
+            queued += n;
+            return n == 0 && ::close(s) == 0;
+        });
+        return queued;
+    }
+
+private:
+    static int Queued(curl_socket_t s)
+    {
+        int n = 0;
+        return ::ioctl(s, SIOCOUTQ, &n) == 0 ? std::max(n, 0) : 0;
+    }
+
+    std::mutex mutex_;
+    std::vector<curl_socket_t> open_;
+    std::vector<curl_socket_t> lingering_;
+    bool ended_ = false;
+};
+
+// One step against the server, as Perform and its guard watch it.
+struct Call
+{
+    explicit Call(const FtpEndpoint &s, bool mayCancel) : server(s), cancellable(mayCancel) {}
+
+    bool Ended() const { return stalled.load() || cancelled.load(); }
+
     const FtpEndpoint &server;
-    bool cancellable;              // the watch's cancel ends it (not a clean-up)
-    char *errors = nullptr;        // the handle's error buffer
-    CommandReply *reply = nullptr; // a command whose first reply is wanted
-    std::int64_t sentBefore = -1;  // an upload: the batch's bytes before its file
-    std::uint64_t moved = 0;       // grows whenever anything goes either way
-    std::uint64_t seen = 0;
-    Clock::time_point quietSince = Clock::now();
-    curl_off_t up = 0, down = 0;
-    bool stalled = false;
-    bool cancelled = false;
+    bool cancellable;                    // the watch's cancel ends it (not a clean-up)
+    CommandReply *reply = nullptr;       // a command whose first reply is wanted
+    std::int64_t sentBefore = -1;        // an upload: the batch's bytes before its file
+    std::int64_t fileBytes = 0;          // an upload: its file's bytes
+    std::atomic<std::uint64_t> moved{0}; // grows whenever anything goes either way
+    curl_off_t up = 0, down = 0;         // the library's counts, on its thread
+    std::atomic<bool> stalled{false};
+    std::atomic<bool> cancelled{false};
+    StepSockets sockets;
+};
+
+// Watches a step from a thread of its own for as long as it lives, the
+// library's clean-up included: once nothing went either way for the
+// server's stallMs, or at the watch's cancel, the step's sockets are shut
+// down, which ends every wait of the library at once.
+class StepGuard
+{
+public:
+    explicit StepGuard(Call &call) : call_(call), thread_([this] { Watch(); }) {}
+    ~StepGuard()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    StepGuard(const StepGuard &) = delete;
+    StepGuard &operator=(const StepGuard &) = delete;
+
+private:
+    void Watch()
+    {
+        using Clock = std::chrono::steady_clock;
+        const std::chrono::milliseconds limit(std::max(call_.server.stallMs, 1));
+        FtpWatch *watch = call_.server.watch;
+        std::uint64_t seen = call_.moved.load();
+        std::int64_t queuedSeen = call_.sockets.Unacknowledged();
+        Clock::time_point quietSince = Clock::now();
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            if (wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return done_; }))
+                return;
+            const Clock::time_point now = Clock::now();
+            // The server acknowledging what the library handed over moves
+            // too, though the library sees nothing of it.
+            const std::uint64_t moved = call_.moved.load();
+            const std::int64_t queued = call_.sockets.Unacknowledged();
+            if (moved != seen || queued != queuedSeen) {
+                seen = moved;
+                queuedSeen = queued;
+                quietSince = now;
+            } else if (now - quietSince >= limit) {
+                call_.stalled.store(true);
+                if (watch)
+                    watch->stalled.store(true);
+                break;
+            }
+            if (call_.cancellable && watch && watch->cancel.load()) {
+                call_.cancelled.store(true);
+                break;
+            }
+        }
+        call_.sockets.ShutDown();
+    }
+
+    Call &call_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
 };
 
 int TraceCall(CURL *, curl_infotype type, char *data, size_t size, void *call)
@@ -265,15 +377,32 @@ int CallProgress(void *call, curl_off_t, curl_off_t down, curl_off_t, curl_off_t
         c->down = down;
         ++c->moved;
     }
-    if (c->sentBefore >= 0 && c->server.watch)
-        c->server.watch->sentBytes.store(c->sentBefore + std::int64_t(up));
-    return c->MustEnd() ? 1 : 0;
+    // What the server took: what was handed over less what still waits for
+    // its acknowledgement, and never the whole file before the server
+    // confirmed it. A step ended by its guard leaves the count where it was.
+    if (c->sentBefore >= 0 && c->server.watch && !c->Ended()) {
+        const std::int64_t taken = std::max<std::int64_t>(0, std::int64_t(up) - c->sockets.Unacknowledged());
+        c->server.watch->sentBytes.store(c->sentBefore +
+                                         std::min(taken, std::max<std::int64_t>(0, c->fileBytes - 1)));
+    }
+    return c->Ended() ? 1 : 0;
+}
+
+curl_socket_t OpenSocket(void *call, curlsocktype, curl_sockaddr *address)
+{
+    return static_cast<Call *>(call)->sockets.Open(*address);
+}
+
+int CloseSocket(void *call, curl_socket_t s)
+{
+    return static_cast<Call *>(call)->sockets.Close(s);
 }
 
 // Runs the step. It ends as timed out once nothing went either way for the
-// server's stallMs (waiting for a greeting, a reply, or room to send), and
-// at once when the watch's cancel comes; after a stall the server is not
-// spoken to again.
+// server's stallMs (waiting for a greeting, a handshake, a reply, or room to
+// send), and at once when the watch's cancel comes; after a stall the
+// server is not spoken to again. The library's own time limits lie beyond
+// any stall limit, so that the stall is the one rule.
 CURLcode Perform(CURL *c, Call &call)
 {
     FtpWatch *watch = call.server.watch;
@@ -281,51 +410,91 @@ CURLcode Perform(CURL *c, Call &call)
         call.stalled = true;
         return CURLE_OPERATION_TIMEDOUT;
     }
-    const auto cancelled = [&] { return watch && call.cancellable && watch->cancel.load(); };
-    if (cancelled()) {
+    if (watch && call.cancellable && watch->cancel.load()) {
         call.cancelled = true;
         return CURLE_ABORTED_BY_CALLBACK;
     }
+    const long libraryLimitMs = std::max(24L * 3600 * 1000, 2L * call.server.stallMs);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, libraryLimitMs);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, libraryLimitMs / 1000);
+    // A name still being looked up is left to its thread, not waited for.
+    curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, TraceCall);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &call);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, CallProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &call);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, &call);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &call);
     CURLM *multi = curl_multi_init();
     if (!multi)
         return CURLE_OUT_OF_MEMORY;
-    curl_multi_add_handle(multi, c);
-    call.seen = call.moved;
-    call.quietSince = Call::Clock::now();
     CURLcode result = CURLE_OK;
-    for (;;) {
-        int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            result = CURLE_OUT_OF_MEMORY;
-            break;
+    bool finished = false;
+    {
+        // The connection is closed in the multi handle's clean-up, which
+        // sends QUIT and waits for its reply: the guard watches that too.
+        const StepGuard guard(call);
+        curl_multi_add_handle(multi, c);
+        for (;;) {
+            int running = 0;
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                result = CURLE_OUT_OF_MEMORY;
+                break;
+            }
+            if (running == 0) {
+                int queued = 0;
+                const CURLMsg *done = curl_multi_info_read(multi, &queued);
+                result = done && done->msg == CURLMSG_DONE ? done->data.result : CURLE_GOT_NOTHING;
+                // Not when the guard had ended it first: what a shut socket
+                // made of the step is no server's answer.
+                finished = !call.Ended();
+                break;
+            }
+            if (call.Ended())
+                break;
+            curl_multi_poll(multi, nullptr, 0, 100, nullptr);
         }
-        if (running == 0) {
-            int queued = 0;
-            const CURLMsg *done = curl_multi_info_read(multi, &queued);
-            result = done && done->msg == CURLMSG_DONE ? done->data.result : CURLE_GOT_NOTHING;
-            break;
-        }
-        if (call.stalled || call.cancelled || call.MustEnd())
-            break;
-        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        curl_multi_remove_handle(multi, c);
+        curl_multi_cleanup(multi);
     }
-    curl_multi_remove_handle(multi, c);
-    curl_multi_cleanup(multi);
-    // Ended here or by the progress callback: the reason is the watch's,
-    // not the library's "callback aborted".
-    if ((call.stalled || call.cancelled) && call.errors)
-        call.errors[0] = '\0';
+    // The handle outlives the call its callbacks point at.
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, nullptr);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, nullptr);
+    // A step done before its clean-up stalled or was cancelled stands; the
+    // stall still keeps the batch from the server.
+    if (finished)
+        return result;
     if (call.stalled)
         return CURLE_OPERATION_TIMEDOUT;
     if (call.cancelled)
         return CURLE_ABORTED_BY_CALLBACK;
     return result;
+}
+
+// A finished transfer: on failure, the words for the user, then the
+// library's own (which never hold the password). A stall or a cancel is the
+// watch's, not the library's: its words alone.
+FtpResult Finish(CURL *c, CURLcode code, const char *errorBuffer, const Call &call)
+{
+    if (code == CURLE_OK)
+        return {true, {}};
+    if (code == CURLE_ABORTED_BY_CALLBACK && call.cancelled)
+        return {false, QStringLiteral("전송을 취소했습니다")};
+    if (code == CURLE_OPERATION_TIMEDOUT && call.stalled)
+        return {false, TransferFailureWords(code, 0, call.server.stallMs)};
+    long reply = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
+    QString detail = QString::fromUtf8(errorBuffer).trimmed();
+    if (detail.isEmpty())
+        detail = QString::fromUtf8(curl_easy_strerror(code));
+    return {false,
+            TransferFailureWords(code, reply, call.server.stallMs) + QStringLiteral(" (") + detail + u')'};
 }
 
 size_t ReadFromFile(char *buffer, size_t size, size_t count, void *file)
@@ -371,11 +540,11 @@ FtpResult Upload(const FtpEndpoint &server, const QString &localPath, const QStr
     curl_easy_setopt(c.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     CommandReply store{"STOR ", false, 0};
     Call call(server, true);
-    call.errors = errorBuffer;
     call.reply = &store;
     call.sentBefore = sentBefore;
+    call.fileBytes = file.size();
     const CURLcode code = Perform(c.get(), call);
-    FtpResult result = Finish(c.get(), code, errorBuffer, server.stallMs);
+    FtpResult result = Finish(c.get(), code, errorBuffer, call);
     // Once the store command went out, the server may have opened the name
     // for writing, unless it refused the command outright.
     result.nameTouched = store.sent && store.code < 400;
@@ -414,8 +583,8 @@ FtpResult FtpDelete(const FtpEndpoint &server, const QString &folder, const QStr
     curl_easy_setopt(c.get(), CURLOPT_QUOTE, commands.get());
     curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
     Call call(server, false);
-    call.errors = errorBuffer;
-    return Finish(c.get(), Perform(c.get(), call), errorBuffer, server.stallMs);
+    const CURLcode code = Perform(c.get(), call);
+    return Finish(c.get(), code, errorBuffer, call);
 }
 
 FtpNameCheck FtpCheckName(const FtpEndpoint &server, const QString &folder, const QString &name)
@@ -439,9 +608,9 @@ FtpNameCheck FtpCheckName(const FtpEndpoint &server, const QString &folder, cons
     curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
     CommandReply reply{"SIZE ", false, 0};
     Call call(server, true);
-    call.errors = errorBuffer;
     call.reply = &reply;
-    const FtpResult r = Finish(c.get(), Perform(c.get(), call), errorBuffer, server.stallMs);
+    const CURLcode code = Perform(c.get(), call);
+    const FtpResult r = Finish(c.get(), code, errorBuffer, call);
     if (reply.code == 213)
         return {FtpNameState::Taken, {}};
     if (reply.code == 550)
@@ -498,7 +667,18 @@ FtpBatchResult FtpUploadAll(const FtpEndpoint &server, const std::vector<FtpItem
         }
         sent.push_back(item);
         sentBefore += sizes[i];
+        if (server.watch)
+            server.watch->sentBytes.store(sentBefore);
     }
+    // A cancel that came while the last file was being closed still takes
+    // the batch back.
+    if (cancelled() && !items.empty())
+        return {false,
+                false,
+                true,
+                items.back().name,
+                QStringLiteral("전송을 취소했습니다"),
+                FtpDeleteAll(server, sent)};
     return {true, false, false, {}, {}, {}};
 }
 

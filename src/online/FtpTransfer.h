@@ -18,8 +18,9 @@ struct FtpWatch
     // Set by the first step that found the server silent: no later step
     // speaks to it (each would wait as long again).
     std::atomic<bool> stalled{false};
-    // The files of the batch: their bytes, those sent so far, and which of
-    // them is being sent (-1 before the first).
+    // The files of the batch: their bytes, those the server took so far
+    // (acknowledged; a file counts whole only once the server confirmed it),
+    // and which of them is being sent (-1 before the first).
     std::atomic<std::int64_t> totalBytes{0};
     std::atomic<std::int64_t> sentBytes{0};
     std::atomic<int> file{-1};

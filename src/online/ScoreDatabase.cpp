@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSslCertificate>
@@ -14,10 +15,13 @@
 #include <QTemporaryFile>
 #include <QVariant>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <iterator>
 #include <libpq-fe.h>
 #include <optional>
 #include <poll.h>
+#include <vector>
 
 namespace tavrino::online {
 
@@ -27,10 +31,10 @@ const QString kConnectionName = QStringLiteral("tavrino-online");
 
 // Table and column names are fixed here; values only ever travel as bound
 // parameters.
-const QString kInsert = QStringLiteral(
+const char kInsert[] =
     R"(INSERT INTO "악보테이블" ("작성자아이디", "타이틀", "서브타이틀", "작곡가코드", "작곡자", "설명", )"
     R"("입력일자", "입력시간", "접속IP", "파일명", "다운로드횟수", "악보분류작업", "미디파일명", )"
-    R"("MP3파일명", "WSF파일명") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
+    R"("MP3파일명", "WSF파일명") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15))";
 
 // Whether a row names a file, one statement per upload folder's column. The
 // server may not tell names apart by case, and then a row naming the file in
@@ -228,6 +232,170 @@ bool CertificateRefused(const DbEndpoint &endpoint)
     return !socket.waitForEncrypted(ms) && !socket.sslHandshakeErrors().isEmpty();
 }
 
+// The open connection's own handle, which the bounded insert speaks through.
+PGconn *OpenHandle()
+{
+    QSqlDatabase db = QSqlDatabase::database(kConnectionName, false);
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // The driver names the type by its struct, or the library's typedef.
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// Statements on a connection in non-blocking mode, each waited for no later
+// than one deadline, and given up at a cancel where allowed.
+class BoundedStatements
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    enum class End { Answered, TimedOut, Cancelled, Broken };
+
+    BoundedStatements(PGconn *pg, Clock::time_point deadline, const std::atomic<bool> *cancel)
+        : pg_(pg), deadline_(deadline), cancel_(cancel)
+    {
+    }
+    BoundedStatements(const BoundedStatements &) = delete;
+    BoundedStatements &operator=(const BoundedStatements &) = delete;
+    ~BoundedStatements() { PQclear(result_); }
+
+    // Sends statement with values bound (a null one as NULL) and waits for
+    // its result, kept for Succeeded and Failure.
+    End Run(const char *statement, const std::vector<QString> &values, bool mayCancel)
+    {
+        PQclear(result_);
+        result_ = nullptr;
+        std::vector<QByteArray> bytes;
+        std::vector<const char *> pointers;
+        bytes.reserve(values.size());
+        for (const QString &v : values) {
+            bytes.push_back(v.toUtf8());
+            pointers.push_back(v.isNull() ? nullptr : bytes.back().constData());
+        }
+        if (!PQsendQueryParams(pg_, statement, int(values.size()), nullptr, pointers.data(), nullptr, nullptr,
+                               0))
+            return End::Broken;
+        for (;;) {
+            const int unsent = PQflush(pg_);
+            if (unsent < 0)
+                return End::Broken;
+            if (unsent == 0 && !PQisBusy(pg_)) {
+                PGresult *r = PQgetResult(pg_);
+                if (!r)
+                    return result_ ? End::Answered : End::Broken;
+                if (!result_)
+                    result_ = r;
+                else
+                    PQclear(r);
+                continue;
+            }
+            if (const End waited = Wait(unsent ? POLLIN | POLLOUT : POLLIN, mayCancel);
+                waited != End::Answered)
+                return waited;
+            if (!PQconsumeInput(pg_))
+                return End::Broken;
+        }
+    }
+    bool Succeeded(ExecStatusType wanted) const { return result_ && PQresultStatus(result_) == wanted; }
+    // Why the last statement failed, in the words of the other failures.
+    QString Failure(End end, int limitMs) const
+    {
+        const QString late =
+            QStringLiteral("서버가 %1초 안에 등록을 끝내지 못했습니다").arg((limitMs + 999) / 1000);
+        if (end == End::TimedOut)
+            return QStringLiteral("데이터베이스에 요청하지 못했습니다: ") + late;
+        const QString state =
+            result_ ? QString::fromLatin1(PQresultErrorField(result_, PG_DIAG_SQLSTATE)) : QString();
+        QString detail = QString::fromUtf8(result_ ? PQresultErrorField(result_, PG_DIAG_MESSAGE_PRIMARY)
+                                                   : PQerrorMessage(pg_))
+                             .trimmed();
+        // The server's own limit, or a lock it gave up waiting for.
+        const QString why =
+            state == QLatin1String("57014") || state == QLatin1String("55P03")
+                ? late
+                : FailureWords(end == End::Broken && !result_ ? QStringLiteral("08") : state, false);
+        return QStringLiteral("데이터베이스에 요청하지 못했습니다: ") + why +
+               (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + u')');
+    }
+    // Whether the last statement was confirmed with this command tag.
+    bool Tagged(const char *tag) const { return result_ && qstrcmp(PQcmdStatus(result_), tag) == 0; }
+
+private:
+    // Until the connection's socket is ready for events; the cancel is
+    // looked at every tenth of a second.
+    End Wait(short events, bool mayCancel)
+    {
+        for (;;) {
+            if (mayCancel && cancel_ && cancel_->load())
+                return End::Cancelled;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+            if (left <= 0)
+                return End::TimedOut;
+            pollfd p{PQsocket(pg_), events, 0};
+            const int ready = ::poll(&p, 1, int(std::min<std::int64_t>(left, 100)));
+            if (ready > 0)
+                return End::Answered;
+            if (ready < 0 && errno != EINTR)
+                return End::Broken;
+        }
+    }
+
+    PGconn *pg_;
+    Clock::time_point deadline_;
+    const std::atomic<bool> *cancel_;
+    PGresult *result_ = nullptr;
+};
+
+// The insert in a transaction of its own: it begins, the server is given
+// the limit for its statements, the row goes in, and only then the commit
+// is sent. Whatever ends it before the commit was sent leaves no row; only
+// a commit the server does not confirm in time leaves the outcome unknown.
+InsertResult BoundedInsert(PGconn *pg, const ScoreRecord &r, int limitMs, const std::atomic<bool> *cancel)
+{
+    using End = BoundedStatements::End;
+    const int limit = std::max(limitMs, 1);
+    BoundedStatements sql(pg, BoundedStatements::Clock::now() + std::chrono::milliseconds(limit), cancel);
+    if (PQsetnonblocking(pg, 1) != 0)
+        return {InsertOutcome::Refused, false, sql.Failure(End::Broken, limit)};
+    const QString empty = QStringLiteral("");
+    const QString zero = QStringLiteral("0");
+    struct Step
+    {
+        const char *statement;
+        std::vector<QString> values;
+        ExecStatusType wanted;
+    };
+    const Step steps[] = {
+        {"BEGIN", {}, PGRES_COMMAND_OK},
+        {"SELECT set_config('statement_timeout', $1, true)", {QString::number(limit)}, PGRES_TUPLES_OK},
+        {kInsert,
+         {r.writerId, r.title, empty, empty, r.composer, empty, r.inputDate, r.inputTime, r.accessAddress,
+          r.fileName, zero, zero, r.midiFileName, r.mp3FileName, empty},
+         PGRES_COMMAND_OK},
+    };
+    for (const Step &step : steps) {
+        const End end = sql.Run(step.statement, step.values, true);
+        if (end == End::Cancelled)
+            return {InsertOutcome::Refused, true, QStringLiteral("등록을 취소했습니다")};
+        if (end != End::Answered || !sql.Succeeded(step.wanted))
+            return {InsertOutcome::Refused, false, sql.Failure(end, limit)};
+    }
+    const End committed = sql.Run("COMMIT", {}, false);
+    // A transaction the server had aborted answers its commit "ROLLBACK".
+    if (committed == End::Answered && sql.Succeeded(PGRES_COMMAND_OK) && sql.Tagged("COMMIT")) {
+        PQsetnonblocking(pg, 0);
+        return {InsertOutcome::Inserted, false, {}};
+    }
+    if (committed == End::Answered)
+        return {InsertOutcome::Refused, false, sql.Failure(committed, limit)};
+    return {InsertOutcome::Unknown, false,
+            QStringLiteral("데이터베이스에 요청하지 못했습니다: 서버가 %1초 안에 등록을 확인해 주지 않아 "
+                           "등록되었는지 알 수 없습니다")
+                .arg((limit + 999) / 1000)};
+}
+
 } // namespace
 
 bool IsSocketFolder(const QString &host)
@@ -309,22 +477,23 @@ void CloseDbConnection()
     QSqlDatabase::removeDatabase(kConnectionName);
 }
 
-bool InsertScoreRecord(const ScoreRecord &r, QString *error)
+InsertResult InsertScoreRecord(const ScoreRecord &record, int limitMs, const std::atomic<bool> *cancel,
+                               const std::function<void(const std::function<void()> &)> &runAside)
 {
-    std::optional<QSqlQuery> query = Prepared(kInsert, error);
-    if (!query)
-        return false;
-    QSqlQuery &q = *query;
-    const QString empty = QStringLiteral("");
-    for (const QVariant &v :
-         {QVariant(r.writerId), QVariant(r.title), QVariant(empty), QVariant(empty), QVariant(r.composer),
-          QVariant(empty), QVariant(r.inputDate), QVariant(r.inputTime), QVariant(r.accessAddress),
-          QVariant(r.fileName), QVariant(0), QVariant(0), QVariant(r.midiFileName), QVariant(r.mp3FileName),
-          QVariant(empty)})
-        q.addBindValue(v);
-    if (!q.exec())
-        return Fail(error, Message(q.lastError()));
-    return true;
+    PGconn *pg = OpenHandle();
+    if (!pg)
+        return {InsertOutcome::Refused, false, QStringLiteral("데이터베이스에 연결되어 있지 않습니다")};
+    InsertResult result;
+    const auto insert = [&] { result = BoundedInsert(pg, record, limitMs, cancel); };
+    if (runAside)
+        runAside(insert);
+    else
+        insert();
+    // A transaction given up, refused or in doubt ends with its connection:
+    // the server takes back whatever it had not committed.
+    if (result.outcome != InsertOutcome::Inserted)
+        CloseDbConnection();
+    return result;
 }
 
 std::optional<bool> ScoreFileRegistered(const QString &folder, const QString &name, QString *error)

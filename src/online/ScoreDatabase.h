@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
+#include <functional>
 #include <optional>
 
 namespace tavrino::online {
@@ -50,8 +52,37 @@ bool OpenDbConnection(const DbEndpoint &endpoint, QString *error);
 // Closes the process-wide connection; a connection never opened is fine.
 void CloseDbConnection();
 
-// Inserts record into the score table as one statement with bound values.
-bool InsertScoreRecord(const ScoreRecord &record, QString *error);
+// How long an insert may take, from its start to the server's confirmation.
+constexpr int kInsertLimitMs = 10000;
+
+enum class InsertOutcome {
+    Inserted,
+    // Not inserted: the server refused it, or it was given up or cancelled
+    // before the server was asked to commit it.
+    Refused,
+    // The server did not confirm the commit in time: the row may be there.
+    Unknown,
+};
+
+struct InsertResult
+{
+    InsertOutcome outcome = InsertOutcome::Refused;
+    bool cancelled = false;
+    QString error; // why, when not inserted; holds no password
+};
+
+// Inserts record into the score table as one statement with bound values,
+// in a transaction of its own on the open connection. It is given limitMs in
+// all: the server ends the statement then (a lock held by another session
+// included), and so does the wait for any of the server's answers. *cancel
+// (when given) gives up before the commit is sent. runAside (when given) is
+// handed the wait and must run it on another thread and return once it
+// ended, so that the caller's window answers meanwhile; the connection is
+// lent to that thread alone. A connection left in doubt is closed; the next
+// OpenDbConnection opens it anew.
+InsertResult InsertScoreRecord(const ScoreRecord &record, int limitMs = kInsertLimitMs,
+                               const std::atomic<bool> *cancel = nullptr,
+                               const std::function<void(const std::function<void()> &)> &runAside = {});
 
 // Whether a row of the score table names the file name of the upload folder
 // folder (online/ScoreUploadFiles.h) in that folder's column ("파일명",

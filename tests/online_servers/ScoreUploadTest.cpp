@@ -10,11 +10,13 @@
 #include "platform/MessageBox.h"
 #include "uibase/ServerState.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,10 +26,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 using tavrino::online::TheOnlineSession;
 using namespace tavrino::platform;
@@ -408,7 +414,7 @@ TEST_F(ScoreUpload, FailedTransferInsertsNoRowLeavesNoFileAndSaysSo)
 // English words alone ("Access denied: 530", "Operation timed out after
 // 2001 milliseconds", "FATAL: password authentication failed"). It says
 // first, in Korean, which step failed and why, and keeps those words after
-// it for whoever helps.
+// it for whoever helps; a stall, the program's own limit, needs none.
 TEST_F(ScoreUpload, AFailureSaysWhichStepFailedAndWhyBeforeTheLibrarysWords)
 {
     const tavrino::online::OnlineSettings good = form.Settings();
@@ -426,7 +432,7 @@ TEST_F(ScoreUpload, AFailureSaysWhichStepFailedAndWhyBeforeTheLibrarysWords)
         {"a wrong FTP password", [](auto &s) { s.ftpPassword = QStringLiteral("wrong"); },
          sent + QStringLiteral("서버가 계정이나 비밀번호를 받아들이지 않았습니다 ("), QStringLiteral("530")},
         {"an FTP server that stops reading", [](auto &s) { s.ftpUser = QStringLiteral("staller"); },
-         sent + QStringLiteral("서버가 2초 안에 응답하지 않았습니다 ("), QString()},
+         sent + QStringLiteral("서버가 2초 안에 응답하지 않았습니다\r\n"), QString()},
         {"an FTP server that hangs up", [](auto &s) { s.ftpUser = QStringLiteral("dropper"); },
          sent + QStringLiteral("서버와의 연결이 끊겼습니다 ("), QString()},
         {"a wrong database password", [](auto &s) { s.dbPassword = QStringLiteral("wrong"); },
@@ -453,7 +459,10 @@ TEST_F(ScoreUpload, AFailureSaysWhichStepFailedAndWhyBeforeTheLibrarysWords)
         EXPECT_TRUE(said[1].startsWith(c.said)) << said[1].toStdString();
         EXPECT_TRUE(said[1].contains(c.library)) << said[1].toStdString();
         // The step and why, then what a failed transfer left, if anything.
-        EXPECT_TRUE(said[1].section(QStringLiteral("\r\n"), 0, 1).endsWith(u')')) << said[1].toStdString();
+        if (c.said.endsWith(u'(')) {
+            EXPECT_TRUE(said[1].section(QStringLiteral("\r\n"), 0, 1).endsWith(u')'))
+                << said[1].toStdString();
+        }
         EXPECT_TRUE(Rows(QString::fromUtf8(c.what)).isEmpty());
     }
 }
@@ -575,6 +584,9 @@ struct TransferSeen
     int turns = 0;          // timer events the window's loop handled meanwhile
     int highest = 0;        // the progress bar's highest value
     bool cancelled = false; // the cancel button was clicked
+    QStringList phases;     // what the progress bar said, each text once
+    QString typed;          // typed into the title box at the first turn
+    QString cancelIn;       // the cancel button is clicked once the bar says this
 };
 
 // Registers `score` through form as Register does, with a timer looking at
@@ -589,10 +601,16 @@ QStringList RegisterWatched(tavrino::shell::UploadForm &form, const QString &sco
     QObject::connect(&look, &QTimer::timeout, &form, [&] {
         if (!form.Transferring())
             return;
-        ++seen.turns;
+        if (seen.turns++ == 0 && !seen.typed.isEmpty()) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, seen.typed);
+            QApplication::sendEvent(Control<QLineEdit>(form, "TitleText"), &key);
+        }
         auto *bar = Control<QProgressBar>(form, "TransferBar");
         seen.highest = std::max(seen.highest, bar ? bar->value() : 0);
-        if (cancelAt > 0 && !seen.cancelled && seen.highest > cancelAt) {
+        if (bar && !seen.phases.contains(bar->format()))
+            seen.phases << bar->format();
+        if (!seen.cancelled && ((cancelAt > 0 && seen.highest > cancelAt) ||
+                                (bar && !seen.cancelIn.isEmpty() && bar->format() == seen.cancelIn))) {
             seen.cancelled = true;
             Control<QPushButton>(form, "CancelCommand")->click();
         }
@@ -618,6 +636,59 @@ struct ContinueServer
     }
 };
 
+// Another session holding a lock on the score table that keeps inserts
+// waiting, on a thread of its own, until released (a registration that held
+// its window's thread would never let the test release it: then after a
+// minute).
+class TableLock
+{
+public:
+    explicit TableLock(const QHash<QString, QString> &servers)
+    {
+        const QByteArray host = servers[QStringLiteral("PG_SOCKET_DIR")].toUtf8(),
+                         port = servers[QStringLiteral("PG_PORT")].toUtf8(),
+                         db = servers[QStringLiteral("PG_DB")].toUtf8(),
+                         user = servers[QStringLiteral("PG_USER")].toUtf8(),
+                         password = servers[QStringLiteral("PG_PASSWORD")].toUtf8();
+        holder_ = std::thread([=, this] {
+            const char *keys[] = {"host", "port", "dbname", "user", "password", nullptr};
+            const char *values[] = {host.constData(), port.constData(),     db.constData(),
+                                    user.constData(), password.constData(), nullptr};
+            PGconn *c = PQconnectdbParams(keys, values, 0);
+            PQclear(PQexec(c, "BEGIN"));
+            PGresult *locked = PQexec(c, R"(LOCK TABLE "악보테이블" IN EXCLUSIVE MODE)");
+            std::unique_lock<std::mutex> lock(mutex_);
+            held_ = PQresultStatus(locked) == PGRES_COMMAND_OK;
+            PQclear(locked);
+            changed_.notify_all();
+            changed_.wait_for(lock, std::chrono::minutes(1), [this] { return released_; });
+            PQclear(PQexec(c, "ROLLBACK"));
+            PQfinish(c);
+        });
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return held_.has_value(); });
+    }
+    ~TableLock()
+    {
+        Release();
+        holder_.join();
+    }
+    bool Held() const { return held_.value_or(false); }
+    void Release()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<bool> held_;
+    bool released_ = false;
+    std::thread holder_;
+};
+
 } // namespace
 
 // With the FTP server stopped mid-upload, the registration window took no
@@ -639,8 +710,8 @@ TEST_F(ScoreUpload, AServerStoppedMidTransferFailsOnceWhileTheWindowGoesOn)
     const QStringList said =
         RegisterWatched(form, Put(QStringLiteral("멈춤.tavr")), QStringLiteral("stopped"), seen);
     ASSERT_EQ(said.size(), 2);
-    EXPECT_TRUE(
-        said[1].startsWith(QStringLiteral("멈춤.mp3 파일 전송실패\r\n서버가 2초 안에 응답하지 않았습니다 (")))
+    EXPECT_TRUE(said[1].startsWith(
+        QStringLiteral("멈춤.mp3 파일 전송실패\r\n서버가 2초 안에 응답하지 않았습니다\r\n")))
         << said[1].toStdString();
     EXPECT_TRUE(said[1].contains(
         QStringLiteral("서버에 일부만 전송된 사본이 남아 있을 수 있습니다: 멈춤.tavr, 멈춤.mp3")))
@@ -663,10 +734,15 @@ TEST_F(ScoreUpload, ASlowTransferGoesOnAndACancelEndsIt)
     form.SetStallLimitMs(2000);
     Control<QCheckBox>(form, "Mp3Check")->setChecked(true);
     Put(QStringLiteral("느림.mp3"), QByteArray(5 << 20, 's'));
+    // What the window shows is what is stored: the title cannot be edited
+    // while the row is on its way.
     TransferSeen slow;
-    EXPECT_EQ(RegisterWatched(form, Put(QStringLiteral("느림.tavr")), QStringLiteral("slow"), slow),
-              QStringList({kAsk, kDone}));
+    slow.typed = QStringLiteral("x");
+    const QStringList slowSaid =
+        RegisterWatched(form, Put(QStringLiteral("느림.tavr")), QStringLiteral("slow"), slow);
+    EXPECT_EQ(slowSaid, QStringList({kAsk, kDone})) << slowSaid.join(u'|').toStdString();
     EXPECT_EQ(Rows(QStringLiteral("slow")).size(), 1);
+    EXPECT_EQ(Control<QLineEdit>(form, "TitleText")->text(), QStringLiteral("slow"));
     EXPECT_EQ(QFileInfo(Stored(QStringLiteral("slow"), QStringLiteral("mp3/느림.mp3"))).size(), 5 << 20);
     EXPECT_GT(slow.highest, 500);
 
@@ -681,6 +757,47 @@ TEST_F(ScoreUpload, ASlowTransferGoesOnAndACancelEndsIt)
     EXPECT_TRUE(Rows(QStringLiteral("cancelled")).isEmpty());
     EXPECT_FALSE(QFile::exists(Stored(QStringLiteral("slow"), QStringLiteral("kvt/취소.tavr"))));
     EXPECT_FALSE(QFile::exists(Stored(QStringLiteral("slow"), QStringLiteral("mp3/취소.mp3"))));
+}
+
+// With another session holding a lock on the score table, the insert after
+// the files were sent waited minutes on the window's own thread, the window
+// frozen and without a cancel. It fails at its limit, or at a cancel, while
+// the window goes on, takes back the files, and the next registration finds
+// the database again.
+TEST_F(ScoreUpload, AnInsertHeldByALockOnTheTableFailsAtItsLimitWhileTheWindowGoesOn)
+{
+    const QString inserting = QStringLiteral("데이터베이스에 등록하는 중...");
+    {
+        const TableLock lock(servers);
+        ASSERT_TRUE(lock.Held());
+        form.SetInsertLimitMs(1000);
+        TransferSeen seen;
+        const QStringList said =
+            RegisterWatched(form, Put(QStringLiteral("잠김.tavr")), QStringLiteral("locked"), seen);
+        ASSERT_EQ(said.size(), 2);
+        EXPECT_EQ(said[1],
+                  QStringLiteral("오류가 생겨서 등록 할 수 없습니다 \r\n데이터베이스에 요청하지 못했습니다: "
+                                 "서버가 1초 안에 등록을 끝내지 못했습니다"))
+            << said[1].toStdString();
+        EXPECT_TRUE(seen.phases.contains(inserting)) << seen.phases.join(u'|').toStdString();
+        EXPECT_FALSE(QFile::exists(Stored(QStringLiteral("member"), QStringLiteral("kvt/잠김.tavr"))));
+
+        // Only the cancel ends this one.
+        form.SetInsertLimitMs(600000);
+        TransferSeen cancelled;
+        cancelled.cancelIn = inserting;
+        EXPECT_EQ(
+            RegisterWatched(form, Put(QStringLiteral("취소됨.tavr")), QStringLiteral("cancelled"), cancelled),
+            QStringList({kAsk, QStringLiteral("등록을 취소했습니다")}));
+        EXPECT_TRUE(cancelled.cancelled);
+        EXPECT_FALSE(QFile::exists(Stored(QStringLiteral("member"), QStringLiteral("kvt/취소됨.tavr"))));
+    }
+    EXPECT_TRUE(Rows(QStringLiteral("locked")).isEmpty());
+    EXPECT_TRUE(Rows(QStringLiteral("cancelled")).isEmpty());
+    form.SetInsertLimitMs(10000);
+    EXPECT_EQ(Register(form, Put(QStringLiteral("풀림.tavr")), QStringLiteral("unlocked")),
+              QStringList({kAsk, kDone}));
+    EXPECT_EQ(Rows(QStringLiteral("unlocked")).size(), 1);
 }
 
 TEST_F(ScoreUpload, ACopyCutOffAndNotTakenBackIsSaidAndTheMembersNextRegistrationRemovesIt)
