@@ -116,7 +116,8 @@ struct MelodyWindow
         QTemporaryDir dir;
         const std::string path = dir.filePath(QStringLiteral("order.mid")).toStdString();
         playback::ThePlaybackState().PlayingFlag = 0;
-        const playback::MidiExportResult saved = playback::SaveMidiFile(score, view, path, playback::ThePlaybackState());
+        const playback::MidiExportResult saved =
+            playback::SaveMidiFile(score, view, path, playback::ThePlaybackState());
         EXPECT_TRUE(saved.Ok()) << saved.Message;
         std::vector<int> keys;
         for (const test::MidiNoteMessage &m : test::ReadMidiNoteMessages(path))
@@ -141,7 +142,8 @@ TEST(PlayOrderAfterSort, EveryEditThatSortsABarKeepsItsMelodyInPageOrder)
         {"accompaniment",
          [](MelodyWindow &w) {
              const int32_t e = test::AppendSymbol(w.score, 1, 1, 0.25f);
-             ScoreSymbol &chord = w.score.SymbolData[std::size_t(w.score.ScoreData[std::size_t(e)].SymbolIndex)];
+             ScoreSymbol &chord =
+                 w.score.SymbolData[std::size_t(w.score.ScoreData[std::size_t(e)].SymbolIndex)];
              chord.Source = staves::kChordSource;
              chord.ChordBeats = 4.0f;
              chord.ChordStart = 1.0f;
