@@ -1,10 +1,12 @@
 #include "edit/AccidentalMarks.h"
 
+#include "model/AccidentalSigns.h"
 #include "model/ElementOrder.h"
 #include "model/PitchTables.h"
 #include "model/SymbolCodes.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tavrino::edit {
 
@@ -52,27 +54,10 @@ template <typename F> void ForEachPitch(model::ScoreNote &n, F &&f)
 
 bool AccidentalAlteration(int code, int &alteration)
 {
-    if (code >= model::SymGraceSharp && code <= model::SymGraceDoubleFlat)
-        code -= model::GraceCodeOffset;
-    switch (code) {
-    case model::SymSharp:
-        alteration = 1;
-        return true;
-    case model::SymDoubleSharp:
-        alteration = 2;
-        return true;
-    case model::SymFlat:
-        alteration = -1;
-        return true;
-    case model::SymDoubleFlat:
-        alteration = -2;
-        return true;
-    case model::SymNatural:
-        alteration = 0;
-        return true;
-    default:
-        return false;
-    }
+    const std::optional<int> a = model::AlterationOfSign(code);
+    if (a)
+        alteration = *a;
+    return a.has_value();
 }
 
 void UpdateAccidentalMarks(model::Score &score, int16_t staff, int16_t measure)

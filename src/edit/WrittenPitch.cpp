@@ -3,6 +3,7 @@
 #include "edit/AccidentalMarks.h"
 #include "edit/PlacedElement.h"
 #include "layout/TieAnchors.h"
+#include "model/AccidentalSigns.h"
 #include "model/ClefInForce.h"
 #include "model/Clefs.h"
 #include "model/ElementOrder.h"
@@ -289,24 +290,6 @@ Head HeadOf(model::ScoreNote &n, int head)
     return {c.Key, &c.Alter};
 }
 
-std::optional<int16_t> AccidentalCode(int alteration)
-{
-    switch (alteration) {
-    case 0:
-        return model::SymNatural;
-    case 1:
-        return model::SymSharp;
-    case -1:
-        return model::SymFlat;
-    case 2:
-        return model::SymDoubleSharp;
-    case -2:
-        return model::SymDoubleFlat;
-    default:
-        return std::nullopt;
-    }
-}
-
 // Puts an accidental of `alteration` for the head (Key `key` on `step`) of
 // the staff's note at `x` in the measure: a quarter column before it, or
 // half way to the staff's note record before it where that stands nearer,
@@ -314,7 +297,7 @@ std::optional<int16_t> AccidentalCode(int alteration)
 bool PutAccidentalBefore(model::Score &score, model::ScoreView &view, int16_t staff, int16_t measure, float x,
                          uint8_t key, float step, int alteration)
 {
-    const std::optional<int16_t> code = AccidentalCode(alteration);
+    const std::optional<int16_t> code = model::SignOfAlteration(alteration);
     if (!code || ElementListFull(score))
         return false;
     constexpr float kBeforeNote = 0.25f;

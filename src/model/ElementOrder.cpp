@@ -3,7 +3,6 @@
 #include "model/SymbolCodes.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -11,15 +10,6 @@
 namespace tavrino::model {
 
 namespace {
-
-// The last `width` characters of text, padded on the left with blanks.
-void AppendPadded(std::string &out, const std::string &text, std::size_t width)
-{
-    if (text.size() >= width)
-        out.append(text, text.size() - width, width);
-    else
-        out.append(width - text.size(), ' ').append(text);
-}
 
 // The controller events that sort ahead of the notes at one position; 199,
 // although a controller code, sorts as a plain note.
@@ -56,59 +46,31 @@ uint8_t ChannelOfStaff(const Score &score, int staff)
     return st ? st->Channel : 0;
 }
 
-float ElementPositionKey(const Score &score, const ScoreElement &e)
+double ElementPositionKey(const Score &score, const ScoreElement &e)
 {
-    if (const ScoreSymbol *sym = SymbolOf(score, e))
-        return static_cast<float>(static_cast<double>(sym->X) * 1000.0);
-    if (const ScoreNote *note = NoteOf(score, e)) {
-        const double base = static_cast<double>(note->X) * 1000.0;
-        if (SortsAsController(note->Code))
-            return static_cast<float>(base + 1.0);
-        return static_cast<float>(base + (note->SortPriority != 0 ? 2.0 : 3.0));
+    double offset = 0.0;
+    float x = 0.0f;
+    if (const ScoreSymbol *sym = SymbolOf(score, e)) {
+        x = sym->X;
+    } else if (const ScoreNote *note = NoteOf(score, e)) {
+        x = note->X;
+        offset = SortsAsController(note->Code) ? 1.0 : note->SortPriority != 0 ? 2.0 : 3.0;
+    } else {
+        return 0.0;
     }
-    return 0.0f;
+    // In double, X x 1000 is exact for every float X and the offset stays
+    // beside any place a score holds; a float loses it past 16,777 columns.
+    if (!std::isfinite(x))
+        return 0.0;
+    return static_cast<double>(x) * 1000.0 + offset;
 }
 
-std::string FloatKeyText(float f)
-{
-    if (!std::isfinite(f) || f == 0.0f)
-        return "0";
-    double v = f;
-    // Seven significant digits, as many as a float carries, written without
-    // an exponent however large or small the value is.
-    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(v))));
-    int decimals = 6 - exponent;
-    if (decimals < 0) {
-        const double scale = std::pow(10.0, -decimals);
-        v = std::nearbyint(v / scale) * scale;
-        decimals = 0;
-    }
-    char buf[400];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    std::string text(buf, res.ptr);
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0')
-            text.pop_back();
-        if (text.back() == '.')
-            text.pop_back();
-    }
-    if (text == "-0")
-        text = "0";
-    return text;
-}
-
-std::string ElementSortKey(const Score &score, int32_t i)
+ElementSortKey SortKeyOf(const Score &score, int32_t i)
 {
     const ScoreElement *e = ItemAt(score.ScoreData, i);
     if (!e)
         return {};
-    std::string key;
-    key.reserve(24);
-    AppendPadded(key, std::to_string(e->Channel), 3);
-    AppendPadded(key, std::to_string(e->Staff), 3);
-    key += ':';
-    AppendPadded(key, FloatKeyText(ElementPositionKey(score, *e)), 6);
-    return key;
+    return {e->Channel, e->Staff, ElementPositionKey(score, *e)};
 }
 
 void PlaceElementInOrder(Score &score, int32_t i)
@@ -142,10 +104,10 @@ void SortMeasureElements(Score &score, int16_t m)
     // sort over the places in list order): a tie broken by the index as text
     // would put element 10 before element 9, and the title block's subtitle
     // before its title, at every sort.
-    std::vector<std::pair<std::string, int32_t>> keyed;
+    std::vector<std::pair<ElementSortKey, int32_t>> keyed;
     keyed.reserve(places.size());
     for (int32_t i : places)
-        keyed.emplace_back(ElementSortKey(score, i), i);
+        keyed.emplace_back(SortKeyOf(score, i), i);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
 

@@ -12,28 +12,40 @@
 #include "model/Score.h"
 
 #include <cstdint>
-#include <string>
 
 namespace tavrino::model {
 
-// The in-measure sort key of element i as text: channel (3 wide), staff (3
-// wide), ":", position key (6 wide). The parts are padded on the left with
-// blanks and keep their last characters when longer. Keys are ordered as
-// plain character texts (a blank before every digit), so by channel, staff
-// and position; elements of equal keys keep their order in the list, which
-// is what tells the title block's title from its subtitle.
-std::string ElementSortKey(const Score &score, int32_t i);
+// The in-measure sort key of an element: channel, then staff, then position
+// key, each compared as a number. Elements of equal keys keep their order in
+// the list, which is what tells the title block's title from its subtitle.
+struct ElementSortKey
+{
+    int Channel = 0;
+    int Staff = 0;
+    double Position = 0.0;
+
+    friend bool operator<(const ElementSortKey &a, const ElementSortKey &b)
+    {
+        if (a.Channel != b.Channel)
+            return a.Channel < b.Channel;
+        if (a.Staff != b.Staff)
+            return a.Staff < b.Staff;
+        return a.Position < b.Position;
+    }
+    bool operator==(const ElementSortKey &) const = default;
+};
+
+// The sort key of element i; all zero when i names no element.
+ElementSortKey SortKeyOf(const Score &score, int32_t i);
 
 // The position key of an element: X x 1000 for a glyph symbol, + 1 for a
 // controller event (codes 150..198), + 2 for a note with SortPriority set,
-// + 3 for any other note-like record, 0 for everything else. Computed in
-// double and kept as a float, as the key text is made from the float.
-float ElementPositionKey(const Score &score, const ScoreElement &e);
-
-// The plain decimal text of a float: no exponent, no thousands separator, a
-// point only when there is a fraction, at most 7 significant digits. A value
-// that is not finite is written as 0.
-std::string FloatKeyText(float v);
+// + 3 for any other note-like record, 0 for everything else (and for an X
+// that is not finite). Exact in double for every float X, so that a triplet
+// member's third of a column, a place of 1000 columns or more and a
+// negative place all keep their order, and the kind offsets tell apart
+// elements at one place however far right it lies.
+double ElementPositionKey(const Score &score, const ScoreElement &e);
 
 // Moves element i, just appended as the last entry, down to the end of its
 // measure's run: in front of the first element of a later measure. Nothing

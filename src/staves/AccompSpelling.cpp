@@ -1,5 +1,6 @@
 #include "staves/AccompSpelling.h"
 
+#include "model/AccidentalSigns.h"
 #include "model/ElementOrder.h"
 #include "model/PitchTables.h"
 #include "model/RecordOps.h"
@@ -39,42 +40,6 @@ bool IsNaturalClass(int pc)
 bool IsAlterable(int code)
 {
     return model::IsNoteCode(code) || model::IsGraceNoteCode(code);
-}
-
-std::optional<int> AccidentalAlteration(int code)
-{
-    if (code >= model::SymGraceSharp && code <= model::SymGraceDoubleFlat)
-        code -= model::GraceCodeOffset;
-    switch (code) {
-    case model::SymSharp:
-        return 1;
-    case model::SymDoubleSharp:
-        return 2;
-    case model::SymFlat:
-        return -1;
-    case model::SymDoubleFlat:
-        return -2;
-    case model::SymNatural:
-        return 0;
-    default:
-        return std::nullopt;
-    }
-}
-
-int16_t AccidentalCode(int alteration)
-{
-    switch (alteration) {
-    case 1:
-        return model::SymSharp;
-    case 2:
-        return model::SymDoubleSharp;
-    case -1:
-        return model::SymFlat;
-    case -2:
-        return model::SymDoubleFlat;
-    default:
-        return model::SymNatural;
-    }
 }
 
 // The pitch written on the note name `letter`: none when that needs more
@@ -198,7 +163,7 @@ DrawnAlterations DrawnAlterationsOf(const model::Score &score, int16_t staff, in
     DrawnAlterations out;
     KeyAlterations state = KeyState(score, staff, measure);
     ForEachStaffNote(score, staff, measure, [&](int32_t index, const model::ScoreNote &n) {
-        if (const std::optional<int> a = AccidentalAlteration(n.Code)) {
+        if (const std::optional<int> a = model::AlterationOfSign(n.Code)) {
             state[n.Key] = int8_t(*a);
             return;
         }
@@ -223,7 +188,7 @@ int PlaceAccidentals(model::Score &score, model::ScoreView &view, int16_t staff,
     std::vector<NoteAccidentals> plan;
     KeyAlterations state = KeyState(score, staff, measure);
     ForEachStaffNote(score, staff, measure, [&](int32_t index, const model::ScoreNote &n) {
-        if (const std::optional<int> a = AccidentalAlteration(n.Code)) {
+        if (const std::optional<int> a = model::AlterationOfSign(n.Code)) {
             state[n.Key] = int8_t(*a);
             return;
         }
@@ -240,7 +205,8 @@ int PlaceAccidentals(model::Score &score, model::ScoreView &view, int16_t staff,
             if (drawn == target)
                 return;
             drawn = int8_t(target);
-            marks.Marks.push_back({y, AccidentalCode(target), uint8_t(key), 0});
+            marks.Marks.push_back(
+                {y, model::SignOfAlteration(target).value_or(model::SymNatural), uint8_t(key), 0});
         });
         if (!marks.Marks.empty())
             plan.push_back(std::move(marks));

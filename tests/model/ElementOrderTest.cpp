@@ -4,11 +4,20 @@
 #include "model/SymbolCodes.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 using namespace tavrino::model;
 using namespace tavrino::test;
+
+namespace tavrino::model {
+void PrintTo(const ElementSortKey &k, std::ostream *os)
+{
+    *os << "{" << k.Channel << ", " << k.Staff << ", " << k.Position << "}";
+}
+} // namespace tavrino::model
 
 namespace {
 
@@ -32,47 +41,98 @@ std::vector<int16_t> Measures(const Score &score)
 
 } // namespace
 
-TEST(ElementOrder, KeyTextHasFixedWidthParts)
+TEST(ElementOrder, SortKeyIsChannelStaffAndPositionKey)
 {
     Score score = MakeScore(2, 2);
-    AppendNote(score, 2, 1, 1.5f);                        // channel 1, key 1503
-    AppendSymbol(score, 1, 1, 0.25f);                     // 250
-    AppendNote(score, 1, 1, 2.0f, SymController);         // 2001
-    AppendNote(score, 1, 1, 2.0f, SymNoteQuarter, 60, 1); // 2002
-    AppendNote(score, 1, 1, 2.0f, SymControllerLast);     // 199 sorts as a note: 2003
+    AppendNote(score, 2, 1, 1.5f);                        // channel 1
+    AppendSymbol(score, 1, 1, 0.25f);                     // X x 1000
+    AppendNote(score, 1, 1, 2.0f, SymController);         // + 1
+    AppendNote(score, 1, 1, 2.0f, SymNoteQuarter, 60, 1); // + 2
+    AppendNote(score, 1, 1, 2.0f, SymControllerLast);     // 199 sorts as a note: + 3
     AppendText(score, 1, 1, "x");                         // 0
-    AppendNote(score, 1, 1, 1000.0f);                     // 1000003: last six kept
-    score.ScoreData[7].Staff = 1234;                      // last three kept
+    AppendNote(score, 1, 1, std::numeric_limits<float>::quiet_NaN());
 
-    EXPECT_EQ(ElementSortKey(score, 1), "  1  2:  1503");
-    EXPECT_EQ(ElementSortKey(score, 2), "  0  1:   250");
-    EXPECT_EQ(ElementSortKey(score, 3), "  0  1:  2001");
-    EXPECT_EQ(ElementSortKey(score, 4), "  0  1:  2002");
-    EXPECT_EQ(ElementSortKey(score, 5), "  0  1:  2003");
-    EXPECT_EQ(ElementSortKey(score, 6), "  0  1:     0");
-    EXPECT_EQ(ElementSortKey(score, 7), "  0234:000003");
+    const std::vector<ElementSortKey> expected{
+        {1, 2, 1503.0}, {0, 1, 250.0}, {0, 1, 2001.0}, {0, 1, 2002.0},
+        {0, 1, 2003.0}, {0, 1, 0.0},   {0, 1, 0.0},
+    };
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ(SortKeyOf(score, int32_t(k + 1)), expected[k]) << "element " << k + 1;
+    EXPECT_EQ(SortKeyOf(score, 99), ElementSortKey{});
 }
 
-TEST(ElementOrder, FloatKeyTextIsPlainDecimal)
+// Places that are no whole thousandth of a column (a triplet's thirds, a
+// quintuplet's fifths, a grace note just before its note), places of 1000
+// columns or more and places left of the measure's start, each element kind
+// among them: after a sort they stand by place, and at one place by kind,
+// whatever order they were appended in.
+TEST(ElementOrder, EveryPlaceSortsByItsNumberAndKind)
 {
+    enum Kind { Symbol, Controller, Priority, Note };
     const struct
     {
-        float value;
-        const char *text;
-    } cases[] = {
-        {0.0f, "0"},
-        {3.0f, "3"},
-        {1503.0f, "1503"},
-        {1500.5f, "1500.5"},
-        {1234.5677f, "1234.568"},
-        {0.25f, "0.25"},
-        {-497.0f, "-497"},
-        {1.0e8f, "100000000"},
-        {std::numeric_limits<float>::quiet_NaN(), "0"},
-        {std::numeric_limits<float>::infinity(), "0"},
+        float x;
+        Kind kind;
+    } sorted[] = {
+        {-32767.0f, Note},
+        {-1.5f, Note},
+        {-0.5f, Symbol},
+        {-0.5f, Note},
+        {0.2f, Note},
+        {0.25f, Note},
+        {0.9f, Note},
+        {1.0f, Symbol},
+        {1.0f, Note},
+        {1.0f / 3.0f + 1, Symbol},
+        {1.0f / 3.0f + 1, Controller},
+        {1.0f / 3.0f + 1, Priority},
+        {1.0f / 3.0f + 1, Note},
+        {1.6666666f, Note},
+        {2.0f, Note},
+        {2.3333333f, Note},
+        {2.8333333f, Note},
+        {3.0f, Note},
+        {3.1875f, Note},
+        {3.3333333f, Note},
+        {3.4f, Note},
+        {9.999f, Note},
+        {10.0f, Note},
+        {99.9f, Note},
+        {999.5f, Note},
+        {1000.0f, Note},
+        {1000.25f, Note},
+        {12345.5f, Note},
+        {30000.0f, Symbol},
+        {30000.0f, Controller},
+        {30000.0f, Priority},
+        {30000.0f, Note},
+        {32767.0f, Note},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(FloatKeyText(c.value), c.text) << c.value;
+    // Appended back to front, then front to back: both sort the same.
+    for (const bool reversed : {true, false}) {
+        Score score = MakeScore(1, 1);
+        const int n = int(std::size(sorted));
+        for (int k = 0; k < n; ++k) {
+            const auto &c = sorted[reversed ? n - 1 - k : k];
+            const int e = c.kind == Symbol ? AppendSymbol(score, 1, 1, c.x)
+                          : c.kind == Controller
+                              ? AppendNote(score, 1, 1, c.x, SymController)
+                              : AppendNote(score, 1, 1, c.x, SymNoteQuarter, 60, c.kind == Priority ? 1 : 0);
+            // The record's number shows where each went.
+            if (c.kind == Symbol)
+                score.SymbolData[std::size_t(score.ScoreData[std::size_t(e)].SymbolIndex)].Code = 1000 + k;
+            else
+                NoteAt(score, e).Key = uint8_t(k);
+        }
+        SortMeasureElements(score, 1);
+        for (int k = 0; k < n; ++k) {
+            const ScoreElement &e = score.ScoreData[std::size_t(k + 1)];
+            const int appended = reversed ? n - 1 - k : k;
+            const int got = e.Kind == kKindSymbol ? score.SymbolData[std::size_t(e.SymbolIndex)].Code - 1000
+                                                  : score.NoteData[std::size_t(e.NoteIndex)].Key;
+            EXPECT_EQ(got, appended) << "place " << k << ": x " << sorted[k].x << ", reversed " << reversed;
+        }
+    }
 }
 
 TEST(ElementOrder, EqualKeysKeepTheOrderOfTheirElements)
@@ -166,7 +226,7 @@ TEST(ElementOrder, SortsAnElementWithABadRecordIndexAsKeyZero)
     score.ScoreData[std::size_t(bad)].NoteIndex = 999;
     const int badSymbol = AppendSymbol(score, 1, 1, 3.0f);
     score.ScoreData[std::size_t(badSymbol)].SymbolIndex = -4;
-    EXPECT_EQ(ElementSortKey(score, bad), "  0  1:     0");
+    EXPECT_EQ(SortKeyOf(score, bad).Position, 0.0);
     SortMeasureElements(score, 1);
     EXPECT_EQ(score.ScoreData[1].NoteIndex, 999);
     EXPECT_EQ(score.ScoreData[2].SymbolIndex, -4);
