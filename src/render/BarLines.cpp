@@ -275,9 +275,13 @@ private:
     {
         const std::string text = frame::GlyphText(code);
         double y = EndingNumberY;
-        if (v_.Under)
-            if (const std::optional<QRectF> ink = PrintInk(t_, text, x, y))
-                y -= StepsToClear(ink->bottom(), v_.Under->Top(ink->left(), ink->right()), S) * S;
+        if (const std::optional<QRectF> ink = PrintInk(t_, text, x, y)) {
+            const double rise =
+                v_.Under ? StepsToClear(ink->bottom(), v_.Under->Top(ink->left(), ink->right()), S) * S : 0.0;
+            y -= rise;
+            if (v_.RowInk)
+                v_.RowInk->push_back(ink->translated(0, -rise));
+        }
         PrintText(t_, text, x, y);
     }
 

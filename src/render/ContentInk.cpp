@@ -1,6 +1,7 @@
 #include "render/ContentInk.h"
 
 #include "model/SymbolCodes.h"
+#include "render/PageExtent.h"
 #include "render/TextFaces.h"
 
 #include <QString>
@@ -27,6 +28,12 @@ InkTarget::InkTarget(const RenderTarget &like)
 {
     static_cast<RenderState &>(*this) = like;
     SetUnitsPerPoint(like.UnitsPerPoint());
+}
+
+InkTarget::InkTarget(float scaleWidth, float scaleHeight, double deviceScaleX, double deviceScaleY)
+    : scaleWidth_(scaleWidth), scaleHeight_(scaleHeight), deviceScaleX_(deviceScaleX),
+      deviceScaleY_(deviceScaleY)
+{
 }
 
 void InkTarget::Ink(const QRectF &box)
@@ -198,26 +205,36 @@ PageInk::PageInk(Score &score, ScoreView &view, RenderMode mode, const RenderTar
     };
     PageInkWatch watch(score);
     InkTarget target(like);
-    target.Sink = [&](const QRectF &box) {
+    // What lies beyond the page and its margin is never drawn (PageExtentY),
+    // and is not measured either, however far off it a stored position lies.
+    const Extent onPage = PageExtentY(like, view);
+    target.Sink = [&](const QRectF &drawn) {
         const ScoreElement *e = watch.element_;
         if (!e)
             return;
         if (watch.title_) {
-            title_.push_back(box);
+            title_.push_back(drawn);
             return;
         }
         const int staff = e->Staff;
         if (staff < 1 || staff > staves_ || lines_ < 1)
             return;
-        // The line whose staff stands nearest: a slur's piece on the next
-        // line counts there.
-        int line = 1;
-        double nearest = std::numeric_limits<double>::infinity();
-        for (int l = 1; l <= lines_; ++l) {
-            const double d = std::abs(box.center().y() - (staffTop(l, staff) + 4.0 * step));
-            if (d < nearest) {
-                nearest = d;
-                line = l;
+        const double top = std::max(drawn.top(), onPage.Low), bottom = std::min(drawn.bottom(), onPage.High);
+        if (!(top <= bottom))
+            return;
+        const QRectF box(QPointF(drawn.left(), top), QPointF(drawn.right(), bottom));
+        // The line of the element that draws it (of a graphic's piece);
+        // where the walk names none, the line whose staff stands nearest.
+        int line = watch.Line;
+        if (line < 1 || line > lines_) {
+            line = 1;
+            double nearest = std::numeric_limits<double>::infinity();
+            for (int l = 1; l <= lines_; ++l) {
+                const double d = std::abs(box.center().y() - (staffTop(l, staff) + 4.0 * step));
+                if (d < nearest) {
+                    nearest = d;
+                    line = l;
+                }
             }
         }
         Cell &cell = *At(line, staff);

@@ -17,6 +17,7 @@
 #include "render/PageRedraw.h"
 #include "render/PageSymbols.h"
 #include "render/RecordingTarget.h"
+#include "render/RiseFlow.h"
 
 #include <QString>
 #include <algorithm>
@@ -673,7 +674,7 @@ struct HighEndings
         }
         model::SetMeasureFirstElements(score);
         model::RebuildStaffMeasureData(score);
-        layout::LayoutPages(score, view);
+        render::FlowPages(score, view);
     }
 
     void Ending(int m, int code, int16_t position)
