@@ -259,12 +259,19 @@ private:
     }
 
     // Prints a piece of an ending (its hook, bracket line or number) with
-    // the pen at (x, y), noting its ink where the frame asks for it.
-    void EndingPiece(const std::string &text, double x, double y)
+    // the pen at (x, y), noting its ink where the frame asks for it. The
+    // number hangs from the bracket down among the notes' heights: it is
+    // noted half a step deeper than it prints, so that it keeps a whole step
+    // of white over a note under it and reads as the bracket's, not as a
+    // mark of the note.
+    void EndingPiece(const std::string &text, double x, double y, bool number = false)
     {
         if (v_.EndingInk)
-            if (const std::optional<QRectF> ink = PrintInk(t_, text, x, y))
+            if (std::optional<QRectF> ink = PrintInk(t_, text, x, y)) {
+                if (number)
+                    ink->setBottom(ink->bottom() + 0.5 * S);
                 v_.EndingInk->push_back(*ink);
+            }
         PrintText(t_, text, x, y);
     }
 
@@ -320,7 +327,7 @@ private:
         BracketLineTo(MeasureStartX, lineEnd ? LineEndX : MeasureEndX);
         if (OpensEnding(m_.EndingPosition)) {
             EndingPiece(frame::GlyphText(VoltaGlyphs[0]), MeasureStartX, VoltaNumberY);
-            EndingPiece("1.", MeasureStartX + 0.25 * U, VoltaNumberY);
+            EndingPiece("1.", MeasureStartX + 0.25 * U, VoltaNumberY, true);
         }
     }
 
@@ -337,7 +344,7 @@ private:
         }
         EndingPiece(frame::GlyphText(VoltaGlyphs[0]), x, VoltaNumberY);
         BracketLine(x, lineEnd, moved);
-        EndingPiece("2.", numberX, VoltaNumberY);
+        EndingPiece("2.", numberX, VoltaNumberY, true);
     }
 
     // First mark on the last measure of a line.

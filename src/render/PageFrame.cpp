@@ -364,9 +364,11 @@ private:
     }
 
     // How far the endings of the line stand raised on staff s: each run
-    // by whole steps until every piece of it clears the ink under it.
-    // Returns the ink of the endings as they stand raised; with `brackets`,
-    // notes where each bracket stands whole, what it encloses included.
+    // by whole steps until every piece of it clears the ink under it, and
+    // the runs that follow one another on the line (a first ending and the
+    // second after it) as one row at the height the highest needs. Returns
+    // the ink of the endings as they stand raised; with `brackets`, notes
+    // where each bracket stands whole, what it encloses included.
     std::vector<QRectF> RaiseEndings(int s, StaffPlan &plan, std::vector<QRectF> *brackets = nullptr)
     {
         const int count = std::max(lineLast_ - lineFirst_ + 1, 0);
@@ -390,17 +392,25 @@ private:
             return boxes;
         };
         std::vector<QRectF> risen;
-        for (const EndingRun &run : runs) {
-            const int16_t rise = RiseOver(boxesOf(run), plan.Under, S);
-            for (int m = run.First; m <= run.Last; ++m)
-                plan.EndingRise[std::size_t(m - lineFirst_)] = rise;
-            QRectF whole;
-            for (const QRectF &box : boxesOf(run)) {
-                risen.push_back(box.translated(0, -rise * S));
-                whole = whole.isNull() ? risen.back() : whole.united(risen.back());
+        for (std::size_t from = 0; from < runs.size();) {
+            std::size_t to = from + 1;
+            while (to < runs.size() && runs[to].First == runs[to - 1].Last + 1)
+                ++to;
+            int16_t rise = 0;
+            for (std::size_t r = from; r < to; ++r)
+                rise = std::max(rise, RiseOver(boxesOf(runs[r]), plan.Under, S));
+            for (std::size_t r = from; r < to; ++r) {
+                for (int m = runs[r].First; m <= runs[r].Last; ++m)
+                    plan.EndingRise[std::size_t(m - lineFirst_)] = rise;
+                QRectF whole;
+                for (const QRectF &box : boxesOf(runs[r])) {
+                    risen.push_back(box.translated(0, -rise * S));
+                    whole = whole.isNull() ? risen.back() : whole.united(risen.back());
+                }
+                if (brackets && !whole.isNull())
+                    brackets->push_back(whole);
             }
-            if (brackets && !whole.isNull())
-                brackets->push_back(whole);
+            from = to;
         }
         return risen;
     }

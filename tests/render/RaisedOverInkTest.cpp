@@ -847,6 +847,30 @@ TEST(ChordSymbols, ANoteFarOffTheStaffRaisesNothingOffThePage)
     }
 }
 
+// A first ending and the second beside it stand in one row, as high as the
+// one over the higher notes needs, whichever that is.
+TEST(MeasureMarks, EndingsSideBySideStandInOneRow)
+{
+    for (const bool highFirst : {false, true})
+        for (const int16_t mode : kModes) {
+            const std::string label = ModeName(mode) + (highFirst ? " high first" : " high second");
+            InkPage p(1, 3);
+            p.Bars(1, layout::kMarkFirstEnding, 0, 1);
+            p.Bars(2, layout::kMarkSecondEnding, 0, 0);
+            p.Note(1, 1, SymNoteQuarter, highFirst ? -14 : -4, 0, 1.0f);
+            p.Note(1, 2, SymNoteQuarter, highFirst ? -4 : -14, 0, 1.0f);
+            p.Lay();
+            const InkPage::Drawn d = p.Draw(mode);
+            std::set<double> numbers;
+            for (const render::DrawCall &c : d.target.Calls())
+                if (c.text == "1." || c.text == "2.")
+                    numbers.insert(c.state.CurrentY);
+            EXPECT_EQ(numbers.size(), 1u) << label;
+            EXPECT_EQ(Overlaps(Frame(d, IsEndingPiece, "ending"), Content(d)), std::vector<std::string>{})
+                << label;
+        }
+}
+
 // On a titled page the raised first ending of the first line stands clear
 // of every text of the title: no text stands inside its bracket, the
 // composer's name at the right, whose top lies lower than the bracket
@@ -887,6 +911,34 @@ TEST(PagePictures, ARaisedEndingStandsClearOfTheComposersName)
             bracket = bracket.isNull() ? e.Box : bracket.united(e.Box);
         EXPECT_EQ(Overlaps({{"bracket", bracket}}, texts), std::vector<std::string>{}) << ModeName(mode);
     }
+}
+
+// An ending's number hangs among the notes' heights: it keeps a whole step
+// of white over the heads under it (first and second endings over whole
+// notes from the staff's top line to over its ledger lines).
+TEST(MeasureMarks, AnEndingsNumberStandsAWholeStepOverTheNotes)
+{
+    for (const int16_t mode : kModes)
+        for (const float step : {-10.f, -11.f, -12.f, -13.f}) {
+            const std::string label = ModeName(mode) + " step " + std::to_string(int(step));
+            InkPage p(1, 3);
+            p.Bars(1, layout::kMarkFirstEnding, 0, 1);
+            p.Bars(2, layout::kMarkSecondEnding, 0, 0);
+            p.Note(1, 1, SymNoteWhole, step, 0, 0.5f);
+            p.Note(1, 2, SymNoteWhole, step, 0, 0.5f);
+            p.Lay();
+            const InkPage::Drawn d = p.Draw(mode);
+            const std::vector<Ink> numbers = Frame(
+                d, [](const render::DrawCall &c) { return c.text == "1." || c.text == "2."; }, "number");
+            ASSERT_EQ(numbers.size(), 2u) << label;
+            for (const Ink &number : numbers)
+                for (const Ink &ink : Content(d)) {
+                    if (ink.Box.right() >= number.Box.left() && ink.Box.left() <= number.Box.right()) {
+                        EXPECT_GE(ink.Box.top() - number.Box.bottom(), 4.0 - 1e-3)
+                            << label << " " << ink.What;
+                    }
+                }
+        }
 }
 
 // The top of a line as the play view scrolls to it (its first band and
