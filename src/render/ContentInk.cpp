@@ -42,11 +42,24 @@ void InkTarget::Ink(const QRectF &box)
         Sink(box);
 }
 
+const TextFace &InkTarget::Face() const
+{
+    if (!face_ || faceState_.FontName != FontName || faceState_.FontSize != FontSize ||
+        faceState_.FontBold != FontBold || faceState_.FontItalic != FontItalic) {
+        face_ = TextFace::For(*this, UnitsPerPoint());
+        faceState_ = *this;
+    }
+    return *face_;
+}
+
 void InkTarget::Print(std::string_view utf8)
 {
-    if (const std::optional<QRectF> ink = PrintInk(*this, utf8, CurrentX, CurrentY))
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (std::optional<QRectF> ink = Face().Ink(text)) {
+        ink->translate(CurrentX, CurrentY);
         Ink(*ink);
-    CurrentX = static_cast<float>(CurrentX + TextWidth(utf8));
+    }
+    CurrentX = static_cast<float>(CurrentX + Face().Width(text));
 }
 
 void InkTarget::Line(float x1, float y1, float x2, float y2, std::optional<Colour>, LineShape)
@@ -102,13 +115,12 @@ void InkTarget::PolyBezier(std::span<const DevicePoint> points)
 
 double InkTarget::TextWidth(std::string_view utf8) const
 {
-    return TextFace::For(*this, UnitsPerPoint())
-        .Width(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return Face().Width(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 double InkTarget::TextHeight(std::string_view) const
 {
-    return TextFace::For(*this, UnitsPerPoint()).Height();
+    return Face().Height();
 }
 
 void InkTarget::Cls()

@@ -16,6 +16,7 @@
 #include "render/PageSymbols.h"
 #include "render/RenderOptions.h"
 #include "render/RenderTarget.h"
+#include "render/TextFaces.h"
 
 #include <QRectF>
 #include <cstdint>
@@ -61,9 +62,14 @@ public:
 
 private:
     void Ink(const QRectF &box);
+    // The face of the current font, made anew only when the font changes:
+    // a measuring walk prints thousands of glyphs in a few fonts.
+    const TextFace &Face() const;
 
     float scaleWidth_, scaleHeight_;
     double deviceScaleX_, deviceScaleY_;
+    mutable std::optional<TextFace> face_;
+    mutable RenderState faceState_;
 };
 
 // The ink over one staff on one line: boxes in canvas units.
