@@ -4,6 +4,7 @@
 #include "edit/WrittenPitch.h"
 #include "layout/PageFlow.h"
 #include "model/StaffMeasureGrid.h"
+#include "render/RiseFlow.h"
 
 namespace tavrino::edit {
 
@@ -57,7 +58,7 @@ EditOutcome SettleChange(model::Score &score, model::ScoreView &view, const Edit
     const int16_t page = view.CurrentPage;
     const float top = view.CursorTop;
     if (result.Changed)
-        outcome.PageMoved = layout::LayoutPages(score, view);
+        outcome.PageMoved = render::FlowPages(score, view);
     if (result.Cursor) {
         const CursorTarget &c = *result.Cursor;
         PlaceInputCursor(score, view, c.Staff, c.Measure, c.X, c.XInMeasure, c.Line);

@@ -10,6 +10,7 @@
 #include "model/RecordOps.h"
 #include "model/Rounding.h"
 #include "model/StaffSetup.h"
+#include "render/RiseFlow.h"
 
 #include <algorithm>
 #include <string>
@@ -262,7 +263,7 @@ void InitNewScore(Score &score, ScoreView &view, ScoreInfoHandOver &setup, const
     }
 
     SortMeasureElements(score, 1);
-    layout::LayoutPages(score, view);
+    render::FlowPages(score, view);
     score.ScoreModified = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "layout/MeasureStart.h"
 #include "layout/PageFlow.h"
+#include "layout/RiseRoom.h"
 #include "layout/ScaleUnits.h"
 #include "model/ClefInForce.h"
 #include "model/Clefs.h"
@@ -58,11 +59,11 @@ float PageTop(const model::ScoreView &view, int page)
 
 float StaffBandTop(const model::Score &score, const model::ScoreView &view, int page, int line, int staff)
 {
-    double y = double(PageTop(view, page)) + double(line - 1) * LineHeight(score, view);
+    double y = double(layout::PageTopArea(view, page)) + double(line - 1) * LineHeight(score, view);
     const int above = std::min(staff - 1, StaffCount(score));
     for (int s = 1; s <= above; ++s)
         y += BandHeight(score.StaffData[std::size_t(s)], view.StepHeight);
-    return float(y);
+    return float(y + layout::BandDrop(view, page, line, staff));
 }
 
 std::optional<StaffBandAt> StaffBandHolding(const model::Score &score, const model::ScoreView &view, int page,
@@ -75,17 +76,24 @@ std::optional<StaffBandAt> StaffBandHolding(const model::Score &score, const mod
     const int lines = std::min<int>(p->LineCount, model::kPageLineSlots - 1);
     const double step = view.StepHeight;
     auto staffOf = [&](int s) -> const model::ScoreStaff & { return score.StaffData[std::size_t(s)]; };
+    int32_t dropBefore = 0;
     for (int line = 1; line <= lines; ++line) {
-        double top = StaffBandTop(score, view, page, line, 1);
+        // Where the line's bands stand with no room kept; each adds its own.
+        double fixedTop = StaffBandTop(score, view, page, line, 1) - layout::BandDrop(view, page, line, 1);
         for (int s = 1; s <= staves; ++s) {
+            const int32_t drop = layout::BandDrop(view, page, line, s);
+            const double top = fixedTop + drop;
             const double band = BandHeight(staffOf(s), step);
-            // From the middle of the gap above to the middle of the gap below.
+            // From the middle of the gap above to the middle of the gap below;
+            // the room the flow keeps above a band for what rises over its
+            // staff belongs to that staff.
             double from = top, to = top + band;
             const bool first = line == 1 && s == 1;
             const bool last = line == lines && s == staves;
             if (!first) {
                 const model::ScoreStaff &above = staffOf(s == 1 ? staves : s - 1);
-                from = top + (double(staffOf(s).SpaceAbove) - double(above.SpaceBelow)) * step / 2.0;
+                from = top - (drop - dropBefore) +
+                       (double(staffOf(s).SpaceAbove) - double(above.SpaceBelow)) * step / 2.0;
             }
             if (!last) {
                 const model::ScoreStaff &below = staffOf(s == staves ? 1 : s + 1);
@@ -93,7 +101,8 @@ std::optional<StaffBandAt> StaffBandHolding(const model::Score &score, const mod
             }
             if (y >= from && y <= to)
                 return StaffBandAt{uint8_t(line), int16_t(s), float(top)};
-            top += band;
+            fixedTop += band;
+            dropBefore = drop;
         }
     }
     return std::nullopt;
@@ -103,13 +112,17 @@ bool InsideWritingArea(const model::Score &score, const model::ScoreView &view, 
                        int page, float x, float y)
 {
     const model::ScorePage *p = model::ItemAt(view.PageData, page);
-    const double lines = p ? p->LineCount : 0;
+    const int lines = p ? p->LineCount : 0;
     const double top = PageTop(view, page);
     if (x < double(view.LeftMargin) * view.XUnit || y < top)
         return false;
     if (x > canvas.ScaleWidth - double(view.TopOffset) * view.XUnit)
         return false;
-    return y <= canvas.ScaleHeight - (top - lines * LineHeight(score, view));
+    // How tall the page's lines stand, the room kept between them included.
+    const double linesHeight = double(lines) * LineHeight(score, view) +
+                               layout::BandDrop(view, page, lines, StaffCount(score)) -
+                               layout::BandDrop(view, page, 1, 1);
+    return y <= canvas.ScaleHeight - (top - linesHeight);
 }
 
 bool InsideInsertArea(const model::ScoreView &view, const CanvasArea &canvas, int page, float x, float y)

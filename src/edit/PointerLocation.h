@@ -35,10 +35,11 @@ float BandHeight(const model::ScoreStaff &staff, float stepHeight);
 // Height of one line of the page: every staff band stacked.
 float LineHeight(const model::Score &score, const model::ScoreView &view);
 // Top of the first line: below the title area on page 1, 40 units down on
-// every later page, and lower by the room the page frame keeps there
-// (layout::PageTopRoom).
+// every later page, and lower by the room the flow keeps there for what
+// rises over it (layout::PageLinesTop).
 float PageTop(const model::ScoreView &view, int page);
-// Top of the band of a staff on a line of the page.
+// Top of the band of a staff on a line of the page, lower by the room the
+// flow keeps above it (layout::BandDrop).
 float StaffBandTop(const model::Score &score, const model::ScoreView &view, int page, int line, int staff);
 
 // The staff band of the page that a point at canvas y belongs to, and the

@@ -249,6 +249,7 @@ std::vector<GraphicPiece> CalcGraphicPieces(const model::Score &score, model::Sc
         piece.To = double(k + 1) / shares;
         piece.FromAnchor1 = sp.FromA;
         piece.ToAnchor2 = sp.ToB;
+        piece.Line = sp.Line;
         pieces.push_back(piece);
     }
     return pieces;

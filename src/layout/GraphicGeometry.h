@@ -73,6 +73,7 @@ struct GraphicPiece
     double To = 1.0;
     bool FromAnchor1 = true;
     bool ToAnchor2 = true;
+    int Line = 0; // the line of the page it stands on
 };
 
 // The pieces of a graphic on `page`, one for every line of the page from

@@ -3,6 +3,7 @@
 #include "layout/LineHeaders.h"
 #include "layout/MeasureStart.h"
 #include "layout/PageStrip.h"
+#include "layout/RiseRoom.h"
 #include "layout/ScaleUnits.h"
 #include "model/ElementOrder.h"
 #include "model/Rounding.h"
@@ -286,7 +287,8 @@ double PageFitScale(const model::Score &score, const model::ScoreView &view, int
         lineHeight += (double(st.SpaceAbove) + st.SpaceBelow + 8) * view.StepHeight;
     }
     // The same strip at the foot as CalcLinesPerPage keeps free.
-    const double needed = double(PageTopArea(view, page)) + LinesOf(*p) * lineHeight + 9.0 * view.StepHeight;
+    const double needed = double(PageTopArea(view, page)) + LinesOf(*p) * lineHeight +
+                          BandDrop(view, page, LinesOf(*p), StaffCount(score)) + 9.0 * view.StepHeight;
     const double sheet = OutputPageHeight(view);
     if (!(needed > sheet) || !(sheet > 0.0))
         return 1.0;
@@ -295,12 +297,12 @@ double PageFitScale(const model::Score &score, const model::ScoreView &view, int
 
 void CalcLineStaffY(const model::Score &score, model::ScoreView &view, int page)
 {
-    float y = PageLinesTop(view, page);
+    float y = PageTopArea(view, page);
     const int n = PageLinesDrawn(score, view, page);
     const int staves = std::min(StaffCount(score), model::kStaffYSlots - 1);
     for (int k = 1; k <= n; ++k)
         for (int s = 1; s <= staves; ++s) {
-            *view.LineStaffY.Cell(k, s) = y;
+            *view.LineStaffY.Cell(k, s) = static_cast<float>(double(y) + BandDrop(view, page, k, s));
             const auto &st = score.StaffData[static_cast<std::size_t>(s)];
             y = static_cast<float>(double(y) + (double(st.SpaceBelow) + 8 + st.SpaceAbove) * view.StepHeight);
         }
@@ -344,71 +346,134 @@ int LineOfMeasureOnPage(const model::ScoreView &view, int page, int measure)
     return 0;
 }
 
-bool LayoutPages(model::Score &score, model::ScoreView &view)
-{
-    auto &pages = view.PageData;
-    pages.assign(2, ScorePage{});
-    pages[1].LineCount = 1;
-    pages[1].LineFirstMeasure[1] = 1;
-    int page = 1;
-    int line = 1;
-    view.PageCount = 1;
+namespace {
 
+// A line of measures as the flow cuts the score: where it begins and how
+// many measures it holds.
+struct FlowLine
+{
+    int First = 0;
+    int Count = 0;
+};
+
+// Cuts the score into lines against the canvas' width, measure by measure,
+// and notes each measure's content shift. A measure opens a new line where
+// it does not fit on the one begun or that line holds the most a line may;
+// a line's measures never depend on the page it stands on.
+std::vector<FlowLine> CutLines(model::Score &score, model::ScoreView &view)
+{
     const double xUnit = view.XUnit;
     auto lineStart = [&](int m) {
         return static_cast<float>((double(SystemHeaderWidthAt(score, m)) + view.LeftMargin) * xUnit);
     };
-    // Capacity depends only on whether a page is the first one.
-    const int firstCapacity = FlowCapacity(score, view, 1);
-    const int laterCapacity = FlowCapacity(score, view, 2);
     const float right = static_cast<float>(double(view.CanvasWidth) - double(view.TopOffset) * xUnit);
-
+    std::vector<FlowLine> lines{{1, 0}};
     float x = lineStart(1);
     const int lastMeasure = std::min<int>(score.MeasureCount, model::UpperBound(score.MeasureData));
     const std::vector<StoredMeasureStart> starts = StoredMeasureStarts(score, view, lastMeasure);
     view.ContentShift.assign(std::size_t(std::max(lastMeasure, 0)) + 1, 0);
     for (int m = 1; m <= lastMeasure; ++m) {
-        auto &measure = score.MeasureData[static_cast<std::size_t>(m)];
-        const int lineCount =
-            pages[static_cast<std::size_t>(page)].LineMeasureCount[static_cast<std::size_t>(line)];
+        const auto &measure = score.MeasureData[static_cast<std::size_t>(m)];
+        const int lineCount = lines.back().Count;
         const StoredMeasureStart &start = starts[std::size_t(m)];
         // Whether the measure fits is asked as it would stand on this line: at
         // its start while the line is empty, else inside it.
         int16_t shift = ContentShiftAt(score, m, lineCount == 0, start);
         const float t = static_cast<float>(double(x) + (double(measure.Width) + shift + 0.25) * xUnit);
-        const bool lineFull = lineCount >= kMaxMeasuresPerLine;
-        if (right <= t || lineFull) {
-            const int capacity = page == 1 ? firstCapacity : laterCapacity;
-            if (line + 1 <= capacity) {
-                ++line;
-                ScorePage &p = pages[static_cast<std::size_t>(page)];
-                p.LineCount = static_cast<uint8_t>(line);
-                p.LineFirstMeasure[static_cast<std::size_t>(line)] = static_cast<int16_t>(m);
-                p.LineMeasureCount[static_cast<std::size_t>(line)] = 0;
-                x = lineStart(m);
-                shift = ContentShiftAt(score, m, true, start);
-            } else if (page < std::numeric_limits<int16_t>::max()) {
-                ++page;
-                line = 1;
-                view.PageCount = static_cast<int16_t>(page);
-                ScorePage fresh;
-                fresh.LineCount = 1;
-                fresh.LineFirstMeasure[1] = static_cast<int16_t>(m);
-                pages.push_back(fresh);
-                x = lineStart(m);
-                shift = ContentShiftAt(score, m, true, start);
-            }
-            // With no page left to open the measure stays on the last line.
+        if (right <= t || lineCount >= kMaxMeasuresPerLine) {
+            lines.push_back({m, 0});
+            x = lineStart(m);
+            shift = ContentShiftAt(score, m, true, start);
         }
-        measure.PageNo = static_cast<uint8_t>(std::min(page, kMaxPageStamp));
-        measure.LineNo = static_cast<uint8_t>(std::min(line, kMaxLineStamp));
         view.ContentShift[std::size_t(m)] = shift;
         x = static_cast<float>(double(x) + (double(measure.Width) + shift) * xUnit);
+        ++lines.back().Count;
+    }
+    return lines;
+}
+
+// Puts lines from..from + count - 1 on the page.
+void SetPageLines(ScorePage &page, const std::vector<FlowLine> &lines, std::size_t from, int count)
+{
+    page = ScorePage{};
+    page.LineCount = static_cast<uint8_t>(count);
+    int measures = 0;
+    for (int k = 1; k <= count; ++k) {
+        const FlowLine &line = lines[from + std::size_t(k - 1)];
+        page.LineFirstMeasure[std::size_t(k)] = static_cast<int16_t>(line.First);
+        page.LineMeasureCount[std::size_t(k)] =
+            static_cast<uint8_t>(std::min(line.Count, kMaxMeasuresPerLine));
+        measures += line.Count;
+    }
+    page.MeasureCount = model::Saturate<int16_t>(measures);
+}
+
+} // namespace
+
+bool LayoutPages(model::Score &score, model::ScoreView &view, RiseMeasure *rises)
+{
+    const std::vector<FlowLine> lines = CutLines(score, view);
+    auto &pages = view.PageData;
+    pages.assign(2, ScorePage{});
+    view.PageRooms.clear();
+    // Capacity without rises depends only on whether a page is the first one.
+    const int firstCapacity = std::max(FlowCapacity(score, view, 1), 1);
+    const int laterCapacity = std::max(FlowCapacity(score, view, 2), 1);
+    std::size_t next = 0;
+    int page = 1;
+    for (;;) {
+        view.PageCount = static_cast<int16_t>(page);
+        int count = static_cast<int>(std::min<std::size_t>(
+            std::size_t(page == 1 ? firstCapacity : laterCapacity), lines.size() - next));
         ScorePage &p = pages[static_cast<std::size_t>(page)];
-        auto &count = p.LineMeasureCount[static_cast<std::size_t>(line)];
-        if (count < kMaxMeasuresPerLine)
-            ++count;
-        ++p.MeasureCount;
+        SetPageLines(p, lines, next, count);
+        // What rises over the page's lines may take room between them: the
+        // page then holds the lines that still fit.
+        if (rises)
+            if (const std::optional<PageReach> reach = rises->Measure(score, view, page)) {
+                PageFit fit = FitRisingLines(score, view, page, count, *reach);
+                if (fit.Lines != count) {
+                    count = fit.Lines;
+                    SetPageLines(pages[static_cast<std::size_t>(page)], lines, next, count);
+                }
+                if (!fit.Room.Drop.empty() || !fit.Room.Reach.empty()) {
+                    view.PageRooms.resize(std::size_t(page) + 1);
+                    view.PageRooms[std::size_t(page)] = std::move(fit.Room);
+                }
+            }
+        next += std::size_t(count);
+        if (next >= lines.size())
+            break;
+        if (page >= std::numeric_limits<int16_t>::max()) {
+            // With no page left to open the measures stay on the last line.
+            ScorePage &last = pages[static_cast<std::size_t>(page)];
+            auto &lastCount = last.LineMeasureCount[std::size_t(last.LineCount)];
+            int measures = last.MeasureCount;
+            for (; next < lines.size(); ++next) {
+                lastCount =
+                    static_cast<uint8_t>(std::min(lastCount + lines[next].Count, kMaxMeasuresPerLine));
+                measures += lines[next].Count;
+            }
+            last.MeasureCount = model::Saturate<int16_t>(measures);
+            break;
+        }
+        ++page;
+        pages.push_back(ScorePage{});
+    }
+    // Every measure's page and line, as the pages hold them.
+    for (int pg = 1; pg <= view.PageCount; ++pg) {
+        const ScorePage &p = pages[static_cast<std::size_t>(pg)];
+        const int first = p.LineFirstMeasure[1];
+        const int last = std::min<int>(first + p.MeasureCount - 1, model::UpperBound(score.MeasureData));
+        int line = 1;
+        for (int m = std::max(first, 1); m <= last; ++m) {
+            while (line < p.LineCount && m >= p.LineFirstMeasure[std::size_t(line + 1)] &&
+                   p.LineMeasureCount[std::size_t(line + 1)] > 0)
+                ++line;
+            model::ScoreMeasure &measure = score.MeasureData[static_cast<std::size_t>(m)];
+            measure.PageNo = static_cast<uint8_t>(std::min(pg, kMaxPageStamp));
+            measure.LineNo = static_cast<uint8_t>(std::min(line, kMaxLineStamp));
+        }
     }
 
     // A layout with fewer pages must not leave the view on a page that is

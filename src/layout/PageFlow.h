@@ -150,7 +150,8 @@ float CalcMeasurePos(const model::Score &score, const model::ScoreView &view, in
 // pixels after each staff.
 void CalcStaffY(const model::Score &score, model::ScoreView &view);
 
-// Fills LineStaffY for the lines of the page.
+// Fills LineStaffY for the lines of the page: the bands stacked under its
+// top area, each lower by the room the flow keeps above it (BandDrop).
 void CalcLineStaffY(const model::Score &score, model::ScoreView &view, int page);
 
 // Page holding the measure, 0 when none.
@@ -172,10 +173,18 @@ PageLine FindMeasurePageLine(const model::ScoreView &view, int measure);
 // of no measures never holds one); 0 when none.
 int LineOfMeasureOnPage(const model::ScoreView &view, int page, int measure);
 
+class RiseMeasure;
+
 // Rebuilds PageData, PageCount and the page and line stamps of every
 // measure, brings CurrentPage and FirstPageButton back within 1..PageCount,
 // refreshes the page strip and empties the header lists. Returns true when
-// CurrentPage had to move (the caller then shows the page anew).
-bool LayoutPages(model::Score &score, model::ScoreView &view);
+// CurrentPage had to move (the caller then shows the page anew). The
+// measures are cut into lines against the canvas' width; each page takes
+// the lines that fit under its top area. Given `rises` (the renderer's,
+// render/RiseFlow.h), a page where something rises over its lines keeps
+// room for it (ScoreView::PageRooms, layout/RiseRoom.h) and holds the lines
+// that still fit; without it, or where nothing rises, the lines follow one
+// another with no room between them.
+bool LayoutPages(model::Score &score, model::ScoreView &view, RiseMeasure *rises = nullptr);
 
 } // namespace tavrino::layout

@@ -1,5 +1,6 @@
 #include "layout/ScaleUnits.h"
 
+#include "layout/RiseRoom.h"
 #include "model/Rounding.h"
 
 #include <QPageLayout>
@@ -65,15 +66,9 @@ float PageTopArea(const model::ScoreView &view, int page)
     return 0.0f;
 }
 
-int32_t PageTopRoom(const model::ScoreView &view, int page)
-{
-    const int32_t *room = model::ItemAt(view.PageTopRoom, page);
-    return room && page >= 1 ? *room : 0;
-}
-
 float PageLinesTop(const model::ScoreView &view, int page)
 {
-    return static_cast<float>(double(PageTopArea(view, page)) + PageTopRoom(view, page));
+    return static_cast<float>(double(PageTopArea(view, page)) + BandDrop(view, page, 1, 1));
 }
 
 int32_t OutputPageHeight(const model::ScoreView &view)

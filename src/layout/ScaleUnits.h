@@ -36,13 +36,8 @@ void SetScaleUnits(model::ScoreView &view, double zoom);
 // page), in canvas units.
 float PageTopArea(const model::ScoreView &view, int page);
 
-// Canvas units a page's lines stand lower than its top area puts them (the
-// room the page frame keeps above the first line, ScoreView::PageTopRoom);
-// 0 for a page it keeps none on.
-int32_t PageTopRoom(const model::ScoreView &view, int page);
-
-// Where the first line of a page begins: under its top area and that room.
-// The flow counts the top area alone.
+// Where the first line of a page begins: under its top area and the room
+// the flow keeps above it for what rises over it (layout/RiseRoom.h).
 float PageLinesTop(const model::ScoreView &view, int page);
 
 // Height in canvas units of a printed or exported page: the canvas, or the

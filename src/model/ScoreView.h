@@ -63,6 +63,22 @@ struct PageStripState
     bool operator==(const PageStripState &) const = default;
 };
 
+// The room one page keeps for what rises over its lines, as the flow found
+// it (layout/RiseRoom.h).
+struct PageRoom
+{
+    int Staves = 0;
+    // Canvas units each staff band stands lower than the fixed spacing puts
+    // it, the room kept above every band before it on the page included: at
+    // (line - 1) * Staves + staff - 1. Empty where nothing needed room.
+    std::vector<int32_t> Drop;
+    // Canvas units what rises over each line reaches above the top of its
+    // first band, at line - 1 (0 where it stays inside the band).
+    std::vector<int32_t> Reach;
+
+    bool operator==(const PageRoom &) const = default;
+};
+
 struct ScoreView
 {
     // Page flow (rebuilt by the layout). PageData(0) stays empty.
@@ -130,11 +146,10 @@ struct ScoreView
     // drawn over it: the whole steps the chord symbols above each staff of
     // each line stand raised, clear of the ink under them (0 elsewhere).
     FixedGrid<int16_t, kLineStaffYLines, kStaffYSlots> ChordSymbolRise;
-    // Canvas units each page's lines stand lower than its top area puts
-    // them, by page: the room the page frame found that what it raises over
-    // the first line needs above the page's top edge. A page not drawn since
-    // the view was made keeps none.
-    std::vector<int32_t> PageTopRoom;
+    // The room the flow keeps on each page for what rises over its lines
+    // (layout/RiseRoom.h), by page; a page where nothing needed room keeps
+    // none.
+    std::vector<PageRoom> PageRooms;
 
     // Line-start header items of the line being drawn; entry 0 spare.
     // Elements of HeaderObj refer into HeaderSym, not SymbolData.

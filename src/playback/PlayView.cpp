@@ -1,6 +1,7 @@
 #include "playback/PlayView.h"
 
 #include "layout/PageFlow.h"
+#include "layout/RiseRoom.h"
 #include "platform/ShortMessage.h"
 
 #include <algorithm>
@@ -22,18 +23,18 @@ std::optional<float> RowBottom(const model::Score &score, const model::ScoreView
 
 } // namespace
 
-std::optional<float> RowCanvasTop(const model::ScoreView &view, int16_t row)
+std::optional<float> RowCanvasTop(const model::ScoreView &view, int16_t page, int16_t row)
 {
     const float *y = view.LineStaffY.Cell(row, 1);
     if (!y)
         return std::nullopt;
-    return -*y;
+    return -(*y - float(layout::LineReachAbove(view, page, row)));
 }
 
-float PlayScrollTop(const model::Score &score, const model::ScoreView &view, int16_t row, float top,
-                    float viewHeight)
+float PlayScrollTop(const model::Score &score, const model::ScoreView &view, int16_t page, int16_t row,
+                    float top, float viewHeight)
 {
-    const std::optional<float> lineTop = RowCanvasTop(view, row);
+    const std::optional<float> lineTop = RowCanvasTop(view, page, row);
     const std::optional<float> bottom = RowBottom(score, view, row);
     if (!lineTop || !bottom)
         return top;
@@ -45,7 +46,7 @@ float PlayScrollTop(const model::Score &score, const model::ScoreView &view, int
 std::optional<PlayBoxRect> PlayBoxOf(const model::Score &score, const model::ScoreView &view, int16_t page,
                                      int16_t row, int16_t measure)
 {
-    const std::optional<float> lineTop = RowCanvasTop(view, row);
+    const std::optional<float> lineTop = RowCanvasTop(view, page, row);
     const std::optional<float> bottom = RowBottom(score, view, row);
     if (!lineTop || !bottom)
         return std::nullopt;

@@ -24,16 +24,17 @@ struct PlayBoxRect
     bool operator==(const PlayBoxRect &) const = default;
 };
 
-// Canvas top (0 or negative) that puts the row's first staff band at the top
-// of the view; none for a row the staff offsets do not hold (above 64).
-std::optional<float> RowCanvasTop(const model::ScoreView &view, int16_t row);
+// Canvas top (0 or negative) that puts the row of the page at the top of the
+// view: its first staff band and what rises over it (layout::LineReachAbove);
+// none for a row the staff offsets do not hold (above 64).
+std::optional<float> RowCanvasTop(const model::ScoreView &view, int16_t page, int16_t row);
 
 // The canvas top after a new measure on `row` came into play, with the
 // canvas at `top` and `viewHeight` of it visible: the line's own top when its
 // lower edge is not fully visible or its upper edge is at or above the view's
 // top; otherwise (or for a row out of range) `top`.
-float PlayScrollTop(const model::Score &score, const model::ScoreView &view, int16_t row, float top,
-                    float viewHeight);
+float PlayScrollTop(const model::Score &score, const model::ScoreView &view, int16_t page, int16_t row,
+                    float top, float viewHeight);
 
 // The box over a measure on a row of the page, in canvas units (the row's
 // staff offsets must be those of the page); none for a row out of range.

@@ -259,12 +259,19 @@ private:
     }
 
     // Prints a piece of an ending (its hook, bracket line or number) with
-    // the pen at (x, y), noting its ink where the frame asks for it.
-    void EndingPiece(const std::string &text, double x, double y)
+    // the pen at (x, y), noting its ink where the frame asks for it. The
+    // number hangs from the bracket down among the notes' heights: it is
+    // noted half a step deeper than it prints, so that it keeps a whole step
+    // of white over a note under it and reads as the bracket's, not as a
+    // mark of the note.
+    void EndingPiece(const std::string &text, double x, double y, bool number = false)
     {
         if (v_.EndingInk)
-            if (const std::optional<QRectF> ink = PrintInk(t_, text, x, y))
+            if (std::optional<QRectF> ink = PrintInk(t_, text, x, y)) {
+                if (number)
+                    ink->setBottom(ink->bottom() + 0.5 * S);
                 v_.EndingInk->push_back(*ink);
+            }
         PrintText(t_, text, x, y);
     }
 
@@ -275,9 +282,13 @@ private:
     {
         const std::string text = frame::GlyphText(code);
         double y = EndingNumberY;
-        if (v_.Under)
-            if (const std::optional<QRectF> ink = PrintInk(t_, text, x, y))
-                y -= StepsToClear(ink->bottom(), v_.Under->Top(ink->left(), ink->right()), S) * S;
+        if (const std::optional<QRectF> ink = PrintInk(t_, text, x, y)) {
+            const double rise =
+                v_.Under ? StepsToClear(ink->bottom(), v_.Under->Top(ink->left(), ink->right()), S) * S : 0.0;
+            y -= rise;
+            if (v_.RowInk)
+                v_.RowInk->push_back(ink->translated(0, -rise));
+        }
         PrintText(t_, text, x, y);
     }
 
@@ -316,7 +327,7 @@ private:
         BracketLineTo(MeasureStartX, lineEnd ? LineEndX : MeasureEndX);
         if (OpensEnding(m_.EndingPosition)) {
             EndingPiece(frame::GlyphText(VoltaGlyphs[0]), MeasureStartX, VoltaNumberY);
-            EndingPiece("1.", MeasureStartX + 0.25 * U, VoltaNumberY);
+            EndingPiece("1.", MeasureStartX + 0.25 * U, VoltaNumberY, true);
         }
     }
 
@@ -333,7 +344,7 @@ private:
         }
         EndingPiece(frame::GlyphText(VoltaGlyphs[0]), x, VoltaNumberY);
         BracketLine(x, lineEnd, moved);
-        EndingPiece("2.", numberX, VoltaNumberY);
+        EndingPiece("2.", numberX, VoltaNumberY, true);
     }
 
     // First mark on the last measure of a line.

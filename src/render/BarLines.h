@@ -38,6 +38,9 @@ struct MeasureMarkValues
     const LineInk *Under = nullptr;
     // Where given, the ink of the ending pieces the measure prints is added.
     std::vector<QRectF> *EndingInk = nullptr;
+    // Where given, the ink of the marks it prints on the endings' row, as
+    // high as they rise, is added.
+    std::vector<QRectF> *RowInk = nullptr;
 };
 
 // A measure mark that prints a sign on the endings' row over the staff:

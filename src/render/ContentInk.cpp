@@ -1,6 +1,7 @@
 #include "render/ContentInk.h"
 
 #include "model/SymbolCodes.h"
+#include "render/PageExtent.h"
 #include "render/TextFaces.h"
 
 #include <QString>
@@ -29,17 +30,36 @@ InkTarget::InkTarget(const RenderTarget &like)
     SetUnitsPerPoint(like.UnitsPerPoint());
 }
 
+InkTarget::InkTarget(float scaleWidth, float scaleHeight, double deviceScaleX, double deviceScaleY)
+    : scaleWidth_(scaleWidth), scaleHeight_(scaleHeight), deviceScaleX_(deviceScaleX),
+      deviceScaleY_(deviceScaleY)
+{
+}
+
 void InkTarget::Ink(const QRectF &box)
 {
     if (Sink)
         Sink(box);
 }
 
+const TextFace &InkTarget::Face() const
+{
+    if (!face_ || faceState_.FontName != FontName || faceState_.FontSize != FontSize ||
+        faceState_.FontBold != FontBold || faceState_.FontItalic != FontItalic) {
+        face_ = TextFace::For(*this, UnitsPerPoint());
+        faceState_ = *this;
+    }
+    return *face_;
+}
+
 void InkTarget::Print(std::string_view utf8)
 {
-    if (const std::optional<QRectF> ink = PrintInk(*this, utf8, CurrentX, CurrentY))
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (std::optional<QRectF> ink = Face().Ink(text)) {
+        ink->translate(CurrentX, CurrentY);
         Ink(*ink);
-    CurrentX = static_cast<float>(CurrentX + TextWidth(utf8));
+    }
+    CurrentX = static_cast<float>(CurrentX + Face().Width(text));
 }
 
 void InkTarget::Line(float x1, float y1, float x2, float y2, std::optional<Colour>, LineShape)
@@ -95,13 +115,12 @@ void InkTarget::PolyBezier(std::span<const DevicePoint> points)
 
 double InkTarget::TextWidth(std::string_view utf8) const
 {
-    return TextFace::For(*this, UnitsPerPoint())
-        .Width(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return Face().Width(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 double InkTarget::TextHeight(std::string_view) const
 {
-    return TextFace::For(*this, UnitsPerPoint()).Height();
+    return Face().Height();
 }
 
 void InkTarget::Cls()
@@ -198,26 +217,36 @@ PageInk::PageInk(Score &score, ScoreView &view, RenderMode mode, const RenderTar
     };
     PageInkWatch watch(score);
     InkTarget target(like);
-    target.Sink = [&](const QRectF &box) {
+    // What lies beyond the page and its margin is never drawn (PageExtentY),
+    // and is not measured either, however far off it a stored position lies.
+    const Extent onPage = PageExtentY(like, view);
+    target.Sink = [&](const QRectF &drawn) {
         const ScoreElement *e = watch.element_;
         if (!e)
             return;
         if (watch.title_) {
-            title_.push_back(box);
+            title_.push_back(drawn);
             return;
         }
         const int staff = e->Staff;
         if (staff < 1 || staff > staves_ || lines_ < 1)
             return;
-        // The line whose staff stands nearest: a slur's piece on the next
-        // line counts there.
-        int line = 1;
-        double nearest = std::numeric_limits<double>::infinity();
-        for (int l = 1; l <= lines_; ++l) {
-            const double d = std::abs(box.center().y() - (staffTop(l, staff) + 4.0 * step));
-            if (d < nearest) {
-                nearest = d;
-                line = l;
+        const double top = std::max(drawn.top(), onPage.Low), bottom = std::min(drawn.bottom(), onPage.High);
+        if (!(top <= bottom))
+            return;
+        const QRectF box(QPointF(drawn.left(), top), QPointF(drawn.right(), bottom));
+        // The line of the element that draws it (of a graphic's piece);
+        // where the walk names none, the line whose staff stands nearest.
+        int line = watch.Line;
+        if (line < 1 || line > lines_) {
+            line = 1;
+            double nearest = std::numeric_limits<double>::infinity();
+            for (int l = 1; l <= lines_; ++l) {
+                const double d = std::abs(box.center().y() - (staffTop(l, staff) + 4.0 * step));
+                if (d < nearest) {
+                    nearest = d;
+                    line = l;
+                }
             }
         }
         Cell &cell = *At(line, staff);

@@ -16,6 +16,7 @@
 #include "render/PageSymbols.h"
 #include "render/RenderOptions.h"
 #include "render/RenderTarget.h"
+#include "render/TextFaces.h"
 
 #include <QRectF>
 #include <cstdint>
@@ -39,6 +40,9 @@ class InkTarget : public RenderTarget
 {
 public:
     explicit InkTarget(const RenderTarget &like);
+    // One for a canvas of that size, in its default state, with that many
+    // device pixels a canvas unit.
+    InkTarget(float scaleWidth, float scaleHeight, double deviceScaleX = 1.0, double deviceScaleY = 1.0);
 
     std::function<void(const QRectF &)> Sink;
 
@@ -58,9 +62,14 @@ public:
 
 private:
     void Ink(const QRectF &box);
+    // The face of the current font, made anew only when the font changes:
+    // a measuring walk prints thousands of glyphs in a few fonts.
+    const TextFace &Face() const;
 
     float scaleWidth_, scaleHeight_;
     double deviceScaleX_, deviceScaleY_;
+    mutable std::optional<TextFace> face_;
+    mutable RenderState faceState_;
 };
 
 // The ink over one staff on one line: boxes in canvas units.
@@ -105,7 +114,8 @@ double ChordSymbolLift(const model::ScoreView &view, const RenderTarget &target,
 // symbol walk draws them (WalkPageSymbols) on a target like `like`. A chord
 // symbol above its staff is kept apart (it rises itself), as are the
 // title-block texts (placed on the canvas, not on a staff); everything else
-// an element draws counts on the line of its staff nearest its ink.
+// an element draws counts on its own line (a slur's or tie's piece on the
+// line it is drawn on), and only as far as it lies on the page.
 class PageInk
 {
 public:

@@ -131,12 +131,20 @@ std::optional<CurveSide> ChordTieSide(const Score &score, const ScoreView &view,
     return above < below ? CurveSide::Above : CurveSide::Below;
 }
 
+// What a graphic draws next stands on its piece's line.
+void OnPieceLine(PageWalk &walk, const layout::GraphicPiece &piece)
+{
+    if (walk.Watch)
+        walk.Watch->Line = piece.Line;
+}
+
 void PaintHairpin(PageWalk &walk, bool crescendo, const layout::GraphicAnchor &a1,
                   const layout::GraphicAnchor &a2, const std::vector<layout::GraphicPiece> &pieces,
                   Colour colour, uint8_t width)
 {
     const float minMouth = HairpinMinMouth(walk.View);
     if (pieces.size() == 1 && pieces[0].FromAnchor1 && pieces[0].ToAnchor2) {
+        OnPieceLine(walk, pieces[0]);
         const layout::GraphicSegment &s = pieces[0].Segment;
         if (crescendo)
             DrawCrescendo(walk.Target, s.X1, s.Y1, s.X2, s.Y2, colour, width, minMouth);
@@ -150,6 +158,7 @@ void PaintHairpin(PageWalk &walk, bool crescendo, const layout::GraphicAnchor &a
     const float rise = (a2.Y - a1.Y) * walk.View.StepHeight;
     const float mouth = MouthEdge(0.0f, crescendo ? rise : -rise, minMouth);
     for (const layout::GraphicPiece &piece : pieces) {
+        OnPieceLine(walk, piece);
         const layout::GraphicSegment &s = piece.Segment;
         DrawHairpinPiece(walk.Target, crescendo, s.X1, s.X2, crescendo ? s.Y1 : s.Y1 + rise, mouth,
                          piece.From, piece.To, colour, width);
@@ -309,6 +318,7 @@ void DrawGraphicElement(PageWalk &walk, const ScoreElement &element)
     case SymTie: {
         const CurveSide side = GraphicCurveSide(walk.Score, walk.View, g.Code, a1, a2);
         for (const layout::GraphicPiece &piece : pieces) {
+            OnPieceLine(walk, piece);
             const layout::GraphicSegment &s = piece.Segment;
             DrawCurve(walk.Target, s.X1, s.Y1, s.X2, s.Y2, colour, width, walk.DeviceScaleX,
                       walk.DeviceScaleY, side);
@@ -322,6 +332,7 @@ void DrawGraphicElement(PageWalk &walk, const ScoreElement &element)
     case SymLine:
     case SymSolidLine:
         for (const layout::GraphicPiece &piece : pieces) {
+            OnPieceLine(walk, piece);
             const layout::GraphicSegment &s = piece.Segment;
             DrawLineShape(walk.Target, g.Code, s.X1, s.Y1, s.X2, s.Y2, colour, width);
         }

@@ -1,5 +1,6 @@
 #include "render/LedgerLines.h"
 
+#include "layout/RiseRoom.h"
 #include "layout/ScaleUnits.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
@@ -66,7 +67,7 @@ void DrawLedgerLines(RenderTarget &target, const model::Score &score, const mode
     target.ForeColor = Rgb(0, 0, 0);
     const float step = view.StepHeight;
 
-    double top = layout::PageLinesTop(view, page);
+    double top = layout::PageTopArea(view, page);
     if (line > 1) {
         float lineHeight = 0;
         for (int s = 1; s <= count; ++s)
@@ -81,14 +82,18 @@ void DrawLedgerLines(RenderTarget &target, const model::Score &score, const mode
     // the head at once; a band below a staff, from the bottom line down to the
     // staff's space below and half the next staff's space above (twice the
     // space below the last), only when no band above matches further down.
+    // Each staff stands lower by the room the flow keeps above it, and that
+    // room belongs to the band above it.
     int32_t regionTop = lineTop;
+    int32_t dropBefore = line > 1 ? layout::BandDrop(view, page, line - 1, count) : 0;
     bool below = false;
     float belowLine = 0;
     for (int i = 1; i <= staff; ++i) {
         const model::ScoreStaff &st = *StaffAt(score, i);
         const model::ScoreStaff &before = *StaffAt(score, i - 1);
-        const float bandStart = float(regionTop) - float(before.SpaceBelow) / 2.0f * step;
-        const float topLine = float(regionTop) + float(st.SpaceAbove) * step;
+        const int32_t drop = layout::BandDrop(view, page, line, i);
+        const float bandStart = float(regionTop + dropBefore) - float(before.SpaceBelow) / 2.0f * step;
+        const float topLine = float(regionTop + drop) + float(st.SpaceAbove) * step;
         if (bandStart <= y && y <= topLine) {
             const int n = LedgerCount(topLine - y, step);
             const IndexRange on =
@@ -100,14 +105,15 @@ void DrawLedgerLines(RenderTarget &target, const model::Score &score, const mode
         }
         if (!below) {
             const float half = i + 1 <= count ? float(StaffAt(score, i + 1)->SpaceAbove) / 2.0f : 0.0f;
-            const float bottomLine = float(regionTop) + float(int(st.SpaceAbove) + 8) * step;
+            const float bottomLine = float(regionTop + drop) + float(int(st.SpaceAbove) + 8) * step;
             const int m = i == count ? 2 : 1;
             const float bandEnd =
-                float(regionTop) + (float(m * st.SpaceBelow + 8 + st.SpaceAbove) + half) * step;
+                float(regionTop + drop) + (float(m * st.SpaceBelow + 8 + st.SpaceAbove) + half) * step;
             below = bottomLine <= y && y <= bandEnd;
             belowLine = bottomLine;
         }
         regionTop = RoundToInt(regionTop + double(RegionSteps(st)) * step);
+        dropBefore = drop;
     }
     if (below) {
         const int n = LedgerCount(y - belowLine, step);

@@ -100,12 +100,26 @@ public:
         t_.ForeColor = savedForeColor_;
     }
 
+    // What rises over the page's lines, measured for the flow on a target
+    // that draws nothing (layout/RiseRoom.h); nullopt where nothing rises.
+    std::optional<layout::PageReach> MeasureReach()
+    {
+        const ScorePage *page = page_ >= 1 ? ItemAt(view_.PageData, page_) : nullptr;
+        if (!page || !PageRaisesAnything(*page))
+            return std::nullopt;
+        dropped_ = false;
+        CalcLineStaffY(score_, view_, page_);
+        SetMusicFont();
+        layout::PageReach reach;
+        Plan(*page, &reach);
+        return reach;
+    }
+
 private:
     void Prepare()
     {
         if (rebuildGrid_)
             model::RebuildStaffMeasureData(score_);
-        SetTopRoom(0);
         CalcLineStaffY(score_, view_, page_);
 
         savedForeColor_ = t_.ForeColor;
@@ -136,6 +150,12 @@ private:
             if (score_.MeasureData[std::size_t(m)].KeyChange != 0)
                 score_.MeasureData[std::size_t(m)].KeyChange = 0;
 
+        SetMusicFont();
+        PlanRaises();
+    }
+
+    void SetMusicFont()
+    {
         if (renderMode_ == kRenderScreen) {
             if (t_.FontName != render::MusicFontName) {
                 t_.FontName = std::string(render::MusicFontName);
@@ -148,23 +168,15 @@ private:
             t_.FontBold = false;
             t_.FontItalic = false;
         }
-        PlanRaises();
     }
 
-    // Where the page's first staff band begins.
-    int32_t PageBlockTop() const { return page_ >= 1 ? Nearest(layout::PageLinesTop(view_, page_)) : 40; }
+    // Where the page's first staff band begins as the fixed spacing puts
+    // it; each band adds the room the flow keeps above it (Drop).
+    int32_t PageBlockTop() const { return page_ >= 1 ? Nearest(layout::PageTopArea(view_, page_)) : 40; }
 
-    void SetTopRoom(int32_t room)
-    {
-        if (page_ < 1)
-            return;
-        if (std::size_t(page_) >= view_.PageTopRoom.size()) {
-            if (room == 0)
-                return;
-            view_.PageTopRoom.resize(std::size_t(page_) + 1, 0);
-        }
-        view_.PageTopRoom[std::size_t(page_)] = room;
-    }
+    // Canvas units the band of staff s on the line stands lower than the
+    // fixed spacing puts it; none while the raises are planned.
+    int32_t Drop(int line, int s) const { return dropped_ ? layout::BandDrop(view_, page_, line, s) : 0; }
 
     // Something the frame or the symbols raise stands on the page: an
     // ending, a mark over a bar line or a chord symbol.
@@ -202,9 +214,9 @@ private:
     // What the page raises over the ink under it, planned before anything
     // is drawn: the chord symbols above each staff (for the symbols drawn
     // afterwards), the endings, and what the marks on their row must clear.
-    // Where that reaches above the page's top edge, or into the title's
-    // texts, the page's lines move down by what it needs (within the room
-    // below the last line), the plan with them.
+    // It is measured as the flow measured it, with the page's lines one
+    // under the other and no room between them; each band's plan then moves
+    // down with the room the flow keeps above it.
     void PlanRaises()
     {
         plan_.clear();
@@ -212,17 +224,22 @@ private:
         const ScorePage *page = page_ >= 1 ? ItemAt(view_.PageData, page_) : nullptr;
         if (!page || !PageRaisesAnything(*page))
             return;
-        const int32_t room = Plan(*page);
-        if (room <= 0)
-            return;
-        // Everything moves down together: what was found under each raise
-        // moves with it, and the rises stay.
-        SetTopRoom(room);
+        model::PageRoom room;
+        const bool roomKept = page_ < int(view_.PageRooms.size());
+        if (roomKept)
+            std::swap(room, view_.PageRooms[std::size_t(page_)]);
+        dropped_ = false;
         CalcLineStaffY(score_, view_, page_);
-        blockTopY_ = PageBlockTop();
-        t_.CurrentY = static_cast<float>(blockTopY_);
-        for (StaffPlan &plan : plan_)
-            plan.Under.Translate(room);
+        Plan(*page, nullptr);
+        if (roomKept)
+            std::swap(room, view_.PageRooms[std::size_t(page_)]);
+        dropped_ = true;
+        CalcLineStaffY(score_, view_, page_);
+        const int lines = std::min<int>(page->LineCount, kPageLineSlots - 1);
+        for (int line = 1; line <= lines; ++line)
+            for (int s = 1; s <= planStaves_; ++s)
+                if (StaffPlan *plan = PlanOf(line, s))
+                    plan->Under.Translate(Drop(line, s));
     }
 
     StaffPlan *PlanOf(int line, int s)
@@ -233,24 +250,32 @@ private:
         return &plan_[std::size_t(line - 1) * std::size_t(planStaves_) + std::size_t(s - 1)];
     }
 
-    // Plans every line and staff of the page; returns the room the first
-    // line needs above it.
-    int32_t Plan(const ScorePage &page)
+    // Plans every line and staff of the page where the bands stand with no
+    // room between them; with `reach`, notes what rises over each staff and
+    // what of it reaches below its lines, for the flow.
+    void Plan(const ScorePage &page, layout::PageReach *reach)
     {
         const int lines = std::min<int>(page.LineCount, kPageLineSlots - 1);
         const int staves = std::min<int>(score_.StaffDataCount, UpperBound(score_.StaffData));
+        planStaves_ = std::max(staves, 0);
         if (lines < 1 || staves < 1)
-            return 0;
+            return;
         // The walk measured starts from each measure's first element.
         if (rebuildGrid_)
             model::SetMeasureFirstElements(score_);
         const RenderMode mode = renderMode_ == kRenderPrinter ? RenderMode::Printer : RenderMode::Canvas;
         PageInk ink(score_, view_, mode, t_, page_, lines, options_);
-        planStaves_ = staves;
         plan_.assign(std::size_t(lines) * std::size_t(staves), {});
-        int32_t block = blockTopY_;
+        if (reach) {
+            reach->Lines.assign(std::size_t(lines), layout::LineReach{});
+            for (const QRectF &title : ink.TitleTexts())
+                reach->Title.push_back(Box(title));
+        }
+        int32_t block = PageBlockTop();
         for (int line = 1; line <= lines; ++line) {
             SetLine(page, line);
+            if (reach)
+                reach->Lines[std::size_t(line - 1)].Staves.assign(std::size_t(staves), layout::StaffReach{});
             for (int s = 1; s <= staves; ++s) {
                 const ScoreStaff &st = *Staff(s);
                 staffTopY_ = Nearest(block + double(st.SpaceAbove) * S);
@@ -259,19 +284,64 @@ private:
                 if (content)
                     plan.Under = std::move(*content);
                 AddHeaderInk(s, plan.Under);
+                layout::StaffReach *staffReach =
+                    reach ? &reach->Lines[std::size_t(line - 1)].Staves[std::size_t(s - 1)] : nullptr;
+                if (staffReach)
+                    NoteLow(plan.Under, *staffReach);
                 // The chord symbols of a line keep one height over a staff,
                 // so that the names read along one row.
                 const std::vector<QRectF> &chords = ink.ChordSymbols(line, s);
                 const int16_t chordRise = RiseOver(chords, plan.Under, S);
                 if (int16_t *cell = view_.ChordSymbolRise.Cell(line, s))
                     *cell = chordRise;
+                std::vector<QRectF> risen;
                 for (const QRectF &chord : chords)
-                    plan.Under.Add(chord.translated(0, -chordRise * S));
-                RaiseEndings(s, plan);
+                    risen.push_back(chord.translated(0, -chordRise * S));
+                for (const QRectF &chord : risen)
+                    plan.Under.Add(chord);
+                // Nothing stands inside an ending's bracket: the flow keeps
+                // each whole clear of what is above it.
+                std::vector<QRectF> brackets;
+                for (const QRectF &box : RaiseEndings(s, plan, &brackets))
+                    plan.Under.Add(box);
+                risen.insert(risen.end(), brackets.begin(), brackets.end());
+                if (staffReach) {
+                    // The marks on the endings' row, as high as they rise.
+                    InkTarget probe(t_);
+                    for (int m = lineFirst_; m <= lineLast_; ++m) {
+                        MeasureMarkValues v = MarkValues(s, m, &plan);
+                        v.RowInk = &risen;
+                        DrawMeasureMarks(score_, view_, probe, v);
+                    }
+                    for (const QRectF &box : risen)
+                        staffReach->Over.push_back(Box(box));
+                }
                 block = Nearest(staffTopY_ + (double(st.SpaceBelow) + 8) * S);
             }
         }
-        return RoomAboveFirstLine(page, ink, block);
+    }
+
+    static layout::InkBox Box(const QRectF &box)
+    {
+        return {box.left(), box.top(), box.right(), box.bottom()};
+    }
+
+    // What the staff whose top line is at staffTopY_ draws on the line at
+    // and under its lines: the lines themselves, the whole line long, and
+    // the ink of its content and headers that reaches below them.
+    void NoteLow(const LineInk &ink, layout::StaffReach &reach)
+    {
+        const double bottomLine = staffTopY_ + 8.0 * S;
+        double top = staffTopY_, bottom = bottomLine;
+        if (const std::optional<QRectF> lines = PrintInk(t_, frame::GlyphText(SymStaffLines), contentStartX_,
+                                                         staffTopY_ + GlyphOffsetY(SymStaffLines))) {
+            top = std::min(top, lines->top());
+            bottom = std::max(bottom, lines->bottom());
+        }
+        reach.Low.push_back({double(x11_), top, LineRightX(score_, view_, lineFirst_, lineLast_), bottom});
+        for (const QRectF &box : ink.Boxes())
+            if (box.bottom() > bottomLine)
+                reach.Low.push_back(Box(box));
     }
 
     // The ink of the headers of staff s on the line: the line's own and
@@ -294,15 +364,18 @@ private:
     }
 
     // How far the endings of the line stand raised on staff s: each run
-    // by whole steps until every piece of it clears the ink under it. The
-    // endings join the ink the marks on their row clear.
-    void RaiseEndings(int s, StaffPlan &plan)
+    // by whole steps until every piece of it clears the ink under it, and
+    // the runs that follow one another on the line (a first ending and the
+    // second after it) as one row at the height the highest needs. Returns
+    // the ink of the endings as they stand raised; with `brackets`, notes
+    // where each bracket stands whole, what it encloses included.
+    std::vector<QRectF> RaiseEndings(int s, StaffPlan &plan, std::vector<QRectF> *brackets = nullptr)
     {
         const int count = std::max(lineLast_ - lineFirst_ + 1, 0);
         plan.EndingRise.assign(std::size_t(count), 0);
         const std::vector<EndingRun> runs = EndingRunsOfLine(score_, lineFirst_, lineLast_);
         if (runs.empty())
-            return;
+            return {};
         // Where each measure's ending pieces stand at their own height.
         std::vector<std::vector<QRectF>> pieces(static_cast<std::size_t>(count));
         InkTarget probe(t_);
@@ -311,54 +384,35 @@ private:
             v.EndingInk = &pieces[std::size_t(m - lineFirst_)];
             DrawMeasureMarks(score_, view_, probe, v);
         }
-        std::vector<QRectF> risen;
-        for (const EndingRun &run : runs) {
+        auto boxesOf = [&](const EndingRun &run) {
             std::vector<QRectF> boxes;
             for (int m = run.First; m <= run.Last; ++m)
                 boxes.insert(boxes.end(), pieces[std::size_t(m - lineFirst_)].begin(),
                              pieces[std::size_t(m - lineFirst_)].end());
-            const int16_t rise = RiseOver(boxes, plan.Under, S);
-            for (int m = run.First; m <= run.Last; ++m)
-                plan.EndingRise[std::size_t(m - lineFirst_)] = rise;
-            for (const QRectF &box : boxes)
-                risen.push_back(box.translated(0, -rise * S));
+            return boxes;
+        };
+        std::vector<QRectF> risen;
+        for (std::size_t from = 0; from < runs.size();) {
+            std::size_t to = from + 1;
+            while (to < runs.size() && runs[to].First == runs[to - 1].Last + 1)
+                ++to;
+            int16_t rise = 0;
+            for (std::size_t r = from; r < to; ++r)
+                rise = std::max(rise, RiseOver(boxesOf(runs[r]), plan.Under, S));
+            for (std::size_t r = from; r < to; ++r) {
+                for (int m = runs[r].First; m <= runs[r].Last; ++m)
+                    plan.EndingRise[std::size_t(m - lineFirst_)] = rise;
+                QRectF whole;
+                for (const QRectF &box : boxesOf(runs[r])) {
+                    risen.push_back(box.translated(0, -rise * S));
+                    whole = whole.isNull() ? risen.back() : whole.united(risen.back());
+                }
+                if (brackets && !whole.isNull())
+                    brackets->push_back(whole);
+            }
+            from = to;
         }
-        for (const QRectF &box : risen)
-            plan.Under.Add(box);
-    }
-
-    // The canvas units the page's lines move down so that what stands over
-    // the first line (its endings, marks and chord symbols, raised or not)
-    // keeps half a step of white under the page's top edge and under the
-    // ink of the title's texts over it; no more than the room below the
-    // last line, whose band ends at linesBottom.
-    int32_t RoomAboveFirstLine(const ScorePage &page, const PageInk &ink, int32_t linesBottom)
-    {
-        std::vector<QRectF> over;
-        InkTarget probe(t_);
-        probe.Sink = [&](const QRectF &box) { over.push_back(box); };
-        SetLine(page, 1);
-        const int staves = planStaves_;
-        int32_t block = blockTopY_;
-        for (int s = 1; s <= staves; ++s) {
-            const ScoreStaff &st = *Staff(s);
-            staffTopY_ = Nearest(block + double(st.SpaceAbove) * S);
-            const int16_t *chordRise = view_.ChordSymbolRise.Cell(1, s);
-            for (const QRectF &chord : ink.ChordSymbols(1, s))
-                over.push_back(chord.translated(0, -(chordRise ? *chordRise : 0) * S));
-            for (int m = lineFirst_; m <= lineLast_; ++m)
-                DrawMeasureMarks(score_, view_, probe, MarkValues(s, m, PlanOf(1, s)));
-            block = Nearest(staffTopY_ + (double(st.SpaceBelow) + 8) * S);
-        }
-        double need = 0.0;
-        for (const QRectF &box : over) {
-            need = std::max(need, 0.5 * S - box.top());
-            for (const QRectF &title : ink.TitleTexts())
-                if (title.right() >= box.left() && title.left() <= box.right() && title.top() < box.top())
-                    need = std::max(need, title.bottom() + 0.5 * S - box.top());
-        }
-        const double below = std::max(double(layout::OutputPageHeight(view_)) - linesBottom, 9.0 * S);
-        return static_cast<int32_t>(std::ceil(std::min(need, std::max(below, 0.0)) - 1e-9));
+        return risen;
     }
 
     const ScoreStaff *Staff(int s) const { return ItemAt(score_.StaffData, s); }
@@ -397,40 +451,45 @@ private:
     }
 
     // The start line of staff 1 and the pieces that carry it down through
-    // each staff and the gap below it, so the system's start lines join; the
-    // brace of a two-staff part.
+    // each staff and the gap below it (and the room kept above the next
+    // staff), so the system's start lines join; the brace of a two-staff
+    // part.
     void Connectors(int staves)
     {
         const ScoreStaff *first = Staff(1);
         if (!first || staves < 2)
             return;
-        int32_t y = Nearest(blockTopY_ + double(first->SpaceAbove) * S);
+        int32_t y = Nearest(blockTopY_ + double(first->SpaceAbove) * S) + Drop(line_, 1);
         for (int s = 1; s <= staves - 1; ++s) {
             const ScoreStaff &st = *Staff(s);
+            const int32_t room = Drop(line_, s + 1) - Drop(line_, s);
             if (s == 1)
                 PrintGlyph(t_, SymStaffStartLine, x11_, y + GlyphOffsetY(SymStaffStartLine));
             int16_t &count = connectorCount_[std::size_t(s)];
             count = 0;
             int32_t c = y;
-            for (int i = 0; i < 20; ++i) {
+            for (int i = 0; i < 20 + room / std::max(int32_t(8.0 * S), 1); ++i) {
                 c = Nearest(c + 8.0 * S);
-                if (c > y + Band(st))
+                if (c > y + Band(st) + room)
                     break;
                 PrintGlyph(t_, SymStaffStartLine, x11_, c + GlyphOffsetY(SymStaffStartLine));
                 ++count;
             }
             if (st.StaffKind == 2 && st.Part == 1) {
-                PrintGlyph(t_, SymLineStartA, x11_ - U / 2, y + GlyphOffsetY(SymLineStartA));
-                PrintGlyph(t_, SymLineStartB, x11_ - U / 2, y + GlyphOffsetY(SymLineStartB) + 16.0 * S);
+                // The brace keeps its size; its middle stays between the
+                // pair's staves, however far apart the room holds them.
+                const int32_t by = y + room / 2;
+                PrintGlyph(t_, SymLineStartA, x11_ - U / 2, by + GlyphOffsetY(SymLineStartA));
+                PrintGlyph(t_, SymLineStartB, x11_ - U / 2, by + GlyphOffsetY(SymLineStartB) + 16.0 * S);
             }
-            y = Nearest(y + Band(st));
+            y = Nearest(y + Band(st)) + room;
         }
     }
 
     void DrawStaff(int s)
     {
         const ScoreStaff &st = *Staff(s);
-        staffTopY_ = Nearest(blockTopY_ + double(st.SpaceAbove) * S);
+        staffTopY_ = Nearest(blockTopY_ + double(st.SpaceAbove) * S) + Drop(line_, s);
         const int32_t staffRowY = staffTopY_ + GlyphOffsetY(SymStaffLines);
 
         PrintGlyph(t_, SymStaffStartLine, x11_, staffTopY_ + GlyphOffsetY(SymStaffStartLine));
@@ -462,7 +521,7 @@ private:
         for (int m = lineFirst_; m <= lineLast_; ++m)
             DrawMeasure(s, m);
 
-        blockTopY_ = Nearest(staffTopY_ + (double(st.SpaceBelow) + 8) * S);
+        blockTopY_ = Nearest(staffTopY_ - Drop(line_, s) + (double(st.SpaceBelow) + 8) * S);
     }
 
     // The number of the line's first measure, over the first staff left of
@@ -680,6 +739,7 @@ private:
     std::vector<StaffPlan> plan_; // by line and staff; empty where the page raises nothing
     int planStaves_ = 0;
     int line_ = 0;
+    bool dropped_ = true; // staff bands stand where the flow's room puts them
     int32_t contentStartX_ = 0;
     StaffMeasureState previousCell_;
     float headerWidthAtChange_ = 0.0f;
@@ -708,6 +768,15 @@ void DrawBackgroundGrid(const Score &score, const ScoreView &view, render::Rende
         target.Line(left, 0.0f, static_cast<float>(left + h), bottom, GridLineColor,
                     render::LineShape::FilledBox);
     }
+}
+
+std::optional<layout::PageReach> MeasurePageRises(Score &score, ScoreView &view,
+                                                  const render::RenderTarget &like, int16_t renderMode,
+                                                  int16_t page, const HeaderClefs &clefs)
+{
+    InkTarget target(like);
+    return FrameRenderer(score, view, renderMode, target, page, kRedrawPersistent, false, {}, false, &clefs)
+        .MeasureReach();
 }
 
 void DrawPageFrame(Score &score, ScoreView &view, int16_t renderMode, render::RenderTarget &target,

@@ -12,12 +12,14 @@
 // over it afterwards on the same target.
 
 #include "layout/LineHeaders.h"
+#include "layout/RiseRoom.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 #include "render/RenderOptions.h"
 #include "render/RenderTarget.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace tavrino::render {
 
@@ -59,6 +61,17 @@ void DrawPageFrame(model::Score &score, model::ScoreView &view, int16_t renderMo
                    int16_t redrawMode = kRedrawPersistent, bool screenAids = true,
                    const RenderOptions &options = {}, bool rebuildGrid = true,
                    const layout::HeaderClefs *clefs = nullptr);
+
+// What rises over the lines of `page` (its chord symbols above a staff, its
+// endings and the marks on their row, as high as the frame raises them) and
+// what of each staff reaches below its lines, for the flow
+// (layout/RiseRoom.h): measured on a target like `like` as the frame plans
+// it in that render mode, with the page's lines one under the other and no
+// room kept, which LineStaffY is left holding. nullopt where nothing on the
+// page rises.
+std::optional<layout::PageReach> MeasurePageRises(model::Score &score, model::ScoreView &view,
+                                                  const render::RenderTarget &like, int16_t renderMode,
+                                                  int16_t page, const layout::HeaderClefs &clefs);
 
 // The background grid of the screen: filled bands half a column wide, one
 // per column, over the whole height of the target, from the left margin

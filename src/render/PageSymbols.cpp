@@ -308,8 +308,10 @@ void DrawGraphicsFromEarlierPages(PageWalk &walk, const PageMeasures &pm)
         const ScoreElement &e = data[i];
         const ScoreGraphic *g = e.Kind == kKindGraphic ? ItemAt(graphics, e.GraphicIndex) : nullptr;
         if (g && arrives(*g)) {
-            if (walk.Watch)
+            if (walk.Watch) {
+                walk.Watch->Line = 0; // each piece names its line
                 walk.Watch->Drawing(e);
+            }
             ColourElement(walk, e);
             DrawGraphicElement(walk, e);
         }
@@ -344,8 +346,10 @@ void Walk(PageWalk &walk, const PageMeasures &pm)
         walk.CurrentElement = walk.ElementIndex;
 
         const int32_t index = walk.ElementIndex;
-        if (walk.Watch)
+        if (walk.Watch) {
+            walk.Watch->Line = walk.WalkLine;
             walk.Watch->Drawing(*e);
+        }
         ColourElement(walk, *e);
         Dispatch(walk, *e);
         // A step that neither finished its element nor moved on would stall the walk.

@@ -77,12 +77,16 @@ void DrawPageSymbols(RenderMode mode, RenderTarget &target, int page, model::Sco
                      model::ScoreView &view, PageSymbolsWindow &window, DrawnFlags *flags = nullptr);
 
 // Told of each element a page walk is about to draw (render/ContentInk.h
-// measures what each one draws).
+// measures what each one draws), and of the line of the page what it draws
+// next stands on: the element's own, or for a graphic the line of each of
+// its pieces (a slur's piece on the next line stands there).
 class ElementWatch
 {
 public:
     virtual ~ElementWatch() = default;
     virtual void Drawing(const model::ScoreElement &element) = 0;
+
+    int Line = 0;
 };
 
 // Walks `page` as DrawPageSymbols does on the window's options, telling

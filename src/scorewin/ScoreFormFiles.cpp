@@ -11,6 +11,7 @@
 #include "model/StaffMeasureGrid.h"
 #include "platform/DataFolder.h"
 #include "platform/MessageBox.h"
+#include "render/RiseFlow.h"
 #include "scorewin/OperationRegistry.h"
 #include "scorewin/ScoreForm.h"
 #include "scorewin/ScoreOperations.h"
@@ -193,7 +194,7 @@ bool ScoreForm::LoadScoreFile(const QString &path)
     model::ResetToSpare(View().HeaderObj);
     model::ClearMarks(Score());
     model::RebuildStaffMeasureData(Score());
-    layout::LayoutPages(Score(), View());
+    render::FlowPages(Score(), View());
     MirrorPageStrip();
     DrawCurrentPage();
 

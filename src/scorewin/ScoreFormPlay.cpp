@@ -295,7 +295,7 @@ void ScoreForm::ShowPlayPage(int16_t page, int16_t row, int16_t)
     pageImages_.Show(page, bgPic_->Image());
     displayLabel_->setText(QStringLiteral("연주중..페이지=%1").arg(page));
     layout::CalcLineStaffY(Score(), View(), page);
-    if (const std::optional<float> top = playback::RowCanvasTop(View(), row))
+    if (const std::optional<float> top = playback::RowCanvasTop(View(), page, row))
         bgPic_->move(bgPic_->x(), int(*top));
     bgPic_->SetPlayBox(std::nullopt);
     bgPic_->repaint();
@@ -304,7 +304,7 @@ void ScoreForm::ShowPlayPage(int16_t page, int16_t row, int16_t)
 void ScoreForm::ShowPlayMeasure(int16_t page, int16_t row, int16_t measure)
 {
     const float top =
-        playback::PlayScrollTop(Score(), View(), row, float(bgPic_->y()), View().ViewportHeight);
+        playback::PlayScrollTop(Score(), View(), page, row, float(bgPic_->y()), View().ViewportHeight);
     bgPic_->move(bgPic_->x(), int(top));
     if (const std::optional<playback::PlayBoxRect> box =
             playback::PlayBoxOf(Score(), View(), page, row, measure))

@@ -467,3 +467,50 @@ TEST(PointerLocation, AMeasureWidenedClearOfTheBarLineBeforeItIsFoundWhereItIsDr
     EXPECT_EQ(layout::MeasureContentShift(view, 3), 1);
     ExpectFoundWhereDrawn(score, view, {1, 3, 384, 416, 424, 544}, chord, 0.25f);
 }
+
+// Where the flow keeps room over a band for what rises over its staff, the
+// pointer finds each staff where the page draws it: its band's top is the
+// staff offsets' (LineStaffY), and the room above a band belongs to its
+// staff, from the middle of the fixed gap down.
+TEST(PointerLocation, RoomKeptOverABandBelongsToItsStaff)
+{
+    Located f;
+    model::PageRoom room;
+    room.Staves = 2;
+    // Room of 20 over line 1's staff 1, 30 more over its staff 2, 40 more
+    // over line 2's staff 1; the later lines keep the last.
+    const int lines = f.view.PageData[1].LineCount;
+    room.Drop.assign(std::size_t(lines) * 2, 90);
+    room.Drop[0] = 20;
+    room.Drop[1] = 50;
+    f.view.PageRooms.resize(2);
+    f.view.PageRooms[1] = room;
+    layout::CalcLineStaffY(f.score, f.view, 1);
+    for (int line = 1; line <= lines; ++line)
+        for (int staff = 1; staff <= 2; ++staff)
+            EXPECT_FLOAT_EQ(edit::StaffBandTop(f.score, f.view, 1, line, staff),
+                            *f.view.LineStaffY.Cell(line, staff))
+                << line << "," << staff;
+    EXPECT_EQ(edit::PageTop(f.view, 1), 36.0f);
+    // Line 1: staff 1's lines at 76..108, staff 2's band at 178 (lines at
+    // 218..250); line 2's band at 330, 40 lower again.
+    struct Case
+    {
+        double y;
+        int line, staff;
+    } cases[] = {
+        {36, 1, 1},  {108, 1, 1}, {148, 1, 1}, // to the fixed gap's middle
+        {149, 1, 2}, {178, 1, 2}, {218, 1, 2}, // the room over staff 2, its lines
+        {290, 1, 2}, {291, 2, 1}, {370, 2, 1}, // line 2 and the room over it
+    };
+    for (const Case &c : cases) {
+        const std::optional<edit::StaffBandAt> band = edit::StaffBandHolding(f.score, f.view, 1, c.y);
+        ASSERT_TRUE(band) << c.y;
+        EXPECT_EQ(band->Line, c.line) << c.y;
+        EXPECT_EQ(band->Staff, c.staff) << c.y;
+    }
+    const std::optional<edit::PointerHit> hit = f.At(200, float(*f.view.LineStaffY.Cell(2, 2) + 56));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Line, 2);
+    EXPECT_EQ(hit->Staff, 2);
+}

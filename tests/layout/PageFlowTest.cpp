@@ -1,8 +1,11 @@
 #include "layout/PageFlow.h"
 
 #include "FlowFixture.h"
+#include "layout/RiseRoom.h"
+#include "layout/ScaleUnits.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 using namespace tavrino::layout;
@@ -507,4 +510,65 @@ TEST(PageFlow, MeasureOnAPageButOnNoLineGivesLineZero)
     EXPECT_EQ(FindMeasurePageLine(f.view, 8), (PageLine{1, 0}));
     f.view.PageData[1].LineCount = 0;
     EXPECT_EQ(FindMeasurePageLine(f.view, 3), (PageLine{1, 0}));
+}
+
+namespace {
+
+// What rises over every line as the renderer would hand it: over each line
+// a name reaching 20 units above its band, and under each line a low note
+// hanging 30 units into the band below; the title's text over the first.
+class RisingEveryLine : public RiseMeasure
+{
+public:
+    std::optional<PageReach> Measure(tavrino::model::Score &score, tavrino::model::ScoreView &view,
+                                     int page) override
+    {
+        CalcLineStaffY(score, view, page);
+        PageReach reach;
+        if (page == 1)
+            reach.Title.push_back({150, 0, 350, 10});
+        for (int line = 1; line <= view.PageData[page].LineCount; ++line) {
+            const double band = *view.LineStaffY.Cell(line, 1), staff = band + 40;
+            StaffReach s;
+            s.Over.push_back({200, band - 20, 300, band + 10});
+            s.Low.push_back({0, staff, 900, staff + 32});
+            s.Low.push_back({200, staff, 300, band + 112 + 30});
+            reach.Lines.push_back({{s}});
+        }
+        return reach;
+    }
+};
+
+} // namespace
+
+// Where something rises over the lines, each band stands lower by what it
+// needs to keep half a step (2 units) of white under what is above it: the
+// first line under the page's top edge and the title's text (16 units),
+// every later one under the line before (52 units). A page then holds the
+// lines that still fit over its foot (7 where 11 stood), and every measure
+// is stamped with the page and line that hold it.
+TEST(PageFlow, RisesTakeRoomAndAPageHoldsTheLinesThatStillFit)
+{
+    FlowScore f(1, 70);
+    RisingEveryLine rises;
+    LayoutPages(f.score, f.view, &rises);
+    ASSERT_GE(f.view.PageCount, 2);
+    EXPECT_EQ(f.view.PageData[1].LineCount, 7);
+    EXPECT_EQ(BandDrop(f.view, 1, 1, 1), 16);
+    EXPECT_EQ(BandDrop(f.view, 1, 2, 1), 16 + 52);
+    EXPECT_EQ(BandDrop(f.view, 1, 7, 1), 16 + 6 * 52);
+    EXPECT_EQ(LineReachAbove(f.view, 1, 3), 20);
+    // Page 2 starts at its top gap: its first line keeps 2 - (40 - 20) < 0,
+    // no room.
+    EXPECT_EQ(BandDrop(f.view, 2, 1, 1), 0);
+    EXPECT_EQ(BandDrop(f.view, 2, 2, 1), 52);
+    EXPECT_EQ(f.view.PageData[2].LineFirstMeasure[1], 43);
+    EXPECT_EQ(f.score.MeasureData[42].PageNo, 1);
+    EXPECT_EQ(f.score.MeasureData[42].LineNo, 7);
+    EXPECT_EQ(f.score.MeasureData[43].PageNo, 2);
+    EXPECT_EQ(f.score.MeasureData[43].LineNo, 1);
+    // The staff offsets follow: each line 112 plus its room below the last.
+    CalcLineStaffY(f.score, f.view, 1);
+    EXPECT_EQ(*f.view.LineStaffY.Cell(2, 1) - *f.view.LineStaffY.Cell(1, 1), 112 + 52);
+    EXPECT_EQ(PageLinesTop(f.view, 1), 16 + 16);
 }

@@ -451,8 +451,24 @@ TEST(PlayView, ScrollsOnlyWhenThePlayingLineIsNotFullyInView)
         {-600, 400, -548}, // upper edge above the view
     };
     for (const Case &c : cases)
-        EXPECT_EQ(PlayScrollTop(p.score, p.view, 3, c.top, c.viewHeight), c.want)
+        EXPECT_EQ(PlayScrollTop(p.score, p.view, 1, 3, c.top, c.viewHeight), c.want)
             << c.top << " " << c.viewHeight;
+}
+
+// What rises over a line above its first band (chord symbols raised over a
+// page's first line) is shown with the line: the page scrolls to its top,
+// and the play box covers it.
+TEST(PlayView, ALinesTopHoldsWhatRisesOverIt)
+{
+    LinedPage p;
+    p.view.PageRooms.resize(2);
+    p.view.PageRooms[1].Reach = {30, 0, 12};
+    EXPECT_EQ(RowCanvasTop(p.view, 1, 1), -70.0f);
+    EXPECT_EQ(RowCanvasTop(p.view, 1, 2), -324.0f);
+    EXPECT_EQ(PlayScrollTop(p.score, p.view, 1, 3, -600, 400), -536.0f);
+    EXPECT_EQ(PlayBoxOf(p.score, p.view, 1, 1, 1)->Top, 70.0f);
+    // Another page keeps its own room.
+    EXPECT_EQ(RowCanvasTop(p.view, 2, 1), -100.0f);
 }
 
 TEST(PlayView, BoxCoversItsMeasureWhereverItStandsOnItsLine)
@@ -520,8 +536,8 @@ TEST(PlayView, ALineBeyondTheStaffOffsetsNeitherScrollsNorBoxes)
 {
     LinedPage p;
     EXPECT_FALSE(PlayBoxOf(p.score, p.view, 1, 65, 1));
-    EXPECT_FALSE(RowCanvasTop(p.view, 65));
-    EXPECT_EQ(PlayScrollTop(p.score, p.view, 65, -30.0f, 400.0f), -30.0f);
+    EXPECT_FALSE(RowCanvasTop(p.view, 1, 65));
+    EXPECT_EQ(PlayScrollTop(p.score, p.view, 1, 65, -30.0f, 400.0f), -30.0f);
     EXPECT_EQ(FindPlayRow(p.view, 7, 1), 1); // a page that does not exist
 }
 

@@ -17,6 +17,7 @@
 #include "render/PageRedraw.h"
 #include "render/PageSymbols.h"
 #include "render/RecordingTarget.h"
+#include "render/RiseFlow.h"
 
 #include <QString>
 #include <algorithm>
@@ -673,7 +674,7 @@ struct HighEndings
         }
         model::SetMeasureFirstElements(score);
         model::RebuildStaffMeasureData(score);
-        layout::LayoutPages(score, view);
+        render::FlowPages(score, view);
     }
 
     void Ending(int m, int code, int16_t position)
@@ -707,10 +708,11 @@ struct HighEndings
 // An ending's hook, bracket line and number stand raised by whole steps
 // until they clear the highest ink under them on their staff (heads, stems,
 // ledger lines, a key-change header inside the line), the bracket at a
-// line's end with its measure; the continuation on the next line, and every
-// ending of the staff below, whose notes reach nothing, keep their rows just
-// above the staff (the number's 11 steps and the bracket's 15 above the top
-// line, with their glyphs' offsets). On the screen and on paper.
+// line's end with its measure; the continuation on the next line stands in
+// one row with the raised second ending after it; every ending of the staff
+// below, whose notes reach nothing, keeps its row just above the staff (the
+// number's 11 steps and the bracket's 15 above the top line, with their
+// glyphs' offsets). On the screen and on paper.
 TEST(MeasureMarks, EndingsStandClearOfTheHighNotesUnderThem)
 {
     for (const int16_t mode : {render::kRenderScreen, render::kRenderPrinter}) {
@@ -776,7 +778,7 @@ TEST(MeasureMarks, EndingsStandClearOfTheHighNotesUnderThem)
                                       std::to_string(c.state.CurrentX) + ", " +
                                       std::to_string(c.state.CurrentY) + ")";
             EXPECT_NEAR(rise, std::round(rise), 1e-3) << where;
-            if (k == 0 || (k == 2 && c.state.CurrentX > 250)) {
+            if (k == 0 || k == 2) {
                 EXPECT_GT(rise, 0.5) << where;
                 ++risen;
             } else {
@@ -788,8 +790,8 @@ TEST(MeasureMarks, EndingsStandClearOfTheHighNotesUnderThem)
         // moved clear of an end repeat and the ending that runs on to the
         // line's end span no whole number of pieces and end, on each staff,
         // in the rest of one.
-        EXPECT_EQ(risen, 12) << label;
-        EXPECT_EQ(kept, 14) << label;
+        EXPECT_EQ(risen, 13) << label;
+        EXPECT_EQ(kept, 13) << label;
         EXPECT_EQ(rests, 4) << label;
     }
 }

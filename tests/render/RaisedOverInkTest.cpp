@@ -6,6 +6,7 @@
 #include "common/GlyphInk.h"
 #include "common/ScoreFixtures.h"
 #include "layout/PageFlow.h"
+#include "layout/RiseRoom.h"
 #include "model/ElementOrder.h"
 #include "model/StaffMeasureGrid.h"
 #include "model/SymbolCodes.h"
@@ -17,6 +18,7 @@
 #include "render/PageSymbols.h"
 #include "render/PainterTarget.h"
 #include "render/RecordingTarget.h"
+#include "render/RiseFlow.h"
 #include "render/TupletPageFixture.h"
 
 #include <QImage>
@@ -76,7 +78,7 @@ struct InkPage
         tuptest::SetTupletExtents(score);
         SetMeasureFirstElements(score);
         RebuildStaffMeasureData(score);
-        layout::LayoutPages(score, view);
+        render::FlowPages(score, view);
     }
 
     struct Drawn
@@ -471,5 +473,493 @@ TEST(PagePictures, HoldARaisedEndingOverThePagesFirstLineWhole)
                 bracket = y;
         }
         EXPECT_GT(bracket, 0) << label;
+    }
+}
+
+namespace {
+
+// Two measures six columns wide to a line, staves close together (six steps
+// over each, four under): a bar of a chord symbol over beamed C6-E6-G6-E6
+// eighths, and a bar of another over a stem-up triplet up to C6 under a first
+// ending, over and over.
+void FillRepeatedBars(InkPage &p, int measures)
+{
+    p.score.StaffData[1].SpaceAbove = 6;
+    p.score.StaffData[1].SpaceBelow = 4;
+    for (int16_t m = 1; m <= measures; ++m) {
+        p.score.MeasureData[std::size_t(m)].Width = 6;
+        // Filed left to right after the measure's marker, as the editor
+        // keeps a measure's elements.
+        ScoreElement marker;
+        marker.Staff = 1;
+        marker.Measure = m;
+        marker.Kind = kKindMeasureMarker;
+        p.score.ScoreData.push_back(marker);
+        if (m % 2 == 1) {
+            p.ChordSymbol(1, m, -9, 8, 0.5f);
+            const float steps[] = {-10, -12, -14, -12}; // C6 E6 G6 E6
+            for (int i = 0; i < 4; ++i) {
+                ScoreNote &n = p.Note(1, m, SymNoteEighth, steps[i], 0, 0.5f + 0.7f * i);
+                n.TupletId = m;
+                n.TupletFlag = 1;
+                n.TupletBracket = i == 3;
+            }
+            p.Note(1, m, SymNoteHalf, -6, 0, 3.6f); // D5
+        } else {
+            p.ChordSymbol(1, m, -9, 20, 0.5f);
+            for (int i = 0; i < 3; ++i) {
+                ScoreNote &n = p.Note(1, m, SymNoteEighth, float(-6 - 2 * i), 0, 0.5f + i);
+                n.TupletId = m;
+                n.TupletFlag = 2;
+                n.TupletBracket = i == 2;
+            }
+            p.Note(1, m, SymNoteHalf, -6, 0, 3.6f); // D5
+            p.Bars(m, layout::kMarkFirstEnding, 0, 1);
+        }
+    }
+}
+
+// Where the drawn chord symbols and ending pieces stand, per line of the
+// page: their y less the line's staff top (one value when they stand alike).
+struct LineRows
+{
+    std::set<double> Chords, Endings, Ledgers;
+};
+
+std::vector<LineRows> RowsByLine(const InkPage &p, const InkPage::Drawn &d, int lines)
+{
+    std::vector<LineRows> rows(std::size_t(lines) + 1);
+    auto lineOf = [&](double y) {
+        int line = 1; // the first whose staff stands under it
+        while (line < lines && y > p.StaffTop(line, 1))
+            ++line;
+        return line;
+    };
+    const auto &calls = d.target.Calls();
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const render::DrawCall &c = calls[i];
+        const bool chord = i >= d.frameCalls && IsChordGlyph(c);
+        const bool ending = i < d.frameCalls && c.op == render::DrawCall::Op::Print && c.text == "1.";
+        const bool ledger = i >= d.frameCalls && Prints(c, SymLedgerLine);
+        if (!chord && !ending && !ledger)
+            continue;
+        const std::optional<QRectF> ink = test::InkOfCall(d.target, c);
+        if (!ink)
+            continue;
+        const int line = lineOf(ink->bottom());
+        LineRows &row = rows[std::size_t(line)];
+        (chord    ? row.Chords
+         : ending ? row.Endings
+                  : row.Ledgers)
+            .insert(std::round(c.state.CurrentY - p.StaffTop(line, 1)));
+    }
+    return rows;
+}
+
+} // namespace
+
+// The same two bars, line after line over three pages: every line measures
+// the ink of its own measures, so that its chord symbols and its ending
+// stand where they stand over a page's first line, clear of the beam, the
+// triplet's number and bracket under them, and the lines move apart for
+// them.
+TEST(ChordSymbols, TheSameBarsRiseAlikeOnEveryLineOfEveryPage)
+{
+    for (const int16_t mode : kModes) {
+        InkPage p(1, 40);
+        FillRepeatedBars(p, 40);
+        p.Lay();
+        ASSERT_GE(p.view.PageCount, 3) << ModeName(mode);
+        std::set<double> chordRows, endingRows;
+        std::set<std::set<double>> ledgerRows;
+        for (int16_t page = 1; page <= 3; ++page) {
+            const std::string label = ModeName(mode) + " page " + std::to_string(page);
+            const InkPage::Drawn d = p.Draw(mode, page);
+            const std::vector<Ink> chords = Symbols(d, IsChordGlyph, "chord");
+            const std::vector<Ink> endings = Frame(d, IsEndingPiece, "ending");
+            EXPECT_EQ(Overlaps(chords, Content(d)), std::vector<std::string>{}) << label;
+            EXPECT_EQ(Overlaps(endings, Content(d)), std::vector<std::string>{}) << label;
+            const int lines = p.view.PageData[std::size_t(page)].LineCount;
+            ASSERT_GE(lines, 2) << label;
+            const std::vector<LineRows> rows = RowsByLine(p, d, lines);
+            for (int line = 1; line <= lines; ++line) {
+                EXPECT_EQ(rows[std::size_t(line)].Chords.size(), 1u) << label << " line " << line;
+                EXPECT_EQ(rows[std::size_t(line)].Endings.size(), 1u) << label << " line " << line;
+                chordRows.insert(rows[std::size_t(line)].Chords.begin(),
+                                 rows[std::size_t(line)].Chords.end());
+                endingRows.insert(rows[std::size_t(line)].Endings.begin(),
+                                  rows[std::size_t(line)].Endings.end());
+                ledgerRows.insert(rows[std::size_t(line)].Ledgers);
+            }
+            // Nothing of a line runs into the line above.
+            for (int line = 2; line <= lines; ++line)
+                EXPECT_GE(p.StaffTop(line, 1) - p.StaffTop(line - 1, 1), 18 * 4.0) << label;
+        }
+        EXPECT_EQ(chordRows.size(), 1u) << ModeName(mode);
+        EXPECT_EQ(endingRows.size(), 1u) << ModeName(mode);
+        // The ledger lines stand where their staff does, however far down.
+        EXPECT_EQ(ledgerRows.size(), 1u) << ModeName(mode);
+        EXPECT_GE(ledgerRows.begin()->size(), 2u) << ModeName(mode);
+    }
+}
+
+// A dynamic far under the first line, closer to the second line's staff
+// than to its own, belongs to the first line: the second line's chord
+// symbols, which nothing of their own line reaches, stand where they were
+// clicked with it as without it, clear of it.
+TEST(ChordSymbols, ADynamicUnderALineLeavesTheNextLinesNamesWhereTheyStand)
+{
+    for (const int16_t mode : kModes) {
+        std::set<double> rows;
+        for (const bool dynamic : {false, true}) {
+            InkPage p(1, 6);
+            p.score.StaffData[1].SpaceAbove = 14;
+            p.score.StaffData[1].SpaceBelow = 2;
+            for (int16_t m = 1; m <= 6; ++m)
+                p.Note(1, m, SymNoteQuarter, -4, 0, 0.5f); // D5
+            for (int16_t m = 4; m <= 6; ++m)
+                p.ChordSymbol(1, m, -9, 7, 0.5f);
+            if (dynamic)
+                p.Symbol(1, 1, SymDynamics, 12, 0.3f, int16_t(0xACB3)); // nearer line 2's staff
+            p.Lay();
+            const InkPage::Drawn d = p.Draw(mode);
+            const std::string label = ModeName(mode) + (dynamic ? " with the dynamic" : " without");
+            ASSERT_EQ(p.view.PageData[1].LineFirstMeasure[2], 4) << label;
+            const std::vector<Ink> chords = Symbols(d, IsChordGlyph, "chord");
+            ASSERT_EQ(chords.size(), 3u) << label;
+            EXPECT_EQ(Overlaps(chords, Content(d)), std::vector<std::string>{}) << label;
+            for (const render::DrawCall &c : d.target.Calls())
+                if (IsChordGlyph(c))
+                    rows.insert(std::round(c.state.CurrentY - p.StaffTop(2, 1)));
+        }
+        EXPECT_EQ(rows.size(), 1u) << ModeName(mode);
+    }
+}
+
+// Marks on the endings' row stand over their own bar and staff: a coda sign
+// opening the second bar of the second line, raised over a chord symbol over
+// a high note, and the segno, To Coda and D.S. of a piano pair's lower
+// staff, raised over its high notes, stay clear of everything of the line
+// or staff above them (its lines, its header, its notes), which moves away
+// as far as they need.
+TEST(MeasureMarks, RowMarksStayInTheirOwnStaffsBand)
+{
+    struct Case
+    {
+        const char *name;
+        int staves;
+        std::function<void(InkPage &)> fill;
+        int markStaff;
+    };
+    const std::vector<Case> cases = {
+        {"coda on line 2", 1,
+         [](InkPage &p) {
+             for (int16_t m = 1; m <= 6; ++m)
+                 p.Note(1, m, SymNoteQuarter, 2, 1, 1.5f); // low D4s, stems down
+             p.Bars(5, layout::kMarkCoda);
+             p.ChordSymbol(1, 5, -9, 3, 0.25f);
+             p.Note(1, 5, SymNoteQuarter, -13, 0, 0.5f); // F6
+         },
+         1},
+        {"piano pair's lower staff", 2,
+         [](InkPage &p) {
+             frametest::SetStaff(p.score.StaffData[1], "Piano", -1, 0, 2, 1);
+             frametest::SetStaff(p.score.StaffData[2], "Piano", -2, 0, 2, 2);
+             p.score.StaffData[1].SpaceBelow = 4;
+             p.score.StaffData[2].SpaceAbove = 4;
+             p.Bars(1, layout::kMarkSegno);
+             p.Bars(2, layout::kMarkToCoda);
+             p.Bars(3, layout::kMarkDalSegno);
+             for (int16_t m = 1; m <= 6; ++m) {
+                 p.Note(1, m, SymNoteQuarter, 2, 1, 1.0f);                   // D4 under the treble staff
+                 p.Note(2, m, SymNoteQuarter, -11, 0, m == 1 ? 0.0f : 3.4f); // D4 over the bass
+             }
+         },
+         2},
+    };
+    for (const Case &c : cases)
+        for (const int16_t mode : kModes) {
+            const std::string label = std::string(c.name) + " " + ModeName(mode);
+            InkPage p(c.staves, 6);
+            c.fill(p);
+            p.Lay();
+            const InkPage::Drawn d = p.Draw(mode);
+            const double step = 4.0;
+            // The marks' staff and the one above it: the staff over it in its
+            // line, or the last of the line before.
+            const int markLine = c.markStaff == 1 ? 2 : 1;
+            const int aboveLine = c.markStaff == 1 ? 1 : 1;
+            const int aboveStaff = c.markStaff == 1 ? c.staves : c.markStaff - 1;
+            const double ownTop = p.StaffTop(markLine, c.markStaff);
+            const double aboveTop = p.StaffTop(aboveLine, aboveStaff);
+            // The frame draws staff by staff: a call belongs to the staff
+            // whose lines it printed last.
+            std::vector<Ink> marks, above;
+            std::pair<int, int> staffOf{0, 0};
+            const auto &calls = d.target.Calls();
+            for (std::size_t i = 0; i < calls.size(); ++i) {
+                const std::optional<QRectF> box = test::InkOfCall(d.target, calls[i]);
+                if (i < d.frameCalls && Prints(calls[i], SymStaffLines))
+                    for (int l = 1; l <= 2; ++l)
+                        for (int st = 1; st <= c.staves; ++st)
+                            if (std::abs(calls[i].state.CurrentY - SymbolTable(SymStaffLines).OffsetY -
+                                         p.StaffTop(l, st)) < 0.5)
+                                staffOf = {l, st};
+                if (!box)
+                    continue;
+                const Ink ink{"#" + std::to_string(i), *box};
+                if (i < d.frameCalls) {
+                    // The bar lines that join a pair's staves cross the
+                    // room between them, as they always have.
+                    if (IsRowMark(calls[i]) && staffOf == std::pair{markLine, c.markStaff})
+                        marks.push_back(ink);
+                    else if (staffOf == std::pair{aboveLine, aboveStaff} &&
+                             !Prints(calls[i], SymStaffStartLine))
+                        above.push_back(ink);
+                } else if (box->center().y() > aboveTop - 2 * step &&
+                           box->center().y() < aboveTop + 20 * step) {
+                    above.push_back(ink); // the notes of the staff above
+                }
+            }
+            ASSERT_EQ(marks.size(), c.markStaff == 1 ? 1u : 3u) << label;
+            ASSERT_GE(above.size(), 4u) << label;
+            EXPECT_EQ(Overlaps(marks, above), std::vector<std::string>{}) << label;
+            for (const Ink &m : marks) {
+                EXPECT_LT(m.Box.bottom(), ownTop) << label << " " << m.What;
+                EXPECT_GT(m.Box.top(), aboveTop + 8 * step) << label << " " << m.What;
+            }
+        }
+}
+
+// Lines move apart by what rises between them: the chord symbols and the
+// ending raised over the second line's high notes stand clear of the first
+// line's low notes (A3s with their ledger lines and stems down), on the
+// screen and on paper.
+TEST(PageFlow, RaisedNamesStandClearOfTheLineAbove)
+{
+    for (const int16_t mode : kModes) {
+        InkPage p(1, 6);
+        for (int16_t m = 1; m <= 3; ++m)
+            for (int i = 0; i < 3; ++i)
+                p.Note(1, m, SymNoteQuarter, 2, 1, 0.3f + 1.2f * i); // A3
+        for (int16_t m = 4; m <= 6; ++m) {
+            p.ChordSymbol(1, m, -9, 9, 0.3f);
+            for (int i = 0; i < 3; ++i)
+                p.Note(1, m, SymNoteEighth, float(-12 - i), 0, 0.3f + 1.2f * i); // E6 to G6
+        }
+        p.Bars(5, layout::kMarkFirstEnding, 0, 1);
+        p.Lay();
+        const InkPage::Drawn d = p.Draw(mode);
+        const std::string label = ModeName(mode);
+        ASSERT_EQ(p.view.PageData[1].LineFirstMeasure[2], 4) << label;
+        const double lineTwo = p.StaffTop(2, 1);
+        std::vector<Ink> lineOne;
+        for (const Ink &ink : Content(d))
+            if (ink.Box.center().y() < lineTwo - 80)
+                lineOne.push_back(ink);
+        ASSERT_GE(lineOne.size(), 9u) << label;
+        const std::vector<Ink> raised = Symbols(d, IsChordGlyph, "chord") + Frame(d, IsEndingPiece, "ending");
+        ASSERT_EQ(raised.size(), 6u) << label;
+        EXPECT_EQ(Overlaps(raised, lineOne), std::vector<std::string>{}) << label;
+        EXPECT_EQ(Overlaps(raised, Content(d)), std::vector<std::string>{}) << label;
+    }
+}
+
+// Where the first line of a later page moves down for an ending raised over
+// it, the page holds the lines that still fit: every line, to the dynamic
+// under the last, lies whole inside the page.
+TEST(PageFlow, APageWithARaisedFirstLineHoldsItsLinesWhole)
+{
+    for (const int16_t mode : kModes) {
+        InkPage p(1, 80);
+        for (int16_t m = 1; m <= 80; ++m) {
+            p.Note(1, m, SymNoteQuarter, 3, 1, 0.5f);                              // G3, stem down
+            p.Symbol(1, m, SymDynamics, 18, 2.0f, int16_t(0xACB3));                // far under it
+            p.Note(1, m, m % 3 == 1 ? SymNote32nd : SymNoteQuarter, -15, 0, 3.0f); // A6
+            p.Bars(m, layout::kMarkFirstEnding, 0, 1);
+        }
+        p.Lay();
+        ASSERT_GE(p.view.PageCount, 2) << ModeName(mode);
+        for (int16_t page = 1; page <= 2; ++page) {
+            const std::string label = ModeName(mode) + " page " + std::to_string(page);
+            const InkPage::Drawn d = p.Draw(mode, page);
+            double top = 1e9, bottom = -1e9;
+            for (const render::DrawCall &c : d.target.Calls())
+                if (const std::optional<QRectF> box = test::InkOfCall(d.target, c)) {
+                    top = std::min(top, box->top());
+                    bottom = std::max(bottom, box->bottom());
+                }
+            EXPECT_GE(top, 0.0) << label;
+            EXPECT_LE(bottom, double(p.view.CanvasHeight)) << label;
+        }
+    }
+}
+
+// Pages where nothing needs room flow as they always have: a score with no
+// chord symbol, ending or mark, and one whose chord symbols and endings
+// stand clear of everything where they were clicked.
+TEST(PageFlow, PagesWithoutRisesFlowAsBefore)
+{
+    for (const bool rises : {false, true}) {
+        InkPage p(2, 80);
+        for (int16_t m = 1; m <= 80; ++m) {
+            p.Note(1, m, SymNoteQuarter, -4, 0, 0.5f);
+            p.Note(2, m, SymNoteQuarter, -4, 1, 0.5f);
+            if (rises) {
+                p.ChordSymbol(1, m, -9, 4, 0.5f);
+                if (m % 8 == 7)
+                    p.Bars(m, layout::kMarkFirstEnding, 0, 1);
+            }
+        }
+        p.Lay();
+        ScoreView fixed = p.view;
+        layout::LayoutPages(p.score, fixed);
+        EXPECT_GE(p.view.PageCount, 3) << rises;
+        EXPECT_EQ(p.view.PageCount, fixed.PageCount) << rises;
+        EXPECT_EQ(p.view.PageData, fixed.PageData) << rises;
+        for (const PageRoom &room : p.view.PageRooms)
+            EXPECT_TRUE(room.Drop.empty()) << rises;
+    }
+}
+
+// A note stored far off its staff (a step the reader accepts) under a chord
+// symbol of a page's first line: what the rises measure stops at the page
+// and its margin, as the drawing does, so that the names stand on the page
+// and the page's lines move down no more than that margin.
+TEST(ChordSymbols, ANoteFarOffTheStaffRaisesNothingOffThePage)
+{
+    for (const int16_t mode : kModes) {
+        InkPage p(1, 9);
+        p.ChordSymbol(1, 1, -9, 5, 0.5f);
+        p.Note(1, 1, SymNoteQuarter, -32767, 0, 0.5f);
+        p.Lay();
+        const std::string label = ModeName(mode);
+        ScoreView fixed = p.view;
+        layout::LayoutPages(p.score, fixed);
+        EXPECT_EQ(p.view.PageData, fixed.PageData) << label;
+        const InkPage::Drawn d = p.Draw(mode);
+        const std::vector<Ink> chords = Symbols(d, IsChordGlyph, "chord");
+        ASSERT_EQ(chords.size(), 1u) << label;
+        EXPECT_GE(chords[0].Box.top(), 0.0) << label;
+        layout::CalcLineStaffY(p.score, fixed, 1);
+        const int lines = p.view.PageData[1].LineCount;
+        EXPECT_LE(*p.view.LineStaffY.Cell(lines, 1) - *fixed.LineStaffY.Cell(lines, 1), 256.0) << label;
+    }
+}
+
+// A first ending and the second beside it stand in one row, as high as the
+// one over the higher notes needs, whichever that is.
+TEST(MeasureMarks, EndingsSideBySideStandInOneRow)
+{
+    for (const bool highFirst : {false, true})
+        for (const int16_t mode : kModes) {
+            const std::string label = ModeName(mode) + (highFirst ? " high first" : " high second");
+            InkPage p(1, 3);
+            p.Bars(1, layout::kMarkFirstEnding, 0, 1);
+            p.Bars(2, layout::kMarkSecondEnding, 0, 0);
+            p.Note(1, 1, SymNoteQuarter, highFirst ? -14 : -4, 0, 1.0f);
+            p.Note(1, 2, SymNoteQuarter, highFirst ? -4 : -14, 0, 1.0f);
+            p.Lay();
+            const InkPage::Drawn d = p.Draw(mode);
+            std::set<double> numbers;
+            for (const render::DrawCall &c : d.target.Calls())
+                if (c.text == "1." || c.text == "2.")
+                    numbers.insert(c.state.CurrentY);
+            EXPECT_EQ(numbers.size(), 1u) << label;
+            EXPECT_EQ(Overlaps(Frame(d, IsEndingPiece, "ending"), Content(d)), std::vector<std::string>{})
+                << label;
+        }
+}
+
+// On a titled page the raised first ending of the first line stands clear
+// of every text of the title: no text stands inside its bracket, the
+// composer's name at the right, whose top lies lower than the bracket
+// line's, included.
+TEST(PagePictures, ARaisedEndingStandsClearOfTheComposersName)
+{
+    for (const int16_t mode : kModes) {
+        InkPage p(1, 3);
+        p.Bars(2, layout::kMarkFirstEnding, 0, 1);
+        p.Note(1, 2, SymNote32nd, -14, 0, 1.0f); // G6
+        auto title = [&](const char *text, float x, float y, float size, uint8_t role) {
+            test::AppendText(p.score, 1, 1, text);
+            ScoreText &t = p.score.StringData.back();
+            t.Kind = -1;
+            t.FontName = "바탕";
+            t.FontSize = size;
+            t.X = x;
+            t.Y = y;
+            p.score.ScoreData.back().TitleRole = role;
+        };
+        title("Title", 250, 2, 16, 1);
+        title("Composer Name", 300, 40, 10, 2);
+        p.view.TitleAreaSteps = 12;
+        p.Lay();
+        const InkPage::Drawn d = p.Draw(mode);
+        const std::vector<Ink> endings = Frame(d, IsEndingPiece, "ending");
+        ASSERT_EQ(endings.size(), 3u) << ModeName(mode);
+        const std::vector<Ink> texts = Symbols(
+            d,
+            [](const render::DrawCall &c) {
+                return c.op == render::DrawCall::Op::Print &&
+                       (c.text == "Title" || c.text == "Composer Name");
+            },
+            "title");
+        ASSERT_EQ(texts.size(), 2u) << ModeName(mode);
+        QRectF bracket;
+        for (const Ink &e : endings)
+            bracket = bracket.isNull() ? e.Box : bracket.united(e.Box);
+        EXPECT_EQ(Overlaps({{"bracket", bracket}}, texts), std::vector<std::string>{}) << ModeName(mode);
+    }
+}
+
+// An ending's number hangs among the notes' heights: it keeps a whole step
+// of white over the heads under it (first and second endings over whole
+// notes from the staff's top line to over its ledger lines).
+TEST(MeasureMarks, AnEndingsNumberStandsAWholeStepOverTheNotes)
+{
+    for (const int16_t mode : kModes)
+        for (const float step : {-10.f, -11.f, -12.f, -13.f}) {
+            const std::string label = ModeName(mode) + " step " + std::to_string(int(step));
+            InkPage p(1, 3);
+            p.Bars(1, layout::kMarkFirstEnding, 0, 1);
+            p.Bars(2, layout::kMarkSecondEnding, 0, 0);
+            p.Note(1, 1, SymNoteWhole, step, 0, 0.5f);
+            p.Note(1, 2, SymNoteWhole, step, 0, 0.5f);
+            p.Lay();
+            const InkPage::Drawn d = p.Draw(mode);
+            const std::vector<Ink> numbers = Frame(
+                d, [](const render::DrawCall &c) { return c.text == "1." || c.text == "2."; }, "number");
+            ASSERT_EQ(numbers.size(), 2u) << label;
+            for (const Ink &number : numbers)
+                for (const Ink &ink : Content(d)) {
+                    if (ink.Box.right() >= number.Box.left() && ink.Box.left() <= number.Box.right()) {
+                        EXPECT_GE(ink.Box.top() - number.Box.bottom(), 4.0 - 1e-3)
+                            << label << " " << ink.What;
+                    }
+                }
+        }
+}
+
+// The top of a line as the play view scrolls to it (its first band and
+// what rises over it, layout::LineReachAbove) holds the chord symbols and
+// the ending raised over a page's first line and over the lines after it.
+TEST(PagePictures, ALinesTopHoldsWhatRisesOverIt)
+{
+    InkPage p(1, 6);
+    for (int16_t m = 1; m <= 6; ++m) {
+        p.ChordSymbol(1, m, -9, 6, 0.5f);
+        p.Note(1, m, SymNote32nd, -14, 0, 0.5f); // G6
+    }
+    p.Bars(2, layout::kMarkFirstEnding, 0, 1);
+    p.Lay();
+    const InkPage::Drawn d = p.Draw(render::kRenderScreen);
+    const std::vector<Ink> raised = Symbols(d, IsChordGlyph, "chord") + Frame(d, IsEndingPiece, "ending");
+    ASSERT_EQ(raised.size(), 9u);
+    for (const Ink &ink : raised) {
+        const int line = ink.Box.bottom() < p.StaffTop(1, 1) ? 1 : 2;
+        EXPECT_GE(ink.Box.top(),
+                  *p.view.LineStaffY.Cell(line, 1) - layout::LineReachAbove(p.view, 1, line) - 1e-3)
+            << ink.What;
     }
 }

@@ -13,6 +13,7 @@
 #include "model/SymbolTable.h"
 #include "output/OutputProgress.h"
 #include "platform/AppFonts.h"
+#include "render/RiseFlow.h"
 
 #include <QGuiApplication>
 #include <iostream>
@@ -74,7 +75,7 @@ inline bool OpenScoreWindow(const std::string &path, tavrino::model::Score &scor
     edit::SetTitleArea(score, view);
     layout::ResizeBgPic(score, view);
     model::RebuildStaffMeasureData(score);
-    layout::LayoutPages(score, view);
+    render::FlowPages(score, view);
     return true;
 }
 

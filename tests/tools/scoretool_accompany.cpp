@@ -13,6 +13,7 @@
 #include "model/InstrumentNames.h"
 #include "model/PitchTables.h"
 #include "model/ScoreFile.h"
+#include "render/RiseFlow.h"
 #include "staves/AutoAccomp.h"
 #include "staves/StaffEdit.h"
 
@@ -74,7 +75,7 @@ int RunAccompany(const scoretool::Args &args)
         }
         staves::GenerateAccompaniment(score, view, measure, staff, options, hooks);
     }
-    layout::LayoutPages(score, view);
+    render::FlowPages(score, view);
 
     const model::ScoreFileResult r = model::WriteScoreFile(score, args[1]);
     if (!r.Ok()) {

@@ -1,0 +1,157 @@
+#include "layout/RiseRoom.h"
+
+#include "layout/ScaleUnits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tavrino::layout {
+
+namespace {
+
+const model::PageRoom *RoomOf(const model::ScoreView &view, int page)
+{
+    return page >= 1 ? model::ItemAt(view.PageRooms, page) : nullptr;
+}
+
+int StavesOfScore(const model::Score &score)
+{
+    return std::clamp<int>(std::min<int>(score.StaffDataCount, model::UpperBound(score.StaffData)), 0,
+                           model::kStaffYSlots - 1);
+}
+
+bool OverlapX(const InkBox &a, const InkBox &b)
+{
+    return a.Right >= b.Left && a.Left <= b.Right;
+}
+
+// Whole canvas units, up from what is needed (a need within rounding of a
+// whole unit takes that unit).
+int32_t UnitsUp(double need)
+{
+    if (!(need > 0.0))
+        return 0;
+    return static_cast<int32_t>(
+        std::min(std::ceil(need - 1e-9), double(std::numeric_limits<int32_t>::max())));
+}
+
+} // namespace
+
+int32_t BandDrop(const model::ScoreView &view, int page, int line, int staff)
+{
+    const model::PageRoom *room = RoomOf(view, page);
+    if (!room || room->Drop.empty() || room->Staves < 1 || line < 1 || staff < 1)
+        return 0;
+    // Past the lines the room was kept for, every band keeps the last's.
+    const std::size_t at = std::min(std::size_t(line - 1) * std::size_t(room->Staves) +
+                                        std::size_t(std::min(staff, room->Staves) - 1),
+                                    room->Drop.size() - 1);
+    return room->Drop[at];
+}
+
+int32_t LineReachAbove(const model::ScoreView &view, int page, int line)
+{
+    const model::PageRoom *room = RoomOf(view, page);
+    if (!room || line < 1 || std::size_t(line) > room->Reach.size())
+        return 0;
+    return room->Reach[std::size_t(line - 1)];
+}
+
+PageFit FitRisingLines(const model::Score &score, const model::ScoreView &view, int page, int lines,
+                       const PageReach &reach)
+{
+    PageFit fit;
+    fit.Lines = std::max(lines, 1);
+    const int staves = StavesOfScore(score);
+    const double step = view.StepHeight;
+    const double white = 0.5 * step;
+    double lineHeight = 0.0;
+    for (int s = 1; s <= staves; ++s) {
+        const model::ScoreStaff &st = score.StaffData[std::size_t(s)];
+        lineHeight += (double(st.SpaceAbove) + st.SpaceBelow + 8) * step;
+    }
+    if (staves < 1 || !(lineHeight > 0.0) || lines < 1)
+        return fit;
+    const double top = PageTopArea(view, page);
+    const double free = double(view.CanvasHeight) - top - 9.0 * step;
+    // As CalcLinesPerPage counts, with the room kept so far taken off.
+    auto fits = [&](int count, int32_t room) { return std::trunc((free - room) / lineHeight) >= count; };
+    // The first line may move down by what the page leaves under it.
+    const int32_t firstSlack = static_cast<int32_t>(std::max(std::floor(free - lineHeight), 0.0));
+
+    auto staffOf = [&](int line, int s) -> const StaffReach * {
+        if (line < 1 || std::size_t(line) > reach.Lines.size())
+            return nullptr;
+        const LineReach &l = reach.Lines[std::size_t(line - 1)];
+        return std::size_t(s) <= l.Staves.size() && s >= 1 ? &l.Staves[std::size_t(s - 1)] : nullptr;
+    };
+    model::PageRoom room;
+    room.Staves = staves;
+    room.Drop.assign(std::size_t(lines) * std::size_t(staves), 0);
+    room.Reach.assign(std::size_t(lines), 0);
+    auto dropAt = [&](int line, int s) -> int32_t & {
+        return room.Drop[std::size_t(line - 1) * std::size_t(staves) + std::size_t(s - 1)];
+    };
+    int32_t kept = 0; // the room above the band being fitted
+    int held = 0;
+    for (int line = 1; line <= lines; ++line) {
+        int32_t lineRoom = kept;
+        for (int s = 1; s <= staves; ++s) {
+            double need = 0.0;
+            const StaffReach *here = staffOf(line, s);
+            for (const InkBox &over : here ? here->Over : std::vector<InkBox>{}) {
+                const double overTop = over.Top + lineRoom;
+                if (line == 1 && s == 1) {
+                    // Under the page's top edge, and under the title's texts.
+                    need = std::max(need, white - overTop);
+                    for (const InkBox &title : reach.Title)
+                        if (OverlapX(title, over) && title.Top < over.Bottom)
+                            need = std::max(need, title.Bottom + white - overTop);
+                    continue;
+                }
+                // Under the staves above in the line, or the whole line before.
+                const int aboveLine = s > 1 ? line : line - 1;
+                const int lastAbove = s > 1 ? s - 1 : staves;
+                for (int a = 1; a <= lastAbove; ++a)
+                    if (const StaffReach *above = staffOf(aboveLine, a))
+                        for (const InkBox &low : above->Low)
+                            if (OverlapX(low, over))
+                                need = std::max(need, low.Bottom + dropAt(aboveLine, a) + white - overTop);
+            }
+            int32_t drop = UnitsUp(need);
+            if (line == 1)
+                drop = std::min(drop, std::max(firstSlack - lineRoom, 0));
+            lineRoom += drop;
+            dropAt(line, s) = lineRoom;
+        }
+        if (line > 1 && !fits(line, lineRoom))
+            break;
+        kept = lineRoom;
+        held = line;
+        // How far what rises over the line reaches above its first band.
+        const float *fixedTop = view.LineStaffY.Cell(line, 1);
+        const double bandTop = (fixedTop ? *fixedTop : 0.0) + double(dropAt(line, 1));
+        double highest = bandTop;
+        for (int s = 1; s <= staves; ++s)
+            if (const StaffReach *here = staffOf(line, s))
+                for (const InkBox &over : here->Over)
+                    highest = std::min(highest, over.Top + dropAt(line, s));
+        room.Reach[std::size_t(line - 1)] = UnitsUp(bandTop - highest);
+    }
+    fit.Lines = std::max(held, 1);
+    room.Drop.resize(std::size_t(fit.Lines) * std::size_t(staves));
+    room.Reach.resize(std::size_t(fit.Lines));
+    auto none = [](const std::vector<int32_t> &v) {
+        return std::all_of(v.begin(), v.end(), [](int32_t x) { return x == 0; });
+    };
+    if (none(room.Drop))
+        room.Drop.clear();
+    if (none(room.Reach))
+        room.Reach.clear();
+    if (!room.Drop.empty() || !room.Reach.empty())
+        fit.Room = std::move(room);
+    return fit;
+}
+
+} // namespace tavrino::layout
