@@ -4,6 +4,7 @@
 #include "edit/WrittenPitch.h"
 #include "layout/PageFlow.h"
 #include "model/StaffMeasureGrid.h"
+#include "render/ChordSymbolPlace.h"
 
 namespace tavrino::edit {
 
@@ -48,6 +49,12 @@ EditOutcome EditScope::Commit(const EditResult &result)
     return outcome;
 }
 
+bool FlowPages(model::Score &score, model::ScoreView &view)
+{
+    render::PlanChordNameRoom(score, view);
+    return layout::LayoutPages(score, view);
+}
+
 EditOutcome SettleChange(model::Score &score, model::ScoreView &view, const EditResult &result)
 {
     EditOutcome outcome;
@@ -57,7 +64,7 @@ EditOutcome SettleChange(model::Score &score, model::ScoreView &view, const Edit
     const int16_t page = view.CurrentPage;
     const float top = view.CursorTop;
     if (result.Changed)
-        outcome.PageMoved = layout::LayoutPages(score, view);
+        outcome.PageMoved = FlowPages(score, view);
     if (result.Cursor) {
         const CursorTarget &c = *result.Cursor;
         PlaceInputCursor(score, view, c.Staff, c.Measure, c.X, c.XInMeasure, c.Line);

@@ -53,6 +53,12 @@ private:
     bool committed_ = false;
 };
 
+// Flows the score's measures into lines and pages (layout::LayoutPages)
+// with the room its chord names need planned first
+// (render::PlanChordNameRoom): how the editor flows a score after a change,
+// a file read and a new score. True when the view's page changed.
+bool FlowPages(model::Score &score, model::ScoreView &view);
+
 // The step after a change, the scope's last: flows the pages when
 // the score changed, places the input cursor (where the edit asks, else
 // where its measure went, the page holding it shown) and returns what the

@@ -1,5 +1,6 @@
 #include "edit/NewScore.h"
 
+#include "edit/EditScope.h"
 #include "edit/TypedText.h"
 #include "layout/LineHeaders.h"
 #include "layout/MeasureWidth.h"
@@ -262,7 +263,7 @@ void InitNewScore(Score &score, ScoreView &view, ScoreInfoHandOver &setup, const
     }
 
     SortMeasureElements(score, 1);
-    layout::LayoutPages(score, view);
+    FlowPages(score, view);
     score.ScoreModified = 0;
 }
 

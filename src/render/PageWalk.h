@@ -6,6 +6,7 @@
 
 #include "model/Score.h"
 #include "model/ScoreView.h"
+#include "render/ChordSymbolPlace.h"
 #include "render/PageExtent.h"
 #include "render/PageSymbols.h"
 #include "render/RenderTarget.h"
@@ -62,6 +63,9 @@ struct PageWalk
     // Kept across elements, outside the group reset.
     int16_t BracketSide = 0;
     int16_t TupletStartX = 0;
+
+    // Where the chord symbols of the page's lines stand apart.
+    ChordSymbolRows ChordRows;
 
     // Where PrintArticulations puts the marks.
     float ArticX = 0;

@@ -58,6 +58,10 @@ void DrawPlacedSymbol(PageWalk &walk, const ScoreElement &element)
         t.CurrentX = walk.MeasureOriginX + sym->X * xUnit;
         glyph = SymbolGlyph(sym->Code, sym->ArgB);
     }
+    // A chord name that would run into the one before it stands apart.
+    if (sym->Code == SymChord)
+        t.CurrentX += float(walk.ChordRows.Shift(walk.Score, walk.View, walk.Page, walk.WalkLine,
+                                                 element.Staff, walk.ElementIndex));
     // A chord symbol above the staff stands as high as the page frame
     // raised its line's, clear of the notes under it; its step is kept.
     if (sym->Code == SymChord)

@@ -1,4 +1,5 @@
 // Opening and saving a score window's file, and the recent-file list.
+#include "edit/EditScope.h"
 #include "edit/InputCursor.h"
 #include "edit/MeasureCommands.h"
 #include "edit/NewScore.h"
@@ -193,7 +194,7 @@ bool ScoreForm::LoadScoreFile(const QString &path)
     model::ResetToSpare(View().HeaderObj);
     model::ClearMarks(Score());
     model::RebuildStaffMeasureData(Score());
-    layout::LayoutPages(Score(), View());
+    edit::FlowPages(Score(), View());
     MirrorPageStrip();
     DrawCurrentPage();
 

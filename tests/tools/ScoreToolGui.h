@@ -4,6 +4,7 @@
 // program's fonts, and a score opened on the canvas of a new score window.
 
 #include "ScoreTool.h"
+#include "edit/EditScope.h"
 #include "edit/NewScore.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
@@ -74,7 +75,7 @@ inline bool OpenScoreWindow(const std::string &path, tavrino::model::Score &scor
     edit::SetTitleArea(score, view);
     layout::ResizeBgPic(score, view);
     model::RebuildStaffMeasureData(score);
-    layout::LayoutPages(score, view);
+    edit::FlowPages(score, view);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "ScoreTool.h"
 #include "ScoreToolGui.h"
+#include "edit/EditScope.h"
 #include "edit/Tuplets.h"
 #include "layout/PageFlow.h"
 #include "model/CopyPaste.h"
@@ -74,7 +75,7 @@ int RunAccompany(const scoretool::Args &args)
         }
         staves::GenerateAccompaniment(score, view, measure, staff, options, hooks);
     }
-    layout::LayoutPages(score, view);
+    edit::FlowPages(score, view);
 
     const model::ScoreFileResult r = model::WriteScoreFile(score, args[1]);
     if (!r.Ok()) {
