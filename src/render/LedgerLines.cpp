@@ -119,4 +119,15 @@ void DrawLedgerLines(RenderTarget &target, const model::Score &score, const mode
     target.ForeColor = saved;
 }
 
+void DrawLedgerLineAt(RenderTarget &target, const model::ScoreView &view, float x, double lineY)
+{
+    const Extent page = PageExtentY(target, view);
+    if (!(lineY >= page.Low && lineY <= page.High))
+        return;
+    const Colour saved = target.ForeColor;
+    target.ForeColor = Rgb(0, 0, 0);
+    PrintLedger(target, x, lineY - 10.0 * view.StepHeight, 0.0f);
+    target.ForeColor = saved;
+}
+
 } // namespace tavrino::render

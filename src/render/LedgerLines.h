@@ -20,4 +20,10 @@ namespace tavrino::render {
 void DrawLedgerLines(RenderTarget &target, const model::Score &score, const model::ScoreView &view, int page,
                      int line, int staff, float x, float y, float wider = 0.0f);
 
+// One ledger line for something at canvas x that hangs from or sits on a
+// line outside its staff (a whole or half rest), the line lying at canvas
+// height lineY: printed as a head's ledger lines are, in black, ForeColor
+// restored afterwards; nothing where it lies off the page.
+void DrawLedgerLineAt(RenderTarget &target, const model::ScoreView &view, float x, double lineY);
+
 } // namespace tavrino::render

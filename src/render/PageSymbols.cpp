@@ -197,10 +197,12 @@ void ColourElement(PageWalk &walk, const ScoreElement &e)
     }
 }
 
+// Heads take ledger lines out to them; rests of either size take their own
+// (PrintRest), controller events and clefs none.
 bool TakesLedgerLines(int code)
 {
     return code != SymController && code != SymClefTreble && code != SymClefBass && code != SymClefAlto &&
-           code != SymClefTenor && code != SymClefSoprano && !(code >= SymRestWhole && code <= SymRest64th);
+           code != SymClefTenor && code != SymClefSoprano && !IsRestCode(code) && !IsGraceRestCode(code);
 }
 
 // A clef element that opens its line's first measure, before any note or

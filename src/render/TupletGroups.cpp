@@ -218,7 +218,7 @@ void DrawTupletRest(PageWalk &walk, const ScoreElement &element, const ScoreNote
     // plain tuplet has no bracket).
     if (note.TupletFlag == 2 && walk.TupletStartX == 0 && walk.GroupStartX == 0)
         walk.TupletStartX = RoundTo<int16_t>(x);
-    PrintGlyphRow(walk.Target, note.Code, x, walk.ElementY);
+    PrintRest(walk, element.Staff, note.Code, note.Y, x, walk.ElementY + RowOffsetY(note.Code));
     walk.FinishElement();
 
     // The group's last element: nothing else would close the group (no beam
