@@ -7,11 +7,13 @@
 #include "model/Score.h"
 #include "model/ScoreView.h"
 #include "render/ChordSymbolPlace.h"
+#include "render/LedgerLines.h"
 #include "render/PageExtent.h"
 #include "render/PageSymbols.h"
 #include "render/RenderTarget.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tavrino::render {
@@ -66,6 +68,15 @@ struct PageWalk
 
     // Where the chord symbols of the page's lines stand apart.
     ChordSymbolRows ChordRows;
+    // The heads beside which the ledger lines of a staff on the walked line
+    // stand (LedgerNeighbours), gathered for a line and staff once.
+    const LedgerNeighbours *LedgerNeighboursOf(int staff);
+    struct LedgerRow
+    {
+        int Line, Staff;
+        std::unique_ptr<LedgerNeighbours> Heads;
+    };
+    std::vector<LedgerRow> LedgerRows;
 
     // Where PrintArticulations puts the marks.
     float ArticX = 0;

@@ -71,7 +71,7 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
 
     if (note.Code != SymController)
         DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, x, walk.ElementY + 40.0f,
-                        HeadWiderThanFilled(note.Code, step));
+                        HeadWiderThanFilled(note.Code, step), walk.LedgerNeighboursOf(staff));
     t.CurrentX = x;
     ColourMember(walk, element, note);
 
@@ -165,7 +165,8 @@ void DrawChordHeads(PageWalk &walk, const ScoreElement &element, const ScoreNote
         // The member's own head has its ledger lines at the stem already.
         if (h > 0 || x != x0)
             DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, element.Staff, x, y + 40.0f,
-                            HeadWiderThanFilled(note.Code, walk.View.StepHeight));
+                            HeadWiderThanFilled(note.Code, walk.View.StepHeight),
+                            walk.LedgerNeighboursOf(element.Staff));
         PrintRowChar(t, row, x, y + RowOffsetY(note.Code));
     }
 }
