@@ -3,6 +3,7 @@
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "render/ContentInk.h"
+#include "render/TextFaces.h"
 
 namespace tavrino::render {
 
@@ -29,7 +30,7 @@ void DrawTextElement(PageWalk &walk, const ScoreElement &element)
         t.CurrentY = walk.ElementY;
     }
     SetWhenDifferent(t.FontName, text->FontName);
-    SetWhenDifferent(t.FontSize, text->FontSize);
+    SetWhenDifferent(t.FontSize, ScreenSizedPoints(t, text->FontSize));
     SetWhenDifferent(t.FontBold, text->Bold != 0);
     SetWhenDifferent(t.FontItalic, text->Italic != 0);
     if (walk.ShownMark(element) == 0)
