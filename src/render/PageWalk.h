@@ -18,6 +18,8 @@
 
 namespace tavrino::render {
 
+struct ContentUnderMarks;
+
 struct PageWalk
 {
     PageWalk(RenderMode mode, RenderTarget &target, int page, model::Score &score, model::ScoreView &view,
@@ -77,6 +79,9 @@ struct PageWalk
         std::unique_ptr<LedgerNeighbours> Heads;
     };
     std::vector<LedgerRow> LedgerRows;
+    // What the fermatas over the page's staves stand clear of, measured
+    // when the first one is drawn (render/MarkLift.h).
+    std::shared_ptr<ContentUnderMarks> MarkContent;
 
     // Where PrintArticulations puts the marks.
     float ArticX = 0;

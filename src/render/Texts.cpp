@@ -3,6 +3,7 @@
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "render/ContentInk.h"
+#include "render/MarkLift.h"
 #include "render/TextFaces.h"
 
 namespace tavrino::render {
@@ -68,6 +69,9 @@ void DrawPlacedSymbol(PageWalk &walk, const ScoreElement &element)
     if (sym->Code == SymChord)
         walk.ElementY -= float(ChordSymbolLift(walk.View, t, walk.WalkLine, element.Staff, glyph, t.CurrentX,
                                                walk.ElementY, *band + float(st->SpaceAbove) * step));
+    // A fermata over the staff stands clear of the notes under it.
+    if (ClearsTheNotesUnder(sym->Code))
+        walk.ElementY -= float(PlacedMarkLift(walk, element, glyph, t.CurrentX, walk.ElementY));
     t.CurrentY = walk.ElementY;
     PrintGlyphChar(t, glyph);
 }
