@@ -70,8 +70,7 @@ void PrintLedgerBeside(RenderTarget &target, const model::ScoreView &view, float
 {
     const double yBeforeOffset = lineY - 10.0 * view.StepHeight;
     const model::SymbolMetrics &row = model::SymbolTable(model::SymLedgerLine);
-    const std::optional<QRectF> ink =
-        beside ? MusicGlyphs::Instance().InkBox(model::GlyphUnit(row.GlyphChar)) : std::nullopt;
+    const std::optional<QRectF> ink = beside ? beside->LedgerInk() : std::nullopt;
     if (!ink) {
         PrintLedger(target, x, yBeforeOffset, wider);
         return;
@@ -92,6 +91,16 @@ void PrintLedgerBeside(RenderTarget &target, const model::ScoreView &view, float
 } // namespace
 
 LedgerNeighbours::LedgerNeighbours(Gather gather, double step) : gather_(std::move(gather)), step_(step) {}
+
+const std::optional<QRectF> &LedgerNeighbours::LedgerInk() const
+{
+    if (!inkKnown_) {
+        inkKnown_ = true;
+        ink_ = MusicGlyphs::Instance().InkBox(
+            model::GlyphUnit(model::SymbolTable(model::SymLedgerLine).GlyphChar));
+    }
+    return ink_;
+}
 
 std::pair<double, double> LedgerNeighbours::Reach(double left, double right, double lineY, bool above) const
 {

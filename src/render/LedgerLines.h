@@ -6,7 +6,9 @@
 #include "model/ScoreView.h"
 #include "render/RenderTarget.h"
 
+#include <QRectF>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,12 +40,18 @@ public:
     // (or below) the staff, of a head spanning left..right may reach.
     std::pair<double, double> Reach(double left, double right, double lineY, bool above) const;
 
+    // Where the ledger glyph puts its ink at the design em, its print
+    // position at the origin; asked once.
+    const std::optional<QRectF> &LedgerInk() const;
+
 private:
     Gather gather_;
     double step_ = 0;
     mutable bool gathered_ = false;
     mutable std::vector<LedgerHead> heads_; // by Left
     mutable double widest_ = 0;
+    mutable bool inkKnown_ = false;
+    mutable std::optional<QRectF> ink_;
 };
 
 // Prints the ledger lines of a head whose pointer height is y (a note's

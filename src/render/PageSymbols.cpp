@@ -36,51 +36,60 @@ float PageWalk::StaffPosY(int staff, double p) const
     return float(*band + (st->SpaceAbove + p) * View.StepHeight);
 }
 
+const std::vector<LedgerHead> &PageWalk::LedgerHeadsOf(int line, int staff)
+{
+    static const std::vector<LedgerHead> none;
+    if (LedgerHeadsLine != line) {
+        // Every staff of the line in one pass over its elements.
+        LedgerHeadsLine = line;
+        LedgerHeads.assign(std::size_t(std::max<int>(Score.StaffDataCount, 0)) + 1, {});
+        const ScorePage *pg = ItemAt(View.PageData, Page);
+        if (pg && line >= 1 && line < kPageLineSlots) {
+            const int first = pg->LineFirstMeasure[std::size_t(line)];
+            const int count = pg->LineMeasureCount[std::size_t(line)];
+            const layout::LineOfMeasures measures(Score, View, Page, first);
+            const int32_t upper = UpperBound(Score.ScoreData);
+            for (int32_t i = FindMeasureInsertIndex(Score, Saturate<int16_t>(first)); i >= 1 && i <= upper;
+                 ++i) {
+                const ScoreElement &e = Score.ScoreData[std::size_t(i)];
+                if (e.Measure >= first + count)
+                    break;
+                const ScoreNote *n = e.Kind == kKindNote ? ItemAt(Score.NoteData, e.NoteIndex) : nullptr;
+                if (!n || e.Staff < 1 || std::size_t(e.Staff) >= LedgerHeads.size() ||
+                    n->Code == SymTranspose || IsControllerCode(n->Code) || ClefOfSymbolCode(n->Code) ||
+                    IsRestCode(n->Code) || IsGraceRestCode(n->Code) || !std::isfinite(n->X))
+                    continue;
+                const float w = layout::HeadWidth(n->Code, View.StepHeight);
+                LedgerHead h;
+                h.Left = measures.ContentX(e.Measure) + double(n->X) * View.XUnit;
+                h.Right = h.Left + w;
+                double top = n->Y, bottom = n->Y;
+                if (n->ChordY[0] != kChordSlotEmpty) {
+                    const bool up = layout::HeadsStemUp(n->Code, layout::StemDrawnUp(Score, i));
+                    const ChordHeads placed = PlaceChordHeads(*n, up);
+                    for (int k = 0; k < placed.Count; ++k) {
+                        top = std::min(top, double(placed.Pos[std::size_t(k)]));
+                        bottom = std::max(bottom, double(placed.Pos[std::size_t(k)]));
+                    }
+                    if (placed.AnyDisplaced())
+                        (up ? h.Right : h.Left) += up ? w : -w;
+                }
+                h.Top = StaffPosY(e.Staff, top) + 40.0;
+                h.Bottom = StaffPosY(e.Staff, bottom) + 40.0;
+                LedgerHeads[std::size_t(e.Staff)].push_back(h);
+            }
+        }
+    }
+    return staff >= 1 && std::size_t(staff) < LedgerHeads.size() ? LedgerHeads[std::size_t(staff)] : none;
+}
+
 const LedgerNeighbours *PageWalk::LedgerNeighboursOf(int staff)
 {
     for (const LedgerRow &row : LedgerRows)
         if (row.Line == WalkLine && row.Staff == staff)
             return row.Heads.get();
     const int line = WalkLine;
-    auto gather = [this, line, staff] {
-        std::vector<LedgerHead> heads;
-        const ScorePage *pg = ItemAt(View.PageData, Page);
-        if (!pg || line < 1 || line >= kPageLineSlots)
-            return heads;
-        const int first = pg->LineFirstMeasure[std::size_t(line)];
-        const int count = pg->LineMeasureCount[std::size_t(line)];
-        const layout::LineOfMeasures measures(Score, View, Page, first);
-        const int32_t upper = UpperBound(Score.ScoreData);
-        for (int32_t i = FindMeasureInsertIndex(Score, Saturate<int16_t>(first)); i >= 1 && i <= upper; ++i) {
-            const ScoreElement &e = Score.ScoreData[std::size_t(i)];
-            if (e.Measure >= first + count)
-                break;
-            const ScoreNote *n =
-                e.Kind == kKindNote && e.Staff == staff ? ItemAt(Score.NoteData, e.NoteIndex) : nullptr;
-            if (!n || n->Code == SymTranspose || IsControllerCode(n->Code) || ClefOfSymbolCode(n->Code) ||
-                IsRestCode(n->Code) || IsGraceRestCode(n->Code) || !std::isfinite(n->X))
-                continue;
-            const float w = layout::HeadWidth(n->Code, View.StepHeight);
-            LedgerHead h;
-            h.Left = measures.ContentX(e.Measure) + double(n->X) * View.XUnit;
-            h.Right = h.Left + w;
-            double top = n->Y, bottom = n->Y;
-            if (n->ChordY[0] != kChordSlotEmpty) {
-                const bool up = layout::HeadsStemUp(n->Code, layout::StemDrawnUp(Score, i));
-                const ChordHeads placed = PlaceChordHeads(*n, up);
-                for (int k = 0; k < placed.Count; ++k) {
-                    top = std::min(top, double(placed.Pos[std::size_t(k)]));
-                    bottom = std::max(bottom, double(placed.Pos[std::size_t(k)]));
-                }
-                if (placed.AnyDisplaced())
-                    (up ? h.Right : h.Left) += up ? w : -w;
-            }
-            h.Top = StaffPosY(staff, top) + 40.0;
-            h.Bottom = StaffPosY(staff, bottom) + 40.0;
-            heads.push_back(h);
-        }
-        return heads;
-    };
+    auto gather = [this, line, staff] { return LedgerHeadsOf(line, staff); };
     LedgerRows.push_back({line, staff, std::make_unique<LedgerNeighbours>(gather, View.StepHeight)});
     return LedgerRows.back().Heads.get();
 }

@@ -79,6 +79,10 @@ struct PageWalk
         std::unique_ptr<LedgerNeighbours> Heads;
     };
     std::vector<LedgerRow> LedgerRows;
+    // The heads of each staff of one line (by staff), gathered in one pass.
+    const std::vector<LedgerHead> &LedgerHeadsOf(int line, int staff);
+    int LedgerHeadsLine = 0;
+    std::vector<std::vector<LedgerHead>> LedgerHeads;
     // What the fermatas over the page's staves stand clear of, measured
     // when the first one is drawn (render/MarkLift.h).
     std::shared_ptr<ContentUnderMarks> MarkContent;
