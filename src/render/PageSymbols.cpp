@@ -64,14 +64,18 @@ const std::vector<LedgerHead> &PageWalk::LedgerHeadsOf(int line, int staff)
                 h.Left = measures.ContentX(e.Measure) + double(n->X) * View.XUnit;
                 h.Right = h.Left + w;
                 double top = n->Y, bottom = n->Y;
-                if (n->ChordY[0] != kChordSlotEmpty) {
+                bool seconds = false; // a head a step from another stands beside the stem
+                for (std::size_t k = 0; k < n->ChordY.size() && n->ChordY[k] != kChordSlotEmpty; ++k) {
+                    const double p = n->ChordY[k];
+                    seconds = seconds || std::abs(p - n->Y) == 1.0;
+                    for (std::size_t j = 0; j < k && !seconds; ++j)
+                        seconds = std::abs(p - double(n->ChordY[j])) == 1.0;
+                    top = std::min(top, p);
+                    bottom = std::max(bottom, p);
+                }
+                if (seconds) {
                     const bool up = layout::HeadsStemUp(n->Code, layout::StemDrawnUp(Score, i));
-                    const ChordHeads placed = PlaceChordHeads(*n, up);
-                    for (int k = 0; k < placed.Count; ++k) {
-                        top = std::min(top, double(placed.Pos[std::size_t(k)]));
-                        bottom = std::max(bottom, double(placed.Pos[std::size_t(k)]));
-                    }
-                    if (placed.AnyDisplaced())
+                    if (PlaceChordHeads(*n, up).AnyDisplaced())
                         (up ? h.Right : h.Left) += up ? w : -w;
                 }
                 h.Top = StaffPosY(e.Staff, top) + 40.0;
