@@ -1,5 +1,6 @@
 #include "edit/NewScore.h"
 
+#include "edit/EditScope.h"
 #include "edit/TypedText.h"
 #include "layout/LineHeaders.h"
 #include "layout/MeasureWidth.h"

@@ -4,6 +4,7 @@
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "render/NoteHeads.h"
 
 #include <algorithm>
 #include <iterator>
@@ -93,7 +94,8 @@ GhostPlan PlanGhost(const model::Score &score, const model::ScoreView &view, con
         return plan;
     }
 
-    plan.LedgerLines = !(tool == model::SymTranspose || tool == model::SymController ||
+    const bool rest = model::IsRestCode(tool) || model::IsGraceRestCode(tool);
+    plan.LedgerLines = !(rest || tool == model::SymTranspose || tool == model::SymController ||
                          tool == model::SymRepeatTool || tool == model::SymClefTreble ||
                          tool == model::SymClefBass || model::InCodeRange(tool, 200, 499) || tool >= 501);
     if (model::InCodeRange(tool, 501, 550)) {
@@ -122,6 +124,17 @@ GhostPlan PlanGhost(const model::Score &score, const model::ScoreView &view, con
         }
     } else if (tool == model::SymClefTreble || tool == model::SymClefBass) {
         glyph(GlyphOf(tool), gx, row.OffsetY + sy);
+    } else if (rest) {
+        // Where the rest will stand: on its line, with that line's ledger
+        // line where it lies outside the staff.
+        glyph(GlyphOf(tool), gx, gy + render::RestDrop(tool, step, view) * stepHeight);
+        const std::optional<double> line = render::RestLine(tool, step, view);
+        if (line && render::LineOutsideStaff(*line, view)) {
+            const model::SymbolMetrics &ledger = model::SymbolTable(model::SymLedgerLine);
+            glyph(ledger.GlyphChar, gx + ledger.OffsetX,
+                  sy + (*line - step - 10.0) * stepHeight + ledger.OffsetY);
+        }
+        dots = true;
     } else if (tool >= 0) {
         glyph(GlyphOf(tool), gx, gy);
         dots = true;
@@ -142,7 +155,9 @@ EnteredGlyph PlanEnteredGlyph(const model::ScoreView &view, const ToolClick &cli
     EnteredGlyph out;
     const int code = click.Tool;
     const bool stemDownForm = stemDown == 1 && model::InCodeRange(code, 21, 26);
-    out.Glyph = {GlyphOf(stemDownForm ? code + 10 : code), click.GlyphX, click.GlyphY};
+    // A rest as the page draws it, on its line.
+    out.Glyph = {GlyphOf(stemDownForm ? code + 10 : code), click.GlyphX,
+                 float(click.GlyphY + render::RestDrop(code, click.Step, view) * view.StepHeight)};
     // Dots only where the note record keeps them: notes, rests and their grace forms.
     const int dots = model::InCodeRange(code, 20, 47) || model::InCodeRange(code, 100, 127)
                          ? std::min<int>(dotMode, 2)

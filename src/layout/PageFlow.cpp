@@ -141,9 +141,17 @@ int16_t MeasureContentShift(const model::ScoreView &view, int measure)
                : int16_t(0);
 }
 
+int16_t MeasureChordNameRoom(const model::ScoreView &view, int measure)
+{
+    return measure >= 1 && std::size_t(measure) < view.ChordNameRoom.size()
+               ? view.ChordNameRoom[std::size_t(measure)]
+               : int16_t(0);
+}
+
 float DrawnMeasureWidth(const model::Score &score, const model::ScoreView &view, int measure)
 {
-    return MeasureWidth(score, measure) + float(MeasureContentShift(view, measure));
+    return MeasureWidth(score, measure) +
+           float(MeasureContentShift(view, measure) + MeasureChordNameRoom(view, measure));
 }
 
 namespace {
@@ -379,14 +387,15 @@ std::vector<FlowLine> CutLines(model::Score &score, model::ScoreView &view)
         // Whether the measure fits is asked as it would stand on this line: at
         // its start while the line is empty, else inside it.
         int16_t shift = ContentShiftAt(score, m, lineCount == 0, start);
-        const float t = static_cast<float>(double(x) + (double(measure.Width) + shift + 0.25) * xUnit);
+        const int16_t room = MeasureChordNameRoom(view, m);
+        const float t = static_cast<float>(double(x) + (double(measure.Width) + shift + room + 0.25) * xUnit);
         if (right <= t || lineCount >= kMaxMeasuresPerLine) {
             lines.push_back({m, 0});
             x = lineStart(m);
             shift = ContentShiftAt(score, m, true, start);
         }
         view.ContentShift[std::size_t(m)] = shift;
-        x = static_cast<float>(double(x) + (double(measure.Width) + shift) * xUnit);
+        x = static_cast<float>(double(x) + (double(measure.Width) + shift + room) * xUnit);
         ++lines.back().Count;
     }
     return lines;

@@ -67,8 +67,13 @@ int16_t CalcLineHeaderWidth(const model::Score &score, const model::ScoreView &v
 // found it by layout/MeasureStart.h).
 int16_t MeasureContentShift(const model::ScoreView &view, int measure);
 
-// Width in columns of a measure as drawn: the stored width and its content
-// shift. Everything that places measures side by side adds these.
+// Columns a measure is drawn wider at its end for its chord names
+// (ChordNameRoom, as planned before the last flow).
+int16_t MeasureChordNameRoom(const model::ScoreView &view, int measure);
+
+// Width in columns of a measure as drawn: the stored width, its content
+// shift and its chord names' room. Everything that places measures side by
+// side adds these.
 float DrawnMeasureWidth(const model::Score &score, const model::ScoreView &view, int measure);
 
 // Where a measure stands on its line, the line's first measure given:

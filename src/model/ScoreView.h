@@ -93,6 +93,11 @@ struct ScoreView
     // inside a line. Rebuilt with the page flow; a measure past its end
     // reads as 0.
     std::vector<int16_t> ContentShift;
+    // Whole columns each measure is drawn wider at its end, its content
+    // where it was, so that chord names moved apart to be read end inside
+    // it (render/ChordSymbolPlace.h plans it before each flow); a measure
+    // past its end reads as 0.
+    std::vector<int16_t> ChordNameRoom;
 
     // Where the user is.
     int16_t CurrentPage = 1;

@@ -32,7 +32,7 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
     const float aside = x + (headsUp ? 1.0f : -1.0f) * HeadWidth(code, step);
     auto printAside = [&](float headY) {
         DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, aside, headY + 40.0f,
-                        HeadWiderThanFilled(code, step));
+                        HeadWiderThanFilled(code, step), walk.LedgerNeighboursOf(staff));
         PrintRowChar(t, HeadRow(code), aside, headY + RowOffsetY(code));
     };
 
@@ -61,7 +61,7 @@ void DrawChord(PageWalk &walk, const ScoreElement &element, const ScoreNote &not
             continue;
         }
         DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, x, walk.ElementY + 40.0f,
-                        HeadWiderThanFilled(code, step));
+                        HeadWiderThanFilled(code, step), walk.LedgerNeighboursOf(staff));
         stemmedTop = std::min(stemmedTop, pos);
         stemmedBottom = std::max(stemmedBottom, pos);
         t.CurrentX = x;

@@ -1,14 +1,20 @@
 #include "render/LedgerLines.h"
 
+#include "layout/ChordHeads.h"
 #include "layout/RiseRoom.h"
 #include "layout/ScaleUnits.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "render/MusicGlyphs.h"
 #include "render/PageExtent.h"
 #include "render/PageWalk.h"
 
+#include <QRectF>
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <optional>
 
 namespace tavrino::render {
 
@@ -42,6 +48,9 @@ int LedgerCount(double distance, double step)
     return steps < 2 ? 0 : int(steps) / 2;
 }
 
+// The gap kept between the ledger lines of heads side by side, in steps.
+constexpr double kLedgerGapSteps = 1.0;
+
 void PrintLedger(RenderTarget &target, float x, double yBeforeOffset, float wider)
 {
     const model::SymbolMetrics &row = model::SymbolTable(model::SymLedgerLine);
@@ -55,10 +64,83 @@ void PrintLedger(RenderTarget &target, float x, double yBeforeOffset, float wide
     }
 }
 
+// A ledger line at canvas height lineY of a head at x (`wider` than a
+// filled one), reaching no further than the heads beside it allow.
+void PrintLedgerBeside(RenderTarget &target, const model::ScoreView &view, float x, double lineY, float wider,
+                       bool above, const LedgerNeighbours *beside)
+{
+    const double yBeforeOffset = lineY - 10.0 * view.StepHeight;
+    const model::SymbolMetrics &row = model::SymbolTable(model::SymLedgerLine);
+    const std::optional<QRectF> ink = beside ? beside->LedgerInk() : std::nullopt;
+    if (!ink) {
+        PrintLedger(target, x, yBeforeOffset, wider);
+        return;
+    }
+    const double k = target.FontSizeUnits() / MusicGlyphs::DesignEm;
+    const double gx = double(x) + row.OffsetX, gy = yBeforeOffset + row.OffsetY;
+    const double inkLeft = gx + ink->left() * k, inkRight = gx + ink->right() * k + wider;
+    const double head = double(layout::kHeadWidthSteps) * view.StepHeight + wider;
+    const auto [left, right] = beside->Reach(x, x + head, lineY, above);
+    if (left <= inkLeft && right >= inkRight) {
+        PrintLedger(target, x, yBeforeOffset, wider);
+        return;
+    }
+    target.Line(float(std::max(left, inkLeft)), float(gy + ink->top() * k), float(std::min(right, inkRight)),
+                float(gy + ink->bottom() * k), Rgb(0, 0, 0), LineShape::GlyphBox);
+}
+
 } // namespace
 
+LedgerNeighbours::LedgerNeighbours(Gather gather, double step) : gather_(std::move(gather)), step_(step) {}
+
+const std::optional<QRectF> &LedgerNeighbours::LedgerInk() const
+{
+    if (!inkKnown_) {
+        inkKnown_ = true;
+        ink_ = MusicGlyphs::Instance().InkBox(
+            model::GlyphUnit(model::SymbolTable(model::SymLedgerLine).GlyphChar));
+    }
+    return ink_;
+}
+
+std::pair<double, double> LedgerNeighbours::Reach(double left, double right, double lineY, bool above) const
+{
+    if (!gathered_) {
+        gathered_ = true;
+        if (gather_)
+            heads_ = gather_();
+        std::sort(heads_.begin(), heads_.end(),
+                  [](const LedgerHead &a, const LedgerHead &b) { return a.Left < b.Left; });
+        for (const LedgerHead &h : heads_)
+            widest_ = std::max(widest_, h.Right - h.Left);
+    }
+    const double gap = kLedgerGapSteps * step_;
+    // A head has a line at lineY when it stands on it or beyond it.
+    auto hasLine = [&](const LedgerHead &h) {
+        return above ? h.Top <= lineY + 0.5 * step_ : h.Bottom >= lineY - 0.5 * step_;
+    };
+    // Only heads within a few head widths can come near the line.
+    const double near = 4.0 * (right - left) + widest_ + gap;
+    double leftNeighbour = -std::numeric_limits<double>::infinity();
+    double rightNeighbour = std::numeric_limits<double>::infinity();
+    auto from = std::lower_bound(heads_.begin(), heads_.end(), left - near - widest_,
+                                 [](const LedgerHead &h, double v) { return h.Left < v; });
+    for (auto it = from; it != heads_.end() && it->Left <= right + near; ++it) {
+        if (!hasLine(*it))
+            continue;
+        if (it->Right <= left + 1e-6)
+            leftNeighbour = std::max(leftNeighbour, it->Right);
+        else if (it->Left >= right - 1e-6)
+            rightNeighbour = std::min(rightNeighbour, it->Left);
+    }
+    // Halfway between the heads, half the gap short, never inside the head.
+    const double reachLeft = std::min(left, (leftNeighbour + left) / 2.0 + gap / 2.0);
+    const double reachRight = std::max(right, (right + rightNeighbour) / 2.0 - gap / 2.0);
+    return {reachLeft, reachRight};
+}
+
 void DrawLedgerLines(RenderTarget &target, const model::Score &score, const model::ScoreView &view, int page,
-                     int line, int staff, float x, float y, float wider)
+                     int line, int staff, float x, float y, float wider, const LedgerNeighbours *beside)
 {
     const int count = score.StaffDataCount;
     if (page < 1 || line < 1 || staff < 1 || staff > count || count >= int(score.StaffData.size()))
@@ -99,7 +181,7 @@ void DrawLedgerLines(RenderTarget &target, const model::Score &score, const mode
             const IndexRange on =
                 ClipIndices(1, n, topLine - 2.0 * step - 8.0 * step, -2.0 * step, PageExtentY(target, view));
             for (long long k = on.First; k <= on.Last; ++k)
-                PrintLedger(target, x, (topLine - 2.0 * step - 2.0 * step * k) - 8.0 * step, wider);
+                PrintLedgerBeside(target, view, x, topLine - 2.0 * step * k, wider, true, beside);
             target.ForeColor = saved;
             return;
         }
@@ -120,8 +202,19 @@ void DrawLedgerLines(RenderTarget &target, const model::Score &score, const mode
         const IndexRange on =
             ClipIndices(1, n, belowLine - 10.0 * step, 2.0 * step, PageExtentY(target, view));
         for (long long k = on.First; k <= on.Last; ++k)
-            PrintLedger(target, x, (belowLine + 2.0 * step * k) - 10.0 * step, wider);
+            PrintLedgerBeside(target, view, x, belowLine + 2.0 * step * k, wider, false, beside);
     }
+    target.ForeColor = saved;
+}
+
+void DrawLedgerLineAt(RenderTarget &target, const model::ScoreView &view, float x, double lineY)
+{
+    const Extent page = PageExtentY(target, view);
+    if (!(lineY >= page.Low && lineY <= page.High))
+        return;
+    const Colour saved = target.ForeColor;
+    target.ForeColor = Rgb(0, 0, 0);
+    PrintLedger(target, x, lineY - 10.0 * view.StepHeight, 0.0f);
     target.ForeColor = saved;
 }
 

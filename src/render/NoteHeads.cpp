@@ -1,9 +1,12 @@
 #include "render/NoteHeads.h"
 
+#include "model/Rounding.h"
 #include "model/SymbolCodes.h"
+#include "render/LedgerLines.h"
 #include "render/PageExtent.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavrino::render {
 
@@ -26,6 +29,58 @@ double MiddleLinePosition(const ScoreView &view)
     // A head at position p stands 40 canvas units below the y of p; the
     // middle line lies 4 steps below the top line (position 0's y).
     return 4.0 - 40.0 / double(view.StepHeight);
+}
+
+namespace {
+
+// Steps above the position its row prints it for where the glyph layer
+// hangs a whole rest (a space; the small one 0.7 of a space) or sets a half
+// rest (on the position).
+std::optional<double> RestHangSteps(int code)
+{
+    switch (code) {
+    case SymRestWhole:
+        return 2.0;
+    case SymGraceRestWhole:
+        return 1.4;
+    case SymRestHalf:
+    case SymGraceRestHalf:
+        return 0.0;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<double> RestLine(int code, double p, const ScoreView &view)
+{
+    if (!RestHangSteps(code) || !std::isfinite(p))
+        return std::nullopt;
+    // Lines lie an even number of steps from the middle line.
+    const double middle = MiddleLinePosition(view);
+    const double q = RoundHalfEven(p - middle);
+    const bool whole = code == SymRestWhole || code == SymGraceRestWhole;
+    return middle + 2.0 * (whole ? std::floor((q - 1.0) / 2.0) : std::ceil(q / 2.0));
+}
+
+double RestDrop(int code, double p, const ScoreView &view)
+{
+    const std::optional<double> line = RestLine(code, p, view);
+    return line ? *line - (p - *RestHangSteps(code)) : 0.0;
+}
+
+bool LineOutsideStaff(double p, const ScoreView &view)
+{
+    return std::abs(p - MiddleLinePosition(view)) > 4.0;
+}
+
+void PrintRest(PageWalk &walk, int staff, int code, double p, float x, float y)
+{
+    const std::optional<double> line = RestLine(code, p, walk.View);
+    if (line && LineOutsideStaff(*line, walk.View))
+        DrawLedgerLineAt(walk.Target, walk.View, x, walk.StaffPosY(staff, *line) + 40.0);
+    PrintRowChar(walk.Target, code, x, y + float(RestDrop(code, p, walk.View) * walk.View.StepHeight));
 }
 
 double GroupBeamPosition(const ScoreNote &member, bool up, const ScoreView &view)

@@ -10,6 +10,8 @@
 #include "model/SymbolCodes.h"
 #include "render/PageWalk.h"
 
+#include <optional>
+
 namespace tavrino::render {
 
 // Where the heads stand beside the stem is decided in the layout, which
@@ -32,6 +34,27 @@ int HeadRow(int code);
 
 // Staff position (in the notes' Y steps) of the middle line of a staff.
 double MiddleLinePosition(const model::ScoreView &view);
+
+// A whole rest hangs from a staff line and a half rest sits on one, the
+// small forms too, wherever they are written: the rest's bar fills the
+// space its staff position lies in, or, written on a line, the space above
+// that line (as on the middle line). The staff position of that line, for
+// a whole or half rest written at p; nothing for any other code.
+std::optional<double> RestLine(int code, double p, const model::ScoreView &view);
+
+// Steps the glyph of a rest written at p stands lower than its row prints
+// it, to stand on its line (RestLine); 0 for a rest of any other value.
+double RestDrop(int code, double p, const model::ScoreView &view);
+
+// Whether a line at staff position p lies above or below the staff's lines
+// (a rest on it has a ledger line there).
+bool LineOutsideStaff(double p, const model::ScoreView &view);
+
+// Prints a rest of this code written at staff position p of `staff`, its
+// row's print position being (x, y): a whole or half rest on its line
+// (RestLine), with a ledger line there when the line lies outside the
+// staff; any other rest where its row prints it.
+void PrintRest(PageWalk &walk, int staff, int code, double p, float x, float y);
 
 // Where the stems of a beamed group end 7 steps short of the beam: at the
 // group's highest head with stems up, its lowest with stems down, moved on

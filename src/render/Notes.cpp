@@ -116,6 +116,13 @@ void DrawSingleElement(PageWalk &walk, const ScoreElement &element, const ScoreN
     RenderTarget &t = walk.Target;
     const int code = note.Code;
     const float x = walk.NoteX();
+    // A glyph printed as its own row; a rest on the line it hangs from or sits on.
+    const auto printOwnRow = [&] {
+        if (IsRestCode(code) || IsGraceRestCode(code))
+            PrintRest(walk, element.Staff, code, note.Y, x, walk.ElementY + RowOffsetY(code));
+        else
+            PrintRowChar(t, code);
+    };
 
     // Clefs are always drawn as clefs: a clef whose stem flag is set would
     // otherwise print the row ten codes on, a note.
@@ -123,23 +130,23 @@ void DrawSingleElement(PageWalk &walk, const ScoreElement &element, const ScoreN
         if (IsClef(code)) {
             DrawClef(walk, code);
         } else if (IsSmallForm(code)) {
-            PrintRowChar(t, code);
+            printOwnRow();
         } else {
             if (code >= SymNoteHalf && code <= SymNote64th)
                 PrintStemmedNote(walk, element.Staff, note, true);
             else
-                PrintRowChar(t, code);
+                printOwnRow();
             PlaceArticulations(walk, note, x, walk.ElementY, SingleStemUpMarks);
         }
     } else {
         const bool ownRow = (code >= SymRestWhole && code <= SymRest64th) || code == SymNoteWhole ||
                             (code >= SymSharp && code <= SymDoubleFlat);
         if (ownRow) {
-            PrintRowChar(t, code);
+            printOwnRow();
             if (code == SymNoteWhole)
                 PlaceArticulations(walk, note, x, walk.ElementY, SingleStemDownMarks);
         } else if (IsSmallForm(code)) {
-            PrintRowChar(t, code);
+            printOwnRow();
         } else if (IsController(code)) {
             // A controller event has no stem-down row: it keeps its own glyph.
             PrintRowChar(t, code);

@@ -13,6 +13,7 @@
 #include "render/BarLines.h"
 #include "render/ContentInk.h"
 #include "render/MusicGlyphs.h"
+#include "render/TextFaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -552,7 +553,7 @@ private:
         {
             if (t_.FontName == render::MusicFontName)
                 t_.FontName = kStaffNameFont;
-            t_.FontSize = kStaffNameFontSize;
+            t_.FontSize = ScreenSizedPoints(t_, kStaffNameFontSize);
         }
         ~NameFont()
         {

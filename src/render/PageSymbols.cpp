@@ -20,6 +20,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace tavrino::render {
@@ -33,6 +34,68 @@ float PageWalk::StaffPosY(int staff, double p) const
     if (!band || !st)
         return 0.0f;
     return float(*band + (st->SpaceAbove + p) * View.StepHeight);
+}
+
+const std::vector<LedgerHead> &PageWalk::LedgerHeadsOf(int line, int staff)
+{
+    static const std::vector<LedgerHead> none;
+    if (LedgerHeadsLine != line) {
+        // Every staff of the line in one pass over its elements.
+        LedgerHeadsLine = line;
+        LedgerHeads.assign(std::size_t(std::max<int>(Score.StaffDataCount, 0)) + 1, {});
+        const ScorePage *pg = ItemAt(View.PageData, Page);
+        if (pg && line >= 1 && line < kPageLineSlots) {
+            const int first = pg->LineFirstMeasure[std::size_t(line)];
+            const int count = pg->LineMeasureCount[std::size_t(line)];
+            const layout::LineOfMeasures measures(Score, View, Page, first);
+            const int32_t upper = UpperBound(Score.ScoreData);
+            for (int32_t i = FindMeasureInsertIndex(Score, Saturate<int16_t>(first)); i >= 1 && i <= upper;
+                 ++i) {
+                const ScoreElement &e = Score.ScoreData[std::size_t(i)];
+                if (e.Measure >= first + count)
+                    break;
+                const ScoreNote *n = e.Kind == kKindNote ? ItemAt(Score.NoteData, e.NoteIndex) : nullptr;
+                if (!n || e.Staff < 1 || std::size_t(e.Staff) >= LedgerHeads.size() ||
+                    n->Code == SymTranspose || IsControllerCode(n->Code) || ClefOfSymbolCode(n->Code) ||
+                    IsRestCode(n->Code) || IsGraceRestCode(n->Code) || !std::isfinite(n->X))
+                    continue;
+                const float w = layout::HeadWidth(n->Code, View.StepHeight);
+                LedgerHead h;
+                h.Left = measures.ContentX(e.Measure) + double(n->X) * View.XUnit;
+                h.Right = h.Left + w;
+                double top = n->Y, bottom = n->Y;
+                bool seconds = false; // a head a step from another stands beside the stem
+                for (std::size_t k = 0; k < n->ChordY.size() && n->ChordY[k] != kChordSlotEmpty; ++k) {
+                    const double p = n->ChordY[k];
+                    seconds = seconds || std::abs(p - n->Y) == 1.0;
+                    for (std::size_t j = 0; j < k && !seconds; ++j)
+                        seconds = std::abs(p - double(n->ChordY[j])) == 1.0;
+                    top = std::min(top, p);
+                    bottom = std::max(bottom, p);
+                }
+                if (seconds) {
+                    const bool up = layout::HeadsStemUp(n->Code, layout::StemDrawnUp(Score, i));
+                    if (PlaceChordHeads(*n, up).AnyDisplaced())
+                        (up ? h.Right : h.Left) += up ? w : -w;
+                }
+                h.Top = StaffPosY(e.Staff, top) + 40.0;
+                h.Bottom = StaffPosY(e.Staff, bottom) + 40.0;
+                LedgerHeads[std::size_t(e.Staff)].push_back(h);
+            }
+        }
+    }
+    return staff >= 1 && std::size_t(staff) < LedgerHeads.size() ? LedgerHeads[std::size_t(staff)] : none;
+}
+
+const LedgerNeighbours *PageWalk::LedgerNeighboursOf(int staff)
+{
+    for (const LedgerRow &row : LedgerRows)
+        if (row.Line == WalkLine && row.Staff == staff)
+            return row.Heads.get();
+    const int line = WalkLine;
+    auto gather = [this, line, staff] { return LedgerHeadsOf(line, staff); };
+    LedgerRows.push_back({line, staff, std::make_unique<LedgerNeighbours>(gather, View.StepHeight)});
+    return LedgerRows.back().Heads.get();
 }
 
 Extent PageWalk::PositionsOnPage(int staff) const
@@ -197,10 +260,12 @@ void ColourElement(PageWalk &walk, const ScoreElement &e)
     }
 }
 
+// Heads take ledger lines out to them; rests of either size take their own
+// (PrintRest), controller events and clefs none.
 bool TakesLedgerLines(int code)
 {
     return code != SymController && code != SymClefTreble && code != SymClefBass && code != SymClefAlto &&
-           code != SymClefTenor && code != SymClefSoprano && !(code >= SymRestWhole && code <= SymRest64th);
+           code != SymClefTenor && code != SymClefSoprano && !IsRestCode(code) && !IsGraceRestCode(code);
 }
 
 // A clef element that opens its line's first measure, before any note or
@@ -246,7 +311,8 @@ void DrawNoteElement(PageWalk &walk, ScoreElement &e)
     walk.NoteCode = Saturate<int16_t>(int64_t(n.Code));
     if (TakesLedgerLines(walk.NoteCode))
         DrawLedgerLines(walk.Target, walk.Score, walk.View, walk.Page, walk.WalkLine, e.Staff, walk.NoteX(),
-                        walk.ElementY + 40.0f, HeadWiderThanFilled(n.Code, step));
+                        walk.ElementY + 40.0f, HeadWiderThanFilled(n.Code, step),
+                        walk.LedgerNeighboursOf(e.Staff));
     BeginNote(walk, e, n);
     if (n.ChordY[0] == kChordSlotEmpty)
         DrawSingleElement(walk, e, n);

@@ -6,14 +6,19 @@
 
 #include "model/Score.h"
 #include "model/ScoreView.h"
+#include "render/ChordSymbolPlace.h"
+#include "render/LedgerLines.h"
 #include "render/PageExtent.h"
 #include "render/PageSymbols.h"
 #include "render/RenderTarget.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tavrino::render {
+
+struct ContentUnderMarks;
 
 struct PageWalk
 {
@@ -62,6 +67,25 @@ struct PageWalk
     // Kept across elements, outside the group reset.
     int16_t BracketSide = 0;
     int16_t TupletStartX = 0;
+
+    // Where the chord symbols of the page's lines stand apart.
+    ChordSymbolRows ChordRows;
+    // The heads beside which the ledger lines of a staff on the walked line
+    // stand (LedgerNeighbours), gathered for a line and staff once.
+    const LedgerNeighbours *LedgerNeighboursOf(int staff);
+    struct LedgerRow
+    {
+        int Line, Staff;
+        std::unique_ptr<LedgerNeighbours> Heads;
+    };
+    std::vector<LedgerRow> LedgerRows;
+    // The heads of each staff of one line (by staff), gathered in one pass.
+    const std::vector<LedgerHead> &LedgerHeadsOf(int line, int staff);
+    int LedgerHeadsLine = 0;
+    std::vector<std::vector<LedgerHead>> LedgerHeads;
+    // What the fermatas over the page's staves stand clear of, measured
+    // when the first one is drawn (render/MarkLift.h).
+    std::shared_ptr<ContentUnderMarks> MarkContent;
 
     // Where PrintArticulations puts the marks.
     float ArticX = 0;

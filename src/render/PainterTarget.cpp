@@ -119,10 +119,19 @@ void PainterTarget::Print(std::string_view utf8)
 void PainterTarget::Line(float x1, float y1, float x2, float y2, std::optional<Colour> colour,
                          LineShape shape)
 {
-    Flush();
     const Colour c = colour.value_or(ForeColor);
-    BeginMode();
     const QRectF box = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+    // A glyph box goes with the glyphs it stands among (a ledger line beside
+    // the glyphs' own): a printer's batch keeps gathering.
+    if (shape == LineShape::GlyphBox && batch_ && !Xor()) {
+        batch_->SetColour(painter_, ToQColor(c));
+        batch_->AddBox(box);
+        CurrentX = x2;
+        CurrentY = y2;
+        return;
+    }
+    Flush();
+    BeginMode();
     switch (shape) {
     case LineShape::Line:
         // Level and upright lines (staff and bar lines) fill whole pixel rows

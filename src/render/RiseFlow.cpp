@@ -8,6 +8,7 @@
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "render/BarLines.h"
+#include "render/ChordSymbolPlace.h"
 #include "render/ContentInk.h"
 #include "render/PageFrame.h"
 
@@ -103,6 +104,8 @@ private:
 
 bool FlowPages(Score &score, ScoreView &view)
 {
+    // Chord names too wide for their bar widen it before the lines are cut.
+    PlanChordNameRoom(score, view);
     if (!ScoreRaisesAnything(score))
         return layout::LayoutPages(score, view);
     const auto lineStaffY = view.LineStaffY;

@@ -4,13 +4,58 @@
 #include "render/MusicGlyphs.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
+#include <unordered_map>
 
 namespace tavrino::render {
 
 namespace {
 constexpr int RefPx = 128;
+constexpr double kScreenUnitsPerPoint = 96.0 / 72.0;
+
+// Whether the font file a face resolves to is flagged bold, as the font
+// engine reads it: the OS/2 table's bold bit, else the head table's.
+bool FileIsBold(const QFont &face)
+{
+    const QRawFont raw = QRawFont::fromFont(face);
+    if (!raw.isValid())
+        return true;
+    const QByteArray os2 = raw.fontTable("OS/2");
+    if (os2.size() >= 64)
+        return (quint8(os2[63]) & 0x20) != 0;
+    const QByteArray head = raw.fontTable("head");
+    return head.size() >= 46 && (quint8(head[45]) & 0x01) != 0;
+}
+
+// Half the line thickness of a bold face whose file is not bold (the PDF
+// writer's second print), in reference pixels; 0 for any other face.
+double SecondStrike(const QFont &face)
+{
+    if (face.weight() < QFont::Bold)
+        return 0.0;
+    thread_local std::unordered_map<QString, double> known;
+    const QString key = face.key();
+    if (const auto it = known.find(key); it != known.end())
+        return it->second;
+    const double strike = FileIsBold(face) ? 0.0 : 0.5 * QFontMetricsF(face).lineWidth();
+    known.emplace(key, strike);
+    return strike;
+}
+
+bool WritesPdf(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    return engine && engine->type() == QPaintEngine::Pdf;
+}
+} // namespace
+
+float ScreenSizedPoints(const RenderTarget &target, float points)
+{
+    const double perPoint = target.UnitsPerPoint();
+    return perPoint > 0.0 ? float(double(points) * kScreenUnitsPerPoint / perPoint) : points;
 }
 
 QColor ToQColor(Colour colour)
@@ -31,6 +76,7 @@ TextFace TextFace::For(const RenderState &state, double unitsPerPoint)
     f.ref.setItalic(state.FontItalic);
     f.ref.setHintingPreference(QFont::PreferNoHinting);
     f.k = f.em / RefPx;
+    f.strike = SecondStrike(f.ref);
     return f;
 }
 
@@ -62,7 +108,7 @@ std::optional<QRectF> TextFace::Ink(QStringView text) const
     const QRectF r = QFontMetricsF(ref).tightBoundingRect(text.toString());
     if (r.isEmpty())
         return std::nullopt;
-    return QRectF(r.x() * k, Ascent() + r.y() * k, r.width() * k, r.height() * k);
+    return QRectF(r.x() * k, Ascent() + r.y() * k, (r.width() + strike) * k, r.height() * k);
 }
 
 double TextFace::Draw(QPainter &painter, double x, double y, QStringView text, const QColor &colour,
@@ -89,6 +135,8 @@ double TextFace::Draw(QPainter &painter, double x, double y, QStringView text, c
         painter.setFont(ref);
         painter.setPen(colour);
         painter.drawText(QPointF(0, 0), s);
+        if (strike > 0.0 && !WritesPdf(painter))
+            painter.drawText(QPointF(strike, 0), s);
     }
     painter.restore();
     return Width(text);

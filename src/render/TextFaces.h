@@ -23,6 +23,11 @@ struct TextFace
     double em = 0;      // font size in canvas units
     QFont ref;          // text faces: the face at the reference size
     double k = 1;       // canvas units per reference pixel
+    // A bold face whose font file is not bold is made bold by the PDF
+    // writer, which prints the text a second time this many reference
+    // pixels right (half its line thickness); every other target does as
+    // it does, so the screen shows the weight the paper prints. 0 for none.
+    double strike = 0;
 
     static TextFace For(const RenderState &state, double unitsPerPoint);
 
@@ -41,5 +46,11 @@ struct TextFace
 };
 
 QColor ToQColor(Colour colour);
+
+// The size to give a score's text of `points` on `target`: as large against
+// the staff as on the screen. A printer's point spans more canvas units than
+// the screen's (its music font of 20 points covers the screen's 24), so a
+// text is set smaller there by as much.
+float ScreenSizedPoints(const RenderTarget &target, float points);
 
 } // namespace tavrino::render

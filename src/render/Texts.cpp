@@ -3,6 +3,8 @@
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
 #include "render/ContentInk.h"
+#include "render/MarkLift.h"
+#include "render/TextFaces.h"
 
 namespace tavrino::render {
 
@@ -29,7 +31,7 @@ void DrawTextElement(PageWalk &walk, const ScoreElement &element)
         t.CurrentY = walk.ElementY;
     }
     SetWhenDifferent(t.FontName, text->FontName);
-    SetWhenDifferent(t.FontSize, text->FontSize);
+    SetWhenDifferent(t.FontSize, ScreenSizedPoints(t, text->FontSize));
     SetWhenDifferent(t.FontBold, text->Bold != 0);
     SetWhenDifferent(t.FontItalic, text->Italic != 0);
     if (walk.ShownMark(element) == 0)
@@ -58,11 +60,18 @@ void DrawPlacedSymbol(PageWalk &walk, const ScoreElement &element)
         t.CurrentX = walk.MeasureOriginX + sym->X * xUnit;
         glyph = SymbolGlyph(sym->Code, sym->ArgB);
     }
+    // A chord name that would run into the one before it stands apart.
+    if (sym->Code == SymChord)
+        t.CurrentX += float(walk.ChordRows.Shift(walk.Score, walk.View, walk.Page, walk.WalkLine,
+                                                 element.Staff, walk.ElementIndex));
     // A chord symbol above the staff stands as high as the page frame
     // raised its line's, clear of the notes under it; its step is kept.
     if (sym->Code == SymChord)
         walk.ElementY -= float(ChordSymbolLift(walk.View, t, walk.WalkLine, element.Staff, glyph, t.CurrentX,
                                                walk.ElementY, *band + float(st->SpaceAbove) * step));
+    // A fermata over the staff stands clear of the notes under it.
+    if (ClearsTheNotesUnder(sym->Code))
+        walk.ElementY -= float(PlacedMarkLift(walk, element, glyph, t.CurrentX, walk.ElementY));
     t.CurrentY = walk.ElementY;
     PrintGlyphChar(t, glyph);
 }

@@ -71,7 +71,7 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
 
     if (note.Code != SymController)
         DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, staff, x, walk.ElementY + 40.0f,
-                        HeadWiderThanFilled(note.Code, step));
+                        HeadWiderThanFilled(note.Code, step), walk.LedgerNeighboursOf(staff));
     t.CurrentX = x;
     ColourMember(walk, element, note);
 
@@ -165,7 +165,8 @@ void DrawChordHeads(PageWalk &walk, const ScoreElement &element, const ScoreNote
         // The member's own head has its ledger lines at the stem already.
         if (h > 0 || x != x0)
             DrawLedgerLines(t, walk.Score, walk.View, walk.Page, walk.WalkLine, element.Staff, x, y + 40.0f,
-                            HeadWiderThanFilled(note.Code, walk.View.StepHeight));
+                            HeadWiderThanFilled(note.Code, walk.View.StepHeight),
+                            walk.LedgerNeighboursOf(element.Staff));
         PrintRowChar(t, row, x, y + RowOffsetY(note.Code));
     }
 }
@@ -218,7 +219,7 @@ void DrawTupletRest(PageWalk &walk, const ScoreElement &element, const ScoreNote
     // plain tuplet has no bracket).
     if (note.TupletFlag == 2 && walk.TupletStartX == 0 && walk.GroupStartX == 0)
         walk.TupletStartX = RoundTo<int16_t>(x);
-    PrintGlyphRow(walk.Target, note.Code, x, walk.ElementY);
+    PrintRest(walk, element.Staff, note.Code, note.Y, x, walk.ElementY + RowOffsetY(note.Code));
     walk.FinishElement();
 
     // The group's last element: nothing else would close the group (no beam

@@ -48,10 +48,12 @@ constexpr int kBlinkMs = 500;
 constexpr int kBandScrollMs = 100;
 constexpr float kClickSlop = 16.0f; // a release this close to the press is a click
 
-// Tools whose glyph gets the ledger-line preview.
+// Tools whose glyph gets the ledger-line preview; a rest has a line of its
+// own (render::RestLine), which the page draws.
 bool TakesLedgerPreview(int tool)
 {
-    return model::InCodeRange(tool, 15, 47) || model::InCodeRange(tool, 95, 127);
+    return (model::InCodeRange(tool, 15, 47) || model::InCodeRange(tool, 95, 127)) &&
+           !model::IsRestCode(tool) && !model::IsGraceRestCode(tool);
 }
 
 int CanvasButton(Qt::MouseButton b)

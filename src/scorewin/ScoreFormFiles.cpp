@@ -1,4 +1,5 @@
 // Opening and saving a score window's file, and the recent-file list.
+#include "edit/EditScope.h"
 #include "edit/InputCursor.h"
 #include "edit/MeasureCommands.h"
 #include "edit/NewScore.h"

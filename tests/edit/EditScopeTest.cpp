@@ -177,3 +177,36 @@ TEST(EditScope, AKeyChangeAddedOrDeletedIsMadeRoomForByTheFlowThatFollows)
     EXPECT_FALSE(layout::ChangesKey(score, 1, 3));
     EXPECT_EQ(layout::MeasureContentShift(view, 3), plain) << "no room kept for a header that is gone";
 }
+
+// Chord names placed a beat apart in a bar too narrow for them: the flow
+// after the edit draws the bar wide enough for them to stand apart inside
+// it, and one that moves them apart again leaves the bar as stored.
+TEST(EditScope, ChordNamesTooWideForTheirBarWidenItInTheFlowThatFollows)
+{
+    ScopeWindow w;
+    const float width = w.score.MeasureData[2].Width;
+    std::vector<int32_t> names;
+    w.Edit([&] {
+        for (const auto &[x, chord] : {std::pair{0.5f, 7}, {1.5f, 42}, {2.5f, 28}, {3.5f, 35}}) {
+            const int32_t i = test::AppendSymbol(w.score, 1, 2, x, SymChord, -13.0f);
+            w.score.SymbolData.back().ArgB = chord;
+            names.push_back(w.score.ScoreData[std::size_t(i)].SymbolIndex);
+            PlaceElementInOrder(w.score, i);
+        }
+        edit::EditResult r;
+        r.Changed = true;
+        return r;
+    });
+    EXPECT_GT(layout::DrawnMeasureWidth(w.score, w.view, 2), width);
+    EXPECT_EQ(w.view.PageData, w.FreshFlow());
+
+    w.Edit([&] {
+        for (std::size_t k = 0; k < names.size(); ++k)
+            w.score.SymbolData[std::size_t(names[k])].X = 0.5f + 6.0f * float(k);
+        w.score.MeasureData[2].Width = 24.0f;
+        edit::EditResult r;
+        r.Changed = true;
+        return r;
+    });
+    EXPECT_EQ(layout::DrawnMeasureWidth(w.score, w.view, 2), 24.0f);
+}

@@ -3,6 +3,7 @@
 #include "CanvasFixture.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "render/MusicGlyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -90,4 +91,52 @@ TEST(PointerGhost, SymbolToolsByTheirOwnRows)
     EXPECT_FLOAT_EQ(p.BoxY, 82.0f);
     // Graphics are drawn from the mouse-down anchor by the window.
     EXPECT_EQ(f.Plan(503).What, GhostPlan::Kind::Graphic);
+}
+
+// A rest tool's ghost shows the rest where the page will draw it: a whole
+// rest hanging from the line above the space the pointer is in, a half rest
+// sitting on the line below it, with the one ledger line such a line takes
+// outside the staff; the rest drawn at once on the click stands there too.
+TEST(PointerGhost, RestToolsShowTheRestOnItsLine)
+{
+    const struct
+    {
+        int16_t tool;
+        float y;     // the pointer: 76 the space below the middle line, 44 above the first ledger line
+        float line;  // y of the line the rest hangs from or sits on
+        bool ledger; // a ledger line drawn there
+    } cases[] = {
+        {model::SymRestWhole, 76, 72, false},      {model::SymRestHalf, 76, 80, false},
+        {model::SymRestWhole, 44, 40, true},       {model::SymRestHalf, 44, 48, true},
+        {model::SymGraceRestWhole, 76, 72, false}, {model::SymRestWhole, 72, 64, false},
+    };
+    const render::MusicGlyphs &glyphs = render::MusicGlyphs::Instance();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "tool " << c.tool << " at " << c.y);
+        Ghost f;
+        const GhostPlan p = f.Plan(c.tool, 200, c.y);
+        ASSERT_EQ(p.What, GhostPlan::Kind::Glyphs);
+        EXPECT_FALSE(p.LedgerLines) << "no ledger lines out to the pointer as for a head";
+        ASSERT_EQ(p.Glyphs.size(), c.ledger ? 2u : 1u);
+        const edit::GhostGlyph &rest = p.Glyphs[0];
+        ASSERT_EQ(rest.Char, GlyphOf(c.tool));
+        const QRectF ink = glyphs.InkBox(char16_t(rest.Char))->translated(rest.X, rest.Y);
+        if (c.tool == model::SymRestHalf)
+            EXPECT_NEAR(ink.bottom(), c.line, 0.5);
+        else
+            EXPECT_NEAR(ink.top(), c.line, 0.5);
+        if (c.ledger) {
+            const edit::GhostGlyph &l = p.Glyphs[1];
+            ASSERT_EQ(l.Char, GlyphOf(model::SymLedgerLine));
+            EXPECT_NEAR(glyphs.InkBox(char16_t(l.Char))->translated(l.X, l.Y).center().y(), c.line, 0.5);
+        }
+
+        edit::ToolClick click;
+        click.Tool = c.tool;
+        click.GlyphX = p.GlyphX;
+        click.GlyphY = p.GlyphY;
+        click.Step = p.Step;
+        const edit::EnteredGlyph entered = edit::PlanEnteredGlyph(f.view, click, 0, 0);
+        EXPECT_FLOAT_EQ(entered.Glyph.Y, rest.Y);
+    }
 }

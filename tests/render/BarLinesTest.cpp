@@ -446,6 +446,7 @@ TEST(MeasureMarks, AMeasureOutsideTheScoreDrawsNothing)
 // D.S. or D.C. there end by the staff's end.
 TEST(MeasureMarks, TheFinalBarEndsWithTheStaffOnScreenAndPaper)
 {
+    test::EnsureSymbolTable(); // the glyphs below are read before any score is made
     const std::string finalBar = render::GlyphString(SymbolTable(SymBarLine).GlyphChar);
     const std::string staffLines = render::GlyphString(SymbolTable(SymStaffLines).GlyphChar);
     const std::string words[2] = {render::GlyphString(SymbolTable(SymMark76).GlyphChar),
@@ -567,6 +568,7 @@ TEST(MeasureMarks, RepeatBarsAndMarksStayWithinTheirStavesAndClearOfEachOther)
 // printed, so a note's ink begins at its X.
 TEST(MeasureMarks, TheLayoutKnowsWhereTheGlyphsAtAMeasuresStartEndTheirInk)
 {
+    test::EnsureSymbolTable(); // no score is made: the table is not built otherwise
     const MusicGlyphs &glyphs = MusicGlyphs::Instance();
     auto ink = [&](int code) { return *glyphs.InkBox(char16_t(SymbolTable(code).GlyphChar)); };
     const double em = MusicGlyphs::DesignEm;

@@ -1,7 +1,9 @@
 #include "render/LedgerLines.h"
 
 #include "SymbolPageFixture.h"
+#include "common/GlyphInk.h"
 #include "model/SymbolTable.h"
+#include "render/MusicGlyphs.h"
 #include "render/NoteHeads.h"
 
 #include <algorithm>
@@ -164,6 +166,96 @@ TEST(LedgerLines, StandOutAlikeOnBothSidesOfAWholeNotesHead)
                         1e-3)
                 << c.name << " at " << y;
             EXPECT_NEAR(left, noteX, 1e-3) << c.name << " at " << y;
+        }
+    }
+}
+
+// The ledger lines of heads side by side stay separate short lines: each
+// covers its own head and keeps a step of white to the same line of the
+// next head, above the staff and below it, for single notes, a triplet's
+// members, chords and whole notes. Heads far enough apart keep the glyph's
+// own lines, and a line no neighbour shares keeps its length.
+TEST(LedgerLines, HeadsSideBySideKeepSeparateLines)
+{
+    const float step = symtest::SymbolPage().view().StepHeight;
+    const float head = render::kHeadWidthSteps * step;
+    const struct
+    {
+        const char *what;
+        int code;
+        float spacing; // columns between the notes
+        std::vector<int16_t> pos;
+        bool triplet;
+        int16_t chord;      // a chord member's position, or 0
+        int16_t fullBeyond; // lines beyond this position keep their length, or 0
+    } cases[] = {
+        {"eighths above the staff", SymNoteEighth, 0.5f, {-14, -15, -16}, false, 0, 0},
+        {"eighths below the staff", SymNoteEighth, 0.5f, {2, 3, 4}, false, 0, 0},
+        {"a triplet's members", SymNoteEighth, 0.5f, {-14, -15, -16}, true, 0, 0},
+        {"chords", SymNoteQuarter, 0.5f, {-14, -14, -14}, false, -9, 0},
+        {"whole notes", SymNoteWhole, 0.625f, {2, 2, 2}, false, 0, 0},
+        {"lines one head has further out", SymNoteEighth, 0.5f, {-18, -12, -12}, false, 0, -12},
+        {"eighths a column apart", SymNoteEighth, 1.0f, {-14, -15, -16}, false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        symtest::SymbolPage p(1, 2, 8.0f);
+        p.Layout();
+        for (int i = 0; i < 6; ++i) {
+            const int32_t e =
+                p.AddNote(1, 1, 0.5f + c.spacing * float(i), c.pos[std::size_t(i) % c.pos.size()], c.code, 84,
+                          uint8_t(c.pos[0] < 0));
+            if (c.triplet) {
+                p.NoteOf(e).TupletFlag = 2;
+                p.NoteOf(e).TupletId = 1 + i / 3;
+            }
+            if (c.chord != 0)
+                p.NoteOf(e).ChordY[0] = c.chord;
+        }
+        p.Render();
+        // Every ledger line's ink by its height, left to right.
+        std::map<int, std::vector<QRectF>> rows;
+        int boxes = 0;
+        for (const DrawCall &d : p.target.Calls()) {
+            const bool glyph = d.op == DrawCall::Op::Print &&
+                               d.text == render::GlyphString(SymbolTable(SymLedgerLine).GlyphChar);
+            const bool box = d.op == DrawCall::Op::Line && d.shape == render::LineShape::GlyphBox;
+            if (!glyph && !box)
+                continue;
+            boxes += box;
+            const QRectF ink = box ? QRectF(QPointF(d.x1, d.y1), QPointF(d.x2, d.y2)).normalized()
+                                   : *test::InkOfCall(p.target, d);
+            rows[int(std::lround(ink.center().y()))].push_back(ink);
+        }
+        ASSERT_FALSE(rows.empty());
+        const double glyphWidth =
+            render::MusicGlyphs::Instance().InkBox(char16_t(SymbolTable(SymLedgerLine).GlyphChar))->width();
+        for (auto &[y, inks] : rows) {
+            std::sort(inks.begin(), inks.end(),
+                      [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+            // A whole note's line is printed twice over its wider head: one line.
+            std::vector<QRectF> lines;
+            for (const QRectF &ink : inks) {
+                if (!lines.empty() && ink.left() <= lines.back().right())
+                    lines.back() = lines.back().united(ink);
+                else
+                    lines.push_back(ink);
+            }
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_GE(lines[i].width(), head - 1e-3) << "a line at " << y << " shorter than its head";
+                if (i > 0) {
+                    EXPECT_GE(lines[i].left() - lines[i - 1].right(), step - 1e-3)
+                        << "lines at " << y << " meet";
+                }
+            }
+            if (c.fullBeyond != 0 && y < p.NoteY(c.fullBeyond) + 40.0f - 1.0f) {
+                for (const QRectF &line : lines)
+                    EXPECT_NEAR(line.width(), glyphWidth, 1e-3)
+                        << "a line at " << y << " no neighbour shares";
+            }
+        }
+        if (c.spacing >= 1.0f) {
+            EXPECT_EQ(boxes, 0) << "lines clear of each other are the glyph's own";
         }
     }
 }

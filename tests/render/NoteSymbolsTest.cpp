@@ -1,4 +1,5 @@
 #include "SymbolPageFixture.h"
+#include "common/GlyphInk.h"
 #include "model/Clefs.h"
 #include "model/SymbolTable.h"
 #include "render/PageWalk.h"
@@ -628,4 +629,66 @@ TEST(TupletMembers, PassThroughTheGroupHookWithoutStallingTheWalk)
     // Three grouped heads and the quarter note after them.
     EXPECT_EQ(p.PrintsOf(char16_t(SymbolTable(SymHeadFilled).GlyphChar)).size(), 3u);
     EXPECT_EQ(p.PrintsOf(char16_t(SymbolTable(SymNoteQuarter).GlyphChar)).size(), 1u);
+}
+
+// A whole rest hangs from a line and a half rest sits on one wherever it is
+// written, its bar filling the space it was written in (written on a line,
+// the space above it, as on the middle line): full size with either stem,
+// in a tuplet, and the small forms. Where that line lies outside the staff
+// the rest has its one ledger line there, and no other.
+TEST(Rests, WholeRestsHangFromALineAndHalfRestsSitOnOneWhereverWritten)
+{
+    struct Case
+    {
+        int code;
+        float pos;    // written at (the middle line is -6, the staff -10..-2)
+        float line;   // the line it hangs from or sits on
+        int stemDown; // 0 up, 1 down, 2 a triplet's member
+    };
+    const Case cases[] = {
+        {SymRestWhole, -6, -8, 0},      {SymRestWhole, -5, -6, 0},        {SymRestWhole, -7, -8, 0},
+        {SymRestWhole, -10, -12, 0},    {SymRestWhole, -11, -12, 0},      {SymRestWhole, -13, -14, 0},
+        {SymRestWhole, -1, -2, 0},      {SymRestWhole, 0, -2, 0},         {SymRestWhole, 1, 0, 0},
+        {SymRestWhole, 3, 2, 0},        {SymRestHalf, -6, -6, 0},         {SymRestHalf, -5, -4, 0},
+        {SymRestHalf, -11, -10, 0},     {SymRestHalf, -12, -12, 0},       {SymRestHalf, -2, -2, 0},
+        {SymRestHalf, -1, 0, 0},        {SymRestHalf, 1, 2, 0},           {SymRestWhole, -5, -6, 1},
+        {SymRestHalf, -3, -2, 1},       {SymRestWhole, -5, -6, 2},        {SymRestHalf, -13, -12, 2},
+        {SymGraceRestWhole, -5, -6, 0}, {SymGraceRestWhole, -13, -14, 1}, {SymGraceRestHalf, -5, -4, 0},
+        {SymGraceRestHalf, 1, 2, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " at " << c.pos << " stem " << c.stemDown);
+        NotePage p;
+        const int32_t e = p.AddNote(1, 1, 1.0f, c.pos, c.code, 60, uint8_t(c.stemDown == 1));
+        if (c.stemDown == 2) {
+            p.NoteOf(e).TupletFlag = 2;
+            p.NoteOf(e).TupletId = 7;
+        }
+        p.Render();
+        const std::vector<test::GlyphInk> rest = test::InkOf(p.target, {c.code});
+        EXPECT_EQ(rest.size(), 1u);
+        if (rest.size() != 1)
+            continue;
+        const QRectF &ink = rest[0].Ink;
+        const double lineY = p.NoteY(c.line) + 40.0;
+        const double space = 2.0 * p.view().StepHeight;
+        if (c.code == SymRestWhole || c.code == SymGraceRestWhole) {
+            EXPECT_NEAR(ink.top(), lineY, 0.5) << "hangs from the line";
+            EXPECT_LE(ink.bottom(), lineY + space) << "within the space below it";
+        } else {
+            EXPECT_NEAR(ink.bottom(), lineY, 0.5) << "sits on the line";
+            EXPECT_GE(ink.top(), lineY - space) << "within the space above it";
+        }
+        const std::vector<test::GlyphInk> ledgers = test::InkOf(p.target, {SymLedgerLine});
+        if (c.line < -10 || c.line > -2) {
+            EXPECT_EQ(ledgers.size(), 1u) << "the line outside the staff is drawn";
+            for (const test::GlyphInk &ledger : ledgers) {
+                EXPECT_NEAR(ledger.Ink.center().y(), lineY, 0.5);
+                EXPECT_LT(ledger.Ink.left(), ink.left());
+                EXPECT_GT(ledger.Ink.right(), ink.right());
+            }
+        } else {
+            EXPECT_TRUE(ledgers.empty());
+        }
+    }
 }

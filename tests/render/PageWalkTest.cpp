@@ -1,8 +1,10 @@
 #include "SymbolPageFixture.h"
 #include "model/SymbolTable.h"
+#include "render/PageFrame.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace tavrino;
 using namespace tavrino::model;
@@ -168,7 +170,7 @@ TEST(Texts, TitleTextsAtCanvasCoordinatesMeasureTextsFromTheirMeasure)
     EXPECT_FLOAT_EQ(prints[0].state.CurrentX, 300);
     EXPECT_FLOAT_EQ(prints[0].state.CurrentY, 20);
     EXPECT_EQ(prints[0].state.FontName, "바탕");
-    EXPECT_FLOAT_EQ(prints[0].state.FontSize, 18); // as stored, also on the printer
+    EXPECT_FLOAT_EQ(prints[0].state.FontSize, 18); // as stored, on a target of the screen's points
     EXPECT_TRUE(prints[0].state.FontBold);
     EXPECT_EQ(prints[0].state.ForeColor, render::Rgb(0, 0, 128));
 
@@ -182,6 +184,54 @@ TEST(Texts, TitleTextsAtCanvasCoordinatesMeasureTextsFromTheirMeasure)
     // The page ends in the music font at size 24, also on the printer.
     EXPECT_EQ(p.target.FontName, "Tavrino");
     EXPECT_FLOAT_EQ(p.target.FontSize, 24);
+}
+
+// Paper shows a score's texts (a lyric, a title, a staff's name) as large
+// against the staff as the screen does: the printer's point spans 1.2 of
+// the screen's (its music font of 20 points covers the screen's 24), so its
+// texts are set at the size that covers the screen's canvas units.
+TEST(Texts, StandAsLargeAgainstTheStaffOnPaperAsOnTheScreen)
+{
+    SymbolPage p(1, 2);
+    p.Layout();
+    ScoreText lyric;
+    lyric.X = 1;
+    lyric.Text = "cel- sis";
+    lyric.FontName = "바탕";
+    lyric.FontSize = 11;
+    p.AddText(1, 1, lyric);
+    ScoreText title = lyric;
+    title.Kind = -1;
+    title.X = 300;
+    title.Y = 4;
+    title.Text = "Anthem";
+    title.FontSize = 18;
+    p.AddText(1, 1, title);
+    const std::string name = p.score().StaffData[1].InstrumentName.str();
+
+    // The canvas units a text of each kind spans, by its em, on a target.
+    auto ems = [&](int16_t mode, double unitsPerPoint) {
+        render::RecordingTarget t;
+        t.SetUnitsPerPoint(unitsPerPoint);
+        render::DrawPageFrame(p.score(), p.view(), mode, t, 1);
+        render::PageSymbolsWindow window;
+        render::DrawPageSymbols(mode == render::kRenderPrinter ? render::RenderMode::Printer
+                                                               : render::RenderMode::Canvas,
+                                t, 1, p.score(), p.view(), window);
+        std::map<std::string, double> em;
+        for (const DrawCall &c : t.Calls())
+            if (c.op == DrawCall::Op::Print &&
+                (c.text == lyric.Text || c.text == title.Text || c.text == name))
+                em[c.text] = c.state.FontSize * unitsPerPoint;
+        return em;
+    };
+    const std::map<std::string, double> screen = ems(render::kRenderScreen, 96.0 / 72.0);
+    const std::map<std::string, double> paper = ems(render::kRenderPrinter, 96.0 / 72.0 * 1.2);
+    ASSERT_EQ(screen.size(), 3u);
+    ASSERT_EQ(paper.size(), 3u);
+    for (const auto &[text, em] : screen)
+        EXPECT_NEAR(paper.at(text), em, 1e-3) << text;
+    EXPECT_NEAR(screen.at(lyric.Text), 11 * 96.0 / 72.0, 1e-3);
 }
 
 TEST(PlacedSymbols, OwnGlyphDynamicsCharacterAndChordSymbols)

@@ -1,6 +1,8 @@
 #include "render/PainterTarget.h"
 #include "render/RecordingTarget.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <QImage>
 #include <array>
 #include <gtest/gtest.h>
@@ -272,4 +274,32 @@ TEST(PainterTarget, CircleFollowsTheAspectRule)
         EXPECT_NEAR(ink.width() / 2.0, rx, 1.5) << aspect;
         EXPECT_NEAR(ink.height() / 2.0, ry, 1.5) << aspect;
     }
+}
+
+// A bold text in a face whose bold font file is not flagged bold (the Nanum
+// faces that the scores' Korean font names map to) is printed bold by the
+// PDF writer, which prints it a second time half its line thickness to the
+// right: twice the regular face's ink. The screen and the page pictures
+// show that weight too, where the face alone would give a third more.
+TEST(PainterTarget, BoldTextWeighsOnTheScreenAsOnPaper)
+{
+    if (QFontInfo(QFont(QStringLiteral("NanumMyeongjo"))).family() != QStringLiteral("NanumMyeongjo"))
+        GTEST_SKIP() << "NanumMyeongjo is not installed";
+    auto ink = [](bool bold) {
+        QImage img(320, 60, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        PainterTarget t(img);
+        t.FontName = "NanumMyeongjo";
+        t.FontSize = 10;
+        t.FontBold = bold;
+        t.CurrentX = 10;
+        t.CurrentY = 10;
+        t.Print("주 님 을 cel- sis");
+        double sum = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                sum += 255 - qGray(img.pixel(x, y));
+        return sum;
+    };
+    EXPECT_GT(ink(true), 1.8 * ink(false));
 }

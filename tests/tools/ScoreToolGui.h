@@ -4,6 +4,7 @@
 // program's fonts, and a score opened on the canvas of a new score window.
 
 #include "ScoreTool.h"
+#include "edit/EditScope.h"
 #include "edit/NewScore.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"

@@ -7,6 +7,7 @@
 
 #include "ScoreTool.h"
 #include "ScoreToolGui.h"
+#include "edit/EditScope.h"
 #include "edit/Tuplets.h"
 #include "layout/PageFlow.h"
 #include "model/CopyPaste.h"
