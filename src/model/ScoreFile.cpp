@@ -571,8 +571,13 @@ ScoreFileResult CheckFinite(const std::vector<R> &records, std::size_t first, co
     return {};
 }
 
-// The placing numbers of every stored record. ArgA is left out: it is
-// carried unread.
+} // namespace
+
+// The placing numbers of every stored record. Numbers that place nothing on
+// the page are read and written as stored, and bounded where they are used:
+// ArgA (carried unread), a chord's start and beats (model/ChordNumbers.h),
+// a measure's natural width (written, never read) and measure 0's width
+// (the header column, which the line headers size).
 ScoreFileResult CheckPlacingNumbers(const Score &s)
 {
     using E = ScoreElement;
@@ -583,13 +588,9 @@ ScoreFileResult CheckPlacingNumbers(const Score &s)
     using G = ScoreGraphic;
     const ScoreFileResult checks[] = {
         CheckFinite(s.ScoreData, 1, kElementName, {{"X", &E::X}}),
-        CheckFinite(
-            s.SymbolData, 1, kSymbolName,
-            {{"X", &Y::X}, {"Y", &Y::Y}, {"ChordStart", &Y::ChordStart}, {"ChordBeats", &Y::ChordBeats}}),
+        CheckFinite(s.SymbolData, 1, kSymbolName, {{"X", &Y::X}, {"Y", &Y::Y}}),
         CheckFinite(s.NoteData, 1, kNoteName, {{"X", &N::X}, {"Y", &N::Y}}),
-        // Measure 0 is stored too.
-        CheckFinite(s.MeasureData, 0, kMeasureName,
-                    {{"Width", &M::Width, true}, {"NaturalWidth", &M::NaturalWidth, true}}),
+        CheckFinite(s.MeasureData, 1, kMeasureName, {{"Width", &M::Width, true}}),
         CheckFinite(s.StringData, 1, kTextName,
                     {{"X", &T::X},
                      {"Y", &T::Y},
@@ -604,6 +605,8 @@ ScoreFileResult CheckPlacingNumbers(const Score &s)
             return r;
     return {};
 }
+
+namespace {
 
 // A cached first-element index that points outside the element list is
 // meaningless (the next page draw recomputes it); it is stored as 0.

@@ -1,6 +1,7 @@
 #include "staves/AutoAccomp.h"
 
 #include "layout/MeasureStart.h"
+#include "model/ChordNumbers.h"
 #include "model/ClefInForce.h"
 #include "model/Clefs.h"
 #include "model/CopyPaste.h"
@@ -330,7 +331,7 @@ double ChordStartBeat(const model::Score &score, int16_t staff, const model::Sco
     }
     if (nearestX)
         return beat;
-    return std::max(0.0, double(symbol.ChordStart) - 1.0);
+    return std::max(0.0, double(model::ChordStartOf(symbol)) - 1.0);
 }
 
 } // namespace
@@ -504,7 +505,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             filled += writeRests(chords[c].Start - filled);
         const double chordStart = filled;
         const auto chordRoom = static_cast<float>(chordEnd - chordStart);
-        const float chordLimit = chord->ChordBeats;
+        const float chordLimit = model::ChordBeatsOf(*chord);
         const int pattern = options.PatternOverride != -1 ? options.PatternOverride : chord->ChordPattern;
         const AccompPattern pat = MakeAccompaniment(chord->ChordType, pattern);
         float beats = 0.0f;
