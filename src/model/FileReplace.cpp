@@ -463,6 +463,12 @@ bool FileReplacement::Begin(const std::string &path, ReplaceOptions options)
         if (outerFd_ < 0)
             return Fail(ReplaceStep::Create, errno, kCreateReason);
     }
+    // A library that writes by name (the PDF printer) may end the program
+    // half-way, where no stop signal removes what it wrote: what such writers
+    // of the same file left is removed before this one begins, whatever
+    // becomes of it.
+    if (options_.ByName && !direct_)
+        RemoveStaleTemporaries(folderFd_, {name_});
     return OpenTemporary();
 }
 

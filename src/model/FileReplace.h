@@ -136,7 +136,8 @@ enum class ReplaceStep {
 // mix of old and new. A temporary file that is no longer the one created
 // (something else put in its name) is never put in place. After a commit,
 // temporary files of the same target left by writers that no longer run
-// are removed.
+// are removed; a ByName writer, whose library may end the program half-way,
+// removes them already when it begins.
 //
 // Until Commit the target stays as it was; a replacement dropped or
 // discarded leaves nothing behind, and a tool stopped by a stop signal

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <initializer_list>
+#include <new>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <type_traits>
@@ -985,21 +986,32 @@ private:
 
 ScoreFileResult WriteScoreFile(const Score &score, const std::string &path)
 {
-    std::vector<std::uint8_t> bytes;
-    if (ScoreFileResult r = EncodeScoreFile(score, bytes); !r.Ok())
-        return r;
+    // Memory that runs out fails the save like any other step: the
+    // replacement, dropped on the way out, leaves the old file and nothing
+    // beside it.
+    try {
+        std::vector<std::uint8_t> bytes;
+        if (ScoreFileResult r = EncodeScoreFile(score, bytes); !r.Ok())
+            return r;
 
-    // A link is written through: its file gets the new content.
-    FileReplacement file;
-    if (file.Begin(path) && file.Write(bytes.data(), bytes.size()) && file.Commit())
-        return {};
-    const ReplaceStep step = file.FailedStep();
-    const bool replacing = step == ReplaceStep::Refuse || step == ReplaceStep::Replace;
-    return Fail(replacing ? ScoreFileError::CannotReplace : ScoreFileError::CannotWrite,
-                std::string(kWritePrefix) + "'" + path + "' " + ReplaceFailureText(file));
+        // A link is written through: its file gets the new content.
+        FileReplacement file;
+        if (file.Begin(path) && file.Write(bytes.data(), bytes.size()) && file.Commit())
+            return {};
+        const ReplaceStep step = file.FailedStep();
+        const bool replacing = step == ReplaceStep::Refuse || step == ReplaceStep::Replace;
+        return Fail(replacing ? ScoreFileError::CannotReplace : ScoreFileError::CannotWrite,
+                    std::string(kWritePrefix) + "'" + path + "' " + ReplaceFailureText(file));
+    } catch (const std::bad_alloc &) {
+        return Fail(ScoreFileError::CannotWrite,
+                    std::string(kWritePrefix) + "'" + path + "' " + SystemErrorText(ENOMEM));
+    }
 }
 
-ScoreFileResult ReadScoreFile(const std::string &path, Score &out)
+namespace {
+
+// Reads as ReadScoreFile does; memory that runs out throws.
+ScoreFileResult ReadScoreFileOrThrow(const std::string &path, Score &out)
 {
     const std::string where = "'" + path + "' ";
     // Opened without waiting: a FIFO would hold the open until someone wrote.
@@ -1041,6 +1053,20 @@ ScoreFileResult ReadScoreFile(const std::string &path, Score &out)
     fresh.ScoreModified = 0;
     out = std::move(fresh);
     return {};
+}
+
+} // namespace
+
+ScoreFileResult ReadScoreFile(const std::string &path, Score &out)
+{
+    // Memory that runs out refuses the file as any reason would; `out` is
+    // left as it was.
+    try {
+        return ReadScoreFileOrThrow(path, out);
+    } catch (const std::bad_alloc &) {
+        return Fail(ScoreFileError::CannotOpen,
+                    std::string(kReadPrefix) + "'" + path + "' " + SystemErrorText(ENOMEM));
+    }
 }
 
 } // namespace tavrino::model

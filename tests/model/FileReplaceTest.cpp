@@ -4,6 +4,7 @@
 
 #include "model/FileReplace.h"
 
+#include "common/AddressSpaceLimit.h"
 #include "common/FileSizeLimit.h"
 #include "common/LinkedFile.h"
 #include "common/ScoreFixtures.h"
@@ -527,6 +528,21 @@ TEST(FileReplace, AWriteRemovesWhatStoppedWritersOfTheSameFileLeft)
         EXPECT_FALSE(fs::exists(dir / name)) << name;
     for (const std::string &name : kept)
         EXPECT_TRUE(fs::exists(dir / name)) << name;
+
+    // A writer whose library writes by name (the PDF printer) may end the
+    // program itself, where nothing removes its folder: the next such writer
+    // removes what stopped ones left as it begins, even one that then fails.
+    const std::string leftByPrint = "song.tavr.tmpdir" + gone + "-4";
+    fs::create_directory(dir / leftByPrint);
+    Put(dir / leftByPrint / "song.tavr", "half");
+    {
+        FileReplacement file;
+        ASSERT_TRUE(file.Begin((dir / "song.tavr").string(), {.ByName = true}));
+        EXPECT_FALSE(fs::exists(dir / leftByPrint));
+        file.Discard();
+    }
+    for (const std::string &name : kept)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
 }
 
 namespace {
@@ -679,4 +695,38 @@ TEST(FileReplace, AFifoThatNobodyReadsIsWaitedForOrRefusedAsTheProgramSays)
     EXPECT_TRUE(guarded(300, [&] { r = WriteScoreFile(SmallScore(), fifo.string()); })) << "it did not wait";
     EXPECT_TRUE(r.Ok()) << r.Message;
     EXPECT_EQ(test::NamesIn(dir), std::vector<std::string>{"nobody.tavr"});
+}
+
+// Memory that ran out while a score was saved or read ended the program
+// (std::bad_alloc through the writer and the reader). Under an address-space
+// limit with little room, the save fails with its words and leaves the old
+// file whole and nothing beside it, and the read refuses the file.
+TEST(FileReplace, MemoryThatRunsOutFailsTheSaveAndTheReadWithTheirWords)
+{
+    if (test::kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory alone passes any address-space limit";
+    const fs::path dir = ReplaceFolder("memory");
+    Score big = test::MakeScore(2, 400);
+    for (int i = 0; i < 20000; ++i)
+        test::AppendNote(big, int16_t(1 + i % 2), int16_t(1 + i / 50), float(i % 50) * 0.5f);
+    ASSERT_TRUE(WriteScoreFile(big, (dir / "big.tavr").string()).Ok());
+    Put(dir / "song.tavr", "old");
+    const std::string words = SystemErrorText(ENOMEM);
+    // 0 when `r` failed with the memory's words, else why not.
+    const auto saidMemory = [&](const ScoreFileResult &r) {
+        return r.Ok() ? 1 : r.Message.find(words) == std::string::npos ? 2 : 0;
+    };
+    EXPECT_EQ(test::InChildProcess([&] {
+                  const auto held = test::LimitAddressSpaceToNewRoom(256 << 10);
+                  return saidMemory(WriteScoreFile(big, (dir / "song.tavr").string()));
+              }),
+              0);
+    EXPECT_EQ(test::ContentOf(dir / "song.tavr"), "old");
+    EXPECT_EQ(test::NamesIn(dir), (std::vector<std::string>{"big.tavr", "song.tavr"}));
+    EXPECT_EQ(test::InChildProcess([&] {
+                  Score read;
+                  const auto held = test::LimitAddressSpaceToNewRoom(256 << 10);
+                  return saidMemory(ReadScoreFile((dir / "big.tavr").string(), read));
+              }),
+              0);
 }
