@@ -730,3 +730,52 @@ TEST(FileReplace, MemoryThatRunsOutFailsTheSaveAndTheReadWithTheirWords)
               }),
               0);
 }
+
+// Someone who may write in the folder swaps the temporary file for a link, a
+// file of their own or a folder, or removes it, right before it goes in
+// place, or while it waits closed (whose number a new file may take): the
+// save said "폴더가 없습니다" for one removed, and put a link or a file of
+// theirs in the target's place. The old file stays, and the save says that
+// the temporary file was swapped.
+TEST(FileReplace, ATemporaryFileSwappedRightBeforeItGoesInPlaceNeverGoesThere)
+{
+    const fs::path dir = ReplaceFolder("swapped-late");
+    const fs::path outside = ReplaceFolder("swapped-late-outside") / "elsewhere";
+    Put(outside, "elsewhere");
+    const std::function<void(const fs::path &)> swaps[] = {
+        [](const fs::path &t) { fs::remove(t); },
+        [](const fs::path &t) { fs::remove(t), Put(t, "theirs"); },
+        [&](const fs::path &t) { fs::remove(t), fs::create_symlink(outside, t); },
+        [](const fs::path &t) { fs::remove(t), fs::create_directory(t); },
+    };
+    for (const PlaceStep step : {PlaceStep::Rename, PlaceStep::Check})
+        for (const bool sealed : {false, true})
+            for (std::size_t k = 0; k < std::size(swaps); ++k) {
+                SCOPED_TRACE(std::to_string(int(step)) + (sealed ? " sealed " : " open ") +
+                             std::to_string(k));
+                fs::remove_all(dir);
+                fs::create_directories(dir);
+                Put(dir / "song.tavr", "old");
+                std::string temporary;
+                TheFileReplaceHooks().AfterCreate = [&](const std::string &t) { temporary = t; };
+                TheFileReplaceHooks().BeforePlace = [&](const std::string &, PlaceStep now) {
+                    if (now == step && !temporary.empty())
+                        swaps[k](std::exchange(temporary, std::string()));
+                    return 0;
+                };
+                FileReplacement file;
+                ASSERT_TRUE(file.Begin((dir / "song.tavr").string()));
+                ASSERT_TRUE(file.Write("new", 3));
+                if (sealed) {
+                    ASSERT_TRUE(file.Seal());
+                }
+                EXPECT_FALSE(file.Commit());
+                TheFileReplaceHooks() = {};
+                EXPECT_EQ(file.ErrorNumber(), 0) << ReplaceFailureText(file);
+                EXPECT_NE(ReplaceFailureText(file).find("임시 파일이 다른 파일로 바뀌어"), std::string::npos)
+                    << ReplaceFailureText(file);
+                EXPECT_FALSE(fs::is_symlink(dir / "song.tavr"));
+                EXPECT_EQ(test::ContentOf(dir / "song.tavr"), "old");
+                EXPECT_EQ(test::ContentOf(outside), "elsewhere");
+            }
+}
