@@ -437,8 +437,10 @@ TEST_F(MidiExport, MemoryThatRunsOutFailsTheExportWithItsWords)
 {
     if (test::kAddressSanitizer)
         GTEST_SKIP() << "the sanitizer's shadow memory alone passes any address-space limit";
-    model::Score score = test::QuarterScore(2, 400);
-    const model::ScoreView view = test::OnePageView(400);
+    // Its performance and file take blocks of megabytes, which no room left
+    // over in the heap from earlier tests holds.
+    model::Score score = test::QuarterScore(8, 4000);
+    const model::ScoreView view = test::OnePageView(4000);
     const std::string path = Path("old.mid");
     WriteText(path, "old");
     const std::string words = model::SystemErrorText(ENOMEM);
