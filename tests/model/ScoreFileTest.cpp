@@ -36,6 +36,14 @@ std::int32_t DirAt(const Bytes &b, int k)
     std::memcpy(&v, b.data() + 4 * k, 4);
     return v;
 }
+
+// Where field `field` of record `index` (from 0) of the section directory
+// entry `section` points at lies in the file `b`.
+std::size_t FieldAt(const Bytes &b, int section, int recordSize, int index, std::size_t field)
+{
+    return std::size_t(DirAt(b, section) - 1 + recordSize * index) + field;
+}
+
 void SetI32(Bytes &b, std::size_t off, std::int32_t v)
 {
     std::memcpy(b.data() + off, &v, 4);
@@ -744,9 +752,7 @@ TEST(ScoreFile, NumbersThatPlaceOrSizeMustBeFiniteInTheFileAndForTheWriter)
     }
 
     const Bytes worked = ReadBytes(DataPath("scorefile/worked.tavr"));
-    const auto at = [&](int section, int recordSize, int index, std::size_t field) {
-        return std::size_t(DirAt(worked, section) - 1 + recordSize * index) + field;
-    };
+    const auto at = [&](auto... where) { return FieldAt(worked, where...); };
     struct Case
     {
         const char *what;
@@ -794,9 +800,7 @@ TEST(ScoreFile, NumbersThatPlaceOrSizeMustBeFiniteInTheFileAndForTheWriter)
 TEST(ScoreFile, PlacingNumbersBeyondTheirBoundAreRefused)
 {
     const Bytes worked = ReadBytes(DataPath("scorefile/worked.tavr"));
-    const auto at = [&](int section, int recordSize, int index, std::size_t field) {
-        return std::size_t(DirAt(worked, section) - 1 + recordSize * index) + field;
-    };
+    const auto at = [&](auto... where) { return FieldAt(worked, where...); };
     struct Case
     {
         const char *what;
@@ -889,9 +893,7 @@ TEST(ScoreFile, PlacingNumbersBeyondTheirBoundAreRefused)
 TEST(ScoreFile, NumbersThatPlaceNothingAreReadAndWrittenAsStored)
 {
     const Bytes worked = ReadBytes(DataPath("scorefile/worked.tavr"));
-    const auto at = [&](int section, int recordSize, int index, std::size_t field) {
-        return std::size_t(DirAt(worked, section) - 1 + recordSize * index) + field;
-    };
+    const auto at = [&](auto... where) { return FieldAt(worked, where...); };
     const struct
     {
         const char *what;
