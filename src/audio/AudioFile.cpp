@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 namespace tavrino::audio {
@@ -40,16 +41,6 @@ bool IsSndfileName(const std::string &ext)
 {
     return ext == ".wav" || ext == ".aif" || ext == ".aiff" || ext == ".au" || ext == ".snd" ||
            ext == ".flac";
-}
-
-// The system's error when the file cannot be opened for reading, else 0.
-int Unreadable(const std::string &path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    ::close(fd);
-    return 0;
 }
 
 uint32_t HeaderWord(const unsigned char *p, bool bigEndian)
@@ -113,6 +104,19 @@ AudioFormat MakeFormat(FormatKind kind, int rate, int channels, int code)
     return f;
 }
 
+std::string InputRefusalText(const std::string &path)
+{
+    std::optional<std::string> kind;
+    const int err = model::InputFileError(path, kind);
+    if (kind)
+        return model::OpenRefusalText(path);
+    if (err == ENOENT || err == ENOTDIR)
+        return "파일이 없습니다: " + path;
+    if (err != 0)
+        return "파일을 읽을 수 없습니다: " + model::SystemErrorText(err);
+    return {};
+}
+
 long BlockFrames(int rate)
 {
     return long(model::RoundHalfEven(double(rate) / 10.0));
@@ -152,13 +156,10 @@ void AudioFile::OpenRead(const std::string &path)
     status_ = 0;
     const RawInput raw = std::exchange(raw_, RawInput{});
     const std::string ext = LowerExtension(path);
-    std::string why;
-    if (!fs::is_regular_file(path)) {
-        const std::string refusal = model::OpenRefusalText(path);
-        why = refusal.empty() ? "파일이 없습니다: " + path : refusal;
-    } else if (const int err = Unreadable(path); err != 0) {
-        // The system's reason, not the decoders' guess at the contents.
-        why = "파일을 읽을 수 없습니다: " + model::SystemErrorText(err);
+    // The system's reason comes first, not the decoders' guess at the contents.
+    std::string why = InputRefusalText(path);
+    if (!why.empty()) {
+        // Refused unread.
     } else if (raw.Kind == FormatKind::G726 || raw.Kind == FormatKind::G723) {
         source_ = OpenG726Source(path, raw, why);
     } else if (raw.Kind != FormatKind::Pcm) {

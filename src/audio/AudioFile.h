@@ -132,6 +132,12 @@ private:
 inline constexpr const char *kNoSoundDecoded =
     "손상된 오디오 파일이라 읽을 수 없습니다: 소리가 있다고 되어 있지만 풀어낸 소리가 없습니다";
 
+// Why the sound file at `path` cannot be read before any decoder looks at
+// it: none there, no regular file, or the system's reason (a link loop, a
+// folder the user may not enter, a file the user may not read); empty when
+// it may be read. Every reader of a sound file the user names asks it.
+std::string InputRefusalText(const std::string &path);
+
 // One tenth of a second of audio at rate, the size of one copy block.
 long BlockFrames(int rate);
 

@@ -1,5 +1,7 @@
 #include "audio/ConvertJob.h"
 
+#include "model/OwnFiles.h"
+
 #include <filesystem>
 
 namespace tavrino::audio {
@@ -51,6 +53,12 @@ ConvertJob::InputCheck ConvertJob::SetInput(const std::string &path)
     // The outputs sit beside the input and share its name up to the first dot.
     FileString = (p.parent_path() / name.substr(0, dot)).string();
     return InputCheck::Ok;
+}
+
+std::string ConvertJob::MissingInputText() const
+{
+    const std::string why = model::OpenRefusalText(FileName);
+    return "입력파일명 오류: " + (why.empty() ? FileName : why);
 }
 
 std::string ConvertJob::OutputName(OutputKind kind) const

@@ -52,6 +52,9 @@ public:
     // Takes the input of a run: FileName and FileString.
     enum class InputCheck { Ok, Missing, NoDot };
     InputCheck SetInput(const std::string &path);
+    // What the window and the tool say of an input SetInput found Missing:
+    // its name, with why it cannot be read where the system says.
+    std::string MissingInputText() const;
 
     struct Summary
     {

@@ -1,4 +1,5 @@
 // A Standard MIDI File rendered offline through a synthesizer of its own.
+#include "audio/AudioFile.h"
 #include "audio/RecordSources.h"
 #include "platform/FluidSynthMidiOut.h"
 
@@ -109,9 +110,12 @@ bool ParseTracks(const std::vector<unsigned char> &b, int &division, std::vector
 bool RenderMidiFile(const std::string &path, const std::string &soundFont, int rate, WaveData &out,
                     std::string &error)
 {
+    // Looked at first: a FIFO would hold the open until someone wrote.
+    if (error = InputRefusalText(path); !error.empty())
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "파일이 없습니다: " + path;
+        error = "파일을 읽을 수 없습니다: " + path;
         return false;
     }
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),

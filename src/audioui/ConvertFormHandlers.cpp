@@ -213,7 +213,7 @@ void ConvertForm::cmdConvert_Click()
     const QString input = txtInputFile->text();
     switch (job_.SetInput(input.toStdString())) {
     case audio::ConvertJob::InputCheck::Missing:
-        platform::MsgBox(QStringLiteral("입력파일명 오류: ") + input, platform::MsgButtons::Ok, QString(),
+        platform::MsgBox(QString::fromStdString(job_.MissingInputText()), platform::MsgButtons::Ok, QString(),
                          platform::MsgIcon::Critical, this);
         return;
     case audio::ConvertJob::InputCheck::NoDot:

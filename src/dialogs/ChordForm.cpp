@@ -1,6 +1,8 @@
 #include "dialogs/ChordForm.h"
 
+#include "model/ChordNumbers.h"
 #include "model/DialogHandOver.h"
+#include "platform/MessageBox.h"
 #include "staves/AccompPattern.h"
 #include "uibase/DialogButtons.h"
 #include "uibase/NamedControls.h"
@@ -153,11 +155,35 @@ void ChordForm::POption_Click(int index)
 
 void ChordForm::Command1_Click()
 {
+    const double start = NumericValue(NoteText->text());
+    const double beats = NumericValue(NoteText2->text());
+    // A number out of range is refused, never handed on to be offered to the
+    // next chord; its box shows the nearest number the dialog takes.
+    const QString most = QString::number(double(model::kMostChordBeats));
+    if (!model::ChordStartTaken(start)) {
+        RefuseNumber(NoteText, start < 1.0 ? 1.0 : double(model::kMostChordBeats),
+                     QStringLiteral("코드의 시작위치는 1에서 %1번째 박자 사이로 입력하세요").arg(most));
+        return;
+    }
+    if (!model::ChordBeatsTaken(beats)) {
+        RefuseNumber(NoteText2, beats < 0.0 ? 0.0 : double(model::kMostChordBeats),
+                     QStringLiteral("자동 생성할 박자는 0에서 %1 사이로 입력하세요").arg(most));
+        return;
+    }
     model::DialogHandOver &dialogs = model::TheDialogHandOver();
     dialogs.DialogResult = kConfirmed;
-    dialogs.NewChordStart = float(NumericValue(NoteText->text()));
-    dialogs.NewChordBeats = float(NumericValue(NoteText2->text()));
+    dialogs.NewChordStart = float(start);
+    dialogs.NewChordBeats = float(beats);
     accept();
+}
+
+void ChordForm::RefuseNumber(QLineEdit *box, double nearest, const QString &why)
+{
+    platform::MsgBox(why, platform::MsgButtons::Ok, windowTitle().trimmed(), platform::MsgIcon::Warning,
+                     this);
+    box->setText(BeatText(float(nearest)));
+    box->setFocus();
+    box->selectAll();
 }
 
 void ChordForm::Command2_Click()

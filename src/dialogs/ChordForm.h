@@ -20,7 +20,8 @@ namespace tavrino::shell {
 // beat it starts on, the beats to generate and one of the 42 accompaniment
 // patterns. The pattern, start and beats are process-wide (NewChordPattern,
 // NewChordStart, NewChordBeats), so each chord starts with the last choice.
-// OK leaves DialogResult 7; cancel and the close box leave 0.
+// OK leaves DialogResult 7; cancel and the close box leave 0. OK refuses a
+// start or beat count out of model/ChordNumbers.h's range with a message.
 class ChordForm : public QDialog
 {
     Q_OBJECT
@@ -50,6 +51,8 @@ public:
 
 private:
     void Form_Load();
+    // Says `why`, puts `nearest` in `box` and hands the box the focus.
+    void RefuseNumber(QLineEdit *box, double nearest, const QString &why);
 
     QLabel *ChordLabel = nullptr;
     QLineEdit *NoteText = nullptr;  // start beat

@@ -3,6 +3,7 @@
 #include "edit/InputCursor.h"
 #include "edit/WrittenPitch.h"
 #include "layout/PageFlow.h"
+#include "model/ScoreFile.h"
 #include "model/StaffMeasureGrid.h"
 #include "render/RiseFlow.h"
 
@@ -10,7 +11,8 @@ namespace tavrino::edit {
 
 EditScope::EditScope(model::Score &score, model::ScoreView &view, model::UndoSnapshot &snapshot,
                      ShowEdit show)
-    : score_(score), view_(view), snapshot_(snapshot), show_(std::move(show))
+    : score_(score), view_(view), snapshot_(snapshot), show_(std::move(show)), modified_(score.ScoreModified),
+      undoAvailable_(view.UndoAvailable)
 {
     // Taken into a copy of our own: the window's snapshot is also the paste
     // source, which the operation may read.
@@ -27,9 +29,21 @@ EditScope::~EditScope()
     score_.ScoreModified = -1;
 }
 
-EditOutcome EditScope::Commit(const EditResult &result)
+EditOutcome EditScope::Commit(const EditResult &given)
 {
     committed_ = true;
+    EditResult result = given;
+    // No edit leaves a score its own save refuses: one that took a position
+    // or a size past what a score file holds is undone whole, and said.
+    if (result.Changed && !model::CheckPlacingNumbers(score_).Ok()) {
+        view_.UndoAvailable = -1; // the scope's own copy is always there to go back to
+        model::Undo(score_, view_, before_);
+        score_.ScoreModified = modified_;
+        view_.UndoAvailable = undoAvailable_;
+        result = {};
+        result.Message = kBeyondTheFileText;
+        result.Redraw = true;
+    }
     // The page draws its key-change headers from a key table rebuilt at every
     // redraw: the flow makes room for the same keys when the edit added,
     // moved or removed a key change, and the notes under a key that changed

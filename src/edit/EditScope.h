@@ -4,7 +4,10 @@
 // before the operation; when the operation reports a change it keeps that
 // copy as the undo snapshot, marks the score modified, flows the pages once,
 // places the input cursor and has the window redraw once. An operation that
-// changes nothing leaves the previous snapshot and the page alone.
+// changes nothing leaves the previous snapshot and the page alone. A change
+// that leaves a number the score file refuses (model::CheckPlacingNumbers)
+// is undone whole and said (kBeyondTheFileText), so every score the editor
+// makes saves.
 
 #include "edit/EditResult.h"
 #include "model/Score.h"
@@ -15,6 +18,11 @@
 #include <utility>
 
 namespace tavrino::edit {
+
+// Why a change was undone: it took a position or a size past what a score
+// file holds.
+inline constexpr const char *kBeyondTheFileText =
+    "악보 파일에 담을 수 있는 위치와 크기(-32767~32767)를 넘게 되어 바꾸지 않았습니다";
 
 // What the window has to show after an edit.
 struct EditOutcome
@@ -50,6 +58,8 @@ private:
     model::UndoSnapshot &snapshot_;
     ShowEdit show_;
     model::UndoSnapshot before_;
+    int16_t modified_;      // ScoreModified before the edit
+    int16_t undoAvailable_; // view.UndoAvailable before the edit
     bool committed_ = false;
 };
 

@@ -345,11 +345,7 @@ EditResult ControlMeasureWidth(Score &score, const ScoreView &view, int16_t inde
     if (m < 1 || m > UpperBound(score.MeasureData))
         return result;
     ScoreMeasure &measure = score.MeasureData[static_cast<std::size_t>(m)];
-    float width = measure.Width + index;
-    if (width < 1.0f)
-        width = 1.0f;
-    // A width a score file can hold.
-    width = std::min(width, std::max(measure.Width, kMaxPlacingNumber));
+    const float width = std::max(1.0f, GrownWidth(measure.Width, float(index)));
     result.Changed = width != measure.Width;
     measure.Width = width;
     return result;

@@ -50,7 +50,7 @@ float SidewaysTarget(model::Score &score, const model::ScoreElement &e, bool rig
     if (!model::InPlacingRange(x))
         return e.X;
     if (model::ScoreMeasure *m = model::ItemAt(score.MeasureData, e.Measure); m && x > m->Width) {
-        m->Width += kWidthGrowth;
+        m->Width = model::GrownWidth(m->Width, kWidthGrowth);
         changed = true;
     }
     return x;

@@ -4,6 +4,7 @@
 #include "edit/PlacedElement.h"
 #include "layout/MeasureWidth.h"
 #include "model/ElementOrder.h"
+#include "model/PlacingRange.h"
 #include "model/RecordOps.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
@@ -135,7 +136,7 @@ EditResult InsertDefaultElement(model::Score &score, model::ScoreView &view, con
             layout::CalcMeasureWidthMoreThan(score, view, m);
         model::ScoreMeasure &measure = score.MeasureData[std::size_t(click.Measure)];
         if (click.InsertX + 0.5f >= measure.Width)
-            measure.Width += 1.0f;
+            measure.Width = model::GrownWidth(measure.Width, 1.0f);
         result.Changed = true;
     }
     if (!result.Changed)

@@ -79,7 +79,7 @@ bool ApplyBoundaryDrag(model::Score &score, const DragState &drag)
         return false;
     const float before = m->Width;
     if (drag.BoundaryDirection == 1)
-        m->Width = std::min(before + 1.0f, std::max(before, model::kMaxPlacingNumber));
+        m->Width = model::GrownWidth(before, 1.0f);
     else if (drag.BoundaryDirection == -1)
         m->Width = std::max(1.0f, before - 1.0f);
     return m->Width != before;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -463,6 +464,12 @@ bool FileReplacement::Begin(const std::string &path, ReplaceOptions options)
         if (outerFd_ < 0)
             return Fail(ReplaceStep::Create, errno, kCreateReason);
     }
+    // A library that writes by name (the PDF printer) may end the program
+    // half-way, where no stop signal removes what it wrote: what such writers
+    // of the same file left is removed before this one begins, whatever
+    // becomes of it.
+    if (options_.ByName && !direct_)
+        RemoveStaleTemporaries(folderFd_, {name_});
     return OpenTemporary();
 }
 
@@ -651,12 +658,21 @@ bool FileReplacement::Seal()
     TakeTargetState(state);
     if (!Synced(fd_))
         return Fail(ReplaceStep::Write, errno, kWriteReason);
+    NoteSealedChange();
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0)
         return Fail(ReplaceStep::Write, errno, kWriteReason);
     CloseFd(folderFd_);
     sealed_ = true;
     return true;
+}
+
+void FileReplacement::NoteSealedChange()
+{
+    struct stat st
+    {
+    };
+    sealedChange_ = ::fstat(fd_, &st) == 0 ? st.st_ctim : timespec{};
 }
 
 bool FileReplacement::FindSealedFile()
@@ -668,7 +684,10 @@ bool FileReplacement::FindSealedFile()
     struct stat st
     {
     };
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !SameFile(st, device_, inode_)) {
+    // Closed, the file's number may be given to a file made in its name
+    // since: the time of its last change tells them apart.
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !SameFile(st, device_, inode_) ||
+        st.st_ctim.tv_sec != sealedChange_.tv_sec || st.st_ctim.tv_nsec != sealedChange_.tv_nsec) {
         made_ = false; // what has its name is not ours to remove
         return Fail(ReplaceStep::Replace, 0, kSwappedReason);
     }
@@ -707,6 +726,7 @@ bool FileReplacement::Prepare()
     }
     // A writer of many files holds no descriptor of each until it commits.
     if (wasSealed) {
+        NoteSealedChange();
         CloseFd(fd_);
         CloseFd(folderFd_);
         sealed_ = true;
@@ -841,7 +861,49 @@ bool FileReplacement::Place()
         return CopyInPlace();
     if (const int e = HookedFailure(target_, PlaceStep::Rename))
         return Fail(ReplaceStep::Replace, e, kReplaceReason);
-    if (::renameat(StageFd(), stageName_.c_str(), folderFd_, name_.c_str()) != 0)
+    return RenameIntoPlace();
+}
+
+bool FileReplacement::RenameIntoPlace()
+{
+    const int stage = StageFd();
+    // Whatever took the temporary file's name since it was looked at goes
+    // in place only for as long as it takes to see that it is not ours: the
+    // temporary file is exchanged with the target (moved to a name still
+    // free where there is none), and what then has the target's name is put
+    // back with the target when it is not the file written.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        struct stat old
+        {
+        };
+        const bool exists = ::fstatat(folderFd_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+        const unsigned how = exists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+        if (::renameat2(stage, stageName_.c_str(), folderFd_, name_.c_str(), how) == 0) {
+            struct stat placed
+            {
+            };
+            made_ = false;
+            if (::fstatat(folderFd_, name_.c_str(), &placed, AT_SYMLINK_NOFOLLOW) == 0 &&
+                SameFile(placed, device_, inode_)) {
+                if (exists) // the old file, now under the temporary name
+                    ::unlinkat(stage, stageName_.c_str(), 0);
+                return true;
+            }
+            (void)::renameat2(folderFd_, name_.c_str(), stage, stageName_.c_str(), how);
+            return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+        }
+        const int err = errno;
+        if (err == EINVAL || err == ENOSYS)
+            break; // a file system that exchanges no names
+        if (err == EEXIST || (err == ENOENT && exists && TemporaryIsOurs()))
+            continue; // the target came or went meanwhile
+        if (err == ENOENT || err == ENOTDIR || err == EISDIR || !TemporaryIsOurs()) {
+            made_ = false; // what has the temporary file's name is not ours
+            return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+        }
+        return Fail(ReplaceStep::Replace, err, kReplaceReason);
+    }
+    if (::renameat(stage, stageName_.c_str(), folderFd_, name_.c_str()) != 0)
         return Fail(ReplaceStep::Replace, errno, kReplaceReason);
     made_ = false;
     struct stat placed

@@ -7,6 +7,7 @@
 // files; and the list of live temporary files a stopped tool removes.
 
 #include <csignal>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -136,7 +137,8 @@ enum class ReplaceStep {
 // mix of old and new. A temporary file that is no longer the one created
 // (something else put in its name) is never put in place. After a commit,
 // temporary files of the same target left by writers that no longer run
-// are removed.
+// are removed; a ByName writer, whose library may end the program half-way,
+// removes them already when it begins.
 //
 // Until Commit the target stays as it was; a replacement dropped or
 // discarded leaves nothing behind, and a tool stopped by a stop signal
@@ -215,6 +217,7 @@ private:
     // (and grows a target written in place), Place puts it there.
     bool Prepare();
     bool Place();
+    bool RenameIntoPlace();
     bool FolderTakesRename();
     // The target to be written in place, the file looked at; -1 with errno
     // (0: another file is there now).
@@ -228,6 +231,8 @@ private:
     int StageFd() const;
     bool OpenTemporary();
     bool FindSealedFile();
+    // Notes when the sealed file last changed, as its descriptor closes.
+    void NoteSealedChange();
     bool TemporaryIsOurs() const;
     bool CopyInPlace();
     bool CopyIntoDevice();
@@ -259,6 +264,7 @@ private:
     TargetState taken_;
     dev_t device_ = 0; // the temporary file's identity
     ino_t inode_ = 0;
+    timespec sealedChange_{}; // its last change as its descriptor closed, while sealed
     LiveTemporaryFile live_;
     ReplaceStep step_ = ReplaceStep::None;
     int err_ = 0;

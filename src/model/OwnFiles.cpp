@@ -77,10 +77,32 @@ std::optional<std::string> OwnFileRefusal(const std::string &path)
     return KindOf(st);
 }
 
+int InputFileError(const std::string &path, std::optional<std::string> &kind)
+{
+    kind.reset();
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return errno;
+    if ((kind = KindOf(st)))
+        return 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
 std::string OpenRefusalText(const std::string &path)
 {
-    const std::optional<std::string> kind = OwnFileRefusal(path);
-    return kind ? path + ": 일반 파일이 아니라 " + *kind + "(이)라서 열지 않습니다" : std::string();
+    std::optional<std::string> kind;
+    const int err = InputFileError(path, kind);
+    if (kind)
+        return path + ": 일반 파일이 아니라 " + *kind + "(이)라서 열지 않습니다";
+    if (err != 0 && err != ENOENT && err != ENOTDIR)
+        return path + ": 파일을 읽을 수 없습니다: " + SystemErrorText(err);
+    return {};
 }
 
 bool OwnFileUsable(const std::string &path, const std::string &logFolder)

@@ -23,9 +23,18 @@ inline constexpr std::size_t kMostOwnFileBytes = std::size_t(16) << 20;
 // "폴더", ...); nullopt for a regular file (links followed) or none.
 std::optional<std::string> OwnFileRefusal(const std::string &path);
 
-// Why a file the user names to be read is not opened when it is no regular
-// file ("... FIFO라서 열지 않습니다": opening a FIFO would wait for a writer);
-// empty for a regular file or none. The windows' open commands ask it.
+// What stands in the way of reading the file the user names: the system's
+// error number when the path cannot be looked at or the file opened for
+// reading (a link loop, a folder the user may not enter, a file the user may
+// not read; ENOENT or ENOTDIR: there is none), else 0, and in `kind` what it
+// is when it is no regular file. Nothing is opened that could wait.
+int InputFileError(const std::string &path, std::optional<std::string> &kind);
+
+// Why a file the user names to be read is not opened: no regular file
+// ("... FIFO라서 열지 않습니다": opening a FIFO would wait for a writer), or
+// a path the system refuses, with its reason; empty for a regular file that
+// may be read, and for none (each caller says a missing file its own way).
+// The windows' open commands and the audio reader ask it.
 std::string OpenRefusalText(const std::string &path);
 
 // True when `path` may be used as an own file; otherwise says so in the

@@ -9,6 +9,7 @@
 // width, never negative, also below 0) and the edits that move or widen by
 // steps stop at the bound, so every score the editor makes saves.
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavrino::model {
@@ -18,6 +19,14 @@ inline constexpr float kMaxPlacingNumber = 32767.0f;
 inline bool InPlacingRange(float v)
 {
     return std::fabs(v) <= kMaxPlacingNumber;
+}
+
+// A measure's `width` grown (or narrowed) by `by`, growing no wider than the
+// widest a score file holds: every edit that widens a measure by steps asks
+// here. A width past the bound already is not grown further.
+inline float GrownWidth(float width, float by)
+{
+    return std::min(width + by, std::max(width, kMaxPlacingNumber));
 }
 
 } // namespace tavrino::model

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <initializer_list>
+#include <new>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <type_traits>
@@ -571,8 +572,13 @@ ScoreFileResult CheckFinite(const std::vector<R> &records, std::size_t first, co
     return {};
 }
 
-// The placing numbers of every stored record. ArgA is left out: it is
-// carried unread.
+} // namespace
+
+// The placing numbers of every stored record. Numbers that place nothing on
+// the page are read and written as stored, and bounded where they are used:
+// ArgA (carried unread), a chord's start and beats (model/ChordNumbers.h),
+// a measure's natural width (written, never read) and measure 0's width
+// (the header column, which the line headers size).
 ScoreFileResult CheckPlacingNumbers(const Score &s)
 {
     using E = ScoreElement;
@@ -583,13 +589,9 @@ ScoreFileResult CheckPlacingNumbers(const Score &s)
     using G = ScoreGraphic;
     const ScoreFileResult checks[] = {
         CheckFinite(s.ScoreData, 1, kElementName, {{"X", &E::X}}),
-        CheckFinite(
-            s.SymbolData, 1, kSymbolName,
-            {{"X", &Y::X}, {"Y", &Y::Y}, {"ChordStart", &Y::ChordStart}, {"ChordBeats", &Y::ChordBeats}}),
+        CheckFinite(s.SymbolData, 1, kSymbolName, {{"X", &Y::X}, {"Y", &Y::Y}}),
         CheckFinite(s.NoteData, 1, kNoteName, {{"X", &N::X}, {"Y", &N::Y}}),
-        // Measure 0 is stored too.
-        CheckFinite(s.MeasureData, 0, kMeasureName,
-                    {{"Width", &M::Width, true}, {"NaturalWidth", &M::NaturalWidth, true}}),
+        CheckFinite(s.MeasureData, 1, kMeasureName, {{"Width", &M::Width, true}}),
         CheckFinite(s.StringData, 1, kTextName,
                     {{"X", &T::X},
                      {"Y", &T::Y},
@@ -604,6 +606,8 @@ ScoreFileResult CheckPlacingNumbers(const Score &s)
             return r;
     return {};
 }
+
+namespace {
 
 // A cached first-element index that points outside the element list is
 // meaningless (the next page draw recomputes it); it is stored as 0.
@@ -982,21 +986,32 @@ private:
 
 ScoreFileResult WriteScoreFile(const Score &score, const std::string &path)
 {
-    std::vector<std::uint8_t> bytes;
-    if (ScoreFileResult r = EncodeScoreFile(score, bytes); !r.Ok())
-        return r;
+    // Memory that runs out fails the save like any other step: the
+    // replacement, dropped on the way out, leaves the old file and nothing
+    // beside it.
+    try {
+        std::vector<std::uint8_t> bytes;
+        if (ScoreFileResult r = EncodeScoreFile(score, bytes); !r.Ok())
+            return r;
 
-    // A link is written through: its file gets the new content.
-    FileReplacement file;
-    if (file.Begin(path) && file.Write(bytes.data(), bytes.size()) && file.Commit())
-        return {};
-    const ReplaceStep step = file.FailedStep();
-    const bool replacing = step == ReplaceStep::Refuse || step == ReplaceStep::Replace;
-    return Fail(replacing ? ScoreFileError::CannotReplace : ScoreFileError::CannotWrite,
-                std::string(kWritePrefix) + "'" + path + "' " + ReplaceFailureText(file));
+        // A link is written through: its file gets the new content.
+        FileReplacement file;
+        if (file.Begin(path) && file.Write(bytes.data(), bytes.size()) && file.Commit())
+            return {};
+        const ReplaceStep step = file.FailedStep();
+        const bool replacing = step == ReplaceStep::Refuse || step == ReplaceStep::Replace;
+        return Fail(replacing ? ScoreFileError::CannotReplace : ScoreFileError::CannotWrite,
+                    std::string(kWritePrefix) + "'" + path + "' " + ReplaceFailureText(file));
+    } catch (const std::bad_alloc &) {
+        return Fail(ScoreFileError::CannotWrite,
+                    std::string(kWritePrefix) + "'" + path + "' " + SystemErrorText(ENOMEM));
+    }
 }
 
-ScoreFileResult ReadScoreFile(const std::string &path, Score &out)
+namespace {
+
+// Reads as ReadScoreFile does; memory that runs out throws.
+ScoreFileResult ReadScoreFileOrThrow(const std::string &path, Score &out)
 {
     const std::string where = "'" + path + "' ";
     // Opened without waiting: a FIFO would hold the open until someone wrote.
@@ -1038,6 +1053,20 @@ ScoreFileResult ReadScoreFile(const std::string &path, Score &out)
     fresh.ScoreModified = 0;
     out = std::move(fresh);
     return {};
+}
+
+} // namespace
+
+ScoreFileResult ReadScoreFile(const std::string &path, Score &out)
+{
+    // Memory that runs out refuses the file as any reason would; `out` is
+    // left as it was.
+    try {
+        return ReadScoreFileOrThrow(path, out);
+    } catch (const std::bad_alloc &) {
+        return Fail(ScoreFileError::CannotOpen,
+                    std::string(kReadPrefix) + "'" + path + "' " + SystemErrorText(ENOMEM));
+    }
 }
 
 } // namespace tavrino::model

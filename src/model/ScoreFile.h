@@ -60,9 +60,16 @@ std::int64_t MaxScoreFileSize();
 // Checks what the reader checks on a score in memory: counts agree with the
 // arrays and stay within the format's limits, every element's Kind, staff,
 // measure and record index point inside the score, every code is 0..2100,
-// and every stored number that places or sizes something is finite.
-// The writer refuses a score that fails, so every file it makes loads.
+// and CheckPlacingNumbers. The writer refuses a score that fails, so every
+// file it makes loads.
 ScoreFileResult CheckScoreForFile(const Score &score);
+
+// Every stored number that places or sizes something on the page (positions,
+// the measures' widths, the texts' boxes and sizes) is finite and within
+// model/PlacingRange.h, a width not below 0. Numbers that place nothing (a
+// chord's start and beats, a measure's natural width, measure 0's width)
+// are kept as they are. The edit scope asks it after every change.
+ScoreFileResult CheckPlacingNumbers(const Score &score);
 
 // The bytes of the score file for `score` (the file layout above, texts in
 // CP949; a text field still holding what it was read as gets back the bytes

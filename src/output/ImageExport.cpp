@@ -3,8 +3,10 @@
 #include "layout/LineHeaders.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
+#include "model/AddressRoom.h"
 #include "model/PathNames.h"
 #include "model/Rounding.h"
+#include "model/WriteErrors.h"
 #include "platform/JpegFile.h"
 #include "platform/PagePicture.h"
 #include "render/MusicGlyphs.h"
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -85,9 +88,31 @@ public:
     void Start(int pages)
     {
         lastPage_ = pages;
-        const int drawers = std::clamp(std::min(QThread::idealThreadCount(), pages), 1, kMaxDrawers);
+        // As many drawing threads as the address space has room for, each
+        // with its picture, its stack and heap, and what its drawing asks of
+        // the font, drawing and encoding libraries, which cannot live through
+        // memory running out (they end the program, or hang it on a lock left
+        // held); else the calling thread alone, without a thread's room. With
+        // room for neither the export fails here, before they run at all.
+        // The encoder's library is loaded first, so that the room is looked
+        // for beside it.
+        if (!hook_) {
+            QByteArray loaded;
+            QImage dot(1, 1, QImage::Format_RGB32);
+            dot.fill(Qt::white);
+            (void)platform::EncodeJpeg(dot, kPageJpegQuality, &loaded, nullptr);
+        }
+        int drawers = std::clamp(std::min(QThread::idealThreadCount(), pages), 1, kMaxDrawers);
+        while (drawers > 1 && !model::AddressRoom(RoomFor(drawers, true)).Held())
+            --drawers;
+        const bool threaded = drawers > 1;
+        if (!threaded && !model::AddressRoom(RoomFor(1, false)).Held())
+            throw ExportFailure(model::SystemErrorText(ENOMEM));
+        // The glyph layer registers its font with the font database: it is
+        // loaded here, on the calling thread, before any page is drawn.
+        (void)render::MusicGlyphs::Instance();
         try {
-            for (int i = 0; i < drawers; ++i)
+            for (int i = 0; threaded && i < drawers; ++i)
                 threads_.emplace_back([this] { Draw(); });
         } catch (const std::system_error &) {
             // No more threads to be had: those started do the work.
@@ -97,9 +122,6 @@ public:
         limit_ = batch_ + count + 2;
         if (threads_.empty())
             own_ = std::make_unique<Drawer>();
-        // The glyph layer registers its font with the font database: it is
-        // loaded here, on the calling thread, before any page is drawn.
-        (void)render::MusicGlyphs::Instance();
     }
 
     // Waits until no page is being drawn and there is room for more pages;
@@ -181,6 +203,22 @@ public:
 
 private:
     static constexpr int kMaxDrawers = 8;
+    // What a page's drawing and encoding may ask beyond its picture; what a
+    // thread of its own adds (its stack, and the heap the C library makes
+    // for it); what loading the fonts may ask, once.
+    static constexpr std::size_t kDrawingRoom = std::size_t(24) << 20;
+    static constexpr std::size_t kThreadRoom = std::size_t(72) << 20;
+    static constexpr std::size_t kFontRoom = std::size_t(16) << 20;
+
+    // The room `drawers` drawers need, on threads of their own or not: the
+    // fonts, theirs, and the last page's picture, which stays for the canvas.
+    std::size_t RoomFor(int drawers, bool threads) const
+    {
+        const std::size_t picture =
+            std::size_t(std::max(sheet_.width(), 0)) * std::size_t(std::max(sheet_.height(), 0)) * 4;
+        return kFontRoom + std::size_t(drawers) * (picture + kDrawingRoom + (threads ? kThreadRoom : 0)) +
+               picture;
+    }
 
     // What a drawing thread changes while it draws and encodes a page,
     // besides the picture.
@@ -294,7 +332,7 @@ private:
             drawer.window.CopyReadyFlag = 0;
             page.picture = FreePicture();
             if (page.picture.isNull())
-                throw ExportFailure("canvas image could not be made");
+                throw ExportFailure(model::SystemErrorText(ENOMEM));
             // Every picture is one sheet, also when the canvas has grown to
             // show a tall line; such a line is drawn smaller to fit it.
             render::PainterTarget target(page.picture);

@@ -3,6 +3,7 @@
 #include "layout/LineHeaders.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
+#include "model/AddressRoom.h"
 #include "model/FileReplace.h"
 #include "model/Rounding.h"
 #include "model/StaffMeasureGrid.h"
@@ -20,6 +21,7 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +41,8 @@ constexpr float kPrinterFooterFontSize = 12.0f;
 constexpr const char *kFooterFontName = "굴림";
 constexpr const char *kPrintErrorTitle = "인쇄";
 constexpr const char *kPrintErrorMessage = "인쇄 중 오류가 발생했습니다";
+// What a print may ask of the font, drawing and PDF libraries at once.
+constexpr std::size_t kPrintRoom = std::size_t(48) << 20;
 
 // A printing step that failed; its text goes into the error message.
 struct PrintFailure : std::runtime_error
@@ -174,6 +178,16 @@ bool QPrinterJob::Begin(float canvasWidth, float canvasHeight)
             file_.reset();
             return false;
         }
+    }
+    // The font, drawing and PDF libraries cannot live through memory running
+    // out (they end the program, or hang it on a lock left held): without
+    // room for what a print asks of them, it fails before they run.
+    if (!model::AddressRoom(kPrintRoom).Held()) {
+        error_ = model::SystemErrorText(ENOMEM);
+        DropTemporaryFile();
+        return false;
+    }
+    if (file_) {
         // A PDF printer whose file once failed writes nothing ever after, so
         // each document gets a printer of its own with the same page.
         pdf_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -276,10 +290,16 @@ bool QPrinterJob::End()
 void QPrinterJob::Abort()
 {
     if (target_) {
-        Printing().abort();
-        auto *painter = static_cast<render::PainterTarget *>(target_.get());
-        if (painter->Painter().isActive())
-            painter->Painter().end();
+        // Ending the document goes back into the PDF writer, which may fail
+        // again as it failed before (memory that ran out): it is given up
+        // all the same, the file dropped.
+        try {
+            Printing().abort();
+            auto *painter = static_cast<render::PainterTarget *>(target_.get());
+            if (painter->Painter().isActive())
+                painter->Painter().end();
+        } catch (const std::exception &) {
+        }
         target_.reset();
     }
     DropTemporaryFile();
@@ -397,6 +417,8 @@ OutputReport PrintMusic(model::Score &score, model::ScoreView &view, render::Pag
                 throw PrintFailure(job.Error());
             }
         }
+    } catch (const std::bad_alloc &) {
+        error = model::SystemErrorText(ENOMEM);
     } catch (const std::exception &e) {
         error = e.what();
         if (error.empty())

@@ -1,6 +1,7 @@
 #include "playback/MidiExport.h"
 
 #include "model/PathNames.h"
+#include "model/WriteErrors.h"
 #include "platform/JpegFile.h"
 #include "playback/MidiFile.h"
 #include "playback/PerformBuild.h"
@@ -8,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
+#include <cerrno>
+#include <new>
 
 namespace tavrino::playback {
 
@@ -75,8 +78,10 @@ std::string LeftOutNotice(int notesLeftOut)
            "개는 미디 파일에 넣지 못했습니다";
 }
 
-MidiExportResult SaveMidiFile(model::Score &score, const model::ScoreView &view, const std::string &path,
-                              PlaybackState &play)
+namespace {
+
+MidiExportResult SaveMidiFileOrThrow(model::Score &score, const model::ScoreView &view,
+                                     const std::string &path, PlaybackState &play)
 {
     if (path.empty())
         return Fail(MidiExportError::CannotWrite, "파일 이름이 없습니다");
@@ -96,6 +101,20 @@ MidiExportResult SaveMidiFile(model::Score &score, const model::ScoreView &view,
     MidiExportResult done;
     done.NotesLeftOut = leftOut;
     return done;
+}
+
+} // namespace
+
+MidiExportResult SaveMidiFile(model::Score &score, const model::ScoreView &view, const std::string &path,
+                              PlaybackState &play)
+{
+    // Memory that runs out (the performance, the file's bytes) fails the
+    // export with its words; the file being written is dropped on the way out.
+    try {
+        return SaveMidiFileOrThrow(score, view, path, play);
+    } catch (const std::bad_alloc &) {
+        return Fail(MidiExportError::CannotWrite, "'" + path + "' " + model::SystemErrorText(ENOMEM));
+    }
 }
 
 } // namespace tavrino::playback

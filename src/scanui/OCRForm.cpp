@@ -1,5 +1,6 @@
 #include "scanui/OCRForm.h"
 
+#include "model/OwnFiles.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "platform/MessageBox.h"
@@ -389,6 +390,13 @@ void OCRForm::OpenImageCommand_Click()
     const QString path = chosen.trimmed();
     const QFileInfo info(path);
     files.ScanImageFolder = info.absolutePath().toStdString();
+    // A path the system refuses is said with its reason, and a FIFO is not
+    // opened: the reader would wait for someone to write into it.
+    if (const std::string refusal = model::OpenRefusalText(path.toStdString()); !refusal.empty()) {
+        Message(this,
+                QStringLiteral("그림 파일을 읽을 수 없습니다.\n%1").arg(QString::fromStdString(refusal)));
+        return;
+    }
     if (info.exists() && info.size() == 0)
         return;
     // The former image and its drawings stay on every refusal.

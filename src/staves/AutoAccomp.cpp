@@ -1,6 +1,7 @@
 #include "staves/AutoAccomp.h"
 
 #include "layout/MeasureStart.h"
+#include "model/ChordNumbers.h"
 #include "model/ClefInForce.h"
 #include "model/Clefs.h"
 #include "model/CopyPaste.h"
@@ -435,7 +436,7 @@ double BeatUnder(const std::vector<Onset> &places, float x, std::optional<double
 // start (the dialog counts from beat 1).
 double DialogStartBeat(const model::ScoreSymbol &symbol)
 {
-    return std::max(0.0, double(symbol.ChordStart) - 1.0);
+    return std::max(0.0, double(model::ChordStartOf(symbol)) - 1.0);
 }
 
 // A chord symbol of the measure being made and the beat it sounds from.
@@ -645,7 +646,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             filled += writeRests(chords[c].Start - filled);
         const double chordStart = filled;
         const auto chordRoom = static_cast<float>(chordEnd - chordStart);
-        const float chordLimit = chord->ChordBeats;
+        const float chordLimit = model::ChordBeatsOf(*chord);
         const int pattern = options.PatternOverride != -1 ? options.PatternOverride : chord->ChordPattern;
         const AccompPattern pat = MakeAccompaniment(chord->ChordType, pattern);
         float beats = 0.0f;

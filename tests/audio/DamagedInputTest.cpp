@@ -5,6 +5,8 @@
 #include "audio/ConvertJob.h"
 #include "audio/SampleAdapter.h"
 #include "audio/WavePlayer.h"
+#include "common/UnreadablePaths.h"
+#include "model/WriteErrors.h"
 
 #include <cstring>
 #include <fstream>
@@ -416,4 +418,30 @@ TEST(DamagedInput, AFileOfNoSoundSaysSoBeforeTheDecodersWords)
         EXPECT_EQ(r.LastReason,
                   "파일을 읽을 수 없습니다: 권한이 없습니다 (" + std::string(std::strerror(EACCES)) + ")");
     }
+}
+
+// A link loop ended the program with the file system's exception, and so
+// did a file in a folder the user may not enter: the reader looked at the
+// path with a call that throws. Each is refused with the system's reason,
+// as is a file the user may not read; a dangling link is a file not there.
+TEST(DamagedInput, APathTheSystemWillNotLetBeLookedAtIsRefusedWithItsReason)
+{
+    namespace test = tavrino::test;
+    const fs::path dir = audiotest::FreshDir("unreadable-paths");
+    fs::create_symlink("nothere.wav", dir / "dangling.wav");
+    const auto said = [](const fs::path &path) {
+        AudioFile r;
+        r.OpenRead(path.string());
+        return r.FileStatus() < 0 ? r.LastReason : std::string("read");
+    };
+    const std::string words = "파일을 읽을 수 없습니다: ";
+    EXPECT_EQ(said(test::LinkLoop(dir, "loop.wav")), words + tavrino::model::SystemErrorText(ELOOP));
+    EXPECT_EQ(said(dir / "dangling.wav"), "파일이 없습니다: " + (dir / "dangling.wav").string());
+    const std::vector<char> wav = Wav(1, 8000, 800);
+    const test::FileInLockedFolder locked(dir, "take.wav", std::string(wav.begin(), wav.end()));
+    const std::optional<std::string> lockedSaid =
+        test::AsUserBoundByPermissions([&] { return said(locked.Path()); });
+    if (!lockedSaid)
+        GTEST_SKIP() << "no user bound by permissions to try the locked folder as";
+    EXPECT_EQ(*lockedSaid, words + tavrino::model::SystemErrorText(EACCES));
 }

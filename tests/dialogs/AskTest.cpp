@@ -251,6 +251,57 @@ TEST_F(AskTest, ChordReturnsTheChordWithPatternStartAndBeats)
     EXPECT_EQ(chord->Beats, 3.0f);
 }
 
+// 100000 typed for the beats was handed on, offered again for the next
+// chord and refused by the save; 40 digits gave infinity. A start or beat
+// count out of range is refused with the dialog's words, its box showing
+// the nearest number the dialog takes, which a second OK hands on.
+TEST_F(AskTest, ChordRefusesAStartOrBeatsOutOfRangeAndOffersTheNearestNumber)
+{
+    const struct
+    {
+        const char *Box;
+        const char *Typed;
+        const char *Said;
+        const char *Nearest;
+    } cases[] = {
+        {"NoteText2", "100000", "자동 생성할 박자는 0에서 1020 사이로 입력하세요", "1020"},
+        {"NoteText2", "1234567890123456789012345678901234567890", "자동 생성할 박자는", "1020"},
+        {"NoteText2", "-2", "자동 생성할 박자는", "0"},
+        {"NoteText", "50000", "코드의 시작위치는 1에서 1020번째 박자 사이로 입력하세요", "1020"},
+        {"NoteText", "0.5", "코드의 시작위치는", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TheDialogHandOver().NewChordStart = 2.0f;
+        TheDialogHandOver().NewChordBeats = 3.0f;
+        const qsizetype before = boxes.boxes().size();
+        bool refused = false;
+        QString shown;
+        const auto chord = ChordForm::Ask(Runner([&](QDialog &d) {
+                                              auto &form = As<ChordForm>(d);
+                                              auto *box = Control<QLineEdit>(form, c.Box);
+                                              box->setText(QString::fromUtf8(c.Typed));
+                                              form.Command1_Click();
+                                              refused = d.result() != QDialog::Accepted;
+                                              shown = box->text();
+                                              form.Command1_Click();
+                                          }),
+                                          8);
+        EXPECT_TRUE(refused);
+        ASSERT_EQ(boxes.boxes().size(), before + 1);
+        EXPECT_TRUE(boxes.boxes().last().text.startsWith(QString::fromUtf8(c.Said)))
+            << boxes.boxes().last().text.toStdString();
+        EXPECT_EQ(shown.toStdString(), c.Nearest);
+        ASSERT_TRUE(chord);
+        const float nearest = std::stof(c.Nearest);
+        EXPECT_EQ(std::string(c.Box) == "NoteText" ? chord->Start : chord->Beats, nearest);
+        EXPECT_EQ(std::string(c.Box) == "NoteText" ? TheDialogHandOver().NewChordStart
+                                                   : TheDialogHandOver().NewChordBeats,
+                  nearest)
+            << "the next chord is offered what was handed on";
+    }
+}
+
 TEST_F(AskTest, FontReturnsTheFontTheDeleteButtonOrNeither)
 {
     const tavrino::edit::FontPreset preset{"text", true, "Arial", 12.0f, 0, -1, 0};

@@ -1,12 +1,17 @@
 #include "edit/EditScope.h"
 
+#include "ToolClickFixture.h"
 #include "common/ScoreFixtures.h"
 #include "edit/MeasureCommands.h"
+#include "edit/StaffMarks.h"
 #include "layout/MeasureStart.h"
 #include "layout/PageFlow.h"
 #include "model/CursorTag.h"
+#include "model/PlacingRange.h"
 #include "model/RecordOps.h"
+#include "model/ScoreFile.h"
 #include "model/StaffMeasureGrid.h"
+#include "model/SymbolCodes.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -209,4 +214,44 @@ TEST(EditScope, ChordNamesTooWideForTheirBarWidenItInTheFlowThatFollows)
         return r;
     });
     EXPECT_EQ(layout::DrawnMeasureWidth(w.score, w.view, 2), 24.0f);
+}
+
+// The clef tool moves the notes right of it on by a column: a note at the
+// last place a score file holds went past it, and the score could no longer
+// be saved. A change that takes a position or a size past what the file
+// holds is undone whole and said; the score saves, its undo step and its
+// modified flag are as before.
+TEST(EditScope, AChangeTheScoreFileCouldNotHoldIsUndoneWholeAndSaid)
+{
+    test::ToolWindow w;
+    UndoSnapshot snapshot;
+    std::vector<edit::EditOutcome> shown;
+    w.score.MeasureData[1].Width = kMaxPlacingNumber;
+    test::AppendNote(w.score, 1, 1, kMaxPlacingNumber - 0.5f);
+    const Score before = w.score;
+    const edit::EditOutcome o = edit::RunEdit(
+        w.score, w.view, snapshot, [&](const edit::EditOutcome &e) { shown.push_back(e); },
+        [&] {
+            bool added = false;
+            return edit::InsertClef(w.score, w.view, test::ToolWindow::At(SymClefBass, 1.0f), added);
+        });
+    EXPECT_FALSE(o.Changed);
+    EXPECT_EQ(o.Message, edit::kBeyondTheFileText);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Message, edit::kBeyondTheFileText);
+    test::ExpectSameRecords(w.score, before);
+    EXPECT_EQ(w.score.ScoreModified, 0);
+    EXPECT_EQ(w.view.UndoAvailable, 0);
+    EXPECT_TRUE(CheckScoreForFile(w.score).Ok());
+
+    // A change that stays within the file goes through.
+    w.score.NoteData.back().X = 3.0f;
+    w.score.ScoreData.back().X = 3.0f;
+    const edit::EditOutcome within = edit::RunEdit(w.score, w.view, snapshot, nullptr, [&] {
+        bool added = false;
+        return edit::InsertClef(w.score, w.view, test::ToolWindow::At(SymClefBass, 1.0f), added);
+    });
+    EXPECT_TRUE(within.Changed);
+    EXPECT_TRUE(within.Message.empty());
+    EXPECT_TRUE(CheckScoreForFile(w.score).Ok());
 }

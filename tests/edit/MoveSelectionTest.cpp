@@ -197,3 +197,17 @@ TEST(MoveSelection, MovesStopWhereTheScoreFileStillHoldsTheNumbers)
     std::vector<std::uint8_t> bytes;
     EXPECT_TRUE(EncodeScoreFile(score, bytes).Ok());
 }
+
+// A note moved past its measure's end widens the measure by a column: near
+// the bound that took the width past what a score file holds. It widens to
+// the bound and no further.
+TEST(MoveSelection, AMeasureWidenedByAMoveStopsAtTheWidestAScoreFileHolds)
+{
+    Score score = test::MakeScore(1, 1);
+    score.MeasureData[1].Width = kMaxPlacingNumber - 0.5f;
+    const int32_t n = test::AppendNote(score, 1, 1, kMaxPlacingNumber - 0.5f);
+    SelectForMove(score, n);
+    EXPECT_TRUE(edit::MoveSelection(score, kXUnit, kRight).Changed);
+    EXPECT_FLOAT_EQ(score.MeasureData[1].Width, kMaxPlacingNumber);
+    EXPECT_TRUE(CheckScoreForFile(score).Ok());
+}

@@ -4,6 +4,8 @@
 
 #include "ToolClickFixture.h"
 #include "edit/AccidentalMarks.h"
+#include "model/PlacingRange.h"
+#include "model/ScoreFile.h"
 #include "model/SymbolCodes.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,20 @@ TEST(NoteEntry, MeasureWidensForANoteAtItsEnd)
         EntryWindow w;
         ASSERT_TRUE(w.Click(SymNoteQuarter, c.x, 60).Changed);
         EXPECT_FLOAT_EQ(w.score.MeasureData[1].Width, c.width) << c.x;
+    }
+}
+
+// Near the widest measure a score file holds, the note still goes in and
+// the measure widens no further than that.
+TEST(NoteEntry, AMeasureWidensNoFurtherThanAScoreFileHolds)
+{
+    for (const float x : {kMaxPlacingNumber - 0.75f, kMaxPlacingNumber - 0.25f}) {
+        EntryWindow w;
+        w.score.MeasureData[1].Width = kMaxPlacingNumber - 0.5f;
+        ASSERT_TRUE(w.Click(SymNoteQuarter, x, 60).Changed) << x;
+        EXPECT_LE(w.score.MeasureData[1].Width, kMaxPlacingNumber) << x;
+        EXPECT_GE(w.score.MeasureData[1].Width, x + 0.25f) << x;
+        EXPECT_TRUE(CheckScoreForFile(w.score).Ok()) << x << ": " << CheckScoreForFile(w.score).Message;
     }
 }
 

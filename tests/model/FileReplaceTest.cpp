@@ -4,6 +4,7 @@
 
 #include "model/FileReplace.h"
 
+#include "common/AddressSpaceLimit.h"
 #include "common/FileSizeLimit.h"
 #include "common/LinkedFile.h"
 #include "common/ScoreFixtures.h"
@@ -527,6 +528,21 @@ TEST(FileReplace, AWriteRemovesWhatStoppedWritersOfTheSameFileLeft)
         EXPECT_FALSE(fs::exists(dir / name)) << name;
     for (const std::string &name : kept)
         EXPECT_TRUE(fs::exists(dir / name)) << name;
+
+    // A writer whose library writes by name (the PDF printer) may end the
+    // program itself, where nothing removes its folder: the next such writer
+    // removes what stopped ones left as it begins, even one that then fails.
+    const std::string leftByPrint = "song.tavr.tmpdir" + gone + "-4";
+    fs::create_directory(dir / leftByPrint);
+    Put(dir / leftByPrint / "song.tavr", "half");
+    {
+        FileReplacement file;
+        ASSERT_TRUE(file.Begin((dir / "song.tavr").string(), {.ByName = true}));
+        EXPECT_FALSE(fs::exists(dir / leftByPrint));
+        file.Discard();
+    }
+    for (const std::string &name : kept)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
 }
 
 namespace {
@@ -679,4 +695,87 @@ TEST(FileReplace, AFifoThatNobodyReadsIsWaitedForOrRefusedAsTheProgramSays)
     EXPECT_TRUE(guarded(300, [&] { r = WriteScoreFile(SmallScore(), fifo.string()); })) << "it did not wait";
     EXPECT_TRUE(r.Ok()) << r.Message;
     EXPECT_EQ(test::NamesIn(dir), std::vector<std::string>{"nobody.tavr"});
+}
+
+// Memory that ran out while a score was saved or read ended the program
+// (std::bad_alloc through the writer and the reader). Under an address-space
+// limit with little room, the save fails with its words and leaves the old
+// file whole and nothing beside it, and the read refuses the file.
+TEST(FileReplace, MemoryThatRunsOutFailsTheSaveAndTheReadWithTheirWords)
+{
+    if (test::kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory alone passes any address-space limit";
+    const fs::path dir = ReplaceFolder("memory");
+    Score big = test::MakeScore(2, 400);
+    for (int i = 0; i < 20000; ++i)
+        test::AppendNote(big, int16_t(1 + i % 2), int16_t(1 + i / 50), float(i % 50) * 0.5f);
+    ASSERT_TRUE(WriteScoreFile(big, (dir / "big.tavr").string()).Ok());
+    Put(dir / "song.tavr", "old");
+    const std::string words = SystemErrorText(ENOMEM);
+    // 0 when `r` failed with the memory's words, else why not.
+    const auto saidMemory = [&](const ScoreFileResult &r) {
+        return r.Ok() ? 1 : r.Message.find(words) == std::string::npos ? 2 : 0;
+    };
+    EXPECT_EQ(test::InChildProcess([&] {
+                  const auto held = test::LimitAddressSpaceToNewRoom(256 << 10);
+                  return saidMemory(WriteScoreFile(big, (dir / "song.tavr").string()));
+              }),
+              0);
+    EXPECT_EQ(test::ContentOf(dir / "song.tavr"), "old");
+    EXPECT_EQ(test::NamesIn(dir), (std::vector<std::string>{"big.tavr", "song.tavr"}));
+    EXPECT_EQ(test::InChildProcess([&] {
+                  Score read;
+                  const auto held = test::LimitAddressSpaceToNewRoom(256 << 10);
+                  return saidMemory(ReadScoreFile((dir / "big.tavr").string(), read));
+              }),
+              0);
+}
+
+// Someone who may write in the folder swaps the temporary file for a link, a
+// file of their own or a folder, or removes it, right before it goes in
+// place, or while it waits closed (whose number a new file may take): the
+// save said "폴더가 없습니다" for one removed, and put a link or a file of
+// theirs in the target's place. The old file stays, and the save says that
+// the temporary file was swapped.
+TEST(FileReplace, ATemporaryFileSwappedRightBeforeItGoesInPlaceNeverGoesThere)
+{
+    const fs::path dir = ReplaceFolder("swapped-late");
+    const fs::path outside = ReplaceFolder("swapped-late-outside") / "elsewhere";
+    Put(outside, "elsewhere");
+    const std::function<void(const fs::path &)> swaps[] = {
+        [](const fs::path &t) { fs::remove(t); },
+        [](const fs::path &t) { fs::remove(t), Put(t, "theirs"); },
+        [&](const fs::path &t) { fs::remove(t), fs::create_symlink(outside, t); },
+        [](const fs::path &t) { fs::remove(t), fs::create_directory(t); },
+    };
+    for (const PlaceStep step : {PlaceStep::Rename, PlaceStep::Check})
+        for (const bool sealed : {false, true})
+            for (std::size_t k = 0; k < std::size(swaps); ++k) {
+                SCOPED_TRACE(std::to_string(int(step)) + (sealed ? " sealed " : " open ") +
+                             std::to_string(k));
+                fs::remove_all(dir);
+                fs::create_directories(dir);
+                Put(dir / "song.tavr", "old");
+                std::string temporary;
+                TheFileReplaceHooks().AfterCreate = [&](const std::string &t) { temporary = t; };
+                TheFileReplaceHooks().BeforePlace = [&](const std::string &, PlaceStep now) {
+                    if (now == step && !temporary.empty())
+                        swaps[k](std::exchange(temporary, std::string()));
+                    return 0;
+                };
+                FileReplacement file;
+                ASSERT_TRUE(file.Begin((dir / "song.tavr").string()));
+                ASSERT_TRUE(file.Write("new", 3));
+                if (sealed) {
+                    ASSERT_TRUE(file.Seal());
+                }
+                EXPECT_FALSE(file.Commit());
+                TheFileReplaceHooks() = {};
+                EXPECT_EQ(file.ErrorNumber(), 0) << ReplaceFailureText(file);
+                EXPECT_NE(ReplaceFailureText(file).find("임시 파일이 다른 파일로 바뀌어"), std::string::npos)
+                    << ReplaceFailureText(file);
+                EXPECT_FALSE(fs::is_symlink(dir / "song.tavr"));
+                EXPECT_EQ(test::ContentOf(dir / "song.tavr"), "old");
+                EXPECT_EQ(test::ContentOf(outside), "elsewhere");
+            }
 }

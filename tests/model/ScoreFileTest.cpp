@@ -36,6 +36,14 @@ std::int32_t DirAt(const Bytes &b, int k)
     std::memcpy(&v, b.data() + 4 * k, 4);
     return v;
 }
+
+// Where field `field` of record `index` (from 0) of the section directory
+// entry `section` points at lies in the file `b`.
+std::size_t FieldAt(const Bytes &b, int section, int recordSize, int index, std::size_t field)
+{
+    return std::size_t(DirAt(b, section) - 1 + recordSize * index) + field;
+}
+
 void SetI32(Bytes &b, std::size_t off, std::int32_t v)
 {
     std::memcpy(b.data() + off, &v, 4);
@@ -744,9 +752,7 @@ TEST(ScoreFile, NumbersThatPlaceOrSizeMustBeFiniteInTheFileAndForTheWriter)
     }
 
     const Bytes worked = ReadBytes(DataPath("scorefile/worked.tavr"));
-    const auto at = [&](int section, int recordSize, int index, std::size_t field) {
-        return std::size_t(DirAt(worked, section) - 1 + recordSize * index) + field;
-    };
+    const auto at = [&](auto... where) { return FieldAt(worked, where...); };
     struct Case
     {
         const char *what;
@@ -755,11 +761,8 @@ TEST(ScoreFile, NumbersThatPlaceOrSizeMustBeFiniteInTheFileAndForTheWriter)
     } cases[] = {
         {"element X", at(3, 64, 2, 4), [](Score &s) -> float & { return s.ScoreData[3].X; }},
         {"symbol Y", at(4, 66, 0, 8), [](Score &s) -> float & { return s.SymbolData[1].Y; }},
-        {"chord beats", at(4, 66, 0, 29), [](Score &s) -> float & { return s.SymbolData[1].ChordBeats; }},
         {"note X", at(5, 156, 3, 13), [](Score &s) -> float & { return s.NoteData[4].X; }},
-        {"measure 0 width", at(6, 78, 0, 1), [](Score &s) -> float & { return s.MeasureData[0].Width; }},
-        {"natural width", at(6, 78, 2, 20),
-         [](Score &s) -> float & { return s.MeasureData[2].NaturalWidth; }},
+        {"measure 1 width", at(6, 78, 1, 1), [](Score &s) -> float & { return s.MeasureData[1].Width; }},
         {"text height", at(7, 166, 0, 14), [](Score &s) -> float & { return s.StringData[1].Height; }},
         {"font size", at(7, 166, 0, 130), [](Score &s) -> float & { return s.StringData[1].FontSize; }},
         {"graphic end",
@@ -797,9 +800,7 @@ TEST(ScoreFile, NumbersThatPlaceOrSizeMustBeFiniteInTheFileAndForTheWriter)
 TEST(ScoreFile, PlacingNumbersBeyondTheirBoundAreRefused)
 {
     const Bytes worked = ReadBytes(DataPath("scorefile/worked.tavr"));
-    const auto at = [&](int section, int recordSize, int index, std::size_t field) {
-        return std::size_t(DirAt(worked, section) - 1 + recordSize * index) + field;
-    };
+    const auto at = [&](auto... where) { return FieldAt(worked, where...); };
     struct Case
     {
         const char *what;
@@ -833,11 +834,6 @@ TEST(ScoreFile, PlacingNumbersBeyondTheirBoundAreRefused)
          [](Score &s) -> float & { return s.MeasureData[1].Width; },
          {-4.25f, -1.0f, 1e6f, 3e38f, 32768.0f},
          {0.0f, 32767.0f, 40.0f}},
-        {"natural width",
-         at(6, 78, 2, 20),
-         [](Score &s) -> float & { return s.MeasureData[2].NaturalWidth; },
-         {-0.5f, 1e6f},
-         {32767.0f}},
         {"text X",
          at(7, 166, 0, 2),
          [](Score &s) -> float & { return s.StringData[1].X; },
@@ -887,6 +883,39 @@ TEST(ScoreFile, PlacingNumbersBeyondTheirBoundAreRefused)
     std::memcpy(b.data() + at(6, 78, 1, 1), &negative, 4);
     EXPECT_EQ(DecodeScoreFile(b, s).Message,
               "악보 파일을 읽을 수 없습니다: 마디 1의 Width 값 -4.25이(가) 0..32767 밖에 있습니다");
+}
+
+// A chord's beats of 100000 typed in the chord dialog, saved by an earlier
+// build, made the whole score unreadable, though nothing on the page stands
+// by it. The numbers that place nothing (a chord's start and beats, a
+// measure's natural width, measure 0's width) are read as stored, of any
+// size or none, and written back to the same bytes.
+TEST(ScoreFile, NumbersThatPlaceNothingAreReadAndWrittenAsStored)
+{
+    const Bytes worked = ReadBytes(DataPath("scorefile/worked.tavr"));
+    const auto at = [&](auto... where) { return FieldAt(worked, where...); };
+    const struct
+    {
+        const char *what;
+        std::size_t offset;
+    } cases[] = {
+        {"chord start", at(4, 66, 0, 25)},
+        {"chord beats", at(4, 66, 0, 29)},
+        {"natural width", at(6, 78, 2, 20)},
+        {"measure 0 width", at(6, 78, 0, 1)},
+    };
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    for (const auto &c : cases)
+        for (const float v :
+             {40000.0f, -5.0f, 3e38f, kInfinity, -kInfinity, std::numeric_limits<float>::quiet_NaN()}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(v));
+            Bytes b = worked;
+            std::memcpy(b.data() + c.offset, &v, 4);
+            Score s;
+            const ScoreFileResult r = DecodeScoreFile(b, s);
+            ASSERT_TRUE(r.Ok()) << r.Message;
+            EXPECT_EQ(Encode(s), b);
+        }
 }
 
 TEST(ScoreFile, CountLimitsRefuseRatherThanWrap)

@@ -1,9 +1,12 @@
 #include "playback/MidiExport.h"
 
+#include "common/AddressSpaceLimit.h"
 #include "common/MidiFileNotes.h"
+#include "model/WriteErrors.h"
 #include "playback/PlaybackFixtures.h"
 #include "playback/PlaybackState.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
@@ -428,4 +431,29 @@ TEST_F(MidiExport, TheClockKeepsEveryNoteOnItsOwnTickAtTempoSeventy)
         EXPECT_EQ(eighths[std::size_t(2 * k + 1)], tickOf(2 * k + 1)) << "beat " << k;
     }
     EXPECT_EQ(quarters.back(), 6480);
+}
+
+// Memory that ran out while the performance or the file was made ended the
+// program (std::bad_alloc). The export fails with its words, the old file
+// whole and nothing beside it.
+TEST_F(MidiExport, MemoryThatRunsOutFailsTheExportWithItsWords)
+{
+    if (test::kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory alone passes any address-space limit";
+    // Its performance and file take blocks of megabytes, which no room left
+    // over in the heap from earlier tests holds.
+    model::Score score = test::QuarterScore(8, 4000);
+    const model::ScoreView view = test::OnePageView(4000);
+    const std::string path = Path("old.mid");
+    WriteText(path, "old");
+    const std::string words = model::SystemErrorText(ENOMEM);
+    EXPECT_EQ(test::InChildProcess([&] {
+                  const auto held = test::LimitAddressSpaceToNewRoom(64 << 10);
+                  const MidiExportResult r = SaveMidiFile(score, view, path, ThePlaybackState());
+                  return r.Ok() ? 1 : r.Message.find(words) == std::string::npos ? 2 : 0;
+              }),
+              0);
+    EXPECT_EQ(ReadAll(path), "6F6C64"); // "old"
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("old.mid")});
 }

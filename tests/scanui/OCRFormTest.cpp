@@ -2,8 +2,11 @@
 
 #include "common/Controls.h"
 #include "common/FakeMainWindow.h"
+#include "common/NotAFile.h"
+#include "common/UnreadablePaths.h"
 #include "model/CursorTag.h"
 #include "model/SymbolCodes.h"
+#include "model/WriteErrors.h"
 #include "platform/MessageBox.h"
 #include "scan/ScanNotes.h"
 #include "scanui/ScanCanvas.h"
@@ -380,4 +383,40 @@ TEST_F(OCRFormTest, LargeScansOpenAndTooLargeOnesAreRefusedAsSuch)
     EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("그림이 너무 큽니다 (20000 x 20000 화소)")))
         << Messages()[0].toStdString();
     EXPECT_EQ(Control<ScanCanvas>(f, "Picture1")->Picture().size(), QSize(7000, 7000));
+}
+
+// A scan named by a link that leads to itself was said to be unreadable
+// without a reason, and a FIFO was passed over in silence (or, had it held
+// bytes, waited on): each is refused with what it is or the system's
+// reason, and the open picture stays.
+TEST_F(OCRFormTest, AScanPathTheSystemRefusesIsSaidWithItsReason)
+{
+    OCRForm &f = Form();
+    f.OpenImageCommand_Click();
+    const QSize open = Control<ScanCanvas>(f, "Picture1")->Picture().size();
+    ASSERT_EQ(open, QSize(600, 400));
+    const std::filesystem::path folder = dir.path().toStdString();
+    const tavrino::test::NotAFile fifo(folder / "live.bmp", tavrino::test::NotAFileKind::Fifo);
+    const QString loop = QString::fromStdString(tavrino::test::LinkLoop(folder, "loop.bmp").string());
+    const QString live = Path(QStringLiteral("live.bmp"));
+    const struct
+    {
+        QString Path;
+        QString Said;
+    } cases[] = {
+        {loop, loop + QStringLiteral(": 파일을 읽을 수 없습니다: ") +
+                   QString::fromStdString(tavrino::model::SystemErrorText(ELOOP))},
+        {live, live + QStringLiteral(": 일반 파일이 아니라 FIFO(이)라서 열지 않습니다")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Path.toStdString());
+        imagePath = c.Path;
+        const qsizetype before = Messages().size();
+        f.OpenImageCommand_Click();
+        ASSERT_EQ(Messages().size(), before + 1);
+        EXPECT_EQ(Messages().last().toStdString(),
+                  (QStringLiteral("그림 파일을 읽을 수 없습니다.\n") + c.Said).toStdString());
+        EXPECT_EQ(Control<ScanCanvas>(f, "Picture1")->Picture().size(), open);
+    }
+    EXPECT_FALSE(fifo.Released()) << "the FIFO was waited on";
 }

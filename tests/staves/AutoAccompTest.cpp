@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -1522,4 +1523,36 @@ TEST(AutoAccomp, ACutTripletGroupIsWrittenCountedAndPlayedInPlainEighths)
                 EXPECT_EQ(gRoot->Tick, std::lround(first * 60.0)) << where << ": G from its beat";
                 EXPECT_GE(heard + 1, std::lround((written[0] + written[1]) * 60.0)) << where;
             }
+}
+
+// A chord's start and beats are kept as stored, of any size or none (an
+// earlier build saved 40000 beats from beat 50000): the accompaniment reads
+// them within the chord dialog's range, a number that is none as a box
+// without a number.
+TEST(AutoAccomp, StoredStartAndBeatsOfAnySizeAreReadWithinTheDialogsRange)
+{
+    const auto written = [](float beats, float start) {
+        Fixture f;
+        AddChord(f.score, 1, 0.5f, 0, 0, beats, start);
+        f.Run(1);
+        std::vector<std::pair<int, int>> notes;
+        for (const Placed &p : NotesOn(f.score, 2))
+            notes.emplace_back(p.pitch, p.duration);
+        return notes;
+    };
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const auto wholeBar = written(4.0f, 1.0f);
+    ASSERT_EQ(wholeBar.size(), 8u);
+    for (const float beats : {40000.0f, 3e38f, kInfinity})
+        EXPECT_EQ(written(beats, 1.0f), wholeBar) << beats;
+    const auto firstStep = written(0.0f, 1.0f);
+    ASSERT_EQ(firstStep.size(), 1u);
+    for (const float beats : {kNaN, -kInfinity, -5.0f})
+        EXPECT_EQ(written(beats, 1.0f), firstStep) << beats;
+    // A bar with no note under the chord: it starts on the dialog's beat, past
+    // this bar's end for any start beyond it.
+    EXPECT_EQ(written(4.0f, kNaN), wholeBar);
+    for (const float start : {50000.0f, kInfinity})
+        EXPECT_TRUE(written(4.0f, start).empty()) << start;
 }

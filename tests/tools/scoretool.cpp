@@ -5,9 +5,12 @@
 
 #include "model/ProgramSignals.h"
 #include "model/ScoreFile.h"
+#include "model/WriteErrors.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
+#include <new>
 
 namespace scoretool {
 
@@ -77,8 +80,17 @@ int main(int argc, char **argv)
         return kExitOk;
     }
     for (const Command &c : Commands()) {
-        if (c.Name == name)
+        if (c.Name != name)
+            continue;
+        // Memory that runs out where a command's writer does not say so
+        // itself (reading, flowing the pages) ends it with its words, not the
+        // program: what it was writing is dropped on the way out.
+        try {
             return c.Run(Args(argv + 2, argv + argc));
+        } catch (const std::bad_alloc &) {
+            std::cerr << "scoretool: " << tavrino::model::SystemErrorText(ENOMEM) << '\n';
+            return kExitFailed;
+        }
     }
     std::cerr << "scoretool: unknown command '" << name << "'\n\n";
     PrintHelp(std::cerr);

@@ -42,6 +42,12 @@ def symbol(code, x, y, arg_b=0):
     assert len(r) == 66
     return r
 
+def chord_symbol(x, y, chord, pattern, start, beats):
+    r = (i32(700) + f32(x) + f32(y) + f32(24.0) + u8(0) + i32(0) + i16(0) + u8(chord) + u8(pattern) +
+         f32(start) + f32(beats) + u8(7) + u8(0) + spare(31))
+    assert len(r) == 66
+    return r
+
 def note(code, key, velocity, duration, x, y, stem_down=0, delete=0, chord=None, spare_fill=0):
     chord_y = [127] * 7
     chord_recs = [(0, 0, 0, 0, 0)] * 7
@@ -57,9 +63,9 @@ def note(code, key, velocity, duration, x, y, stem_down=0, delete=0, chord=None,
     assert len(r) == 156
     return r
 
-def measure(bar, width, beats, first, tempo=0, page=1, line=1):
+def measure(bar, width, beats, first, tempo=0, page=1, line=1, natural=None):
     r = (u8(bar) + f32(width) + u8(beats) + i32(first) + i16(0) + u8(0) + i16(0) + i16(0) + u8(page) +
-         u8(line) + u8(0) + f32(width) + i16(tempo) + spare(52))
+         u8(line) + u8(0) + f32(width if natural is None else natural) + i16(tempo) + spare(52))
     assert len(r) == 78
     return r
 
@@ -130,6 +136,26 @@ worked = score_file(
 empty = score_file(
     info('', '', '', '', '', 0, 0, 120, 0, bytes(2), '', '', 0, bytes(60), bytes(12)),
     [], [], [], [], [measure(0, 0.0, 4, 0, page=0, line=0)], [], [], [])
+
+# Numbers that place nothing on the page, as an earlier build saved them and
+# out of the range of those that do: a chord of 40000 beats from beat 50000,
+# a chord whose numbers are no numbers, measure 0 narrower than nothing and
+# natural widths that are no width. Read and written as stored.
+as_stored = score_file(
+    info('', '', '', '', '', 4, 4, 120, 0, bytes(2), '', '', 0, bytes(60), bytes(12)),
+    [staff(10, 10, 2, 1, 0, '피아노', 'Pno.', -1, 0, 1, 4, 4, 0, 100, 64, 0, 90, 0)],
+    [element(1, 1, 0.5, 0, sym=1), element(1, 1, 0.5, 1, note=1), element(1, 2, 0.5, 0, sym=2),
+     element(1, 2, 0.5, 1, note=2)],
+    [chord_symbol(0.5, -4.0, 0, 0, 50000.0, 40000.0),
+     chord_symbol(0.5, -4.0, 29, 3, float('nan'), float('-inf'))],
+    [note(20, 60, 100, 480, 0.5, 0.0), note(20, 67, 100, 480, 0.5, -4.0)],
+    [measure(0, -3.0, 4, 0, natural=float('nan')), measure(0, 8.0, 4, 1, natural=1e30),
+     measure(0, 8.0, 4, 3, natural=-5.0)],
+    [], [],
+    [cell(2, 1, 0, -1, 1, 4, 4, 100, 64, 90), cell(2, 1, 0, -1, 1, 4, 4, 100, 64, 90)])
+
+with open('as-stored.tavr', 'wb') as f:
+    f.write(as_stored)
 
 with open('worked.tavr', 'wb') as f:
     f.write(worked)

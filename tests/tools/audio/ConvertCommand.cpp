@@ -333,7 +333,7 @@ int RunConvert(const scoretool::Args &args)
     };
     switch (job.SetInput(args[0])) {
     case ConvertJob::InputCheck::Missing:
-        std::cerr << "입력파일명 오류: " << args[0] << '\n';
+        std::cerr << job.MissingInputText() << '\n';
         return scoretool::kExitFailed;
     case ConvertJob::InputCheck::NoDot:
         std::cerr << "Invalid input file name: " << args[0] << '\n';
