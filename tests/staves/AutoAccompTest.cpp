@@ -1550,9 +1550,10 @@ TEST(AutoAccomp, StoredStartAndBeatsOfAnySizeAreReadWithinTheDialogsRange)
     ASSERT_EQ(firstStep.size(), 1u);
     for (const float beats : {kNaN, -kInfinity, -5.0f})
         EXPECT_EQ(written(beats, 1.0f), firstStep) << beats;
-    // A bar with no note under the chord: it starts on the dialog's beat, past
-    // this bar's end for any start beyond it.
+    // A bar with no note under the chord: it starts on the dialog's beat, and
+    // where that lies past the bar's end, at the beat its place gives, so it
+    // still sounds in its bar.
     EXPECT_EQ(written(4.0f, kNaN), wholeBar);
     for (const float start : {50000.0f, kInfinity})
-        EXPECT_TRUE(written(4.0f, start).empty()) << start;
+        EXPECT_FALSE(written(4.0f, start).empty()) << start;
 }
