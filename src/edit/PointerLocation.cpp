@@ -227,10 +227,7 @@ ClickOutcome ComputeClickValues(const model::Score &score, const model::ScoreVie
     const double measureX = layout::CalcMeasurePos(score, view, view.CurrentMeasure);
     // Left of the measure's first place: that place, as if the click stood
     // that much further right.
-    const model::ScorePage *page = model::ItemAt(view.PageData, view.CurrentPage);
-    const bool lineStart = page && view.CurrentLine >= 1 && view.CurrentLine < model::kPageLineSlots &&
-                           page->LineFirstMeasure[std::size_t(view.CurrentLine)] == view.CurrentMeasure;
-    const double firstX = measureX + layout::FirstPlaceColumn(score, view.CurrentMeasure, lineStart) * unit;
+    const double firstX = measureX + layout::FirstPlaceColumn(score, view.CurrentMeasure) * unit;
     auto keepFromFirstPlace = [&](float &snap, float &glyph, float &inMeasure) {
         inMeasure = float((glyph - measureX) / unit);
         if (glyph >= firstX)

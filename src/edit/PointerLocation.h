@@ -113,7 +113,8 @@ float CursorTagX(const model::ScoreView &view, float x, double measureX);
 // FineSnapX, GlyphX, FineGlyphX, InsertX, FineX, SnapY, GlyphY, CursorX.
 // A click in the measure left of its first place (layout::FirstPlaceColumn:
 // in the white after a header, on a key change's header inside the line, by
-// the bar line) takes that place, the other x values moved with it. scanX,
+// the bar line of any measure) takes that place, the other x values moved
+// with it. scanX,
 // when set, replaces InsertX (the scanned-score import).
 ClickOutcome ComputeClickValues(const model::Score &score, const model::ScoreView &view, int16_t tool,
                                 float x, float y, std::optional<float> scanX, ToolClick &click);

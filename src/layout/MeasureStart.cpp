@@ -186,11 +186,10 @@ int StoredHeaderRoom(const Score &score, int measure)
     return StoredHeaderRoomAt(score, measure, true, firstX, m->Width);
 }
 
-double FirstPlaceColumn(const Score &score, int measure, bool lineStart)
+double FirstPlaceColumn(const Score &score, int measure)
 {
-    const ScoreMeasure *m = measure >= 1 ? ItemAt(score.MeasureData, measure) : nullptr;
-    if (!m || !(lineStart || OpensWithKeyChange(score, measure) || HasMark(*m, kMarkStartRepeat)))
-        return 0.0;
+    // Only a header inside a line keeps stored room; the flow moves the
+    // content of every other measure clear of what stands at its start.
     return StoredHeaderRoom(score, measure) + kContentClearance;
 }
 

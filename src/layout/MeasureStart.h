@@ -90,13 +90,14 @@ bool OpensWithKeyChange(const model::Score &score, int measure);
 // staff at a line's start, on the staves whose key changes inside a line.
 double HeaderInkRight(const model::Score &score, int measure, bool lineStart);
 
-// The measure's first place, in columns from its content origin: where it
-// opens after a header (its line's, with lineStart; a key change's inside a
-// line; a start-repeat sign), a quarter column past the header's room (and
-// past the room its stored notes keep, StoredHeaderRoom), where a header
-// keeps a note clear of its ink; 0 in a plain measure, whose content moves
-// off the bar line instead. A click or key left of it takes it.
-double FirstPlaceColumn(const model::Score &score, int measure, bool lineStart);
+// The measure's first place, in columns from its content origin: a quarter
+// column past the room before its content, where a note stands clear of
+// the ink at the measure's start (a header's, its line's or a key change's
+// inside a line, with the room its stored notes keep, StoredHeaderRoom; a
+// start-repeat sign; the bar line of a plain measure). A click, a key or a
+// tie's end left of it takes it, so that nothing is put before the note
+// standing there.
+double FirstPlaceColumn(const model::Score &score, int measure);
 
 // Columns from the measure's drawn left edge where its start-repeat sign is
 // printed: `plain`, the slot's own place, or inside a line after the ink of

@@ -283,7 +283,7 @@ TEST(PointerLocation, ClicksTooFarFromTheStaffAreIgnoredAndLeftOfTheContentTakeI
     f.view.CurrentLine = 1;
     // The arrow's glyph offset is -8: a click at the barline lands left of
     // the measure's content, and takes its first place: a quarter column in
-    // after the line's header, the bar line itself in a plain measure.
+    // after the line's header, and after the bar line of a plain measure.
     ASSERT_EQ(edit::ComputeClickValues(f.score, f.view, -1, 128, 60, {}, click), edit::ClickOutcome::Ok);
     EXPECT_FLOAT_EQ(click.InsertX, 0.25f);
     EXPECT_FLOAT_EQ(click.FineX, 0.25f);
@@ -292,9 +292,9 @@ TEST(PointerLocation, ClicksTooFarFromTheStaffAreIgnoredAndLeftOfTheContentTakeI
     EXPECT_FLOAT_EQ(click.SnapX, 144.0f);
     f.view.CurrentMeasure = 2;
     ASSERT_EQ(edit::ComputeClickValues(f.score, f.view, -1, 256, 60, {}, click), edit::ClickOutcome::Ok);
-    EXPECT_FLOAT_EQ(click.InsertX, 0.0f);
-    EXPECT_FLOAT_EQ(click.GlyphX, 256.0f);
-    EXPECT_FLOAT_EQ(click.SnapX, 264.0f);
+    EXPECT_FLOAT_EQ(click.InsertX, 0.25f);
+    EXPECT_FLOAT_EQ(click.GlyphX, 264.0f);
+    EXPECT_FLOAT_EQ(click.SnapX, 272.0f);
     f.view.CurrentMeasure = 1;
     // The scanned-score import replaces the insertion x after that test.
     ASSERT_EQ(edit::ComputeClickValues(f.score, f.view, -1, 200, 60, 3.25f, click), edit::ClickOutcome::Ok);
