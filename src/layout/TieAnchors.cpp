@@ -1,6 +1,7 @@
 #include "layout/TieAnchors.h"
 
 #include "layout/ChordHeads.h"
+#include "layout/MeasureStart.h"
 #include "model/SymbolCodes.h"
 
 #include <algorithm>
@@ -23,7 +24,12 @@ void ForEachHeadNear(const model::Score &score, const GraphicAnchor &anchor, flo
 {
     if (!(xUnit > 0.0f) || score.ScoreData.size() < 2)
         return;
-    const double column = double(anchor.X) / double(xUnit);
+    // An end left of its measure's first place, over a header or by the bar
+    // line, lies at that place, as a click there does: the curve drawn from
+    // there reaches the note standing at it.
+    double column = double(anchor.X) / double(xUnit);
+    if (column < kContentClearance)
+        column = std::max(column, FirstPlaceColumn(score, anchor.Measure));
     // The measure's run of elements, by halving: ties are looked up one end
     // at a time over a whole score.
     const auto begin = score.ScoreData.begin() + 1;

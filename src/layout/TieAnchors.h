@@ -34,9 +34,11 @@ struct AnchoredNote
 // The note (code 20..26 or a grace note 100..106) of the anchor's staff and
 // measure that the anchor lies on: anchor.X / xUnit within half a column of
 // the middle of one of its heads (a head is drawn from the note's X on, one
-// beside the stem on its other side a head's width further). Of several
-// heads the nearest in steps wins, then the nearest in columns, then the
-// earlier element. nullopt when the anchor lies on none.
+// beside the stem on its other side a head's width further), an anchor left
+// of the measure's first place (over a line's header or a key change's, by
+// the bar line) taken at that place (FirstPlaceColumn). Of several heads the
+// nearest in steps wins, then the nearest in columns, then the earlier
+// element. nullopt when the anchor lies on none.
 // ScoreData must be sorted by measure, as the editor keeps it.
 std::optional<AnchoredNote> NoteAtAnchor(const model::Score &score, const GraphicAnchor &anchor, float xUnit);
 
