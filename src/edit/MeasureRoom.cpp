@@ -1,6 +1,7 @@
 #include "edit/MeasureRoom.h"
 
 #include "edit/AccidentalMarks.h"
+#include "layout/ChordHeads.h"
 #include "layout/TieAnchors.h"
 #include "model/ElementOrder.h"
 #include "model/SymbolCodes.h"
@@ -61,14 +62,36 @@ template <typename F> void ForEachAnchorIn(model::Score &score, int16_t staff, i
 
 } // namespace
 
-void ShiftWhatBelongsToNotes(model::Score &score, float xUnit, int16_t staff, int16_t measure, float from,
-                             float columns)
+float RoomPlaceAt(const model::Score &score, int16_t staff, int16_t measure, float at)
 {
-    ShiftSymbolsAndTexts(score, staff, measure, from, columns);
-    ForEachAnchorIn(score, staff, measure, [&](const layout::GraphicAnchor &, float &x) {
-        if (x >= from * xUnit)
-            x += columns * xUnit;
-    });
+    struct Heads
+    {
+        float X;
+        double Right;
+    };
+    std::vector<Heads> heads;
+    const int32_t upper = model::UpperBound(score.ScoreData);
+    for (int32_t i = model::FindMeasureInsertIndex(score, measure); i <= upper; ++i) {
+        const model::ScoreElement &e = score.ScoreData[std::size_t(i)];
+        if (e.Measure > measure)
+            break;
+        const model::ScoreNote *n =
+            e.Staff == staff && e.Measure == measure ? model::NoteOf(score, e) : nullptr;
+        // A grace note goes on with the note it leads into.
+        if (n && (model::IsNoteCode(n->Code) || model::IsRestCode(n->Code)))
+            heads.push_back({n->X, double(n->X) + layout::HeadsAcross(score, i).Right});
+    }
+    // Moved onto a note's place, the place may fall on the heads of the note
+    // before it: on until it falls on none.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const Heads &h : heads)
+            if (h.X < at && double(at) < h.Right) {
+                at = h.X;
+                moved = true;
+            }
+    }
+    return at;
 }
 
 void MakeRoomAt(model::Score &score, float xUnit, int16_t staff, int16_t measure, float at, float columns)

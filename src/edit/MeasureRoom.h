@@ -11,14 +11,12 @@
 
 namespace tavrino::edit {
 
-// What belongs to notes that moved `columns` right goes with them: the
-// symbols (dynamics, marks, chord symbols) and measure texts of `staff` (0:
-// every staff) in `measure` at or right of column `from`, and the graphic
-// anchors that lie there. Anchors are canvas units from their measure's
-// start, so they move by the columns times xUnit; an anchor in another
-// measure keeps its place.
-void ShiftWhatBelongsToNotes(model::Score &score, float xUnit, int16_t staff, int16_t measure, float from,
-                             float columns);
+// Where room for what is put in at column `at` of the staff in the measure
+// begins: the place of a note or rest whose heads `at` falls on
+// (layout::HeadsAcross, from the note's X to the right edge of its heads),
+// so that the note moves on past what comes in instead of standing within a
+// head's width before it; `at` where it falls on none.
+float RoomPlaceAt(const model::Score &score, int16_t staff, int16_t measure, float at);
 
 // Moves the note records of the staff in the measure (notes, rests,
 // accidentals, clefs, controller events; not a key change, which stays at

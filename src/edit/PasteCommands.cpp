@@ -202,7 +202,8 @@ CopyOutcome CopyElement(Score &score, const PasteRecords &source, std::size_t i,
 // measure: what stands there at or right of the paste's place (with the
 // accidentals and grace notes leading into it) moves right by the room the
 // measure's copied notes take, so that no pasted note lands on a note
-// already there.
+// already there; a place on a note's head is that note's place, so that
+// none lands within a head's width after one either.
 void MakeRoomForRun(Score &score, const ScoreView &view, const PasteRecords &source, std::size_t i,
                     PastePlace &place)
 {
@@ -215,9 +216,13 @@ void MakeRoomForRun(Score &score, const ScoreView &view, const PasteRecords &sou
         const ScoreElement &e = source.ScoreData[j];
         if (e.Mark != kMarkCopy || e.Kind != kKindNote)
             continue;
-        if (const float room = PastedRunWidth(source, static_cast<int32_t>(j)); room > 0.0f)
-            MakeRoomAt(score, view.XUnit, static_cast<int16_t>(place.Staff),
-                       static_cast<int16_t>(place.Measure), place.X, room);
+        if (const float room = PastedRunWidth(source, static_cast<int32_t>(j)); room > 0.0f) {
+            const auto staff = static_cast<int16_t>(place.Staff);
+            const auto measure = static_cast<int16_t>(place.Measure);
+            // A place on a note's head is that note's: it moves on with the rest.
+            place.X = RoomPlaceAt(score, staff, measure, place.X);
+            MakeRoomAt(score, view.XUnit, staff, measure, place.X, room);
+        }
         return;
     }
 }

@@ -20,7 +20,7 @@ namespace tavrino::edit {
 namespace {
 
 constexpr float kClefOffset = 0.25f;
-constexpr float kClefRoom = 1.0f; // the two half-column steps of ShiftNotesRight
+constexpr float kClefRoom = 1.0f;
 constexpr int16_t kFirstEndingOption = 2;
 constexpr uint8_t kFirstMarkSlotInUse = 10;
 constexpr uint8_t kPairedStaff = 2;
@@ -63,12 +63,13 @@ EditResult InsertClef(model::Score &score, model::ScoreView &view, const ToolCli
     EditResult result;
     if (!IsClefTool(click.Tool) || !ClickInScore(score, click))
         return result;
-    // Two half-column steps: the clef gets a whole column of its own.
-    model::ShiftNotesRight(score, click.Staff, click.Measure, click.InsertX);
-    model::ShiftNotesRight(score, click.Staff, click.Measure, click.InsertX);
-    ShiftWhatBelongsToNotes(score, view.XUnit, click.Staff, click.Measure, click.InsertX, kClefRoom);
+    // The clef gets a whole column of its own, as pasted notes get theirs:
+    // a click on a note's head puts it before that note, and what stands
+    // from there on moves right with what belongs to it.
+    const float at = RoomPlaceAt(score, click.Staff, click.Measure, click.InsertX);
+    MakeRoomAt(score, view.XUnit, click.Staff, click.Measure, at, kClefRoom);
     result.Changed = true;
-    if (AppendRecordElement(score, view, click, click.Tool, click.InsertX + kClefOffset, 0, addedNote) != 0)
+    if (AppendRecordElement(score, view, click, click.Tool, at + kClefOffset, 0, addedNote) != 0)
         addedNote = false;
     model::SortMeasureElements(score, click.Measure);
     // The measure grows to hold the clef and the notes it moved, but keeps

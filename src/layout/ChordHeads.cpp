@@ -64,4 +64,22 @@ ChordHeads PlaceChordHeads(const ScoreNote &note, bool stemUp)
     return heads;
 }
 
+HeadColumns HeadsAcross(const Score &score, int32_t element)
+{
+    // A step is an eighth of a column at every zoom (layout/ScaleUnits.cpp).
+    constexpr double kStepsPerColumn = 8.0;
+    const ScoreElement *e = element >= 1 ? ItemAt(score.ScoreData, element) : nullptr;
+    const ScoreNote *note = e ? NoteOf(score, *e) : nullptr;
+    if (!note)
+        return {};
+    const double width = double(HeadWidth(note->Code, 1.0f)) / kStepsPerColumn;
+    HeadColumns across{0.0, width};
+    if (note->ChordY[0] == kChordSlotEmpty)
+        return across;
+    const bool up = HeadsStemUp(note->Code, StemDrawnUp(score, element));
+    if (PlaceChordHeads(*note, up).AnyDisplaced())
+        (up ? across.Right : across.Left) += up ? width : -width;
+    return across;
+}
+
 } // namespace tavrino::layout

@@ -79,4 +79,16 @@ inline float HeadWidth(int code, float stepHeight)
     return (code == model::SymNoteWhole ? kWholeHeadWidthSteps : kHeadWidthSteps) * stepHeight;
 }
 
+// Where the heads of the note (or rest) of element `element` put their ink
+// across, in columns from its X at every zoom: from the note's X a head's
+// width on, and a head further right where a head stands beside an up stem
+// (left beside a down one). A rest is reckoned a head wide. Nothing for an
+// element that is no note record.
+struct HeadColumns
+{
+    double Left = 0.0;
+    double Right = 0.0;
+};
+HeadColumns HeadsAcross(const model::Score &score, int32_t element);
+
 } // namespace tavrino::layout
