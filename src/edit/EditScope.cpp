@@ -11,8 +11,8 @@ namespace tavrino::edit {
 
 EditScope::EditScope(model::Score &score, model::ScoreView &view, model::UndoSnapshot &snapshot,
                      ShowEdit show)
-    : score_(score), view_(view), snapshot_(snapshot), show_(std::move(show)), modified_(score.ScoreModified),
-      undoAvailable_(view.UndoAvailable)
+    : score_(score), view_(view), snapshot_(snapshot), show_(std::move(show)),
+      ties_(BoundTies(score, view.XUnit)), modified_(score.ScoreModified), undoAvailable_(view.UndoAvailable)
 {
     // Taken into a copy of our own: the window's snapshot is also the paste
     // source, which the operation may read.
@@ -44,6 +44,10 @@ EditOutcome EditScope::Commit(const EditResult &given)
         result.Message = kBeyondTheFileText;
         result.Redraw = true;
     }
+    // A tie the page draws binds the two notes it joins: one the edit put
+    // notes between goes.
+    if (result.Changed)
+        UntieSplitPairs(score_, view_.XUnit, ties_);
     // The page draws its key-change headers from a key table rebuilt at every
     // redraw: the flow makes room for the same keys when the edit added,
     // moved or removed a key change, and the notes under a key that changed

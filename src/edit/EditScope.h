@@ -2,7 +2,8 @@
 
 // The one frame every editing operation runs in. The scope copies the score
 // before the operation; when the operation reports a change it keeps that
-// copy as the undo snapshot, marks the score modified, flows the pages once,
+// copy as the undo snapshot, removes the ties the change put notes between
+// (edit/TiedPairs.h), marks the score modified, flows the pages once,
 // places the input cursor and has the window redraw once. An operation that
 // changes nothing leaves the previous snapshot and the page alone. A change
 // that leaves a number the score file refuses (model::CheckPlacingNumbers)
@@ -10,6 +11,7 @@
 // makes saves.
 
 #include "edit/EditResult.h"
+#include "edit/TiedPairs.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 #include "model/UndoSnapshot.h"
@@ -58,8 +60,9 @@ private:
     model::UndoSnapshot &snapshot_;
     ShowEdit show_;
     model::UndoSnapshot before_;
-    int16_t modified_;      // ScoreModified before the edit
-    int16_t undoAvailable_; // view.UndoAvailable before the edit
+    std::vector<BoundTie> ties_; // the ties binding their notes before the edit
+    int16_t modified_;           // ScoreModified before the edit
+    int16_t undoAvailable_;      // view.UndoAvailable before the edit
     bool committed_ = false;
 };
 
