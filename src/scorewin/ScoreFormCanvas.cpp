@@ -347,6 +347,14 @@ void ScoreForm::ToolClickAt(float x, float y, bool atCursor)
         if (where == Located::Outside)
             return;
         if (where == Located::NoMeasure) {
+            // A box takes what is drawn inside it wherever it ends, on a
+            // line's header too; a click there finds nothing to write in.
+            if (!atCursor && ThePaletteState().CurrentInputSymbol == -1 && doc_.Drag().DownX != -1.0f &&
+                IsDragEnd(x, y)) {
+                SelectWithArrow(x, y);
+                FinishMouseUp();
+                return;
+            }
             Say({QStringLiteral("작성의 범위를 넘어섰습니다"), QString(), platform::MsgButtons::Ok,
                  platform::MsgIcon::None});
             return;
