@@ -47,7 +47,7 @@ TEST_F(StoredKeyTableTest, AKeyChangeTheStoredTableLacksIsMadeRoomForAsItIsDrawn
         const QString path = Path(QStringLiteral("lagging.tavr"));
         ASSERT_TRUE(WriteScoreFile(stored, path.toStdString()).Ok());
 
-        SetNewScoreValues(1, 10);
+        test::SetNewScoreValues(1, 10);
         shell::ScoreForm *form = AddNewScoreWindow();
         shell::TheOpenFileState().OpenPath = path.toStdString();
         int16_t fromPath = 1;
