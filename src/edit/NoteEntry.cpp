@@ -48,6 +48,23 @@ bool AddChordNote(model::ScoreNote &n, const ToolClick &click)
     return false;
 }
 
+// A note (not a rest, an accidental or a clef) of the staff stands exactly
+// at x in the measure.
+bool NoteStandsAt(const model::Score &score, int16_t staff, int16_t measure, float x)
+{
+    const int upper = model::UpperBound(score.ScoreData);
+    for (int32_t i = model::FindMeasureInsertIndex(score, measure); i <= upper; ++i) {
+        const model::ScoreElement &e = score.ScoreData[std::size_t(i)];
+        if (e.Measure > measure)
+            break;
+        const model::ScoreNote *n =
+            e.Staff == staff && e.Measure == measure ? model::NoteOf(score, e) : nullptr;
+        if (n && n->X == x && model::IsNoteCode(n->Code))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool ClickInScore(const model::Score &score, const ToolClick &click)
@@ -118,10 +135,14 @@ EditResult InsertDefaultElement(model::Score &score, model::ScoreView &view, con
     } else {
         const model::ScoreStaff &staff = score.StaffData[std::size_t(click.Staff)];
         const model::ControllerValues values{tool.ControllerNumber, tool.ControllerValue};
+        // A note put at the place of another note of its staff is drawn with
+        // it as one chord: it sounds with it too, as an added note does.
+        const bool added = tool.AddedNote || (r == -1 && model::IsNoteCode(code) &&
+                                              NoteStandsAt(score, click.Staff, click.Measure, click.InsertX));
         const int32_t note = model::AddNoteData(score, view, code, click.InsertX, float(click.Step),
                                                 model::Saturate<uint8_t>(click.Key), click.Velocity,
                                                 uint16_t(click.Duration), click.StartTiming, tool.StemDown,
-                                                tool.Dots, tool.AddedNote ? 1 : 0, staff.Program, values);
+                                                tool.Dots, added ? 1 : 0, staff.Program, values);
         if (note == 0 || ElementListFull(score)) {
             // A full list: the record would have no element.
             if (note != 0)
