@@ -1,6 +1,7 @@
 // The page canvas as the user drives it: clicks, drags and pointer moves on
 // a real score window, with message boxes answered by a recorder.
 #include "common/CanvasDriving.h"
+#include "common/GlyphInk.h"
 #include "common/MidiFileNotes.h"
 #include "common/ScoreFixtures.h"
 #include "edit/PointerLocation.h"
@@ -13,6 +14,7 @@
 #include "model/SymbolTable.h"
 #include "playback/MidiExport.h"
 #include "playback/PlaybackState.h"
+#include "render/PageFrame.h"
 #include "render/PageRedraw.h"
 #include "render/RecordingTarget.h"
 #include "scorewin/ScoreWindowFixture.h"
@@ -27,6 +29,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 #include <set>
 
 using namespace scorewintest;
@@ -711,4 +714,152 @@ TEST_F(CanvasEditingTest, ATieOverTheBarLineHoldsTheSharpTheNextBarDoesNotWrite)
                                               {300, 72, 60}, {360, 74, 60}, {420, 72, 60}};
     EXPECT_EQ(test::ReadMidiNotes(path), want);
     EXPECT_TRUE(score.NoteData == entered.NoteData);
+}
+
+// An A4 whole note in the last bar of line 1, which opens with a key change
+// inside the line, tied with the tie tool to the A4 half that opens line 2:
+// pressed over the key change's header just before the first A4 and
+// released over line 2's header just before the second; and the A4 half
+// ending the bar before tied to that whole note, released over the key
+// change's header. The page draws the curve from A4 to A4 and the MIDI file
+// holds one A4.
+TEST_F(CanvasEditingTest, ATieWithItsEndsOverHeadersSoundsAsOneNote)
+{
+    constexpr int kA4 = -5;
+    for (const bool intoTheKeyChange : {false, true}) {
+        SCOPED_TRACE(intoTheKeyChange ? "released over the key change's header" : "from header to header");
+        ScoreForm *form = NewScore();
+        model::Score &score = form->Score();
+        const auto &v = form->View();
+        // Line 1's last bar takes the key change, its header and all.
+        int16_t bar = int16_t(v.PageData[1].LineMeasureCount[1]);
+        tavrino::shell::TheChosenToolValues().KeyChangeKey = 2;
+        tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymTranspose;
+        Click(*form, At(*form, 1, bar, 1.0, -4));
+        if (v.PageData[1].LineMeasureCount[1] < bar) {
+            form->Undo();
+            bar = int16_t(bar - 1);
+            tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymTranspose;
+            Click(*form, At(*form, 1, bar, 1.0, -4));
+        }
+        ASSERT_EQ(v.PageData[1].LineMeasureCount[1], bar);
+        const auto note = [&](int16_t measure, float x, int code, uint16_t duration) {
+            const int32_t i = test::AppendNote(score, 1, measure, x, code, 69);
+            score.NoteData.back().Y = float(kA4);
+            score.NoteData.back().Duration = duration;
+            model::PlaceElementInOrder(score, i);
+        };
+        note(int16_t(bar - 1), 2.25f, model::SymNoteHalf, 240);
+        note(bar, 0.25f, model::SymNoteWhole, 480);
+        note(int16_t(bar + 1), 0.25f, model::SymNoteHalf, 240);
+        Reflow(*form);
+        ASSERT_EQ(layout::FindMeasurePageLine(v, bar + 1).Line, 2);
+
+        const double unit = v.XUnit;
+        const double barLeft = layout::MeasureLeftX(score, v, 1, 1, bar);
+        const double content = layout::CalcMeasurePos(score, v, bar);
+        ASSERT_GT(content - barLeft, 2 * unit) << "the header's room";
+        const QPoint overKeyChange(int(std::lround((barLeft + content) / 2)),
+                                   At(*form, 1, bar, 0, kA4 - 1).y());
+        const int16_t next = int16_t(bar + 1);
+        const layout::LineOfMeasures line2(score, v, 1, next);
+        const double nextContent = layout::CalcMeasurePos(score, v, next);
+        const double y2 = edit::StaffBandTop(score, v, 1, 2, 1) +
+                          (score.StaffData[1].SpaceAbove + 10 + kA4 - 1) * v.StepHeight;
+        const QPoint overLine2(int(std::lround(std::max(line2.FirstReachX() + 1, nextContent - 12))),
+                               int(std::lround(y2)));
+        ASSERT_LT(overLine2.x(), nextContent);
+        tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymTie;
+        if (intoTheKeyChange)
+            Drag(*form, At(*form, 1, bar - 1, 2.4, kA4 - 1), overKeyChange);
+        else
+            Drag(*form, overKeyChange, overLine2);
+        ASSERT_EQ(model::UpperBound(score.GraphicData), 1);
+        EXPECT_TRUE(Said().isEmpty()) << Said().join(u'|').toStdString();
+
+        const std::string path = dir.filePath(QStringLiteral("tie-headers.mid")).toStdString();
+        playback::ThePlaybackState().PlayingFlag = 0;
+        ASSERT_TRUE(playback::SaveMidiFile(score, v, path, playback::ThePlaybackState()).Ok());
+        const std::vector<test::MidiNote> played = test::ReadMidiNotes(path);
+        ASSERT_EQ(played.size(), 2u);
+        EXPECT_EQ(played[0].Key, 69);
+        EXPECT_EQ(played[0].Length, intoTheKeyChange ? 360 : 120);
+        EXPECT_EQ(played[1].Key, 69);
+        EXPECT_EQ(played[1].Length, intoTheKeyChange ? 120 : 360);
+        delete form->parentWidget();
+    }
+}
+
+// A bass clef opening line 2's first bar on the upper staff, which line 2's
+// header draws, and a note after it. Boxes from the header's clef into the
+// bar, from the bar back onto the clef, and from the clef to the time
+// signature take what is drawn inside them, as a box from the left margin
+// does; nothing is refused. A plain click on the clef finds no place to
+// write and says so.
+TEST_F(CanvasEditingTest, ABoxFromOrToALinesHeaderTakesWhatIsDrawnInsideIt)
+{
+    ScoreForm *form = NewScore();
+    model::Score &score = form->Score();
+    const auto &v = form->View();
+    const int16_t bar = v.PageData[1].LineFirstMeasure[2];
+    const int32_t clef = test::AppendNote(score, 1, bar, 0.6f, model::SymClefBass, 0);
+    model::PlaceElementInOrder(score, clef);
+    const int32_t after = test::AppendNote(score, 1, bar, 1.0f);
+    score.NoteData.back().Y = -4;
+    model::PlaceElementInOrder(score, after);
+    Reflow(*form);
+
+    render::RecordingTarget frame(float(v.CanvasWidth), float(v.CanvasHeight));
+    model::Score drawnScore = score;
+    model::ScoreView drawnView = v;
+    render::DrawPageFrame(drawnScore, drawnView, render::kRenderScreen, frame, 1);
+    const double top = edit::StaffBandTop(score, v, 1, 2, 1) + score.StaffData[1].SpaceAbove * v.StepHeight;
+    std::optional<QRectF> ink;
+    for (const test::GlyphInk &g : test::InkOf(frame, {model::SymClefBass}))
+        if (g.Ink.center().y() > top && g.Ink.center().y() < top + 8 * v.StepHeight)
+            ink = g.Ink;
+    ASSERT_TRUE(ink.has_value()) << "line 2's header draws the bass clef";
+    const int onClef = int(ink->left()) + 2;
+    const int above = int(top - 2 * v.StepHeight), below = int(top + 10 * v.StepHeight);
+    const int timeSignature = int(layout::LineOfMeasures(score, v, 1, bar).FirstReachX()) - 2;
+    const QPoint inBar(At(*form, 1, bar, 2.5, 0).x(), below);
+    const auto selected = [&] {
+        std::set<int32_t> marked;
+        for (int32_t i = 1; i <= model::UpperBound(score.ScoreData); ++i)
+            if (score.ScoreData[std::size_t(i)].Mark == model::kMarkSelected)
+                marked.insert(i);
+        return marked;
+    };
+    const int32_t clefNow = [&] {
+        for (int32_t i = 1; i <= model::UpperBound(score.ScoreData); ++i)
+            if (model::NoteOf(score, score.ScoreData[std::size_t(i)]) &&
+                model::NoteOf(score, score.ScoreData[std::size_t(i)])->Code == model::SymClefBass)
+                return i;
+        return 0;
+    }();
+    const int32_t noteNow = clefNow + 1;
+    ASSERT_EQ(score.ScoreData[std::size_t(noteNow)].Measure, bar);
+    const struct
+    {
+        const char *name;
+        QPoint from, to;
+        std::set<int32_t> taken;
+    } boxes[] = {
+        {"from the clef into the bar", QPoint(onClef, above), inBar, {clefNow, noteNow}},
+        {"from the bar onto the clef", inBar, QPoint(onClef, above), {clefNow, noteNow}},
+        {"from the clef to the time signature",
+         QPoint(onClef, above),
+         QPoint(timeSignature, below),
+         {clefNow}},
+        {"from the left margin into the bar", QPoint(2, above), inBar, {clefNow, noteNow}},
+    };
+    for (const auto &b : boxes) {
+        SCOPED_TRACE(b.name);
+        tavrino::shell::ThePaletteState().CurrentInputSymbol = -1;
+        Drag(*form, b.from, b.to);
+        EXPECT_EQ(selected(), b.taken);
+        EXPECT_TRUE(Said().isEmpty()) << Said().join(u'|').toStdString();
+    }
+    Click(*form, QPoint(onClef + 2, int(top + 4 * v.StepHeight)));
+    EXPECT_EQ(Said(), QStringList{QStringLiteral("작성의 범위를 넘어섰습니다")});
 }

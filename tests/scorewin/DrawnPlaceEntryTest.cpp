@@ -5,10 +5,15 @@
 // on to the line's end.
 #include "common/CanvasDriving.h"
 #include "common/GlyphInk.h"
+#include "common/MidiFileNotes.h"
 #include "layout/BarMarks.h"
 #include "layout/PageFlow.h"
+#include "model/ScoreFile.h"
 #include "model/SymbolCodes.h"
+#include "playback/MidiExport.h"
+#include "playback/PlaybackState.h"
 #include "render/PageFrame.h"
+#include "render/PageRedraw.h"
 #include "render/RecordingTarget.h"
 #include "scorewin/ScoreWindowFixture.h"
 #include "uibase/ChosenToolValues.h"
@@ -16,6 +21,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -194,4 +200,123 @@ TEST_F(DrawnPlaceEntryTest, CursorToThePointerOverALinesLastBarPastItsStoredWidt
         EXPECT_EQ(entered[0].Measure, last);
         delete form->parentWidget();
     }
+}
+
+// Bar 2's D5 half tied to the D5 half that opens the next bar, and a B4
+// quarter put with the mouse or the keys 1 to 12 units right of what that
+// bar opens with: a plain bar line, a start-repeat sign, a key change's
+// header inside the line, the header of line 2. The B4 takes the bar's
+// first place, where the D5 stands: the saved file holds the two at one
+// place, the tie still on the D5, and the MIDI file holds the D5 over the
+// bar line as one note and sounds the B4 on the bar's first beat with it.
+TEST_F(DrawnPlaceEntryTest, PlacesBeforeABarsFirstPlaceTakeItWithATieIntoTheBar)
+{
+    enum class Opening { BarLine, StartRepeat, KeyChange, LineStart };
+    const struct
+    {
+        const char *name;
+        Opening opening;
+    } openings[] = {{"a plain bar line", Opening::BarLine},
+                    {"a start-repeat sign", Opening::StartRepeat},
+                    {"a key change inside the line", Opening::KeyChange},
+                    {"line 2's header", Opening::LineStart}};
+    constexpr int kD5 = -8, kB4 = -6;
+    for (const auto &o : openings)
+        for (const bool keys : {false, true})
+            for (const int px : {1, 2, 4, 6, 8, 10, 12}) {
+                SCOPED_TRACE(std::string(o.name) + (keys ? ", keys, " : ", mouse, ") + std::to_string(px));
+                ScoreForm *form = Focused();
+                model::Score &score = form->Score();
+                int16_t bar = 3;
+                int line = 1;
+                if (o.opening == Opening::KeyChange) {
+                    shell::TheChosenToolValues().KeyChangeKey = 2;
+                    shell::ThePaletteState().CurrentInputSymbol = model::SymTranspose;
+                    Click(*form, At(*form, 1, bar, 1.0, -4));
+                } else if (o.opening == Opening::StartRepeat) {
+                    score.MeasureData[std::size_t(bar)].BarType = layout::kMarkStartRepeat;
+                } else if (o.opening == Opening::LineStart) {
+                    line = 2;
+                    bar = form->View().PageData[1].LineFirstMeasure[2];
+                }
+                const float unit = form->View().XUnit;
+                auto d5 = [&](int16_t m, float x) {
+                    const int32_t e = test::AppendNote(score, 1, m, x, model::SymNoteHalf, 74);
+                    test::NoteAt(score, e).Y = float(kD5);
+                    test::NoteAt(score, e).Duration = 240;
+                    model::PlaceElementInOrder(score, e);
+                };
+                d5(int16_t(bar - 1), 2.25f);
+                d5(bar, 0.25f);
+                model::PlaceElementInOrder(score,
+                                           test::AppendGraphic(score, 1, int16_t(bar - 1), model::SymTie));
+                model::ScoreGraphic &tie = score.GraphicData.back();
+                tie.Measure2 = bar;
+                tie.X1 = 2.4f * unit;
+                tie.X2 = 0.4f * unit;
+                tie.Y1 = tie.Y2 = float(kD5 - 1);
+                Reflow(*form);
+                ASSERT_EQ(layout::FindMeasurePageLine(form->View(), bar).Line, line);
+                shell::ThePaletteState().CurrentInputSymbol = -1;
+                Click(*form, At(*form, 2, 8, 1.0, -4)); // the input cursor elsewhere
+
+                const auto &v = form->View();
+                const double content = layout::CalcMeasurePos(score, v, bar);
+                const double barLeft = layout::MeasureLeftX(score, v, 1, line == 1 ? 1 : bar, bar);
+                const double from =
+                    o.opening == Opening::BarLine
+                        ? barLeft
+                        : HeaderInkEnd(*form, line, (line == 2 ? v.LeftMargin * unit : barLeft) + 1,
+                                       content + 0.5 * unit);
+                const double x = from + px;
+                // Past the first place the point is the bar's own: the
+                // keys put the cursor at the pointer's nearest quarter
+                // column, a click a quarter column before it.
+                if (x > content + (keys ? 0.34 : 0.375) * unit) {
+                    delete form->parentWidget();
+                    continue;
+                }
+                main.duration = 120;
+                Enter(*form, OnStaff1(*form, line, x, kB4), keys);
+
+                const model::Score saved = [&] {
+                    const std::string path = dir.filePath(QStringLiteral("tied.tavr")).toStdString();
+                    EXPECT_TRUE(model::WriteScoreFile(score, path).Ok());
+                    model::Score back;
+                    EXPECT_TRUE(model::ReadScoreFile(path, back).Ok());
+                    return back;
+                }();
+                const std::vector<Quarter> entered = Quarters(saved);
+                ASSERT_EQ(entered.size(), 1u);
+                EXPECT_EQ(entered[0].Measure, bar);
+                EXPECT_EQ(entered[0].X, 0.25f) << "at the tied D5";
+                EXPECT_EQ(model::UpperBound(saved.GraphicData), 1);
+                // The page: the tie's curve ends on the D5's head, the B4's
+                // with it.
+                render::RecordingTarget page(float(v.CanvasWidth), float(v.CanvasHeight));
+                render::PageSymbolsWindow window;
+                model::Score drawnScore = score;
+                model::ScoreView drawnView = v;
+                render::DrawScorePage(drawnScore, drawnView, render::kRenderScreen, page, 1, window);
+                const double d5Middle = content + 0.4 * unit;
+                EXPECT_TRUE(
+                    std::any_of(page.Calls().begin(), page.Calls().end(), [&](const render::DrawCall &d) {
+                        return d.op == render::DrawCall::Op::PolyBezier &&
+                               std::abs(d.points.back().x - d5Middle) < unit / 2;
+                    }));
+
+                const std::string midi = dir.filePath(QStringLiteral("tied.mid")).toStdString();
+                playback::ThePlaybackState().PlayingFlag = 0;
+                ASSERT_TRUE(playback::SaveMidiFile(score, v, midi, playback::ThePlaybackState()).Ok());
+                std::vector<test::MidiNote> played = test::ReadMidiNotes(midi);
+                std::sort(played.begin(), played.end(), [](const test::MidiNote &a, const test::MidiNote &b) {
+                    return std::tie(a.Tick, a.Key) < std::tie(b.Tick, b.Key);
+                });
+                ASSERT_EQ(played.size(), 2u);
+                EXPECT_EQ(played[0].Key, 74);
+                EXPECT_EQ(played[0].Length, 240) << "the D5 held over the bar line";
+                EXPECT_EQ(played[1].Key, 71);
+                EXPECT_EQ(played[1].Tick, played[0].Tick + 120) << "the B4 on the bar's first beat";
+                delete form->parentWidget();
+            }
 }
