@@ -2,6 +2,7 @@
 
 #include "layout/TieAnchors.h"
 #include "model/CopyPaste.h"
+#include "model/ElementOrder.h"
 #include "model/RecordOps.h"
 #include "model/SymbolCodes.h"
 
@@ -23,13 +24,9 @@ struct NotePlace
     bool operator<(const NotePlace &o) const { return std::tie(Measure, X) < std::tie(o.Measure, o.X); }
 };
 
-std::optional<NotePlace> NoteUnder(const model::Score &score, const layout::GraphicAnchor &anchor,
-                                   float xUnit)
+std::optional<NotePlace> PlaceOf(const model::Score &score, const layout::AnchoredNote &on)
 {
-    const std::optional<layout::AnchoredNote> on = layout::NoteAtAnchor(score, anchor, xUnit);
-    if (!on)
-        return std::nullopt;
-    const model::ScoreElement &e = score.ScoreData[std::size_t(on->Element)];
+    const model::ScoreElement &e = score.ScoreData[std::size_t(on.Element)];
     const model::ScoreNote *n = model::NoteOf(score, e);
     if (!n)
         return std::nullopt;
@@ -66,8 +63,12 @@ bool AnythingBetween(const model::Score &score, int16_t staff, NotePlace from, N
 std::optional<std::pair<NotePlace, NotePlace>> TiedNotes(const model::Score &score,
                                                          const model::ScoreGraphic &g, float xUnit)
 {
-    const auto first = NoteUnder(score, {g.Staff1, g.Measure1, g.X1, g.Y1}, xUnit);
-    const auto second = NoteUnder(score, {g.Staff1, g.Measure2, g.X2, g.Y2}, xUnit);
+    const auto heads = layout::TiedHeads(score, {g.Staff1, g.Measure1, g.X1, g.Y1},
+                                         {g.Staff1, g.Measure2, g.X2, g.Y2}, xUnit);
+    if (!heads)
+        return std::nullopt;
+    const auto first = PlaceOf(score, heads->first);
+    const auto second = PlaceOf(score, heads->second);
     if (!first || !second)
         return std::nullopt;
     return std::pair{*first, *second};

@@ -336,10 +336,11 @@ bool KeepTiedPitch(model::Score &score, model::ScoreView &view, int32_t graphic)
         return false;
     // Both ends on the tie's own staff, as playback finds them.
     const int16_t staff = tie->Staff1;
-    auto from = layout::NoteAtAnchor(score, {staff, tie->Measure1, tie->X1, tie->Y1}, view.XUnit);
-    auto to = layout::NoteAtAnchor(score, {staff, tie->Measure2, tie->X2, tie->Y2}, view.XUnit);
-    if (!from || !to)
+    const auto heads = layout::TiedHeads(score, {staff, tie->Measure1, tie->X1, tie->Y1},
+                                         {staff, tie->Measure2, tie->X2, tie->Y2}, view.XUnit);
+    if (!heads)
         return false;
+    std::optional<layout::AnchoredNote> from = heads->first, to = heads->second;
     if (score.ScoreData[std::size_t(from->Element)].Measure >
         score.ScoreData[std::size_t(to->Element)].Measure)
         std::swap(from, to);

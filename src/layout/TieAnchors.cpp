@@ -2,11 +2,13 @@
 
 #include "layout/ChordHeads.h"
 #include "layout/MeasureStart.h"
+#include "model/ElementOrder.h"
 #include "model/SymbolCodes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace tavrino::layout {
 
@@ -84,6 +86,67 @@ std::optional<AnchoredNote> NearestHead(const model::Score &score, const Graphic
 std::optional<AnchoredNote> NoteAtAnchor(const model::Score &score, const GraphicAnchor &anchor, float xUnit)
 {
     return NearestHead(score, anchor, xUnit, kAnchorReachColumns);
+}
+
+namespace {
+
+// The written key of a head: the note's own, or its chord note's.
+int KeyOfHead(const model::Score &score, const AnchoredNote &at)
+{
+    const model::ScoreNote *n = model::NoteOf(score, score.ScoreData[std::size_t(at.Element)]);
+    if (!n)
+        return -1;
+    return at.Head == 0 ? n->Key : n->ChordNote[std::size_t(at.Head - 1)].Key;
+}
+
+struct HeadUnder
+{
+    AnchoredNote At;
+    int Key;
+    double Steps;
+    double Columns;
+};
+
+std::vector<HeadUnder> HeadsUnder(const model::Score &score, const GraphicAnchor &anchor, float xUnit)
+{
+    std::vector<HeadUnder> heads;
+    ForEachHeadNear(score, anchor, xUnit, [&](int32_t element, int head, double step, double columns) {
+        if (columns > kAnchorReachColumns)
+            return;
+        const AnchoredNote at{element, head, float(step)};
+        heads.push_back({at, KeyOfHead(score, at), std::abs(double(anchor.Y) - step), columns});
+    });
+    return heads;
+}
+
+} // namespace
+
+std::optional<std::pair<AnchoredNote, AnchoredNote>>
+TiedHeads(const model::Score &score, const GraphicAnchor &first, const GraphicAnchor &second, float xUnit)
+{
+    const std::optional<AnchoredNote> from = NoteAtAnchor(score, first, xUnit);
+    const std::optional<AnchoredNote> to = NoteAtAnchor(score, second, xUnit);
+    if (!from || !to)
+        return std::nullopt;
+    if (KeyOfHead(score, *from) == KeyOfHead(score, *to))
+        return std::pair{*from, *to};
+    const std::vector<HeadUnder> under1 = HeadsUnder(score, first, xUnit);
+    const std::vector<HeadUnder> under2 = HeadsUnder(score, second, xUnit);
+    const HeadUnder *best1 = nullptr;
+    const HeadUnder *best2 = nullptr;
+    for (const HeadUnder &a : under1)
+        for (const HeadUnder &b : under2) {
+            if (a.Key != b.Key || a.At.Element == b.At.Element)
+                continue;
+            if (best1 && std::pair(a.Steps + b.Steps, a.Columns + b.Columns) >=
+                             std::pair(best1->Steps + best2->Steps, best1->Columns + best2->Columns))
+                continue;
+            best1 = &a;
+            best2 = &b;
+        }
+    if (best1)
+        return std::pair{best1->At, best2->At};
+    return std::pair{*from, *to};
 }
 
 std::optional<AnchoredNote> NoteNearAnchor(const model::Score &score, const GraphicAnchor &anchor,

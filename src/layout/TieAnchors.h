@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace tavrino::layout {
 
@@ -41,6 +42,14 @@ struct AnchoredNote
 // element. nullopt when the anchor lies on none.
 // ScoreData must be sorted by measure, as the editor keeps it.
 std::optional<AnchoredNote> NoteAtAnchor(const model::Score &score, const GraphicAnchor &anchor, float xUnit);
+
+// The two heads a tie joins: those its ends lie on (NoteAtAnchor), but
+// where they differ in pitch and the ends' columns hold heads of one pitch,
+// the pair of those nearest the ends in steps (a tie drawn under a chord
+// whose lower note came to stand where the tie passes still joins the
+// equal notes). nullopt when an end lies on no note.
+std::optional<std::pair<AnchoredNote, AnchoredNote>>
+TiedHeads(const model::Score &score, const GraphicAnchor &first, const GraphicAnchor &second, float xUnit);
 
 // The note an end of a curve stands over: the one it lies on, else the
 // nearest across of the anchor's staff and measure (a slur drawn on past its

@@ -11,17 +11,13 @@ namespace tavrino::playback {
 
 namespace {
 
-std::optional<NoteHead> TiedNoteAt(const model::Score &score, const layout::GraphicAnchor &anchor,
-                                   float xUnit)
+std::optional<NoteHead> TiedNoteAt(const model::Score &score, const layout::AnchoredNote &found)
 {
-    const auto found = layout::NoteAtAnchor(score, anchor, xUnit);
-    if (!found)
-        return std::nullopt;
-    const model::ScoreElement &el = score.ScoreData[std::size_t(found->Element)];
+    const model::ScoreElement &el = score.ScoreData[std::size_t(found.Element)];
     const model::ScoreNote *n = model::ItemAt(score.NoteData, el.NoteIndex);
     if (!n || !model::IsNoteCode(n->Code))
         return std::nullopt;
-    return NoteHead{found->Element, found->Head};
+    return NoteHead{found.Element, found.Head};
 }
 
 // Whether the play order runs from entry a to entry b measure by measure,
@@ -56,8 +52,12 @@ std::vector<std::pair<NoteHead, NoteHead>> FindTiedHeads(const model::Score &sco
         if (!g || g->Code != model::SymTie)
             continue;
         // Both ends on the tie's own staff, where the page draws them.
-        const auto first = TiedNoteAt(score, {g->Staff1, g->Measure1, g->X1, g->Y1}, view.XUnit);
-        const auto second = TiedNoteAt(score, {g->Staff1, g->Measure2, g->X2, g->Y2}, view.XUnit);
+        const auto heads = layout::TiedHeads(score, {g->Staff1, g->Measure1, g->X1, g->Y1},
+                                             {g->Staff1, g->Measure2, g->X2, g->Y2}, view.XUnit);
+        if (!heads)
+            continue;
+        const auto first = TiedNoteAt(score, heads->first);
+        const auto second = TiedNoteAt(score, heads->second);
         if (first && second && first->Element != second->Element)
             ties.emplace_back(*first, *second);
     }

@@ -207,8 +207,9 @@ TEST_F(DrawnPlaceEntryTest, CursorToThePointerOverALinesLastBarPastItsStoredWidt
 // bar opens with: a plain bar line, a start-repeat sign, a key change's
 // header inside the line, the header of line 2. The B4 takes the bar's
 // first place, where the D5 stands: the saved file holds the two at one
-// place, the tie still on the D5, and the MIDI file holds the D5 over the
-// bar line as one note and sounds the B4 on the bar's first beat with it.
+// place, the tie (drawn under the D5s, at the B4's height) still joins the
+// D5s, and the MIDI file holds the D5 over the bar line as one note and
+// sounds the B4 on the bar's first beat with it.
 TEST_F(DrawnPlaceEntryTest, PlacesBeforeABarsFirstPlaceTakeItWithATieIntoTheBar)
 {
     enum class Opening { BarLine, StartRepeat, KeyChange, LineStart };
@@ -254,7 +255,9 @@ TEST_F(DrawnPlaceEntryTest, PlacesBeforeABarsFirstPlaceTakeItWithATieIntoTheBar)
                 tie.Measure2 = bar;
                 tie.X1 = 2.4f * unit;
                 tie.X2 = 0.4f * unit;
-                tie.Y1 = tie.Y2 = float(kD5 - 1);
+                // Under the heads, where the B4 comes to stand, as the tie
+                // tool leaves a tie dragged below them.
+                tie.Y1 = tie.Y2 = float(kB4);
                 Reflow(*form);
                 ASSERT_EQ(layout::FindMeasurePageLine(form->View(), bar).Line, line);
                 shell::ThePaletteState().CurrentInputSymbol = -1;
