@@ -93,4 +93,12 @@ float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure
 AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, int16_t measure,
                                    int16_t staff, const AccompOptions &options, const AccompHooks &hooks);
 
+// GenerateAccompaniment of each of `measures` in turn (as ChordMeasures
+// lists them, nothing selected before), the counts summed. What each bar
+// reads of the bars before it is carried from one to the next, so that the
+// accompaniment of every bar of a score takes time in proportion to it.
+AccompResult GenerateAccompaniments(model::Score &score, model::ScoreView &view,
+                                    const std::vector<int16_t> &measures, int16_t staff,
+                                    const AccompOptions &options, const AccompHooks &hooks);
+
 } // namespace tavrino::staves

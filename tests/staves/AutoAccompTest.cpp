@@ -741,11 +741,14 @@ TEST(AutoAccomp, DottedStepsTakeTheirDottedLengthInTheBar)
         float bar[3][2]; // written length of the bar by time: one chord, two chords
     };
     // Where a pattern is shorter than the bar, or its next step would pass
-    // a chord's beats, the bar is left short.
+    // the bar's end, the bar is left short; a step that begins before the
+    // next chord is written cut where that chord begins (in 6/8 the first
+    // chord's step at beat 1 becomes an eighth).
     const Case cases[] = {
-        {11, {{4, 4}, {3, 3}, {3, 3}}}, {22, {{3, 4}, {3, 3}, {3, 3}}}, {23, {{4, 4}, {3, 3}, {3, 2}}},
-        {27, {{4, 4}, {3, 3}, {3, 2}}}, {29, {{3, 4}, {3, 3}, {3, 2}}}, {30, {{4, 4}, {3, 3}, {3, 2}}},
-        {31, {{4, 4}, {3, 3}, {3, 2}}},
+        {11, {{4, 4}, {3, 3}, {3, 3}}},    {22, {{3, 4}, {3, 3}, {3, 3}}},
+        {23, {{4, 4}, {3, 3}, {3, 2.5f}}}, {27, {{4, 4}, {3, 3}, {3, 2.5f}}},
+        {29, {{3, 4}, {3, 3}, {3, 2.5f}}}, {30, {{4, 4}, {3, 3}, {3, 2.5f}}},
+        {31, {{4, 4}, {3, 3}, {3, 2.5f}}},
     };
     const int chordTypes[] = {0, 8}; // C and D: no pitch in common
     for (const Case &c : cases)
@@ -806,8 +809,16 @@ TEST(AutoAccomp, DottedStepsTakeTheirDottedLengthInTheBar)
                 for (const Read &r : read) {
                     const std::string which =
                         where + ", chord " + std::to_string(r.chord) + " note at " + std::to_string(r.start);
-                    EXPECT_EQ(r.note.Code, r.step.NoteCode) << which;
-                    EXPECT_EQ(r.note.Dots, r.step.Flag) << which;
+                    ScoreNote stepValue;
+                    stepValue.Code = r.step.NoteCode;
+                    stepValue.Dots = r.step.Flag;
+                    if (r.chord + 1 < chords &&
+                        r.start + ElementBeatValue(stepValue, bar) > chordStart[r.chord + 1] + 1e-6) {
+                        EXPECT_DOUBLE_EQ(r.start + r.value, chordStart[r.chord + 1]) << which << ": cut";
+                    } else {
+                        EXPECT_EQ(r.note.Code, r.step.NoteCode) << which;
+                        EXPECT_EQ(r.note.Dots, r.step.Flag) << which;
+                    }
                     EXPECT_LE(r.start + r.value, std::min<double>(chordStart[r.chord] + limits[r.chord], bar))
                         << which;
                     // In ticks, 120 a quarter: the dotted length, cut where the
