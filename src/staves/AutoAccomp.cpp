@@ -92,28 +92,51 @@ bool TripletGroupFits(const AccompPattern &pat, int first, float beats, float ch
     return true;
 }
 
-// A value the walk writes: its symbol code, dots, beats and ticks.
+// A value the walk writes: its symbol code, dots, beats and ticks, and
+// whether it is a triplet member's.
 struct WrittenValue
 {
     int16_t Code;
     uint8_t Dots;
     StepValue Value;
+    bool Triplet = false;
 };
 
-// The longest note value, dotted or plain, that fits `room` beats: a chord's
-// first step shortened to end where the next chord begins. None below a
-// 32nd.
+// Whether rests of plain and triplet values add up to `ticks` exactly
+// (15 a 32nd, 20 a triplet sixteenth).
+bool RestsAddUpTo(int32_t ticks)
+{
+    for (int32_t inTriplets = 0; inTriplets <= ticks; inTriplets += 20)
+        if ((ticks - inTriplets) % 15 == 0)
+            return true;
+    return false;
+}
+
+// The longest note value, dotted, plain or a triplet member's, that fits
+// `room` beats and leaves what rests can fill: a step shortened to end
+// where the next chord begins, however far that lies off the plain values
+// (a chord over a triplet note). None below a 32nd.
 std::optional<WrittenValue> LongestNoteWithin(float room)
 {
-    for (int16_t code = model::SymNoteHalf; code <= model::SymNote32nd; ++code)
-        for (const uint8_t dots : {uint8_t(1), uint8_t(0)}) {
-            if (dots == 1 && code == model::SymNote32nd)
-                continue; // no whole number of ticks
-            const StepValue v = ValueOf(code, dots, false);
-            if (v.Beats <= room + kBeatSlack)
-                return WrittenValue{code, dots, v};
+    std::optional<WrittenValue> best;
+    const int32_t roomTicks = static_cast<int32_t>(model::RoundHalfEven(double(room) * 120.0));
+    const auto consider = [&](WrittenValue v) {
+        if (v.Value.Beats > room + kBeatSlack ||
+            !RestsAddUpTo(std::max(0, roomTicks - int32_t(v.Value.Ticks))))
+            return;
+        if (!best || v.Value.Beats > best->Value.Beats + kBeatSlack)
+            best = v;
+    };
+    for (int16_t code = model::SymNoteHalf; code <= model::SymNote32nd; ++code) {
+        const StepValue plain = ValueOf(code, 0, false);
+        if (code != model::SymNote32nd) { // no whole number of ticks dotted, no triplet value
+            consider({code, 1, ValueOf(code, 1, false)});
+            consider(
+                {code, 0, {plain.Beats * 2.0f / 3.0f, static_cast<uint16_t>(plain.Ticks * 2 / 3)}, true});
         }
-    return std::nullopt;
+        consider({code, 0, plain});
+    }
+    return best;
 }
 
 // The chord symbol of element e, or null (const or not with the score).
@@ -625,9 +648,9 @@ struct ChordAt
 // over (BeatUnder the notes and rests of the other staves; from beat 1 for
 // the bar's first symbol where OnBeatOne); in a bar where those hold no
 // note, the chord dialog's start, unless that lies past the bar or would
-// silence the symbol before it. A symbol right of another starts a half
-// beat after it at least, so that each sounds; of two at one place the
-// later in the list sounds.
+// silence the symbol before it. A symbol right of another starts after it,
+// on the next half beat where it would start with it, so that each sounds;
+// of two at one place the later in the list sounds.
 std::vector<ChordAt> ChordsToMake(model::Score &score, model::ElementRun run, const BarReading &bar,
                                   double barEnd, double countedBeat)
 {
@@ -649,8 +672,8 @@ std::vector<ChordAt> ChordsToMake(model::Score &score, model::ElementRun run, co
         double start = bar.HoldsNotes ? -1.0 : DialogStartBeat(*chord.Symbol);
         if (bar.HoldsNotes || start >= barEnd - kBeatSlack || (apart && start <= before + kBeatSlack))
             start = c == 0 && OnBeatOne(bar, chord.X, countedBeat) ? 0.0 : BeatUnder(bar, chord.X, barEnd);
-        if (apart)
-            start = std::max(start, NextHalfBeat(before));
+        if (apart && start <= before + kBeatSlack)
+            start = NextHalfBeat(before);
         else if (c > 0)
             start = std::max(start, before);
         chord.Start = start;
@@ -970,6 +993,8 @@ AccompResult MakeBar(model::Score &score, model::ScoreView &view, int16_t measur
             written.insert(note);
             model::ScoreNote &rec = score.NoteData[static_cast<std::size_t>(note)];
             rec.Alter = pitch.Alter;
+            if (value.Triplet)
+                rec.TupletFlag = kTripletMember;
             for (int j = 1; j < step.NoteCount && j <= model::kChordSlots; ++j) {
                 const auto slot = static_cast<std::size_t>(j - 1);
                 const SpelledPitch tone =
@@ -979,7 +1004,9 @@ AccompResult MakeBar(model::Score &score, model::ScoreView &view, int16_t measur
                                        step.StrumOffsets[static_cast<std::size_t>(j)], tone.Alter};
             }
             uint8_t mark = model::kMarkNone;
-            if (step.BeatGroup != 0) {
+            // A step cut to a triplet member's value stays out of its beam
+            // group, whose grouping would count it as a plain note.
+            if (step.BeatGroup != 0 && !value.Triplet) {
                 mark = model::kMarkSelected;
                 ++groupNotes;
                 currentGroup = step.BeatGroup;
