@@ -139,6 +139,24 @@ std::optional<WrittenValue> LongestNoteWithin(float room)
     return best;
 }
 
+// Makes note record n a triplet member standing alone, a group of its own
+// (a cut step or a rest written in a triplet's value): the page draws its
+// bracket over it alone, and playback counts two thirds of its value.
+void MakeLoneTriplet(model::Score &score, model::ScoreNote &n)
+{
+    int32_t id = 0;
+    for (std::size_t i = 1; i < score.NoteData.size(); ++i)
+        id = std::max(id, score.NoteData[i].TupletId);
+    n.TupletFlag = kTripletMember;
+    n.TupletId = id < std::numeric_limits<int32_t>::max() ? id + 1 : id;
+    n.TupletMin = n.TupletMax = static_cast<int16_t>(std::lround(n.Y));
+    for (std::size_t k = 0; k < n.ChordY.size() && n.ChordY[k] != model::kChordSlotEmpty; ++k) {
+        n.TupletMin = std::min(n.TupletMin, n.ChordY[k]);
+        n.TupletMax = std::max(n.TupletMax, n.ChordY[k]);
+    }
+    n.TupletBracket = 1;
+}
+
 // The chord symbol of element e, or null (const or not with the score).
 template <typename ScoreT>
 auto ChordSymbolOf(ScoreT &score, const model::ScoreElement &e) -> decltype(&score.SymbolData[0])
@@ -925,7 +943,7 @@ AccompResult MakeBar(model::Score &score, model::ScoreView &view, int16_t measur
                 return taken; // the note array is full
             model::ScoreNote &rec = score.NoteData[static_cast<std::size_t>(rest)];
             if (r.Triplet)
-                rec.TupletFlag = kTripletMember;
+                MakeLoneTriplet(score, rec);
             appendAt(rest, model::kMarkNone);
             taken += model::ElementBeatValue(rec, 4.0);
         }
@@ -993,8 +1011,6 @@ AccompResult MakeBar(model::Score &score, model::ScoreView &view, int16_t measur
             written.insert(note);
             model::ScoreNote &rec = score.NoteData[static_cast<std::size_t>(note)];
             rec.Alter = pitch.Alter;
-            if (value.Triplet)
-                rec.TupletFlag = kTripletMember;
             for (int j = 1; j < step.NoteCount && j <= model::kChordSlots; ++j) {
                 const auto slot = static_cast<std::size_t>(j - 1);
                 const SpelledPitch tone =
@@ -1003,6 +1019,8 @@ AccompResult MakeBar(model::Score &score, model::ScoreView &view, int16_t measur
                 rec.ChordNote[slot] = {tone.Natural, staffRec.Velocity, value.Value.Ticks,
                                        step.StrumOffsets[static_cast<std::size_t>(j)], tone.Alter};
             }
+            if (value.Triplet)
+                MakeLoneTriplet(score, rec);
             uint8_t mark = model::kMarkNone;
             // A step cut to a triplet member's value stays out of its beam
             // group, whose grouping would count it as a plain note.

@@ -42,8 +42,8 @@ def symbol(code, x, y, arg_b=0):
     assert len(r) == 66
     return r
 
-def chord_symbol(x, y, chord, pattern, start, beats):
-    r = (i32(700) + f32(x) + f32(y) + f32(24.0) + u8(0) + i32(0) + i16(0) + u8(chord) + u8(pattern) +
+def chord_symbol(x, y, chord, pattern, start, beats, arg_b=0):
+    r = (i32(700) + f32(x) + f32(y) + f32(24.0) + u8(0) + i32(arg_b) + i16(0) + u8(chord) + u8(pattern) +
          f32(start) + f32(beats) + u8(7) + u8(0) + spare(31))
     assert len(r) == 66
     return r
@@ -200,8 +200,8 @@ out_of_order = score_file(
      element(1, 1, 1.6666666, 1, note=5),
      element(1, 2, 1.0, 0, sym=3),
      element(1, 2, 1.0, 1, note=6)],
-    [chord_symbol(1.0, -13.0, 0, 0, 1.0, 2.0), chord_symbol(5.0, -13.0, 38, 0, 3.0, 2.0),
-     chord_symbol(1.0, -13.0, 29, 0, 1.0, 4.0)],
+    [chord_symbol(1.0, -13.0, 0, 0, 1.0, 2.0, 0), chord_symbol(5.0, -13.0, 38, 0, 3.0, 2.0, 38),
+     chord_symbol(1.0, -13.0, 29, 0, 1.0, 4.0, 29)],
     [note(23, 76, 100, 40, 1.0, -9.0, tuplet=triplet),
      note(22, 79, 100, 120, 3.0, -11.0),
      note(21, 81, 100, 240, 5.0, -12.0),
