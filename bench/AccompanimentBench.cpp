@@ -127,8 +127,10 @@ void AccompanyEveryBar(model::Score &score, model::ScoreView &view, bool group)
 {
     staves::AccompHooks hooks;
     if (group)
-        hooks.GroupSelected = [&](bool triplet) {
-            edit::GroupTuplets(score, view, triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
+        hooks.GroupSelected = [&](bool triplet, model::ElementRun selected, int32_t &nextId) {
+            edit::GroupTupletsWithin(score, view,
+                                     triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet, selected,
+                                     nextId);
         };
     const staves::AccompOptions options{staves::kDefaultAccompSpacing, -1};
     model::UnselectAll(score, view);

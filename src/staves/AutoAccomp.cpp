@@ -142,13 +142,11 @@ std::optional<WrittenValue> LongestNoteWithin(float room)
 // Makes note record n a triplet member standing alone, a group of its own
 // (a cut step or a rest written in a triplet's value): the page draws its
 // bracket over it alone, and playback counts two thirds of its value.
-void MakeLoneTriplet(model::Score &score, model::ScoreNote &n)
+void MakeLoneTriplet(model::ScoreNote &n, int32_t &nextId)
 {
-    int32_t id = 0;
-    for (std::size_t i = 1; i < score.NoteData.size(); ++i)
-        id = std::max(id, score.NoteData[i].TupletId);
     n.TupletFlag = kTripletMember;
-    n.TupletId = id < std::numeric_limits<int32_t>::max() ? id + 1 : id;
+    n.TupletId = nextId;
+    nextId = nextId < std::numeric_limits<int32_t>::max() ? nextId + 1 : nextId;
     n.TupletMin = n.TupletMax = static_cast<int16_t>(std::lround(n.Y));
     for (std::size_t k = 0; k < n.ChordY.size() && n.ChordY[k] != model::kChordSlotEmpty; ++k) {
         n.TupletMin = std::min(n.TupletMin, n.ChordY[k]);
@@ -843,7 +841,7 @@ private:
 // `clefsBefore`, with the later bars held by `later` where it is given.
 AccompResult MakeBar(model::Score &score, model::ScoreView &view, int16_t measure, int16_t staff,
                      const AccompOptions &options, const AccompHooks &hooks, ClefsBefore &clefsBefore,
-                     LaterBars *later)
+                     LaterBars *later, int32_t &nextId)
 {
     AccompResult result;
     if (staff <= 0 || staff >= static_cast<int16_t>(score.StaffData.size()) || measure < 1 ||
@@ -903,7 +901,9 @@ AccompResult MakeBar(model::Score &score, model::ScoreView &view, int16_t measur
     auto closeGroup = [&](bool complete) {
         const bool group = complete || groupNotes >= 2;
         if (group && hooks.GroupSelected)
-            hooks.GroupSelected(complete && currentGroup >= kTripletGroupBase);
+            hooks.GroupSelected(complete && currentGroup >= kTripletGroupBase,
+                                model::ElementRun{firstNew, static_cast<int32_t>(score.ScoreData.size())},
+                                nextId);
         // The grouping works on the selection: leave nothing selected for the
         // next group, nor after the run.
         for (std::size_t i = static_cast<std::size_t>(firstNew); i < score.ScoreData.size(); ++i)
@@ -943,7 +943,7 @@ AccompResult MakeBar(model::Score &score, model::ScoreView &view, int16_t measur
                 return taken; // the note array is full
             model::ScoreNote &rec = score.NoteData[static_cast<std::size_t>(rest)];
             if (r.Triplet)
-                MakeLoneTriplet(score, rec);
+                MakeLoneTriplet(rec, nextId);
             appendAt(rest, model::kMarkNone);
             taken += model::ElementBeatValue(rec, 4.0);
         }
@@ -1020,7 +1020,7 @@ AccompResult MakeBar(model::Score &score, model::ScoreView &view, int16_t measur
                                        step.StrumOffsets[static_cast<std::size_t>(j)], tone.Alter};
             }
             if (value.Triplet)
-                MakeLoneTriplet(score, rec);
+                MakeLoneTriplet(rec, nextId);
             uint8_t mark = model::kMarkNone;
             // A step cut to a triplet member's value stays out of its beam
             // group, whose grouping would count it as a plain note.
@@ -1075,7 +1075,8 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
                                    int16_t staff, const AccompOptions &options, const AccompHooks &hooks)
 {
     ClefsBefore clefs(staff);
-    return MakeBar(score, view, measure, staff, options, hooks, clefs, nullptr);
+    int32_t nextId = model::NextTupletId(score);
+    return MakeBar(score, view, measure, staff, options, hooks, clefs, nullptr, nextId);
 }
 
 AccompResult GenerateAccompaniments(model::Score &score, model::ScoreView &view,
@@ -1085,12 +1086,13 @@ AccompResult GenerateAccompaniments(model::Score &score, model::ScoreView &view,
     AccompResult total;
     ClefsBefore clefs(staff);
     const bool inOrder = std::is_sorted(measures.begin(), measures.end());
+    int32_t nextId = model::NextTupletId(score);
     LaterBars later(score);
     for (const int16_t measure : measures) {
         if (inOrder && measure < std::numeric_limits<int16_t>::max())
             later.HoldAfter(static_cast<int16_t>(measure + 1));
         const AccompResult made =
-            MakeBar(score, view, measure, staff, options, hooks, clefs, inOrder ? &later : nullptr);
+            MakeBar(score, view, measure, staff, options, hooks, clefs, inOrder ? &later : nullptr, nextId);
         total.NotesPlaced += made.NotesPlaced;
         total.NotesRemoved += made.NotesRemoved;
         total.GroupsClosed += made.GroupsClosed;

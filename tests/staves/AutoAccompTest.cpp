@@ -91,7 +91,7 @@ struct Fixture
     Score score;
     ScoreView view;
     std::vector<bool> groups;
-    AccompHooks hooks{[this](bool triplet) { groups.push_back(triplet); }};
+    AccompHooks hooks{[this](bool triplet, ElementRun, int32_t &) { groups.push_back(triplet); }};
 
     explicit Fixture(int measures = 2) : score(test::MakeScore(2, measures))
     {
@@ -117,8 +117,10 @@ struct Fixture
     // Groups the selected notes as the score window does.
     void GroupTuplets()
     {
-        hooks.GroupSelected = [this](bool triplet) {
-            edit::GroupTuplets(score, view, triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
+        hooks.GroupSelected = [this](bool triplet, ElementRun selected, int32_t &nextId) {
+            edit::GroupTupletsWithin(score, view,
+                                     triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet, selected,
+                                     nextId);
         };
     }
     AccompResult Run(int16_t measure, AccompOptions options = {})

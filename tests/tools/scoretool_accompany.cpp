@@ -63,8 +63,9 @@ int RunAccompany(const scoretool::Args &args)
     };
     // Groups as the score window does, inside the one accompaniment pass.
     staves::AccompHooks hooks;
-    hooks.GroupSelected = [&](bool triplet) {
-        edit::GroupTuplets(score, view, triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
+    hooks.GroupSelected = [&](bool triplet, model::ElementRun selected, int32_t &nextId) {
+        edit::GroupTupletsWithin(score, view, triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet,
+                                 selected, nextId);
     };
     const staves::AccompOptions options{staves::kDefaultAccompSpacing, -1};
     model::UnselectAll(score, view);
