@@ -788,6 +788,16 @@ float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure
 
 namespace {
 
+// Clears the made-in-this-run mark of every chord symbol but those of
+// `except`: what a run leaves, the marks of the last bar it made.
+void ClearChordsMade(model::Score &score, int16_t except)
+{
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
+        if (model::ScoreSymbol *s = ChordSymbolOf(score, score.ScoreData[i]);
+            s && score.ScoreData[i].Measure != except)
+            s->AccompDone = 0;
+}
+
 // The bars past the one being made and the next, held outside the element
 // list while bars are made one after the other: what a bar adds goes into
 // the list with only the next bar after it to move. The list keeps its
@@ -852,6 +862,8 @@ AccompResult MakeBar(model::Score &score, model::ScoreView &view, int16_t measur
     // list and its neighbours', so that accompanying every bar of a long
     // score takes time in proportion to it.
     model::ElementRun run = model::MeasureRun(score, measure);
+    // A run makes the bar's chords, each once: the guard is the bar's to
+    // clear (the other bars' are cleared once for all, ClearChordsMade).
     for (int32_t i = run.First; i < run.End; ++i)
         if (model::ScoreSymbol *s = ChordSymbolOf(score, score.ScoreData[static_cast<std::size_t>(i)]))
             s->AccompDone = 0;
@@ -1076,6 +1088,8 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
 {
     ClefsBefore clefs(staff);
     int32_t nextId = model::NextTupletId(score);
+    if (staff > 0 && staff < static_cast<int16_t>(score.StaffData.size()))
+        ClearChordsMade(score, measure);
     return MakeBar(score, view, measure, staff, options, hooks, clefs, nullptr, nextId);
 }
 
@@ -1097,6 +1111,9 @@ AccompResult GenerateAccompaniments(model::Score &score, model::ScoreView &view,
         total.NotesRemoved += made.NotesRemoved;
         total.GroupsClosed += made.GroupsClosed;
     }
+    later.Release();
+    if (!measures.empty() && staff > 0 && staff < static_cast<int16_t>(score.StaffData.size()))
+        ClearChordsMade(score, measures.back());
     return total;
 }
 
