@@ -2,6 +2,7 @@
 
 #include "model/CopyPaste.h"
 #include "model/ElementOrder.h"
+#include "model/RecordOps.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 
@@ -58,11 +59,18 @@ bool SelectedMember(model::Score &score, const ScoreElement &e)
 // paste or kept from older files may repeat elsewhere in the score.
 using GroupKey = std::tuple<int16_t, int16_t, int32_t>;
 
-EditResult Ungroup(model::Score &score)
+// The elements a grouping looks at: all of the list, or a caller's run.
+model::ElementRun Within(const model::Score &score, model::ElementRun run)
+{
+    const auto end = static_cast<int32_t>(score.ScoreData.size());
+    return {std::clamp(run.First, 1, end), std::clamp(run.End, 1, end)};
+}
+
+EditResult Ungroup(model::Score &score, model::ElementRun run)
 {
     std::set<GroupKey> groups;
-    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
-        const ScoreElement &e = score.ScoreData[i];
+    for (int32_t i = run.First; i < run.End; ++i) {
+        const ScoreElement &e = score.ScoreData[std::size_t(i)];
         if (SelectedMember(score, e))
             groups.emplace(e.Staff, e.Measure, model::NoteOf(score, e)->TupletId);
     }
@@ -100,11 +108,11 @@ bool Candidate(int code, TupletKind kind)
 }
 
 // The selected candidates of the staff and measure met first.
-TupletGroup CollectGroup(model::Score &score, TupletKind kind)
+TupletGroup CollectGroup(model::Score &score, TupletKind kind, model::ElementRun run)
 {
     TupletGroup g;
-    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
-        const ScoreElement &e = score.ScoreData[i];
+    for (int32_t i = run.First; i < run.End; ++i) {
+        const ScoreElement &e = score.ScoreData[std::size_t(i)];
         ScoreNote *n = e.Mark == model::kMarkSelected ? model::NoteOf(score, e) : nullptr;
         if (!n || !Candidate(n->Code, kind))
             continue;
@@ -134,15 +142,19 @@ TupletGroup CollectGroup(model::Score &score, TupletKind kind)
     return g;
 }
 
-EditResult MakeGroup(model::Score &score, model::ScoreView &view, TupletKind kind)
+// The selection is cleared afterwards: in the whole list, or in the
+// caller's run, out of which nothing is selected.
+template <typename TakeId>
+EditResult MakeGroup(model::Score &score, model::ScoreView &view, TupletKind kind, model::ElementRun run,
+                     bool wholeList, TakeId &&takeId)
 {
-    const TupletGroup g = CollectGroup(score, kind);
+    const TupletGroup g = CollectGroup(score, kind, run);
     const std::size_t count = g.Members.size();
     const bool accepted = !g.TooMany && (kind == TupletKind::Triplet ? count == 3 : count >= 2);
     EditResult result;
     result.Redraw = true;
     if (accepted) {
-        const int32_t id = NextTupletId(score);
+        const int32_t id = takeId();
         for (ScoreNote *n : g.Members) {
             n->TupletFlag = kind == TupletKind::Triplet ? kFlagTriplet : kFlagTuplet;
             if (kind == TupletKind::Triplet)
@@ -154,27 +166,34 @@ EditResult MakeGroup(model::Score &score, model::ScoreView &view, TupletKind kin
         }
         result.Changed = true;
     }
-    model::UnselectAll(score, view);
+    if (wholeList) {
+        model::UnselectAll(score, view);
+        return result;
+    }
+    int32_t cleared = 0;
+    for (int32_t i = run.First; i < run.End; ++i)
+        if (ScoreElement &e = score.ScoreData[std::size_t(i)]; e.Mark == model::kMarkSelected) {
+            e.Mark = model::kMarkNone;
+            ++cleared;
+        }
+    view.SelectionCount = model::Saturate<int16_t>(cleared);
     return result;
 }
 
-} // namespace
-
-int32_t NextTupletId(const model::Score &score)
+template <typename TakeId>
+EditResult Group(model::Score &score, model::ScoreView &view, TupletKind kind, model::ElementRun run,
+                 bool wholeList, TakeId &&takeId)
 {
-    int32_t largest = 0;
-    for (std::size_t i = 1; i < score.NoteData.size(); ++i)
-        largest = std::max(largest, score.NoteData[i].TupletId);
-    if (largest < std::numeric_limits<int32_t>::max())
-        return largest + 1;
-    std::set<int32_t> used;
-    for (std::size_t i = 1; i < score.NoteData.size(); ++i)
-        used.insert(score.NoteData[i].TupletId);
-    int32_t id = 1;
-    while (used.count(id))
-        ++id;
-    return id;
+    for (int32_t i = run.First; i < run.End; ++i)
+        if (SelectedMember(score, score.ScoreData[std::size_t(i)])) {
+            EditResult result = Ungroup(score, run);
+            result.Redraw = true;
+            return result;
+        }
+    return MakeGroup(score, view, kind, run, wholeList, takeId);
 }
+
+} // namespace
 
 uint16_t WrittenTicks(int code, uint8_t dots)
 {
@@ -188,13 +207,18 @@ uint16_t WrittenTicks(int code, uint8_t dots)
 
 EditResult GroupTuplets(model::Score &score, model::ScoreView &view, TupletKind kind)
 {
-    for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
-        if (SelectedMember(score, score.ScoreData[i])) {
-            EditResult result = Ungroup(score);
-            result.Redraw = true;
-            return result;
-        }
-    return MakeGroup(score, view, kind);
+    return Group(score, view, kind, Within(score, {1, int32_t(score.ScoreData.size())}), true,
+                 [&score] { return NextTupletId(score); });
+}
+
+EditResult GroupTupletsWithin(model::Score &score, model::ScoreView &view, TupletKind kind,
+                              model::ElementRun selected, int32_t &nextId)
+{
+    return Group(score, view, kind, Within(score, selected), false, [&nextId] {
+        const int32_t id = nextId;
+        nextId = id < std::numeric_limits<int32_t>::max() ? id + 1 : id;
+        return id;
+    });
 }
 
 } // namespace tavrino::edit

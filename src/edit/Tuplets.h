@@ -7,6 +7,8 @@
 // call GroupTuplets.
 
 #include "edit/EditResult.h"
+#include "model/ElementOrder.h"
+#include "model/RecordOps.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 
@@ -19,9 +21,8 @@ enum class TupletKind : uint8_t { Tuplet = 0, Triplet = 1 };
 // Most members one group may have; a larger selection is not grouped.
 inline constexpr int kMaxTupletMembers = 15;
 
-// An id no note of the score uses: the largest in use plus one (the
-// smallest free positive id once the largest possible one is taken).
-int32_t NextTupletId(const model::Score &score);
+// An id no note of the score uses (model::NextTupletId).
+using model::NextTupletId;
 
 // The written length in ticks of a note or rest value 20..26 / 41..47
 // with its dots (a quarter 120, a dotted eighth 90); 0 for other codes.
@@ -36,5 +37,14 @@ uint16_t WrittenTicks(int code, uint8_t dots);
 // written length, chord notes included. Grouping always ends with the
 // selection cleared, whether a group was made or not.
 EditResult GroupTuplets(model::Score &score, model::ScoreView &view, TupletKind kind);
+
+// GroupTuplets for a caller that knows where its selection lies and which
+// ids are free: only the elements of `selected` are looked at (nothing out
+// of them is selected), and a new group takes nextId, which then moves on
+// (NextTupletId where nothing else has made a group since). So a run that
+// groups many notes one group after the other, the accompaniment of a long
+// score, does not walk the score for each.
+EditResult GroupTupletsWithin(model::Score &score, model::ScoreView &view, TupletKind kind,
+                              model::ElementRun selected, int32_t &nextId);
 
 } // namespace tavrino::edit

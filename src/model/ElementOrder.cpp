@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,91 @@ void PlaceElementInOrder(Score &score, int32_t i)
     std::rotate(j, self, self + 1);
 }
 
+namespace {
+
+// The places in the order of their elements' sort keys. Each key is built
+// once. Equal keys keep the elements' order (a stable sort over the places
+// in list order): a tie broken by the index as text would put element 10
+// before element 9, and the title block's subtitle before its title, at
+// every sort. Places already in order are left as they are.
+void OrderByKey(const Score &score, std::vector<int32_t> &places)
+{
+    std::vector<std::pair<ElementSortKey, int32_t>> keyed;
+    keyed.reserve(places.size());
+    for (int32_t i : places)
+        keyed.emplace_back(SortKeyOf(score, i), i);
+    const auto byKey = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (std::is_sorted(keyed.begin(), keyed.end(), byKey))
+        return;
+    std::stable_sort(keyed.begin(), keyed.end(), byKey);
+    for (std::size_t k = 0; k < keyed.size(); ++k)
+        places[k] = keyed[k].second;
+}
+
+// Puts the elements of `order` (indexes) into `places`, in that order.
+void Reorder(Score &score, const std::vector<int32_t> &places, const std::vector<int32_t> &order)
+{
+    auto &list = score.ScoreData;
+    std::vector<ScoreElement> sorted;
+    sorted.reserve(order.size());
+    for (int32_t i : order)
+        sorted.push_back(list[static_cast<std::size_t>(i)]);
+    for (std::size_t k = 0; k < places.size(); ++k)
+        list[static_cast<std::size_t>(places[k])] = std::move(sorted[k]);
+}
+
+} // namespace
+
+ElementRun MeasureRun(const Score &score, int16_t m)
+{
+    const auto &list = score.ScoreData;
+    const int32_t end = UpperBoundOf(score) + 1;
+    if (end <= 1)
+        return {1, 1};
+    const auto begin = list.begin() + 1;
+    const auto stop = list.begin() + end;
+    const auto first =
+        std::partition_point(begin, stop, [m](const ScoreElement &e) { return e.Measure < m; });
+    const auto last =
+        std::partition_point(first, stop, [m](const ScoreElement &e) { return e.Measure <= m; });
+    return {static_cast<int32_t>(first - list.begin()), static_cast<int32_t>(last - list.begin())};
+}
+
+ElementRun PlaceAppendedElements(Score &score, ElementRun run, int32_t first)
+{
+    auto &list = score.ScoreData;
+    const auto size = static_cast<int32_t>(list.size());
+    if (first < 1 || first >= size || run.End < 1 || run.End > first)
+        return run;
+    if (run.End < first) {
+        const std::vector<ScoreElement> appended(list.begin() + first, list.end());
+        list.resize(static_cast<std::size_t>(first));
+        list.insert(list.begin() + run.End, appended.begin(), appended.end());
+    }
+    run.End += size - first;
+    return run;
+}
+
+void SortElementRun(Score &score, ElementRun run)
+{
+    std::vector<int32_t> order;
+    PageOrderOfRun(score, run, order);
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
+    std::vector<int32_t> places(order.size());
+    std::iota(places.begin(), places.end(), std::max(run.First, 1));
+    Reorder(score, places, order);
+}
+
+void PageOrderOfRun(const Score &score, ElementRun run, std::vector<int32_t> &order)
+{
+    order.clear();
+    const int32_t end = std::min(run.End, UpperBoundOf(score) + 1);
+    for (int32_t i = std::max(run.First, 1); i < end; ++i)
+        order.push_back(i);
+    OrderByKey(score, order);
+}
+
 void SortMeasureElements(Score &score, int16_t m)
 {
     auto &list = score.ScoreData;
@@ -99,24 +185,10 @@ void SortMeasureElements(Score &score, int16_t m)
             places.push_back(i);
     if (places.empty())
         return;
-
-    // Each key is built once. Equal keys keep the elements' order (a stable
-    // sort over the places in list order): a tie broken by the index as text
-    // would put element 10 before element 9, and the title block's subtitle
-    // before its title, at every sort.
-    std::vector<std::pair<ElementSortKey, int32_t>> keyed;
-    keyed.reserve(places.size());
-    for (int32_t i : places)
-        keyed.emplace_back(SortKeyOf(score, i), i);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-
-    std::vector<ScoreElement> sorted;
-    sorted.reserve(keyed.size());
-    for (const auto &k : keyed)
-        sorted.push_back(list[static_cast<std::size_t>(k.second)]);
-    for (std::size_t k = 0; k < places.size(); ++k)
-        list[static_cast<std::size_t>(places[k])] = std::move(sorted[k]);
+    std::vector<int32_t> order = places;
+    OrderByKey(score, order);
+    if (order != places)
+        Reorder(score, places, order);
 }
 
 void SetMeasureFirstElements(Score &score)
@@ -198,9 +270,16 @@ void ShiftNotesRight(Score &score, int16_t staff, int16_t measure, float x)
 
 int32_t ShiftElementsAfter(Score &score, int16_t staff, int16_t measure, float x, float dx)
 {
+    return ShiftElementsAfter(score,
+                              ElementRun{FindMeasureInsertIndex(score, measure), UpperBoundOf(score) + 1},
+                              staff, measure, x, dx);
+}
+
+int32_t ShiftElementsAfter(Score &score, ElementRun run, int16_t staff, int16_t measure, float x, float dx)
+{
     int32_t moved = 0;
-    const int upper = UpperBoundOf(score);
-    for (int32_t i = FindMeasureInsertIndex(score, measure); i <= upper; ++i) {
+    const int32_t end = std::min(run.End, UpperBoundOf(score) + 1);
+    for (int32_t i = std::max(run.First, 1); i < end; ++i) {
         ScoreElement &e = score.ScoreData[static_cast<std::size_t>(i)];
         if (e.Staff != staff || e.Measure != measure)
             continue;

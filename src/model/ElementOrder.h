@@ -12,6 +12,7 @@
 #include "model/Score.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace tavrino::model {
 
@@ -47,10 +48,41 @@ ElementSortKey SortKeyOf(const Score &score, int32_t i);
 // elements at one place however far right it lies.
 double ElementPositionKey(const Score &score, const ScoreElement &e);
 
+// A measure's elements where they stand in the list: indexes First..End-1.
+struct ElementRun
+{
+    int32_t First = 1;
+    int32_t End = 1;
+
+    bool Empty() const { return End <= First; }
+    bool operator==(const ElementRun &) const = default;
+};
+
+// The run of measure m, found by halving the list, whose measures never go
+// backwards: empty, at the index where m's elements would stand, when it
+// has none. In a broken list it is one run of m's elements or none.
+ElementRun MeasureRun(const Score &score, int16_t m);
+
+// Re-orders the run's elements by their sort key, keeping the order of
+// elements with equal keys.
+void SortElementRun(Score &score, ElementRun run);
+
+// The indexes of the run's elements in the order the page reads them: by
+// sort key, equal keys as they stand. What plays and what reads the notes
+// as played walk this order, whatever order the list holds (a file saved
+// under an earlier key keeps its own until an edit sorts the measure).
+void PageOrderOfRun(const Score &score, ElementRun run, std::vector<int32_t> &order);
+
 // Moves element i, just appended as the last entry, down to the end of its
 // measure's run: in front of the first element of a later measure. Nothing
 // happens when i is 1, outside the list, or already at the end of its run.
 void PlaceElementInOrder(Score &score, int32_t i);
+
+// Moves the elements appended from index `first` on, all of the measure
+// whose run was `run` before they were appended, to the end of that run
+// (as PlaceElementInOrder moves one): one move of what follows the run for
+// all of them. Returns the run with them.
+ElementRun PlaceAppendedElements(Score &score, ElementRun run, int32_t first);
 
 // Re-orders the elements of measure m by their sort key, keeping the order
 // of elements with equal keys. The sorted elements go back into the places
@@ -87,6 +119,9 @@ void ShiftNotesRight(Score &score, int16_t staff, int16_t measure, float x);
 // columns (element first, the note takes the element's new X). Walks from the
 // measure's run to the end of the list. Returns 1 when a note moved, else 0.
 int32_t ShiftElementsAfter(Score &score, int16_t staff, int16_t measure, float x, float dx);
+
+// The same within the elements of `run` alone.
+int32_t ShiftElementsAfter(Score &score, ElementRun run, int16_t staff, int16_t measure, float x, float dx);
 
 // Clears Mark of every element and DeleteMark of every record of NoteData,
 // SymbolData, GraphicData and StringData.

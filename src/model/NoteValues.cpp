@@ -80,6 +80,35 @@ double StaffClockBeats(const ScoreNote &note, double wholeBeats)
     return double(WithLengthPercent(ElementBeatValue(note, wholeBeats), note.LengthPercent));
 }
 
+namespace {
+
+// The note of an element that counts on its staff's clock in a measure
+// 1..upper; null for every other element.
+const ScoreNote *ClockNote(const Score &score, const ScoreElement &e, int upper, int16_t leftOut)
+{
+    if (e.Measure < 1 || e.Measure > upper || e.Staff < 1 || e.Staff == leftOut || e.Kind != kKindNote ||
+        std::size_t(e.Staff) >= score.StaffData.size())
+        return nullptr;
+    const ScoreNote *n = NoteOf(score, e);
+    return n && MovesStaffClock(*n) ? n : nullptr;
+}
+
+} // namespace
+
+double PlayedBeatsOfMeasure(const Score &score, int16_t m, int16_t leftOut)
+{
+    const ElementRun run = MeasureRun(score, m);
+    std::vector<double> staffSums(score.StaffData.size(), 0.0);
+    const int upper = UpperBound(score.MeasureData);
+    for (int32_t i = run.First; i < run.End; ++i) {
+        const ScoreElement &e = score.ScoreData[std::size_t(i)];
+        if (const ScoreNote *n = ClockNote(score, e, upper, leftOut))
+            staffSums[std::size_t(e.Staff)] +=
+                StaffClockBeats(*n, WholeMeasureBeats(score.StaffData[std::size_t(e.Staff)]));
+    }
+    return staffSums.empty() ? 0.0 : *std::max_element(staffSums.begin(), staffSums.end());
+}
+
 std::vector<double> PlayedMeasureBeats(const Score &score, int32_t elementLimit, int16_t leftOut)
 {
     std::vector<double> beats(score.MeasureData.size(), 0.0);
@@ -100,11 +129,8 @@ std::vector<double> PlayedMeasureBeats(const Score &score, int32_t elementLimit,
     };
     for (int32_t i = 1; i <= last; ++i) {
         const ScoreElement &e = score.ScoreData[std::size_t(i)];
-        if (e.Measure < 1 || e.Measure > upper || e.Staff < 1 || e.Staff == leftOut || e.Kind != kKindNote ||
-            std::size_t(e.Staff) >= score.StaffData.size())
-            continue;
-        const ScoreNote *n = NoteOf(score, e);
-        if (!n || !MovesStaffClock(*n))
+        const ScoreNote *n = ClockNote(score, e, upper, leftOut);
+        if (!n)
             continue;
         if (e.Measure != current) {
             closeMeasure();

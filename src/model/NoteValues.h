@@ -47,4 +47,9 @@ double StaffClockBeats(const ScoreNote &note, double wholeBeats);
 // fills and never lengthens.
 std::vector<double> PlayedMeasureBeats(const Score &score, int32_t elementLimit, int16_t leftOut = 0);
 
+// The same count for measure m alone, from its run of the list
+// (model::MeasureRun): what a reader of one bar asks without walking the
+// score.
+double PlayedBeatsOfMeasure(const Score &score, int16_t m, int16_t leftOut = 0);
+
 } // namespace tavrino::model

@@ -4,6 +4,8 @@
 #include "model/SymbolCodes.h"
 
 #include <algorithm>
+#include <limits>
+#include <set>
 
 namespace tavrino::model {
 
@@ -82,6 +84,22 @@ void PurgeArray(std::vector<T> &records, std::vector<int32_t> &map, std::vector<
 }
 
 } // namespace
+
+int32_t NextTupletId(const Score &score)
+{
+    int32_t largest = 0;
+    for (std::size_t i = 1; i < score.NoteData.size(); ++i)
+        largest = std::max(largest, score.NoteData[i].TupletId);
+    if (largest < std::numeric_limits<int32_t>::max())
+        return largest + 1;
+    std::set<int32_t> used;
+    for (std::size_t i = 1; i < score.NoteData.size(); ++i)
+        used.insert(score.NoteData[i].TupletId);
+    int32_t id = 1;
+    while (used.count(id))
+        ++id;
+    return id;
+}
 
 int32_t AddNoteData(Score &score, ScoreView &view, int16_t code, float x, float y, uint8_t key,
                     uint8_t velocity, uint16_t duration, int16_t startTiming, uint8_t stemDown, uint8_t dots,

@@ -32,6 +32,11 @@ inline ControllerValues DialogController(const DialogHandOver &dialogs)
     return {dialogs.DialogParam1, dialogs.DialogParam2};
 }
 
+// An id no note of the score uses for a tuplet group: the largest in use
+// plus one (the smallest free positive id once the largest possible one is
+// taken).
+int32_t NextTupletId(const Score &score);
+
 // Appends a NoteData record for a note, rest, accidental, clef change, key
 // change or controller event and returns its index (also left in
 // view.LastAddedNote); 0 when NoteData is full.

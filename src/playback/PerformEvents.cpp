@@ -1,6 +1,7 @@
 #include "playback/PerformEvents.h"
 
 #include "layout/PageFlow.h"
+#include "model/ElementOrder.h"
 #include "model/NoteValues.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
@@ -76,10 +77,13 @@ public:
             entryOf.reserve(events_.capacity());
         for (int32_t entry = order_.StartEntry; entry <= order_.Count; ++entry) {
             const int m = order_.Entries[std::size_t(entry)].Measure;
-            for (int32_t e = first_[std::size_t(m)]; e >= 1 && e <= limit_; ++e) {
-                if (score_.ScoreData[std::size_t(e)].Measure != m)
-                    break;
-                AddElementEvents(e, entry);
+            // The measure as the page reads it, whatever order the list holds.
+            model::ElementRun run{first_[std::size_t(m)], first_[std::size_t(m)]};
+            while (run.End >= 1 && run.End <= limit_ && score_.ScoreData[std::size_t(run.End)].Measure == m)
+                ++run.End;
+            model::PageOrderOfRun(score_, run, walk_);
+            for (at_ = 0; at_ < walk_.size(); ++at_) {
+                AddElementEvents(walk_[at_], entry);
                 if (!ties.empty())
                     entryOf.resize(events_.size(), entry);
             }
@@ -136,7 +140,7 @@ private:
             graceLead_ = 0.0f;
         }
         if (graceLead_ == 0.0f && IsGraceRange(code))
-            OpenGraceRun(e, s, factor);
+            OpenGraceRun(s, factor);
 
         const float value =
             model::WithLengthPercent(model::ElementBeatValue(n, whole_[std::size_t(s)]), n.LengthPercent);
@@ -233,20 +237,18 @@ private:
         return v + v * percent / 100.0;
     }
 
-    // Sums the grace notes of the staff from e to the next main note of the
-    // measure and starts the grace clock that much before the staff clock:
+    // Sums the grace notes of the staff from the one being built to the next
+    // main note of the measure and starts the grace clock that much before the staff clock:
     // a run leads its main note by half its value, a run with no main note
     // after it by three quarters. Its graces share that lead.
-    void OpenGraceRun(int32_t e, int s, float factor)
+    void OpenGraceRun(int s, float factor)
     {
         double lead = 0.0;
         bool mainFollows = false;
-        const int measure = score_.ScoreData[std::size_t(e)].Measure;
         gracePercent_ = previous_->LengthPercent;
-        for (int32_t j = e; j <= limit_; ++j) {
-            const ScoreElement &el = score_.ScoreData[std::size_t(j)];
-            if (el.Measure > measure)
-                break;
+        // The rest of the measure as the page reads it, from this grace note.
+        for (std::size_t k = at_; k < walk_.size(); ++k) {
+            const ScoreElement &el = score_.ScoreData[std::size_t(walk_[k])];
             if (el.Staff != s)
                 continue;
             const ScoreNote &n = NoteAt(el);
@@ -273,6 +275,8 @@ private:
     std::vector<double> whole_;
     std::vector<int16_t> page_;
     std::vector<int32_t> first_;
+    std::vector<int32_t> walk_; // the measure being built, in page order
+    std::size_t at_ = 0;        // the element of walk_ being built
     int32_t limit_ = 0;
     double origin_ = 0.0;
     int32_t lastEntry_ = 0;

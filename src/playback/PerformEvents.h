@@ -6,7 +6,10 @@
 //
 // An element's time is not taken from its X: each staff keeps a clock that a
 // new measure sets to the entry's start and that every note and rest of the
-// staff advances by its value, in element order. Grace notes run on a second
+// staff advances by its value, in the order the page reads the measure (its
+// elements by their sort key, model::PageOrderOfRun, whatever order the list
+// holds: a file saved under an earlier key plays as it reads, and is not
+// reordered by opening or playing it). Grace notes run on a second
 // clock per staff that starts a little before the note they lead to. Tied
 // notes sound as one: the first lasts to the end of the last, the others are
 // marked Skip -1 (playback/TiedNotes.h).

@@ -126,9 +126,10 @@ void AutoAccompanimentCommand(ScoreDocument &d, DocumentWindow &w)
         staves::AccompHooks hooks;
         // Called straight, not by name: the accompaniment runs in this edit
         // scope already. Group ids do not come from the clock, so no pause.
-        hooks.GroupSelected = [&d](bool triplet) {
-            edit::GroupTuplets(d.Score(), d.View(),
-                               triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
+        hooks.GroupSelected = [&d](bool triplet, model::ElementRun selected, int32_t &nextId) {
+            edit::GroupTupletsWithin(d.Score(), d.View(),
+                                     triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet, selected,
+                                     nextId);
         };
         const auto busy = w.HoldBusy();
         const staves::AccompResult made =

@@ -70,15 +70,14 @@ KeyAlterations KeyState(const model::Score &score, int16_t staff, int16_t measur
 }
 
 // Calls f(note index, note) for the kind-1 elements of (staff, measure) in
-// list order.
+// the order the page reads them.
 template <typename ScoreT, typename F>
 void ForEachStaffNote(ScoreT &score, int16_t staff, int16_t measure, F &&f)
 {
-    const int32_t upper = model::UpperBound(score.ScoreData);
-    for (int32_t i = model::FindMeasureInsertIndex(score, measure); i <= upper; ++i) {
+    std::vector<int32_t> order;
+    model::PageOrderOfRun(score, model::MeasureRun(score, measure), order);
+    for (const int32_t i : order) {
         const model::ScoreElement &e = score.ScoreData[std::size_t(i)];
-        if (e.Measure > measure)
-            break;
         if (e.Staff != staff || e.Measure != measure || e.Kind != model::kKindNote)
             continue;
         if (auto *n = model::NoteOf(score, e))
@@ -178,7 +177,7 @@ DrawnAlterations DrawnAlterationsOf(const model::Score &score, int16_t staff, in
 }
 
 int PlaceAccidentals(model::Score &score, model::ScoreView &view, int16_t staff, int16_t measure,
-                     const std::set<int32_t> &written, const DrawnAlterations &before)
+                     const std::set<int32_t> &written, const DrawnAlterations &before, int32_t heldElsewhere)
 {
     const model::ScoreStaff *staffRec = staff >= 1 ? model::ItemAt(score.StaffData, staff) : nullptr;
     if (!staffRec)
@@ -215,15 +214,22 @@ int PlaceAccidentals(model::Score &score, model::ScoreView &view, int16_t staff,
     const uint8_t accent = view.NewNoteAccent, staccato = view.NewNoteStaccato, tenuto = view.NewNoteTenuto;
     view.NewNoteAccent = view.NewNoteStaccato = view.NewNoteTenuto = 0;
     int placed = 0;
+    // The new accidentals wait at the end of the list and go into the
+    // measure's run together.
+    model::ElementRun run = model::MeasureRun(score, measure);
+    const auto firstNew = int32_t(score.ScoreData.size());
     // From the right, so that making room moves none of the places still to fill.
     for (auto it = plan.rbegin(); it != plan.rend(); ++it) {
         const float x = score.NoteData[std::size_t(it->NoteIndex)].X;
         const int columns = AssignColumns(it->Marks);
-        model::ShiftElementsAfter(score, staff, measure,
-                                  std::nextafter(x, -std::numeric_limits<float>::infinity()),
-                                  kAccidentalColumn * float(columns));
+        // The measure's elements and the accidentals already put right of x.
+        for (const model::ElementRun part :
+             {run, model::ElementRun{firstNew, int32_t(score.ScoreData.size())}})
+            model::ShiftElementsAfter(score, part, staff, measure,
+                                      std::nextafter(x, -std::numeric_limits<float>::infinity()),
+                                      kAccidentalColumn * float(columns));
         for (const Accidental &a : it->Marks) {
-            if (model::UpperBound(score.ScoreData) >= model::kMaxUpperBound)
+            if (model::UpperBound(score.ScoreData) + heldElsewhere >= model::kMaxUpperBound)
                 break; // the element list is full
             const float ax = x + kAccidentalColumn * float(columns - 1 - a.Column);
             const int32_t note =
@@ -238,15 +244,15 @@ int PlaceAccidentals(model::Score &score, model::ScoreView &view, int16_t staff,
             e.X = ax;
             e.NoteIndex = note;
             score.ScoreData.push_back(e);
-            model::PlaceElementInOrder(score, model::UpperBound(score.ScoreData));
             ++placed;
         }
     }
     view.NewNoteAccent = accent;
     view.NewNoteStaccato = staccato;
     view.NewNoteTenuto = tenuto;
+    run = model::PlaceAppendedElements(score, run, firstNew);
     if (placed > 0)
-        model::SortMeasureElements(score, measure);
+        model::SortElementRun(score, run);
     return placed;
 }
 

@@ -43,8 +43,11 @@ DrawnAlterations DrawnAlterationsOf(const model::Score &score, int16_t staff, in
 // others at the alteration `before` records for them (their look before the
 // new notes came). The accidentals of a note stand right before it, in as
 // many quarter columns as they need not to overlap; the note and everything
-// right of it move right by those columns. Returns the number placed.
+// right of it move right by those columns. Returns the number placed. None
+// is placed past the element list's limit, of which `heldElsewhere`
+// elements stand outside score.ScoreData for a while.
 int PlaceAccidentals(model::Score &score, model::ScoreView &view, int16_t staff, int16_t measure,
-                     const std::set<int32_t> &written, const DrawnAlterations &before);
+                     const std::set<int32_t> &written, const DrawnAlterations &before,
+                     int32_t heldElsewhere = 0);
 
 } // namespace tavrino::staves

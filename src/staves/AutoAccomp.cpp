@@ -1,6 +1,7 @@
 #include "staves/AutoAccomp.h"
 
 #include "layout/MeasureStart.h"
+#include "model/AccidentalSigns.h"
 #include "model/ChordNumbers.h"
 #include "model/ClefInForce.h"
 #include "model/Clefs.h"
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -92,28 +92,67 @@ bool TripletGroupFits(const AccompPattern &pat, int first, float beats, float ch
     return true;
 }
 
-// A value the walk writes: its symbol code, dots, beats and ticks.
+// A value the walk writes: its symbol code, dots, beats and ticks, and
+// whether it is a triplet member's.
 struct WrittenValue
 {
     int16_t Code;
     uint8_t Dots;
     StepValue Value;
+    bool Triplet = false;
 };
 
-// The longest note value, dotted or plain, that fits `room` beats: a chord's
-// first step shortened to end where the next chord begins. None below a
-// 32nd.
+// Whether rests of plain and triplet values add up to `ticks` exactly
+// (15 a 32nd, 20 a triplet sixteenth).
+bool RestsAddUpTo(int32_t ticks)
+{
+    for (int32_t inTriplets = 0; inTriplets <= ticks; inTriplets += 20)
+        if ((ticks - inTriplets) % 15 == 0)
+            return true;
+    return false;
+}
+
+// The longest note value, dotted, plain or a triplet member's, that fits
+// `room` beats and leaves what rests can fill: a step shortened to end
+// where the next chord begins, however far that lies off the plain values
+// (a chord over a triplet note). None below a 32nd.
 std::optional<WrittenValue> LongestNoteWithin(float room)
 {
-    for (int16_t code = model::SymNoteHalf; code <= model::SymNote32nd; ++code)
-        for (const uint8_t dots : {uint8_t(1), uint8_t(0)}) {
-            if (dots == 1 && code == model::SymNote32nd)
-                continue; // no whole number of ticks
-            const StepValue v = ValueOf(code, dots, false);
-            if (v.Beats <= room + kBeatSlack)
-                return WrittenValue{code, dots, v};
+    std::optional<WrittenValue> best;
+    const int32_t roomTicks = static_cast<int32_t>(model::RoundHalfEven(double(room) * 120.0));
+    const auto consider = [&](WrittenValue v) {
+        if (v.Value.Beats > room + kBeatSlack ||
+            !RestsAddUpTo(std::max(0, roomTicks - int32_t(v.Value.Ticks))))
+            return;
+        if (!best || v.Value.Beats > best->Value.Beats + kBeatSlack)
+            best = v;
+    };
+    for (int16_t code = model::SymNoteHalf; code <= model::SymNote32nd; ++code) {
+        const StepValue plain = ValueOf(code, 0, false);
+        if (code != model::SymNote32nd) { // no whole number of ticks dotted, no triplet value
+            consider({code, 1, ValueOf(code, 1, false)});
+            consider(
+                {code, 0, {plain.Beats * 2.0f / 3.0f, static_cast<uint16_t>(plain.Ticks * 2 / 3)}, true});
         }
-    return std::nullopt;
+        consider({code, 0, plain});
+    }
+    return best;
+}
+
+// Makes note record n a triplet member standing alone, a group of its own
+// (a cut step or a rest written in a triplet's value): the page draws its
+// bracket over it alone, and playback counts two thirds of its value.
+void MakeLoneTriplet(model::ScoreNote &n, int32_t &nextId)
+{
+    n.TupletFlag = kTripletMember;
+    n.TupletId = nextId;
+    nextId = nextId < std::numeric_limits<int32_t>::max() ? nextId + 1 : nextId;
+    n.TupletMin = n.TupletMax = static_cast<int16_t>(std::lround(n.Y));
+    for (std::size_t k = 0; k < n.ChordY.size() && n.ChordY[k] != model::kChordSlotEmpty; ++k) {
+        n.TupletMin = std::min(n.TupletMin, n.ChordY[k]);
+        n.TupletMax = std::max(n.TupletMax, n.ChordY[k]);
+    }
+    n.TupletBracket = 1;
 }
 
 // The chord symbol of element e, or null (const or not with the score).
@@ -134,52 +173,156 @@ void SetArticulation(model::ScoreView &view, const AccompStep &step)
     view.NewNoteTenuto = step.TenutoFlag ? 1 : 0;
 }
 
-// The step at which the staff writes a note of pitch `key` at x: where the
-// clef in force there and the staff's octave shift put it, as a click there
-// reads it and as the editor places its notes after a clef or an arrow
-// move. A staff without a known clef is read as treble; a pitch its clef has
-// no step for stands on step 0.
-int16_t StepOnStaff(const model::Score &score, int16_t staff, int16_t measure, float x, int key)
+// The time signature the staff's cell of the measure gives, else the
+// score's; 4/4 where neither is a time.
+std::pair<int, int> TimeOfBar(const model::Score &score, int16_t staff, int16_t measure)
 {
-    std::optional<int16_t> clef = model::ClefInForce(score, staff, measure, x);
-    if (!clef || !model::ClefStaffIndexBase(*clef))
-        clef = model::ClefOfSymbolCode(model::SymClefTreble);
-    return model::StepOfKey(*clef, score.StaffData[static_cast<std::size_t>(staff)].OctaveShift, key)
-        .value_or(0);
+    int num = score.FileInfo.TimeNumerator;
+    int den = score.FileInfo.TimeDenominator;
+    if (const model::StaffMeasureState *cell = score.StaffMeasureData.Cell(staff, measure);
+        cell && cell->TimeNumerator > 0 && cell->TimeDenominator > 0) {
+        num = cell->TimeNumerator;
+        den = cell->TimeDenominator;
+    }
+    if (num <= 0 || den <= 0)
+        return {4, 4};
+    return {num, den};
 }
 
-bool HoldsChord(const model::Score &score, int16_t measure)
+// The beat a reader counts in the time, in quarter beats: a dotted one in
+// 6/8, 9/8 and 12/8 (and their sixteenth forms), the denominator's note
+// otherwise (a half in 2/2).
+double CountedBeat(std::pair<int, int> time)
 {
-    for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
-        if (score.ScoreData[i].Measure == measure && ChordSymbolOf(score, score.ScoreData[i]))
+    const double note = 4.0 / double(time.second);
+    const bool compound = time.second >= 8 && time.first > 3 && time.first % 3 == 0;
+    return compound ? note * 3.0 : note;
+}
+
+// The last clef element of a staff in the bars before one (measure 0
+// passed over, the later in list order winning), as model::ClefInForce
+// reads them; carried from bar to bar when the bars come in order, so that
+// reading every bar of a score walks it once.
+class ClefsBefore
+{
+public:
+    explicit ClefsBefore(int16_t staff) : staff_(staff) {}
+
+    std::optional<int16_t> At(const model::Score &score, int16_t measure)
+    {
+        if (measure - 1 < through_) {
+            through_ = 0;
+            clef_.reset();
+        }
+        for (int16_t m = static_cast<int16_t>(through_ + 1); m < measure; ++m) {
+            const model::ElementRun run = model::MeasureRun(score, m);
+            for (int32_t i = run.First; i < run.End; ++i) {
+                const model::ScoreElement &e = score.ScoreData[static_cast<std::size_t>(i)];
+                if (e.Staff != staff_ || e.Kind != model::kKindNote)
+                    continue;
+                if (const model::ScoreNote *n = model::NoteOf(score, e))
+                    if (const std::optional<int16_t> clef = model::ClefOfSymbolCode(n->Code))
+                        clef_ = clef;
+            }
+        }
+        through_ = std::max<int>(through_, measure - 1);
+        return clef_;
+    }
+
+private:
+    int16_t staff_;
+    int through_ = 0; // the bars read: 1..through_
+    std::optional<int16_t> clef_;
+};
+
+// The clefs the staff is read in over one bar: the clef in force before it
+// (ClefsBefore), else the bar's attribute clef, replaced from each clef
+// element of the bar on, as model::ClefInForce reads them.
+class BarClefs
+{
+public:
+    BarClefs(const model::Score &score, int16_t staff, int16_t measure, model::ElementRun run,
+             std::optional<int16_t> before)
+        : octaveShift_(score.StaffData[static_cast<std::size_t>(staff)].OctaveShift), before_(before)
+    {
+        if (!before_)
+            if (const model::StaffMeasureState *cell = score.GridCell(staff, measure))
+                before_ = model::AttributeClef(*cell);
+        std::vector<int32_t> order;
+        model::PageOrderOfRun(score, run, order);
+        for (const int32_t i : order) {
+            const model::ScoreElement &e = score.ScoreData[static_cast<std::size_t>(i)];
+            if (e.Staff != staff || e.Kind != model::kKindNote)
+                continue;
+            if (const model::ScoreNote *n = model::NoteOf(score, e))
+                if (const std::optional<int16_t> clef = model::ClefOfSymbolCode(n->Code))
+                    inBar_.emplace_back(e.X, *clef);
+        }
+    }
+
+    // The step at which the staff writes a note of pitch `key` at x: where
+    // the clef in force there and the staff's octave shift put it, as a
+    // click there reads it and as the editor places its notes after a clef
+    // or an arrow move (model::StepOfKey). A staff without a known clef is
+    // read as treble; a pitch its clef has no step for stands on step 0.
+    int16_t StepAt(float x, int key) const
+    {
+        std::optional<int16_t> clef = before_;
+        for (const auto &[at, value] : inBar_)
+            if (at <= x)
+                clef = value;
+        if (!clef || !model::ClefStaffIndexBase(*clef))
+            clef = model::ClefOfSymbolCode(model::SymClefTreble);
+        return model::StepOfKey(*clef, octaveShift_, key).value_or(0);
+    }
+
+private:
+    int octaveShift_;
+    std::optional<int16_t> before_;
+    std::vector<std::pair<float, int16_t>> inBar_;
+};
+
+bool HoldsChord(const model::Score &score, model::ElementRun run)
+{
+    for (int32_t i = run.First; i < run.End; ++i)
+        if (ChordSymbolOf(score, score.ScoreData[static_cast<std::size_t>(i)]))
             return true;
     return false;
 }
 
+// Whether the element is a note, rest or accidental an earlier run made on
+// (staff, measure).
+bool Generated(const model::Score &score, const model::ScoreElement &e, int16_t staff, int16_t measure)
+{
+    if (e.Kind != model::kKindNote || e.Staff != staff || e.Measure != measure)
+        return false;
+    const model::ScoreNote *note = model::NoteOf(score, e);
+    return note && note->Origin == kChordSource;
+}
+
 // Removes the notes and accidentals an earlier run generated on (staff,
 // measure). The deletion works on the selection, so every other element's
-// selection is put aside and given back. Returns the number removed.
-int RemoveGenerated(model::Score &score, int16_t staff, int16_t measure)
+// selection is put aside and given back. Returns the number removed; with
+// countOnly, removes nothing and returns 1 where there is any.
+int RemoveGenerated(model::Score &score, int16_t staff, int16_t measure, bool countOnly = false)
 {
-    auto generated = [&](const model::ScoreElement &e) {
-        if (e.Kind != model::kKindNote || e.Staff != staff || e.Measure != measure)
-            return false;
-        const model::ScoreNote *note = model::NoteOf(score, e);
-        return note && note->Origin == kChordSource;
-    };
-    std::vector<uint8_t> keptMarks;
+    const model::ElementRun run = model::MeasureRun(score, measure);
     bool any = false;
+    for (int32_t i = run.First; i < run.End && !any; ++i)
+        any = Generated(score, score.ScoreData[static_cast<std::size_t>(i)], staff, measure);
+    if (!any || countOnly)
+        return any ? 1 : 0;
+    std::vector<uint8_t> keptMarks;
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
         model::ScoreElement &e = score.ScoreData[i];
-        if (generated(e)) {
-            any = true;
+        if (Generated(score, e, staff, measure)) {
             e.Mark = model::kMarkSelected;
         } else {
             keptMarks.push_back(e.Mark);
             e.Mark = model::kMarkNone;
         }
     }
-    const int removed = any ? model::DeleteSelectedElements(score) : 0;
+    const int removed = model::DeleteSelectedElements(score);
     // The elements that stay keep their order.
     for (std::size_t i = 1; i < score.ScoreData.size() && i - 1 < keptMarks.size(); ++i)
         score.ScoreData[i].Mark = keptMarks[i - 1];
@@ -227,18 +370,18 @@ void AddSounds(model::ScoreNote &n, int32_t start, int bar, double room, std::ve
 
 // The sounds an earlier run generated on (staff, measure), the bar before
 // or after the one made, `shift` ticks from its start: its notes and rests
-// follow one another from the bar's start.
+// follow one another from the bar's start, as the page reads them.
 void AddNeighbourSounds(model::Score &score, int16_t staff, int16_t measure, int bar, int32_t shift,
                         std::vector<Sound> &sounds)
 {
+    std::vector<int32_t> order;
+    model::PageOrderOfRun(score, model::MeasureRun(score, measure), order);
     double at = 0.0;
-    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
-        const model::ScoreElement &e = score.ScoreData[i];
-        if (e.Kind != model::kKindNote || e.Staff != staff || e.Measure != measure)
+    for (const int32_t i : order) {
+        const model::ScoreElement &e = score.ScoreData[static_cast<std::size_t>(i)];
+        if (!Generated(score, e, staff, measure))
             continue;
         model::ScoreNote *n = model::NoteOf(score, e);
-        if (!n || n->Origin != kChordSource)
-            continue;
         if (model::IsNoteCode(n->Code)) {
             AddSounds(*n, shift + TicksOf(at), bar, std::numeric_limits<double>::max(), sounds);
             at += ValueOf(n->Code, n->Dots, n->TupletFlag == kTripletMember).Beats;
@@ -261,9 +404,10 @@ void AddNeighbourSounds(model::Score &score, int16_t staff, int16_t measure, int
 void EndGeneratedNotes(model::Score &score, int16_t staff, int16_t measure,
                        const std::vector<PlacedStep> &placed)
 {
-    const std::vector<double> played = model::PlayedMeasureBeats(score, model::UpperBound(score.ScoreData));
-    const auto playedBeats = [&played](int m) {
-        return m >= 0 && m < static_cast<int>(played.size()) ? played[static_cast<std::size_t>(m)] : 0.0;
+    const auto playedBeats = [&score](int m) {
+        return m >= 1 && m < static_cast<int>(score.MeasureData.size())
+                   ? model::PlayedBeatsOfMeasure(score, static_cast<int16_t>(m))
+                   : 0.0;
     };
     const double barBeats = playedBeats(measure);
     std::vector<Sound> sounds;
@@ -293,10 +437,8 @@ void EndGeneratedNotes(model::Score &score, int16_t staff, int16_t measure,
 // short as its melody; the time signature's where they are empty.
 double BarToFill(const model::Score &score, int16_t staff, int16_t measure)
 {
-    const std::vector<double> others =
-        model::PlayedMeasureBeats(score, model::UpperBound(score.ScoreData), staff);
-    const double written = measure >= 0 && measure < static_cast<int16_t>(others.size())
-                               ? others[static_cast<std::size_t>(measure)]
+    const double written = measure >= 1 && measure < static_cast<int16_t>(score.MeasureData.size())
+                               ? model::PlayedBeatsOfMeasure(score, measure, staff)
                                : 0.0;
     return written > 0.0 ? written : double(MeasureBeatLimit(score, staff, measure));
 }
@@ -305,55 +447,39 @@ double BarToFill(const model::Score &score, int16_t staff, int16_t measure)
 constexpr float kSamePlace = 1e-3f;
 
 // Where a note or rest of the staves other than the accompaniment's begins
-// in a bar: its place and its beat from the bar's start as its staff's
-// clock runs, which playback follows.
+// in a bar: its place, the place its grace notes and accidentals begin
+// (they belong to its onset: a symbol over them is over the note), and its
+// beat from the bar's start as its staff's clock runs, which playback
+// follows.
 struct Onset
 {
     float X;
+    float Lead;
     double Beat;
 };
 
-struct BarOnsets
+// How a reader takes the time of one bar from the page.
+struct BarReading
 {
     std::vector<Onset> Places; // by place, then beat
     bool HoldsNotes = false;   // a note among them, not rests alone
+    // Where the bar ends, as the page shows it apart from the room the
+    // accompaniment's own notes made.
+    float EndX = 0.0f;
+    // Columns a beat takes: between the bar's onsets (none where they all
+    // begin on one beat, a bar held by one note), and over the whole bar as
+    // drawn, from its first onset to its end.
+    std::optional<double> OnsetSpacing;
+    std::optional<double> DrawnSpacing;
 };
-
-// The onsets of every measure, by measure, in one walk over the list.
-std::vector<BarOnsets> OnsetsOfBars(const model::Score &score, int16_t staff)
-{
-    std::vector<BarOnsets> bars(score.MeasureData.size());
-    std::map<std::pair<int16_t, int16_t>, double> clocks; // by measure and staff
-    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
-        const model::ScoreElement &e = score.ScoreData[i];
-        if (e.Measure < 0 || static_cast<std::size_t>(e.Measure) >= bars.size() ||
-            e.Kind != model::kKindNote || e.Staff < 1 || e.Staff == staff ||
-            static_cast<std::size_t>(e.Staff) >= score.StaffData.size())
-            continue;
-        const model::ScoreNote *n = model::NoteOf(score, e);
-        if (!n || !model::MovesStaffClock(*n))
-            continue;
-        BarOnsets &bar = bars[static_cast<std::size_t>(e.Measure)];
-        double &clock = clocks[{e.Measure, e.Staff}];
-        bar.Places.push_back({e.X, clock});
-        bar.HoldsNotes = bar.HoldsNotes || model::IsNoteCode(n->Code);
-        clock += model::StaffClockBeats(
-            *n, model::WholeMeasureBeats(score.StaffData[static_cast<std::size_t>(e.Staff)]));
-    }
-    for (BarOnsets &bar : bars)
-        std::sort(bar.Places.begin(), bar.Places.end(), [](const Onset &a, const Onset &b) {
-            return a.X < b.X || (a.X == b.X && a.Beat < b.Beat);
-        });
-    return bars;
-}
 
 // The columns a beat takes in a bar, from its first onset to its last; none
 // where they all begin on one beat.
-std::optional<double> ColumnsPerBeat(const BarOnsets &bar)
+std::optional<double> ColumnsPerBeat(const std::vector<Onset> &places)
 {
     const Onset *first = nullptr;
     const Onset *last = nullptr;
-    for (const Onset &p : bar.Places) {
+    for (const Onset &p : places) {
         if (!first || p.Beat < first->Beat)
             first = &p;
         if (!last || p.Beat > last->Beat)
@@ -364,24 +490,81 @@ std::optional<double> ColumnsPerBeat(const BarOnsets &bar)
     return double(last->X - first->X) / (last->Beat - first->Beat);
 }
 
-// How wide a reader takes a beat of a bar: as its notes space them; in a bar
-// whose notes all begin on one beat (held through the bar), as the score's
-// bars space them (the middle of their spacings); none where no bar shows
-// it.
-std::optional<double> BeatWidth(const std::vector<BarOnsets> &bars, int16_t measure)
+// Where the bar ends as the page shows it: its width, unless the width is
+// the room the accompaniment's last note took (its place and a column),
+// which a run gives the bar it makes; then the width its other content
+// needs, a new bar's four columns at least (after the room a key change's
+// header keeps). So a bar read again after the accompaniment widened it
+// gives the same beats.
+float BarEndPlace(const model::Score &score, model::ElementRun run, int16_t staff, int16_t measure)
 {
-    if (measure >= 0 && static_cast<std::size_t>(measure) < bars.size())
-        if (const std::optional<double> own = ColumnsPerBeat(bars[static_cast<std::size_t>(measure)]))
-            return own;
-    std::vector<double> widths;
-    for (const BarOnsets &bar : bars)
-        if (const std::optional<double> w = ColumnsPerBeat(bar))
-            widths.push_back(*w);
-    if (widths.empty())
-        return std::nullopt;
-    const auto middle = widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2);
-    std::nth_element(widths.begin(), middle, widths.end());
-    return *middle;
+    constexpr float kNewBarColumns = 4.0f;
+    const float width = score.MeasureData[static_cast<std::size_t>(measure)].Width;
+    std::optional<float> lastGenerated;
+    float reach = kNewBarColumns + static_cast<float>(layout::StoredHeaderRoom(score, measure));
+    for (int32_t i = run.First; i < run.End; ++i) {
+        const model::ScoreElement &e = score.ScoreData[static_cast<std::size_t>(i)];
+        if (Generated(score, e, staff, measure)) {
+            lastGenerated = std::max(lastGenerated.value_or(e.X), e.X);
+        } else if (const model::ScoreNote *n = model::NoteOf(score, e)) {
+            reach = std::max(reach, n->X + 1.0f);
+        } else if (const model::ScoreSymbol *s = model::SymbolOf(score, e)) {
+            reach = std::max(reach, s->X + 1.0f);
+        }
+    }
+    if (!lastGenerated || std::abs(width - (*lastGenerated + 1.0f)) > kSamePlace)
+        return width;
+    return std::min(width, reach);
+}
+
+// Whether a note record leads in to the next note of its staff: a grace
+// note or rest, or an accidental.
+bool LeadsIn(const model::ScoreNote &n)
+{
+    return model::IsGraceNoteCode(n.Code) || model::IsGraceRestCode(n.Code) ||
+           model::AlterationOfSign(n.Code).has_value();
+}
+
+// The bar of the staves other than the accompaniment's `staff` as a reader
+// takes it: their onsets as the page reads each staff, one walk over the
+// bar's run, and its end at endX (BarEndPlace).
+BarReading ReadBar(const model::Score &score, int16_t staff, model::ElementRun run, float endX, double barEnd)
+{
+    BarReading bar;
+    std::vector<int32_t> order;
+    model::PageOrderOfRun(score, run, order);
+    std::vector<double> clocks(score.StaffData.size(), 0.0);
+    std::vector<float> leads(score.StaffData.size(), std::numeric_limits<float>::infinity());
+    for (const int32_t i : order) {
+        const model::ScoreElement &e = score.ScoreData[static_cast<std::size_t>(i)];
+        if (e.Kind != model::kKindNote || e.Staff < 1 || e.Staff == staff ||
+            static_cast<std::size_t>(e.Staff) >= score.StaffData.size())
+            continue;
+        const model::ScoreNote *n = model::NoteOf(score, e);
+        if (!n)
+            continue;
+        float &lead = leads[static_cast<std::size_t>(e.Staff)];
+        if (LeadsIn(*n)) {
+            lead = std::min(lead, e.X);
+            continue;
+        }
+        if (!model::MovesStaffClock(*n))
+            continue;
+        double &clock = clocks[static_cast<std::size_t>(e.Staff)];
+        bar.Places.push_back({e.X, std::min(lead, e.X), clock});
+        lead = std::numeric_limits<float>::infinity();
+        bar.HoldsNotes = bar.HoldsNotes || model::IsNoteCode(n->Code);
+        clock += model::StaffClockBeats(
+            *n, model::WholeMeasureBeats(score.StaffData[static_cast<std::size_t>(e.Staff)]));
+    }
+    std::sort(bar.Places.begin(), bar.Places.end(),
+              [](const Onset &a, const Onset &b) { return a.X < b.X || (a.X == b.X && a.Beat < b.Beat); });
+    bar.EndX = endX;
+    bar.OnsetSpacing = ColumnsPerBeat(bar.Places);
+    const Onset first = bar.Places.empty() ? Onset{0.0f, 0.0f, 0.0} : bar.Places.front();
+    if (barEnd > first.Beat + kBeatSlack && bar.EndX > first.X + kSamePlace)
+        bar.DrawnSpacing = double(bar.EndX - first.X) / (barEnd - first.Beat);
+    return bar;
 }
 
 // The first half beat of the bar after `beat`.
@@ -390,35 +573,64 @@ double NextHalfBeat(double beat)
     return (std::floor(beat * 2.0 + kBeatSlack) + 1.0) / 2.0;
 }
 
+// Whether a bar's first chord symbol, at x, sounds from beat 1: a reader
+// plays it there when it stands before both the bar's second onset and the
+// place of its second beat (`countedBeat` quarter beats in, where the
+// bar's onset spacing puts it; the bar's middle in a bar held by one note
+// or without notes), however far right of the first note it was clicked.
+bool OnBeatOne(const BarReading &bar, float x, double countedBeat)
+{
+    const Onset first = bar.Places.empty() ? Onset{0.0f, 0.0f, 0.0} : bar.Places.front();
+    float second = std::numeric_limits<float>::infinity();
+    for (const Onset &p : bar.Places)
+        if (p.X > first.X + kSamePlace) {
+            second = p.Lead;
+            break;
+        }
+    const double beatTwo = bar.OnsetSpacing ? double(first.X) + (countedBeat - first.Beat) * *bar.OnsetSpacing
+                                            : (double(first.X) + double(bar.EndX)) / 2.0;
+    return x < second - kSamePlace && double(x) < beatTwo - kSamePlace;
+}
+
 // The beat a symbol at x stands over. The onset at or left of it (the bar's
 // start where there is none) and the next one right of it bound the time it
-// lies in: a note held under it. Right of the bar's last onset the bar's end
-// bounds it, where beats of `beatWidth` columns from that onset put it (the
-// bar's drawn end, `width`, where no width is known): the accompaniment
-// widens the bar it writes, and a chord must not move when it is made again.
-// Within that time the symbol stands at the beat its place gives in
-// proportion, taken to the nearest half beat of the bar or, nearer, to
-// either onset's own beat, the earlier of two as near: a symbol a little
-// right of a note's head reads as over that note. A chord never starts at
-// the bar's end.
-double BeatUnder(const std::vector<Onset> &places, float x, std::optional<double> beatWidth, float width,
-                 double barEnd)
+// lies in: a note held under it. A symbol over a note's grace notes or
+// accidental is over the note. Right of the bar's last onset the bar's end
+// bounds it, where beats as wide as the bar's onsets space them put it (the
+// bar's end as drawn in a bar held by one note): the accompaniment widens
+// the bar it writes, and a chord must not move when it is made again.
+// Where the held note has room for its beats (half of what they take over
+// the bar as drawn, at least), the symbol stands at the beat its place
+// gives in proportion, taken to the nearest half beat of the bar or,
+// nearer, to either onset's own beat, the earlier of two as near: a symbol
+// a little right of a note's head reads as over that note. A held note
+// squeezed into less shows no beat between its onsets: the symbol sounds
+// with the note it stands nearer, the next one from halfway on. A chord
+// never starts at the bar's end.
+double BeatUnder(const BarReading &bar, float x, double barEnd)
 {
-    Onset left{0.0f, 0.0};
+    Onset left{0.0f, 0.0f, 0.0};
     std::optional<Onset> right;
-    for (const Onset &p : places) {
-        if (p.X > x + kSamePlace) {
+    for (const Onset &p : bar.Places) {
+        if (p.Lead > x + kSamePlace) {
             right = p;
             break;
         }
         if (p.X > left.X + kSamePlace)
             left = p;
     }
-    const float endX = beatWidth ? static_cast<float>(left.X + (barEnd - left.Beat) * *beatWidth) : width;
-    const Onset end = right.value_or(Onset{endX, barEnd});
-    if (end.Beat <= left.Beat + kBeatSlack || end.X <= left.X + kSamePlace)
+    const float endX =
+        bar.OnsetSpacing ? static_cast<float>(left.X + (barEnd - left.Beat) * *bar.OnsetSpacing) : bar.EndX;
+    const Onset end = right.value_or(Onset{endX, endX, barEnd});
+    const float endPlace = end.Lead > left.X + kSamePlace ? end.Lead : end.X;
+    if (end.Beat <= left.Beat + kBeatSlack || endPlace <= left.X + kSamePlace)
         return left.Beat;
-    const double along = std::clamp(double(x - left.X) / double(end.X - left.X), 0.0, 1.0);
+    if (bar.DrawnSpacing && double(endPlace - left.X) < 0.5 * (end.Beat - left.Beat) * *bar.DrawnSpacing) {
+        if (right && x >= (left.X + endPlace) / 2.0f - kSamePlace)
+            return right->Beat;
+        return left.Beat;
+    }
+    const double along = std::clamp(double(x - left.X) / double(endPlace - left.X), 0.0, 1.0);
     const double beat = left.Beat + along * (end.Beat - left.Beat);
     double best = left.Beat;
     const auto consider = [&](double candidate) {
@@ -447,19 +659,21 @@ struct ChordAt
     double Start;
 };
 
-// The chord symbols of `measure` not yet made in this run, in the order they
-// sound, each with the beat it sounds from: the beat a reader sees it over
-// (BeatUnder the notes and rests of the other staves); in a bar where those
-// hold no note, the chord dialog's start, unless that lies past the bar or
-// would silence the symbol before it. A symbol right of another starts a
-// half beat after it at least, so that each sounds; of two at one place the
-// later in the list sounds.
-std::vector<ChordAt> ChordsToMake(model::Score &score, int16_t staff, int16_t measure, double barEnd)
+// The chord symbols of the bar's run not yet made in this run, in the order
+// they sound, each with the beat it sounds from: the beat a reader sees it
+// over (BeatUnder the notes and rests of the other staves; from beat 1 for
+// the bar's first symbol where OnBeatOne); in a bar where those hold no
+// note, the chord dialog's start, unless that lies past the bar or would
+// silence the symbol before it. A symbol right of another starts after it,
+// on the next half beat where it would start with it, so that each sounds;
+// of two at one place the later in the list sounds.
+std::vector<ChordAt> ChordsToMake(model::Score &score, model::ElementRun run, const BarReading &bar,
+                                  double barEnd, double countedBeat)
 {
     std::vector<ChordAt> chords;
-    for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
-        const model::ScoreElement &e = score.ScoreData[i];
-        model::ScoreSymbol *chord = e.Measure == measure ? ChordSymbolOf(score, e) : nullptr;
+    for (int32_t i = run.First; i < run.End; ++i) {
+        const model::ScoreElement &e = score.ScoreData[static_cast<std::size_t>(i)];
+        model::ScoreSymbol *chord = ChordSymbolOf(score, e);
         if (!chord || chord->AccompDone == 1)
             continue;
         chord->AccompDone = 1;
@@ -467,29 +681,68 @@ std::vector<ChordAt> ChordsToMake(model::Score &score, int16_t staff, int16_t me
     }
     std::stable_sort(chords.begin(), chords.end(),
                      [](const ChordAt &a, const ChordAt &b) { return a.X < b.X; });
-    const std::vector<BarOnsets> bars = OnsetsOfBars(score, staff);
-    static const BarOnsets kNone;
-    const BarOnsets &onsets = measure >= 0 && static_cast<std::size_t>(measure) < bars.size()
-                                  ? bars[static_cast<std::size_t>(measure)]
-                                  : kNone;
-    const std::optional<double> beatWidth = BeatWidth(bars, measure);
-    const float width = measure >= 0 && measure < static_cast<int16_t>(score.MeasureData.size())
-                            ? score.MeasureData[static_cast<std::size_t>(measure)].Width
-                            : 0.0f;
     for (std::size_t c = 0; c < chords.size(); ++c) {
         ChordAt &chord = chords[c];
         const bool apart = c > 0 && chord.X > chords[c - 1].X + kSamePlace;
         const double before = c > 0 ? chords[c - 1].Start : 0.0;
-        double start = onsets.HoldsNotes ? -1.0 : DialogStartBeat(*chord.Symbol);
-        if (onsets.HoldsNotes || start >= barEnd - kBeatSlack || (apart && start <= before + kBeatSlack))
-            start = BeatUnder(onsets.Places, chord.X, beatWidth, width, barEnd);
-        if (apart)
-            start = std::max(start, NextHalfBeat(before));
+        double start = bar.HoldsNotes ? -1.0 : DialogStartBeat(*chord.Symbol);
+        if (bar.HoldsNotes || start >= barEnd - kBeatSlack || (apart && start <= before + kBeatSlack))
+            start = c == 0 && OnBeatOne(bar, chord.X, countedBeat) ? 0.0 : BeatUnder(bar, chord.X, barEnd);
+        if (apart && start <= before + kBeatSlack)
+            start = NextHalfBeat(before);
         else if (c > 0)
             start = std::max(start, before);
         chord.Start = start;
     }
     return chords;
+}
+
+// A rest the walk writes: its code, and whether it is a triplet member.
+struct RestValue
+{
+    int16_t Code;
+    bool Triplet;
+};
+
+// The rests that fill `ticks` (120 a quarter), longest first: plain values
+// for the whole beats and all else they can write, and triplet values for
+// what they cannot (the gap before a chord over a triplet note), the
+// fewest rests that add up exactly; what is left below a 32nd is not
+// written.
+std::vector<RestValue> RestsFilling(int32_t ticks)
+{
+    const auto plain = [](int32_t t, std::vector<RestValue> &out) {
+        for (int16_t code = model::SymRestHalf; code <= model::SymRest32nd; ++code) {
+            const uint16_t v = ValueOf(code - model::SymRestHalf + model::SymNoteHalf, 0, false).Ticks;
+            for (; t >= v; t -= v)
+                out.push_back({code, false});
+        }
+    };
+    const auto triplet = [](int32_t t, std::vector<RestValue> &out) {
+        for (int16_t code = model::SymRestHalf; code <= model::SymRest16th; ++code) {
+            const int32_t v = ValueOf(code - model::SymRestHalf + model::SymNoteHalf, 0, false).Ticks * 2 / 3;
+            for (; t >= v; t -= v)
+                out.push_back({code, true});
+        }
+    };
+    const int32_t beats = ticks - ticks % 120;
+    const int32_t rest = ticks % 120;
+    std::vector<RestValue> best;
+    bool found = false;
+    for (int32_t inTriplets = 0; inTriplets <= rest; inTriplets += 20) {
+        if ((rest - inTriplets) % 15 != 0)
+            continue;
+        std::vector<RestValue> rests;
+        plain(beats + rest - inTriplets, rests);
+        triplet(inTriplets, rests);
+        if (!found || rests.size() < best.size()) {
+            best = std::move(rests);
+            found = true;
+        }
+    }
+    if (!found)
+        plain(ticks, best);
+    return best;
 }
 
 } // namespace
@@ -529,40 +782,115 @@ std::vector<int16_t> ChordMeasures(const model::Score &score)
 
 float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure)
 {
-    int num = score.FileInfo.TimeNumerator;
-    int den = score.FileInfo.TimeDenominator;
-    if (const model::StaffMeasureState *cell = score.StaffMeasureData.Cell(staff, measure);
-        cell && cell->TimeNumerator > 0 && cell->TimeDenominator > 0) {
-        num = cell->TimeNumerator;
-        den = cell->TimeDenominator;
-    }
-    if (num <= 0 || den <= 0)
-        return 4.0f;
+    const auto [num, den] = TimeOfBar(score, staff, measure);
     return static_cast<float>(num) * 4.0f / static_cast<float>(den);
 }
 
-AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, int16_t measure,
-                                   int16_t staff, const AccompOptions &options, const AccompHooks &hooks)
+namespace {
+
+// Clears the made-in-this-run mark of every chord symbol but those of
+// `except`: what a run leaves, the marks of the last bar it made.
+void ClearChordsMade(model::Score &score, int16_t except)
+{
+    for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
+        if (model::ScoreSymbol *s = ChordSymbolOf(score, score.ScoreData[i]);
+            s && score.ScoreData[i].Measure != except)
+            s->AccompDone = 0;
+}
+
+// The bars past the one being made and the next, held outside the element
+// list while bars are made one after the other: what a bar adds goes into
+// the list with only the next bar after it to move. The list keeps its
+// order, holding bars 1 up to a bar; the held elements follow in theirs and
+// go back at the end (or when the list is wanted whole), never renumbered.
+class LaterBars
+{
+public:
+    explicit LaterBars(model::Score &score) : score_(score) {}
+    LaterBars(const LaterBars &) = delete;
+    LaterBars &operator=(const LaterBars &) = delete;
+    ~LaterBars() { Release(); }
+
+    // The list holds every element of the bars up to `through` and none of
+    // a later bar.
+    void HoldAfter(int16_t through)
+    {
+        auto &list = score_.ScoreData;
+        if (at_ == held_.size()) {
+            held_.clear();
+            at_ = 0;
+            const auto keep = static_cast<std::size_t>(model::MeasureRun(score_, through).End);
+            if (keep < list.size()) {
+                held_.assign(list.begin() + static_cast<std::ptrdiff_t>(keep), list.end());
+                list.resize(keep);
+            }
+            return;
+        }
+        for (; at_ < held_.size() && held_[at_].Measure <= through; ++at_)
+            list.push_back(held_[at_]);
+    }
+
+    // Gives the held elements back to the list.
+    void Release()
+    {
+        auto &list = score_.ScoreData;
+        list.insert(list.end(), held_.begin() + static_cast<std::ptrdiff_t>(at_), held_.end());
+        held_.clear();
+        at_ = 0;
+    }
+
+    int32_t Count() const { return static_cast<int32_t>(held_.size() - at_); }
+
+private:
+    model::Score &score_;
+    std::vector<model::ScoreElement> held_;
+    std::size_t at_ = 0; // the first held element not given back
+};
+
+// GenerateAccompaniment of one bar, the clefs of the bars before it read by
+// `clefsBefore`, with the later bars held by `later` where it is given.
+AccompResult MakeBar(model::Score &score, model::ScoreView &view, int16_t measure, int16_t staff,
+                     const AccompOptions &options, const AccompHooks &hooks, ClefsBefore &clefsBefore,
+                     LaterBars *later, int32_t &nextId)
 {
     AccompResult result;
-    if (staff <= 0 || staff >= static_cast<int16_t>(score.StaffData.size()))
+    if (staff <= 0 || staff >= static_cast<int16_t>(score.StaffData.size()) || measure < 1 ||
+        measure >= static_cast<int16_t>(score.MeasureData.size()))
         return result;
     const model::ScoreStaff staffRec = score.StaffData[static_cast<std::size_t>(staff)];
-    for (std::size_t i = 1; i < score.ScoreData.size(); ++i)
-        if (model::ScoreSymbol *s = ChordSymbolOf(score, score.ScoreData[i]))
+    // Everything the run reads and writes is the measure's own run of the
+    // list and its neighbours', so that accompanying every bar of a long
+    // score takes time in proportion to it.
+    model::ElementRun run = model::MeasureRun(score, measure);
+    // A run makes the bar's chords, each once: the guard is the bar's to
+    // clear (the other bars' are cleared once for all, ClearChordsMade).
+    for (int32_t i = run.First; i < run.End; ++i)
+        if (model::ScoreSymbol *s = ChordSymbolOf(score, score.ScoreData[static_cast<std::size_t>(i)]))
             s->AccompDone = 0;
 
+    // Where the bar ends as the page shows it, read before the notes of an
+    // earlier run, which may have widened it, are taken away.
+    const float endX = BarEndPlace(score, run, staff, measure);
     // A run makes the measure's accompaniment anew rather than a second copy over the first.
-    if (HoldsChord(score, measure))
+    if (HoldsChord(score, run)) {
+        // The deletion renumbers the records every element names: the list
+        // is wanted whole.
+        if (later && RemoveGenerated(score, staff, measure, true) > 0)
+            later->Release();
         result.NotesRemoved = RemoveGenerated(score, staff, measure);
+        if (result.NotesRemoved > 0)
+            run = model::MeasureRun(score, measure);
+    }
 
     view.NewNoteOrigin = kChordSource;
     const model::StaffMeasureState *cell = score.GridCell(staff, measure);
     const int keySignature = cell ? cell->KeySignature : 0;
     // How the notes already there are drawn, which the new ones' accidentals must not change.
     const DrawnAlterations before = DrawnAlterationsOf(score, staff, measure);
+    const BarClefs clefs(score, staff, measure, run, clefsBefore.At(score, measure));
     std::set<int32_t> written;
     const double barEnd = BarToFill(score, staff, measure);
+    const BarReading bar = ReadBar(score, staff, run, endX, barEnd);
     const float spacing = static_cast<float>(options.Spacing) * 0.5f;
     // The first step at the measure's first beat: a quarter column in, after
     // the room its notes keep where they were stored moved past a key
@@ -570,11 +898,14 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
     const float firstX = 0.25f + static_cast<float>(layout::StoredHeaderRoom(score, measure));
     float x = firstX;
     int32_t lastNote = 0;
-    int16_t lastMeasure = 0;
     int currentGroup = 0, nextGroup = 0;
     int groupNotes = 0; // of the open group placed so far: the selection
     std::vector<PlacedStep> steps;
     double filled = 0.0; // beats of the bar the notes and rests written so far take
+    // The new elements wait at the end of the list and go into the
+    // measure's run together once the chords are made: one move of what
+    // follows the measure rather than one for every note.
+    const auto firstNew = static_cast<int32_t>(score.ScoreData.size());
 
     // Groups the open group's notes. What a cut leaves of a group is beamed
     // as a group of its own when two or more notes remain, a plain one since
@@ -582,19 +913,20 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
     auto closeGroup = [&](bool complete) {
         const bool group = complete || groupNotes >= 2;
         if (group && hooks.GroupSelected)
-            hooks.GroupSelected(complete && currentGroup >= kTripletGroupBase);
+            hooks.GroupSelected(complete && currentGroup >= kTripletGroupBase,
+                                model::ElementRun{firstNew, static_cast<int32_t>(score.ScoreData.size())},
+                                nextId);
         // The grouping works on the selection: leave nothing selected for the
         // next group, nor after the run.
-        for (model::ScoreElement &e : score.ScoreData)
-            if (e.Kind == 1 && e.Staff == staff && e.Measure == measure)
-                e.Mark = model::kMarkNone;
+        for (std::size_t i = static_cast<std::size_t>(firstNew); i < score.ScoreData.size(); ++i)
+            score.ScoreData[i].Mark = model::kMarkNone;
         currentGroup = nextGroup = 0;
         groupNotes = 0;
         if (group)
             ++result.GroupsClosed;
     };
 
-    // Appends a generated element at x and keeps the list in order.
+    // Appends a generated element at x.
     auto appendAt = [&](int32_t note, uint8_t mark) {
         model::ScoreElement e;
         e.Kind = 1;
@@ -605,40 +937,43 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
         e.NoteIndex = note;
         e.Mark = mark;
         score.ScoreData.push_back(e);
-        model::PlaceElementInOrder(score, static_cast<int32_t>(score.ScoreData.size() - 1));
         x += spacing;
     };
 
-    // Rests of plain values, longest first, for the beats before a chord
-    // that stands after the bar's start or after where the chord before
-    // ends; the beats they take (what is left below a 32nd is not written).
+    // Rests for the beats before a chord that stands after the bar's start
+    // or after where the chord before ends (RestsFilling); the beats they
+    // take.
     auto writeRests = [&](double beats) {
         view.NewNoteAccent = view.NewNoteStaccato = view.NewNoteTenuto = 0;
         double taken = 0.0;
-        for (int16_t code = model::SymRestHalf; code <= model::SymRest32nd; ++code) {
-            const StepValue v = ValueOf(code - model::SymRestHalf + model::SymNoteHalf, 0, false);
-            while (taken + v.Beats <= beats + kBeatSlack) {
-                const int32_t rest = model::AddNoteData(score, view, code, x, kRestStep, 0, staffRec.Velocity,
-                                                        v.Ticks, 0, 0, 0, 0, staffRec.Program);
-                if (rest <= 0)
-                    return taken; // the note array is full
-                appendAt(rest, model::kMarkNone);
-                taken += v.Beats;
-            }
+        for (const RestValue &r : RestsFilling(TicksOf(beats))) {
+            const StepValue plain = ValueOf(r.Code - model::SymRestHalf + model::SymNoteHalf, 0, false);
+            const auto ticks = static_cast<uint16_t>(r.Triplet ? plain.Ticks * 2 / 3 : plain.Ticks);
+            const int32_t rest = model::AddNoteData(score, view, r.Code, x, kRestStep, 0, staffRec.Velocity,
+                                                    ticks, 0, 0, 0, 0, staffRec.Program);
+            if (rest <= 0)
+                return taken; // the note array is full
+            model::ScoreNote &rec = score.NoteData[static_cast<std::size_t>(rest)];
+            if (r.Triplet)
+                MakeLoneTriplet(rec, nextId);
+            appendAt(rest, model::kMarkNone);
+            taken += model::ElementBeatValue(rec, 4.0);
         }
         return taken;
     };
 
     // The measure's chords, each from the beat it stands over, in the order
     // they sound.
-    const std::vector<ChordAt> chords = ChordsToMake(score, staff, measure, barEnd);
+    const std::vector<ChordAt> chords =
+        ChordsToMake(score, run, bar, barEnd, CountedBeat(TimeOfBar(score, staff, measure)));
     for (std::size_t c = 0; c < chords.size(); ++c) {
         const model::ScoreSymbol *chord = chords[c].Symbol;
-        lastMeasure = measure;
         // The chord sounds from its beat to the next chord's or the bar's
         // end, and no further than its own beats; its first step at least,
-        // shortened where the next chord comes sooner.
-        const double chordEnd = c + 1 < chords.size() ? std::min(chords[c + 1].Start, barEnd) : barEnd;
+        // and every step that begins before the next chord of the bar,
+        // shortened where that chord comes sooner.
+        const bool nextChordEnds = c + 1 < chords.size() && chords[c + 1].Start < barEnd - kBeatSlack;
+        const double chordEnd = nextChordEnds ? chords[c + 1].Start : barEnd;
         if (chordEnd - std::max(filled, chords[c].Start) <
             ValueOf(model::SymNote32nd, 0, false).Beats - kBeatSlack)
             continue; // no room for a note of its own
@@ -660,10 +995,13 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             WrittenValue value{static_cast<int16_t>(step.NoteCode), step.Flag,
                                ValueOf(step.NoteCode, step.Flag, inTriplet && tripletFits)};
             const float stepStart = beats;
-            if (beats + value.Value.Beats > chordRoom + kBeatSlack) {
-                if (k > 0)
+            const bool cut = beats + value.Value.Beats > chordRoom + kBeatSlack;
+            if (cut) {
+                // Past the bar's end, or past the chord's own beats as well,
+                // the step is left out.
+                if (k > 0 && !(nextChordEnds && chordRoom <= chordLimit + kBeatSlack))
                     break;
-                const std::optional<WrittenValue> shorter = LongestNoteWithin(chordRoom);
+                const std::optional<WrittenValue> shorter = LongestNoteWithin(chordRoom - beats);
                 if (!shorter)
                     break;
                 value = *shorter;
@@ -678,8 +1016,7 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             SetArticulation(view, step);
             uint8_t stem = 0, dots = value.Dots;
             const int32_t note = model::AddNoteData(
-                score, view, value.Code, x,
-                static_cast<float>(StepOnStaff(score, staff, measure, x, pitch.Natural)), pitch.Natural,
+                score, view, value.Code, x, static_cast<float>(clefs.StepAt(x, pitch.Natural)), pitch.Natural,
                 staffRec.Velocity, duration, step.StrumOffsets[0], stem, dots, 0, staffRec.Program);
             if (note <= 0)
                 break; // the note array is full
@@ -690,12 +1027,16 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
                 const auto slot = static_cast<std::size_t>(j - 1);
                 const SpelledPitch tone =
                     SpellChordTone(step.Pitches[static_cast<std::size_t>(j)], chord->ChordType, keySignature);
-                rec.ChordY[slot] = StepOnStaff(score, staff, measure, x, tone.Natural);
+                rec.ChordY[slot] = clefs.StepAt(x, tone.Natural);
                 rec.ChordNote[slot] = {tone.Natural, staffRec.Velocity, value.Value.Ticks,
                                        step.StrumOffsets[static_cast<std::size_t>(j)], tone.Alter};
             }
+            if (value.Triplet)
+                MakeLoneTriplet(rec, nextId);
             uint8_t mark = model::kMarkNone;
-            if (step.BeatGroup != 0) {
+            // A step cut to a triplet member's value stays out of its beam
+            // group, whose grouping would count it as a plain note.
+            if (step.BeatGroup != 0 && !value.Triplet) {
                 mark = model::kMarkSelected;
                 ++groupNotes;
                 currentGroup = step.BeatGroup;
@@ -706,6 +1047,8 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
             lastNote = note;
             steps.push_back({note, chordStart + double(stepStart), chordEnd});
             filled = chordStart + double(beats);
+            if (cut)
+                break; // the next chord begins
             if ((step.BeatGroup != 0 && currentGroup != nextGroup) ||
                 (step.BeatGroup == 0 && currentGroup != 0))
                 closeGroup(true);
@@ -716,25 +1059,62 @@ AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, 
         if (currentGroup != 0)
             closeGroup(false);
     }
+    run = model::PlaceAppendedElements(score, run, firstNew);
     EndGeneratedNotes(score, staff, measure, steps);
     if (!written.empty()) {
-        model::SortMeasureElements(score, measure);
-        PlaceAccidentals(score, view, staff, measure, written, before);
+        model::SortElementRun(score, run);
+        PlaceAccidentals(score, view, staff, measure, written, before, later ? later->Count() : 0);
     }
     // The last note keeps a column of room before the next bar line, whether
     // it stands past the measure's end or within a column of it; a cut
     // chord's notes need the room as much as a whole one's.
-    if (lastNote > 0 && measure < static_cast<int16_t>(score.MeasureData.size())) {
+    if (lastNote > 0) {
         // The last note's place once the accidentals have made room.
         const float lastX = score.NoteData[static_cast<std::size_t>(lastNote)].X;
         model::ScoreMeasure &m = score.MeasureData[static_cast<std::size_t>(measure)];
         m.Width = std::max(m.Width, lastX + 1.0f);
     }
-    for (int16_t m = 1; m <= lastMeasure; ++m)
-        model::SortMeasureElements(score, m);
+    if (!chords.empty())
+        model::SortElementRun(score, model::MeasureRun(score, measure));
     view.NewNoteStaccato = view.NewNoteTenuto = view.NewNoteAccent = 0;
     view.NewNoteOrigin = 0;
     return result;
+}
+
+} // namespace
+
+AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, int16_t measure,
+                                   int16_t staff, const AccompOptions &options, const AccompHooks &hooks)
+{
+    ClefsBefore clefs(staff);
+    int32_t nextId = model::NextTupletId(score);
+    if (staff > 0 && staff < static_cast<int16_t>(score.StaffData.size()))
+        ClearChordsMade(score, measure);
+    return MakeBar(score, view, measure, staff, options, hooks, clefs, nullptr, nextId);
+}
+
+AccompResult GenerateAccompaniments(model::Score &score, model::ScoreView &view,
+                                    const std::vector<int16_t> &measures, int16_t staff,
+                                    const AccompOptions &options, const AccompHooks &hooks)
+{
+    AccompResult total;
+    ClefsBefore clefs(staff);
+    const bool inOrder = std::is_sorted(measures.begin(), measures.end());
+    int32_t nextId = model::NextTupletId(score);
+    LaterBars later(score);
+    for (const int16_t measure : measures) {
+        if (inOrder && measure < std::numeric_limits<int16_t>::max())
+            later.HoldAfter(static_cast<int16_t>(measure + 1));
+        const AccompResult made =
+            MakeBar(score, view, measure, staff, options, hooks, clefs, inOrder ? &later : nullptr, nextId);
+        total.NotesPlaced += made.NotesPlaced;
+        total.NotesRemoved += made.NotesRemoved;
+        total.GroupsClosed += made.GroupsClosed;
+    }
+    later.Release();
+    if (!measures.empty() && staff > 0 && staff < static_cast<int16_t>(score.StaffData.size()))
+        ClearChordsMade(score, measures.back());
+    return total;
 }
 
 } // namespace tavrino::staves

@@ -4,6 +4,7 @@
 // entered through the chord dialog, Source 7) the notes of each chord's
 // rhythm pattern over its guitar voicing go onto the accompaniment staff.
 
+#include "model/ElementOrder.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 
@@ -28,10 +29,13 @@ struct AccompOptions
 
 struct AccompHooks
 {
-    // Groups the selected notes (the group just placed, Mark kMarkSelected):
-    // a triplet when true, else a beamed tuplet. The score window passes its
-    // tuplet grouping (1 or 0); unset, the notes stay ungrouped.
-    std::function<void(bool triplet)> GroupSelected;
+    // Groups the selected notes (the group just placed, Mark kMarkSelected,
+    // all among the elements of `selected`, nothing out of them selected):
+    // a triplet when true, else a beamed tuplet, a new group taking the id
+    // nextId, which then moves on (the run's ids, from model::NextTupletId).
+    // The score window passes its tuplet grouping (edit::GroupTupletsWithin);
+    // unset, the notes stay ungrouped.
+    std::function<void(bool triplet, model::ElementRun selected, int32_t &nextId)> GroupSelected;
 };
 
 struct AccompResult
@@ -92,5 +96,13 @@ float MeasureBeatLimit(const model::Score &score, int16_t staff, int16_t measure
 // whether its chords were placed whole or cut.
 AccompResult GenerateAccompaniment(model::Score &score, model::ScoreView &view, int16_t measure,
                                    int16_t staff, const AccompOptions &options, const AccompHooks &hooks);
+
+// GenerateAccompaniment of each of `measures` in turn (as ChordMeasures
+// lists them, nothing selected before), the counts summed. What each bar
+// reads of the bars before it is carried from one to the next, so that the
+// accompaniment of every bar of a score takes time in proportion to it.
+AccompResult GenerateAccompaniments(model::Score &score, model::ScoreView &view,
+                                    const std::vector<int16_t> &measures, int16_t staff,
+                                    const AccompOptions &options, const AccompHooks &hooks);
 
 } // namespace tavrino::staves

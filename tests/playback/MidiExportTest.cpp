@@ -338,7 +338,7 @@ TEST_F(MidiExport, TripletsStepAndSoundTwoThirdsOfTheirValue)
     }
     for (int k = 0; k < 3; ++k) {
         model::ScoreNote &t =
-            test::Add(score, 1, 1, model::SymNote32nd, uint8_t(65 + 2 * k), 2.5f + float(k));
+            test::Add(score, 1, 1, model::SymNote32nd, uint8_t(65 + 2 * k), 2.5f + 0.1f * float(k));
         t.TupletFlag = 2;
         t.Duration = 10;
     }

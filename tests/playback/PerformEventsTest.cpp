@@ -89,7 +89,7 @@ TEST(PerformEvents, ChordNotesControllersAndTransposition)
     model::Score score = test::MakeScore(1, 1);
     score.StaffData[1].Transposition = 12;
     test::Add(score, 1, 1, model::SymNoteQuarter);
-    model::ScoreNote &n = test::Add(score, 1, 1, model::SymNoteQuarter, 60);
+    model::ScoreNote &n = test::Add(score, 1, 1, model::SymNoteQuarter, 60, 1.0f);
     n.StartTiming = 24;
     n.PitchShift = -1;
     n.CtrlNumber = 7;
@@ -98,10 +98,10 @@ TEST(PerformEvents, ChordNotesControllersAndTransposition)
     n.ChordNote[0] = {64, 90, 240, -12, 1};
     n.ChordNote[1] = {67, 80, 60, 0, 0};
     n.ChordNote[3] = {70, 80, 60, 0, 0}; // behind an empty slot: not played
-    model::ScoreNote &hidden = test::Add(score, 1, 1, model::SymNoteQuarter);
+    model::ScoreNote &hidden = test::Add(score, 1, 1, model::SymNoteQuarter, 60, 2.0f);
     hidden.ChordY[1] = 4;
     hidden.ChordNote[1] = {72, 80, 120, 0, 0};
-    model::ScoreNote &c = test::Add(score, 1, 1, model::SymController, 64);
+    model::ScoreNote &c = test::Add(score, 1, 1, model::SymController, 64, 3.0f);
     c.Velocity = 127;
 
     const PerformBuild b = Built(score);

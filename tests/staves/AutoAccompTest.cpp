@@ -91,7 +91,7 @@ struct Fixture
     Score score;
     ScoreView view;
     std::vector<bool> groups;
-    AccompHooks hooks{[this](bool triplet) { groups.push_back(triplet); }};
+    AccompHooks hooks{[this](bool triplet, ElementRun, int32_t &) { groups.push_back(triplet); }};
 
     explicit Fixture(int measures = 2) : score(test::MakeScore(2, measures))
     {
@@ -117,8 +117,10 @@ struct Fixture
     // Groups the selected notes as the score window does.
     void GroupTuplets()
     {
-        hooks.GroupSelected = [this](bool triplet) {
-            edit::GroupTuplets(score, view, triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
+        hooks.GroupSelected = [this](bool triplet, ElementRun selected, int32_t &nextId) {
+            edit::GroupTupletsWithin(score, view,
+                                     triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet, selected,
+                                     nextId);
         };
     }
     AccompResult Run(int16_t measure, AccompOptions options = {})
@@ -362,7 +364,10 @@ TEST(AutoAccomp, AGeneratedNoteNeverMakesABarLonger)
 // Each chord symbol sounds from the beat a reader sees it over: that of the
 // note or rest of the other staves under it, else the beat its place
 // between the notes around it (or the bar's end) stands for, to the nearest
-// half beat; the chord dialog's start only in a bar that holds no notes.
+// half beat, where the note held there has room for its beats (else the
+// note it stands nearer); a bar's first symbol from beat 1 where it stands
+// before the bar's second onset and its second beat's place; the chord
+// dialog's start only in a bar that holds no notes.
 // It sounds to the next chord symbol or the bar's end, and a symbol never
 // silences the one before it unless both stand at one place. With every
 // pattern, read back from the MIDI file of the stored score (60 ticks a
@@ -384,11 +389,12 @@ TEST(AutoAccomp, EveryChordSymbolSoundsFromTheBeatItStandsOver)
     };
     struct Case
     {
-        const char *what;
+        std::string what;
         uint8_t num, den;
         std::vector<Note> melody; // of the bar the chords stand in
         std::vector<Chord> chords;
         std::vector<double> from; // beat each chord sounds from
+        float width = 0.0f;       // of the bar; 0: a column after its last note, 4 at least
     };
     // Quarters a column apart from x 0.5, as the editor spaces them.
     const auto quarters = [](int count, float first = 0.5f) {
@@ -402,7 +408,7 @@ TEST(AutoAccomp, EveryChordSymbolSoundsFromTheBeatItStandsOver)
         eighths.push_back({0.5f + float(k), SymNoteEighth});
     const std::vector<Note> heldHalf{{0.5f, SymNoteHalf}, {2.5f, SymNoteQuarter}, {3.5f, SymNoteQuarter}};
     const std::vector<Note> heldOverTwo{{0.5f, SymNoteQuarter}, {1.5f, SymNoteHalf}, {3.5f, SymNoteQuarter}};
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"C on beat 1 and G on beat 3", 4, 4, quarters(4), {{0, 0.5f, 4, 1}, {29, 2.5f, 4, 1}}, {0, 2}},
         {"3/4, C on beat 1 and G on beat 3", 3, 4, quarters(3), {{0, 0.5f, 4, 1}, {29, 2.5f, 4, 1}}, {0, 2}},
         {"D for half a beat after C for three and a half",
@@ -480,12 +486,56 @@ TEST(AutoAccomp, EveryChordSymbolSoundsFromTheBeatItStandsOver)
          {{0.5f, SymNoteHalf}, {2.5f, SymNoteHalf}},
          {{0, 0.5f, 4, 1}, {29, 1.5f, 4, 1}},
          {0, 1}},
+        {"a lone G at beat 2's place over a held half note",
+         4,
+         4,
+         {{0.75f, SymNoteHalf}, {2.75f, SymNoteQuarter}, {3.75f, SymNoteQuarter}},
+         {{29, 1.75f, 4, 1}},
+         {1}},
+        {"a lone G at the middle of the bar over a dotted half note",
+         4,
+         4,
+         {{0.75f, SymNoteHalf, 1}, {3.75f, SymNoteQuarter}},
+         {{29, 2.75f, 4, 1}},
+         {2}},
+        // A dotted half squeezed into a column of a bar twelve wide: G
+        // between it and the B on beat 4 is read with the B.
+        {"G between a squeezed dotted half and the quarter on beat 4",
+         4,
+         4,
+         {{1.0f, SymNoteHalf, 1}, {2.0f, SymNoteQuarter}},
+         {{0, 1.0f, 4, 1}, {29, 1.5f, 4, 4}},
+         {0, 3},
+         12.0f},
+        {"a lone G between a squeezed dotted half and the quarter on beat 4",
+         4,
+         4,
+         {{1.0f, SymNoteHalf, 1}, {2.0f, SymNoteQuarter}},
+         {{29, 1.5f, 4, 4}},
+         {3},
+         12.0f},
     };
+    // A bar's first name clicked a little right of the bar's first note, as
+    // a user places names quickly: before the bar's second onset and its
+    // second beat's place (the middle of a bar held by one note), it is
+    // played from beat 1.
+    for (const float right : {0.25f, 0.5f, 0.75f, 0.9f}) {
+        const std::string by = std::to_string(right).substr(0, 4) + " columns right of the first note";
+        cases.push_back(
+            {"over a whole note, " + by, 4, 4, {{0.75f, SymNoteWhole}}, {{0, 0.75f + right, 4, 1}}, {0}});
+        cases.push_back({"over quarters, " + by, 4, 4, quarters(4, 0.75f), {{0, 0.75f + right, 4, 1}}, {0}});
+        cases.push_back({"over a half note and quarters, " + by,
+                         4,
+                         4,
+                         {{0.75f, SymNoteHalf}, {2.75f, SymNoteQuarter}, {3.75f, SymNoteQuarter}},
+                         {{0, 0.75f + right, 4, 1}, {29, 2.75f, 4, 1}},
+                         {0, 2}});
+    }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const Case &c : cases)
         for (int pattern = 0; pattern < kPatternCount; ++pattern) {
-            const std::string where = std::string(c.what) + ", pattern " + std::to_string(pattern);
+            const std::string where = c.what + ", pattern " + std::to_string(pattern);
             const double bar = double(c.num) * 4.0 / double(c.den);
             // The accompaniment is in bar 2 after a bar of the melody's
             // quarters, so that no strum begins before the piece.
@@ -508,7 +558,7 @@ TEST(AutoAccomp, EveryChordSymbolSoundsFromTheBeatItStandsOver)
             float last = 0.0f;
             for (const Note &n : c.melody)
                 last = std::max(last, n.x);
-            f.score.MeasureData[2].Width = std::max(4.0f, last + 1.0f);
+            f.score.MeasureData[2].Width = c.width > 0.0f ? c.width : std::max(4.0f, last + 1.0f);
             f.Run(2);
             // Made again in the bar the first run widened, it is the same.
             const std::vector<Placed> once = NotesOn(f.score, 2);
@@ -554,6 +604,226 @@ TEST(AutoAccomp, EveryChordSymbolSoundsFromTheBeatItStandsOver)
                         << where << ": chord " << k + 1 << " sounds late";
                 }
             }
+        }
+}
+
+namespace {
+
+// The keys a chord's pattern sounds, main notes and chord notes.
+std::set<int> PatternKeys(int chord, int pattern)
+{
+    const AccompPattern steps = MakeAccompaniment(chord, pattern);
+    std::set<int> keys;
+    for (int s = 0; s < steps.StepCount; ++s)
+        for (int j = 0; j < steps.Steps[std::size_t(s)].NoteCount; ++j)
+            keys.insert(steps.Steps[std::size_t(s)].Pitches[std::size_t(j)]);
+    return keys;
+}
+
+// The keys of the steps of a chord's pattern that begin before `beats`,
+// counted in plain values (a triplet step begins no later).
+std::set<int> KeysBeginningBefore(int chord, int pattern, double beats)
+{
+    const AccompPattern steps = MakeAccompaniment(chord, pattern);
+    std::set<int> keys;
+    double at = 0.0;
+    for (int s = 0; s < steps.StepCount && at < beats - 1e-6; ++s) {
+        const AccompStep &step = steps.Steps[std::size_t(s)];
+        for (int j = 0; j < step.NoteCount; ++j)
+            keys.insert(step.Pitches[std::size_t(j)]);
+        ScoreNote value;
+        value.Code = step.NoteCode;
+        value.Dots = step.Flag;
+        at += ElementBeatValue(value, 4.0);
+    }
+    return keys;
+}
+
+// Ticks a strum moves a chord's notes off its beat at most.
+constexpr int32_t kStrum = 6;
+
+// The first tick at which one of `keys` sounds on the channel, from
+// `from` on; INT32_MAX where none does.
+int32_t FirstOf(const std::vector<test::MidiNote> &notes, int channel, const std::set<int> &keys,
+                int32_t from = 0)
+{
+    int32_t first = INT32_MAX;
+    for (const test::MidiNote &n : notes)
+        if (n.Channel == channel && n.Tick >= from && keys.contains(n.Key))
+            first = std::min(first, n.Tick);
+    return first;
+}
+
+} // namespace
+
+// Made again on an unchanged page, the accompaniment sounds the same: the
+// first run widens a bar held by one note, and the second reads the bar's
+// end where it stood before. One bar of a whole note with C at its start
+// and D halfway, and eight bars of whole notes with D at several places,
+// each made with the patterns and spacings a user picks when re-running;
+// the MIDI files of both runs agree and each D sounds from the beat it
+// stands over in the bar as the page first drew it.
+TEST(AutoAccomp, AccompanyingAgainOnAnUnchangedPageSoundsTheSame)
+{
+    struct Case
+    {
+        std::vector<float> dAt; // by bar, each 4 columns wide with its whole note at 0.25
+        std::vector<double> dFrom;
+    };
+    const Case cases[] = {
+        {{2.125f}, {2.0}},
+        {{1.2f, 1.6f, 2.125f, 2.6f, 3.1f, 1.6f, 2.6f, 3.1f}, {1.0, 1.5, 2.0, 2.5, 3.0, 1.5, 2.5, 3.0}},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case &c : cases)
+        for (const int pattern : {0, 8, 11, 16, 35})
+            for (const int spacing : {1, 2, 3}) {
+                const int bars = int(c.dAt.size());
+                const std::string where = std::to_string(bars) + " bar(s), pattern " +
+                                          std::to_string(pattern) + ", spacing " + std::to_string(spacing);
+                Fixture f(bars);
+                f.GroupTuplets();
+                std::vector<int16_t> measures;
+                for (int m = 1; m <= bars; ++m) {
+                    PlaceElementInOrder(f.score,
+                                        test::AppendNote(f.score, 1, int16_t(m), 0.25f, SymNoteWhole, 72));
+                    AddChord(f.score, int16_t(m), 0.25f, 0, pattern, 4);
+                    PlaceElementInOrder(f.score, UpperBound(f.score.ScoreData));
+                    AddChord(f.score, int16_t(m), c.dAt[std::size_t(m - 1)], 8, pattern, 4);
+                    PlaceElementInOrder(f.score, UpperBound(f.score.ScoreData));
+                    measures.push_back(int16_t(m));
+                }
+                const AccompOptions options{spacing, -1};
+                GenerateAccompaniments(f.score, f.view, measures, 2, options, f.hooks);
+                const std::vector<test::MidiNote> once = f.PlayedNotes(dir);
+                GenerateAccompaniments(f.score, f.view, measures, 2, options, f.hooks);
+                EXPECT_EQ(f.PlayedNotes(dir), once) << where;
+
+                const std::set<int> d = PatternKeys(8, pattern);
+                for (int m = 0; m < bars; ++m) {
+                    const int32_t bar = m * 240;
+                    // The bar before may ring past its end, strummed late.
+                    const int32_t first = FirstOf(once, 1, d, bar + kStrum);
+                    EXPECT_NEAR(first - bar, c.dFrom[std::size_t(m)] * 60.0, kStrum)
+                        << where << ", bar " << m + 1;
+                }
+            }
+}
+
+// A grace note and an accidental belong to their note's onset: D over the
+// grace note or the sharp before beat 3's note sounds from beat 3, and C
+// before it sounds every step of its pattern that begins by then. A chord
+// followed by another before its pattern's next step ends sounds that step
+// too, cut where the next chord begins: D over the "and" of 2 between
+// quarters. With every pattern, read from the MIDI file.
+TEST(AutoAccomp, EveryStepBeforeTheNextChordSoundsAndLeadInsBelongToTheirNote)
+{
+    struct Case
+    {
+        const char *what;
+        int leadIn; // before beat 3's note, a quarter column left of its head; 0 none
+        float dAt;
+        double dFrom;
+    };
+    const Case cases[] = {
+        {"D over the grace note before beat 3", SymGraceEighth, 2.25f, 2.0},
+        {"D over the sharp before beat 3", SymSharp, 2.25f, 2.0},
+        {"D over the and of 2", 0, 2.0f, 1.5},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case &c : cases)
+        for (int pattern = 0; pattern < kPatternCount; ++pattern) {
+            const std::string where = std::string(c.what) + ", pattern " + std::to_string(pattern);
+            Fixture f;
+            f.GroupTuplets();
+            for (int16_t m = 1; m <= 2; ++m)
+                for (int k = 0; k < 4; ++k)
+                    PlaceElementInOrder(f.score,
+                                        test::AppendNote(f.score, 1, m, 0.5f + float(k), SymNoteQuarter,
+                                                         uint8_t(k == 2 && m == 2 ? 66 : 67)));
+            if (c.leadIn != 0)
+                PlaceElementInOrder(f.score, test::AppendNote(f.score, 1, 2, 2.25f, c.leadIn, 66));
+            AddChord(f.score, 2, 0.5f, 0, pattern, 4);
+            PlaceElementInOrder(f.score, UpperBound(f.score.ScoreData));
+            AddChord(f.score, 2, c.dAt, 8, pattern, 4);
+            PlaceElementInOrder(f.score, UpperBound(f.score.ScoreData));
+            SortMeasureElements(f.score, 2);
+            f.Run(2);
+
+            const std::vector<test::MidiNote> notes = f.PlayedNotes(dir);
+            const int32_t bar = 240; // bar 2, after the melody's first bar
+            const auto dTick = bar + int32_t(std::lround(c.dFrom * 60.0));
+            // Strums move a chord's notes a few ticks off the beat.
+            EXPECT_NEAR(FirstOf(notes, 1, PatternKeys(8, pattern), bar - kStrum), dTick, kStrum)
+                << where << ": D from its beat";
+            const std::set<int> cKeys = PatternKeys(0, pattern);
+            std::set<int> heard;
+            for (const test::MidiNote &n : notes)
+                if (n.Channel == 1 && n.Tick >= bar - kStrum && cKeys.contains(n.Key)) {
+                    heard.insert(n.Key);
+                    EXPECT_LE(n.Tick + n.Length, dTick) << where << ": " << n << " into D";
+                }
+            const std::set<int> steps = KeysBeginningBefore(0, pattern, c.dFrom);
+            EXPECT_TRUE(std::includes(heard.begin(), heard.end(), steps.begin(), steps.end()))
+                << where << ": C sounds " << heard.size() << " of the " << steps.size()
+                << " keys of its steps before D";
+        }
+}
+
+// A chord over a triplet note starts at that note's own time, and the rest
+// before it is written in the value that fills the gap: D over each
+// off-beat triplet eighth of a bar of them sounds on its tick (20 to a
+// triplet eighth), where the accompaniment staff's notes and rests, as
+// written, bring its clock.
+TEST(AutoAccomp, AChordOverATripletNoteStartsOnThatNotesTime)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const int pattern : {0, 12, 22})
+        for (int k = 1; k < 12; ++k) {
+            if (k % 3 == 0)
+                continue;
+            const std::string where =
+                "D over triplet eighth " + std::to_string(k + 1) + ", pattern " + std::to_string(pattern);
+            Fixture f;
+            f.GroupTuplets();
+            for (int q = 0; q < 4; ++q)
+                PlaceElementInOrder(f.score,
+                                    test::AppendNote(f.score, 1, 1, 0.5f + float(q), SymNoteQuarter, 67));
+            for (int t = 0; t < 12; ++t) {
+                const int32_t e =
+                    test::AppendNote(f.score, 1, 2, 0.5f + float(t) * 2.0f / 3.0f, SymNoteEighth, 72);
+                test::NoteAt(f.score, e).TupletFlag = 2;
+                PlaceElementInOrder(f.score, e);
+            }
+            f.score.MeasureData[2].Width = 9.0f;
+            AddChord(f.score, 2, 0.5f, 0, pattern, 4);
+            PlaceElementInOrder(f.score, UpperBound(f.score.ScoreData));
+            AddChord(f.score, 2, 0.5f + float(k) * 2.0f / 3.0f, 8, pattern, 4);
+            PlaceElementInOrder(f.score, UpperBound(f.score.ScoreData));
+            SortMeasureElements(f.score, 2);
+            f.Run(2);
+
+            // The staff's clock where D's first step stands, as written.
+            double clock = 0.0;
+            bool reached = false;
+            const std::set<int> d = PatternKeys(8, pattern);
+            for (const ScoreElement &e : f.score.ScoreData) {
+                if (reached || e.Kind != kKindNote || e.Staff != 2 || e.Measure != 2)
+                    continue;
+                const ScoreNote &n = f.score.NoteData[std::size_t(e.NoteIndex)];
+                if (IsNoteCode(n.Code) && d.contains(n.Key + n.Alter) &&
+                    !PatternKeys(0, pattern).contains(n.Key + n.Alter)) {
+                    reached = true;
+                    continue;
+                }
+                clock += StaffClockBeats(n, 4.0);
+            }
+            EXPECT_NEAR(clock, double(k) / 3.0, 1e-4) << where << ": the notes and rests before D";
+            // These patterns strike D's root on the beat.
+            EXPECT_EQ(FirstOf(f.PlayedNotes(dir), 1, d, 240 - kStrum) - 240, k * 20) << where;
         }
 }
 
@@ -741,11 +1011,14 @@ TEST(AutoAccomp, DottedStepsTakeTheirDottedLengthInTheBar)
         float bar[3][2]; // written length of the bar by time: one chord, two chords
     };
     // Where a pattern is shorter than the bar, or its next step would pass
-    // a chord's beats, the bar is left short.
+    // the bar's end, the bar is left short; a step that begins before the
+    // next chord is written cut where that chord begins (in 6/8 the first
+    // chord's step at beat 1 becomes an eighth).
     const Case cases[] = {
-        {11, {{4, 4}, {3, 3}, {3, 3}}}, {22, {{3, 4}, {3, 3}, {3, 3}}}, {23, {{4, 4}, {3, 3}, {3, 2}}},
-        {27, {{4, 4}, {3, 3}, {3, 2}}}, {29, {{3, 4}, {3, 3}, {3, 2}}}, {30, {{4, 4}, {3, 3}, {3, 2}}},
-        {31, {{4, 4}, {3, 3}, {3, 2}}},
+        {11, {{4, 4}, {3, 3}, {3, 3}}},    {22, {{3, 4}, {3, 3}, {3, 3}}},
+        {23, {{4, 4}, {3, 3}, {3, 2.5f}}}, {27, {{4, 4}, {3, 3}, {3, 2.5f}}},
+        {29, {{3, 4}, {3, 3}, {3, 2.5f}}}, {30, {{4, 4}, {3, 3}, {3, 2.5f}}},
+        {31, {{4, 4}, {3, 3}, {3, 2.5f}}},
     };
     const int chordTypes[] = {0, 8}; // C and D: no pitch in common
     for (const Case &c : cases)
@@ -806,8 +1079,16 @@ TEST(AutoAccomp, DottedStepsTakeTheirDottedLengthInTheBar)
                 for (const Read &r : read) {
                     const std::string which =
                         where + ", chord " + std::to_string(r.chord) + " note at " + std::to_string(r.start);
-                    EXPECT_EQ(r.note.Code, r.step.NoteCode) << which;
-                    EXPECT_EQ(r.note.Dots, r.step.Flag) << which;
+                    ScoreNote stepValue;
+                    stepValue.Code = r.step.NoteCode;
+                    stepValue.Dots = r.step.Flag;
+                    if (r.chord + 1 < chords &&
+                        r.start + ElementBeatValue(stepValue, bar) > chordStart[r.chord + 1] + 1e-6) {
+                        EXPECT_DOUBLE_EQ(r.start + r.value, chordStart[r.chord + 1]) << which << ": cut";
+                    } else {
+                        EXPECT_EQ(r.note.Code, r.step.NoteCode) << which;
+                        EXPECT_EQ(r.note.Dots, r.step.Flag) << which;
+                    }
                     EXPECT_LE(r.start + r.value, std::min<double>(chordStart[r.chord] + limits[r.chord], bar))
                         << which;
                     // In ticks, 120 a quarter: the dotted length, cut where the
@@ -1551,9 +1832,9 @@ TEST(AutoAccomp, StoredStartAndBeatsOfAnySizeAreReadWithinTheDialogsRange)
     for (const float beats : {kNaN, -kInfinity, -5.0f})
         EXPECT_EQ(written(beats, 1.0f), firstStep) << beats;
     // A bar with no note under the chord: it starts on the dialog's beat, and
-    // where that lies past the bar's end, at the beat its place gives, so it
-    // still sounds in its bar.
+    // where that lies past the bar's end, at the beat its place gives: the
+    // bar's first name, left of its middle, from beat 1.
     EXPECT_EQ(written(4.0f, kNaN), wholeBar);
     for (const float start : {50000.0f, kInfinity})
-        EXPECT_FALSE(written(4.0f, start).empty()) << start;
+        EXPECT_EQ(written(4.0f, start), wholeBar) << start;
 }

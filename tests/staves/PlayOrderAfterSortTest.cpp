@@ -14,11 +14,13 @@
 #include "model/ElementOrder.h"
 #include "model/NoteValues.h"
 #include "model/PitchTables.h"
+#include "model/ScoreFile.h"
 #include "model/UndoSnapshot.h"
 #include "playback/MidiExport.h"
 #include "playback/PlaybackState.h"
 #include "staves/AutoAccomp.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
@@ -220,4 +222,64 @@ TEST(PlayOrderAfterSort, EveryEditThatSortsABarKeepsItsMelodyInPageOrder)
         EXPECT_EQ(w.PageOrder(), c.page) << c.edit;
         EXPECT_EQ(w.PlayedOrder(), c.page) << c.edit;
     }
+}
+
+// A file saved by an earlier build, whose sort key wrote places as text of
+// a fixed width, holds bar 1's triplet eighths out of the page's order: the
+// list reads E5 G5 A5 D6 C6 where the page reads E5 C6 D6 (the triplet over
+// beat 1) G5 A5, with C over beat 1 and Am over beat 3's A5. Opened, it
+// plays as the page reads it, and the accompaniment made on it starts Am
+// on beat 3; opening and playing leave the file's order, and a resave
+// writes the file's bytes.
+TEST(PlayOrderAfterSort, AFileHoldingABarOutOfOrderPlaysAndIsAccompaniedAsThePageReads)
+{
+    InitNaturalNoteTables();
+    QFile file(QStringLiteral(TAVRINO_TEST_DATA "/triplets-out-of-order.tavr"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    const std::vector<uint8_t> bytes(stored.begin(), stored.end());
+    Score score;
+    ASSERT_TRUE(DecodeScoreFile(bytes, score).Ok());
+    const std::vector<ScoreElement> asStored = score.ScoreData;
+    ScoreView view;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto played = [&] {
+        const std::string path = dir.filePath(QStringLiteral("played.mid")).toStdString();
+        playback::ThePlaybackState().PlayingFlag = 0;
+        const playback::MidiExportResult saved =
+            playback::SaveMidiFile(score, view, path, playback::ThePlaybackState());
+        EXPECT_TRUE(saved.Ok()) << saved.Message;
+        return test::ReadMidiNotes(path);
+    };
+
+    std::vector<std::pair<int32_t, int>> melody;
+    for (const test::MidiNote &n : played())
+        if (n.Channel == 0)
+            melody.emplace_back(n.Tick, n.Key);
+    const std::vector<std::pair<int32_t, int>> page{{0, 76},  {20, 84},  {40, 86},
+                                                    {60, 79}, {120, 81}, {240, 72}};
+    EXPECT_EQ(melody, page);
+    EXPECT_EQ(score.ScoreData, asStored) << "the list keeps the file's order";
+    std::vector<uint8_t> resaved;
+    ASSERT_TRUE(EncodeScoreFile(score, resaved).Ok());
+    EXPECT_EQ(resaved, bytes);
+
+    staves::GenerateAccompaniment(score, view, 1, staves::FindAccompStaff(score), {}, staves::AccompHooks{});
+    // C (C E G) from beat 1, Am (A C E) from beat 3: the bar's first note,
+    // the first A and where the last G ends, by pitch class.
+    int32_t first = INT32_MAX, firstA = INT32_MAX, lastG = -1;
+    for (const test::MidiNote &n : played()) {
+        if (n.Channel != 1 || n.Tick >= 240)
+            continue;
+        first = std::min(first, n.Tick);
+        if (n.Key % 12 == 9)
+            firstA = std::min(firstA, n.Tick);
+        if (n.Key % 12 == 7)
+            lastG = std::max(lastG, n.Tick + n.Length);
+    }
+    EXPECT_EQ(first, 0) << "C from beat 1";
+    EXPECT_EQ(firstA, 120) << "Am from beat 3";
+    EXPECT_GT(lastG, 0) << "C sounds its G";
+    EXPECT_LE(lastG, 120) << "C until Am";
 }

@@ -63,19 +63,18 @@ int RunAccompany(const scoretool::Args &args)
     };
     // Groups as the score window does, inside the one accompaniment pass.
     staves::AccompHooks hooks;
-    hooks.GroupSelected = [&](bool triplet) {
-        edit::GroupTuplets(score, view, triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet);
+    hooks.GroupSelected = [&](bool triplet, model::ElementRun selected, int32_t &nextId) {
+        edit::GroupTupletsWithin(score, view, triplet ? edit::TupletKind::Triplet : edit::TupletKind::Tuplet,
+                                 selected, nextId);
     };
     const staves::AccompOptions options{staves::kDefaultAccompSpacing, -1};
-    for (const int16_t measure : measures) {
-        model::UnselectAll(score, view);
-        const int16_t staff = staves::TakeAccompStaff(score, addStaff);
-        if (staff == 0) {
-            std::cerr << (refusal.empty() ? "scoretool: no staff for the accompaniment" : refusal) << '\n';
-            return scoretool::kExitFailed;
-        }
-        staves::GenerateAccompaniment(score, view, measure, staff, options, hooks);
+    model::UnselectAll(score, view);
+    const int16_t staff = staves::TakeAccompStaff(score, addStaff);
+    if (staff == 0) {
+        std::cerr << (refusal.empty() ? "scoretool: no staff for the accompaniment" : refusal) << '\n';
+        return scoretool::kExitFailed;
     }
+    staves::GenerateAccompaniments(score, view, measures, staff, options, hooks);
     render::FlowPages(score, view);
 
     const model::ScoreFileResult r = model::WriteScoreFile(score, args[1]);

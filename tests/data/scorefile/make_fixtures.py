@@ -42,24 +42,26 @@ def symbol(code, x, y, arg_b=0):
     assert len(r) == 66
     return r
 
-def chord_symbol(x, y, chord, pattern, start, beats):
-    r = (i32(700) + f32(x) + f32(y) + f32(24.0) + u8(0) + i32(0) + i16(0) + u8(chord) + u8(pattern) +
+def chord_symbol(x, y, chord, pattern, start, beats, arg_b=0):
+    r = (i32(700) + f32(x) + f32(y) + f32(24.0) + u8(0) + i32(arg_b) + i16(0) + u8(chord) + u8(pattern) +
          f32(start) + f32(beats) + u8(7) + u8(0) + spare(31))
     assert len(r) == 66
     return r
 
-def note(code, key, velocity, duration, x, y, stem_down=0, delete=0, chord=None, spare_fill=0):
+def note(code, key, velocity, duration, x, y, stem_down=0, delete=0, chord=None, spare_fill=0,
+         tuplet=(0, 0, 0, 0), bracket=0):
     chord_y = [127] * 7
     chord_recs = [(0, 0, 0, 0, 0)] * 7
     if chord:
         chord_y[0] = chord[0]
         chord_recs[0] = chord[1]
+    flag, group, low, high = tuplet
     r = (i32(code) + u8(key) + i16(0) + u8(velocity) + u8(0) + u16(duration) + i16(0) + f32(x) +
-         f32(y) + u8(stem_down) + u8(delete) + u8(0) + i32(0) + i16(0) + i16(0) +
+         f32(y) + u8(stem_down) + u8(delete) + u8(flag) + i32(group) + i16(low) + i16(high) +
          b''.join(i16(v) for v in chord_y) +
          b''.join(u8(k) + u8(v) + u16(d) + i16(t) + i16(a) for (k, v, d, t, a) in chord_recs) +
          u8(0) + u8(0) + u8(0) + i16(0) + u8(0) + u8(0) + i16(0) + u8(0) + i16(0) + u8(0) + u8(0) +
-         u8(0) + spare(39, spare_fill))
+         u8(bracket) + spare(39, spare_fill))
     assert len(r) == 156
     return r
 
@@ -177,3 +179,39 @@ two_quarters = score_file(
 
 with open('../two-quarters.tavr', 'wb') as f:
     f.write(two_quarters)
+
+# A lead sheet saved by a build whose in-measure sort key wrote places as
+# text of a fixed width: bar 1's triplet eighths (E5 C6 D6 over beat 1),
+# then G5 on beat 2 and A5 on beat 3, stand in the list as E5 G5 A5 D6 C6,
+# with C over beat 1 and Am over beat 3; bar 2 holds a whole C5 under G.
+# The second staff is marked for the accompaniment and empty. Kept out of
+# this folder: a playback and accompaniment fixture.
+triplet = (2, 1, -15, -9)
+out_of_order = score_file(
+    info('', '', '', '', '', 4, 4, 120, 0, bytes(2), '', '', 0, bytes(60), bytes(12)),
+    [staff(10, 10, 2, 1, 0, '멜로디', 'Mel.', -1, 0, 1, 4, 4, 0, 100, 64, 0, 90, 0),
+     staff(10, 10, 2, 1, 24, '기타', 'Gtr.', -1, 0, 1, 4, 4, 1, 100, 64, 0, 90, 1)],
+    [element(1, 1, 1.0, 0, sym=1),
+     element(1, 1, 1.0, 1, note=1),
+     element(1, 1, 3.0, 1, note=2),
+     element(1, 1, 5.0, 0, sym=2),
+     element(1, 1, 5.0, 1, note=3),
+     element(1, 1, 2.3333333, 1, note=4),
+     element(1, 1, 1.6666666, 1, note=5),
+     element(1, 2, 1.0, 0, sym=3),
+     element(1, 2, 1.0, 1, note=6)],
+    [chord_symbol(1.0, -13.0, 0, 0, 1.0, 2.0, 0), chord_symbol(5.0, -13.0, 38, 0, 3.0, 2.0, 38),
+     chord_symbol(1.0, -13.0, 29, 0, 1.0, 4.0, 29)],
+    [note(23, 76, 100, 40, 1.0, -9.0, tuplet=triplet),
+     note(22, 79, 100, 120, 3.0, -11.0),
+     note(21, 81, 100, 240, 5.0, -12.0),
+     note(23, 86, 100, 40, 2.3333333, -15.0, tuplet=triplet, bracket=1),
+     note(23, 84, 100, 40, 1.6666666, -14.0, tuplet=triplet),
+     note(20, 72, 100, 480, 1.0, -7.0)],
+    [measure(0, 2.0, 4, 0), measure(0, 7.0, 4, 1), measure(0, 4.0, 4, 8)],
+    [], [],
+    [cell(2, 1, 0, -1, 1, 4, 4, 100, 64, 90), cell(2, 1, 0, -1, 1, 4, 4, 100, 64, 90),
+     cell(2, 1, 24, -1, 1, 4, 4, 100, 64, 90), cell(2, 1, 24, -1, 1, 4, 4, 100, 64, 90)])
+
+with open('../triplets-out-of-order.tavr', 'wb') as f:
+    f.write(out_of_order)
