@@ -338,6 +338,37 @@ void RemoveStaleTemporaries(int folder, const std::vector<std::string> &names)
         RemoveStaleOwnFolder(folder, f.c_str());
 }
 
+static_assert(ENOTSUP == EOPNOTSUPP);
+
+// The answers by which a system, a sandbox that denies a call, or a file
+// system says that it does not do what was asked of it here.
+bool NotDoneHere(int err)
+{
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EPERM;
+}
+
+// Gives the folder a writer has just made for itself (`fd`) the mode 0700
+// (`hooked`: the error a test makes that fail with). A file system that
+// keeps no modes (FAT: no mode change through FUSE, none but the mount's own
+// from the kernel's driver) refuses it: there the folder serves as it is,
+// for no mode of it could keep anyone out, and such a file system has no
+// links to swap in. A folder someone else put in its name meanwhile
+// (another user's, which refuses its mode to all but root) does not.
+bool KeepsOwnFolderPrivate(int fd, int hooked)
+{
+    if (hooked == 0 && ::fchmod(fd, 0700) == 0)
+        return true;
+    const int err = hooked != 0 ? hooked : errno;
+    struct stat st
+    {
+    };
+    if (NotDoneHere(err) && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
+        (st.st_uid == ::geteuid() || ::geteuid() == 0))
+        return true;
+    errno = err;
+    return false;
+}
+
 // The error a test's hook makes `step` fail with for `target`; 0 for none.
 int HookedFailure(const std::string &target, PlaceStep step)
 {
@@ -486,9 +517,11 @@ bool FileReplacement::OpenTemporary()
         if (options_.ByName) {
             if (::mkdirat(outer, ownFolder_.c_str(), 0700) != 0)
                 return -1;
+            const auto &hook = TheFileReplaceHooks().OwnFolderMode;
+            const int hooked = hook ? hook((fs::path(outerFolder_) / ownFolder_).string()) : 0;
             stageFd_ = ::openat(outer, ownFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             // A umask could have taken the user's own rights.
-            if (stageFd_ < 0 || ::fchmod(stageFd_, 0700) != 0) {
+            if (stageFd_ < 0 || !KeepsOwnFolderPrivate(stageFd_, hooked)) {
                 const int err = errno;
                 CloseFd(stageFd_);
                 ::unlinkat(outer, ownFolder_.c_str(), AT_REMOVEDIR);
@@ -594,6 +627,30 @@ bool FileReplacement::Write(const void *bytes, std::size_t count)
     if (WriteAllAt(fd_, static_cast<const char *>(bytes), count, 0, false))
         return true;
     return Fail(ReplaceStep::Write, errno, kWriteReason);
+}
+
+bool FileReplacement::LibraryClosed()
+{
+    if (fd_ < 0 || step_ != ReplaceStep::None)
+        return false;
+    if (!options_.ByName)
+        return true;
+    const int fd = ::openat(StageFd(), stageName_.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int err = errno;
+    struct stat st
+    {
+    };
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && SameFile(st, device_, inode_)) {
+        ::close(std::exchange(fd_, fd));
+        return true;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (fd >= 0 || !TemporaryIsOurs()) {
+        made_ = false; // what has its name is not ours to remove
+        return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+    }
+    return Fail(ReplaceStep::Write, err, kWriteReason);
 }
 
 bool FileReplacement::TemporaryIsOurs() const

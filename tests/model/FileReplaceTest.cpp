@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -778,4 +779,68 @@ TEST(FileReplace, ATemporaryFileSwappedRightBeforeItGoesInPlaceNeverGoesThere)
                 EXPECT_EQ(test::ContentOf(dir / "song.tavr"), "old");
                 EXPECT_EQ(test::ContentOf(outside), "elsewhere");
             }
+}
+
+namespace {
+
+// Replaces `target` with "new" through a replacement of `options`; the
+// failure's words, or empty when it went in place.
+std::string ReplaceWithNew(const fs::path &target, ReplaceOptions options)
+{
+    FileReplacement file;
+    if (!file.Begin(target.string(), options) || !file.Write("new", 3) || !file.Commit())
+        return "failed: " + ReplaceFailureText(file);
+    return {};
+}
+
+} // namespace
+
+// A FAT drive keeps no modes: the folder of its own that the PDF writer
+// makes could not be given its mode (through FUSE "Function not
+// implemented", from the kernel's driver "Operation not permitted") and the
+// print failed. The folder serves as it is made; a folder that another user
+// put in its name does not.
+TEST(FileReplace, AFolderOfItsOwnServesOnAFileSystemThatKeepsNoModes)
+{
+    const fs::path dir = ReplaceFolder("no-modes");
+    for (const int err : {ENOSYS, EPERM, EOPNOTSUPP})
+        for (const bool exists : {true, false}) {
+            SCOPED_TRACE(std::string(std::strerror(err)) + (exists ? " over an old file" : " new"));
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            if (exists)
+                Put(dir / "song.pdf", "old");
+            int asked = 0;
+            TheFileReplaceHooks().OwnFolderMode = [&](const std::string &) { return ++asked, err; };
+            EXPECT_EQ(ReplaceWithNew(dir / "song.pdf", {.ByName = true}), "");
+            TheFileReplaceHooks() = {};
+            EXPECT_EQ(asked, 1);
+            EXPECT_EQ(test::ContentOf(dir / "song.pdf"), "new");
+            EXPECT_EQ(test::NamesIn(dir), std::vector<std::string>{"song.pdf"});
+        }
+
+    if (::geteuid() != 0)
+        return; // the other user's folder needs root to be made
+    const fs::path shared = SharedFolder("no-modes", fs::perms(0777));
+    const fs::path theirs = shared / "theirs";
+    fs::create_directory(theirs);
+    fs::permissions(theirs, fs::perms(0777));
+    Put(shared / "song.pdf", "old", fs::perms(0666));
+    const int status = test::InChildProcess([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            return 9;
+        // Root's folder put where the writer's own was, before its mode is
+        // given: the system's own answer refuses it.
+        TheFileReplaceHooks().OwnFolderMode = [&](const std::string &folder) {
+            std::error_code ec;
+            fs::remove(folder, ec);
+            fs::rename(theirs, folder, ec);
+            return ec ? EIO : 0;
+        };
+        FileReplacement file;
+        return file.Begin((shared / "song.pdf").string(), {.ByName = true}) ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(test::ContentOf(shared / "song.pdf"), "old");
+    RemoveSharedFolders();
 }
