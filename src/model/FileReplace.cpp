@@ -39,6 +39,10 @@ struct Naming
 constexpr Naming kPlainFile{"", ".tmp"};
 constexpr Naming kHiddenFile{".", ".part"};
 constexpr Naming kOwnFolder{"", ".tmpdir"};
+// A target's old file that could not go back under its name after a
+// temporary file was swapped ("<name>.old", "<name>.old-2", ...): none of
+// the temporary names, so that no later write removes it.
+constexpr Naming kKeptOldFile{"", ".old"};
 
 constexpr const char *kLinkReason = "링크가 가리키는 파일을 찾을 수 없습니다";
 constexpr const char *kProtectedLinkReason =
@@ -55,6 +59,12 @@ constexpr const char *kOpenReason = "파일을 열 수 없습니다";
 constexpr const char *kWriteReason = "파일을 쓰는 중 오류가 났습니다";
 constexpr const char *kSwappedReason = "임시 파일이 다른 파일로 바뀌어 있어 제자리에 두지 않았습니다";
 constexpr const char *kReplaceReason = "파일을 바꿔 넣을 수 없습니다";
+// After kSwappedReason, where the old file went when what was swapped in
+// took its name.
+constexpr const char *kOldFileKeptReason = ". 원래 파일은 같은 폴더에 ";
+constexpr const char *kOldFileKeptReasonEnd = " 이름으로 옮겨 두었습니다";
+constexpr const char *kOldFileLeftReasonEnd = " 이름으로 남아 있습니다";
+constexpr const char *kOldFileLostReason = ". 원래 파일을 제자리에 되돌리지 못했습니다";
 
 // Whether the system applies the protected-links rule; unknown counts as on.
 bool ProtectedLinksOn()
@@ -916,8 +926,6 @@ bool FileReplacement::Place()
         return CopyIntoDevice();
     if (inPlace_)
         return CopyInPlace();
-    if (const int e = HookedFailure(target_, PlaceStep::Rename))
-        return Fail(ReplaceStep::Replace, e, kReplaceReason);
     return RenameIntoPlace();
 }
 
@@ -935,23 +943,26 @@ bool FileReplacement::RenameIntoPlace()
         };
         const bool exists = ::fstatat(folderFd_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
         const unsigned how = exists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
-        if (::renameat2(stage, stageName_.c_str(), folderFd_, name_.c_str(), how) == 0) {
+        const int hooked = HookedFailure(target_, PlaceStep::Rename);
+        if (hooked == 0 && ::renameat2(stage, stageName_.c_str(), folderFd_, name_.c_str(), how) == 0) {
+            // What has the temporary file's name now is not ours: neither
+            // this replacement nor a stop removes it.
+            made_ = false;
+            live_.Forget();
             struct stat placed
             {
             };
-            made_ = false;
             if (::fstatat(folderFd_, name_.c_str(), &placed, AT_SYMLINK_NOFOLLOW) == 0 &&
                 SameFile(placed, device_, inode_)) {
                 if (exists) // the old file, now under the temporary name
                     ::unlinkat(stage, stageName_.c_str(), 0);
                 return true;
             }
-            (void)::renameat2(folderFd_, name_.c_str(), stage, stageName_.c_str(), how);
-            return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+            return SwapBack(old, exists, how);
         }
-        const int err = errno;
-        if (err == EINVAL || err == ENOSYS)
-            break; // a file system that exchanges no names
+        const int err = hooked != 0 ? hooked : errno;
+        if (NotDoneHere(err))
+            break; // a file system, or a sandbox, that exchanges no names
         if (err == EEXIST || (err == ENOENT && exists && TemporaryIsOurs()))
             continue; // the target came or went meanwhile
         if (err == ENOENT || err == ENOTDIR || err == EISDIR || !TemporaryIsOurs()) {
@@ -970,6 +981,45 @@ bool FileReplacement::RenameIntoPlace()
         !SameFile(placed, device_, inode_))
         return Fail(ReplaceStep::Replace, 0, kSwappedReason);
     return true;
+}
+
+bool FileReplacement::SwapBack(const struct stat &old, bool exists, unsigned how)
+{
+    const int stage = StageFd();
+    const int hooked = HookedFailure(target_, PlaceStep::SwapBack);
+    if (hooked == 0 && ::renameat2(folderFd_, name_.c_str(), stage, stageName_.c_str(), how) == 0)
+        return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+    if (!exists) // no old file: what went in place stays where it was put
+        return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+    // The old file has the temporary name, which a later write of the target
+    // removes once this program has ended: it goes back under its own name
+    // where that is free, else to a name of its own beside it that nothing
+    // removes (or gets that name as a second one where it cannot move).
+    struct stat now
+    {
+    };
+    if (::fstatat(stage, stageName_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(now.st_mode) ||
+        !SameFile(now, old.st_dev, old.st_ino))
+        return Fail(ReplaceStep::Replace, 0, std::string(kSwappedReason) + kOldFileLostReason);
+    if (::renameat2(stage, stageName_.c_str(), folderFd_, name_.c_str(), RENAME_NOREPLACE) == 0)
+        return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+    for (const bool move : {true, false})
+        for (int n = 1; n <= 100; ++n) {
+            const std::string kept = NameFor(kKeptOldFile, name_, n == 1 ? "" : "-" + std::to_string(n));
+            const bool done =
+                move ? ::renameat2(stage, stageName_.c_str(), folderFd_, kept.c_str(), RENAME_NOREPLACE) == 0
+                     : ::linkat(stage, stageName_.c_str(), folderFd_, kept.c_str(), 0) == 0;
+            if (done)
+                return Fail(ReplaceStep::Replace, 0,
+                            std::string(kSwappedReason) + kOldFileKeptReason + "\"" + kept + "\"" +
+                                kOldFileKeptReasonEnd);
+            if (errno != EEXIST)
+                break;
+        }
+    const std::string left = ownFolder_.empty() ? stageName_ : ownFolder_ + "/" + stageName_;
+    return Fail(ReplaceStep::Replace, 0,
+                std::string(kSwappedReason) + kOldFileKeptReason + "\"" + left + "\"" +
+                    kOldFileLeftReasonEnd);
 }
 
 bool FileReplacement::Commit()

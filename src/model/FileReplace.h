@@ -226,6 +226,10 @@ private:
     bool Prepare();
     bool Place();
     bool RenameIntoPlace();
+    // After an exchange put in place what is not the file written (`old`:
+    // the target then, `how`: the exchange's flags): puts both back, or
+    // keeps the old file where no later write removes it, and says so.
+    bool SwapBack(const struct stat &old, bool exists, unsigned how);
     bool FolderTakesRename();
     // The target to be written in place, the file looked at; -1 with errno
     // (0: another file is there now).
@@ -281,10 +285,13 @@ private:
 
 // The steps of putting a file in place, where a test may make one fail.
 enum class PlaceStep {
-    Check,  // before the file's conditions are looked at
-    Grow,   // a target written in place grown to the new length
-    Copy,   // the new content copied into a target written in place
-    Rename, // the temporary file renamed over the target
+    Check,    // before the file's conditions are looked at
+    Grow,     // a target written in place grown to the new length
+    Copy,     // the new content copied into a target written in place
+    Rename,   // the temporary file exchanged with the target (an error is the
+              // exchange's answer: one by which the system says it does no
+              // exchange falls back to a plain rename)
+    SwapBack, // what an exchange put in place, not the file written, put back
 };
 
 // For tests: what a replacement does at chosen points. Reset between tests.

@@ -844,3 +844,101 @@ TEST(FileReplace, AFolderOfItsOwnServesOnAFileSystemThatKeepsNoModes)
     EXPECT_EQ(test::ContentOf(shared / "song.pdf"), "old");
     RemoveSharedFolders();
 }
+
+// A sandbox that denies the exchange of names (EPERM) and a file system that
+// does not do it (EOPNOTSUPP) refused the save where a plain rename works:
+// every such answer falls back to the rename, for a new file and an old one,
+// a plain writer's and one whose temporary file lies in a folder of its own.
+TEST(FileReplace, ASystemThatExchangesNoNamesGetsAPlainRename)
+{
+    const fs::path dir = ReplaceFolder("no-exchange");
+    for (const int err : {EPERM, EOPNOTSUPP, ENOSYS, EINVAL})
+        for (const bool exists : {true, false})
+            for (const bool byName : {false, true}) {
+                SCOPED_TRACE(std::string(std::strerror(err)) + (exists ? " old" : " new") +
+                             (byName ? " by name" : ""));
+                fs::remove_all(dir);
+                fs::create_directories(dir);
+                if (exists)
+                    Put(dir / "song.tavr", "old", fs::perms(0640));
+                int asked = 0;
+                TheFileReplaceHooks().BeforePlace = [&](const std::string &, PlaceStep step) {
+                    return step == PlaceStep::Rename ? (++asked, err) : 0;
+                };
+                EXPECT_EQ(ReplaceWithNew(dir / "song.tavr", {.ByName = byName}), "");
+                TheFileReplaceHooks() = {};
+                EXPECT_EQ(asked, 1);
+                EXPECT_EQ(test::ContentOf(dir / "song.tavr"), "new");
+                if (exists) {
+                    EXPECT_EQ(StatOf(dir / "song.tavr").st_mode & 07777, 0640u);
+                }
+                EXPECT_EQ(test::NamesIn(dir), std::vector<std::string>{"song.tavr"});
+            }
+}
+
+// A file swapped for the temporary file went in place by the exchange, and
+// putting it back failed: the old file stayed under the temporary name, which
+// the next save (once the program had ended) removed as a stopped writer's.
+// The old file goes back under its own name where that is free, else to a
+// name of its own that no write removes; the save says where it is.
+TEST(FileReplace, AnOldFileThatCannotGoBackUnderItsNameIsKeptWhereNoLaterWriteRemovesIt)
+{
+    const fs::path dir = ReplaceFolder("swap-back");
+    const fs::path said = ReplaceFolder("swap-back-said") / "words";
+    struct Case
+    {
+        bool byName;
+        bool theirsStays; // else it is gone from the target's name before the swap back
+        const char *kept; // where the old file then is
+    };
+    const Case cases[] = {
+        {false, true, "song.tavr.old"},
+        {true, true, "song.tavr.old"},
+        {false, false, "song.tavr"},
+        {true, false, "song.tavr"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.byName ? "by name, " : "") +
+                     (c.theirsStays ? "theirs stays" : "theirs gone"));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path target = dir / "song.tavr";
+        Put(target, "old");
+        // The failed save, by a program that then ends.
+        const int status = test::InChildProcess([&] {
+            std::string temporary;
+            TheFileReplaceHooks().AfterCreate = [&](const std::string &t) { temporary = t; };
+            TheFileReplaceHooks().BeforePlace = [&](const std::string &, PlaceStep step) {
+                if (step == PlaceStep::Rename && !temporary.empty()) {
+                    fs::remove(temporary);
+                    Put(std::exchange(temporary, std::string()), "theirs");
+                }
+                if (step != PlaceStep::SwapBack)
+                    return 0;
+                if (c.theirsStays)
+                    return EPERM;
+                fs::remove(target);
+                return ENOENT;
+            };
+            const std::string words = ReplaceWithNew(target, {.ByName = c.byName});
+            std::ofstream(said) << words;
+            return 0;
+        });
+        ASSERT_EQ(status, 0);
+        const std::string words = test::ContentOf(said);
+        EXPECT_NE(words.find("임시 파일이 다른 파일로 바뀌어"), std::string::npos) << words;
+        EXPECT_EQ(test::ContentOf(dir / c.kept), "old") << words;
+        if (c.theirsStays) {
+            EXPECT_NE(words.find("\"song.tavr.old\""), std::string::npos) << words;
+            EXPECT_EQ(test::ContentOf(target), "theirs");
+        }
+        // The next save of the target removes what stopped writers left.
+        ASSERT_TRUE(WriteScoreFile(SmallScore(), target.string()).Ok());
+        std::vector<std::string> names{"song.tavr"};
+        if (c.theirsStays) {
+            EXPECT_EQ(test::ContentOf(dir / c.kept), "old");
+            names.push_back(c.kept);
+        }
+        EXPECT_EQ(test::NamesIn(dir), names);
+    }
+}
