@@ -136,7 +136,7 @@ def run(args, drive):
     wait for beyond any signal, is then ended)."""
     p = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     try:
-        out, err = p.communicate(timeout=300)
+        out, err = p.communicate(timeout=120)
         return subprocess.CompletedProcess(args, p.returncode, out, err)
     except subprocess.TimeoutExpired:
         drive.stop()
