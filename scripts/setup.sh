@@ -22,6 +22,7 @@ DEB_PACKAGES=(
   xvfb x11-utils
   portaudio19-dev
   libasound2-dev
+  dosfstools fusefat
 )
 
 missing=()

@@ -39,6 +39,10 @@ struct Naming
 constexpr Naming kPlainFile{"", ".tmp"};
 constexpr Naming kHiddenFile{".", ".part"};
 constexpr Naming kOwnFolder{"", ".tmpdir"};
+// A target's old file that could not go back under its name after a
+// temporary file was swapped ("<name>.old", "<name>.old-2", ...): none of
+// the temporary names, so that no later write removes it.
+constexpr Naming kKeptOldFile{"", ".old"};
 
 constexpr const char *kLinkReason = "링크가 가리키는 파일을 찾을 수 없습니다";
 constexpr const char *kProtectedLinkReason =
@@ -55,6 +59,12 @@ constexpr const char *kOpenReason = "파일을 열 수 없습니다";
 constexpr const char *kWriteReason = "파일을 쓰는 중 오류가 났습니다";
 constexpr const char *kSwappedReason = "임시 파일이 다른 파일로 바뀌어 있어 제자리에 두지 않았습니다";
 constexpr const char *kReplaceReason = "파일을 바꿔 넣을 수 없습니다";
+// After kSwappedReason, where the old file went when what was swapped in
+// took its name.
+constexpr const char *kOldFileKeptReason = ". 원래 파일은 같은 폴더에 ";
+constexpr const char *kOldFileKeptReasonEnd = " 이름으로 옮겨 두었습니다";
+constexpr const char *kOldFileLeftReasonEnd = " 이름으로 남아 있습니다";
+constexpr const char *kOldFileLostReason = ". 원래 파일을 제자리에 되돌리지 못했습니다";
 
 // Whether the system applies the protected-links rule; unknown counts as on.
 bool ProtectedLinksOn()
@@ -338,6 +348,37 @@ void RemoveStaleTemporaries(int folder, const std::vector<std::string> &names)
         RemoveStaleOwnFolder(folder, f.c_str());
 }
 
+static_assert(ENOTSUP == EOPNOTSUPP);
+
+// The answers by which a system, a sandbox that denies a call, or a file
+// system says that it does not do what was asked of it here.
+bool NotDoneHere(int err)
+{
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EPERM;
+}
+
+// Gives the folder a writer has just made for itself (`fd`) the mode 0700
+// (`hooked`: the error a test makes that fail with). A file system that
+// keeps no modes (FAT: no mode change through FUSE, none but the mount's own
+// from the kernel's driver) refuses it: there the folder serves as it is,
+// for no mode of it could keep anyone out, and such a file system has no
+// links to swap in. A folder someone else put in its name meanwhile
+// (another user's, which refuses its mode to all but root) does not.
+bool KeepsOwnFolderPrivate(int fd, int hooked)
+{
+    if (hooked == 0 && ::fchmod(fd, 0700) == 0)
+        return true;
+    const int err = hooked != 0 ? hooked : errno;
+    struct stat st
+    {
+    };
+    if (NotDoneHere(err) && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
+        (st.st_uid == ::geteuid() || ::geteuid() == 0))
+        return true;
+    errno = err;
+    return false;
+}
+
 // The error a test's hook makes `step` fail with for `target`; 0 for none.
 int HookedFailure(const std::string &target, PlaceStep step)
 {
@@ -486,9 +527,11 @@ bool FileReplacement::OpenTemporary()
         if (options_.ByName) {
             if (::mkdirat(outer, ownFolder_.c_str(), 0700) != 0)
                 return -1;
+            const auto &hook = TheFileReplaceHooks().OwnFolderMode;
+            const int hooked = hook ? hook((fs::path(outerFolder_) / ownFolder_).string()) : 0;
             stageFd_ = ::openat(outer, ownFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             // A umask could have taken the user's own rights.
-            if (stageFd_ < 0 || ::fchmod(stageFd_, 0700) != 0) {
+            if (stageFd_ < 0 || !KeepsOwnFolderPrivate(stageFd_, hooked)) {
                 const int err = errno;
                 CloseFd(stageFd_);
                 ::unlinkat(outer, ownFolder_.c_str(), AT_REMOVEDIR);
@@ -594,6 +637,30 @@ bool FileReplacement::Write(const void *bytes, std::size_t count)
     if (WriteAllAt(fd_, static_cast<const char *>(bytes), count, 0, false))
         return true;
     return Fail(ReplaceStep::Write, errno, kWriteReason);
+}
+
+bool FileReplacement::LibraryClosed()
+{
+    if (fd_ < 0 || step_ != ReplaceStep::None)
+        return false;
+    if (!options_.ByName)
+        return true;
+    const int fd = ::openat(StageFd(), stageName_.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int err = errno;
+    struct stat st
+    {
+    };
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && SameFile(st, device_, inode_)) {
+        ::close(std::exchange(fd_, fd));
+        return true;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (fd >= 0 || !TemporaryIsOurs()) {
+        made_ = false; // what has its name is not ours to remove
+        return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+    }
+    return Fail(ReplaceStep::Write, err, kWriteReason);
 }
 
 bool FileReplacement::TemporaryIsOurs() const
@@ -859,8 +926,6 @@ bool FileReplacement::Place()
         return CopyIntoDevice();
     if (inPlace_)
         return CopyInPlace();
-    if (const int e = HookedFailure(target_, PlaceStep::Rename))
-        return Fail(ReplaceStep::Replace, e, kReplaceReason);
     return RenameIntoPlace();
 }
 
@@ -878,23 +943,26 @@ bool FileReplacement::RenameIntoPlace()
         };
         const bool exists = ::fstatat(folderFd_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
         const unsigned how = exists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
-        if (::renameat2(stage, stageName_.c_str(), folderFd_, name_.c_str(), how) == 0) {
+        const int hooked = HookedFailure(target_, PlaceStep::Rename);
+        if (hooked == 0 && ::renameat2(stage, stageName_.c_str(), folderFd_, name_.c_str(), how) == 0) {
+            // What has the temporary file's name now is not ours: neither
+            // this replacement nor a stop removes it.
+            made_ = false;
+            live_.Forget();
             struct stat placed
             {
             };
-            made_ = false;
             if (::fstatat(folderFd_, name_.c_str(), &placed, AT_SYMLINK_NOFOLLOW) == 0 &&
                 SameFile(placed, device_, inode_)) {
                 if (exists) // the old file, now under the temporary name
                     ::unlinkat(stage, stageName_.c_str(), 0);
                 return true;
             }
-            (void)::renameat2(folderFd_, name_.c_str(), stage, stageName_.c_str(), how);
-            return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+            return SwapBack(old, exists, how);
         }
-        const int err = errno;
-        if (err == EINVAL || err == ENOSYS)
-            break; // a file system that exchanges no names
+        const int err = hooked != 0 ? hooked : errno;
+        if (NotDoneHere(err))
+            break; // a file system, or a sandbox, that exchanges no names
         if (err == EEXIST || (err == ENOENT && exists && TemporaryIsOurs()))
             continue; // the target came or went meanwhile
         if (err == ENOENT || err == ENOTDIR || err == EISDIR || !TemporaryIsOurs()) {
@@ -913,6 +981,45 @@ bool FileReplacement::RenameIntoPlace()
         !SameFile(placed, device_, inode_))
         return Fail(ReplaceStep::Replace, 0, kSwappedReason);
     return true;
+}
+
+bool FileReplacement::SwapBack(const struct stat &old, bool exists, unsigned how)
+{
+    const int stage = StageFd();
+    const int hooked = HookedFailure(target_, PlaceStep::SwapBack);
+    if (hooked == 0 && ::renameat2(folderFd_, name_.c_str(), stage, stageName_.c_str(), how) == 0)
+        return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+    if (!exists) // no old file: what went in place stays where it was put
+        return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+    // The old file has the temporary name, which a later write of the target
+    // removes once this program has ended: it goes back under its own name
+    // where that is free, else to a name of its own beside it that nothing
+    // removes (or gets that name as a second one where it cannot move).
+    struct stat now
+    {
+    };
+    if (::fstatat(stage, stageName_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(now.st_mode) ||
+        !SameFile(now, old.st_dev, old.st_ino))
+        return Fail(ReplaceStep::Replace, 0, std::string(kSwappedReason) + kOldFileLostReason);
+    if (::renameat2(stage, stageName_.c_str(), folderFd_, name_.c_str(), RENAME_NOREPLACE) == 0)
+        return Fail(ReplaceStep::Replace, 0, kSwappedReason);
+    for (const bool move : {true, false})
+        for (int n = 1; n <= 100; ++n) {
+            const std::string kept = NameFor(kKeptOldFile, name_, n == 1 ? "" : "-" + std::to_string(n));
+            const bool done =
+                move ? ::renameat2(stage, stageName_.c_str(), folderFd_, kept.c_str(), RENAME_NOREPLACE) == 0
+                     : ::linkat(stage, stageName_.c_str(), folderFd_, kept.c_str(), 0) == 0;
+            if (done)
+                return Fail(ReplaceStep::Replace, 0,
+                            std::string(kSwappedReason) + kOldFileKeptReason + "\"" + kept + "\"" +
+                                kOldFileKeptReasonEnd);
+            if (errno != EEXIST)
+                break;
+        }
+    const std::string left = ownFolder_.empty() ? stageName_ : ownFolder_ + "/" + stageName_;
+    return Fail(ReplaceStep::Replace, 0,
+                std::string(kSwappedReason) + kOldFileKeptReason + "\"" + left + "\"" +
+                    kOldFileLeftReasonEnd);
 }
 
 bool FileReplacement::Commit()

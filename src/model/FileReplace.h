@@ -91,7 +91,8 @@ struct ReplaceOptions
     bool Hidden = false;
     // The writer's library opens the file by name (the PDF printer): the
     // temporary file lies in a folder of its own, "<file name>.tmpdir<pid>-<n>"
-    // with mode 0700, so that nobody else can swap a link in its place, and
+    // with mode 0700 (where the file system keeps modes), so that nobody else
+    // can swap a link in its place, and
     // LibraryName() reaches it through that folder's descriptor.
     bool ByName = false;
     // The writer goes back into what it wrote (a header that states the
@@ -164,6 +165,13 @@ public:
     // The file replaced: `path`, or the end of its links.
     const std::string &Target() const { return target_; }
 
+    // ByName: the library has closed the file it wrote, and Descriptor()
+    // is opened anew, to the same file: a file system that keeps what each
+    // open of a file knows of it (a FUSE FAT driver) shows one opened before
+    // the library wrote as an empty file that refuses to be read. False,
+    // with the reason, when the file is no longer the one created.
+    bool LibraryClosed();
+
     // Writes all of `bytes` at the descriptor's position; false (a Write
     // failure) when the system refuses any.
     bool Write(const void *bytes, std::size_t count);
@@ -218,6 +226,10 @@ private:
     bool Prepare();
     bool Place();
     bool RenameIntoPlace();
+    // After an exchange put in place what is not the file written (`old`:
+    // the target then, `how`: the exchange's flags): puts both back, or
+    // keeps the old file where no later write removes it, and says so.
+    bool SwapBack(const struct stat &old, bool exists, unsigned how);
     bool FolderTakesRename();
     // The target to be written in place, the file looked at; -1 with errno
     // (0: another file is there now).
@@ -273,10 +285,13 @@ private:
 
 // The steps of putting a file in place, where a test may make one fail.
 enum class PlaceStep {
-    Check,  // before the file's conditions are looked at
-    Grow,   // a target written in place grown to the new length
-    Copy,   // the new content copied into a target written in place
-    Rename, // the temporary file renamed over the target
+    Check,    // before the file's conditions are looked at
+    Grow,     // a target written in place grown to the new length
+    Copy,     // the new content copied into a target written in place
+    Rename,   // the temporary file exchanged with the target (an error is the
+              // exchange's answer: one by which the system says it does no
+              // exchange falls back to a plain rename)
+    SwapBack, // what an exchange put in place, not the file written, put back
 };
 
 // For tests: what a replacement does at chosen points. Reset between tests.
@@ -288,6 +303,11 @@ struct FileReplaceHooks
     // on, an error number makes the step fail as if the system had refused it
     // with that error.
     std::function<int(const std::string &target, PlaceStep step)> BeforePlace;
+    // Called with a writer's folder of its own (ByName) right after it is
+    // made, before it is opened and given its mode: an error number makes
+    // the mode change fail with it, as on a file system that keeps no modes
+    // (0: the system answers).
+    std::function<int(const std::string &folder)> OwnFolderMode;
     // The protected-links setting to use instead of the system's (-1: the
     // system's, /proc/sys/fs/protected_symlinks).
     int ProtectedLinks = -1;

@@ -267,6 +267,12 @@ bool QPrinterJob::End()
     }
     if (file_) {
         const QString chosen = printer_.outputFileName();
+        if (!file_->LibraryClosed()) {
+            error_ = "PDF 파일을 바꿔 넣을 수 없습니다: " + chosen.toStdString() + ": " +
+                     model::ReplaceFailureText(*file_);
+            DropTemporaryFile();
+            return false;
+        }
         // The PDF writer does not report a file it could not finish (a full
         // disk takes its last bytes): a whole PDF ends with its end mark.
         if (!EndsAsAPdf(*file_)) {

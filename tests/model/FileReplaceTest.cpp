@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -778,4 +779,166 @@ TEST(FileReplace, ATemporaryFileSwappedRightBeforeItGoesInPlaceNeverGoesThere)
                 EXPECT_EQ(test::ContentOf(dir / "song.tavr"), "old");
                 EXPECT_EQ(test::ContentOf(outside), "elsewhere");
             }
+}
+
+namespace {
+
+// Replaces `target` with "new" through a replacement of `options`; the
+// failure's words, or empty when it went in place.
+std::string ReplaceWithNew(const fs::path &target, ReplaceOptions options)
+{
+    FileReplacement file;
+    if (!file.Begin(target.string(), options) || !file.Write("new", 3) || !file.Commit())
+        return "failed: " + ReplaceFailureText(file);
+    return {};
+}
+
+} // namespace
+
+// A FAT drive keeps no modes: the folder of its own that the PDF writer
+// makes could not be given its mode (through FUSE "Function not
+// implemented", from the kernel's driver "Operation not permitted") and the
+// print failed. The folder serves as it is made; a folder that another user
+// put in its name does not.
+TEST(FileReplace, AFolderOfItsOwnServesOnAFileSystemThatKeepsNoModes)
+{
+    const fs::path dir = ReplaceFolder("no-modes");
+    for (const int err : {ENOSYS, EPERM, EOPNOTSUPP})
+        for (const bool exists : {true, false}) {
+            SCOPED_TRACE(std::string(std::strerror(err)) + (exists ? " over an old file" : " new"));
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            if (exists)
+                Put(dir / "song.pdf", "old");
+            int asked = 0;
+            TheFileReplaceHooks().OwnFolderMode = [&](const std::string &) { return ++asked, err; };
+            EXPECT_EQ(ReplaceWithNew(dir / "song.pdf", {.ByName = true}), "");
+            TheFileReplaceHooks() = {};
+            EXPECT_EQ(asked, 1);
+            EXPECT_EQ(test::ContentOf(dir / "song.pdf"), "new");
+            EXPECT_EQ(test::NamesIn(dir), std::vector<std::string>{"song.pdf"});
+        }
+
+    if (::geteuid() != 0)
+        return; // the other user's folder needs root to be made
+    const fs::path shared = SharedFolder("no-modes", fs::perms(0777));
+    const fs::path theirs = shared / "theirs";
+    fs::create_directory(theirs);
+    fs::permissions(theirs, fs::perms(0777));
+    Put(shared / "song.pdf", "old", fs::perms(0666));
+    const int status = test::InChildProcess([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            return 9;
+        // Root's folder put where the writer's own was, before its mode is
+        // given: the system's own answer refuses it.
+        TheFileReplaceHooks().OwnFolderMode = [&](const std::string &folder) {
+            std::error_code ec;
+            fs::remove(folder, ec);
+            fs::rename(theirs, folder, ec);
+            return ec ? EIO : 0;
+        };
+        FileReplacement file;
+        return file.Begin((shared / "song.pdf").string(), {.ByName = true}) ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(test::ContentOf(shared / "song.pdf"), "old");
+    RemoveSharedFolders();
+}
+
+// A sandbox that denies the exchange of names (EPERM) and a file system that
+// does not do it (EOPNOTSUPP) refused the save where a plain rename works:
+// every such answer falls back to the rename, for a new file and an old one,
+// a plain writer's and one whose temporary file lies in a folder of its own.
+TEST(FileReplace, ASystemThatExchangesNoNamesGetsAPlainRename)
+{
+    const fs::path dir = ReplaceFolder("no-exchange");
+    for (const int err : {EPERM, EOPNOTSUPP, ENOSYS, EINVAL})
+        for (const bool exists : {true, false})
+            for (const bool byName : {false, true}) {
+                SCOPED_TRACE(std::string(std::strerror(err)) + (exists ? " old" : " new") +
+                             (byName ? " by name" : ""));
+                fs::remove_all(dir);
+                fs::create_directories(dir);
+                if (exists)
+                    Put(dir / "song.tavr", "old", fs::perms(0640));
+                int asked = 0;
+                TheFileReplaceHooks().BeforePlace = [&](const std::string &, PlaceStep step) {
+                    return step == PlaceStep::Rename ? (++asked, err) : 0;
+                };
+                EXPECT_EQ(ReplaceWithNew(dir / "song.tavr", {.ByName = byName}), "");
+                TheFileReplaceHooks() = {};
+                EXPECT_EQ(asked, 1);
+                EXPECT_EQ(test::ContentOf(dir / "song.tavr"), "new");
+                if (exists) {
+                    EXPECT_EQ(StatOf(dir / "song.tavr").st_mode & 07777, 0640u);
+                }
+                EXPECT_EQ(test::NamesIn(dir), std::vector<std::string>{"song.tavr"});
+            }
+}
+
+// A file swapped for the temporary file went in place by the exchange, and
+// putting it back failed: the old file stayed under the temporary name, which
+// the next save (once the program had ended) removed as a stopped writer's.
+// The old file goes back under its own name where that is free, else to a
+// name of its own that no write removes; the save says where it is.
+TEST(FileReplace, AnOldFileThatCannotGoBackUnderItsNameIsKeptWhereNoLaterWriteRemovesIt)
+{
+    const fs::path dir = ReplaceFolder("swap-back");
+    const fs::path said = ReplaceFolder("swap-back-said") / "words";
+    struct Case
+    {
+        bool byName;
+        bool theirsStays; // else it is gone from the target's name before the swap back
+        const char *kept; // where the old file then is
+    };
+    const Case cases[] = {
+        {false, true, "song.tavr.old"},
+        {true, true, "song.tavr.old"},
+        {false, false, "song.tavr"},
+        {true, false, "song.tavr"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.byName ? "by name, " : "") +
+                     (c.theirsStays ? "theirs stays" : "theirs gone"));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path target = dir / "song.tavr";
+        Put(target, "old");
+        // The failed save, by a program that then ends.
+        const int status = test::InChildProcess([&] {
+            std::string temporary;
+            TheFileReplaceHooks().AfterCreate = [&](const std::string &t) { temporary = t; };
+            TheFileReplaceHooks().BeforePlace = [&](const std::string &, PlaceStep step) {
+                if (step == PlaceStep::Rename && !temporary.empty()) {
+                    fs::remove(temporary);
+                    Put(std::exchange(temporary, std::string()), "theirs");
+                }
+                if (step != PlaceStep::SwapBack)
+                    return 0;
+                if (c.theirsStays)
+                    return EPERM;
+                fs::remove(target);
+                return ENOENT;
+            };
+            const std::string words = ReplaceWithNew(target, {.ByName = c.byName});
+            std::ofstream(said) << words;
+            return 0;
+        });
+        ASSERT_EQ(status, 0);
+        const std::string words = test::ContentOf(said);
+        EXPECT_NE(words.find("임시 파일이 다른 파일로 바뀌어"), std::string::npos) << words;
+        EXPECT_EQ(test::ContentOf(dir / c.kept), "old") << words;
+        if (c.theirsStays) {
+            EXPECT_NE(words.find("\"song.tavr.old\""), std::string::npos) << words;
+            EXPECT_EQ(test::ContentOf(target), "theirs");
+        }
+        // The next save of the target removes what stopped writers left.
+        ASSERT_TRUE(WriteScoreFile(SmallScore(), target.string()).Ok());
+        std::vector<std::string> names{"song.tavr"};
+        if (c.theirsStays) {
+            EXPECT_EQ(test::ContentOf(dir / c.kept), "old");
+            names.push_back(c.kept);
+        }
+        EXPECT_EQ(test::NamesIn(dir), names);
+    }
 }
