@@ -144,10 +144,16 @@ void AccompanyEveryBar(model::Score &score, model::ScoreView &view, bool group)
 // its bars: 1,600 bars about four times as long as 400. With `grouped` 1
 // its beam and triplet groups are made by the window's tuplet command, as
 // `scoretool accompany` makes them; with 0 they are left ungrouped, which
-// measures the accompaniment alone.
+// measures the accompaniment alone. With `again` 1 the sheet is already
+// accompanied, as when a user runs it once more with another pattern: the
+// old notes of every bar go first.
 static void BM_AccompanyLeadSheet(benchmark::State &state)
 {
-    const model::Score original = LeadSheet(int(state.range(0)));
+    model::Score original = LeadSheet(int(state.range(0)));
+    if (state.range(2) != 0) {
+        model::ScoreView view;
+        AccompanyEveryBar(original, view, state.range(1) != 0);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         model::Score score = original;
@@ -158,6 +164,6 @@ static void BM_AccompanyLeadSheet(benchmark::State &state)
     }
 }
 BENCHMARK(BM_AccompanyLeadSheet)
-    ->ArgNames({"bars", "grouped"})
-    ->ArgsProduct({{400, 1600}, {0, 1}})
+    ->ArgNames({"bars", "grouped", "again"})
+    ->ArgsProduct({{400, 1600}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);

@@ -300,22 +300,23 @@ bool Generated(const model::Score &score, const model::ScoreElement &e, int16_t 
     return note && note->Origin == kChordSource;
 }
 
-// Removes the notes and accidentals an earlier run generated on (staff,
-// measure). The deletion works on the selection, so every other element's
-// selection is put aside and given back. Returns the number removed; with
-// countOnly, removes nothing and returns 1 where there is any.
-int RemoveGenerated(model::Score &score, int16_t staff, int16_t measure, bool countOnly = false)
+// Removes the notes and accidentals an earlier run generated on staff in
+// the bars `made` marks, in one pass (the deletion renumbers every record).
+// The deletion works on the selection, so every other element's selection
+// is put aside and given back. Returns the number removed.
+int RemoveGeneratedIn(model::Score &score, int16_t staff, const std::vector<bool> &made)
 {
-    const model::ElementRun run = model::MeasureRun(score, measure);
-    bool any = false;
-    for (int32_t i = run.First; i < run.End && !any; ++i)
-        any = Generated(score, score.ScoreData[static_cast<std::size_t>(i)], staff, measure);
-    if (!any || countOnly)
-        return any ? 1 : 0;
+    const auto madeHere = [&](const model::ScoreElement &e) {
+        const auto m = static_cast<std::size_t>(e.Measure);
+        return e.Measure >= 0 && m < made.size() && made[m] && Generated(score, e, staff, e.Measure);
+    };
+    if (std::none_of(score.ScoreData.begin() + (score.ScoreData.empty() ? 0 : 1), score.ScoreData.end(),
+                     madeHere))
+        return 0;
     std::vector<uint8_t> keptMarks;
     for (std::size_t i = 1; i < score.ScoreData.size(); ++i) {
         model::ScoreElement &e = score.ScoreData[i];
-        if (Generated(score, e, staff, measure)) {
+        if (madeHere(e)) {
             e.Mark = model::kMarkSelected;
         } else {
             keptMarks.push_back(e.Mark);
@@ -327,6 +328,21 @@ int RemoveGenerated(model::Score &score, int16_t staff, int16_t measure, bool co
     for (std::size_t i = 1; i < score.ScoreData.size() && i - 1 < keptMarks.size(); ++i)
         score.ScoreData[i].Mark = keptMarks[i - 1];
     return removed;
+}
+
+// RemoveGeneratedIn of one measure; with countOnly, removes nothing and
+// returns 1 where there is any.
+int RemoveGenerated(model::Score &score, int16_t staff, int16_t measure, bool countOnly = false)
+{
+    const model::ElementRun run = model::MeasureRun(score, measure);
+    bool any = false;
+    for (int32_t i = run.First; i < run.End && !any; ++i)
+        any = Generated(score, score.ScoreData[static_cast<std::size_t>(i)], staff, measure);
+    if (!any || countOnly)
+        return any ? 1 : 0;
+    std::vector<bool> made(static_cast<std::size_t>(measure) + 1, false);
+    made[static_cast<std::size_t>(measure)] = true;
+    return RemoveGeneratedIn(score, staff, made);
 }
 
 // A note the run placed: where it starts in the bar, in beats, and where
@@ -851,7 +867,7 @@ private:
 // `clefsBefore`, with the later bars held by `later` where it is given.
 AccompResult MakeBar(model::Score &score, model::ScoreView &view, int16_t measure, int16_t staff,
                      const AccompOptions &options, const AccompHooks &hooks, ClefsBefore &clefsBefore,
-                     LaterBars *later, int32_t &nextId)
+                     LaterBars *later, int32_t &nextId, const float *readEnd = nullptr)
 {
     AccompResult result;
     if (staff <= 0 || staff >= static_cast<int16_t>(score.StaffData.size()) || measure < 1 ||
@@ -870,7 +886,7 @@ AccompResult MakeBar(model::Score &score, model::ScoreView &view, int16_t measur
 
     // Where the bar ends as the page shows it, read before the notes of an
     // earlier run, which may have widened it, are taken away.
-    const float endX = BarEndPlace(score, run, staff, measure);
+    const float endX = readEnd ? *readEnd : BarEndPlace(score, run, staff, measure);
     // A run makes the measure's accompaniment anew rather than a second copy over the first.
     if (HoldsChord(score, run)) {
         // The deletion renumbers the records every element names: the list
@@ -1100,13 +1116,35 @@ AccompResult GenerateAccompaniments(model::Score &score, model::ScoreView &view,
     AccompResult total;
     ClefsBefore clefs(staff);
     const bool inOrder = std::is_sorted(measures.begin(), measures.end());
+    // The bars made anew lose an earlier run's notes first, all in one
+    // deletion (one for each bar would take time in the square of the
+    // score), each bar's end read before as MakeBar reads it. So no bar is
+    // made against a neighbour's notes that are about to go, and running
+    // it again, with another pattern too, gives what a first run gives.
+    std::vector<float> ends(score.MeasureData.size());
+    std::vector<bool> anew(score.MeasureData.size(), false);
+    if (staff > 0 && staff < static_cast<int16_t>(score.StaffData.size())) {
+        for (const int16_t measure : measures) {
+            if (measure < 1 || measure >= static_cast<int16_t>(score.MeasureData.size()))
+                continue;
+            const model::ElementRun run = model::MeasureRun(score, measure);
+            if (!HoldsChord(score, run))
+                continue;
+            ends[static_cast<std::size_t>(measure)] = BarEndPlace(score, run, staff, measure);
+            anew[static_cast<std::size_t>(measure)] = true;
+        }
+        total.NotesRemoved = RemoveGeneratedIn(score, staff, anew);
+    }
     int32_t nextId = model::NextTupletId(score);
     LaterBars later(score);
     for (const int16_t measure : measures) {
         if (inOrder && measure < std::numeric_limits<int16_t>::max())
             later.HoldAfter(static_cast<int16_t>(measure + 1));
+        const bool read = measure >= 1 && measure < static_cast<int16_t>(anew.size()) &&
+                          anew[static_cast<std::size_t>(measure)];
         const AccompResult made =
-            MakeBar(score, view, measure, staff, options, hooks, clefs, inOrder ? &later : nullptr, nextId);
+            MakeBar(score, view, measure, staff, options, hooks, clefs, inOrder ? &later : nullptr, nextId,
+                    read ? &ends[static_cast<std::size_t>(measure)] : nullptr);
         total.NotesPlaced += made.NotesPlaced;
         total.NotesRemoved += made.NotesRemoved;
         total.GroupsClosed += made.GroupsClosed;

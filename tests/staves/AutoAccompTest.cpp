@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -709,6 +710,58 @@ TEST(AutoAccomp, AccompanyingAgainOnAnUnchangedPageSoundsTheSame)
                         << where << ", bar " << m + 1;
                 }
             }
+}
+
+// A user runs the accompaniment again with another pattern: what sounds is
+// what a first run with that pattern makes, no note of the earlier run
+// cutting a note of the new one short. Bars of quarters and of a whole note
+// with one or two names, every pattern after pattern 0, 3 and 12 in turn,
+// read from the MIDI file.
+TEST(AutoAccomp, AccompanyingAgainWithAnotherPatternSoundsAsAFirstRunWithIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    static constexpr int kBars = 4;
+    const auto sheet = [](int pattern) {
+        auto f = std::make_unique<Fixture>(kBars);
+        f->GroupTuplets();
+        std::vector<int16_t> measures;
+        for (int16_t m = 1; m <= kBars; ++m) {
+            if (m % 2 == 1) {
+                for (int k = 0; k < 4; ++k)
+                    PlaceElementInOrder(f->score,
+                                        test::AppendNote(f->score, 1, m, 0.5f + float(k), SymNoteQuarter,
+                                                         uint8_t(64 + (m + k) % 5)));
+            } else {
+                PlaceElementInOrder(f->score, test::AppendNote(f->score, 1, m, 0.5f, SymNoteWhole, 67));
+            }
+            AddChord(f->score, m, 0.5f, m % 2 == 0 ? 8 : 0, pattern, 4);
+            PlaceElementInOrder(f->score, UpperBound(f->score.ScoreData));
+            if (m == 3) {
+                AddChord(f->score, m, 2.5f, 22, pattern, 2, 3);
+                PlaceElementInOrder(f->score, UpperBound(f->score.ScoreData));
+            }
+            SortMeasureElements(f->score, m);
+            measures.push_back(m);
+        }
+        return std::make_pair(std::move(f), measures);
+    };
+    for (const int before : {0, 3, 12})
+        for (int pattern = 0; pattern < kPatternCount; ++pattern) {
+            if (pattern == before)
+                continue;
+            auto [again, measures] = sheet(before);
+            GenerateAccompaniments(again->score, again->view, measures, 2, {}, again->hooks);
+            for (ScoreSymbol &s : again->score.SymbolData)
+                if (s.Source == kChordSource)
+                    s.ChordPattern = uint8_t(pattern);
+            GenerateAccompaniments(again->score, again->view, measures, 2, {}, again->hooks);
+
+            auto [first, firstMeasures] = sheet(pattern);
+            GenerateAccompaniments(first->score, first->view, firstMeasures, 2, {}, first->hooks);
+            EXPECT_EQ(again->PlayedNotes(dir), first->PlayedNotes(dir))
+                << "pattern " << pattern << " after pattern " << before;
+        }
 }
 
 // A grace note and an accidental belong to their note's onset: D over the
