@@ -6,6 +6,8 @@
 #include "model/Clefs.h"
 #include "model/SymbolCodes.h"
 #include "render/ElementInk.h"
+#include "render/MarkLift.h"
+#include "render/NoteHeads.h"
 
 #include <stdexcept>
 
@@ -68,7 +70,8 @@ std::optional<CanvasPoint> DrawnPlaces::Of(int32_t index, int line)
         return bandTop + (double(st->SpaceAbove) + 10.0 + step) * view_.StepHeight;
     };
     const layout::LineOfMeasures &measures = Line(line);
-    const double origin = measures.ContentX(e.Measure);
+    // Where a stored column of the element's measure is drawn.
+    auto column = [&](double x) { return measures.ColumnX(e.Measure, x); };
     const model::ScorePage *p = model::ItemAt(view_.PageData, page_);
     const bool lineStart =
         p && line >= 1 && line < model::kPageLineSlots && p->LineFirstMeasure[std::size_t(line)] == e.Measure;
@@ -94,25 +97,31 @@ std::optional<CanvasPoint> DrawnPlaces::Of(int32_t index, int line)
                                       layout::HeaderKeyColumns(score_, e.Staff, e.Measure).From / 2.0 * unit,
                                   stepY(kMiddleLineStep));
         }
-        return DrawnPoint(origin + double(e.X) * unit, stepY(n.Y));
+        // A whole or half rest is drawn on its line, not at its stored step.
+        if (render::RestLine(n.Code, n.Y, view_))
+            if (const std::optional<CanvasPoint> drawn = inkMiddle())
+                return drawn;
+        return DrawnPoint(column(e.X), stepY(n.Y));
     }
     case model::kKindSymbol: {
         const model::ScoreSymbol &s = DrawnRecordOf(score_.SymbolData, e.SymbolIndex);
-        if (s.Code == model::SymChord)
+        // A chord symbol and a fermata stand where they were raised.
+        if (s.Code == model::SymChord || render::ClearsTheNotesUnder(s.Code))
             if (const std::optional<CanvasPoint> drawn = inkMiddle())
                 return drawn;
-        return DrawnPoint(origin + double(e.X) * unit, stepY(s.Y));
+        return DrawnPoint(column(e.X), stepY(s.Y));
     }
     case model::kKindText: {
         const model::ScoreText &t = DrawnRecordOf(score_.StringData, e.TextIndex);
         if (t.Kind != kTitleTextKind)
             if (const std::optional<CanvasPoint> drawn = inkMiddle())
                 return drawn;
-        return DrawnPoint(origin + double(e.X) * unit, stepY(t.Y));
+        return DrawnPoint(column(e.X), stepY(t.Y));
     }
     case model::kKindGraphic: {
         const model::ScoreGraphic &g = DrawnRecordOf(score_.GraphicData, e.GraphicIndex);
-        return DrawnPoint(origin + double(g.X1), stepY(g.Y1));
+        return DrawnPoint(unit > 0.0 ? column(double(g.X1) / unit) : measures.ContentX(e.Measure),
+                          stepY(g.Y1));
     }
     default:
         return std::nullopt;

@@ -1,12 +1,15 @@
 #pragma once
 
 // Where the page draws each element, for what chooses an element there (the
-// selection box): most elements stand where they are stored, but a key
-// change is drawn by its header, a clef on its line (or by the line's header
-// when it opens the line), a chord symbol raised over the notes under it
-// and a text a quarter column in below its pen. The renderer answers for
-// what the symbol walk draws (render::ScreenInkOfElements), the header
-// layout for what the headers draw.
+// selection box): most elements stand at their stored step, in the column
+// their measure draws their stored place at (spread under crowded chord
+// names, layout/ContentSpread.h), but a key change is drawn by its header, a
+// clef on its line (or by the line's header when it opens the line), a
+// whole or half rest on its line, a chord symbol and a fermata raised over
+// the notes under them and a text a quarter column in below its pen. The
+// renderer answers for what the symbol walk draws
+// (render::ScreenInkOfElements), the header layout for what the headers
+// draw.
 
 #include "edit/PointerLocation.h"
 #include "layout/PageFlow.h"
@@ -31,7 +34,8 @@ public:
     // on `line` of the page: a note's, rest's, accidental's or controller
     // event's head at its column and step, a placed symbol's anchor, a
     // graphic's first anchor; the middle of the ink the page draws for a
-    // clef among the notes, a chord symbol and a measure's text; the middle
+    // clef among the notes, a whole or half rest, a chord symbol, a fermata
+    // and a measure's text; the middle
     // of the key signature a key change's header draws (the line's header
     // at a line's start), on the staff's middle line; the line header's clef
     // for a clef that header draws in its place. Nothing for a measure

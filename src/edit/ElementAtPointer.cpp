@@ -70,7 +70,7 @@ HitBox TextHitBox(const model::Score &score, const model::ScoreView &view, const
     const float step = view.StepHeight;
     const float above = SpaceAboveOf(score, e);
     HitBox box;
-    box.Left = text.X * view.XUnit + layout::CalcMeasurePos(score, view, view.CurrentMeasure);
+    box.Left = float(layout::CalcMeasureX(score, view, view.CurrentMeasure, text.X));
     // The text is drawn a quarter column in: the box reaches its drawn end.
     box.Right = box.Left + view.XUnit * 0.25f + text.Width;
     box.Top = b + (above + 10.0f) * step + text.Y * step;
@@ -85,7 +85,7 @@ HitBox NoteHitBox(const model::Score &score, const model::ScoreView &view, const
     const model::SymbolMetrics &m =
         model::IsSymbolTableCode(note.Code) ? model::SymbolTable(note.Code) : kNone;
     const float step = view.StepHeight;
-    const float x = note.X * view.XUnit + layout::CalcMeasurePos(score, view, view.CurrentMeasure);
+    const float x = float(layout::CalcMeasureX(score, view, view.CurrentMeasure, note.X));
     const float y = BandTopOf(score, view, e) + 1.0f + (SpaceAboveOf(score, e) + 12.0f) * step +
                     position * step + float(m.OffsetY);
     return {x + float(m.BoxX0), y + float(m.BoxY0), x + float(m.BoxX1), y + float(m.BoxY1)};

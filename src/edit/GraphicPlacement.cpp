@@ -73,7 +73,9 @@ EditResult PlaceGraphic(model::Score &score, model::ScoreView &view, const ToolC
 
     layout::GraphicAnchor a{d.StartStaff, d.StartMeasure, d.StartXInMeasure, d.StartStep};
     layout::GraphicAnchor b{click.Staff, click.Measure,
-                            click.X - layout::CalcMeasurePos(score, view, click.Measure), float(click.Step)};
+                            layout::StoredCanvasX(score, view, click.Measure, click.X) -
+                                layout::CalcMeasurePos(score, view, click.Measure),
+                            float(click.Step)};
     // A drag from right to left: the whole anchors change places, staves
     // included, so a cross-staff graphic keeps each end on its own staff.
     if (a.Measure > b.Measure || (a.Measure == b.Measure && a.X > b.X))

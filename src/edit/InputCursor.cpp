@@ -14,8 +14,7 @@ void SetInputCursor(const model::Score &score, model::ScoreView &view, int16_t s
 {
     if (view.SuppressInputCursor == -1)
         return;
-    view.CursorLeft =
-        static_cast<float>(double(layout::CalcMeasurePos(score, view, measure)) + double(x) * view.XUnit);
+    view.CursorLeft = static_cast<float>(layout::CalcMeasureX(score, view, measure, x));
     view.CursorTop = y - view.StepHeight;
     view.CursorTag = model::MakeCursorTag(staff, measure, xInMeasure, line);
     view.CursorColumns = x;

@@ -221,9 +221,14 @@ void MoveInputCursor(const model::Score &score, model::ScoreView &view, float ca
         at = CursorHit(score, view);
     if (!at)
         return;
+    // Where the corner and the point stand in the measure's stored content.
     const double measureX = layout::CalcMeasurePos(score, view, at->Measure);
-    SetInputCursor(score, view, at->Staff, at->Measure, float((c.Left - measureX) / view.XUnit),
-                   c.Top + view.StepHeight, CursorTagX(view, p.Left, measureX), at->Line);
+    SetInputCursor(score, view, at->Staff, at->Measure,
+                   float(layout::StoredColumnAt(score, view, at->Measure, c.Left)), c.Top + view.StepHeight,
+                   CursorTagX(view,
+                              layout::StoredCanvasX(score, view, at->Measure, p.Left, kGlyphLeftOfPointer),
+                              measureX),
+                   at->Line);
 }
 
 CursorCorner CursorPoint(const model::ScoreView &view)
@@ -237,7 +242,8 @@ void CursorToPointer(const model::Score &score, model::ScoreView &view, float la
     if (view.CurrentMeasure < 1 || view.CurrentMeasure > score.MeasureCount || view.XUnit <= 0 ||
         view.StepHeight <= 0)
         return;
-    const double ix = model::RoundHalfEven(lastX);
+    // Where the pointer stands in the measure's stored content.
+    const double ix = model::RoundHalfEven(layout::StoredCanvasX(score, view, view.CurrentMeasure, lastX));
     const double iy = model::RoundHalfEven(lastY);
     const double y = model::RoundHalfEven(iy / view.StepHeight) * view.StepHeight;
     const double half = view.XUnit * 0.5;

@@ -1,6 +1,8 @@
 #include "edit/PointerGhost.h"
 
 #include "edit/PointerLocation.h"
+#include "layout/ContentSpread.h"
+#include "layout/PageFlow.h"
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
@@ -45,10 +47,20 @@ GhostPlan PlanGhost(const model::Score &score, const model::ScoreView &view, con
     const int tool = tools.Tool;
     const double unit = view.XUnit;
     const double stepHeight = view.StepHeight;
-    const double sx = RoundHalfEven(x / (0.25 * unit)) * 0.25 * unit;
-    const double sy = RoundHalfEven(y / stepHeight) * stepHeight;
     const model::SymbolMetrics &row = model::SymbolTable(tool);
-    plan.GlyphX = float(sx + row.OffsetX - 8.0);
+    // Snapped as a click there places (ComputeClickValues): in the measure's
+    // stored content, drawn where that place is drawn.
+    const int measure = view.CurrentMeasure;
+    double sx =
+        RoundHalfEven(layout::StoredCanvasX(score, view, measure, x, kGlyphLeftOfPointer) / (0.25 * unit)) *
+        0.25 * unit;
+    if (layout::SpreadRoom(view, measure) > 0.0) {
+        const double measureX = layout::CalcMeasurePos(score, view, measure);
+        const double glyph = sx + row.OffsetX - kGlyphLeftOfPointer;
+        sx += layout::CalcMeasureX(score, view, measure, (glyph - measureX) / unit) - glyph;
+    }
+    const double sy = RoundHalfEven(y / stepHeight) * stepHeight;
+    plan.GlyphX = float(sx + row.OffsetX - kGlyphLeftOfPointer);
     plan.GlyphY = float(sy + row.OffsetY - 40.0);
     if (plan.GlyphX == drag.DownX && plan.GlyphY == drag.DownY)
         return plan;

@@ -1,5 +1,6 @@
 #include "edit/PointerLocation.h"
 
+#include "layout/ContentSpread.h"
 #include "layout/MeasureStart.h"
 #include "layout/PageFlow.h"
 #include "layout/RiseRoom.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace tavrino::edit {
 
@@ -193,7 +195,8 @@ bool MouseDownLocate(const model::Score &score, model::ScoreView &view, DragStat
     view.CurrentStaff = drag.StartStaff = hit->Staff;
     view.CurrentMeasure = drag.StartMeasure = hit->Measure;
     view.CurrentLine = hit->Line;
-    drag.StartXInMeasure = x - layout::CalcMeasurePos(score, view, hit->Measure);
+    drag.StartXInMeasure = layout::StoredCanvasX(score, view, hit->Measure, x) -
+                           layout::CalcMeasurePos(score, view, hit->Measure);
     const float snapY = float(RoundHalfEven(y / double(view.StepHeight)) * view.StepHeight);
     drag.StartStep =
         DragStepOf(score.StaffData[std::size_t(hit->Staff)], hit->BandTop, view.StepHeight, snapY);
@@ -203,7 +206,7 @@ bool MouseDownLocate(const model::Score &score, model::ScoreView &view, DragStat
 float CursorTagX(const model::ScoreView &view, float x, double measureX)
 {
     const double quarter = 0.25 * view.XUnit;
-    return float((RoundHalfEven(x / quarter) * quarter - 8.0 - measureX) / view.XUnit);
+    return float((RoundHalfEven(x / quarter) * quarter - kGlyphLeftOfPointer - measureX) / view.XUnit);
 }
 
 ClickOutcome ComputeClickValues(const model::Score &score, const model::ScoreView &view, int16_t tool,
@@ -215,6 +218,12 @@ ClickOutcome ComputeClickValues(const model::Score &score, const model::ScoreVie
     const double bandTop = StaffBandTop(score, view, view.CurrentPage, view.CurrentLine, view.CurrentStaff);
     click.X = x;
     click.Y = y;
+    const double measureX = layout::CalcMeasurePos(score, view, view.CurrentMeasure);
+    // In a measure whose content is spread under its names the click is
+    // taken back to where it stands in the stored content, and the places it
+    // gives are drawn where that stored place is.
+    const bool spread = layout::SpreadRoom(view, view.CurrentMeasure) > 0.0;
+    x = layout::StoredCanvasX(score, view, view.CurrentMeasure, x, kGlyphLeftOfPointer);
     click.Step = int(RoundHalfEven((y - bandTop - (double(st.SpaceAbove) + 10.0) * stepHeight) / stepHeight));
     if (38 - click.Step < 0 || 38 - click.Step > 100)
         return ClickOutcome::StepOutOfRange;
@@ -222,9 +231,8 @@ ClickOutcome ComputeClickValues(const model::Score &score, const model::ScoreVie
     click.SnapX = float(RoundHalfEven(x / (0.25 * unit)) * 0.25 * unit);
     click.FineSnapX = float(RoundHalfEven(x / (0.125 * unit)) * 0.125 * unit);
     const double offsetX = tool >= 0 ? model::SymbolTable(tool).OffsetX : 0;
-    click.GlyphX = float(click.SnapX + offsetX - 8.0);
-    click.FineGlyphX = float(click.FineSnapX + offsetX - 8.0);
-    const double measureX = layout::CalcMeasurePos(score, view, view.CurrentMeasure);
+    click.GlyphX = float(click.SnapX + offsetX - kGlyphLeftOfPointer);
+    click.FineGlyphX = float(click.FineSnapX + offsetX - kGlyphLeftOfPointer);
     // Left of the measure's first place: that place, as if the click stood
     // that much further right.
     const double firstX = measureX + layout::FirstPlaceColumn(score, view.CurrentMeasure) * unit;
@@ -242,6 +250,14 @@ ClickOutcome ComputeClickValues(const model::Score &score, const model::ScoreVie
     if (scanX)
         click.InsertX = *scanX;
     click.CursorX = CursorTagX(view, click.SnapX, measureX);
+    if (spread)
+        for (auto [snap, glyph] :
+             {std::pair{&click.SnapX, &click.GlyphX}, {&click.FineSnapX, &click.FineGlyphX}}) {
+            const double moved =
+                layout::CalcMeasureX(score, view, view.CurrentMeasure, (*glyph - measureX) / unit) - *glyph;
+            *snap = float(*snap + moved);
+            *glyph = float(*glyph + moved);
+        }
     click.GlyphY = float(click.SnapY + (tool >= 0 ? model::SymbolTable(tool).OffsetY : 0) - 40.0);
     return ClickOutcome::Ok;
 }

@@ -16,6 +16,10 @@
 namespace tavrino::edit {
 
 // The canvas's scale size, canvas units.
+// Canvas units a tool's glyph is printed left of the pointer that places it
+// (its glyph's own offset aside).
+inline constexpr float kGlyphLeftOfPointer = 8.0f;
+
 struct CanvasArea
 {
     float ScaleWidth = 0.0f;

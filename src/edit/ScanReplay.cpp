@@ -30,7 +30,7 @@ CanvasPoint ScanClickPoint(const model::Score &score, const model::ScoreView &vi
 {
     CanvasPoint p;
     const float x = xInMeasure + xHundredths / 100.0f;
-    p.X = x * view.XUnit + layout::CalcMeasurePos(score, view, measure) + kGlyphOffset;
+    p.X = float(layout::CalcMeasureX(score, view, measure, x) + kGlyphOffset);
     const model::ScoreStaff *st = model::ItemAt(score.StaffData, staff);
     const float spaceAbove = st ? float(st->SpaceAbove) : 0.0f;
     const float *top = view.LineStaffY.Cell(line, staff);

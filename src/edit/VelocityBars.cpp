@@ -1,5 +1,6 @@
 #include "edit/VelocityBars.h"
 
+#include "layout/ContentSpread.h"
 #include "layout/PageFlow.h"
 #include "model/CursorTag.h"
 #include "model/ElementOrder.h"
@@ -55,11 +56,12 @@ float VelocityBarLeft(const model::Score &score, const model::ScoreView &view, i
     const model::ScorePage *page = model::ItemAt(view.PageData, view.CurrentPage);
     if (!page || line < 1 || line >= model::kPageLineSlots) {
         const double start = layout::CalcLineHeaderWidth(score, view, view.CurrentPage, staff, measure);
-        return float((start + view.LeftMargin + layout::MeasureContentShift(view, measure) + x) * view.XUnit);
+        return float((start + view.LeftMargin + layout::MeasureContentShift(view, measure) +
+                      layout::DrawnColumn(view, measure, x)) *
+                     view.XUnit);
     }
     const int first = page->LineFirstMeasure[std::size_t(line)];
-    return float(layout::MeasureContentX(score, view, view.CurrentPage, first, measure) +
-                 double(x) * view.XUnit);
+    return float(layout::LineOfMeasures(score, view, view.CurrentPage, first).ColumnX(measure, x));
 }
 
 void VelocityEditorState::Open(const model::Score &score, const model::ScoreView &view, VelocityTarget target)

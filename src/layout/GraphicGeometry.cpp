@@ -44,10 +44,14 @@ public:
         return static_cast<float>(MeasureLeftX(score_, view_, page_, FirstOfLine(line), measure));
     }
 
-    // Anchors lie in the measure's content, which its content shift moves.
+    // Anchors lie in the measure's content, which its content shift moves
+    // and its names' spread spreads.
     float AnchorX(int line, int /*staff*/, int measure, float x) const
     {
-        return static_cast<float>(MeasureContentX(score_, view_, page_, FirstOfLine(line), measure) + x);
+        if (!(view_.XUnit > 0.0f))
+            return static_cast<float>(MeasureContentX(score_, view_, page_, FirstOfLine(line), measure) + x);
+        return static_cast<float>(LineOfMeasures(score_, view_, page_, FirstOfLine(line))
+                                      .ColumnX(measure, double(x) / view_.XUnit));
     }
 
     // Where the line's staff lines and closing bar end, as the page frame

@@ -1,5 +1,6 @@
 #include "layout/PageFlow.h"
 
+#include "layout/ContentSpread.h"
 #include "layout/LineHeaders.h"
 #include "layout/MeasureStart.h"
 #include "layout/PageStrip.h"
@@ -141,17 +142,10 @@ int16_t MeasureContentShift(const model::ScoreView &view, int measure)
                : int16_t(0);
 }
 
-int16_t MeasureChordNameRoom(const model::ScoreView &view, int measure)
-{
-    return measure >= 1 && std::size_t(measure) < view.ChordNameRoom.size()
-               ? view.ChordNameRoom[std::size_t(measure)]
-               : int16_t(0);
-}
-
 float DrawnMeasureWidth(const model::Score &score, const model::ScoreView &view, int measure)
 {
-    return MeasureWidth(score, measure) +
-           float(MeasureContentShift(view, measure) + MeasureChordNameRoom(view, measure));
+    return float(double(MeasureWidth(score, measure)) + MeasureContentShift(view, measure) +
+                 SpreadRoom(view, measure));
 }
 
 namespace {
@@ -210,6 +204,11 @@ double LineOfMeasures::ContentX(int measure) const
     return LeftX(measure) + double(MeasureContentShift(view_, measure)) * view_.XUnit;
 }
 
+double LineOfMeasures::ColumnX(int measure, double column) const
+{
+    return ContentX(measure) + DrawnColumn(view_, measure, column) * view_.XUnit;
+}
+
 double LineOfMeasures::RightX(int measure, int lineLast) const
 {
     if (measure >= lineLast)
@@ -258,6 +257,26 @@ float CalcMeasurePos(const model::Score &score, const model::ScoreView &view, in
     return static_cast<float>(
         (double(CalcLineHeaderWidth(score, view, view.CurrentPage, 1, measure)) + view.LeftMargin) *
         view.XUnit);
+}
+
+double CalcMeasureX(const model::Score &score, const model::ScoreView &view, int measure, double column)
+{
+    return double(CalcMeasurePos(score, view, measure)) + DrawnColumn(view, measure, column) * view.XUnit;
+}
+
+double StoredColumnAt(const model::Score &score, const model::ScoreView &view, int measure, double x)
+{
+    if (!(view.XUnit > 0.0f))
+        return 0.0;
+    return StoredColumn(view, measure, (x - double(CalcMeasurePos(score, view, measure))) / view.XUnit);
+}
+
+float StoredCanvasX(const model::Score &score, const model::ScoreView &view, int measure, float x, float pen)
+{
+    if (!(SpreadRoom(view, measure) > 0.0))
+        return x;
+    return static_cast<float>(double(CalcMeasurePos(score, view, measure)) +
+                              StoredColumnAt(score, view, measure, double(x) - pen) * view.XUnit + pen);
 }
 
 void CalcStaffY(const model::Score &score, model::ScoreView &view)
@@ -365,9 +384,14 @@ struct FlowLine
 };
 
 // Cuts the score into lines against the canvas' width, measure by measure,
-// and notes each measure's content shift. A measure opens a new line where
-// it does not fit on the one begun or that line holds the most a line may;
-// a line's measures never depend on the page it stands on.
+// and notes each measure's content shift and what it takes of the spread its
+// chord names ask (ScoreView::NameSpreads). A measure opens a new line where
+// it does not fit on the one begun, where the names over it would pass the
+// page's edge as the line's last measure, or where that line holds the most
+// a line may; a line's measures never depend on the page it stands on. The
+// names' spread never takes a measure past its line: a measure opening a
+// line takes of it what the line holds. The room for the next measure's
+// first names is taken only where that measure follows on the line.
 std::vector<FlowLine> CutLines(model::Score &score, model::ScoreView &view)
 {
     const double xUnit = view.XUnit;
@@ -375,27 +399,65 @@ std::vector<FlowLine> CutLines(model::Score &score, model::ScoreView &view)
         return static_cast<float>((double(SystemHeaderWidthAt(score, m)) + view.LeftMargin) * xUnit);
     };
     const float right = static_cast<float>(double(view.CanvasWidth) - double(view.TopOffset) * xUnit);
+    const double namesLimit = NamesRightLimit(view);
+    // Where the staff lines of every line end (LineEndX).
+    const double staffEnd = LineEndX(view, 0);
     std::vector<FlowLine> lines{{1, 0}};
     float x = lineStart(1);
+    // Whether a measure of the line begun is drawn wider for names: its
+    // measures then end by the staff's end, whatever fraction of a column
+    // the room leaves them at.
+    bool spreadLine = false;
     const int lastMeasure = std::min<int>(score.MeasureCount, model::UpperBound(score.MeasureData));
     const std::vector<StoredMeasureStart> starts = StoredMeasureStarts(score, view, lastMeasure);
     view.ContentShift.assign(std::size_t(std::max(lastMeasure, 0)) + 1, 0);
+    view.NameSpreads.resize(std::size_t(std::max(lastMeasure, 0)) + 1);
+    auto spreadOf = [&](int m) -> model::NameSpread & { return view.NameSpreads[std::size_t(m)]; };
     for (int m = 1; m <= lastMeasure; ++m) {
         const auto &measure = score.MeasureData[static_cast<std::size_t>(m)];
         const int lineCount = lines.back().Count;
         const StoredMeasureStart &start = starts[std::size_t(m)];
+        model::NameSpread &spread = spreadOf(m);
+        const double inner = InnerRoom(spread);
         // Whether the measure fits is asked as it would stand on this line: at
         // its start while the line is empty, else inside it.
         int16_t shift = ContentShiftAt(score, m, lineCount == 0, start);
-        const int16_t room = MeasureChordNameRoom(view, m);
-        const float t = static_cast<float>(double(x) + (double(measure.Width) + shift + room + 0.25) * xUnit);
-        if (right <= t || lineCount >= kMaxMeasuresPerLine) {
+        auto endsAt = [&](double room) {
+            return static_cast<float>(double(x) + (double(measure.Width) + shift + room + 0.25) * xUnit);
+        };
+        // A measure wider than a line by its stored width opens a new line
+        // even from an empty one; its names' room never does. On a line
+        // with such room it ends by the staff's end.
+        auto fits = [&](double room) {
+            return endsAt(room) < right &&
+                   (!(room > 0.0 || spreadLine) ||
+                    double(x) + (double(measure.Width) + shift + room) * xUnit <= staffEnd);
+        };
+        const bool opens =
+            lineCount > 0 ? !fits(inner) || double(x) + (shift + double(spread.Reach)) * xUnit > namesLimit
+                          : !fits(0.0);
+        if (opens || lineCount >= kMaxMeasuresPerLine) {
+            if (lineCount > 0)
+                spreadOf(m - 1).TailTaken = false;
             lines.push_back({m, 0});
             x = lineStart(m);
             shift = ContentShiftAt(score, m, true, start);
+            spreadLine = false;
         }
         view.ContentShift[std::size_t(m)] = shift;
-        x = static_cast<float>(double(x) + (double(measure.Width) + shift + room) * xUnit);
+        // The share of the names' room the line holds.
+        spread.Share = 1.0f;
+        if (inner > 0.0) {
+            const double room = std::min((double(right) - x) / xUnit - 0.25, (staffEnd - x) / xUnit) -
+                                double(measure.Width) - shift - 1e-3;
+            if (room < inner)
+                spread.Share = static_cast<float>(
+                    std::clamp(std::floor(room / kSpreadStep) * kSpreadStep / inner, 0.0, 1.0));
+        }
+        spread.TailTaken = m < lastMeasure && TailRoom(spread) > 0.0;
+        x = static_cast<float>(double(x) + (double(measure.Width) + shift) * xUnit +
+                               SpreadRoom(view, m) * xUnit);
+        spreadLine = spreadLine || SpreadRoom(view, m) > 0.0;
         ++lines.back().Count;
     }
     return lines;

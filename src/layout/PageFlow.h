@@ -67,13 +67,10 @@ int16_t CalcLineHeaderWidth(const model::Score &score, const model::ScoreView &v
 // found it by layout/MeasureStart.h).
 int16_t MeasureContentShift(const model::ScoreView &view, int measure);
 
-// Columns a measure is drawn wider at its end for its chord names
-// (ChordNameRoom, as planned before the last flow).
-int16_t MeasureChordNameRoom(const model::ScoreView &view, int measure);
-
 // Width in columns of a measure as drawn: the stored width, its content
-// shift and its chord names' room. Everything that places measures side by
-// side adds these.
+// shift and the room its content is spread by under its chord names
+// (layout/ContentSpread.h, SpreadRoom). Everything that places measures
+// side by side adds these.
 float DrawnMeasureWidth(const model::Score &score, const model::ScoreView &view, int measure);
 
 // Where a measure stands on its line, the line's first measure given:
@@ -116,6 +113,10 @@ public:
     // Canvas x of the origin of a measure's content (its elements' X): its
     // left edge moved by its content shift.
     double ContentX(int measure) const;
+    // Canvas x where stored column `column` of a measure's content is
+    // drawn: its content origin and the column as the measure spreads it
+    // (layout/ContentSpread.h, DrawnColumn).
+    double ColumnX(int measure, double column) const;
     // Canvas x of a measure's right edge: where the bar line after it
     // stands inside the line (its left edge and its drawn width); the line's
     // last measure, lineLast, reaches the line's end (LineRightX).
@@ -150,6 +151,21 @@ double MeasureContentX(const model::Score &score, const model::ScoreView &view, 
 // MeasureContentX of a measure on its line of CurrentPage. The start of a
 // line when the measure is not on that page.
 float CalcMeasurePos(const model::Score &score, const model::ScoreView &view, int measure);
+
+// Canvas x where stored column `column` of a measure on CurrentPage is
+// drawn (CalcMeasurePos and DrawnColumn), and the stored column drawn at
+// canvas x (its inverse): where a click or the cursor stands in the
+// measure's content.
+double CalcMeasureX(const model::Score &score, const model::ScoreView &view, int measure, double column);
+double StoredColumnAt(const model::Score &score, const model::ScoreView &view, int measure, double x);
+// The canvas x that stands for canvas x in a measure's stored content: x
+// itself where the measure spreads nothing, else CalcMeasurePos and the
+// stored column drawn at x. What a click finds there reads its places from
+// it. Given `pen`, the canvas units a glyph placed from the point is
+// printed left of it, the pen's place is taken back and the point stands
+// as far right of it, so that a point over a drawn head finds the head.
+float StoredCanvasX(const model::Score &score, const model::ScoreView &view, int measure, float x,
+                    float pen = 0.0f);
 
 // StaffY: offset of each staff from the top of a line, rounded to whole
 // pixels after each staff.

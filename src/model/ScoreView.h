@@ -79,6 +79,29 @@ struct PageRoom
     bool operator==(const PageRoom &) const = default;
 };
 
+// How the content of one measure is spread so that each of its chord names
+// stands over its beat, clear of the names beside it. At stored column
+// At[k] (increasing) the content stands Inner[k] columns further right for
+// the measure's own names, and Tail[k] more for the first names of the
+// measure after it on its line; between two points it is spread evenly,
+// before the first and after the last it keeps its stored spacing, so a
+// measure is drawn Inner.back() (and Tail.back()) columns wider. Reach: the
+// columns right of the measure's content origin where its names' ink ends,
+// Inner taken. The flow writes what it takes: the share of Inner the
+// measure's line holds (1 where all of it fits) and whether the Tail is
+// taken (the measure after it stands on its line).
+struct NameSpread
+{
+    std::vector<float> At;
+    std::vector<float> Inner;
+    std::vector<float> Tail;
+    float Reach = 0.0f;
+    float Share = 1.0f;
+    bool TailTaken = false;
+
+    bool operator==(const NameSpread &) const = default;
+};
+
 struct ScoreView
 {
     // Page flow (rebuilt by the layout). PageData(0) stays empty.
@@ -93,11 +116,11 @@ struct ScoreView
     // inside a line. Rebuilt with the page flow; a measure past its end
     // reads as 0.
     std::vector<int16_t> ContentShift;
-    // Whole columns each measure is drawn wider at its end, its content
-    // where it was, so that chord names moved apart to be read end inside
-    // it (render/ChordSymbolPlace.h plans it before each flow); a measure
-    // past its end reads as 0.
-    std::vector<int16_t> ChordNameRoom;
+    // How each measure's content is spread under its chord names, by
+    // measure (render/ChordSymbolPlace.h plans it before each flow, the flow
+    // takes what fits; layout/ContentSpread.h reads it). A measure past its
+    // end spreads nothing.
+    std::vector<NameSpread> NameSpreads;
 
     // Where the user is.
     int16_t CurrentPage = 1;

@@ -1,15 +1,16 @@
 #pragma once
 
-// Where a chord symbol stands along its line. A name is printed from its
-// stored place unless its ink would come within a step of a name before it
-// on the same staff and line whose ink shares its height: it then moves
-// right to stand a staff space clear of that name. Names read left to right
-// in their stored order, so a name is never moved left of one stored before
-// it. A measure whose own names, so spaced, would reach past its bar line is
-// drawn wider at its end by whole columns (ScoreView::ChordNameRoom, planned
-// before each flow by PlanChordNameRoom), so that they end a space short of
-// it; names that touch nothing stand where they always stood and their
-// measures keep their widths.
+// Where a chord symbol stands along its line. Every two names of a staff on
+// a line whose inks share a height keep a staff space of white between them. A name stands over its beat:
+// where names would crowd each other, the content of their measure is spread under them (PlanNameSpread,
+// before each flow: ScoreView::NameSpreads, read through layout/ContentSpread.h), the white between the notes
+// under them widened and the measure drawn wider, so that each name moves with the note it stands over. Names
+// that touch nothing leave their measure as stored.
+//
+// Where the spread cannot part two names (two names at one place, a measure
+// its line cannot hold wider), the later name moves right to stand clear of
+// the one before it; and a name that would pass the page's edge at a line's
+// end moves left, the names before it with it where they would touch.
 //
 // The one answer of where a chord symbol is drawn along the line: the symbol
 // walk prints it there (on the screen, on paper and in the page pictures
@@ -25,14 +26,15 @@
 
 namespace tavrino::render {
 
-// Canvas units a chord symbol element is drawn right of its stored place on
-// `page` (0 for an element that is no chord symbol or is on no line of it).
+// Canvas units a chord symbol element is drawn right of where its measure's
+// spread puts its stored place on `page` (negative: left of it; 0 for an
+// element that is no chord symbol or is on no line of it).
 double ChordSymbolShift(const model::Score &score, const model::ScoreView &view, int page, int32_t element);
 
-// Whole columns each measure's chord names need beyond its stored width
-// (indexed by measure, 0 for none), and the flow's copy of it.
-std::vector<int16_t> ChordNameRoom(const model::Score &score, const model::ScoreView &view);
-void PlanChordNameRoom(const model::Score &score, model::ScoreView &view);
+// How each measure's content is spread under its chord names (indexed by
+// measure), and the flow's copy of it.
+std::vector<model::NameSpread> NameSpreads(const model::Score &score, const model::ScoreView &view);
+void PlanNameSpread(const model::Score &score, model::ScoreView &view);
 
 // The shifts of the chord symbols of each staff on each line of one page,
 // worked out for a line and staff once, when the first of its names is asked.

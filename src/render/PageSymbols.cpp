@@ -1,5 +1,6 @@
 #include "render/PageSymbols.h"
 
+#include "layout/ContentSpread.h"
 #include "layout/PageFlow.h"
 #include "model/ClefInForce.h"
 #include "model/Clefs.h"
@@ -26,6 +27,11 @@
 namespace tavrino::render {
 
 using namespace model;
+
+float PageWalk::ColumnDX(double x) const
+{
+    return float(layout::DrawnColumn(View, WalkMeasure, x) * View.XUnit);
+}
 
 float PageWalk::StaffPosY(int staff, double p) const
 {
@@ -61,7 +67,7 @@ const std::vector<LedgerHead> &PageWalk::LedgerHeadsOf(int line, int staff)
                     continue;
                 const float w = layout::HeadWidth(n->Code, View.StepHeight);
                 LedgerHead h;
-                h.Left = measures.ContentX(e.Measure) + double(n->X) * View.XUnit;
+                h.Left = measures.ColumnX(e.Measure, n->X);
                 h.Right = h.Left + w;
                 double top = n->Y, bottom = n->Y;
                 bool seconds = false; // a head a step from another stands beside the stem
@@ -306,7 +312,7 @@ void DrawNoteElement(PageWalk &walk, ScoreElement &e)
         return;
     }
     const float step = walk.View.StepHeight;
-    walk.ElementDX = n.X * walk.View.XUnit;
+    walk.ElementDX = walk.ColumnDX(n.X);
     walk.ElementY = *band + float(st->SpaceAbove) * step + n.Y * step;
     walk.NoteCode = Saturate<int16_t>(int64_t(n.Code));
     if (TakesLedgerLines(walk.NoteCode))

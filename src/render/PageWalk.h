@@ -145,6 +145,10 @@ struct PageWalk
     Extent PositionsOnPage(int staff) const;
     // Note x of the element: MeasureOriginX + ElementDX.
     float NoteX() const { return MeasureOriginX + ElementDX; }
+    // Canvas units right of the walked measure's content origin where its
+    // stored column x is drawn (layout/ContentSpread.h): an element's
+    // ElementDX before its glyph's own offsets.
+    float ColumnDX(double x) const;
 };
 
 // Glyph printing: CurrentX := x; CurrentY := y + OffsetY of the row; prints the

@@ -104,8 +104,9 @@ private:
 
 bool FlowPages(Score &score, ScoreView &view)
 {
-    // Chord names too wide for their bar widen it before the lines are cut.
-    PlanChordNameRoom(score, view);
+    // Chord names that would crowd each other spread their bars before the
+    // lines are cut.
+    PlanNameSpread(score, view);
     if (!ScoreRaisesAnything(score))
         return layout::LayoutPages(score, view);
     const auto lineStaffY = view.LineStaffY;

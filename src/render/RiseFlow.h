@@ -13,8 +13,8 @@
 
 namespace tavrino::render {
 
-// layout::LayoutPages with the room chord names need along their bars
-// planned first (PlanChordNameRoom) and the frame's measure of what rises. A score where
+// layout::LayoutPages with the spread chord names ask of their bars planned
+// first (PlanNameSpread) and the frame's measure of what rises. A score where
 // nothing rises (no chord symbol, ending or row mark) flows with no
 // measuring. What the measuring draws on leaves the view as it found it
 // (LineStaffY, ChordSymbolRise, LastVisibleMeasure). Returns true when

@@ -25,7 +25,7 @@ void DrawTextElement(PageWalk &walk, const ScoreElement &element)
         if (!st || !band)
             return;
         const float xUnit = walk.View.XUnit, step = walk.View.StepHeight;
-        walk.ElementDX = text->X * xUnit + xUnit * 0.25f;
+        walk.ElementDX = walk.ColumnDX(text->X) + xUnit * 0.25f;
         walk.ElementY = *band + float(int16_t(st->SpaceAbove + 10)) * step + text->Y * step;
         t.CurrentX = walk.MeasureOriginX + walk.ElementDX;
         t.CurrentY = walk.ElementY;
@@ -48,8 +48,8 @@ void DrawPlacedSymbol(PageWalk &walk, const ScoreElement &element)
         return;
     const SymbolMetrics &row = SymbolTable(sym->Code);
     RenderTarget &t = walk.Target;
-    const float xUnit = walk.View.XUnit, step = walk.View.StepHeight;
-    walk.ElementDX = sym->X * xUnit + row.OffsetX;
+    const float step = walk.View.StepHeight;
+    walk.ElementDX = walk.ColumnDX(sym->X) + row.OffsetX;
     walk.ElementY = *band + (2.0f + sym->Y) * step + float(st->SpaceAbove) * step + row.OffsetY;
     t.CurrentX = walk.MeasureOriginX + walk.ElementDX;
     int32_t glyph = sym->ArgB;
@@ -57,7 +57,7 @@ void DrawPlacedSymbol(PageWalk &walk, const ScoreElement &element)
         glyph = row.GlyphChar;
     } else if (sym->Code == SymChord) {
         // The chord glyphs follow the base glyph, one per chord number.
-        t.CurrentX = walk.MeasureOriginX + sym->X * xUnit;
+        t.CurrentX = walk.MeasureOriginX + walk.ColumnDX(sym->X);
         glyph = SymbolGlyph(sym->Code, sym->ArgB);
     }
     // A chord name that would run into the one before it stands apart.

@@ -135,7 +135,7 @@ void DrawGroupedStem(PageWalk &walk, const ScoreElement &element, const ScoreNot
         BridgeChordStem(walk, staff, x, up, lo, hi);
     }
 
-    walk.ElementDX = note.X * walk.View.XUnit;
+    walk.ElementDX = walk.ColumnDX(note.X);
     walk.ElementY = y(note.Y);
     t.CurrentX = walk.NoteX();
     t.CurrentY = walk.ElementY + RowOffsetY(note.Code);
@@ -212,7 +212,7 @@ bool GroupGoesOn(const PageWalk &walk, const ScoreElement &element)
 // A rest of the group printed with its own glyph; no ledger lines, marks or dots.
 void DrawTupletRest(PageWalk &walk, const ScoreElement &element, const ScoreNote &note)
 {
-    walk.ElementDX = note.X * walk.View.XUnit;
+    walk.ElementDX = walk.ColumnDX(note.X);
     walk.ElementY = walk.StaffPosY(element.Staff, note.Y);
     const float x = walk.NoteX();
     // Only a rest before a triplet's first note moves the bracket's start (a
@@ -261,7 +261,7 @@ void DrawTupletMember(PageWalk &walk, const ScoreElement &element, const ScoreNo
         DrawTupletRest(walk, element, note);
         return;
     }
-    walk.ElementDX = note.X * walk.View.XUnit;
+    walk.ElementDX = walk.ColumnDX(note.X);
     walk.ElementY = walk.StaffPosY(element.Staff, note.Y);
     DrawGroupedStem(walk, element, note);
     const bool chord = note.ChordY[0] != kChordSlotEmpty;

@@ -652,7 +652,8 @@ bool ScoreForm::DrawGraphicGhost(render::RenderTarget &target, float x, int step
         x < doc_.Drag().DownX)
         return false;
     doc_.Drag().EndMeasure = View().CurrentMeasure;
-    doc_.Drag().EndXInMeasure = x - layout::CalcMeasurePos(Score(), View(), View().CurrentMeasure);
+    doc_.Drag().EndXInMeasure = layout::StoredCanvasX(Score(), View(), View().CurrentMeasure, x) -
+                                layout::CalcMeasurePos(Score(), View(), View().CurrentMeasure);
     layout::GraphicAnchor a1{View().CurrentStaff, doc_.Drag().StartMeasure, doc_.Drag().StartXInMeasure,
                              doc_.Drag().StartStep};
     layout::GraphicAnchor a2{View().CurrentStaff, doc_.Drag().EndMeasure, doc_.Drag().EndXInMeasure,
