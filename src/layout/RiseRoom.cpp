@@ -65,7 +65,11 @@ PageFit FitRisingLines(const model::Score &score, const model::ScoreView &view, 
     fit.Lines = std::max(lines, 1);
     const int staves = StavesOfScore(score);
     const double step = view.StepHeight;
-    const double white = 0.5 * step;
+    // What stands over a band keeps a staff space of white from the ink of
+    // the staff or line above it, so that it reads as its own band's; under
+    // the page's top edge and the title's texts half a step will do.
+    const double space = 2.0 * step;
+    const double edge = 0.5 * step;
     double lineHeight = 0.0;
     for (int s = 1; s <= staves; ++s) {
         const model::ScoreStaff &st = score.StaffData[std::size_t(s)];
@@ -100,24 +104,34 @@ PageFit FitRisingLines(const model::Score &score, const model::ScoreView &view, 
         for (int s = 1; s <= staves; ++s) {
             double need = 0.0;
             const StaffReach *here = staffOf(line, s);
-            for (const InkBox &over : here ? here->Over : std::vector<InkBox>{}) {
-                const double overTop = over.Top + lineRoom;
-                if (line == 1 && s == 1) {
-                    // Under the page's top edge, and under the title's texts.
-                    need = std::max(need, white - overTop);
+            if (here && line == 1 && s == 1) {
+                // Under the page's top edge, and under the title's texts.
+                for (const InkBox &over : here->Over) {
+                    const double overTop = over.Top + lineRoom;
+                    need = std::max(need, edge - overTop);
                     for (const InkBox &title : reach.Title)
                         if (OverlapX(title, over) && title.Top < over.Bottom)
-                            need = std::max(need, title.Bottom + white - overTop);
-                    continue;
+                            need = std::max(need, title.Bottom + edge - overTop);
                 }
-                // Under the staves above in the line, or the whole line before.
+            } else if (here) {
+                // Under the staves above in the line, or the whole line
+                // before: what rises over the staff clears all of their ink,
+                // the staff's own ink all but what joins them to it.
                 const int aboveLine = s > 1 ? line : line - 1;
                 const int lastAbove = s > 1 ? s - 1 : staves;
-                for (int a = 1; a <= lastAbove; ++a)
-                    if (const StaffReach *above = staffOf(aboveLine, a))
-                        for (const InkBox &low : above->Low)
-                            if (OverlapX(low, over))
-                                need = std::max(need, low.Bottom + dropAt(aboveLine, a) + white - overTop);
+                auto clear = [&](const InkBox &box, bool rises) {
+                    const double boxTop = box.Top + lineRoom;
+                    for (int a = 1; a <= lastAbove; ++a)
+                        if (const StaffReach *above = staffOf(aboveLine, a))
+                            for (const InkBox &low : above->Low)
+                                if ((rises || !low.Joins) && OverlapX(low, box))
+                                    need = std::max(need, low.Bottom + dropAt(aboveLine, a) + space - boxTop);
+                };
+                for (const InkBox &over : here->Over)
+                    clear(over, true);
+                for (const InkBox &high : here->High)
+                    if (!high.Joins)
+                        clear(high, false);
             }
             int32_t drop = UnitsUp(need);
             if (line == 1)
@@ -125,7 +139,16 @@ PageFit FitRisingLines(const model::Score &score, const model::ScoreView &view, 
             lineRoom += drop;
             dropAt(line, s) = lineRoom;
         }
-        if (line > 1 && !fits(line, lineRoom))
+        // The room kept never takes a line's ink off the page's foot.
+        double lowest = 0.0, lowestKept = 0.0;
+        for (int s = 1; s <= staves; ++s)
+            if (const StaffReach *here = staffOf(line, s))
+                for (const InkBox &low : here->Low) {
+                    lowest = std::max(lowest, low.Bottom);
+                    lowestKept = std::max(lowestKept, low.Bottom + dropAt(line, s));
+                }
+        const bool inkFits = lowestKept <= std::max(double(view.CanvasHeight), lowest);
+        if (line > 1 && (!fits(line, lineRoom) || !inkFits))
             break;
         kept = lineRoom;
         held = line;
