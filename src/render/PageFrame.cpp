@@ -116,6 +116,9 @@ public:
         const ScorePage *page = page_ >= 1 ? ItemAt(view_.PageData, page_) : nullptr;
         if (!page || (!PageRaisesAnything(*page) && !StavesMayCrowd(score_, view_, page_)))
             return std::nullopt;
+        // The chord symbols are measured where they stand before the plan
+        // raises them, never where the page drawn last raised them.
+        view_.ChordSymbolRise.Fill(0);
         dropped_ = false;
         CalcLineStaffY(score_, view_, page_);
         SetMusicFont();
