@@ -21,9 +21,10 @@ int StavesOfScore(const model::Score &score)
                            model::kStaffYSlots - 1);
 }
 
-bool OverlapX(const InkBox &a, const InkBox &b)
+// The boxes share some x, or come within `pad` of it side by side.
+bool OverlapX(const InkBox &a, const InkBox &b, double pad = 0.0)
 {
-    return a.Right >= b.Left && a.Left <= b.Right;
+    return a.Right + pad >= b.Left && a.Left - pad <= b.Right;
 }
 
 // Whole canvas units, up from what is needed (a need within rounding of a
@@ -116,7 +117,8 @@ PageFit FitRisingLines(const model::Score &score, const model::ScoreView &view, 
             } else if (here) {
                 // Under the staves above in the line, or the whole line
                 // before: what rises over the staff clears all of their ink,
-                // the staff's own ink all but what joins them to it.
+                // the staff's own ink all but what joins them to it, wherever
+                // the two come within a staff space side by side.
                 const int aboveLine = s > 1 ? line : line - 1;
                 const int lastAbove = s > 1 ? s - 1 : staves;
                 auto clear = [&](const InkBox &box, bool rises) {
@@ -124,7 +126,7 @@ PageFit FitRisingLines(const model::Score &score, const model::ScoreView &view, 
                     for (int a = 1; a <= lastAbove; ++a)
                         if (const StaffReach *above = staffOf(aboveLine, a))
                             for (const InkBox &low : above->Low)
-                                if ((rises || !low.Joins) && OverlapX(low, box))
+                                if ((rises || !low.Joins) && OverlapX(low, box, space))
                                     need = std::max(need, low.Bottom + dropAt(aboveLine, a) + space - boxTop);
                 };
                 for (const InkBox &over : here->Over)

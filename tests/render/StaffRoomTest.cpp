@@ -193,15 +193,15 @@ bool IsFrameRise(const std::string &text)
     return false;
 }
 
-// Pairs of a lower piece and an upper one side by side (their ink shares
-// some x) with less than `white` between them.
+// Pairs of a lower piece and an upper one with less than `white` between
+// their inks, one above the other or side by side.
 std::vector<std::string> Crowded(const std::vector<Piece> &lower, const std::vector<Piece> &upper,
                                  double white)
 {
     std::vector<std::string> out;
     for (const Piece &b : lower)
         for (const Piece &a : upper)
-            if (b.Box.right() >= a.Box.left() && b.Box.left() <= a.Box.right() &&
+            if (b.Box.right() + white > a.Box.left() + 0.01 && b.Box.left() - white < a.Box.right() - 0.01 &&
                 b.Box.top() - a.Box.bottom() < white - 0.01)
                 out.push_back(b.What + " (line " + std::to_string(b.Line) + " staff " +
                               std::to_string(b.Staff) + ") " + std::to_string(b.Box.top() - a.Box.bottom()) +
