@@ -21,11 +21,46 @@ int StavesOfScore(const model::Score &score)
                            model::kStaffYSlots - 1);
 }
 
-// The boxes share some x, or come within `pad` of it side by side.
-bool OverlapX(const InkBox &a, const InkBox &b, double pad = 0.0)
+bool OverlapX(const InkBox &a, const InkBox &b)
 {
-    return a.Right + pad >= b.Left && a.Left - pad <= b.Right;
+    return a.Right >= b.Left && a.Left <= b.Right;
 }
+
+// The ink under a band (its Low boxes), found by the span of what stands
+// over the band below: kept by their left edges, the few boxes that span
+// much of the line (its staff lines) apart, so that a page of many notes
+// is fitted without trying every pair of boxes.
+class LowInk
+{
+public:
+    explicit LowInk(const std::vector<InkBox> &low)
+    {
+        for (const InkBox &b : low)
+            (b.Right - b.Left > kNarrow ? wide_ : narrow_).push_back(b);
+        std::sort(narrow_.begin(), narrow_.end(),
+                  [](const InkBox &a, const InkBox &b) { return a.Left < b.Left; });
+        for (const InkBox &b : narrow_)
+            widest_ = std::max(widest_, b.Right - b.Left);
+    }
+
+    // Calls f for each box that shares some x with left..right.
+    template <typename F> void Beside(double left, double right, F f) const
+    {
+        for (const InkBox &b : wide_)
+            if (b.Right >= left && b.Left <= right)
+                f(b);
+        auto it = std::lower_bound(narrow_.begin(), narrow_.end(), left - widest_,
+                                   [](const InkBox &b, double x) { return b.Left < x; });
+        for (; it != narrow_.end() && it->Left <= right; ++it)
+            if (it->Right >= left)
+                f(*it);
+    }
+
+private:
+    static constexpr double kNarrow = 64.0;
+    std::vector<InkBox> narrow_, wide_;
+    double widest_ = 0.0;
+};
 
 // Whole canvas units, up from what is needed (a need within rounding of a
 // whole unit takes that unit).
@@ -91,6 +126,14 @@ PageFit FitRisingLines(const model::Score &score, const model::ScoreView &view, 
         const LineReach &l = reach.Lines[std::size_t(line - 1)];
         return std::size_t(s) <= l.Staves.size() && s >= 1 ? &l.Staves[std::size_t(s - 1)] : nullptr;
     };
+    std::vector<LowInk> lows;
+    lows.reserve(std::size_t(lines) * std::size_t(staves));
+    for (int line = 1; line <= lines; ++line)
+        for (int s = 1; s <= staves; ++s)
+            lows.emplace_back(staffOf(line, s) ? staffOf(line, s)->Low : std::vector<InkBox>{});
+    auto lowOf = [&](int line, int s) -> const LowInk & {
+        return lows[std::size_t(line - 1) * std::size_t(staves) + std::size_t(s - 1)];
+    };
     model::PageRoom room;
     room.Staves = staves;
     room.Drop.assign(std::size_t(lines) * std::size_t(staves), 0);
@@ -124,10 +167,11 @@ PageFit FitRisingLines(const model::Score &score, const model::ScoreView &view, 
                 auto clear = [&](const InkBox &box, bool rises) {
                     const double boxTop = box.Top + lineRoom;
                     for (int a = 1; a <= lastAbove; ++a)
-                        if (const StaffReach *above = staffOf(aboveLine, a))
-                            for (const InkBox &low : above->Low)
-                                if ((rises || !low.Joins) && OverlapX(low, box, space))
+                        lowOf(aboveLine, a)
+                            .Beside(box.Left - space, box.Right + space, [&](const InkBox &low) {
+                                if (rises || !low.Joins)
                                     need = std::max(need, low.Bottom + dropAt(aboveLine, a) + space - boxTop);
+                            });
                 };
                 for (const InkBox &over : here->Over)
                     clear(over, true);
