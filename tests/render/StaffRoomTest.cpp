@@ -19,6 +19,7 @@
 #include "render/PageSymbols.h"
 #include "render/RecordingTarget.h"
 #include "render/RiseFlow.h"
+#include "render/StaffSpill.h"
 #include "render/TupletPageFixture.h"
 
 #include <algorithm>
@@ -441,4 +442,28 @@ TEST(StaffRoom, EveryKindOfInkNearTheStaffAboveMovesItsStaffDown)
             };
             EXPECT_EQ(Crowded(staff(2), staff(1), kStaffSpace), std::vector<std::string>{}) << label;
         }
+}
+
+// Pages whose staves keep a staff space between their inks flow as they
+// always have, though their notes come near enough to the staff above for
+// the flow to measure them: a piano pair whose left hand climbs four ledger
+// lines while the right hand hangs two under its staff.
+TEST(StaffRoom, PagesWhoseStavesKeepTheirDistanceFlowAsBefore)
+{
+    using namespace staffroom;
+    RoomPage p(2, 80);
+    p.PianoPair();
+    for (int16_t m = 1; m <= 80; ++m) {
+        p.Note(1, m, 1, 0.5f, 1);   // B3, stem down
+        p.Note(2, m, -19, 2.5f, 1); // C5 over the bass staff, stem down
+    }
+    p.Lay();
+    ASSERT_GE(p.view.PageCount, 3);
+    EXPECT_TRUE(render::StavesMayCrowd(p.score, p.view, 1));
+    ScoreView fixed = p.view;
+    layout::LayoutPages(p.score, fixed);
+    EXPECT_EQ(p.view.PageCount, fixed.PageCount);
+    EXPECT_EQ(p.view.PageData, fixed.PageData);
+    for (const PageRoom &room : p.view.PageRooms)
+        EXPECT_TRUE(room.Drop.empty());
 }
