@@ -35,9 +35,10 @@ EditOutcome EditScope::Commit(const EditResult &given)
     EditResult result = given;
     // No edit leaves a score its own save refuses: one that took a position
     // or a size past what a score file holds is undone whole, and said.
+    bool undonePageMoved = false;
     if (result.Changed && !model::CheckPlacingNumbers(score_).Ok()) {
         view_.UndoAvailable = -1; // the scope's own copy is always there to go back to
-        model::Undo(score_, view_, before_);
+        UndoChange(score_, view_, before_, &undonePageMoved);
         score_.ScoreModified = modified_;
         view_.UndoAvailable = undoAvailable_;
         result = {};
@@ -61,10 +62,22 @@ EditOutcome EditScope::Commit(const EditResult &given)
         view_.UndoAvailable = -1;
         score_.ScoreModified = -1;
     }
-    const EditOutcome outcome = SettleChange(score_, view_, result);
+    EditOutcome outcome = SettleChange(score_, view_, result);
+    outcome.PageMoved = outcome.PageMoved || undonePageMoved;
     if (show_ && (outcome.Redraw || !outcome.Message.empty() || outcome.HScroll))
         show_(outcome);
     return outcome;
+}
+
+bool UndoChange(model::Score &score, model::ScoreView &view, const model::UndoSnapshot &snapshot,
+                bool *pageMoved)
+{
+    if (!model::Undo(score, view, snapshot))
+        return false;
+    const bool moved = render::FlowPages(score, view);
+    if (pageMoved)
+        *pageMoved = moved;
+    return true;
 }
 
 EditOutcome SettleChange(model::Score &score, model::ScoreView &view, const EditResult &result)

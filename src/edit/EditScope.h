@@ -72,6 +72,14 @@ private:
 // window has to show.
 EditOutcome SettleChange(model::Score &score, model::ScoreView &view, const EditResult &result);
 
+// Takes the last change back (model::Undo) and flows the pages of the
+// score as it now stands, as after every change: nothing the flow planned
+// for the state undone (lines, the room kept for what rises, the measures
+// drawn wider) stays. Returns whether there was a change to take back; the
+// page flow's own answer (the current page had to move) in `pageMoved`.
+bool UndoChange(model::Score &score, model::ScoreView &view, const model::UndoSnapshot &snapshot,
+                bool *pageMoved = nullptr);
+
 // Runs op (returning an EditResult) inside a scope.
 template <typename Op>
 EditOutcome RunEdit(model::Score &score, model::ScoreView &view, model::UndoSnapshot &snapshot, ShowEdit show,

@@ -202,10 +202,12 @@ class RiseMeasure;
 // CurrentPage had to move (the caller then shows the page anew). The
 // measures are cut into lines against the canvas' width; each page takes
 // the lines that fit under its top area. Given `rises` (the renderer's,
-// render/RiseFlow.h), a page where something rises over its lines keeps
-// room for it (ScoreView::PageRooms, layout/RiseRoom.h) and holds the lines
-// that still fit; without it, or where nothing rises, the lines follow one
-// another with no room between them.
+// render/RiseFlow.h), a page where something rises over its lines, or a
+// staff's ink comes near the staff above it, keeps room for it
+// (ScoreView::PageRooms, layout/RiseRoom.h) and holds the lines that still
+// fit; without it, or where nothing needs room, the lines follow one another
+// with no room between them. What a user sees is flowed by
+// render::FlowPages, never without the measure where it could find room.
 bool LayoutPages(model::Score &score, model::ScoreView &view, RiseMeasure *rises = nullptr);
 
 } // namespace tavrino::layout

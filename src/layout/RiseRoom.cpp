@@ -26,6 +26,42 @@ bool OverlapX(const InkBox &a, const InkBox &b)
     return a.Right >= b.Left && a.Left <= b.Right;
 }
 
+// The ink under a band (its Low boxes), found by the span of what stands
+// over the band below: kept by their left edges, the few boxes that span
+// much of the line (its staff lines) apart, so that a page of many notes
+// is fitted without trying every pair of boxes.
+class LowInk
+{
+public:
+    explicit LowInk(const std::vector<InkBox> &low)
+    {
+        for (const InkBox &b : low)
+            (b.Right - b.Left > kNarrow ? wide_ : narrow_).push_back(b);
+        std::sort(narrow_.begin(), narrow_.end(),
+                  [](const InkBox &a, const InkBox &b) { return a.Left < b.Left; });
+        for (const InkBox &b : narrow_)
+            widest_ = std::max(widest_, b.Right - b.Left);
+    }
+
+    // Calls f for each box that shares some x with left..right.
+    template <typename F> void Beside(double left, double right, F f) const
+    {
+        for (const InkBox &b : wide_)
+            if (b.Right >= left && b.Left <= right)
+                f(b);
+        auto it = std::lower_bound(narrow_.begin(), narrow_.end(), left - widest_,
+                                   [](const InkBox &b, double x) { return b.Left < x; });
+        for (; it != narrow_.end() && it->Left <= right; ++it)
+            if (it->Right >= left)
+                f(*it);
+    }
+
+private:
+    static constexpr double kNarrow = 64.0;
+    std::vector<InkBox> narrow_, wide_;
+    double widest_ = 0.0;
+};
+
 // Whole canvas units, up from what is needed (a need within rounding of a
 // whole unit takes that unit).
 int32_t UnitsUp(double need)
@@ -65,7 +101,11 @@ PageFit FitRisingLines(const model::Score &score, const model::ScoreView &view, 
     fit.Lines = std::max(lines, 1);
     const int staves = StavesOfScore(score);
     const double step = view.StepHeight;
-    const double white = 0.5 * step;
+    // What stands over a band keeps a staff space of white from the ink of
+    // the staff or line above it, so that it reads as its own band's; under
+    // the page's top edge and the title's texts half a step will do.
+    const double space = 2.0 * step;
+    const double edge = 0.5 * step;
     double lineHeight = 0.0;
     for (int s = 1; s <= staves; ++s) {
         const model::ScoreStaff &st = score.StaffData[std::size_t(s)];
@@ -86,6 +126,14 @@ PageFit FitRisingLines(const model::Score &score, const model::ScoreView &view, 
         const LineReach &l = reach.Lines[std::size_t(line - 1)];
         return std::size_t(s) <= l.Staves.size() && s >= 1 ? &l.Staves[std::size_t(s - 1)] : nullptr;
     };
+    std::vector<LowInk> lows;
+    lows.reserve(std::size_t(lines) * std::size_t(staves));
+    for (int line = 1; line <= lines; ++line)
+        for (int s = 1; s <= staves; ++s)
+            lows.emplace_back(staffOf(line, s) ? staffOf(line, s)->Low : std::vector<InkBox>{});
+    auto lowOf = [&](int line, int s) -> const LowInk & {
+        return lows[std::size_t(line - 1) * std::size_t(staves) + std::size_t(s - 1)];
+    };
     model::PageRoom room;
     room.Staves = staves;
     room.Drop.assign(std::size_t(lines) * std::size_t(staves), 0);
@@ -100,24 +148,36 @@ PageFit FitRisingLines(const model::Score &score, const model::ScoreView &view, 
         for (int s = 1; s <= staves; ++s) {
             double need = 0.0;
             const StaffReach *here = staffOf(line, s);
-            for (const InkBox &over : here ? here->Over : std::vector<InkBox>{}) {
-                const double overTop = over.Top + lineRoom;
-                if (line == 1 && s == 1) {
-                    // Under the page's top edge, and under the title's texts.
-                    need = std::max(need, white - overTop);
+            if (here && line == 1 && s == 1) {
+                // Under the page's top edge, and under the title's texts.
+                for (const InkBox &over : here->Over) {
+                    const double overTop = over.Top + lineRoom;
+                    need = std::max(need, edge - overTop);
                     for (const InkBox &title : reach.Title)
                         if (OverlapX(title, over) && title.Top < over.Bottom)
-                            need = std::max(need, title.Bottom + white - overTop);
-                    continue;
+                            need = std::max(need, title.Bottom + edge - overTop);
                 }
-                // Under the staves above in the line, or the whole line before.
+            } else if (here) {
+                // Under the staves above in the line, or the whole line
+                // before: what rises over the staff clears all of their ink,
+                // the staff's own ink all but what joins them to it, wherever
+                // the two come within a staff space side by side.
                 const int aboveLine = s > 1 ? line : line - 1;
                 const int lastAbove = s > 1 ? s - 1 : staves;
-                for (int a = 1; a <= lastAbove; ++a)
-                    if (const StaffReach *above = staffOf(aboveLine, a))
-                        for (const InkBox &low : above->Low)
-                            if (OverlapX(low, over))
-                                need = std::max(need, low.Bottom + dropAt(aboveLine, a) + white - overTop);
+                auto clear = [&](const InkBox &box, bool rises) {
+                    const double boxTop = box.Top + lineRoom;
+                    for (int a = 1; a <= lastAbove; ++a)
+                        lowOf(aboveLine, a)
+                            .Beside(box.Left - space, box.Right + space, [&](const InkBox &low) {
+                                if (rises || !low.Joins)
+                                    need = std::max(need, low.Bottom + dropAt(aboveLine, a) + space - boxTop);
+                            });
+                };
+                for (const InkBox &over : here->Over)
+                    clear(over, true);
+                for (const InkBox &high : here->High)
+                    if (!high.Joins)
+                        clear(high, false);
             }
             int32_t drop = UnitsUp(need);
             if (line == 1)
@@ -125,7 +185,16 @@ PageFit FitRisingLines(const model::Score &score, const model::ScoreView &view, 
             lineRoom += drop;
             dropAt(line, s) = lineRoom;
         }
-        if (line > 1 && !fits(line, lineRoom))
+        // The room kept never takes a line's ink off the page's foot.
+        double lowest = 0.0, lowestKept = 0.0;
+        for (int s = 1; s <= staves; ++s)
+            if (const StaffReach *here = staffOf(line, s))
+                for (const InkBox &low : here->Low) {
+                    lowest = std::max(lowest, low.Bottom);
+                    lowestKept = std::max(lowestKept, low.Bottom + dropAt(line, s));
+                }
+        const bool inkFits = lowestKept <= std::max(double(view.CanvasHeight), lowest);
+        if (line > 1 && (!fits(line, lineRoom) || !inkFits))
             break;
         kept = lineRoom;
         held = line;

@@ -1,14 +1,17 @@
 #pragma once
 
-// Room for what rises over a line: the chord symbols above a staff, the
-// endings and the marks on their row stand raised clear of the ink under
-// them (render/ContentInk.h), and where they then reach into what stands
-// above them (the line before, the staff above in the same line, the page's
-// top edge or the title's texts), the staff's band moves down by what it
-// needs. The flow keeps that room (ScoreView::PageRooms) and a page holds
-// one line fewer where its lines no longer fit; every position on a page
-// (LineStaffY, the page frame, the ledger lines, the pointer, the play box)
-// adds BandDrop to where the fixed spacing puts a band.
+// Room between staff bands: the chord symbols above a staff, the endings
+// and the marks on their row stand raised clear of the ink under them
+// (render/ContentInk.h); where they then come within a staff space of the
+// ink of what stands above them (the line before, the staves above in the
+// same line), or the staff's own ink (its notes, ledger lines, stems, marks,
+// texts: whatever it draws above its lines, and its lines themselves) would,
+// the staff's band moves down by what it needs; what rises over a page's
+// first staff also stays under the page's top edge and the title's texts.
+// The flow keeps that room (ScoreView::PageRooms) and a page holds one line
+// fewer where its lines no longer fit; every position on a page (LineStaffY,
+// the page frame, the ledger lines, the pointer, the play box) adds BandDrop
+// to where the fixed spacing puts a band.
 //
 // Layout draws nothing: what rises is measured by the renderer, which hands
 // the flow a RiseMeasure (render/RiseFlow.h).
@@ -29,6 +32,11 @@ struct InkBox
     double Top = 0.0;
     double Right = 0.0;
     double Bottom = 0.0;
+    // Ink of a graphic drawn from its staff to another (a slur or a line
+    // joining two staves): it lies between them by design, so the staves
+    // do not move apart for it; what rises over the staff below still
+    // clears it.
+    bool Joins = false;
 };
 
 // What one staff of a line draws that decides how close it may stand under
@@ -38,6 +46,9 @@ struct StaffReach
     // What rises over the staff: its chord symbols above it, its endings and
     // the marks on their row, as high as they stand raised.
     std::vector<InkBox> Over;
+    // Its staff lines and whatever of its own ink (its content and headers)
+    // reaches above them.
+    std::vector<InkBox> High;
     // Its staff lines and whatever of its own ink reaches below them.
     std::vector<InkBox> Low;
 };
@@ -60,7 +71,9 @@ public:
     virtual ~RiseMeasure() = default;
     // What rises over the lines of `page`, which view.PageData holds with
     // its lines one under the other and no room kept (LineStaffY may be
-    // refilled for it); nullopt where nothing on the page rises.
+    // refilled for it), and how far each staff's ink reaches out of its
+    // lines; nullopt where nothing on the page rises and no staff's ink may
+    // come near the staff above it.
     virtual std::optional<PageReach> Measure(model::Score &score, model::ScoreView &view, int page) = 0;
 };
 

@@ -30,8 +30,6 @@ void BackUPArray(const Score &score, const ScoreView &view, UndoSnapshot &snapsh
 {
     undoAvailable = -1;
     ScoreArrays::ForEachMember([&](const char *, auto array) { snapshot.Backup.*array = score.*array; });
-    snapshot.Backup.PageData = view.PageData;
-    snapshot.ContentShiftBackup = view.ContentShift;
     snapshot.FileInfoBackup = score.FileInfo;
 
     const int measureUpper = UpperBound(score.MeasureData);
@@ -60,8 +58,6 @@ bool Undo(Score &score, ScoreView &view, const UndoSnapshot &snapshot)
     };
     ScoreArrays::ForEachMember(
         [&](const char *, auto array) { restore(score.*array, snapshot.Backup.*array); });
-    restore(view.PageData, snapshot.Backup.PageData);
-    view.ContentShift = snapshot.ContentShiftBackup;
     score.FileInfo = snapshot.FileInfoBackup;
 
     const int measureUpper = UpperBound(snapshot.Backup.MeasureData);

@@ -4,7 +4,10 @@
 // information (tempo, title, ...) and twelve view fields taken just before an
 // edit, put back by Undo. There is no redo. The header lists, the staff
 // offsets, the scale units, the file name, ScoreModified, the cursor and the
-// tool state are not part of it.
+// tool state are not part of it, nor is anything the page flow derives from
+// the score (the pages, the measures' widening, the room kept between
+// lines): after an undo the pages are flowed again from the score as it now
+// stands (edit::UndoChange), as after every other change.
 
 #include "model/Score.h"
 #include "model/ScoreView.h"
@@ -17,15 +20,13 @@ namespace tavrino::model {
 
 struct UndoSnapshot
 {
-    // The twins of the record arrays: Backup.ScoreData is ScoreDataBackup,
-    // Backup.PageData is PageDataBackup, and so on for every array.
+    // The twins of the stored record arrays: Backup.ScoreData is
+    // ScoreDataBackup, and so on for every array the score file holds
+    // (Backup.PageData, the flow's, stays empty).
     ScoreRecords Backup;
     StaffMeasureGrid StaffMeasureDataBackup;
     // The tempo box edits the score's tempo: Undo has to put it back too.
     ScoreFileInfo FileInfoBackup;
-    // The flow's widening of measures, which goes with PageData (Undo
-    // does not flow the pages again).
-    std::vector<int16_t> ContentShiftBackup;
 
     // StaffDataCount, SpareStaffIndex, CurrentStaff, CurrentPage, PageCount,
     // FirstPageButton, LinesPerPage, MeasureCount, CurrentMeasure,
@@ -48,7 +49,9 @@ inline void BackUPArray(const Score &score, ScoreView &view, UndoSnapshot &snaps
 // fields (the two byte fields saturated back into their range) and
 // StaffDataCount/MeasureCount of the score. Marks the score modified and
 // clears UndoAvailable, so a second Undo does nothing. Returns true when it
-// restored (the caller redraws the score). The snapshot stays as it is.
+// restored; the caller then flows the pages of the score it restored and
+// redraws them (edit::UndoChange does both for the windows). The snapshot
+// stays as it is.
 bool Undo(Score &score, ScoreView &view, const UndoSnapshot &snapshot);
 
 } // namespace tavrino::model

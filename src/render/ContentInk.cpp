@@ -189,13 +189,18 @@ public:
             element.Kind == kKindText ? ItemAt(score_.StringData, element.TextIndex) : nullptr;
         const ScoreSymbol *symbol =
             element.Kind == kKindSymbol ? ItemAt(score_.SymbolData, element.SymbolIndex) : nullptr;
+        const ScoreGraphic *graphic =
+            element.Kind == kKindGraphic ? ItemAt(score_.GraphicData, element.GraphicIndex) : nullptr;
         title_ = text && text->Kind == -1;
         chord_ = symbol && symbol->Code == SymChord;
+        joins_ =
+            graphic && graphic->Staff1 >= 1 && graphic->Staff2 >= 1 && graphic->Staff1 != graphic->Staff2;
     }
 
     const ScoreElement *element_ = nullptr;
     bool title_ = false;
     bool chord_ = false;
+    bool joins_ = false;
 
 private:
     const Score &score_;
@@ -252,6 +257,8 @@ PageInk::PageInk(Score &score, ScoreView &view, RenderMode mode, const RenderTar
         Cell &cell = *At(line, staff);
         if (watch.chord_ && ChordSymbolAboveStaff(box, staffTop(line, staff), step))
             cell.Chords.push_back(box);
+        else if (watch.joins_)
+            cell.Joins.push_back(box);
         else
             cell.Content.Add(box);
     };
@@ -277,6 +284,14 @@ const std::vector<QRectF> &PageInk::ChordSymbols(int line, int staff) const
     if (line < 1 || line > lines_ || staff < 1 || staff > staves_)
         return none;
     return cells_[std::size_t(line - 1) * std::size_t(staves_) + std::size_t(staff - 1)].Chords;
+}
+
+const std::vector<QRectF> &PageInk::Joining(int line, int staff) const
+{
+    static const std::vector<QRectF> none;
+    if (line < 1 || line > lines_ || staff < 1 || staff > staves_)
+        return none;
+    return cells_[std::size_t(line - 1) * std::size_t(staves_) + std::size_t(staff - 1)].Joins;
 }
 
 } // namespace tavrino::render

@@ -113,9 +113,11 @@ double ChordSymbolLift(const model::ScoreView &view, const RenderTarget &target,
 // The ink of a page's symbols, line by line and staff by staff, drawn as the
 // symbol walk draws them (WalkPageSymbols) on a target like `like`. A chord
 // symbol above its staff is kept apart (it rises itself), as are the
-// title-block texts (placed on the canvas, not on a staff); everything else
-// an element draws counts on its own line (a slur's or tie's piece on the
-// line it is drawn on), and only as far as it lies on the page.
+// title-block texts (placed on the canvas, not on a staff) and the graphics
+// that join their staff to another (they lie between the two by design);
+// everything else an element draws counts on its own line (a slur's or
+// tie's piece on the line it is drawn on), and only as far as it lies on the
+// page.
 class PageInk
 {
 public:
@@ -125,6 +127,7 @@ public:
     // Null outside the page's lines and the score's staves.
     LineInk *Content(int line, int staff);
     const std::vector<QRectF> &ChordSymbols(int line, int staff) const;
+    const std::vector<QRectF> &Joining(int line, int staff) const;
     const std::vector<QRectF> &TitleTexts() const { return title_; }
 
 private:
@@ -132,6 +135,7 @@ private:
     {
         LineInk Content;
         std::vector<QRectF> Chords;
+        std::vector<QRectF> Joins;
     };
     Cell *At(int line, int staff);
 

@@ -164,17 +164,23 @@ void DrawLedgerLines(RenderTarget &target, const model::Score &score, const mode
     // the head at once; a band below a staff, from the bottom line down to the
     // staff's space below and half the next staff's space above (twice the
     // space below the last), only when no band above matches further down.
-    // Each staff stands lower by the room the flow keeps above it, and that
-    // room belongs to the band above it.
+    // The band above the head's own staff reaches up to the bottom line of
+    // the staff above it (of the line before's last staff): a head written
+    // anywhere between the two takes its ledger lines from its own staff, so
+    // that it reads in its own clef and the staves move apart for it as for
+    // all of their ink. Each staff stands lower by the room the flow keeps
+    // above it.
     int32_t regionTop = lineTop;
     int32_t dropBefore = line > 1 ? layout::BandDrop(view, page, line - 1, count) : 0;
     bool below = false;
     float belowLine = 0;
     for (int i = 1; i <= staff; ++i) {
         const model::ScoreStaff &st = *StaffAt(score, i);
-        const model::ScoreStaff &before = *StaffAt(score, i - 1);
+        const int upper = i > 1 ? i - 1 : line > 1 ? count : 0;
+        const model::ScoreStaff &before = *StaffAt(score, i == staff ? upper : i - 1);
+        const float reach = i == staff && upper > 0 ? 1.0f : 0.5f;
         const int32_t drop = layout::BandDrop(view, page, line, i);
-        const float bandStart = float(regionTop + dropBefore) - float(before.SpaceBelow) / 2.0f * step;
+        const float bandStart = float(regionTop + dropBefore) - float(before.SpaceBelow) * reach * step;
         const float topLine = float(regionTop + drop) + float(st.SpaceAbove) * step;
         if (bandStart <= y && y <= topLine) {
             const int n = LedgerCount(topLine - y, step);

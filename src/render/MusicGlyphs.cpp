@@ -332,6 +332,9 @@ MusicGlyphs::MusicGlyphs()
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (!entries_[i].parts.empty())
             advances_[i] = EntryAdvance(entries_[i]);
+    inks_.resize(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        inks_[i] = EntryInk(entries_[i]);
     loaded_ = true;
 }
 
@@ -692,15 +695,23 @@ QRectF MusicGlyphs::PartBox(const Part &p) const
     return {};
 }
 
+std::optional<QRectF> MusicGlyphs::EntryInk(const Entry &e) const
+{
+    if (e.parts.empty())
+        return std::nullopt;
+    QRectF box;
+    for (const Part &p : e.parts)
+        box = box.isNull() ? PartBox(p) : box.united(PartBox(p));
+    return box;
+}
+
 std::optional<QRectF> MusicGlyphs::InkBox(char16_t ch) const
 {
     const Entry *e = Find(ch);
     if (!e)
         return std::nullopt;
-    QRectF box;
-    for (const Part &p : e->parts)
-        box = box.isNull() ? PartBox(p) : box.united(PartBox(p));
-    return box;
+    const std::size_t i = std::size_t(ch - First);
+    return i < inks_.size() ? inks_[i] : EntryInk(*e);
 }
 
 double MusicGlyphs::EntryAdvance(const Entry &e) const

@@ -138,6 +138,7 @@ private:
     QPointF Anchor(const char *glyph, const char *anchor) const; // em-32 units, y down
     QRectF PartBox(const Part &p) const;
     double EntryAdvance(const Entry &e) const;
+    std::optional<QRectF> EntryInk(const Entry &e) const;
     void DrawPart(QPainter &painter, const Part &p, const QColor &colour) const;
     double DrawUncached(QPainter &painter, double x, double y, QStringView text, double em,
                         const QColor &colour) const;
@@ -172,6 +173,9 @@ private:
     std::unordered_map<char16_t, QGlyphRun> runs_;
     QRawFont printFont_;           // the font of runs_, at DesignEm
     std::vector<double> advances_; // em-32 units, by ch - First
+    // Each character's ink at em 32, by ch - First: the flow measures pages
+    // by it glyph after glyph.
+    std::vector<std::optional<QRectF>> inks_;
     struct Cache;
     Cache &ThreadCache() const;
 

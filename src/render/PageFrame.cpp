@@ -13,6 +13,7 @@
 #include "render/BarLines.h"
 #include "render/ContentInk.h"
 #include "render/MusicGlyphs.h"
+#include "render/StaffSpill.h"
 #include "render/TextFaces.h"
 
 #include <algorithm>
@@ -42,6 +43,11 @@ int32_t Nearest(double v)
 {
     return RoundTo<int32_t>(v);
 }
+
+// Canvas units the brace glyphs span at the music font's design size: from
+// the upper staff's top line to the lower staff's bottom line of a pair at
+// the default spacing (ten steps under the one, ten over the other).
+constexpr double kBraceSpan = 144.0;
 
 // Key-signature accidentals, and the naturals that cancel them, are placed
 // for the treble clef; other clefs move them by whole steps (positive is
@@ -101,13 +107,18 @@ public:
         t_.ForeColor = savedForeColor_;
     }
 
-    // What rises over the page's lines, measured for the flow on a target
-    // that draws nothing (layout/RiseRoom.h); nullopt where nothing rises.
+    // What rises over the page's lines and how far each staff's ink
+    // reaches out of its lines, measured for the flow on a target that
+    // draws nothing (layout/RiseRoom.h); nullopt where nothing rises and no
+    // staff's ink may come near the staff above it (StaffSpill.h).
     std::optional<layout::PageReach> MeasureReach()
     {
         const ScorePage *page = page_ >= 1 ? ItemAt(view_.PageData, page_) : nullptr;
-        if (!page || !PageRaisesAnything(*page))
+        if (!page || (!PageRaisesAnything(*page) && !StavesMayCrowd(score_, view_, page_)))
             return std::nullopt;
+        // The chord symbols are measured where they stand before the plan
+        // raises them, never where the page drawn last raised them.
+        view_.ChordSymbolRise.Fill(0);
         dropped_ = false;
         CalcLineStaffY(score_, view_, page_);
         SetMusicFont();
@@ -288,7 +299,11 @@ private:
                 layout::StaffReach *staffReach =
                     reach ? &reach->Lines[std::size_t(line - 1)].Staves[std::size_t(s - 1)] : nullptr;
                 if (staffReach)
-                    NoteLow(plan.Under, *staffReach);
+                    NoteReach(plan.Under, ink.Joining(line, s), *staffReach);
+                // What rises over the staff clears a graphic that joins it
+                // to another staff too.
+                for (const QRectF &box : ink.Joining(line, s))
+                    plan.Under.Add(box);
                 // The chord symbols of a line keep one height over a staff,
                 // so that the names read along one row.
                 const std::vector<QRectF> &chords = ink.ChordSymbols(line, s);
@@ -328,9 +343,11 @@ private:
     }
 
     // What the staff whose top line is at staffTopY_ draws on the line at
-    // and under its lines: the lines themselves, the whole line long, and
-    // the ink of its content and headers that reaches below them.
-    void NoteLow(const LineInk &ink, layout::StaffReach &reach)
+    // and beyond its lines: the lines themselves, the whole line long, and
+    // the ink of its content and headers that reaches above them (High)
+    // and below them (Low), with that of the graphics joining it to another
+    // staff below them (Low, marked so).
+    void NoteReach(const LineInk &ink, const std::vector<QRectF> &joining, layout::StaffReach &reach)
     {
         const double bottomLine = staffTopY_ + 8.0 * S;
         double top = staffTopY_, bottom = bottomLine;
@@ -339,10 +356,22 @@ private:
             top = std::min(top, lines->top());
             bottom = std::max(bottom, lines->bottom());
         }
-        reach.Low.push_back({double(x11_), top, LineRightX(score_, view_, lineFirst_, lineLast_), bottom});
-        for (const QRectF &box : ink.Boxes())
+        const layout::InkBox staffLines{double(x11_), top, LineRightX(score_, view_, lineFirst_, lineLast_),
+                                        bottom};
+        reach.Low.push_back(staffLines);
+        reach.High.push_back(staffLines);
+        for (const QRectF &box : ink.Boxes()) {
             if (box.bottom() > bottomLine)
                 reach.Low.push_back(Box(box));
+            if (box.top() < staffTopY_)
+                reach.High.push_back(Box(box));
+        }
+        for (const QRectF &box : joining)
+            if (box.bottom() > bottomLine) {
+                layout::InkBox joins = Box(box);
+                joins.Joins = true;
+                reach.Low.push_back(joins);
+            }
     }
 
     // The ink of the headers of staff s on the line: the line's own and
@@ -476,15 +505,51 @@ private:
                 PrintGlyph(t_, SymStaffStartLine, x11_, c + GlyphOffsetY(SymStaffStartLine));
                 ++count;
             }
-            if (st.StaffKind == 2 && st.Part == 1) {
-                // The brace keeps its size; its middle stays between the
-                // pair's staves, however far apart the room holds them.
-                const int32_t by = y + room / 2;
-                PrintGlyph(t_, SymLineStartA, x11_ - U / 2, by + GlyphOffsetY(SymLineStartA));
-                PrintGlyph(t_, SymLineStartB, x11_ - U / 2, by + GlyphOffsetY(SymLineStartB) + 16.0 * S);
-            }
+            if (st.StaffKind == 2 && st.Part == 1)
+                Brace(StaffTopOf(s), StaffTopOf(s + 1) + 8.0 * S);
             y = Nearest(y + Band(st)) + room;
         }
+    }
+
+    // Canvas y of the top line of staff s on the line being drawn, where
+    // DrawStaff puts it (the room the flow keeps above it included).
+    int32_t StaffTopOf(int s) const
+    {
+        int32_t block = blockTopY_;
+        for (int k = 1;; ++k) {
+            const ScoreStaff &st = *Staff(k);
+            const int32_t top = Nearest(block + double(st.SpaceAbove) * S) + Drop(line_, k);
+            if (k >= s)
+                return top;
+            block = Nearest(top - Drop(line_, k) + (double(st.SpaceBelow) + 8) * S);
+        }
+    }
+
+    // The brace of a two-staff part, from the upper staff's top line to the
+    // lower staff's bottom line: its two halves as the glyphs draw them over
+    // a pair at the default spacing, the music font scaled (and the brace
+    // with it, its right edge kept) where the staves stand further apart or
+    // closer.
+    void Brace(double top, double bottom)
+    {
+        const int code = SymLineStartA;
+        const double em = t_.FontSizeUnits();
+        const double designed = kBraceSpan * em / MusicGlyphs::DesignEm;
+        const double k = designed > 0 && bottom > top ? (bottom - top) / designed : 1.0;
+        double x = x11_ - U / 2;
+        if (std::abs(k - 1.0) < 1e-3) {
+            PrintGlyph(t_, code, x, top + GlyphOffsetY(code));
+            PrintGlyph(t_, SymLineStartB, x, top + GlyphOffsetY(SymLineStartB) + 16.0 * S);
+            return;
+        }
+        if (const std::optional<QRectF> ink =
+                MusicGlyphs::Instance().InkBox(char16_t(SymbolTable(code).GlyphChar & 0xFFFF)))
+            x -= (k - 1.0) * (GlyphOffsetX(code) + ink->right() * em / MusicGlyphs::DesignEm);
+        const float size = t_.FontSize;
+        t_.FontSize = static_cast<float>(size * k);
+        PrintGlyph(t_, code, x, top + GlyphOffsetY(code) * k);
+        PrintGlyph(t_, SymLineStartB, x, top + (GlyphOffsetY(SymLineStartB) + 16.0 * S) * k);
+        t_.FontSize = size;
     }
 
     void DrawStaff(int s)

@@ -11,6 +11,7 @@
 #include "render/ChordSymbolPlace.h"
 #include "render/ContentInk.h"
 #include "render/PageFrame.h"
+#include "render/StaffSpill.h"
 
 #include <algorithm>
 #include <vector>
@@ -107,7 +108,7 @@ bool FlowPages(Score &score, ScoreView &view)
     // Chord names that would crowd each other spread their bars before the
     // lines are cut.
     PlanNameSpread(score, view);
-    if (!ScoreRaisesAnything(score))
+    if (!ScoreRaisesAnything(score) && !StavesMayCrowd(score, view, 0))
         return layout::LayoutPages(score, view);
     const auto lineStaffY = view.LineStaffY;
     const auto chordSymbolRise = view.ChordSymbolRise;

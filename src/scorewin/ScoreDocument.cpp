@@ -46,7 +46,7 @@ std::optional<edit::EditOutcome> ScoreDocument::Undo()
 {
     const int16_t page = view_.CurrentPage;
     const float top = view_.CursorTop;
-    if (!model::Undo(score_, view_, snapshot_))
+    if (!edit::UndoChange(score_, view_, snapshot_))
         return std::nullopt;
     // The page shown before the edit comes back, and the cursor with its
     // measure when that is on it, else to the page's first measure.

@@ -60,7 +60,8 @@ public:
     // Takes the undo snapshot without a change (a paste reads the copy
     // marks from it).
     void BackUPArray();
-    // Puts the undo snapshot back: nullopt when there is none. The input
+    // Puts the undo snapshot back and flows the pages of the score it
+    // restores (edit::UndoChange): nullopt when there is none. The input
     // cursor goes onto the page shown when the page changed; the outcome
     // redraws the page and the page strip.
     std::optional<edit::EditOutcome> Undo();

@@ -3,16 +3,25 @@
 #include "ToolClickFixture.h"
 #include "common/ScoreFixtures.h"
 #include "edit/MeasureCommands.h"
+#include "edit/NoteEntry.h"
 #include "edit/StaffMarks.h"
+#include "edit/SymbolPlacement.h"
 #include "layout/MeasureStart.h"
 #include "layout/PageFlow.h"
+#include "layout/ScaleUnits.h"
 #include "model/CursorTag.h"
 #include "model/PlacingRange.h"
 #include "model/RecordOps.h"
 #include "model/ScoreFile.h"
 #include "model/StaffMeasureGrid.h"
 #include "model/SymbolCodes.h"
+#include "render/PageFrame.h"
+#include "render/PageSymbols.h"
+#include "render/RecordingTarget.h"
+#include "render/RiseFlow.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -228,6 +237,7 @@ TEST(EditScope, AChangeTheScoreFileCouldNotHoldIsUndoneWholeAndSaid)
     std::vector<edit::EditOutcome> shown;
     w.score.MeasureData[1].Width = kMaxPlacingNumber;
     test::AppendNote(w.score, 1, 1, kMaxPlacingNumber - 0.5f);
+    render::FlowPages(w.score, w.view); // as the window shows it
     const Score before = w.score;
     const edit::EditOutcome o = edit::RunEdit(
         w.score, w.view, snapshot, [&](const edit::EditOutcome &e) { shown.push_back(e); },
@@ -254,4 +264,113 @@ TEST(EditScope, AChangeTheScoreFileCouldNotHoldIsUndoneWholeAndSaid)
     EXPECT_TRUE(within.Changed);
     EXPECT_TRUE(within.Message.empty());
     EXPECT_TRUE(CheckScoreForFile(w.score).Ok());
+}
+
+namespace {
+
+// A lead sheet of nine bars, three to a line on a canvas 600 wide: low A3s
+// with their stems down on the first line, a name over the second line's
+// first bar and one over the first bar, over notes inside the staff.
+struct SheetWindow
+{
+    Score score = test::MakeScore(1, 9);
+    ScoreView view;
+    UndoSnapshot snapshot;
+
+    SheetWindow()
+    {
+        layout::SetScaleUnits(view, 1.0);
+        view.CanvasReady = -1;
+        view.CanvasWidth = 600;
+        view.CanvasHeight = 1311;
+        for (int16_t m = 1; m <= 9; ++m)
+            for (int i = 0; i < 3; ++i) {
+                const int32_t e = test::AppendNote(score, 1, m, 0.3f + 1.2f * float(i), SymNoteQuarter, 57);
+                test::NoteAt(score, e).Y = m <= 3 ? 2.0f : -4.0f; // A3, D5
+                test::NoteAt(score, e).StemDown = m <= 3 ? 1 : 0;
+            }
+        for (const int16_t m : {1, 4}) {
+            test::AppendSymbol(score, 1, m, 0.3f, SymChord, -9);
+            score.SymbolData.back().ArgB = 4; // Cm7
+        }
+        // Filed measure by measure, as the editor keeps them.
+        std::stable_sort(score.ScoreData.begin() + 1, score.ScoreData.end(),
+                         [](const ScoreElement &a, const ScoreElement &b) { return a.Measure < b.Measure; });
+        for (int16_t m = 1; m <= 9; ++m)
+            SortMeasureElements(score, m);
+        SetMeasureFirstElements(score);
+        RebuildStaffMeasureData(score);
+        render::FlowPages(score, view);
+    }
+
+    // The page as the window draws it.
+    std::string Drawing()
+    {
+        render::RecordingTarget target(600, 1311);
+        render::PageSymbolsWindow window;
+        render::DrawPageFrame(score, view, render::kRenderScreen, target, 1);
+        render::DrawPageSymbols(render::RenderMode::Canvas, target, 1, score, view, window);
+        return target.ToJson();
+    }
+};
+
+} // namespace
+
+// After a change the page is the flow of the score as it now stands: a
+// high note entered under the second line's name moves that line down, and
+// names crowded into a bar draw it wider; undone, or taken back by another
+// edit, the page is drawn as it was before the edit, nothing the flow (or
+// the drawing after the edit) planned for it kept.
+TEST(EditScope, AnEditTakenBackLeavesThePageAsItWasBeforeIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<edit::EditResult(SheetWindow &)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"a high note under a name",
+         [](SheetWindow &w) {
+             edit::NoteToolState tool;
+             return edit::InsertDefaultElement(
+                 w.score, w.view, test::ToolWindow::At(SymNoteQuarter, 1.5f, 4, 1, -15, 84), tool);
+         }},
+        {"names crowded into a bar",
+         [](SheetWindow &w) {
+             edit::EditResult r;
+             for (const float x : {0.8f, 1.3f, 1.8f}) {
+                 edit::ChordChoice chord;
+                 chord.ChordIndex = 28; // F#m7
+                 r = edit::PlaceChordSymbol(w.score, test::ToolWindow::At(SymChord, x, 2, 1, -9), chord);
+             }
+             return r;
+         }},
+    };
+    for (const Case &c : cases)
+        for (const bool undo : {true, false}) {
+            const std::string label = std::string(c.name) + (undo ? ", undone" : ", edited back");
+            SheetWindow w;
+            ASSERT_EQ(w.view.PageData[1].LineFirstMeasure[2], 4) << label;
+            const Score score = w.score;
+            const std::string before = w.Drawing();
+            ASSERT_TRUE(
+                edit::RunEdit(w.score, w.view, w.snapshot, nullptr, [&] { return c.edit(w); }).Changed)
+                << label;
+            ASSERT_TRUE(w.Drawing() != before) << label;
+            if (undo) {
+                ASSERT_TRUE(edit::UndoChange(w.score, w.view, w.snapshot)) << label;
+            } else {
+                edit::RunEdit(w.score, w.view, w.snapshot, nullptr, [&] {
+                    w.score = score;
+                    edit::EditResult r;
+                    r.Changed = true;
+                    return r;
+                });
+            }
+            EXPECT_TRUE(w.Drawing() == before) << label;
+            ScoreView fresh = w.view;
+            render::FlowPages(w.score, fresh);
+            EXPECT_EQ(w.view.PageData, fresh.PageData) << label;
+            EXPECT_EQ(w.view.PageRooms, fresh.PageRooms) << label;
+        }
 }

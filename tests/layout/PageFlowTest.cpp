@@ -542,11 +542,11 @@ public:
 } // namespace
 
 // Where something rises over the lines, each band stands lower by what it
-// needs to keep half a step (2 units) of white under what is above it: the
-// first line under the page's top edge and the title's text (16 units),
-// every later one under the line before (52 units). A page then holds the
-// lines that still fit over its foot (7 where 11 stood), and every measure
-// is stamped with the page and line that hold it.
+// needs to keep white under what is above it: the first line half a step (2
+// units) under the page's top edge and the title's text (16 units), every
+// later one a staff space (8 units) under the line before (58 units). A page
+// then holds the lines that still fit over its foot (7 where 11 stood), and
+// every measure is stamped with the page and line that hold it.
 TEST(PageFlow, RisesTakeRoomAndAPageHoldsTheLinesThatStillFit)
 {
     FlowScore f(1, 70);
@@ -555,13 +555,13 @@ TEST(PageFlow, RisesTakeRoomAndAPageHoldsTheLinesThatStillFit)
     ASSERT_GE(f.view.PageCount, 2);
     EXPECT_EQ(f.view.PageData[1].LineCount, 7);
     EXPECT_EQ(BandDrop(f.view, 1, 1, 1), 16);
-    EXPECT_EQ(BandDrop(f.view, 1, 2, 1), 16 + 52);
-    EXPECT_EQ(BandDrop(f.view, 1, 7, 1), 16 + 6 * 52);
+    EXPECT_EQ(BandDrop(f.view, 1, 2, 1), 16 + 58);
+    EXPECT_EQ(BandDrop(f.view, 1, 7, 1), 16 + 6 * 58);
     EXPECT_EQ(LineReachAbove(f.view, 1, 3), 20);
     // Page 2 starts at its top gap: its first line keeps 2 - (40 - 20) < 0,
     // no room.
     EXPECT_EQ(BandDrop(f.view, 2, 1, 1), 0);
-    EXPECT_EQ(BandDrop(f.view, 2, 2, 1), 52);
+    EXPECT_EQ(BandDrop(f.view, 2, 2, 1), 58);
     EXPECT_EQ(f.view.PageData[2].LineFirstMeasure[1], 43);
     EXPECT_EQ(f.score.MeasureData[42].PageNo, 1);
     EXPECT_EQ(f.score.MeasureData[42].LineNo, 7);
@@ -569,6 +569,6 @@ TEST(PageFlow, RisesTakeRoomAndAPageHoldsTheLinesThatStillFit)
     EXPECT_EQ(f.score.MeasureData[43].LineNo, 1);
     // The staff offsets follow: each line 112 plus its room below the last.
     CalcLineStaffY(f.score, f.view, 1);
-    EXPECT_EQ(*f.view.LineStaffY.Cell(2, 1) - *f.view.LineStaffY.Cell(1, 1), 112 + 52);
+    EXPECT_EQ(*f.view.LineStaffY.Cell(2, 1) - *f.view.LineStaffY.Cell(1, 1), 112 + 58);
     EXPECT_EQ(PageLinesTop(f.view, 1), 16 + 16);
 }

@@ -38,8 +38,6 @@ struct Window
 void ExpectSame(const Score &a, const ScoreView &av, const Score &b, const ScoreView &bv)
 {
     ExpectSameRecords(a, b);
-    EXPECT_EQ(av.PageData, bv.PageData);
-    EXPECT_EQ(av.ContentShift, bv.ContentShift);
     EXPECT_EQ(av.CurrentMeasure, bv.CurrentMeasure);
     EXPECT_EQ(av.LinesPerPage, bv.LinesPerPage);
     EXPECT_EQ(av.CurrentLine, bv.CurrentLine);
@@ -70,6 +68,10 @@ TEST(UndoSnapshot, UndoRestoresEveryArrayAndViewFieldOnce)
 
     ASSERT_TRUE(Undo(w.score, w.view, w.snapshot));
     ExpectSame(w.score, w.view, before, beforeView);
+    // What the flow derives from the score is flowed again by the caller
+    // from the score undone, never put back from the state before.
+    EXPECT_EQ(w.view.PageData[1].LineCount, 3);
+    EXPECT_EQ(w.view.ContentShift, (std::vector<int16_t>{0, 0, 0, 0, 0, 1}));
     EXPECT_EQ(w.score.StringData[1].Text, "before");
     EXPECT_EQ(w.score.FileInfo, before.FileInfo);
     EXPECT_EQ(w.view.UndoAvailable, 0);

@@ -57,7 +57,9 @@ TEST(LedgerLines, WorkedExampleOfTwoStavesOnALaterPage)
 {
     LedgerPage p;
     EXPECT_EQ(p.Draw(128, 1), (std::vector<float>{31, 39}));
-    EXPECT_EQ(p.Draw(128, 2), Shifted({80, 88}));
+    // A head of staff 2 between the staves, though nearer staff 1, takes its
+    // lines from its own staff.
+    EXPECT_EQ(p.Draw(128, 2), Shifted({144, 136, 128, 120, 112, 104, 96, 88}));
     // 3 steps above the top line: a head in the space beyond the first line.
     EXPECT_EQ(p.Draw(68, 1), Shifted({32}));
     EXPECT_EQ(p.Draw(150, 2), Shifted({144, 136, 128, 120, 112}));

@@ -1,12 +1,22 @@
 // Editing commands chosen from the main window's menus on a real score
 // window: the edit scope's page flow, cursor and undo as the user sees them.
 #include "ShellFixture.h"
+#include "common/ScoreFixtures.h"
+#include "edit/PointerLocation.h"
 #include "layout/PageFlow.h"
+#include "layout/RiseRoom.h"
 #include "model/CursorTag.h"
+#include "model/ElementOrder.h"
+#include "model/SymbolCodes.h"
+#include "render/RiseFlow.h"
+#include "uibase/PaletteState.h"
 #include "uibase/UpDown.h"
 
 #include <QMenuBar>
+#include <QTest>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
 using namespace shelltest;
 using tavrino::model::CursorTagFields;
@@ -180,4 +190,62 @@ TEST_F(EditCommandsTest, UndoChecksThePageButtonOfThePageItShows)
     EXPECT_TRUE(form->Page(3)->isChecked());
     EXPECT_FALSE(form->Page(2)->isChecked());
     EXPECT_EQ(form->View().PageStrip.CheckedButton, 3);
+}
+
+// A high note entered with the note tool under the name over the second
+// line moves that line down for the name; 실행취소 from the menu gives the
+// page back as it was drawn before the note, the line where it stood.
+TEST_F(EditCommandsTest, UndoFromTheMenuDrawsThePageAsBeforeTheEdit)
+{
+    namespace model = tavrino::model;
+    StartMain();
+    SetNewScoreValues(1, 10);
+    ScoreForm *form = AddNewScoreWindow();
+    model::Score &score = form->Score();
+    model::ScoreView &view = form->View();
+    score = tavrino::test::MakeScore(1, 12);
+    for (int16_t m = 1; m <= 12; ++m)
+        for (int i = 0; i < 3; ++i) {
+            const int32_t e =
+                tavrino::test::AppendNote(score, 1, m, 0.3f + 1.2f * float(i), model::SymNoteQuarter, 57);
+            tavrino::test::NoteAt(score, e).Y = 2.0f; // A3, stem down
+            tavrino::test::NoteAt(score, e).StemDown = 1;
+        }
+    render::FlowPages(score, view);
+    const int16_t second = view.PageData[1].LineFirstMeasure[2];
+    ASSERT_GT(second, 1);
+    // From the second line on: D5s, stems up, under a name.
+    for (const model::ScoreElement &e : score.ScoreData)
+        if (model::ScoreNote *n = e.Measure >= second ? model::NoteOf(score, e) : nullptr) {
+            n->Y = -4.0f;
+            n->StemDown = 0;
+        }
+    tavrino::test::AppendSymbol(score, 1, second, 0.3f, model::SymChord, -9);
+    score.SymbolData.back().ArgB = 4; // Cm7
+    std::stable_sort(
+        score.ScoreData.begin() + 1, score.ScoreData.end(),
+        [](const model::ScoreElement &a, const model::ScoreElement &b) { return a.Measure < b.Measure; });
+    for (int16_t m = 1; m <= 12; ++m)
+        model::SortMeasureElements(score, m);
+    model::SetMeasureFirstElements(score);
+    render::FlowPages(score, view);
+    view.CurrentPage = 1;
+    form->RedrawScore();
+    ASSERT_EQ(view.PageData[1].LineFirstMeasure[2], second);
+    ASSERT_EQ(tavrino::layout::BandDrop(view, 1, 2, 1), 0);
+    const QImage before = form->bgPic()->Image().copy();
+
+    tavrino::shell::ThePaletteState().CurrentInputSymbol = model::SymNoteQuarter;
+    const double y = tavrino::edit::StaffBandTop(score, view, 1, 2, 1) +
+                     (score.StaffData[1].SpaceAbove + 10 - 15) * view.StepHeight; // C6
+    const double x = tavrino::layout::MeasureContentX(score, view, 1, second, second) + 1.5 * view.XUnit;
+    const QPoint at(int(std::lround(x)), int(std::lround(y)));
+    QTest::mousePress(form->bgPic(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(form->bgPic(), Qt::LeftButton, {}, at);
+    ASSERT_GT(tavrino::layout::BandDrop(view, 1, 2, 1), 0) << "the note moved no line";
+    ASSERT_NE(form->bgPic()->Image(), before);
+
+    Choose("실행취소(Undo)");
+    EXPECT_EQ(tavrino::layout::BandDrop(view, 1, 2, 1), 0);
+    EXPECT_TRUE(form->bgPic()->Image() == before);
 }
