@@ -70,11 +70,11 @@ SQL
   # FTPS: one account with the three folders, one whose MIDI folder is missing
   # (its MIDI transfers are refused), and six whose server misbehaves during
   # uploads (tests/online_servers/ftps_and_site.py): staller, dropper, racer,
-  # cutter, stopper, slow.
+  # cutter, stopper, slow, quitter.
   ftppass=$(openssl rand -hex 16)
   mkdir -p ftp/refuser/wwwroot/musicdata/{kvt,mp3} site
   : >accounts
-  for user in member staller dropper racer cutter stopper slow; do
+  for user in member staller dropper racer cutter stopper slow quitter; do
     mkdir -p ftp/$user/wwwroot/musicdata/{kvt,midi,mp3}
     printf '%s %s %s\n' "$user" "$ftppass" "$state/ftp/$user" >>accounts
   done

@@ -19,7 +19,7 @@ DEB_PACKAGES=(
   libcurl4-openssl-dev
   python3-pyftpdlib
   python3-openssl
-  xvfb x11-utils
+  xvfb x11-utils xdotool
   portaudio19-dev
   libasound2-dev
   dosfstools fusefat

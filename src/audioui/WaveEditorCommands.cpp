@@ -398,13 +398,21 @@ void DUVUruvIzezov::SayWhenNoInputCame(int64_t afterFrames)
     // A device or line that gives only digital silence records nothing the
     // user could hear: the message line says so while the take runs (once
     // it has lasted afterFrames) and after it, where a silent wave would
-    // otherwise be all there is to see.
+    // otherwise be all there is to see. Sound that comes later takes the
+    // words back: the line is for what is wrong now.
+    static const QString noInput = QStringLiteral("입력 장치에서 소리가 들어오지 않습니다. 녹음 장치와 녹음 "
+                                                  "라인, 녹음크기를 확인하세요");
     const audio::WavePlayer &p = *player_;
-    const int64_t frames = p.TakeFrames();
-    if (!p.RecordInput || frames == 0 || frames < afterFrames || p.TakeHeardInput())
+    if (p.TakeHeardInput()) {
+        if (MSGText->text() == noInput)
+            MSGText->setText(lineBeforeNoInput_);
         return;
-    MSGText->setText(QStringLiteral("입력 장치에서 소리가 들어오지 않습니다. 녹음 장치와 녹음 라인, "
-                                    "녹음크기를 확인하세요"));
+    }
+    const int64_t frames = p.TakeFrames();
+    if (!p.RecordInput || frames == 0 || frames < afterFrames || MSGText->text() == noInput)
+        return;
+    lineBeforeNoInput_ = MSGText->text();
+    MSGText->setText(noInput);
 }
 
 void DUVUruvIzezov::SayLostSound()

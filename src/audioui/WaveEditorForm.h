@@ -191,6 +191,9 @@ private:
     void SayLostSound();
     // That, and a take whose input gave no sound at all.
     void SayWhatTheTakeMissed();
+    // A take whose input has given no sound once it has lasted afterFrames
+    // says so on the message line; once the input gives sound, the line
+    // says again what it said before.
     void SayWhenNoInputCame(int64_t afterFrames);
     // The microphone line of the playback mixer: its index, or -1.
     int FindMicLine();
@@ -199,6 +202,8 @@ private:
     bool isPaused_ = false;
     // The frames of the take's holes already said.
     int64_t lostFramesSaid_ = 0;
+    // What the message line said before it said the input gave no sound.
+    QString lineBeforeNoInput_;
     bool micOn_ = false;
     std::shared_ptr<const audio::WaveData> accompaniment_;
     int16_t action_ = 0;

@@ -28,7 +28,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <future>
+#include <system_error>
 
 namespace tavrino::shell {
 
@@ -86,6 +88,18 @@ QString SayLeft(online::MemberLeftovers &leftovers, const std::vector<online::Ft
     return text + QStringLiteral("\r\n남은 파일을 기록하지 못했습니다: ") + why;
 }
 
+// What a cancelled registration stored, being taken back now that the
+// user waits no longer.
+QString SayTakingBack(const std::vector<online::FtpItem> &left, bool noted, const QString &why)
+{
+    QStringList names;
+    for (const online::FtpItem &item : left)
+        names << item.name;
+    return QStringLiteral("\r\n서버에 보낸 파일은 이어서 지웁니다: ") + names.join(QStringLiteral(", ")) +
+           (noted ? QStringLiteral("\r\n지우지 못한 파일은 같은 아이디로 다시 등록하시면 먼저 지웁니다")
+                  : QStringLiteral("\r\n남은 파일을 기록하지 못했습니다: ") + why);
+}
+
 struct WaitPointer
 {
     WaitPointer() { QApplication::setOverrideCursor(Qt::BusyCursor); }
@@ -95,6 +109,48 @@ struct WaitPointer
 };
 
 } // namespace
+
+// The take-back of what a cancelled registration stored, on a worker of its
+// own; its watch's cancel ends it at once (the window goes).
+struct UploadForm::TakeBack
+{
+    online::FtpWatch watch;
+    std::future<void> done; // last: waited for before the watch goes
+};
+
+UploadForm::~UploadForm()
+{
+    if (takeBack_)
+        takeBack_->watch.cancel.store(true);
+}
+
+bool UploadForm::TakingBack() const
+{
+    return takeBack_ && takeBack_->done.valid() &&
+           takeBack_->done.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+QString UploadForm::Leave(online::MemberLeftovers &leftovers, const online::FtpEndpoint &ftp,
+                          const QString &member, const std::vector<online::FtpItem> &left, bool partial)
+{
+    if (left.empty() || !ftp.watch || !ftp.watch->cancel.load())
+        return SayLeft(leftovers, left, partial);
+    // Noted first, so that whatever the take-back cannot delete (the server
+    // silent, the program ended) is found by the member's next registration.
+    QString why;
+    const bool noted = leftovers.Note(left, &why);
+    auto later = std::make_unique<TakeBack>();
+    online::FtpEndpoint server = ftp;
+    server.watch = &later->watch;
+    online::MemberLeftovers own(LeftoversNote(), server, member);
+    try {
+        later->done = std::async(std::launch::async, [own, left]() mutable { own.Remove(left); });
+    } catch (const std::system_error &) {
+        return SayLeft(leftovers, left, partial); // no worker: the next registration deletes them
+    }
+    takeBack_ = std::move(later);
+    return SayTakingBack(left, noted, why);
+}
 
 template <typename F>
 auto UploadForm::WhileTransferring(online::FtpWatch &watch, F work, const QString &phase)
@@ -134,6 +190,25 @@ auto UploadForm::WhileTransferring(online::FtpWatch &watch, F work, const QStrin
     MidiCheck->setEnabled(true);
     Mp3Check->setEnabled(true);
     return future.get();
+}
+
+bool UploadForm::AwaitTakeBack(online::FtpWatch &watch)
+{
+    if (TakingBack()) {
+        const TakeBack &running = *takeBack_;
+        WhileTransferring(
+            watch,
+            [&running, &watch] {
+                while (!watch.cancel.load() &&
+                       running.done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+                }
+            },
+            QStringLiteral("서버에 보낸 파일을 지우는 중..."));
+        if (TakingBack())
+            return false;
+    }
+    takeBack_.reset();
+    return true;
 }
 
 void UploadForm::ShowTransfer(const online::FtpWatch &watch)
@@ -366,6 +441,10 @@ void UploadForm::Command1_Click()
         // The connection comes first, so that an unreachable database sends nothing.
         if (!online::OpenDbConnection(db, &error))
             return QStringLiteral("오류가 생겨서 등록 할 수 없습니다 \r\n") + error;
+        // A cancelled registration's take-back may still run: its names and
+        // its note are this one's too.
+        if (!AwaitTakeBack(watch))
+            return QStringLiteral("등록을 취소했습니다");
         // What the member's earlier registrations left goes first, so that
         // their names are free again; the database, asked here on the
         // connection's own thread, tells which are still leftovers.
@@ -374,15 +453,16 @@ void UploadForm::Command1_Click()
             leftovers.Remove();
             return online::FtpUploadAll(ftp, items);
         });
+        const QString &member = record.writerId;
         if (sent.cancelled)
-            return QStringLiteral("등록을 취소했습니다") + SayLeft(leftovers, sent.left, true);
+            return QStringLiteral("등록을 취소했습니다") + Leave(leftovers, ftp, member, sent.left, true);
         if (sent.nameTaken)
             return sent.failedName +
                    QStringLiteral(" 파일이 서버에 이미 있습니다\r\n파일명을 바꾸어 등록 하시기 바랍니다") +
-                   SayLeft(leftovers, sent.left, false);
+                   Leave(leftovers, ftp, member, sent.left, false);
         if (!sent.ok)
             return sent.failedName + QStringLiteral(" 파일 전송실패\r\n") + sent.error +
-                   SayLeft(leftovers, sent.left, true);
+                   Leave(leftovers, ftp, member, sent.left, true);
         // The row goes in on a worker too, bounded in time: another
         // session's lock on the table must not hold the window.
         const online::InsertResult inserted = online::InsertScoreRecord(
@@ -399,13 +479,15 @@ void UploadForm::Command1_Click()
         case online::InsertOutcome::Refused:
             break;
         }
-        const std::vector<online::FtpItem> left = WhileTransferring(
-            watch, [ftp, items] { return online::FtpDeleteAll(ftp, items); },
-            QStringLiteral("서버에 보낸 파일을 지우는 중..."));
+        const std::vector<online::FtpItem> left =
+            watch.cancel.load() ? items
+                                : WhileTransferring(
+                                      watch, [ftp, items] { return online::FtpDeleteAll(ftp, items); },
+                                      QStringLiteral("서버에 보낸 파일을 지우는 중..."));
         if (inserted.cancelled)
-            return QStringLiteral("등록을 취소했습니다") + SayLeft(leftovers, left, false);
+            return QStringLiteral("등록을 취소했습니다") + Leave(leftovers, ftp, member, left, false);
         return QStringLiteral("오류가 생겨서 등록 할 수 없습니다 \r\n") + inserted.error +
-               SayLeft(leftovers, left, false);
+               Leave(leftovers, ftp, member, left, false);
     }();
     if (!failure.isEmpty()) {
         Say(failure, this);

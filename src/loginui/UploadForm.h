@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -15,8 +17,11 @@ class QProgressBar;
 class QPushButton;
 
 namespace tavrino::online {
+struct FtpEndpoint;
+struct FtpItem;
 struct FtpWatch;
-}
+class MemberLeftovers;
+} // namespace tavrino::online
 
 namespace tavrino::shell {
 
@@ -27,6 +32,9 @@ class UploadForm : public QWidget
     Q_OBJECT
 public:
     explicit UploadForm(QWidget *parent = nullptr);
+    // A take-back still running ends at once: the note keeps what it did not
+    // delete, for the member's next registration.
+    ~UploadForm() override;
 
     // The accounts and servers; set before Form_Load, and again whenever the
     // login window reads them anew: the next registration uses them.
@@ -44,6 +52,9 @@ public:
     // the progress and can cancel it; the values that make the row are
     // fixed until it ends.
     bool Transferring() const { return watch_ != nullptr; }
+    // While what a cancelled registration stored is taken back, after the
+    // registration ended for the user.
+    bool TakingBack() const;
 
     // Refuses (message, window closed) without a server greeting or a login.
     bool Form_Load();
@@ -61,8 +72,10 @@ public:
     // (online/UploadLeftovers.h); the member's next registration deletes
     // them first, unless a registered score's row names them by then.
     void Command1_Click();
-    // Cancels the transfer running: what it stored is taken back as after a
-    // failure.
+    // Ends the registration running at once, wherever the servers hold it.
+    // What it stored is said and noted, and taken back from then on while
+    // the window goes on (TakingBack); the next registration waits for that
+    // take-back first.
     void CancelCommand_Click();
 
 protected:
@@ -74,6 +87,14 @@ private:
     // live; work's result.
     template <typename F> auto WhileTransferring(online::FtpWatch &watch, F work, const QString &phase = {});
     void ShowTransfer(const online::FtpWatch &watch);
+    // What the registration stored and did not take back (a partial copy
+    // among them when partial), said: after a cancel, noted and taken back
+    // from then on; otherwise noted for the member's next registration.
+    QString Leave(online::MemberLeftovers &leftovers, const online::FtpEndpoint &ftp, const QString &member,
+                  const std::vector<online::FtpItem> &left, bool partial);
+    // Waits, the window live, for the take-back of a cancelled registration;
+    // false when the registration of watch was cancelled meanwhile.
+    bool AwaitTakeBack(online::FtpWatch &watch);
 
     online::OnlineSettings settings_;
     std::function<QString()> chooseFile_;
@@ -82,6 +103,8 @@ private:
     online::FtpWatch *watch_ = nullptr;
     QString phase_;       // what the worker does, when not sending a file
     QStringList sending_; // the names the transfer sends, in order
+    struct TakeBack;
+    std::unique_ptr<TakeBack> takeBack_;
 
     // The controls, each named after its member (uibase/NamedControls.h).
     QLineEdit *IDText = nullptr;

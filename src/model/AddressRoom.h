@@ -33,4 +33,15 @@ private:
     void *at_ = nullptr;
 };
 
+// Under an address-space limit, every thread takes from the one heap: a heap
+// of a thread's own sets aside 64 MB of the limit before it holds a byte, and
+// a dozen threads would spend most of a modest limit that way, their own
+// allocations and their stacks then failing where a library cannot live
+// through it. Without a limit nothing changes. Called before any thread
+// starts.
+void ShareOneHeapUnderAddressLimit();
+
+// The address-space limit the process runs under, in bytes; 0 without one.
+std::size_t AddressSpaceLimit();
+
 } // namespace tavrino::model

@@ -280,12 +280,11 @@ private:
 // One step against the server, as Perform and its guard watch it.
 struct Call
 {
-    explicit Call(const FtpEndpoint &s, bool mayCancel) : server(s), cancellable(mayCancel) {}
+    explicit Call(const FtpEndpoint &s) : server(s) {}
 
     bool Ended() const { return stalled.load() || cancelled.load(); }
 
     const FtpEndpoint &server;
-    bool cancellable;                    // the watch's cancel ends it (not a clean-up)
     CommandReply *reply = nullptr;       // a command whose first reply is wanted
     std::int64_t sentBefore = -1;        // an upload: the batch's bytes before its file
     std::int64_t fileBytes = 0;          // an upload: its file's bytes
@@ -344,7 +343,7 @@ private:
                     watch->stalled.store(true);
                 break;
             }
-            if (call_.cancellable && watch && watch->cancel.load()) {
+            if (watch && watch->cancel.load()) {
                 call_.cancelled.store(true);
                 break;
             }
@@ -410,7 +409,7 @@ CURLcode Perform(CURL *c, Call &call)
         call.stalled = true;
         return CURLE_OPERATION_TIMEDOUT;
     }
-    if (watch && call.cancellable && watch->cancel.load()) {
+    if (watch && watch->cancel.load()) {
         call.cancelled = true;
         return CURLE_ABORTED_BY_CALLBACK;
     }
@@ -539,7 +538,7 @@ FtpResult Upload(const FtpEndpoint &server, const QString &localPath, const QStr
     curl_easy_setopt(c.get(), CURLOPT_READDATA, &file);
     curl_easy_setopt(c.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     CommandReply store{"STOR ", false, 0};
-    Call call(server, true);
+    Call call(server);
     call.reply = &store;
     call.sentBefore = sentBefore;
     call.fileBytes = file.size();
@@ -582,7 +581,7 @@ FtpResult FtpDelete(const FtpEndpoint &server, const QString &folder, const QStr
     List commands(curl_slist_append(nullptr, command.constData()));
     curl_easy_setopt(c.get(), CURLOPT_QUOTE, commands.get());
     curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
-    Call call(server, false);
+    Call call(server);
     const CURLcode code = Perform(c.get(), call);
     return Finish(c.get(), code, errorBuffer, call);
 }
@@ -607,7 +606,7 @@ FtpNameCheck FtpCheckName(const FtpEndpoint &server, const QString &folder, cons
     curl_easy_setopt(c.get(), CURLOPT_QUOTE, commands.get());
     curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
     CommandReply reply{"SIZE ", false, 0};
-    Call call(server, true);
+    Call call(server);
     call.reply = &reply;
     const CURLcode code = Perform(c.get(), call);
     const FtpResult r = Finish(c.get(), code, errorBuffer, call);
@@ -643,6 +642,11 @@ FtpBatchResult FtpUploadAll(const FtpEndpoint &server, const std::vector<FtpItem
         if (check.state != FtpNameState::Free)
             return refuse(item, check);
     }
+    // What the batch stored is taken back at a failure; after a cancel the
+    // user waits for nothing more, and it goes to the caller as it is.
+    const auto takeBack = [&](const std::vector<FtpItem> &stored) {
+        return cancelled() ? stored : FtpDeleteAll(server, stored);
+    };
     std::vector<FtpItem> sent;
     std::int64_t sentBefore = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -653,7 +657,7 @@ FtpBatchResult FtpUploadAll(const FtpEndpoint &server, const std::vector<FtpItem
         const FtpNameCheck check = FtpCheckName(server, item.folder, item.name);
         if (check.state != FtpNameState::Free) {
             FtpBatchResult result = refuse(item, check);
-            result.left = FtpDeleteAll(server, sent);
+            result.left = takeBack(sent);
             return result;
         }
         const FtpResult r = Upload(server, item.localPath, item.folder, item.name, sentBefore);
@@ -662,23 +666,17 @@ FtpBatchResult FtpUploadAll(const FtpEndpoint &server, const std::vector<FtpItem
             // partial copy; a store the server refused left nothing of ours.
             if (r.nameTouched)
                 sent.push_back(item);
-            const bool stopped = cancelled();
-            return {false, false, stopped, item.name, r.error, FtpDeleteAll(server, sent)};
+            return {false, false, cancelled(), item.name, r.error, takeBack(sent)};
         }
         sent.push_back(item);
         sentBefore += sizes[i];
         if (server.watch)
             server.watch->sentBytes.store(sentBefore);
     }
-    // A cancel that came while the last file was being closed still takes
-    // the batch back.
+    // A cancel that came while the last file was being closed still ends
+    // the batch as cancelled.
     if (cancelled() && !items.empty())
-        return {false,
-                false,
-                true,
-                items.back().name,
-                QStringLiteral("전송을 취소했습니다"),
-                FtpDeleteAll(server, sent)};
+        return {false, false, true, items.back().name, QStringLiteral("전송을 취소했습니다"), sent};
     return {true, false, false, {}, {}, {}};
 }
 

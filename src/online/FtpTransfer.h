@@ -11,9 +11,9 @@ namespace tavrino::online {
 // cancel, and what the transfers tell of their progress.
 struct FtpWatch
 {
-    // Asked by the window: the transfer running ends at once, and no file
-    // is sent or checked after it. The clean-up of what was stored still
-    // runs, as after a failure.
+    // Asked by the window: the step running ends at once, wherever the
+    // server holds it, and no later step speaks to the server. What the
+    // batch stored is left to the caller to take back.
     std::atomic<bool> cancel{false};
     // Set by the first step that found the server silent: no later step
     // speaks to it (each would wait as long again).
@@ -102,6 +102,8 @@ struct FtpBatchResult
 // transfer, and a taken name stops the batch. At the first failure the files
 // this batch stored, a partial copy of the failing one included, are deleted,
 // so the server holds all of them or none, and nothing that was there before.
+// A cancel ends the batch at once: what it stored is returned in left, for
+// the caller to take back when the user no longer waits for it.
 // FTP has no store that refuses an existing name, so check and store are two
 // commands: a file another client stores under the name in between is
 // replaced, unless the server itself refuses to overwrite (a refused store is
@@ -111,7 +113,8 @@ FtpBatchResult FtpUploadAll(const FtpEndpoint &server, const std::vector<FtpItem
 // Deletes every item; only for items this process stored. Returns those that
 // may still be on the server: the delete failed and the server does not say
 // the name is free (a name it never held counts as deleted), or a server
-// found silent before was not asked again. A cancel does not stop it.
+// found silent before, or one the watch's cancel came for, was not asked
+// again.
 std::vector<FtpItem> FtpDeleteAll(const FtpEndpoint &server, const std::vector<FtpItem> &items);
 
 } // namespace tavrino::online

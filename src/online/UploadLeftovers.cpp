@@ -116,16 +116,23 @@ void MemberLeftovers::FindStillLeft()
 
 void MemberLeftovers::Remove()
 {
-    if (stillLeft_.empty())
+    Remove(stillLeft_);
+    stillLeft_.clear();
+}
+
+void MemberLeftovers::Remove(const std::vector<FtpItem> &noted)
+{
+    if (noted.empty())
         return;
-    const std::vector<FtpItem> still = FtpDeleteAll(server_, stillLeft_);
+    const std::vector<FtpItem> still = FtpDeleteAll(server_, noted);
+    if (notePath_.isEmpty())
+        return;
     std::vector<UploadLeftover> note = ReadUploadLeftovers(notePath_);
     std::erase_if(note, [&](const UploadLeftover &e) {
         const auto same = [&](const FtpItem &s) { return s.folder == e.folder && s.name == e.name; };
-        return Mine(e) && std::any_of(stillLeft_.begin(), stillLeft_.end(), same) &&
+        return Mine(e) && std::any_of(noted.begin(), noted.end(), same) &&
                std::none_of(still.begin(), still.end(), same);
     });
-    stillLeft_.clear();
     // A note that cannot be rewritten keeps names already gone: the next
     // registration finds them free and drops them then.
     (void)WriteUploadLeftovers(notePath_, note);

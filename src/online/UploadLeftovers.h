@@ -55,6 +55,9 @@ public:
     // thread); a file still there afterwards (the server could not be
     // reached) stays in the note.
     void Remove();
+    // The same for files this member's registration noted itself (Note),
+    // which the database need not be asked about: no row names them.
+    void Remove(const std::vector<FtpItem> &noted);
 
     // Adds files this member's failed registration left on the server to the
     // note. False when the note could not be written, with the reason in

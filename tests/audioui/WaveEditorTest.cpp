@@ -602,6 +602,32 @@ TEST(WaveEditor, ATakeWhoseInputGivesNoSoundSaysSoOnItsMessageLine)
     EXPECT_TRUE(message->text().isEmpty());
 }
 
+// The words stayed until ■ once the input gave sound after a silent second:
+// the meters lit and the wave was drawn under a line saying no sound came.
+TEST(WaveEditor, TheNoSoundWordsGoOnceTheInputGivesSound)
+{
+    const QString noSound = QStringLiteral(
+        "입력 장치에서 소리가 들어오지 않습니다. 녹음 장치와 녹음 라인, 녹음크기를 확인하세요");
+    Editor e;
+    auto *message = Control<QLineEdit>(*e.w, "MSGText");
+    e.device->Generator = [](int64_t, int) { return int16_t(0); };
+    e.w->Record();
+    e.device->Advance(22050 + 2205);
+    e.w->Player().Pump();
+    ASSERT_EQ(message->text(), noSound);
+    e.device->Generator = [](int64_t f, int) { return int16_t(f % 50 < 25 ? 4000 : -4000); };
+    e.device->Advance(2205);
+    e.w->Player().Pump();
+    EXPECT_EQ(message->text(), QStringLiteral("녹음중..")) << "the take's own words again";
+    // Silent again: the take has sound, so nothing is said, during it or after.
+    e.device->Generator = [](int64_t, int) { return int16_t(0); };
+    e.device->Advance(22050 * 2);
+    e.w->Player().Pump();
+    EXPECT_EQ(message->text(), QStringLiteral("녹음중.."));
+    e.w->StopCommand();
+    EXPECT_TRUE(message->text().isEmpty());
+}
+
 TEST(WaveEditor, StopAsksOnlyARunningPlaybackAndDisarmsThePendingStart)
 {
     auto &play = tavrino::playback::ThePlaybackState();

@@ -1,8 +1,9 @@
 // The upload steps against a throw-away FTP server on loopback that goes
 // silent at a chosen point: in the TLS handshake after "AUTH TLS", in the
-// middle of the data, or before the reply that confirms a stored file. A
-// step fails once nothing has moved for the stall limit, and a cancel ends
-// it within moments, wherever the transfer library waits.
+// middle of the data (alone, or stopping as a whole), before the reply that
+// confirms a stored file, or before its reply to QUIT. A step fails once
+// nothing has moved for the stall limit, and a cancel ends it within
+// moments, wherever the transfer library waits.
 #include "online/FtpTransfer.h"
 
 #include <QByteArray>
@@ -29,7 +30,11 @@ namespace {
 enum class Silence {
     AfterAuthTls,       // answers "AUTH TLS" and then takes and sends nothing
     InTheData,          // takes the first bytes of a stored file, then no more
+    StopsInTheData,     // the same, and greets no later connection either, as a
+                        // stopped server whose system still takes them
     BeforeClosingReply, // takes a whole file and never confirms it
+    BeforeQuitReply,    // answers all but QUIT, once a file was stored or
+                        // deleted in the session, as each step's clean-up sends it
 };
 
 // One client at a time, in turn. The name checks find every name free; a
@@ -59,6 +64,11 @@ public:
     {
         std::unique_lock<std::mutex> lock(mutex_);
         return changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return silent_; });
+    }
+    bool Silent()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return silent_;
     }
     std::chrono::steady_clock::time_point SilentSince()
     {
@@ -151,11 +161,14 @@ private:
                 return;
             Talk(control);
             ::close(control);
+            if (where_ == Silence::StopsInTheData && Silent())
+                break;
         }
     }
     void Talk(int control)
     {
         int dataListener = -1;
+        bool changed = false; // a file stored or deleted in this session
         Say(control, "220 ready\r\n");
         QByteArray pending;
         for (;;) {
@@ -194,6 +207,7 @@ private:
                     Say(control, "550 no such file\r\n");
                 } else if (verb == "DELE") {
                     ++deletes_;
+                    changed = true;
                     Say(control, "250 deleted\r\n");
                 } else if (verb == "EPSV") {
                     int port = 0;
@@ -205,12 +219,22 @@ private:
                 } else if (verb == "STOR" && dataListener >= 0) {
                     const int data = Accept(dataListener);
                     Say(control, "150 send it\r\n");
-                    Take(data, where_ == Silence::InTheData ? kTakenBeforeSilence : -1);
+                    const bool part = where_ == Silence::InTheData || where_ == Silence::StopsInTheData;
+                    Take(data, part ? kTakenBeforeSilence : -1);
+                    if (where_ == Silence::BeforeQuitReply) {
+                        ::close(data);
+                        changed = true;
+                        Say(control, "226 stored\r\n");
+                        continue;
+                    }
                     StaySilent(control);
                     ::close(data);
                     over = true;
                 } else if (verb == "QUIT") {
-                    Say(control, "221 bye\r\n");
+                    if (where_ == Silence::BeforeQuitReply && changed)
+                        StaySilent(control);
+                    else
+                        Say(control, "221 bye\r\n");
                     over = true;
                 } else {
                     Say(control, "502 not here\r\n");
@@ -306,13 +330,77 @@ TEST(FtpSilence, AStepFailsOnceNothingMovedForTheLimitOrAtOnceOnACancel)
             EXPECT_GE(ended - silent, std::chrono::milliseconds(limitMs / 2));
             EXPECT_LT(ended - silent, std::chrono::seconds(20));
         }
-        // What a cancel found stored is taken back; after a stall the server
-        // is not spoken to again.
-        EXPECT_EQ(server.Deletes(), c.cancel && c.where != Silence::AfterAuthTls ? 1 : 0);
+        // Neither a cancel nor a stall takes back what was stored: after a
+        // stall the server is not spoken to again, and after a cancel the
+        // user waits for nothing more. The partial copy goes to the caller.
+        EXPECT_EQ(server.Deletes(), 0);
+        EXPECT_EQ(result.left.size(), c.where == Silence::AfterAuthTls ? 0u : 1u);
         // The bar never showed a file whole that the server had not confirmed.
         EXPECT_LT(watch.sentBytes.load(), c.fileBytes);
         if (c.where == Silence::InTheData) {
             EXPECT_LE(watch.sentBytes.load(), server.Taken() + 256 * 1024) << server.Taken();
+        }
+    }
+}
+
+// A cancel waited for the stall limit where the take-back of what was stored
+// met a server that had stopped (the system takes the connection, nothing
+// greets it) or one that withholds its reply to QUIT, which each step's
+// clean-up waits for: the take-back heeded no cancel. A cancel ends the batch
+// at once and hands back what it stored, and a take-back ends at once at its
+// own watch's cancel. The limit is far beyond the wait for the batch, which
+// fails only when the cancel is not heeded.
+TEST(FtpSilence, ACancelEndsTheBatchAndTheTakeBackAtOnceWhereverTheServerHoldsThem)
+{
+    struct Case
+    {
+        const char *what;
+        Silence where;
+        bool takeBack; // FtpDeleteAll of the file, not FtpUploadAll
+    };
+    const Case cases[] = {
+        {"upload, the server stops in the data", Silence::StopsInTheData, false},
+        {"upload, no reply to the store's QUIT", Silence::BeforeQuitReply, false},
+        {"take-back, no reply to the delete's QUIT", Silence::BeforeQuitReply, true},
+    };
+    QTemporaryDir dir;
+    const QString local = dir.filePath(QStringLiteral("악보.tavr"));
+    {
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1 << 20, 'n'));
+    }
+    const FtpItem item{local, QStringLiteral("kvt/"), QStringLiteral("악보.tavr")};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SilentFtpServer server(c.where);
+        ASSERT_NE(server.Port(), 0);
+        FtpWatch watch;
+        FtpEndpoint ftp;
+        ftp.host = QStringLiteral("127.0.0.1");
+        ftp.port = server.Port();
+        ftp.user = QStringLiteral("member");
+        ftp.password = QStringLiteral("secret");
+        ftp.plain = true;
+        ftp.stallMs = 600000;
+        ftp.watch = &watch;
+        auto batch = std::async(std::launch::async, [&] {
+            return c.takeBack ? FtpBatchResult{false, false, false, {}, {}, FtpDeleteAll(ftp, {item})}
+                              : FtpUploadAll(ftp, {item});
+        });
+        ASSERT_TRUE(server.WaitSilent(60000));
+        watch.cancel.store(true);
+        ASSERT_EQ(batch.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        const FtpBatchResult result = batch.get();
+        if (c.takeBack) {
+            // The server confirmed the delete before it fell silent.
+            EXPECT_TRUE(result.left.empty());
+            EXPECT_EQ(server.Deletes(), 1);
+        } else {
+            EXPECT_TRUE(result.cancelled);
+            ASSERT_EQ(result.left.size(), 1u);
+            EXPECT_EQ(result.left[0].name, item.name);
+            EXPECT_EQ(server.Deletes(), 0);
         }
     }
 }

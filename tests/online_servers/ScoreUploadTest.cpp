@@ -581,12 +581,13 @@ namespace {
 // by a timer of the window's own loop.
 struct TransferSeen
 {
-    int turns = 0;          // timer events the window's loop handled meanwhile
-    int highest = 0;        // the progress bar's highest value
-    bool cancelled = false; // the cancel button was clicked
-    QStringList phases;     // what the progress bar said, each text once
-    QString typed;          // typed into the title box at the first turn
-    QString cancelIn;       // the cancel button is clicked once the bar says this
+    int turns = 0;                    // timer events the window's loop handled meanwhile
+    int highest = 0;                  // the progress bar's highest value
+    bool cancelled = false;           // the cancel button was clicked
+    QStringList phases;               // what the progress bar said, each text once
+    QString typed;                    // typed into the title box at the first turn
+    QString cancelIn;                 // the cancel button is clicked once the bar says this
+    std::function<bool()> cancelWhen; // or once this holds
 };
 
 // Registers `score` through form as Register does, with a timer looking at
@@ -610,7 +611,8 @@ QStringList RegisterWatched(tavrino::shell::UploadForm &form, const QString &sco
         if (bar && !seen.phases.contains(bar->format()))
             seen.phases << bar->format();
         if (!seen.cancelled && ((cancelAt > 0 && seen.highest > cancelAt) ||
-                                (bar && !seen.cancelIn.isEmpty() && bar->format() == seen.cancelIn))) {
+                                (bar && !seen.cancelIn.isEmpty() && bar->format() == seen.cancelIn) ||
+                                (seen.cancelWhen && seen.cancelWhen()))) {
             seen.cancelled = true;
             Control<QPushButton>(form, "CancelCommand")->click();
         }
@@ -624,17 +626,38 @@ QStringList RegisterWatched(tavrino::shell::UploadForm &form, const QString &sco
     return texts;
 }
 
-// Continues the test server's process, which the "stopper" account stops.
+// The test server's process, which the "stopper" account stops: continued
+// when asked, and at the end of the test whatever happened.
 struct ContinueServer
 {
     QString stateDir;
-    ~ContinueServer()
+    ~ContinueServer() { Now(); }
+    pid_t Pid() const
     {
         QFile pid(stateDir + QStringLiteral("/ftp.pid"));
-        if (pid.open(QIODevice::ReadOnly))
-            ::kill(pid_t(pid.readAll().trimmed().toLongLong()), SIGCONT);
+        return pid.open(QIODevice::ReadOnly) ? pid_t(pid.readAll().trimmed().toLongLong()) : 0;
+    }
+    bool Stopped() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(Pid()));
+        // "pid (name) state ...": the state follows the name's closing parenthesis.
+        const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+        const qsizetype end = line.lastIndexOf(')');
+        return end > 0 && line.mid(end + 2, 1) == "T";
+    }
+    void Now() const
+    {
+        if (const pid_t pid = Pid())
+            ::kill(pid, SIGCONT);
     }
 };
+
+// The take-back's words for what a cancelled registration stored.
+QString TakingBack(const QString &names)
+{
+    return QStringLiteral("등록을 취소했습니다\r\n서버에 보낸 파일은 이어서 지웁니다: ") + names +
+           QStringLiteral("\r\n지우지 못한 파일은 같은 아이디로 다시 등록하시면 먼저 지웁니다");
+}
 
 // Another session holding a lock on the score table that keeps inserts
 // waiting, on a thread of its own, until released (a registration that held
@@ -723,6 +746,89 @@ TEST_F(ScoreUpload, AServerStoppedMidTransferFailsOnceWhileTheWindowGoesOn)
     EXPECT_TRUE(Control<QPushButton>(form, "Command1")->isEnabled());
 }
 
+// A cancel against a server that had stopped mid-transfer showed
+// "취소하는 중..." with 취소 greyed until the take-back of the files stored
+// had waited out the stall limit. The registration ends at once; the files
+// are noted and taken back from then on, here once the server answers again.
+// (The limit lies beyond any wait of the test: before the take-back went on
+// after the registration, this test waited for it.)
+TEST_F(ScoreUpload, ACancelAgainstAStoppedServerEndsAtOnceAndTheFilesGoOnceItAnswers)
+{
+    const ContinueServer server{servers[QStringLiteral("STATE_DIR")]};
+    tavrino::shell::TheServerState().MemberConfigPath =
+        dir.filePath(QStringLiteral("member.cfg")).toStdString();
+    const QString note = tavrino::online::UploadLeftoversPath(dir.path());
+    tavrino::online::OnlineSettings settings = form.Settings();
+    settings.ftpUser = QStringLiteral("stopper");
+    form.SetSettings(settings);
+    form.SetStallLimitMs(600000);
+    Put(QStringLiteral("멈춤.mp3"), QByteArray(8 << 20, 'm'));
+    Control<QCheckBox>(form, "Mp3Check")->setChecked(true);
+    TransferSeen seen;
+    seen.cancelWhen = [&] { return server.Stopped(); };
+    const QStringList said =
+        RegisterWatched(form, Put(QStringLiteral("멈춤.tavr")), QStringLiteral("stopped"), seen);
+    EXPECT_TRUE(seen.cancelled);
+    EXPECT_EQ(said, QStringList({kAsk, TakingBack(QStringLiteral("멈춤.tavr, 멈춤.mp3"))}))
+        << said.join(u'|').toStdString();
+    EXPECT_FALSE(form.Transferring());
+    EXPECT_TRUE(Control<QPushButton>(form, "Command1")->isEnabled());
+    EXPECT_TRUE(form.TakingBack());
+    EXPECT_EQ(tavrino::online::ReadUploadLeftovers(note).size(), 2u);
+
+    server.Now();
+    EXPECT_TRUE(onlinetest::WaitUntil([&] { return !form.TakingBack(); }, 120000));
+    EXPECT_FALSE(QFile::exists(Stored(QStringLiteral("stopper"), QStringLiteral("kvt/멈춤.tavr"))));
+    EXPECT_FALSE(QFile::exists(Stored(QStringLiteral("stopper"), QStringLiteral("mp3/멈춤.mp3"))));
+    EXPECT_TRUE(tavrino::online::ReadUploadLeftovers(note).empty());
+    EXPECT_TRUE(Rows(QStringLiteral("stopped")).isEmpty());
+}
+
+// A cancel while the server withheld only its reply to QUIT returned after
+// the stall limit: the take-back's delete was answered, and its clean-up
+// then waited for that reply. The registration ends at once, the take-back
+// deletes the file, and a window that goes ends the take-back's wait, the
+// note up to date; a next registration waits for a take-back still running,
+// which its cancel ends too.
+TEST_F(ScoreUpload, ACancelWhileTheServerWithholdsItsReplyToQuitEndsAtOnce)
+{
+    tavrino::shell::TheServerState().MemberConfigPath =
+        dir.filePath(QStringLiteral("member.cfg")).toStdString();
+    const QString note = tavrino::online::UploadLeftoversPath(dir.path());
+    tavrino::online::OnlineSettings settings = form.Settings();
+    settings.ftpUser = QStringLiteral("quitter");
+    const QString stored = Stored(QStringLiteral("quitter"), QStringLiteral("kvt/종료.tavr"));
+    const auto whole = [&] {
+        return QFileInfo(stored).size() == Content(QStringLiteral("종료.tavr")).size();
+    };
+    {
+        tavrino::shell::UploadForm quitting;
+        quitting.SetSettings(settings);
+        quitting.SetStallLimitMs(600000);
+        ASSERT_TRUE(quitting.Form_Load());
+        TransferSeen seen;
+        seen.cancelWhen = whole;
+        EXPECT_EQ(RegisterWatched(quitting, Put(QStringLiteral("종료.tavr")), QStringLiteral("quit"), seen),
+                  QStringList({kAsk, TakingBack(QStringLiteral("종료.tavr"))}));
+        EXPECT_TRUE(onlinetest::WaitUntil([&] { return !QFile::exists(stored); }, 120000));
+        // Its delete answered, the take-back waits for the reply to QUIT.
+        EXPECT_TRUE(quitting.TakingBack());
+        EXPECT_EQ(tavrino::online::ReadUploadLeftovers(note).size(), 1u);
+
+        // The next registration waits for it, and a cancel ends that wait.
+        TransferSeen waiting;
+        waiting.cancelIn = QStringLiteral("서버에 보낸 파일을 지우는 중...");
+        EXPECT_EQ(
+            RegisterWatched(quitting, Put(QStringLiteral("다음.tavr")), QStringLiteral("next"), waiting),
+            QStringList({kAsk, QStringLiteral("등록을 취소했습니다")}));
+        EXPECT_TRUE(waiting.cancelled);
+        EXPECT_TRUE(quitting.TakingBack());
+    }
+    EXPECT_TRUE(tavrino::online::ReadUploadLeftovers(note).empty());
+    EXPECT_TRUE(Rows(QStringLiteral("quit")).isEmpty());
+    EXPECT_TRUE(Rows(QStringLiteral("next")).isEmpty());
+}
+
 // A slow transfer that moves all along is not cut however long it takes
 // (each file had 2 s here, and this one needs about 5); a cancel ends one
 // and takes back what it stored, as a failure does.
@@ -746,6 +852,8 @@ TEST_F(ScoreUpload, ASlowTransferGoesOnAndACancelEndsIt)
     EXPECT_EQ(QFileInfo(Stored(QStringLiteral("slow"), QStringLiteral("mp3/느림.mp3"))).size(), 5 << 20);
     EXPECT_GT(slow.highest, 500);
 
+    tavrino::shell::TheServerState().MemberConfigPath =
+        dir.filePath(QStringLiteral("member.cfg")).toStdString();
     Control<QCheckBox>(form, "Mp3Check")->setChecked(true);
     Put(QStringLiteral("취소.mp3"), QByteArray(5 << 20, 'c'));
     TransferSeen cancelled;
@@ -753,10 +861,13 @@ TEST_F(ScoreUpload, ASlowTransferGoesOnAndACancelEndsIt)
         RegisterWatched(form, Put(QStringLiteral("취소.tavr")), QStringLiteral("cancelled"), cancelled, 100);
     EXPECT_TRUE(cancelled.cancelled);
     ASSERT_EQ(said.size(), 2);
-    EXPECT_EQ(said[1], QStringLiteral("등록을 취소했습니다"));
+    EXPECT_EQ(said[1], TakingBack(QStringLiteral("취소.tavr, 취소.mp3"))) << said[1].toStdString();
     EXPECT_TRUE(Rows(QStringLiteral("cancelled")).isEmpty());
+    EXPECT_TRUE(onlinetest::WaitUntil([&] { return !form.TakingBack(); }, 120000));
     EXPECT_FALSE(QFile::exists(Stored(QStringLiteral("slow"), QStringLiteral("kvt/취소.tavr"))));
     EXPECT_FALSE(QFile::exists(Stored(QStringLiteral("slow"), QStringLiteral("mp3/취소.mp3"))));
+    EXPECT_TRUE(
+        tavrino::online::ReadUploadLeftovers(tavrino::online::UploadLeftoversPath(dir.path())).empty());
 }
 
 // With another session holding a lock on the score table, the insert after
@@ -783,13 +894,16 @@ TEST_F(ScoreUpload, AnInsertHeldByALockOnTheTableFailsAtItsLimitWhileTheWindowGo
         EXPECT_FALSE(QFile::exists(Stored(QStringLiteral("member"), QStringLiteral("kvt/잠김.tavr"))));
 
         // Only the cancel ends this one.
+        tavrino::shell::TheServerState().MemberConfigPath =
+            dir.filePath(QStringLiteral("member.cfg")).toStdString();
         form.SetInsertLimitMs(600000);
         TransferSeen cancelled;
         cancelled.cancelIn = inserting;
         EXPECT_EQ(
             RegisterWatched(form, Put(QStringLiteral("취소됨.tavr")), QStringLiteral("cancelled"), cancelled),
-            QStringList({kAsk, QStringLiteral("등록을 취소했습니다")}));
+            QStringList({kAsk, TakingBack(QStringLiteral("취소됨.tavr"))}));
         EXPECT_TRUE(cancelled.cancelled);
+        EXPECT_TRUE(onlinetest::WaitUntil([&] { return !form.TakingBack(); }, 120000));
         EXPECT_FALSE(QFile::exists(Stored(QStringLiteral("member"), QStringLiteral("kvt/취소됨.tavr"))));
     }
     EXPECT_TRUE(Rows(QStringLiteral("locked")).isEmpty());

@@ -43,7 +43,9 @@ class EarlyTlsDTP(TLS_DTPHandler):
 # off, as a server gone before the client could clean up; "stopper" stops
 # the whole server process (SIGSTOP: connections are still taken by the
 # system, but nothing answers), until the test continues it. "slow" takes
-# uploads at SLOW_BYTES_PER_SECOND.
+# uploads at SLOW_BYTES_PER_SECOND. "quitter" never answers QUIT in a session
+# that stored or deleted a file, nor closes it, as the client's clean-up of
+# each step waits for that reply.
 MISBEHAVE_AFTER = 1 << 20
 SLOW_BYTES_PER_SECOND = 1 << 20
 cut_off = set()
@@ -107,7 +109,16 @@ class Handler(TLS_FTPHandler):
             self.respond("421 Service not available, closing control connection.")
             self.close_when_done()
             return None
+        self._changed = True
         return super().ftp_DELE(path)
+
+    def on_file_received(self, file):
+        self._changed = True
+
+    def ftp_QUIT(self, line):
+        if self.username == "quitter" and getattr(self, "_changed", False):
+            return None
+        return super().ftp_QUIT(line)
 
 
 handler = Handler

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "common/AddressSpaceLimit.h"
 #include "common/NotAFile.h"
 #include "online/OnlineSession.h"
 #include "platform/DataFolder.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +21,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextStream>
+#include <functional>
 
 using namespace shelltest;
 using tavrino::platform::MsgButtons;
@@ -452,4 +455,65 @@ TEST(StartupChecks, AMusicFontThatDidNotLoadIsReportedAndStopsTheStart)
     EXPECT_TRUE(box.text.contains(QStringLiteral("bravura.otf")));
     EXPECT_TRUE(box.text.contains(QStringLiteral("불러올 수 없습니다")));
     EXPECT_EQ(box.icon, tavrino::platform::MsgIcon::Critical);
+}
+
+// A window whose picture the toolkit could not have for want of memory
+// stayed black and said nothing (only the toolkit's warnings on the error
+// output). Before the main window was first painted, that ends the start in
+// words; after it, such a window says so, once until it paints again, and
+// the program goes on.
+TEST(StartupChecks, AWindowThatCannotBePaintedSaysSoAndEndsAStartThatReachedNoPicture)
+{
+    if (tavrino::test::kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory alone passes any address-space limit";
+    const auto until = [](const std::function<bool()> &done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    for (const bool started : {false, true}) {
+        SCOPED_TRACE(started ? "after the start" : "at the start");
+        EXPECT_EQ(tavrino::test::InChildProcess([&] {
+                      tavrino::shell::MemoryWatch watch;
+                      QWidget main;
+                      main.setWindowTitle(QStringLiteral("악보"));
+                      main.resize(320, 200);
+                      watch.SetMainWindow(&main);
+                      if (started) {
+                          main.show();
+                          if (!until([&] { return watch.Started(); }))
+                              return 3;
+                      }
+                      // A picture of 144 MB, where 32 MB are left.
+                      QWidget big;
+                      big.setWindowTitle(QStringLiteral("큰 창"));
+                      big.resize(6000, 6000);
+                      QWidget &shown = started ? big : main;
+                      if (!started)
+                          main.resize(6000, 6000);
+                      tavrino::platform::MsgRecorder boxes;
+                      const auto held = tavrino::test::LimitAddressSpaceToNewRoom(32 << 20);
+                      shown.show();
+                      until([&] { return !boxes.boxes().isEmpty(); });
+                      // Painted again, not said again.
+                      shown.update();
+                      for (int turn = 0; turn < 20; ++turn)
+                          QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                      const QString said = boxes.boxes().size() == 1 ? boxes.boxes()[0].text : QString();
+                      if (started)
+                          return said.startsWith(
+                                     QStringLiteral("창을 그릴 수 없습니다 (큰 창): 메모리가 부족합니다")) &&
+                                         !watch.Ended()
+                                     ? 0
+                                     : 1;
+                      return said.startsWith(QStringLiteral(
+                                 "프로그램을 시작할 수 없습니다: 메모리가 부족하여 창을 그릴 수 없습니다")) &&
+                                     watch.Ended() && !watch.Started()
+                                 ? 0
+                                 : 1;
+                  }),
+                  0);
+    }
 }
