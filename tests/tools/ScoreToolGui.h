@@ -8,6 +8,7 @@
 #include "edit/NewScore.h"
 #include "layout/PageFlow.h"
 #include "layout/ScaleUnits.h"
+#include "model/AddressRoom.h"
 #include "model/Score.h"
 #include "model/ScoreView.h"
 #include "model/StaffMeasureGrid.h"
@@ -18,6 +19,7 @@
 
 #include <QGuiApplication>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,8 +41,15 @@ public:
     }
 
 private:
+    // The toolkit ends the program where it cannot load its platform plugin
+    // or fonts for want of address space: short of the room they take, the
+    // command fails with its words instead.
+    static constexpr std::size_t kToolkitRoom = std::size_t(32) << 20;
+
     static int &Prepare()
     {
+        if (tavrino::model::AddressSpaceLimit() != 0 && !tavrino::model::AddressRoom(kToolkitRoom).Held())
+            throw std::bad_alloc();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
