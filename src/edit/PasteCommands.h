@@ -36,11 +36,14 @@ struct PasteResult
 // Inserts copies of the copy-marked elements of `source` (with their
 // symbol, note, text and graphic records) on the cursor's staff from the
 // cursor's measure and position on. Each new source measure goes into the
-// next target measure (appended when the score has none); notes are placed
-// one after another at the source gaps, in room made for them: what stood
-// at or right of their place (a note there, with its accidentals and grace
-// notes) moves right by the room they take (model::PastedRunWidth), with what
-// belongs to it (edit/MeasureRoom.h);
+// next target measure (appended when the score has none). The elements of a
+// source measure keep their places relative to each other, shifted as one:
+// the notes at the source gaps, and a chord symbol, a mark, a text or a
+// curve's end over the same note as in the source. They go in room made for
+// them: what stood at or right of their place (a note there, with its
+// accidentals and grace notes) moves right by the room they take (the
+// notes' model::PastedRunWidth, and what stands before the first or past
+// the last), with what belongs to it (edit/MeasureRoom.h);
 // tuplet ids are offset by the paste's draw so they never join the source's
 // tuplets; a note playing its source staff's program (source.StaffData) takes
 // the target staff's. A pasted note keeps the note it is written as (letter
