@@ -1,9 +1,10 @@
 #pragma once
 
 // Pasting copy-marked elements at the insertion cursor, within a score
-// (from the undo snapshot the paste command has just taken) and between
-// score windows (from the main window's copy buffers through a staging area
-// of the window's own, so the undo snapshot keeps this score as it was).
+// (from a copy of its records taken as the paste begins) and between score
+// windows (from the main window's copy buffers through a staging area of
+// the window's own). The undo snapshot is the edit scope's: a paste that
+// changes nothing leaves the last edit's.
 
 #include "model/CopyPaste.h"
 #include "model/Score.h"
@@ -61,7 +62,7 @@ PasteResult PasteData(model::Score &score, model::ScoreView &view, const model::
                       const PasteClock &clock = SystemPasteClock());
 
 // The paste between score windows: the buffers' records go into the staging
-// area and are pasted from there. The caller has taken the undo snapshot.
+// area and are pasted from there, so the undo snapshot keeps this score.
 PasteResult PasteDataFromNote(model::Score &score, model::ScoreView &view,
                               model::InterScoreCopyBuffers &buffers, model::PasteStaging &staging,
                               const PasteClock &clock = SystemPasteClock());
