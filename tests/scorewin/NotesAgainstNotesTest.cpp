@@ -138,6 +138,14 @@ std::vector<StoredNote> BarNotes(const model::Score &score, int staff, int measu
     return out;
 }
 
+const model::ScoreNote *FirstNoteIn(const model::Score &score, int staff, int measure)
+{
+    for (const model::ScoreElement &e : score.ScoreData)
+        if (e.Kind == model::kKindNote && e.Staff == staff && e.Measure == measure)
+            return model::NoteOf(score, e);
+    return nullptr;
+}
+
 float XOfKey(const std::vector<StoredNote> &notes, int key)
 {
     for (const StoredNote &n : notes)
@@ -395,11 +403,20 @@ TEST_F(NotesAgainstNotesTest, EverythingPastedStandsOverTheNoteItWasCopiedWith)
 // entered there. The tie would run over them while the performance strikes
 // the E5 again: it goes, and the page, the saved file and the MIDI file
 // agree. A paste onto the whole note's head or after the pair leaves the
-// pair bound, held as one note; the undo brings a removed tie back.
+// pair bound, held as one note, and so does a note entered at the whole
+// note's own place (an added quarter, a chord note): it stands with the
+// tied note, not between the two. The undo brings a removed tie back.
 TEST_F(NotesAgainstNotesTest, NotesPutBetweenTwoTiedNotesUntieThem)
 {
     constexpr int kE5 = 76;
-    enum class Edit { PasteBetween, EnterBetween, PasteOnTheFirst, PasteAfter };
+    enum class Edit {
+        PasteBetween,
+        EnterBetween,
+        PasteOnTheFirst,
+        PasteAfter,
+        EnterOnTheFirst,
+        ChordOnTheFirst
+    };
     const struct
     {
         const char *what;
@@ -408,7 +425,9 @@ TEST_F(NotesAgainstNotesTest, NotesPutBetweenTwoTiedNotesUntieThem)
     } cases[] = {{"pasted after the whole note", Edit::PasteBetween, false},
                  {"a quarter entered after the whole note", Edit::EnterBetween, false},
                  {"pasted onto the whole note's head", Edit::PasteOnTheFirst, true},
-                 {"pasted after the tied quarter", Edit::PasteAfter, true}};
+                 {"pasted after the tied quarter", Edit::PasteAfter, true},
+                 {"a quarter entered at the whole note's place", Edit::EnterOnTheFirst, true},
+                 {"a whole note entered at the whole note's place", Edit::ChordOnTheFirst, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ScoreForm *form = Focused();
@@ -438,8 +457,24 @@ TEST_F(NotesAgainstNotesTest, NotesPutBetweenTwoTiedNotesUntieThem)
         case Edit::PasteAfter:
             PasteAt(*form, At(*form, 1, 2, 2.5, -6));
             break;
+        case Edit::EnterOnTheFirst:
+        case Edit::ChordOnTheFirst:
+            Use(c.edit == Edit::EnterOnTheFirst ? model::SymNoteQuarter : model::SymNoteWhole);
+            main.duration = c.edit == Edit::EnterOnTheFirst ? 120 : 480;
+            Click(*form, Near(*form, 1, 1, 0.25, 8, -11));
+            break;
         }
-        ASSERT_GT(BarNotes(form->Score(), 1, c.edit == Edit::PasteAfter ? 2 : 1).size(), 1u);
+        const std::vector<StoredNote> changed =
+            BarNotes(form->Score(), 1, c.edit == Edit::PasteAfter ? 2 : 1);
+        if (c.edit == Edit::ChordOnTheFirst) {
+            ASSERT_EQ(changed.size(), 1u);
+            EXPECT_NE(FirstNoteIn(form->Score(), 1, 1)->ChordY[0], model::kChordSlotEmpty);
+        } else {
+            ASSERT_GT(changed.size(), 1u);
+        }
+        if (c.edit == Edit::EnterOnTheFirst) {
+            EXPECT_EQ(changed[0].X, changed[1].X) << "the quarter stands at the whole note's place";
+        }
 
         const std::vector<test::MidiNote> played = Midi(*form);
         const auto e5s =
