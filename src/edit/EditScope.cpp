@@ -14,8 +14,8 @@ EditScope::EditScope(model::Score &score, model::ScoreView &view, model::UndoSna
     : score_(score), view_(view), snapshot_(snapshot), show_(std::move(show)),
       ties_(BoundTies(score, view.XUnit)), modified_(score.ScoreModified), undoAvailable_(view.UndoAvailable)
 {
-    // Taken into a copy of our own: the window's snapshot is also the paste
-    // source, which the operation may read.
+    // Taken into a copy of our own: the window's snapshot stays the last
+    // edit's until this one changes the score.
     int16_t unused = 0;
     model::BackUPArray(score_, view_, before_, unused);
 }

@@ -14,8 +14,6 @@ namespace tavrino::edit {
 
 namespace {
 
-constexpr int16_t kPageText = -1; // a title text stands on the page, not in a measure
-
 // An accidental or grace form leads into the note after it: it is written
 // for that note and stands before it.
 bool LeadsIntoNote(int code)
@@ -36,7 +34,8 @@ void ShiftSymbolsAndTexts(model::Score &score, int16_t staff, int16_t measure, f
             if (model::ScoreSymbol *s = model::ItemAt(score.SymbolData, e.SymbolIndex))
                 x = &s->X;
         } else if (e.Kind == model::kKindText) {
-            if (model::ScoreText *t = model::ItemAt(score.StringData, e.TextIndex); t && t->Kind != kPageText)
+            if (model::ScoreText *t = model::ItemAt(score.StringData, e.TextIndex);
+                t && t->Kind != model::kPageTextKind)
                 x = &t->X;
         }
         if (x && *x >= from) {

@@ -22,8 +22,12 @@ using namespace tavrino::model;
 
 namespace {
 
-// Lowest position of the first element pasted into each target measure.
+// Lowest position of the first element pasted into each later target
+// measure.
 constexpr float kPasteStartX = 0.25f;
+// Room kept after a mark or text pasted past the last pasted note of its
+// measure: a column, as after a lone note.
+constexpr float kRoomAfterMark = 1.0f;
 
 template <typename T> bool IsFull(const std::vector<T> &a)
 {
@@ -38,17 +42,17 @@ template <typename T> int32_t AppendRecord(std::vector<T> &array, T record)
     return UpperBound(array);
 }
 
-// Where the paste puts the next element, and what it keeps from one copied
-// element to the next.
+// Where the paste puts the elements of the source measure being pasted,
+// and what it keeps from one copied element to the next.
 struct PastePlace
 {
     int32_t Staff = 0;         // the cursor's staff
     int32_t Measure = 0;       // the target measure of the source measure being pasted
-    float X = 0.0f;            // where the next note goes in it
+    float X = 0.0f;            // the cursor's position in its measure
+    float Shift = 0.0f;        // what the source measure's places gain in the target measure
     uint8_t Channel = 0;       // of the target staff
     uint8_t Program = 0;       // of the target staff
     int32_t SourceMeasure = 0; // the source measure being pasted, 0 before the first
-    int32_t RoomMeasure = 0;   // the target measure room was made in last
     // Each pasted group becomes a group of its own: its source id maps to
     // an id no note of this score uses yet.
     std::map<int32_t, int32_t> PastedGroups;
@@ -84,25 +88,106 @@ std::optional<PastePlace> PasteStartAt(const Score &score, const ScoreView &view
     return place;
 }
 
-// A copied element of a new source measure moves the paste to the next
-// target measure (appended when the score has none), starting at the
-// element's own x when it is a symbol or note right of the measure start.
-// False when no measure could be appended.
-bool FollowSourceMeasure(Score &score, ScoreView &view, const ScoreElement &e, PastePlace &place,
-                         PasteResult &result)
+// The place in its measure of a copied element, which its copy keeps
+// relative to the copied notes: a note's, a symbol's, a measure text's.
+// None for a graphic (its ends are its places), a text of the page and a
+// measure marker.
+std::optional<float> SourcePlace(const PasteRecords &source, const ScoreElement &e)
 {
-    if (place.SourceMeasure == 0)
-        place.SourceMeasure = e.Measure;
-    if (e.Measure == place.SourceMeasure)
+    switch (e.Kind) {
+    case kKindNote:
+        if (const ScoreNote *n = ItemAt(source.NoteData, e.NoteIndex); n && e.NoteIndex >= 1)
+            return n->X;
+        return std::nullopt;
+    case kKindSymbol:
+        if (const ScoreSymbol *sym = ItemAt(source.SymbolData, e.SymbolIndex); sym && e.SymbolIndex >= 1)
+            return sym->X;
+        return std::nullopt;
+    case kKindText:
+        if (const ScoreText *t = ItemAt(source.StringData, e.TextIndex);
+            t && e.TextIndex >= 1 && t->Kind != kPageTextKind)
+            return t->X;
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The places the copied elements of one source measure take in it.
+struct SourceRun
+{
+    std::optional<float> From; // the leftmost
+    float To = 0.0f;           // the rightmost
+    int32_t FirstNote = 0;     // the first copied note, 0 when the measure has none
+};
+
+SourceRun RunFrom(const PasteRecords &source, std::size_t i)
+{
+    SourceRun run;
+    const int16_t measure = source.ScoreData[i].Measure;
+    for (std::size_t j = i; j < source.ScoreData.size() && source.ScoreData[j].Measure == measure; ++j) {
+        const ScoreElement &e = source.ScoreData[j];
+        if (e.Mark != kMarkCopy)
+            continue;
+        const std::optional<float> x = SourcePlace(source, e);
+        if (!x)
+            continue;
+        run.From = run.From ? std::min(*run.From, *x) : *x;
+        run.To = std::max(run.To, *x);
+        if (e.Kind == kKindNote && run.FirstNote == 0)
+            run.FirstNote = int32_t(j);
+    }
+    return run;
+}
+
+// At the first copied element of each source measure: the paste goes on
+// into the next target measure (appended when the score has none; the
+// first source measure goes into the cursor's), from the cursor's position
+// or, in a later measure, the measure's first copied place (0.25 at least).
+// Every copied element of the measure keeps its place relative to the
+// others, so a chord symbol, a mark or a text stands over the same note as
+// it did. Room is made there for them, as wide as the copied notes take
+// (model::PastedRunWidth) and whatever stands before the first note or past
+// the last: what stood at or right of the place moves right past them, with
+// what belongs to it (MakeRoomAt). A place on a note's head is that note's,
+// so that the note moves on past what comes in instead of standing within a
+// head's width of it. False when no measure could be appended.
+bool FollowSourceMeasure(Score &score, ScoreView &view, const PasteRecords &source, std::size_t i,
+                         PastePlace &place, PasteResult &result)
+{
+    const ScoreElement &e = source.ScoreData[i];
+    const bool first = place.SourceMeasure == 0;
+    if (!first && e.Measure == place.SourceMeasure)
         return true;
     place.SourceMeasure = e.Measure;
-    place.X = ((e.Kind == kKindSymbol || e.Kind == kKindNote) && e.X > kPasteStartX) ? e.X : kPasteStartX;
-    ++place.Measure;
-    if (place.Measure > UpperBound(score.MeasureData)) {
-        if (!AddMeasure(score, view).Changed)
-            return false;
-        result.Changed = true;
+    const SourceRun run = RunFrom(source, i);
+    float at = place.X;
+    if (!first) {
+        at = run.From && *run.From > kPasteStartX ? *run.From : kPasteStartX;
+        ++place.Measure;
+        if (place.Measure > UpperBound(score.MeasureData)) {
+            if (!AddMeasure(score, view).Changed)
+                return false;
+            result.Changed = true;
+        }
     }
+    place.Shift = 0.0f;
+    if (!run.From)
+        return true;
+    const auto staff = static_cast<int16_t>(place.Staff);
+    const auto measure = static_cast<int16_t>(place.Measure);
+    at = RoomPlaceAt(score, staff, measure, at);
+    place.Shift = at - *run.From;
+    // A full element list takes nothing more: no room for what cannot come.
+    if (run.FirstNote == 0 || IsFull(score.ScoreData))
+        return true;
+    const float firstNote = *SourcePlace(source, source.ScoreData[std::size_t(run.FirstNote)]);
+    float room = firstNote - *run.From + PastedRunWidth(source, run.FirstNote);
+    // A mark or text copied past the run of notes gets room after it as a
+    // lone note does.
+    if (run.To - *run.From >= room)
+        room = run.To - *run.From + kRoomAfterMark;
+    MakeRoomAt(score, view.XUnit, staff, measure, at, room);
     return true;
 }
 
@@ -135,8 +220,8 @@ int32_t PastedGroupId(const Score &score, PastePlace &place, int32_t sourceGroup
     return id;
 }
 
-// The note of source element i goes to place.X, where room was made for it;
-// the next note goes the source gap after it further on.
+// The note of source element i goes to its source place moved by the
+// measure's shift, in the room made for it.
 CopyOutcome CopyNote(Score &score, const PasteRecords &source, std::size_t i, PastePlace &place,
                      ScoreElement &copy)
 {
@@ -146,9 +231,8 @@ CopyOutcome CopyNote(Score &score, const PasteRecords &source, std::size_t i, Pa
         return CopyOutcome::Missing;
     if (IsFull(score.NoteData))
         return CopyOutcome::Full;
-    const float dx = NoteGapAfter(source, static_cast<int32_t>(i));
     ScoreNote n = *note;
-    n.X = place.X;
+    n.X = note->X + place.Shift;
     // A note that played its staff's instrument plays the new staff's; one
     // given an instrument of its own keeps it.
     const ScoreStaff *from = e.Staff >= 1 ? ItemAt(source.StaffData, e.Staff) : nullptr;
@@ -166,17 +250,34 @@ CopyOutcome CopyNote(Score &score, const PasteRecords &source, std::size_t i, Pa
     if (ClefOfSymbolCode(n.Code))
         place.Clefs.emplace(static_cast<int16_t>(place.Staff), static_cast<int16_t>(place.Measure));
     n.TupletId = PastedGroupId(score, place, n.TupletId);
-    copy.X = place.X;
+    copy.X = n.X;
     copy.NoteIndex = AppendRecord(score.NoteData, std::move(n));
     place.Touched.emplace(static_cast<int16_t>(place.Staff), static_cast<int16_t>(place.Measure));
-    place.X += dx;
     return CopyOutcome::Placed;
 }
 
+// A graphic's copy: each end in the source measure goes to the target
+// measure, at its place moved by the measure's shift; an end in another
+// measure goes as many measures on; ends on the source staff go onto the
+// target staff.
+void PlaceGraphicEnds(ScoreGraphic &g, const ScoreElement &e, const PastePlace &place, float xUnit)
+{
+    const auto follow = [&](int16_t &staff, int16_t &measure, float &x) {
+        if (measure == e.Measure)
+            x += place.Shift * xUnit;
+        measure = Saturate<int16_t>(measure + place.Measure - e.Measure);
+        if (staff == e.Staff)
+            staff = static_cast<int16_t>(place.Staff);
+    };
+    follow(g.Staff1, g.Measure1, g.X1);
+    follow(g.Staff2, g.Measure2, g.X2);
+}
+
 // The target's copy of source element i, on the paste's staff and measure,
-// with its record appended to the score.
-CopyOutcome CopyElement(Score &score, const PasteRecords &source, std::size_t i, PastePlace &place,
-                        ScoreElement &copy)
+// with its record appended to the score, at its source place moved by the
+// measure's shift.
+CopyOutcome CopyElement(Score &score, const ScoreView &view, const PasteRecords &source, std::size_t i,
+                        PastePlace &place, ScoreElement &copy)
 {
     const ScoreElement &e = source.ScoreData[i];
     copy = e;
@@ -184,46 +285,31 @@ CopyOutcome CopyElement(Score &score, const PasteRecords &source, std::size_t i,
     copy.Measure = static_cast<int16_t>(place.Measure);
     copy.Staff = static_cast<int16_t>(place.Staff);
     copy.Channel = place.Channel;
+    CopyOutcome outcome = CopyOutcome::Missing;
     switch (e.Kind) {
     case kKindSymbol:
-        return CopyRecord(score.SymbolData, source.SymbolData, copy.SymbolIndex);
+        outcome = CopyRecord(score.SymbolData, source.SymbolData, copy.SymbolIndex);
+        if (outcome == CopyOutcome::Placed) {
+            score.SymbolData.back().X += place.Shift;
+            copy.X += place.Shift;
+        }
+        return outcome;
     case kKindNote:
         return CopyNote(score, source, i, place, copy);
     case kKindText:
-        return CopyRecord(score.StringData, source.StringData, copy.TextIndex);
+        outcome = CopyRecord(score.StringData, source.StringData, copy.TextIndex);
+        if (outcome == CopyOutcome::Placed && score.StringData.back().Kind != kPageTextKind) {
+            score.StringData.back().X += place.Shift;
+            copy.X += place.Shift;
+        }
+        return outcome;
     case kKindGraphic:
-        return CopyRecord(score.GraphicData, source.GraphicData, copy.GraphicIndex);
+        outcome = CopyRecord(score.GraphicData, source.GraphicData, copy.GraphicIndex);
+        if (outcome == CopyOutcome::Placed)
+            PlaceGraphicEnds(score.GraphicData.back(), e, place, view.XUnit);
+        return outcome;
     default:
         return CopyOutcome::Missing;
-    }
-}
-
-// Before the first element of a source measure goes into its target
-// measure: what stands there at or right of the paste's place (with the
-// accidentals and grace notes leading into it) moves right by the room the
-// measure's copied notes take, so that no pasted note lands on a note
-// already there; a place on a note's head is that note's place, so that
-// none lands within a head's width after one either.
-void MakeRoomForRun(Score &score, const ScoreView &view, const PasteRecords &source, std::size_t i,
-                    PastePlace &place)
-{
-    if (place.RoomMeasure == place.Measure)
-        return;
-    place.RoomMeasure = place.Measure;
-    const int16_t sourceMeasure = source.ScoreData[i].Measure;
-    for (std::size_t j = i; j < source.ScoreData.size() && source.ScoreData[j].Measure == sourceMeasure;
-         ++j) {
-        const ScoreElement &e = source.ScoreData[j];
-        if (e.Mark != kMarkCopy || e.Kind != kKindNote)
-            continue;
-        if (const float room = PastedRunWidth(source, static_cast<int32_t>(j)); room > 0.0f) {
-            const auto staff = static_cast<int16_t>(place.Staff);
-            const auto measure = static_cast<int16_t>(place.Measure);
-            // A place on a note's head is that note's: it moves on with the rest.
-            place.X = RoomPlaceAt(score, staff, measure, place.X);
-            MakeRoomAt(score, view.XUnit, staff, measure, place.X, room);
-        }
-        return;
     }
 }
 
@@ -266,15 +352,14 @@ PasteResult PasteData(Score &score, ScoreView &view, const PasteRecords &source,
         const ScoreElement &e = source.ScoreData[i];
         if (e.Mark != kMarkCopy)
             continue;
-        if (!FollowSourceMeasure(score, view, e, *place, result))
+        if (!FollowSourceMeasure(score, view, source, i, *place, result))
             break;
         if (e.Kind > kKindGraphic)
             continue;
         if (IsFull(score.ScoreData))
             break;
-        MakeRoomForRun(score, view, source, i, *place);
         ScoreElement copy;
-        const CopyOutcome outcome = CopyElement(score, source, i, *place, copy);
+        const CopyOutcome outcome = CopyElement(score, view, source, i, *place, copy);
         if (outcome == CopyOutcome::Full)
             break;
         if (outcome == CopyOutcome::Missing)

@@ -1,9 +1,10 @@
 #pragma once
 
 // Pasting copy-marked elements at the insertion cursor, within a score
-// (from the undo snapshot the paste command has just taken) and between
-// score windows (from the main window's copy buffers through a staging area
-// of the window's own, so the undo snapshot keeps this score as it was).
+// (from a copy of its records taken as the paste begins) and between score
+// windows (from the main window's copy buffers through a staging area of
+// the window's own). The undo snapshot is the edit scope's: a paste that
+// changes nothing leaves the last edit's.
 
 #include "model/CopyPaste.h"
 #include "model/Score.h"
@@ -36,11 +37,14 @@ struct PasteResult
 // Inserts copies of the copy-marked elements of `source` (with their
 // symbol, note, text and graphic records) on the cursor's staff from the
 // cursor's measure and position on. Each new source measure goes into the
-// next target measure (appended when the score has none); notes are placed
-// one after another at the source gaps, in room made for them: what stood
-// at or right of their place (a note there, with its accidentals and grace
-// notes) moves right by the room they take (model::PastedRunWidth), with what
-// belongs to it (edit/MeasureRoom.h);
+// next target measure (appended when the score has none). The elements of a
+// source measure keep their places relative to each other, shifted as one:
+// the notes at the source gaps, and a chord symbol, a mark, a text or a
+// curve's end over the same note as in the source. They go in room made for
+// them: what stood at or right of their place (a note there, with its
+// accidentals and grace notes) moves right by the room they take (the
+// notes' model::PastedRunWidth, and what stands before the first or past
+// the last), with what belongs to it (edit/MeasureRoom.h);
 // tuplet ids are offset by the paste's draw so they never join the source's
 // tuplets; a note playing its source staff's program (source.StaffData) takes
 // the target staff's. A pasted note keeps the note it is written as (letter
@@ -58,7 +62,7 @@ PasteResult PasteData(model::Score &score, model::ScoreView &view, const model::
                       const PasteClock &clock = SystemPasteClock());
 
 // The paste between score windows: the buffers' records go into the staging
-// area and are pasted from there. The caller has taken the undo snapshot.
+// area and are pasted from there, so the undo snapshot keeps this score.
 PasteResult PasteDataFromNote(model::Score &score, model::ScoreView &view,
                               model::InterScoreCopyBuffers &buffers, model::PasteStaging &staging,
                               const PasteClock &clock = SystemPasteClock());

@@ -102,7 +102,7 @@ std::optional<StaffBandAt> StaffBandHolding(const model::Score &score, const mod
                 to = top + band + (double(below.SpaceAbove) - double(staffOf(s).SpaceBelow)) * step / 2.0;
             }
             if (y >= from && y <= to)
-                return StaffBandAt{uint8_t(line), int16_t(s), float(top)};
+                return StaffBandAt{uint8_t(line), int16_t(s), float(top), to};
             fixedTop += band;
             dropBefore = drop;
         }

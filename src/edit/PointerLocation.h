@@ -58,6 +58,7 @@ struct StaffBandAt
     uint8_t Line = 0;
     int16_t Staff = 0;
     float BandTop = 0.0f;
+    double Bottom = 0.0; // where the next band below begins
 };
 std::optional<StaffBandAt> StaffBandHolding(const model::Score &score, const model::ScoreView &view, int page,
                                             double y);

@@ -12,8 +12,11 @@ namespace tavrino::edit {
 
 // Gives the selection mark to every element of the staff band that holds
 // the rectangle's top edge (the page's first band for a top edge above the
-// first line) whose position lies inside the rectangle (edges included),
+// first line) whose drawn place lies inside the rectangle (edges included),
 // after clearing the previous selection, and returns how many it marked.
+// Where nothing drawn in that band lies inside it, the next band down to
+// the bottom edge that has something inside it is taken instead, so a box
+// never comes up empty for where its top edge fell.
 // The corners come in any order, in canvas units. A rectangle wider or
 // taller than 15 units clears the copy marks first; one narrower or lower
 // than 1 unit selects nothing and keeps the selection. The line's last

@@ -2,9 +2,11 @@
 
 // The data side of copy and paste. Copying marks elements (Mark 2); a paste
 // takes the copy-marked elements, with the records they point at, from a
-// source of records indexed as in the score they came from: the window's
-// own undo snapshot for a paste within the score, or a staging area filled
-// from the main window's copy buffers for a paste between score windows.
+// source of records indexed as in the score they came from: a copy of the
+// score's own records, taken as the paste begins, for a paste within the
+// score, or a staging area filled from the main window's copy buffers for a
+// paste between score windows. Neither is the undo snapshot, which keeps
+// the last edit until the paste changes the score.
 // The insertion itself (PasteData) needs the layout and lives with the
 // editing commands.
 
@@ -72,8 +74,7 @@ void CopyFromNote(const Score &score, const ScoreView &view, InterScoreCopyBuffe
 // it lands on.
 using PasteRecords = ScoreArrays;
 
-// The records of the undo snapshot: the source of a paste within a score,
-// taken by the BackUPArray that every paste operation runs first.
+// The records of an undo snapshot, as a paste source.
 const PasteRecords &RecordsOf(const UndoSnapshot &snapshot);
 
 // Staging area of a paste between score windows, kept apart from the undo

@@ -289,6 +289,10 @@ struct ScorePage
     bool operator==(const ScorePage &) const = default;
 };
 
+// ScoreText::Kind of a text that stands on the page (a title), not in a
+// measure.
+constexpr int16_t kPageTextKind = -1;
+
 // A text object (StringData). The stored record cuts Text to 81 bytes and
 // FontName to 31 bytes of CP949; in memory both are UTF-8 of any length.
 struct ScoreText

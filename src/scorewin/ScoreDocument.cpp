@@ -37,11 +37,6 @@ edit::EditOutcome ScoreDocument::RunEdit(const std::function<edit::EditResult()>
     return edit::RunEdit(score_, view_, snapshot_, nullptr, op);
 }
 
-void ScoreDocument::BackUPArray()
-{
-    model::BackUPArray(score_, view_, snapshot_);
-}
-
 std::optional<edit::EditOutcome> ScoreDocument::Undo()
 {
     const int16_t page = view_.CurrentPage;

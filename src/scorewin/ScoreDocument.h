@@ -57,9 +57,6 @@ public:
     // Runs an edit inside the edit scope: snapshot when the score changes,
     // modified flag, one page flow. Returns what the window has to show.
     edit::EditOutcome RunEdit(const std::function<edit::EditResult()> &op);
-    // Takes the undo snapshot without a change (a paste reads the copy
-    // marks from it).
-    void BackUPArray();
     // Puts the undo snapshot back and flows the pages of the score it
     // restores (edit::UndoChange): nullopt when there is none. The input
     // cursor goes onto the page shown when the page changed; the outcome

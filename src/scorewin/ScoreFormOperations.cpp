@@ -247,18 +247,19 @@ edit::EditResult PasteEdit(const edit::PasteResult &p)
 void ops::PasteData(ScoreDocument &doc, DocumentWindow &window)
 {
     const auto busy = window.HoldBusy();
-    // The paste reads the copy marks from the snapshot taken here; a paste
-    // that changes nothing leaves it as the undo step.
-    doc.BackUPArray();
-    RunEdit(doc, window, [&doc] {
-        return PasteEdit(edit::PasteData(doc.Score(), doc.View(), model::RecordsOf(doc.Snapshot())));
-    });
+    // The paste reads the copy marks from a copy of the score as it stands,
+    // not from the undo snapshot: a paste that pastes nothing (nothing
+    // copied, too soon after the last) leaves the last edit's undo step.
+    const model::PasteRecords source = doc.Score();
+    RunEdit(doc, window,
+            [&doc, &source] { return PasteEdit(edit::PasteData(doc.Score(), doc.View(), source)); });
 }
 
 void ops::PasteDataFromNote(ScoreDocument &doc, DocumentWindow &window)
 {
     const auto busy = window.HoldBusy();
-    doc.BackUPArray();
+    // The edit scope keeps the score as it was for Undo, once the paste
+    // changed it; an empty paste leaves the last edit's undo step.
     RunEdit(doc, window, [&] {
         CopyBufferLoan loan(window.MainWindow());
         return PasteEdit(edit::PasteDataFromNote(doc.Score(), doc.View(), loan.Buffers(), doc.Staging()));

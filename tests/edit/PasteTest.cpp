@@ -5,6 +5,7 @@
 #include "model/UndoSnapshot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <tuple>
 #include <vector>
@@ -234,6 +235,108 @@ TEST(Paste, WhatStandsAtThePastePlaceMovesRightPastThePastedNotes)
         }
 }
 
+// What is copied with notes keeps its place relative to them, wherever the
+// paste puts them: from bar 2, a dynamics mark 0.3 before the first note,
+// two notes, a curve between them and an accent past the last; from bar 3, a
+// chord name over a note. The target bar holds two notes, a name over the
+// second, where the cursor stands. The room covers everything pasted, so
+// the target's note and its name move on past the accent; bar 3's copy goes
+// into the next bar at its own places. A name copied alone goes to the
+// cursor, onto the place of the note whose head the cursor falls on, and
+// moves nothing.
+TEST(Paste, WhatIsCopiedWithNotesKeepsItsPlaceByThem)
+{
+    struct Case
+    {
+        const char *what;
+        bool notes; // the notes copied with the marks, or a name alone
+        float cursor;
+        // (measure, X) of the pasted elements, of each kind, and of the
+        // target's own elements
+        std::vector<std::pair<int, float>> pastedNotes, pastedSymbols, target;
+    };
+    const Case cases[] = {
+        {"marks, a curve and names with notes",
+         true,
+         1.25f,
+         {{5, 1.55f}, {5, 2.05f}, {6, 0.5f}},
+         {{5, 1.25f}, {5, 2.85f}, {6, 0.5f}},
+         {{5, 0.25f}, {5, 3.85f}, {5, 3.85f}}},
+        {"a name alone", false, 0.75f, {}, {{5, 0.75f}}, {{5, 0.25f}, {5, 1.25f}, {5, 1.25f}}},
+        {"a name alone, the cursor on a head",
+         false,
+         0.3f,
+         {},
+         {{5, 0.25f}},
+         {{5, 0.25f}, {5, 1.25f}, {5, 1.25f}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PasteWindow w(1, 6);
+        std::vector<int32_t> copied;
+        if (c.notes) {
+            copied = {AppendSymbol(w.score, 1, 2, 0.7f),
+                      AppendNote(w.score, 1, 2, 1.0f, SymNoteQuarter, 62),
+                      AppendNote(w.score, 1, 2, 1.5f, SymNoteQuarter, 64),
+                      AppendSymbol(w.score, 1, 2, 2.3f, SymAccent),
+                      test::AppendGraphic(w.score, 1, 2),
+                      AppendSymbol(w.score, 1, 3, 0.5f, SymChord),
+                      AppendNote(w.score, 1, 3, 0.5f, SymNoteQuarter, 65)};
+            ScoreGraphic &slur = w.score.GraphicData.back();
+            slur.X1 = 1.0f * w.view.XUnit;
+            slur.X2 = 1.5f * w.view.XUnit;
+        } else {
+            copied = {AppendSymbol(w.score, 1, 2, 2.0f, SymChord)};
+        }
+        AppendNote(w.score, 1, 5, 0.25f, SymNoteQuarter, 67);
+        AppendNote(w.score, 1, 5, 1.25f, SymNoteQuarter, 69);
+        AppendSymbol(w.score, 1, 5, 1.25f, SymChord);
+        w.Reorder();
+        for (ScoreElement &e : w.score.ScoreData)
+            if (e.Measure < 5 && e.Kind != kKindMeasureMarker)
+                e.Mark = kMarkCopy;
+        w.view.CursorTag = MakeCursorTag(1, 5, c.cursor, 1);
+        ASSERT_EQ(w.Paste().Inserted, int32_t(copied.size()));
+
+        std::vector<std::pair<int, float>> notes, symbols, target;
+        for (const ScoreElement &e : w.score.ScoreData) {
+            if (e.Measure < 5 || e.Kind == kKindMeasureMarker || e.Kind == kKindGraphic)
+                continue;
+            const float x = e.Kind == kKindNote ? w.score.NoteData[std::size_t(e.NoteIndex)].X
+                                                : w.score.SymbolData[std::size_t(e.SymbolIndex)].X;
+            EXPECT_FLOAT_EQ(e.X, x);
+            const bool pasted = e.Kind == kKindNote
+                                    ? w.score.NoteData[std::size_t(e.NoteIndex)].Key < 67
+                                    : e.SymbolIndex > UpperBound(w.snapshot.Backup.SymbolData);
+            (pasted ? (e.Kind == kKindNote ? notes : symbols) : target).emplace_back(e.Measure, x);
+        }
+        const auto sorted = [](std::vector<std::pair<int, float>> v) {
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        const auto near = [](const std::vector<std::pair<int, float>> &a,
+                             const std::vector<std::pair<int, float>> &b) {
+            if (a.size() != b.size())
+                return false;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (a[i].first != b[i].first || std::abs(a[i].second - b[i].second) > 1e-4f)
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(near(sorted(notes), c.pastedNotes));
+        EXPECT_TRUE(near(sorted(symbols), c.pastedSymbols));
+        EXPECT_TRUE(near(sorted(target), c.target));
+        if (c.notes) {
+            // The curve's ends on the two pasted notes of bar 5.
+            const ScoreGraphic &slur = w.score.GraphicData.back();
+            EXPECT_EQ(slur.Measure1, 5);
+            EXPECT_EQ(slur.Measure2, 5);
+            EXPECT_NEAR(slur.X1, 1.55f * w.view.XUnit, 1e-3);
+            EXPECT_NEAR(slur.X2, 2.05f * w.view.XUnit, 1e-3);
+        }
+    }
+}
+
 // Pasted at the very start of a bar that opens with a key change: the key
 // change stays at the bar's start, the bar's note moves on past the pasted
 // one.
@@ -278,12 +381,13 @@ TEST(Paste, EachNewSourceMeasureGoesToTheNextTargetMeasure)
         ASSERT_TRUE(r.Ran);
         EXPECT_EQ(target.score.MeasureCount, 8) << c.second;
         EXPECT_EQ(target.NoteXs(1, 7), std::vector<float>{2.0f});
-        // A later group starts at the larger of its first element's X and 0.25.
-        EXPECT_EQ(target.NoteXs(1, 8), std::vector<float>{2.0f}) << c.second;
+        // A later group starts at the larger of its leftmost place and 0.25;
+        // the symbol keeps its place relative to the note.
+        EXPECT_EQ(target.NoteXs(1, 8), std::vector<float>{0.25f}) << c.second;
         int symbols = 0;
         for (const ScoreElement &e : target.score.ScoreData)
             if (e.Kind == kKindSymbol && e.Measure == 8) {
-                EXPECT_FLOAT_EQ(e.X, 2.0f);
+                EXPECT_FLOAT_EQ(e.X, 2.15f);
                 EXPECT_EQ(e.Staff, 1);
                 EXPECT_EQ(e.Channel, 0);
                 ++symbols;

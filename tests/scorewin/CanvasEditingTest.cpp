@@ -14,9 +14,11 @@
 #include "model/SymbolTable.h"
 #include "playback/MidiExport.h"
 #include "playback/PlaybackState.h"
+#include "render/ElementInk.h"
 #include "render/PageFrame.h"
 #include "render/PageRedraw.h"
 #include "render/RecordingTarget.h"
+#include "render/RiseFlow.h"
 #include "scorewin/ScoreWindowFixture.h"
 #include "uibase/ChosenToolValues.h"
 #include "uibase/FileDialogHook.h"
@@ -29,6 +31,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <optional>
 #include <set>
 
@@ -796,6 +799,76 @@ TEST_F(CanvasEditingTest, ATieWithItsEndsOverHeadersSoundsAsOneNote)
 // signature take what is drawn inside them, as a box from the left margin
 // does; nothing is refused. A plain click on the clef finds no place to
 // write and says so.
+// A box over the first two eighths of line 2 and the chord name over the
+// first, from a point above the name down past the heads: its top edge falls
+// in the white over the names, which the band of the line above owns, from
+// just above the name's ink to well above it. The box takes the name and
+// the two eighths wherever its top falls, as from inside the name's ink.
+TEST_F(CanvasEditingTest, ABoxStartingAboveALinesChordNamesTakesThemWithTheirNotes)
+{
+    ScoreForm *form = NewScore();
+    model::Score &score = form->Score();
+    const auto &v = form->View();
+    const int16_t bar = v.PageData[1].LineFirstMeasure[2];
+    for (int m = 1; m < bar; ++m)
+        test::AppendNote(score, 1, int16_t(m), 1.0f);
+    const auto eighth = [&](float x) {
+        test::AppendNote(score, 1, bar, x, model::SymNoteEighth, 86);
+        score.NoteData.back().Y = -15;
+        score.NoteData.back().Duration = 60;
+    };
+    const auto name = [&](float x, int chord) {
+        test::AppendSymbol(score, 1, bar, x, model::SymChord, -13.0f);
+        score.SymbolData.back().ChordType = uint8_t(chord);
+    };
+    eighth(1.0f);
+    eighth(1.625f);
+    eighth(2.25f);
+    name(1.0f, 38);  // Am
+    name(2.25f, 22); // F
+    Reflow(*form);
+    render::FlowPages(score, form->View());
+    form->RedrawScore();
+
+    std::set<int32_t> wanted;
+    std::optional<QRectF> around;
+    double nameTop = 1e9;
+    const std::vector<std::optional<QRectF>> inks = render::ScreenInkOfElements(score, form->View(), 1);
+    for (int32_t i = 1; i <= model::UpperBound(score.ScoreData); ++i) {
+        const model::ScoreElement &e = score.ScoreData[std::size_t(i)];
+        if (e.Measure != bar || e.Staff != 1 || e.Kind == model::kKindMeasureMarker || e.X > 2.0f)
+            continue;
+        ASSERT_TRUE(inks[std::size_t(i)].has_value());
+        const QRectF ink = *inks[std::size_t(i)];
+        wanted.insert(i);
+        around = around ? around->united(ink) : ink;
+        if (e.Kind == model::kKindSymbol)
+            nameTop = std::min(nameTop, ink.top());
+    }
+    ASSERT_EQ(wanted.size(), 3u);
+    const auto selected = [&] {
+        std::set<int32_t> marked;
+        for (int32_t i = 1; i <= model::UpperBound(score.ScoreData); ++i)
+            if (score.ScoreData[std::size_t(i)].Mark == model::kMarkSelected)
+                marked.insert(i);
+        return marked;
+    };
+    const QPoint to(int(around->right()) + 3, int(around->bottom()) + 6);
+    for (const int above : {-2, 1, 3, 6, 10, 16, 24}) {
+        SCOPED_TRACE(above);
+        const QPoint from(int(around->left()) - 3, int(std::floor(nameTop)) - above);
+        if (above > 0) {
+            const auto band = edit::StaffBandHolding(score, v, 1, from.y());
+            ASSERT_TRUE(band.has_value());
+            EXPECT_EQ(band->Line, 1) << "the top edge lies in the white the line above owns";
+        }
+        tavrino::shell::ThePaletteState().CurrentInputSymbol = -1;
+        Drag(*form, from, to);
+        EXPECT_EQ(selected(), wanted);
+        EXPECT_TRUE(Said().isEmpty()) << Said().join(u'|').toStdString();
+    }
+}
+
 TEST_F(CanvasEditingTest, ABoxFromOrToALinesHeaderTakesWhatIsDrawnInsideIt)
 {
     ScoreForm *form = NewScore();

@@ -5,6 +5,7 @@
 #include "common/CanvasDriving.h"
 #include "common/GlyphInk.h"
 #include "common/MidiFileNotes.h"
+#include "edit/DrawnPlace.h"
 #include "layout/ChordHeads.h"
 #include "model/ScoreFile.h"
 #include "model/SymbolCodes.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
+#include <map>
 #include <optional>
 
 using namespace scorewintest;
@@ -136,6 +138,14 @@ std::vector<StoredNote> BarNotes(const model::Score &score, int staff, int measu
     return out;
 }
 
+const model::ScoreNote *FirstNoteIn(const model::Score &score, int staff, int measure)
+{
+    for (const model::ScoreElement &e : score.ScoreData)
+        if (e.Kind == model::kKindNote && e.Staff == staff && e.Measure == measure)
+            return model::NoteOf(score, e);
+    return nullptr;
+}
+
 float XOfKey(const std::vector<StoredNote> &notes, int key)
 {
     for (const StoredNote &n : notes)
@@ -240,16 +250,173 @@ TEST_F(NotesAgainstNotesTest, APasteWithTheCursorOnANotesHeadGoesToThatNotesPlac
     }
 }
 
+// C5 and D5 eighths with the chord name Am over the C5, an accent a little
+// right of the D5's place (as a mark is put) and a text under the C5, boxed
+// and copied, then pasted into a bar holding a dotted G5 under F, an F5
+// eighth and an E5 half note under Bb7: with the click on the right half of
+// the G5's head, in the white between G5 and F5, and on the E5's head
+// where a name already stands. Everything pasted keeps its place relative
+// to the pasted notes, in the file and on the page (the name over its C5,
+// the accent and the text where they stood by their notes), and what stood
+// there moves on with its notes: each name stands over the note it stood
+// over, never two at one place.
+TEST_F(NotesAgainstNotesTest, EverythingPastedStandsOverTheNoteItWasCopiedWith)
+{
+    constexpr int kC5 = 72, kD5 = 74, kE5 = 76, kF5 = 77, kG5 = 79;
+    constexpr int kF = 22, kAm = 38, kBb7 = 49;
+    const struct
+    {
+        const char *what;
+        double cols; // where the click falls in bar 2, columns
+        int px;      // and canvas units past it
+    } targets[] = {{"the right half of the G5's head", 1.0, 7},
+                   {"the white between the G5 and the F5", 2.25, 0},
+                   {"the head of the E5 under Bb7", 3.5, 6}};
+    for (const auto &t : targets) {
+        SCOPED_TRACE(t.what);
+        ScoreForm *form = Focused();
+        model::Score &score = form->Score();
+        score.MeasureData[1].Width = score.MeasureData[2].Width = 6;
+        const auto name = [&](int measure, float x, int chord) {
+            test::AppendSymbol(score, 1, int16_t(measure), x, model::SymChord, -13.0f);
+            score.SymbolData.back().ChordType = uint8_t(chord);
+        };
+        Put(*form, 1, 1, 1.0f, model::SymNoteEighth, kE5, -9, 60);
+        Put(*form, 1, 1, 2.25f, model::SymNoteEighth, kC5, -7, 60);
+        Put(*form, 1, 1, 2.875f, model::SymNoteEighth, kD5, -8, 60);
+        name(1, 2.25f, kAm);
+        test::AppendSymbol(score, 1, 1, 2.95f, model::SymAccent, -11.0f);
+        const int32_t typed = test::AppendText(score, 1, 1, "la");
+        score.StringData.back().X = score.ScoreData[std::size_t(typed)].X = 2.25f;
+        score.StringData.back().Y = 3.0f;
+        test::NoteAt(score, Put(*form, 1, 2, 1.0f, model::SymNoteQuarter, kG5, -11, 180)).Dots = 1;
+        name(2, 1.0f, kF);
+        Put(*form, 1, 2, 2.875f, model::SymNoteEighth, kF5, -10, 60);
+        Put(*form, 1, 2, 3.5f, model::SymNoteHalf, kE5, -9, 240);
+        name(2, 3.5f, kBb7);
+        Reflow(*form);
+        // The element of bar 1 that a test says (the list is sorted now).
+        const auto inBar1 = [&](auto is) {
+            for (int32_t i = 1; i <= model::UpperBound(score.ScoreData); ++i)
+                if (score.ScoreData[std::size_t(i)].Measure == 1 && is(score.ScoreData[std::size_t(i)]))
+                    return i;
+            return 0;
+        };
+        const auto symbol = [&](const model::ScoreElement &e) -> const model::ScoreSymbol * {
+            return e.Kind == model::kKindSymbol ? &score.SymbolData[std::size_t(e.SymbolIndex)] : nullptr;
+        };
+        const auto noteOf = [&](int key) {
+            return inBar1([&](const model::ScoreElement &e) {
+                return e.Kind == model::kKindNote && score.NoteData[std::size_t(e.NoteIndex)].Key == key;
+            });
+        };
+        const int32_t c5 = noteOf(kC5), d5 = noteOf(kD5);
+        const int32_t am = inBar1(
+            [&](const model::ScoreElement &e) { return symbol(e) && symbol(e)->Code == model::SymChord; });
+        const int32_t accent = inBar1(
+            [&](const model::ScoreElement &e) { return symbol(e) && symbol(e)->Code == model::SymAccent; });
+        const int32_t text = inBar1([](const model::ScoreElement &e) { return e.Kind == model::kKindText; });
+
+        // Where the page draws each of the staff's elements of a bar: the
+        // name's and the text's ink, the accent's anchor, the note's head.
+        const auto drawnXs = [&](int measure) {
+            std::map<int32_t, double> xs;
+            edit::DrawnPlaces drawn(form->Score(), form->View(), form->View().CurrentPage);
+            const model::Score &now = form->Score();
+            for (int32_t i = 1; i <= model::UpperBound(now.ScoreData); ++i)
+                if (const model::ScoreElement &e = now.ScoreData[std::size_t(i)];
+                    e.Measure == measure && e.Staff == 1 && e.Kind != model::kKindMeasureMarker)
+                    if (const auto at = drawn.Of(i, 1))
+                        xs[i] = at->X;
+            return xs;
+        };
+        std::map<int32_t, double> source = drawnXs(1);
+        // What each copied element stood over, and how far from its head
+        // the page drew it.
+        const struct
+        {
+            int32_t element;
+            int32_t note;
+            int key;
+        } copied[] = {{am, c5, kC5}, {accent, d5, kD5}, {text, c5, kC5}};
+
+        Use(-1);
+        Drag(*form, At(*form, 1, 1, 2.0, -30), At(*form, 1, 1, 3.3, 6));
+        QTest::keyClick(form->bgPic(), Qt::Key_C, Qt::ControlModifier);
+        for (const auto &c : copied)
+            ASSERT_EQ(form->Score().ScoreData[std::size_t(c.element)].Mark, model::kMarkCopy);
+        PasteAt(*form, Near(*form, 1, 2, t.cols, t.px, -6));
+
+        const model::Score saved = Saved(form->Score());
+        // The bar's notes by key, its other elements by their source twin.
+        std::map<int, int32_t> noteOfKey;
+        std::map<int32_t, int32_t> pastedOf;
+        std::vector<std::pair<float, int>> names; // (X, chord)
+        for (int32_t i = 1; i <= model::UpperBound(saved.ScoreData); ++i) {
+            const model::ScoreElement &e = saved.ScoreData[std::size_t(i)];
+            if (e.Measure != 2 || e.Staff != 1)
+                continue;
+            if (e.Kind == model::kKindNote)
+                noteOfKey[saved.NoteData[std::size_t(e.NoteIndex)].Key] = i;
+            if (e.Kind == model::kKindSymbol) {
+                const model::ScoreSymbol &sym = saved.SymbolData[std::size_t(e.SymbolIndex)];
+                if (sym.Code == model::SymChord)
+                    names.emplace_back(sym.X, sym.ChordType);
+                pastedOf[sym.Code == model::SymAccent ? accent : sym.ChordType == kAm ? am : 0] = i;
+            }
+            if (e.Kind == model::kKindText)
+                pastedOf[text] = i;
+        }
+        ASSERT_EQ(noteOfKey.size(), 5u);
+        const auto xOf = [&](int32_t i) {
+            const model::ScoreElement &e = saved.ScoreData[std::size_t(i)];
+            return e.Kind == model::kKindNote     ? saved.NoteData[std::size_t(e.NoteIndex)].X
+                   : e.Kind == model::kKindSymbol ? saved.SymbolData[std::size_t(e.SymbolIndex)].X
+                                                  : saved.StringData[std::size_t(e.TextIndex)].X;
+        };
+        const std::map<int32_t, double> target = drawnXs(2);
+        for (const auto &c : copied) {
+            SCOPED_TRACE(c.element);
+            ASSERT_EQ(pastedOf.count(c.element), 1u);
+            const int32_t pasted = pastedOf[c.element], note = noteOfKey[c.key];
+            EXPECT_NEAR(xOf(pasted) - xOf(note), xOf(c.element) - xOf(c.note), 1e-4)
+                << "stored off the note it was copied with";
+            EXPECT_NEAR(target.at(pasted) - target.at(note), source.at(c.element) - source.at(c.note), 0.5)
+                << "drawn off the note it was copied with";
+        }
+        // Every name stands over its own note, which the paste may have
+        // moved on: Am over C5, F over G5, Bb7 over E5, one name a place.
+        std::sort(names.begin(), names.end());
+        ASSERT_EQ(names.size(), 3u);
+        for (const auto &[x, chord] : names) {
+            const int key = chord == kAm ? kC5 : chord == kF ? kG5 : kE5;
+            EXPECT_EQ(x, xOf(noteOfKey[key])) << "chord " << chord;
+        }
+        EXPECT_LT(names[0].first, names[1].first);
+        EXPECT_LT(names[1].first, names[2].first);
+        delete form->parentWidget();
+    }
+}
+
 // An E5 whole note tied with the tie tool to the next bar's E5 quarter, and
 // notes put between them: C5 and D5 pasted after the whole note, a quarter
 // entered there. The tie would run over them while the performance strikes
 // the E5 again: it goes, and the page, the saved file and the MIDI file
 // agree. A paste onto the whole note's head or after the pair leaves the
-// pair bound, held as one note; the undo brings a removed tie back.
+// pair bound, held as one note, and so does a note entered at the whole
+// note's own place (an added quarter, a chord note): it stands with the
+// tied note, not between the two. The undo brings a removed tie back.
 TEST_F(NotesAgainstNotesTest, NotesPutBetweenTwoTiedNotesUntieThem)
 {
     constexpr int kE5 = 76;
-    enum class Edit { PasteBetween, EnterBetween, PasteOnTheFirst, PasteAfter };
+    enum class Edit {
+        PasteBetween,
+        EnterBetween,
+        PasteOnTheFirst,
+        PasteAfter,
+        EnterOnTheFirst,
+        ChordOnTheFirst
+    };
     const struct
     {
         const char *what;
@@ -258,7 +425,9 @@ TEST_F(NotesAgainstNotesTest, NotesPutBetweenTwoTiedNotesUntieThem)
     } cases[] = {{"pasted after the whole note", Edit::PasteBetween, false},
                  {"a quarter entered after the whole note", Edit::EnterBetween, false},
                  {"pasted onto the whole note's head", Edit::PasteOnTheFirst, true},
-                 {"pasted after the tied quarter", Edit::PasteAfter, true}};
+                 {"pasted after the tied quarter", Edit::PasteAfter, true},
+                 {"a quarter entered at the whole note's place", Edit::EnterOnTheFirst, true},
+                 {"a whole note entered at the whole note's place", Edit::ChordOnTheFirst, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ScoreForm *form = Focused();
@@ -288,8 +457,24 @@ TEST_F(NotesAgainstNotesTest, NotesPutBetweenTwoTiedNotesUntieThem)
         case Edit::PasteAfter:
             PasteAt(*form, At(*form, 1, 2, 2.5, -6));
             break;
+        case Edit::EnterOnTheFirst:
+        case Edit::ChordOnTheFirst:
+            Use(c.edit == Edit::EnterOnTheFirst ? model::SymNoteQuarter : model::SymNoteWhole);
+            main.duration = c.edit == Edit::EnterOnTheFirst ? 120 : 480;
+            Click(*form, Near(*form, 1, 1, 0.25, 8, -11));
+            break;
         }
-        ASSERT_GT(BarNotes(form->Score(), 1, c.edit == Edit::PasteAfter ? 2 : 1).size(), 1u);
+        const std::vector<StoredNote> changed =
+            BarNotes(form->Score(), 1, c.edit == Edit::PasteAfter ? 2 : 1);
+        if (c.edit == Edit::ChordOnTheFirst) {
+            ASSERT_EQ(changed.size(), 1u);
+            EXPECT_NE(FirstNoteIn(form->Score(), 1, 1)->ChordY[0], model::kChordSlotEmpty);
+        } else {
+            ASSERT_GT(changed.size(), 1u);
+        }
+        if (c.edit == Edit::EnterOnTheFirst) {
+            EXPECT_EQ(changed[0].X, changed[1].X) << "the quarter stands at the whole note's place";
+        }
 
         const std::vector<test::MidiNote> played = Midi(*form);
         const auto e5s =

@@ -156,6 +156,55 @@ TEST_F(CanvasKeysTest, CtrlVPastesOnceAlthoughTheMenuHasTheSameShortcut)
     EXPECT_EQ(Elements(*form), count + 1);
 }
 
+// A note entered, then a paste that pastes nothing: Ctrl+V or the menu's
+// paste with nothing copied, Ctrl+Z or the menu's paste from another score
+// with nothing copied there, a second Ctrl+V within a second of a paste.
+// Undo still takes back the last edit (the note, the first paste), not the
+// empty paste.
+TEST_F(CanvasKeysTest, APasteThatPastesNothingLeavesTheLastEditsUndoStep)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(ScoreForm &)> paste;
+        bool pasteFirst = false; // the last edit is a paste of a copied note
+    } cases[] = {
+        {"Ctrl+V, nothing copied", [](ScoreForm &f) { Key(f, Qt::Key_V, Qt::ControlModifier); }},
+        {"the menu's paste, nothing copied",
+         [this](ScoreForm &) { main->RunCommand(QStringLiteral("mnu_Paste_Click")); }},
+        {"Ctrl+Z, nothing copied from a score", [](ScoreForm &f) { Key(f, Qt::Key_Z, Qt::ControlModifier); }},
+        {"the menu's paste between scores",
+         [this](ScoreForm &) { main->RunCommand(QStringLiteral("mnu_MusicPaste_Click")); }},
+        {"Ctrl+V again within a second", [](ScoreForm &f) { Key(f, Qt::Key_V, Qt::ControlModifier); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScoreForm *form = NewScore();
+        if (c.pasteFirst) {
+            form->Score().ScoreData[1].Mark = model::kMarkSelected;
+            Key(*form, Qt::Key_C, Qt::ControlModifier);
+        }
+        const model::Score before = form->Score();
+        if (c.pasteFirst) {
+            CursorTo(*form, 5, 1.0f);
+            Key(*form, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            CursorTo(*form, 4, 1.0f);
+            QTest::keyClicks(form->bgPic(), QStringLiteral("3"));
+            Key(*form, Qt::Key_Return);
+        }
+        const model::Score edited = form->Score();
+        ASSERT_NE(model::UpperBound(edited.ScoreData), model::UpperBound(before.ScoreData));
+        CursorTo(*form, 6, 1.0f);
+        c.paste(*form);
+        test::ExpectSameRecords(form->Score(), edited);
+        form->Undo();
+        test::ExpectSameRecords(form->Score(), before);
+        form->Score().ScoreModified = 0;
+        main->mdiArea()->closeAllSubWindows();
+    }
+}
+
 TEST_F(CanvasKeysTest, ArrowsMoveTheCursorOncePerReleaseAndChangeNoRecord)
 {
     ScoreForm *form = NewScore();
