@@ -712,6 +712,7 @@ struct ChordAt
 {
     model::ScoreSymbol *Symbol;
     float X;
+    int16_t Staff;
     double Start;
 };
 
@@ -732,13 +733,14 @@ double PreviousOnGrid(double beat, double step)
 // over (BeatUnder the notes and rests of the other staves; from beat 1 for
 // the bar's first symbol where OnBeatOne); in a bar where those hold no
 // note, the chord dialog's start, unless that lies past the bar or would
-// silence the symbol before it. Of two at one place the later in the list
-// sounds. A symbol right of another starts after it: one that would start
-// with or before it goes on to the next half beat, or where symbols so
-// pushed would pass the next onset right of one of them, or leave it no
-// room before the bar's end, to the next quarter or eighth of a beat, the
-// longest that holds them all. So every symbol sounds, none later than the
-// note after its place.
+// silence the symbol before it. A symbol right of another starts after it,
+// and so does the later of two at one place over one staff, which the page
+// draws right of the other (of two over two staves the later in the list
+// sounds): one that would start with or before the symbol before goes on
+// to the next half beat, or where symbols so pushed would pass the next
+// onset right of one of them, or leave it no room before the bar's end, to
+// the next quarter or eighth of a beat, the longest that holds them all.
+// So every symbol sounds, none later than the note after its place.
 std::vector<ChordAt> ChordsToMake(model::Score &score, model::ElementRun run, const BarReading &bar,
                                   double barEnd, double countedBeat)
 {
@@ -749,11 +751,16 @@ std::vector<ChordAt> ChordsToMake(model::Score &score, model::ElementRun run, co
         if (!chord || chord->AccompDone == 1)
             continue;
         chord->AccompDone = 1;
-        chords.push_back({chord, e.X, 0.0});
+        chords.push_back({chord, e.X, e.Staff, 0.0});
     }
     std::stable_sort(chords.begin(), chords.end(),
                      [](const ChordAt &a, const ChordAt &b) { return a.X < b.X; });
-    const auto apart = [&](std::size_t c) { return c > 0 && chords[c].X > chords[c - 1].X + kSamePlace; };
+    // Whether symbol c reads after the one before: right of it, or at its
+    // place over the same staff, where the page draws it right of it.
+    const auto apart = [&](std::size_t c) {
+        return c > 0 &&
+               (chords[c].X > chords[c - 1].X + kSamePlace || chords[c].Staff == chords[c - 1].Staff);
+    };
     // The beat symbol c stands for, after one that starts at `before`.
     const auto ownBeat = [&](std::size_t c, double before) {
         const ChordAt &chord = chords[c];

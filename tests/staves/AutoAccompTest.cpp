@@ -371,9 +371,9 @@ TEST(AutoAccomp, AGeneratedNoteNeverMakesABarLonger)
 // the bar's second onset and its second beat's place; the chord dialog's
 // start only in a bar that holds no notes.
 // It sounds to the next chord symbol or the bar's end, and a symbol never
-// silences the one before it unless both stand at one place: one pushed on
-// by the one before starts on the next half beat, or a shorter step where
-// that would pass the note after its place or the bar's end. With every
+// silences the one before it, though both stand at one place: one pushed
+// on by the one before starts on the next half beat, or a shorter step
+// where that would pass the note after its place or the bar's end. With every
 // pattern, read back from the MIDI file of the stored score (60 ticks a
 // quarter), each chord sounds from its beat and only its own tones until
 // the next chord begins, and nothing sounds before the first chord's beat.
@@ -601,6 +601,14 @@ TEST(AutoAccomp, EveryChordSymbolSoundsFromTheBeatItStandsOver)
          quarters(4),
          {{0, 0.5f, 4, 1}, {29, 1.5f, 4, 1}, {38, 1.75f, 4, 1}, {22, 2.25f, 4, 1}, {10, 2.4f, 4, 1}},
          {0, 1, 1.25, 1.5, 2}});
+    // The page draws the later of two names at one place right of the
+    // first: it sounds after it.
+    cases.push_back({"two names at one place over beat 3's quarter",
+                     4,
+                     4,
+                     quarters(4),
+                     {{0, 0.5f, 4, 1}, {29, 2.5f, 4, 1}, {38, 2.5f, 4, 1}},
+                     {0, 2, 2.5}});
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const Case &c : cases)
