@@ -608,6 +608,44 @@ bool OnBeatOne(const BarReading &bar, float x, double countedBeat)
     return x < second - kSamePlace && double(x) < beatTwo - kSamePlace;
 }
 
+// The columns a beat takes in the bar, for the room of the stretch from
+// `from`: over the whole bar as drawn, or fewer where the rest of the bar
+// spaces its beats more closely (between two of its onsets, or from its
+// last to its end as drawn), so that a long stretch elsewhere does not
+// squeeze the notes a column apart. None in a bar of that stretch alone.
+std::optional<double> BarSpacingBesides(const BarReading &bar, float from, double barEnd)
+{
+    std::optional<double> tightest;
+    const auto take = [&](const Onset &a, float x, double beat) {
+        if (std::abs(a.X - from) <= kSamePlace || beat <= a.Beat + kBeatSlack || x <= a.X + kSamePlace)
+            return;
+        const double spacing = double(x - a.X) / (beat - a.Beat);
+        tightest = std::min(tightest.value_or(spacing), spacing);
+    };
+    for (std::size_t i = 0; i < bar.Places.size(); ++i) {
+        const Onset &a = bar.Places[i];
+        if (i + 1 < bar.Places.size() && bar.Places[i + 1].X <= a.X + kSamePlace)
+            continue; // the last of one place reaches the next
+        if (i + 1 < bar.Places.size())
+            take(a, bar.Places[i + 1].X, bar.Places[i + 1].Beat);
+        else
+            take(a, bar.EndX, barEnd);
+    }
+    if (!tightest || !bar.DrawnSpacing)
+        return std::nullopt;
+    return std::min(*tightest, *bar.DrawnSpacing);
+}
+
+// The onset right of a symbol at x: the first whose note (or its grace
+// notes and accidental) begins right of it; none right of the bar's last.
+std::optional<Onset> OnsetRightOf(const BarReading &bar, float x)
+{
+    for (const Onset &p : bar.Places)
+        if (p.Lead > x + kSamePlace)
+            return p;
+    return std::nullopt;
+}
+
 // The beat a symbol at x stands over. The onset at or left of it (the bar's
 // start where there is none) and the next one right of it bound the time it
 // lies in: a note held under it. A symbol over a note's grace notes or
@@ -615,33 +653,35 @@ bool OnBeatOne(const BarReading &bar, float x, double countedBeat)
 // bounds it, where beats as wide as the bar's onsets space them put it (the
 // bar's end as drawn in a bar held by one note): the accompaniment widens
 // the bar it writes, and a chord must not move when it is made again.
-// Where the held note has room for its beats (half of what they take over
-// the bar as drawn, at least), the symbol stands at the beat its place
-// gives in proportion, taken to the nearest half beat of the bar or,
-// nearer, to either onset's own beat, the earlier of two as near: a symbol
-// a little right of a note's head reads as over that note. A held note
-// squeezed into less shows no beat between its onsets: the symbol sounds
-// with the note it stands nearer, the next one from halfway on. A chord
-// never starts at the bar's end.
+// The symbol stands at the beat its place gives in proportion, taken to the
+// nearest half beat of the bar or, nearer, to either onset's own beat, the
+// earlier of two as near: a symbol a little right of a note's head reads as
+// over that note, one between two quarters' heads as on the "and" the
+// first is held across. A note held over a whole beat shows that beat only
+// where it has room for it: half of what its beats take as the bar spaces
+// them (BarSpacingBesides), at least; squeezed into less it shows no beat
+// between its onsets, and the symbol sounds with the note it stands
+// nearer, the next one from halfway on. A chord never starts at the bar's
+// end.
 double BeatUnder(const BarReading &bar, float x, double barEnd)
 {
     Onset left{0.0f, 0.0f, 0.0};
-    std::optional<Onset> right;
     for (const Onset &p : bar.Places) {
-        if (p.Lead > x + kSamePlace) {
-            right = p;
+        if (p.Lead > x + kSamePlace)
             break;
-        }
         if (p.X > left.X + kSamePlace)
             left = p;
     }
+    const std::optional<Onset> right = OnsetRightOf(bar, x);
     const float endX =
         bar.OnsetSpacing ? static_cast<float>(left.X + (barEnd - left.Beat) * *bar.OnsetSpacing) : bar.EndX;
     const Onset end = right.value_or(Onset{endX, endX, barEnd});
     const float endPlace = end.Lead > left.X + kSamePlace ? end.Lead : end.X;
     if (end.Beat <= left.Beat + kBeatSlack || endPlace <= left.X + kSamePlace)
         return left.Beat;
-    if (bar.DrawnSpacing && double(endPlace - left.X) < 0.5 * (end.Beat - left.Beat) * *bar.DrawnSpacing) {
+    const bool holdsABeat = std::ceil(left.Beat + kBeatSlack) < end.Beat - kBeatSlack;
+    if (const std::optional<double> spacing = BarSpacingBesides(bar, left.X, barEnd);
+        holdsABeat && spacing && double(endPlace - left.X) < 0.5 * (end.Beat - left.Beat) * *spacing) {
         if (right && x >= (left.X + endPlace) / 2.0f - kSamePlace)
             return right->Beat;
         return left.Beat;
@@ -672,8 +712,21 @@ struct ChordAt
 {
     model::ScoreSymbol *Symbol;
     float X;
+    int16_t Staff;
     double Start;
 };
+
+// The first place after `beat` of the bar's grid of `step` beats.
+double NextOnGrid(double beat, double step)
+{
+    return (std::floor(beat / step + kBeatSlack) + 1.0) * step;
+}
+
+// The last place before `beat` of the bar's grid of `step` beats.
+double PreviousOnGrid(double beat, double step)
+{
+    return (std::ceil(beat / step - kBeatSlack) - 1.0) * step;
+}
 
 // The chord symbols of the bar's run not yet made in this run, in the order
 // they sound, each with the beat it sounds from: the beat a reader sees it
@@ -681,8 +734,13 @@ struct ChordAt
 // the bar's first symbol where OnBeatOne); in a bar where those hold no
 // note, the chord dialog's start, unless that lies past the bar or would
 // silence the symbol before it. A symbol right of another starts after it,
-// on the next half beat where it would start with it, so that each sounds;
-// of two at one place the later in the list sounds.
+// and so does the later of two at one place over one staff, which the page
+// draws right of the other (of two over two staves the later in the list
+// sounds): one that would start with or before the symbol before goes on
+// to the next half beat, or where symbols so pushed would pass the next
+// onset right of one of them, or leave it no room before the bar's end, to
+// the next quarter or eighth of a beat, the longest that holds them all.
+// So every symbol sounds, none later than the note after its place.
 std::vector<ChordAt> ChordsToMake(model::Score &score, model::ElementRun run, const BarReading &bar,
                                   double barEnd, double countedBeat)
 {
@@ -693,22 +751,79 @@ std::vector<ChordAt> ChordsToMake(model::Score &score, model::ElementRun run, co
         if (!chord || chord->AccompDone == 1)
             continue;
         chord->AccompDone = 1;
-        chords.push_back({chord, e.X, 0.0});
+        chords.push_back({chord, e.X, e.Staff, 0.0});
     }
     std::stable_sort(chords.begin(), chords.end(),
                      [](const ChordAt &a, const ChordAt &b) { return a.X < b.X; });
-    for (std::size_t c = 0; c < chords.size(); ++c) {
-        ChordAt &chord = chords[c];
-        const bool apart = c > 0 && chord.X > chords[c - 1].X + kSamePlace;
-        const double before = c > 0 ? chords[c - 1].Start : 0.0;
-        double start = bar.HoldsNotes ? -1.0 : DialogStartBeat(*chord.Symbol);
-        if (bar.HoldsNotes || start >= barEnd - kBeatSlack || (apart && start <= before + kBeatSlack))
-            start = c == 0 && OnBeatOne(bar, chord.X, countedBeat) ? 0.0 : BeatUnder(bar, chord.X, barEnd);
-        if (apart && start <= before + kBeatSlack)
-            start = NextHalfBeat(before);
-        else if (c > 0)
-            start = std::max(start, before);
-        chord.Start = start;
+    // Whether symbol c reads after the one before: right of it, or at its
+    // place over the same staff, where the page draws it right of it.
+    const auto apart = [&](std::size_t c) {
+        return c > 0 &&
+               (chords[c].X > chords[c - 1].X + kSamePlace || chords[c].Staff == chords[c - 1].Staff);
+    };
+    // The beat symbol c stands for, after one that starts at `before`.
+    const auto ownBeat = [&](std::size_t c, double before) {
+        const ChordAt &chord = chords[c];
+        const double start = bar.HoldsNotes ? -1.0 : DialogStartBeat(*chord.Symbol);
+        if (bar.HoldsNotes || start >= barEnd - kBeatSlack || (apart(c) && start <= before + kBeatSlack))
+            return c == 0 && OnBeatOne(bar, chord.X, countedBeat) ? 0.0 : BeatUnder(bar, chord.X, barEnd);
+        return start;
+    };
+    // The latest a symbol starts: with the note after its place, and with a
+    // 32nd of the bar left to sound in.
+    const double shortest = ValueOf(model::SymNote32nd, 0, false).Beats;
+    const auto latest = [&](std::size_t c) {
+        double at = barEnd - shortest;
+        if (const std::optional<Onset> next = OnsetRightOf(bar, chords[c].X); next && bar.HoldsNotes)
+            at = std::min(at, next->Beat);
+        return at;
+    };
+    const double steps[] = {0.5, 0.25, shortest};
+    std::size_t c = 0;
+    while (c < chords.size()) {
+        // Symbol c starts on its own beat; the ones after it that would
+        // start with or before the one before are pushed on together.
+        std::size_t end = c;
+        bool fits = false;
+        for (const double step : steps) {
+            fits = true;
+            double before = c > 0 ? chords[c - 1].Start : 0.0;
+            for (end = c; end < chords.size(); ++end) {
+                double start = ownBeat(end, before);
+                const bool pushed = apart(end) && start <= before + kBeatSlack;
+                if (end > c && apart(end) && !pushed)
+                    break;
+                if (pushed)
+                    start = NextOnGrid(before, step);
+                else if (end > 0)
+                    start = std::max(start, before);
+                chords[end].Start = start;
+                fits = fits && start <= latest(end) + kBeatSlack;
+                before = start;
+            }
+            if (fits)
+                break;
+        }
+        // Symbols that stand before a note their pushed starts would pass
+        // (or crowd the bar's end) go back from the latest each may start,
+        // by the longest step that keeps the first after the symbol before.
+        if (!fits) {
+            std::vector<double> pushed;
+            for (std::size_t k = c; k < end; ++k)
+                pushed.push_back(chords[k].Start);
+            for (const double step : steps) {
+                for (std::size_t k = end; k-- > c;) {
+                    double at = std::min(pushed[k - c], latest(k));
+                    if (k + 1 < end)
+                        at = std::min(at, apart(k + 1) ? PreviousOnGrid(chords[k + 1].Start, step)
+                                                       : chords[k + 1].Start);
+                    chords[k].Start = std::max(0.0, at);
+                }
+                if (c == 0 || chords[c].Start > chords[c - 1].Start + kBeatSlack)
+                    break;
+            }
+        }
+        c = end;
     }
     return chords;
 }

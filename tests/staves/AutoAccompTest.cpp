@@ -365,12 +365,15 @@ TEST(AutoAccomp, AGeneratedNoteNeverMakesABarLonger)
 // Each chord symbol sounds from the beat a reader sees it over: that of the
 // note or rest of the other staves under it, else the beat its place
 // between the notes around it (or the bar's end) stands for, to the nearest
-// half beat, where the note held there has room for its beats (else the
-// note it stands nearer); a bar's first symbol from beat 1 where it stands
-// before the bar's second onset and its second beat's place; the chord
-// dialog's start only in a bar that holds no notes.
+// half beat, where the note held there has room for the beats it holds
+// beside how closely the rest of the bar spaces them (else the note it
+// stands nearer); a bar's first symbol from beat 1 where it stands before
+// the bar's second onset and its second beat's place; the chord dialog's
+// start only in a bar that holds no notes.
 // It sounds to the next chord symbol or the bar's end, and a symbol never
-// silences the one before it unless both stand at one place. With every
+// silences the one before it, though both stand at one place: one pushed
+// on by the one before starts on the next half beat, or a shorter step
+// where that would pass the note after its place or the bar's end. With every
 // pattern, read back from the MIDI file of the stored score (60 ticks a
 // quarter), each chord sounds from its beat and only its own tones until
 // the next chord begins, and nothing sounds before the first chord's beat.
@@ -532,6 +535,80 @@ TEST(AutoAccomp, EveryChordSymbolSoundsFromTheBeatItStandsOver)
                          {{0, 0.75f + right, 4, 1}, {29, 2.75f, 4, 1}},
                          {0, 2}});
     }
+    // Bars of several widths, the wide ones with a long stretch before the
+    // notes their names stand over: each stretch is read by how closely
+    // the rest of the bar spaces its beats, so a quarter between two heads
+    // a column apart keeps its "and" and a half note its second beat,
+    // however long the stretch; a dotted half a column before its bar's
+    // last quarter shows no beat at any width.
+    for (const float w : {6.0f, 8.0f, 12.0f, 20.0f, 30.0f}) {
+        const std::string wide = ", " + std::to_string(int(w)) + " columns wide";
+        cases.push_back(
+            {"names on every half beat over quarters at the end of a bar after a half note" + wide,
+             4,
+             4,
+             {{0.5f, SymNoteHalf}, {w - 4.0f, SymNoteQuarter}, {w - 3.0f, SymNoteQuarter}},
+             {{29, w - 4.0f, 4, 1}, {38, w - 3.5f, 4, 1}, {22, w - 3.0f, 4, 1}, {10, w - 2.5f, 4, 1}},
+             {2, 2.5, 3, 3.5},
+             w});
+        cases.push_back(
+            {"3/4, names on every half beat over quarters at the end of a bar" + wide,
+             3,
+             4,
+             {{0.5f, SymNoteQuarter}, {w - 3.0f, SymNoteQuarter}, {w - 2.0f, SymNoteQuarter}},
+             {{7, w - 3.0f, 4, 1}, {35, w - 2.5f, 4, 1}, {28, w - 2.0f, 4, 1}, {48, w - 1.5f, 4, 1}},
+             {1, 1.5, 2, 2.5},
+             w});
+        cases.push_back({"G over a half note's second beat at the end of a bar" + wide,
+                         4,
+                         4,
+                         {{0.5f, SymNoteQuarter}, {w - 4.0f, SymNoteHalf}, {w - 2.0f, SymNoteQuarter}},
+                         {{0, 0.5f, 4, 1}, {8, w - 4.0f, 4, 1}, {29, w - 3.0f, 4, 1}, {38, w - 2.0f, 4, 1}},
+                         {0, 1, 2, 3},
+                         w});
+        cases.push_back({"two names just before beat 2's quarter" + wide,
+                         4,
+                         4,
+                         {{0.5f, SymNoteQuarter},
+                          {w - 4.0f, SymNoteQuarter},
+                          {w - 3.0f, SymNoteQuarter},
+                          {w - 2.0f, SymNoteQuarter}},
+                         {{0, 0.5f, 4, 1}, {8, w - 5.0f, 4, 1}, {12, w - 4.75f, 4, 1}},
+                         {0, 0.5, 1},
+                         w});
+        cases.push_back({"G between a squeezed dotted half and the quarter on beat 4" + wide,
+                         4,
+                         4,
+                         {{1.0f, SymNoteHalf, 1}, {2.0f, SymNoteQuarter}},
+                         {{0, 1.0f, 4, 1}, {29, 1.5f, 4, 4}},
+                         {0, 3},
+                         w});
+    }
+    // More names than half beats: each sounds, none later than the note
+    // after its place, nor at the bar's end.
+    cases.push_back(
+        {"four names over the last quarter and after it",
+         4,
+         4,
+         quarters(4),
+         {{0, 0.5f, 4, 1}, {22, 3.5f, 4, 1}, {29, 3.75f, 4, 1}, {38, 4.0f, 4, 1}, {10, 4.25f, 4, 1}},
+         {0, 3, 3.25, 3.5, 3.75},
+         5.0f});
+    cases.push_back(
+        {"four names between two quarters' heads",
+         4,
+         4,
+         quarters(4),
+         {{0, 0.5f, 4, 1}, {29, 1.5f, 4, 1}, {38, 1.75f, 4, 1}, {22, 2.25f, 4, 1}, {10, 2.4f, 4, 1}},
+         {0, 1, 1.25, 1.5, 2}});
+    // The page draws the later of two names at one place right of the
+    // first: it sounds after it.
+    cases.push_back({"two names at one place over beat 3's quarter",
+                     4,
+                     4,
+                     quarters(4),
+                     {{0, 0.5f, 4, 1}, {29, 2.5f, 4, 1}, {38, 2.5f, 4, 1}},
+                     {0, 2, 2.5}});
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const Case &c : cases)
