@@ -11,6 +11,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <tuple>
 
 namespace tavrino::render {
@@ -98,7 +99,10 @@ struct Gap
 
 struct MeasureNames
 {
-    std::vector<double> Places;  // notes' and rests' places
+    std::vector<double> Places; // notes' and rests' places
+    // The places of each beamed group's (or tuplet's) members, by staff
+    // and group.
+    std::map<std::pair<int, int32_t>, std::vector<double>> Groups;
     std::vector<double> Leading; // places of accidentals and grace notes
     std::vector<NameInk> Names;  // X: the stored column
     std::vector<Gap> Gaps;
@@ -203,6 +207,38 @@ void SpreadUnderNames(MeasureNames &m, double xUnit, double white)
                 Widen(m.Gaps, b.X, n.X, need - has, &Gap::Inner);
             break;
         }
+    }
+}
+
+// Spreads each beamed group (or tuplet) of the measure evenly: where the
+// names widen the white between two of its members, the white between the
+// others widens in proportion, so that the group keeps its stored rhythm of
+// places and a beam's stems stand evenly under it.
+void SpreadGroupsEvenly(MeasureNames &m)
+{
+    // A group on one staff may share its gaps with a group on another:
+    // a few rounds settle them (widening only ever adds).
+    for (int round = 0; round < 4; ++round) {
+        bool widened = false;
+        for (auto &[key, places] : m.Groups) {
+            std::sort(places.begin(), places.end());
+            double most = 1.0;
+            for (std::size_t k = 1; k < places.size(); ++k) {
+                const double d = places[k] - places[k - 1];
+                if (d > kEpsilon)
+                    most = std::max(most, (d + WidenedBy(m.Gaps, places[k - 1], places[k], false)) / d);
+            }
+            for (std::size_t k = 1; k < places.size(); ++k) {
+                const double d = places[k] - places[k - 1];
+                const double need = most * d - (d + WidenedBy(m.Gaps, places[k - 1], places[k], false));
+                if (d > kEpsilon && need > kEpsilon) {
+                    Widen(m.Gaps, places[k - 1], places[k], need, &Gap::Inner);
+                    widened = true;
+                }
+            }
+        }
+        if (!widened)
+            break;
     }
 }
 
@@ -322,9 +358,11 @@ std::vector<NameSpread> NameSpreads(const Score &score, const ScoreView &view)
             const ScoreNote *n = ItemAt(score.NoteData, e.NoteIndex);
             if (!n || !std::isfinite(n->X))
                 continue;
-            if (IsNoteCode(n->Code) || IsRestCode(n->Code))
+            if (IsNoteCode(n->Code) || IsRestCode(n->Code)) {
                 m.Places.push_back(n->X);
-            else if (LeadsANote(n->Code))
+                if (n->TupletId != 0)
+                    m.Groups[{e.Staff, n->TupletId}].push_back(n->X);
+            } else if (LeadsANote(n->Code))
                 m.Leading.push_back(n->X);
         } else {
             const ScoreSymbol *sym =
@@ -340,6 +378,7 @@ std::vector<NameSpread> NameSpreads(const Score &score, const ScoreView &view)
         SortNames(m.Names);
         FindGaps(m, score.MeasureData[std::size_t(k)].Width);
         SpreadUnderNames(m, xUnit, white);
+        SpreadGroupsEvenly(m);
         RoundUp(m.Gaps, &Gap::Inner);
     }
     // The room after a measure's last names for the first names of the
