@@ -445,14 +445,24 @@ std::vector<FlowLine> CutLines(model::Score &score, model::ScoreView &view)
             spreadLine = false;
         }
         view.ContentShift[std::size_t(m)] = shift;
-        // The share of the names' room the line holds.
+        // What of the names' room the line holds: all of it, or where the
+        // line is shorter, less white between the names (Blend), and only
+        // where not even the least white fits, a share of that.
+        spread.Blend = 1.0f;
         spread.Share = 1.0f;
         if (inner > 0.0) {
             const double room = std::min((double(right) - x) / xUnit - 0.25, (staffEnd - x) / xUnit) -
                                 double(measure.Width) - shift - 1e-3;
-            if (room < inner)
-                spread.Share = static_cast<float>(
-                    std::clamp(std::floor(room / kSpreadStep) * kSpreadStep / inner, 0.0, 1.0));
+            if (room < inner) {
+                const double held = std::max(std::floor(room / kSpreadStep) * kSpreadStep, 0.0);
+                const double least = std::min(LeastRoom(spread), inner);
+                if (held >= least)
+                    spread.Blend = static_cast<float>(std::clamp((held - least) / (inner - least), 0.0, 1.0));
+                else {
+                    spread.Blend = 0.0f;
+                    spread.Share = static_cast<float>(std::clamp(held / least, 0.0, 1.0));
+                }
+            }
         }
         spread.TailTaken = m < lastMeasure && TailRoom(spread) > 0.0;
         x = static_cast<float>(double(x) + (double(measure.Width) + shift) * xUnit +

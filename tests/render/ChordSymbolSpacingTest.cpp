@@ -535,4 +535,111 @@ TEST(ChordSymbolSpacing, ANameOverALinesLastBarStaysInsideThePage)
         }
 }
 
+// A bar whose names need more room than its line holds, as the line's only
+// bar: where the line holds them with less white between them, each name
+// still stands over its beat, with at least half a staff space of white;
+// where not even that fits, each name stands nearer its own head than any
+// other, none starts left of its bar's content (over the clef and time
+// signature) or leaves the page, and no two touch. On the screen and on
+// paper alike.
+TEST(ChordSymbolSpacing, NamesABarCannotSpreadEnoughForStayByTheirBeats)
+{
+    const int cycle[] = {kCsm7, kGsm7, kFsm7, kAbm7, kDm7, kBbm, kGm7, kC7};
+    const struct
+    {
+        const char *what;
+        int count;
+        float width;
+        bool overBeats; // the line holds the names over their beats
+    } cases[] = {
+        {"fifteen names in a bar of 8 columns, held with less white", 15, 8.0f, true},
+        {"sixteen names in a bar of 9 columns, more than the line holds", 16, 9.0f, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> heads;
+        std::vector<Name> names;
+        for (int k = 0; k < c.count; ++k) {
+            heads.push_back(0.25f + (c.width - 0.5f) * float(k) / float(c.count));
+            names.push_back({1, 2, heads.back(), cycle[k % 8]});
+        }
+        NamePage page(1, 4, c.width, heads, names);
+        const Score &score = page.p.score();
+        ScoreView &view = page.p.view();
+        ASSERT_EQ(layout::LineOfMeasureOnPage(view, 1, 2), 2) << "the crowded bar opens a line";
+        ASSERT_EQ(view.PageData[1].LineMeasureCount[2], 1) << "the crowded bar is its line's only bar";
+        const double contentX = layout::MeasureContentX(score, view, 1, 2, 2);
+        for (const render::RenderMode mode : kModes) {
+            SCOPED_TRACE(ModeName(mode));
+            const std::vector<Drawn> drawn = page.Draw(1, mode);
+            std::vector<const Drawn *> headsDrawn, namesDrawn;
+            for (const Drawn &d : drawn)
+                if (d.Measure == 2)
+                    (IsChordName(score, score.ScoreData[std::size_t(d.Element)]) ? namesDrawn : headsDrawn)
+                        .push_back(&d);
+            ASSERT_EQ(namesDrawn.size(), std::size_t(c.count));
+            ASSERT_EQ(headsDrawn.size(), std::size_t(c.count));
+            auto headOf = [&](const Drawn &name) {
+                return *std::find_if(headsDrawn.begin(), headsDrawn.end(),
+                                     [&](const Drawn *h) { return h->X == name.X; });
+            };
+            for (const Drawn *n : namesDrawn) {
+                const Drawn *own = headOf(*n);
+                EXPECT_GE(n->Ink.left(), contentX - 0.01)
+                    << "the name at " << n->X << " stands over the header";
+                EXPECT_LE(n->Ink.right(), view.CanvasWidth) << "the name at " << n->X << " leaves the page";
+                if (c.overBeats) {
+                    EXPECT_NEAR(n->Pen, own->Pen, 0.01) << "the name at " << n->X << " is not over its head";
+                }
+                for (const Drawn *h : headsDrawn) {
+                    if (h != own) {
+                        EXPECT_LT(std::abs(n->Pen - own->Pen), std::abs(n->Pen - h->Pen))
+                            << "the name at " << n->X << " stands nearer the head at " << h->X;
+                    }
+                }
+            }
+            for (const std::vector<Drawn> &row : NamePage::Rows(score, drawn))
+                for (std::size_t k = 1; k < row.size(); ++k)
+                    EXPECT_GE(row[k].Ink.left() - row[k - 1].Ink.right(),
+                              c.overBeats ? view.StepHeight - 0.01 : 0.0)
+                        << "the names at " << row[k - 1].X << " and " << row[k].X << " touch";
+        }
+    }
+}
+
+// A bar stored wider than its line (30 columns) draws its notes at their
+// places, the last ones past the page's edge: the names over them stay
+// with them, not pulled into the page over nothing, and a name over a note
+// the page shows stands over it; on the screen and on paper.
+TEST(ChordSymbolSpacing, ANameStaysWithItsNoteInABarWiderThanItsLine)
+{
+    const std::vector<float> heads = {1.0f, 27.0f, 27.5f, 28.0f, 28.5f};
+    SymbolPage p(1, 3, 4.0f);
+    p.view().CanvasWidth = 916;
+    p.score().MeasureData[2].Width = 30.0f;
+    for (const float x : heads)
+        p.AddNote(1, 2, x, -5.0f);
+    const int chords[] = {kC, kCsm7, kGsm7, kFsm7, kBbm};
+    for (std::size_t k = 0; k < heads.size(); ++k)
+        p.AddSymbol(1, 2, heads[k], -13.0f, SymChord, chords[k]);
+    render::FlowPages(p.score(), p.view());
+    for (const render::RenderMode mode : kModes) {
+        SCOPED_TRACE(ModeName(mode));
+        const std::vector<Drawn> drawn = DrawNames(p, 1, mode);
+        std::size_t names = 0;
+        for (const Drawn &n : drawn) {
+            if (!IsChordName(p.score(), p.score().ScoreData[std::size_t(n.Element)]))
+                continue;
+            ++names;
+            const auto head = std::find_if(drawn.begin(), drawn.end(), [&](const Drawn &h) {
+                return !IsChordName(p.score(), p.score().ScoreData[std::size_t(h.Element)]) &&
+                       h.Measure == n.Measure && h.X == n.X;
+            });
+            ASSERT_NE(head, drawn.end());
+            EXPECT_NEAR(n.Pen, head->Pen, 0.01) << "the name at " << n.X << " leaves its note";
+        }
+        EXPECT_EQ(names, heads.size());
+    }
+}
+
 } // namespace
