@@ -36,11 +36,11 @@ struct NameInk
     double Floor = 0; // canvas x the ink may start at the earliest (placing a line)
 };
 
-// The white kept between two names' inks: a staff space, so that a crowded
-// bar's names stand evenly apart, each clearly one name; on a line that
-// cannot hold that, down to half a staff space, the least that keeps two
-// names from reading as one, before any name leaves its beat.
-constexpr double kWhiteSteps = 2.0;
+// The white kept between two names' inks (kNameWhiteSteps, a staff space),
+// so that a crowded bar's names stand evenly apart, each clearly one name;
+// on a line that cannot hold that, down to half a staff space, the least
+// that keeps two names from reading as one, before any name leaves its beat.
+constexpr double kWhiteSteps = kNameWhiteSteps;
 constexpr double kLeastWhiteSteps = 1.0;
 // What follows a note in the white after it and stays with it (a tie's
 // start, a dynamic written under it): a quarter column, the editor's grid.

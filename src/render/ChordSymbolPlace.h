@@ -28,6 +28,10 @@
 
 namespace tavrino::render {
 
+// The white two chord names of a row keep between their inks, in steps: a
+// staff space. What else shares their row (an ending's number) keeps it too.
+inline constexpr double kNameWhiteSteps = 2.0;
+
 // Canvas units a chord symbol element is drawn right of where its measure's
 // spread puts its stored place on `page` (negative: left of it; 0 for an
 // element that is no chord symbol or is on no line of it).

@@ -642,4 +642,76 @@ TEST(ChordSymbolSpacing, ANameStaysWithItsNoteInABarWiderThanItsLine)
     }
 }
 
+// An ending's number and the names beside it keep a staff space of white
+// between their inks where they share a row, as two names do (the ending
+// rises over them otherwise), each name still over its beat: names risen
+// over high notes to the endings' row, after a second ending's number moved
+// clear of the end repeat before it (in either slot) and after a first
+// ending's; on the screen and on paper.
+TEST(ChordSymbolSpacing, AnEndingsNumberAndTheNamesAfterItKeepWhite)
+{
+    const struct
+    {
+        const char *what;
+        int barType, secondBarType; // of bar 3
+        float nameX;
+    } cases[] = {
+        {"a second ending after an end repeat", layout::kMarkSecondEnding, 0, 1.0f},
+        {"a second ending in the second slot", 0, layout::kMarkSecondEnding, 1.0f},
+        {"a first ending", layout::kMarkFirstEnding, 0, 0.75f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SymbolPage p(1, 4, 4.0f);
+        p.view().CanvasWidth = 916;
+        // Bar 2 is a first ending of one bar, closed by the end repeat.
+        p.score().MeasureData[2].BarType = layout::kMarkFirstEnding;
+        p.score().MeasureData[2].EndingPosition = 1;
+        p.score().MeasureData[3].BarType = int16_t(c.barType);
+        p.score().MeasureData[3].EndingPosition = 1;
+        p.score().MeasureData[3].SecondBarType = int16_t(c.secondBarType);
+        // High notes, as in a chart's melody: the names rise over them to
+        // the endings' row.
+        for (int m = 1; m <= 4; ++m)
+            p.AddNote(1, int16_t(m), m == 3 ? c.nameX : 1.0f, -15.0f);
+        p.AddNote(1, 3, 2.5f, -15.0f);
+        p.AddSymbol(1, 2, 1.0f, -13.0f, SymChord, kDm7);
+        p.AddSymbol(1, 3, c.nameX, -13.0f, SymChord, kDm7);
+        p.AddSymbol(1, 3, 2.5f, -13.0f, SymChord, kG7);
+        render::FlowPages(p.score(), p.view());
+        ASSERT_EQ(layout::LineOfMeasureOnPage(p.view(), 1, 3), 1) << "bar 3 stands inside the first line";
+        for (const render::RenderMode mode : kModes) {
+            SCOPED_TRACE(ModeName(mode));
+            render::RecordingTarget frame(float(p.view().CanvasWidth), float(p.view().CanvasHeight));
+            frame.SetUnitsPerPoint(mode == render::RenderMode::Printer ? kPaperUnitsPerPoint : 96.0 / 72.0);
+            render::DrawPageFrame(p.score(), p.view(),
+                                  mode == render::RenderMode::Printer ? render::kRenderPrinter
+                                                                      : render::kRenderScreen,
+                                  frame, 1);
+            std::vector<QRectF> numbers;
+            for (const render::DrawCall &call : frame.Calls())
+                if (call.op == render::DrawCall::Op::Print && (call.text == "1." || call.text == "2."))
+                    numbers.push_back(*test::InkOfCall(frame, call));
+            ASSERT_FALSE(numbers.empty());
+            const std::vector<Drawn> drawn = DrawNames(p, 1, mode);
+            for (const Drawn &n : drawn) {
+                if (!IsChordName(p.score(), p.score().ScoreData[std::size_t(n.Element)]))
+                    continue;
+                EXPECT_NEAR(n.Pen, layout::LineOfMeasures(p.score(), p.view(), 1, 1).ColumnX(n.Measure, n.X),
+                            0.01)
+                    << "the name of bar " << n.Measure << " leaves its beat";
+                // On one row (their inks share a height) they stand a staff
+                // space apart, on either side.
+                for (const QRectF &number : numbers)
+                    if (number.top() < n.Ink.bottom() && n.Ink.top() < number.bottom()) {
+                        EXPECT_GE(std::max(n.Ink.left() - number.right(), number.left() - n.Ink.right()),
+                                  2.0 * p.view().StepHeight - 0.01)
+                            << "the name of bar " << n.Measure << " at " << n.X << " touches the number at "
+                            << number.left();
+                    }
+            }
+        }
+    }
+}
+
 } // namespace
