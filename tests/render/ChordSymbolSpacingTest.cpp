@@ -714,4 +714,57 @@ TEST(ChordSymbolSpacing, AnEndingsNumberAndTheNamesAfterItKeepWhite)
     }
 }
 
+// The score's last bar, which its line holds as stored but not with all the
+// room its names ask, stays on that line rather than stand alone on a line
+// of its own drawn on to the staff's end: its names, and those of the bars
+// before it, keep at least half a staff space of white, each nearer its own
+// head than any other, inside the page; on the screen and on paper.
+TEST(ChordSymbolSpacing, TheLastBarStaysOnItsLineRatherThanStandAlone)
+{
+    constexpr int kBm = 45, kFm7 = 25, kBb7 = 49;
+    const std::vector<float> heads = {1.0f, 2.25f, 3.5f, 4.75f};
+    // Four bars of six columns fill a line.
+    NamePage page(1, 8, 6.0f, heads,
+                  {{1, 5, 1.0f, kFm7},
+                   {1, 5, 2.25f, kBb7},
+                   {1, 8, 1.0f, kBm},
+                   {1, 8, 2.25f, kFm7},
+                   {1, 8, 3.5f, kC7},
+                   {1, 8, 4.75f, kGm7}});
+    const ScoreView &view = page.p.view();
+    ASSERT_EQ(view.PageData[1].LineMeasureCount[1], 4) << "four bars of six columns fill a line";
+    EXPECT_EQ(layout::LineOfMeasureOnPage(view, 1, 8), 2) << "the last bar stands alone on a line of its own";
+    for (const render::RenderMode mode : kModes) {
+        SCOPED_TRACE(ModeName(mode));
+        const std::vector<Drawn> drawn = page.Draw(1, mode);
+        const Score &score = page.p.score();
+        for (const Drawn &n : drawn) {
+            if (!IsChordName(score, score.ScoreData[std::size_t(n.Element)]))
+                continue;
+            EXPECT_LE(n.Ink.right(), view.CanvasWidth);
+            auto headAt = [&](float x) {
+                return std::find_if(drawn.begin(), drawn.end(), [&](const Drawn &h) {
+                    return !IsChordName(score, score.ScoreData[std::size_t(h.Element)]) &&
+                           h.Measure == n.Measure && h.X == x;
+                });
+            };
+            const auto own = headAt(n.X);
+            ASSERT_NE(own, drawn.end());
+            for (const float x : heads) {
+                const auto other = headAt(x);
+                if (x != n.X && other != drawn.end()) {
+                    EXPECT_LT(std::abs(n.Pen - own->Pen), std::abs(n.Pen - other->Pen))
+                        << "the name at " << n.X << " of bar " << n.Measure << " stands nearer the head at "
+                        << x;
+                }
+            }
+        }
+        for (const std::vector<Drawn> &row : NamePage::Rows(score, drawn))
+            for (std::size_t k = 1; k < row.size(); ++k)
+                EXPECT_GE(row[k].Ink.left() - row[k - 1].Ink.right(), view.StepHeight - 0.01)
+                    << "the names at " << row[k - 1].X << " and " << row[k].X << " of bar " << row[k].Measure
+                    << " touch";
+    }
+}
+
 } // namespace
