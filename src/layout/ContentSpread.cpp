@@ -13,7 +13,8 @@ const model::NameSpread *SpreadOf(const model::ScoreView &view, int measure)
     if (measure < 1 || std::size_t(measure) >= view.NameSpreads.size())
         return nullptr;
     const model::NameSpread &s = view.NameSpreads[std::size_t(measure)];
-    if (s.At.empty() || s.Inner.size() != s.At.size() || s.Tail.size() != s.At.size())
+    if (s.At.empty() || s.Inner.size() != s.At.size() || s.Least.size() != s.At.size() ||
+        s.Tail.size() != s.At.size())
         return nullptr;
     return &s;
 }
@@ -22,7 +23,8 @@ const model::NameSpread *SpreadOf(const model::ScoreView &view, int measure)
 // the spread.
 double ExtraAt(const model::NameSpread &s, std::size_t k)
 {
-    return double(s.Share) * s.Inner[k] + (s.TailTaken ? double(s.Tail[k]) : 0.0);
+    const double own = double(s.Least[k]) + double(s.Blend) * (double(s.Inner[k]) - double(s.Least[k]));
+    return double(s.Share) * own + (s.TailTaken ? double(s.Tail[k]) : 0.0);
 }
 
 } // namespace
@@ -71,6 +73,11 @@ double SpreadRoom(const model::ScoreView &view, int measure)
 double InnerRoom(const model::NameSpread &spread)
 {
     return spread.Inner.empty() ? 0.0 : double(spread.Inner.back());
+}
+
+double LeastRoom(const model::NameSpread &spread)
+{
+    return spread.Least.empty() ? 0.0 : double(spread.Least.back());
 }
 
 double TailRoom(const model::NameSpread &spread)

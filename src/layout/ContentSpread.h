@@ -33,8 +33,11 @@ double StoredColumn(const model::ScoreView &view, int measure, double drawn);
 double SpreadRoom(const model::ScoreView &view, int measure);
 
 // What the spread asks of a measure's width, the line not yet known: its own
-// names' room (Inner at its end) and the room for the next measure's names.
+// names' room (Inner at its end), the least of it (Least at its end: the
+// names with the least white between them) and the room for the next
+// measure's names.
 double InnerRoom(const model::NameSpread &spread);
+double LeastRoom(const model::NameSpread &spread);
 double TailRoom(const model::NameSpread &spread);
 
 // Canvas x at which the chord names of a line end at the latest: a staff

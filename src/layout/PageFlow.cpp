@@ -383,6 +383,37 @@ struct FlowLine
     int Count = 0;
 };
 
+// What of their names' room measures first..last, on one line of
+// `columns` columns, take where each takes alike (model::NameSpread's
+// Blend and Share): all of it where it fits, else less white between their
+// names, else a share of the least white; none where the line does not hold
+// them as stored. `shift`: the content shift of `last`, the others' as the
+// flow noted them.
+struct LineTake
+{
+    double Blend = 1.0;
+    double Share = 1.0;
+};
+std::optional<LineTake> LineBlend(const model::Score &score, const model::ScoreView &view, int first,
+                                  int last, int16_t shift, double columns)
+{
+    double fixed = 0.0, least = 0.0, more = 0.0;
+    for (int k = first; k <= last; ++k) {
+        const model::NameSpread &s = view.NameSpreads[std::size_t(k)];
+        fixed += double(score.MeasureData[std::size_t(k)].Width) +
+                 (k < last ? view.ContentShift[std::size_t(k)] : shift) +
+                 (k < last && s.TailTaken ? TailRoom(s) : 0.0);
+        least += LeastRoom(s);
+        more += InnerRoom(s) - LeastRoom(s);
+    }
+    if (fixed > columns + 1e-9)
+        return std::nullopt;
+    const double room = std::max(columns - 1e-3 - fixed, 0.0);
+    if (room < least)
+        return LineTake{0.0, room / least};
+    return LineTake{more > 0.0 ? std::min((room - least) / more, 1.0) : 1.0, 1.0};
+}
+
 // Cuts the score into lines against the canvas' width, measure by measure,
 // and notes each measure's content shift and what it takes of the spread its
 // chord names ask (ScoreView::NameSpreads). A measure opens a new line where
@@ -390,8 +421,11 @@ struct FlowLine
 // page's edge as the line's last measure, or where that line holds the most
 // a line may; a line's measures never depend on the page it stands on. The
 // names' spread never takes a measure past its line: a measure opening a
-// line takes of it what the line holds. The room for the next measure's
-// first names is taken only where that measure follows on the line.
+// line takes of it what the line holds, and the score's last measure, rather
+// than stand alone, stays on its line where that holds it as stored, the
+// names of the line's measures taking what room is left. The room for the
+// next measure's first names is taken only where that measure follows on
+// the line.
 std::vector<FlowLine> CutLines(model::Score &score, model::ScoreView &view)
 {
     const double xUnit = view.XUnit;
@@ -433,9 +467,36 @@ std::vector<FlowLine> CutLines(model::Score &score, model::ScoreView &view)
                    (!(room > 0.0 || spreadLine) ||
                     double(x) + (double(measure.Width) + shift + room) * xUnit <= staffEnd);
         };
-        const bool opens =
-            lineCount > 0 ? !fits(inner) || double(x) + (shift + double(spread.Reach)) * xUnit > namesLimit
-                          : !fits(0.0);
+        bool opens = lineCount > 0
+                         ? !fits(inner) || double(x) + (shift + double(spread.Reach)) * xUnit > namesLimit
+                         : !fits(0.0);
+        // The score's last measure stays on the line begun where the line
+        // holds it as stored: on a line of its own it would stand alone,
+        // drawn on to the staff's end, its beats crowded at its start. It
+        // takes what room is left after the measures before it, or where
+        // there is none, they all take alike what the line holds.
+        std::optional<LineTake> kept;
+        if (opens && lineCount > 0 && lineCount < kMaxMeasuresPerLine && m == lastMeasure) {
+            if (fits(0.0))
+                opens = false;
+            else
+                kept = LineBlend(score, view, lines.back().First, m, shift,
+                                 std::min((double(right) - lineStart(lines.back().First)) / xUnit - 0.25,
+                                          (staffEnd - lineStart(lines.back().First)) / xUnit));
+        }
+        if (kept) {
+            opens = false;
+            x = lineStart(lines.back().First);
+            for (int k = lines.back().First; k < m; ++k) {
+                spreadOf(k).Blend = static_cast<float>(kept->Blend);
+                spreadOf(k).Share = static_cast<float>(kept->Share);
+                x = static_cast<float>(
+                    double(x) +
+                    (double(score.MeasureData[std::size_t(k)].Width) + view.ContentShift[std::size_t(k)]) *
+                        xUnit +
+                    SpreadRoom(view, k) * xUnit);
+            }
+        }
         if (opens || lineCount >= kMaxMeasuresPerLine) {
             if (lineCount > 0)
                 spreadOf(m - 1).TailTaken = false;
@@ -445,14 +506,24 @@ std::vector<FlowLine> CutLines(model::Score &score, model::ScoreView &view)
             spreadLine = false;
         }
         view.ContentShift[std::size_t(m)] = shift;
-        // The share of the names' room the line holds.
-        spread.Share = 1.0f;
-        if (inner > 0.0) {
+        // What of the names' room the line holds: all of it, or where the
+        // line is shorter, less white between the names (Blend), and only
+        // where not even the least white fits, a share of that.
+        spread.Blend = kept ? static_cast<float>(kept->Blend) : 1.0f;
+        spread.Share = kept ? static_cast<float>(kept->Share) : 1.0f;
+        if (inner > 0.0 && !kept) {
             const double room = std::min((double(right) - x) / xUnit - 0.25, (staffEnd - x) / xUnit) -
                                 double(measure.Width) - shift - 1e-3;
-            if (room < inner)
-                spread.Share = static_cast<float>(
-                    std::clamp(std::floor(room / kSpreadStep) * kSpreadStep / inner, 0.0, 1.0));
+            if (room < inner) {
+                const double held = std::max(std::floor(room / kSpreadStep) * kSpreadStep, 0.0);
+                const double least = std::min(LeastRoom(spread), inner);
+                if (held >= least)
+                    spread.Blend = static_cast<float>(std::clamp((held - least) / (inner - least), 0.0, 1.0));
+                else {
+                    spread.Blend = 0.0f;
+                    spread.Share = static_cast<float>(std::clamp(held / least, 0.0, 1.0));
+                }
+            }
         }
         spread.TailTaken = m < lastMeasure && TailRoom(spread) > 0.0;
         x = static_cast<float>(double(x) + (double(measure.Width) + shift) * xUnit +

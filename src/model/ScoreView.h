@@ -85,17 +85,22 @@ struct PageRoom
 // the measure's own names, and Tail[k] more for the first names of the
 // measure after it on its line; between two points it is spread evenly,
 // before the first and after the last it keeps its stored spacing, so a
-// measure is drawn Inner.back() (and Tail.back()) columns wider. Reach: the
-// columns right of the measure's content origin where its names' ink ends,
-// Inner taken. The flow writes what it takes: the share of Inner the
-// measure's line holds (1 where all of it fits) and whether the Tail is
+// measure is drawn Inner.back() (and Tail.back()) columns wider. Least[k]:
+// what the measure's own names ask with the least white between them, for
+// a line that cannot hold Inner. Reach: the columns right of the measure's
+// content origin where its names' ink ends, Inner taken. The flow writes
+// what it takes: Blend, how far from Least towards Inner the measure's line
+// holds (1 where all of Inner fits), Share, the share of that the line
+// holds (below 1 only where not even Least fits), and whether the Tail is
 // taken (the measure after it stands on its line).
 struct NameSpread
 {
     std::vector<float> At;
     std::vector<float> Inner;
+    std::vector<float> Least;
     std::vector<float> Tail;
     float Reach = 0.0f;
+    float Blend = 1.0f;
     float Share = 1.0f;
     bool TailTaken = false;
 

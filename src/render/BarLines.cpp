@@ -5,6 +5,7 @@
 #include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "model/SymbolTable.h"
+#include "render/ChordSymbolPlace.h"
 #include "render/ContentInk.h"
 #include "render/MusicGlyphs.h"
 
@@ -263,13 +264,17 @@ private:
     // number hangs from the bracket down among the notes' heights: it is
     // noted half a step deeper than it prints, so that it keeps a whole step
     // of white over a note under it and reads as the bracket's, not as a
-    // mark of the note.
+    // mark of the note; and the white of two chord names wider on each
+    // side, so that the ending rises over a name that would stand beside
+    // its number on their row rather than touch it.
     void EndingPiece(const std::string &text, double x, double y, bool number = false)
     {
         if (v_.EndingInk)
             if (std::optional<QRectF> ink = PrintInk(t_, text, x, y)) {
-                if (number)
+                if (number) {
                     ink->setBottom(ink->bottom() + 0.5 * S);
+                    ink->adjust(-kNameWhiteSteps * S, 0.0, kNameWhiteSteps * S, 0.0);
+                }
                 v_.EndingInk->push_back(*ink);
             }
         PrintText(t_, text, x, y);

@@ -1,9 +1,11 @@
 #include "render/Beams.h"
 
-#include "model/Rounding.h"
 #include "model/SymbolCodes.h"
 #include "render/NoteHeads.h"
 #include "render/PageExtent.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tavrino::render {
 
@@ -98,9 +100,10 @@ bool SameBar(const ScoreElement &a, const ScoreElement &b)
     return a.Staff == b.Staff && a.Measure == b.Measure;
 }
 
-// Where the beam pieces from the walked member stand. Rows stack from the
-// beam line towards the heads; pieces every quarter column, a quarter column
-// further left with stems down (the stem side).
+// Where the beam pieces from the walked member stand: rows stack from the
+// beam line towards the heads; along the row a beam runs from stem to stem
+// where the members are drawn (BeamRun), a bar spread under its names
+// drawing them wider apart than stored.
 struct BeamRows
 {
     PageWalk &walk;
@@ -108,22 +111,52 @@ struct BeamRows
     float staffTop;
     bool up;
 
+    float Quarter() const { return 0.25f * walk.View.XUnit; }
     float RowY(int row) const { return BeamRowY(member, up, walk.View, staffTop, row); }
-    float PieceX(int m) const
-    {
-        const float xUnit = walk.View.XUnit;
-        float x = walk.MeasureOriginX + walk.ElementDX + 0.25f * float(m) * xUnit;
-        if (!up)
-            x -= 0.25f * xUnit;
-        return x;
-    }
-    void Piece(int row, int m) const { PrintGlyphRow(walk.Target, SymGlyph60, PieceX(m), RowY(row)); }
-    // Quarter columns from the member to element k (none to an element
-    // without a note record).
-    int16_t QuarterStepsTo(const Followers &f, int32_t k) const
+    // Canvas x where element k's note is drawn: the member's own where k
+    // has no note record.
+    float NoteXOf(const Followers &f, int32_t k) const
     {
         const ScoreNote *nk = f.NoteAt(k);
-        return RoundTo<int16_t>(double((nk ? nk->X : member.X) - member.X) * 4.0);
+        return nk ? walk.MeasureOriginX + walk.ColumnDX(nk->X) : walk.NoteX();
+    }
+    // Where a group's bracket ends on a member drawn at noteX: a quarter
+    // column past its stem with stems up, at it with stems down.
+    float EndX(float noteX) const { return up ? noteX + Quarter() : noteX; }
+};
+
+// The pieces of a beam from the walked member to a member drawn at `to`,
+// from the walked member's stem to the other's: the first a quarter column
+// right of the walked member's place (with stems down at it), the last at
+// `to` (a quarter column left of it), as many between as keep them at most
+// a quarter column apart, evenly. Pieces 1 .. Pieces; none where `to` is
+// not right of the walked member, whose beam then ends in its own rows at
+// PieceX(0).
+struct BeamRun
+{
+    float Last = 0; // where the last piece stands
+    float Step = 0;
+    long long Pieces = 0;
+
+    BeamRun(const BeamRows &rows, float to)
+    {
+        const float at = rows.walk.NoteX();
+        const float quarter = rows.Quarter();
+        Last = rows.up ? to : to - quarter;
+        Step = quarter;
+        const double span = double(to) - double(at);
+        if (!std::isfinite(span) || !(span > 0.0) || !(quarter > 0.0f))
+            return;
+        // From the first piece to the last.
+        const double between = span - double(quarter);
+        Pieces = between > 0.0 ? std::llround(std::ceil(std::min(between / quarter - 1e-3, 1e12))) + 1 : 1;
+        if (Pieces > 1)
+            Step = float(between / double(Pieces - 1));
+    }
+    float PieceX(long long m) const { return Last - Step * float(Pieces - m); }
+    void Piece(const BeamRows &rows, int row, long long m) const
+    {
+        PrintGlyphRow(rows.walk.Target, SymGlyph60, PieceX(m), rows.RowY(row));
     }
 };
 
@@ -274,7 +307,7 @@ struct BeamSpan
 {
     int32_t CodeNext = 0;
     int32_t CodeAfter = 0; // the member after the next, 0 when none
-    int16_t QuarterSteps = 0;
+    long long Pieces = 0;  // of the outer beam, the last at the next member
     bool LastMember = false;
     bool FirstNote = false; // no note of the group takes a beam before the walked one
     // A note with no other note of its group to share a beam with keeps its
@@ -293,13 +326,13 @@ bool HasRow(int32_t code, int row)
     return FlagHooks(code) > row;
 }
 
-// The quarter columns m (1 .. QuarterSteps) of inner row 1 or 2 between the
+// The pieces m (1 .. Pieces) of inner row 1 or 2 between the
 // members. Each inner row covers the run of notes that need it: it joins two
 // neighbours that both need it; a note that needs it alone gets a partial
 // beam one piece (a head) wide, pointing right from the first note of the
 // beam and left otherwise (towards a dotted note before it). No inner row
 // runs past the last note that needs it.
-bool InnerRowPiece(const BeamSpan &span, int32_t code, int row, int m)
+bool InnerRowPiece(const BeamSpan &span, int32_t code, int row, long long m)
 {
     const bool here = HasRow(code, row);
     const bool next = HasRow(span.CodeNext, row);
@@ -308,32 +341,31 @@ bool InnerRowPiece(const BeamSpan &span, int32_t code, int row, int m)
     if (here)
         return m == 1 && span.FirstNote;
     // A last member has its rows at its stem as end pieces.
-    return next && m == span.QuarterSteps && !span.LastMember && !HasRow(span.CodeAfter, row);
+    return next && m == span.Pieces && !span.LastMember && !HasRow(span.CodeAfter, row);
 }
 
-// The beam from the walked member to the next member, span.QuarterSteps
-// quarter columns on; GroupEndX moves a quarter column past it.
-void DrawBeamPieces(const BeamRows &rows, const BeamSpan &span)
+// The beam from the walked member to the next member, drawn at `to`;
+// GroupEndX moves to the bracket's end on the next member.
+void DrawBeamPieces(const BeamRows &rows, const BeamSpan &span, float to)
 {
+    const BeamRun run(rows, to);
     // The next member's own rows at its stem when it ends the beam.
     if (span.LastMember && !span.ToFlagged)
         for (int row = 0; row < kBeamRows && HasRow(span.CodeNext, row); ++row)
-            rows.Piece(row, span.QuarterSteps);
+            run.Piece(rows, row, span.Pieces);
 
     const int32_t code = rows.member.Code;
-    rows.walk.GroupEndX = rows.PieceX(span.QuarterSteps + 1);
+    rows.walk.GroupEndX = rows.EndX(to);
     if (!HasRow(code, 0) || span.FromFlagged)
         return;
     // Only the pieces that reach the page are printed.
-    const float quarter = 0.25f * rows.walk.View.XUnit;
-    const IndexRange on = ClipIndices(1, span.QuarterSteps, rows.PieceX(0), quarter,
-                                      PageExtentX(rows.walk.Target, rows.walk.View));
-    for (long long k = on.First; k <= on.Last; ++k) {
-        const int m = int(k); // within 1..QuarterSteps
-        rows.Piece(0, m);
+    const IndexRange on =
+        ClipIndices(1, span.Pieces, run.PieceX(0), run.Step, PageExtentX(rows.walk.Target, rows.walk.View));
+    for (long long m = on.First; m <= on.Last; ++m) {
+        run.Piece(rows, 0, m);
         for (int row = 1; row < kBeamRows; ++row)
             if (InnerRowPiece(span, code, row, m))
-                rows.Piece(row, m);
+                run.Piece(rows, row, m);
     }
 }
 
@@ -382,7 +414,7 @@ void DrawMemberBeams(PageWalk &walk, BeamPass pass)
         // them, the group stays open until its last rest closes it, and the
         // bracket reaches them.
         if (ahead.Next == 0 && ahead.RestAhead != 0 && memberNote->TupletId == walk.OpenTupletId) {
-            walk.GroupEndX = rows.PieceX(rows.QuarterStepsTo(f, ahead.RestAhead) + 1);
+            walk.GroupEndX = rows.EndX(rows.NoteXOf(f, ahead.RestAhead));
             return;
         }
         const BeamEnds ends = BeamEndsFrom(ahead, j);
@@ -396,21 +428,22 @@ void DrawMemberBeams(PageWalk &walk, BeamPass pass)
 
         // Distance and group check: a follower of another group ends it here.
         if (f.TupletId(ends.Next) != walk.OpenTupletId) {
-            EndGroupAtMember(walk, rows.PieceX(1), memberNote->TupletFlag == 1);
+            EndGroupAtMember(walk, rows.EndX(walk.NoteX()), memberNote->TupletFlag == 1);
             return;
         }
         BeamSpan span;
         span.CodeNext = f.Code(ends.Next);
         span.CodeAfter = f.Code(ahead.Second);
-        span.QuarterSteps = rows.QuarterStepsTo(f, ends.Next);
+        const float to = rows.NoteXOf(f, ends.Next);
+        span.Pieces = BeamRun(rows, to).Pieces;
         span.LastMember = verdict.LastMember;
         span.FirstNote = BeamedNoteBeside(f, walk.ElementIndex, -1) == 0;
         span.FromFlagged = KeepsFlagAt(f, walk.ElementIndex);
         span.ToFlagged = KeepsFlagAt(f, ends.Next);
-        DrawBeamPieces(rows, span);
+        DrawBeamPieces(rows, span, to);
         return;
     }
-    EndGroupAtMember(walk, rows.PieceX(1), false);
+    EndGroupAtMember(walk, rows.EndX(walk.NoteX()), false);
 }
 
 } // namespace tavrino::render

@@ -2,9 +2,9 @@
 
 // Beams of tuplet groups: after a member has been drawn, the beam from it to
 // the next member of its group in the same staff and measure, printed as rows
-// of short beam pieces (one every quarter column), and the decision that the
-// group has ended. Each inner beam covers only the run of notes that need
-// it; a note with no other note of its group to beam to keeps its flag.
+// of short beam pieces (at most a quarter column apart, so that a beam joins
+// its stems where they are drawn), and the decision that the group has ended. Each inner beam covers only the
+// run of notes that need it; a note with no other note of its group to beam to keeps its flag.
 
 #include "layout/ChordHeads.h"
 #include "render/PageWalk.h"

@@ -11,6 +11,8 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <tuple>
 
 namespace tavrino::render {
@@ -31,11 +33,15 @@ struct NameInk
     double Left = 0, Right = 0; // from the pen
     double Top = 0, Bottom = 0;
     double Shift = 0;
+    double Floor = 0; // canvas x the ink may start at the earliest (placing a line)
 };
 
-// The white kept between two names' inks: a staff space, so that a crowded
-// bar's names stand evenly apart, each clearly one name.
-constexpr double kWhiteSteps = 2.0;
+// The white kept between two names' inks (kNameWhiteSteps, a staff space),
+// so that a crowded bar's names stand evenly apart, each clearly one name;
+// on a line that cannot hold that, down to half a staff space, the least
+// that keeps two names from reading as one, before any name leaves its beat.
+constexpr double kWhiteSteps = kNameWhiteSteps;
+constexpr double kLeastWhiteSteps = 1.0;
 // What follows a note in the white after it and stays with it (a tie's
 // start, a dynamic written under it): a quarter column, the editor's grid.
 constexpr double kTrailColumns = 0.25;
@@ -93,12 +99,15 @@ double PenDistance(const NameInk &a, const NameInk &b, double white)
 struct Gap
 {
     double From = 0, To = 0, Length = 0;
-    double Inner = 0, Tail = 0;
+    double Inner = 0, Least = 0, Tail = 0;
 };
 
 struct MeasureNames
 {
-    std::vector<double> Places;  // notes' and rests' places
+    std::vector<double> Places; // notes' and rests' places
+    // The places of each beamed group's (or tuplet's) members, by staff
+    // and group.
+    std::map<std::pair<int, int32_t>, std::vector<double>> Groups;
     std::vector<double> Leading; // places of accidentals and grace notes
     std::vector<NameInk> Names;  // X: the stored column
     std::vector<Gap> Gaps;
@@ -165,13 +174,14 @@ void Widen(std::vector<Gap> &gaps, double from, double to, double need, double G
             g.*into += need * g.Length / length;
 }
 
-// The columns the gaps between from and to are widened by.
-double WidenedBy(const std::vector<Gap> &gaps, double from, double to, bool tail)
+// The columns the gaps between from and to are widened by (Inner or
+// Least, and the Tail with it where asked).
+double WidenedBy(const std::vector<Gap> &gaps, double from, double to, double Gap::*by, bool tail = false)
 {
     double sum = 0.0;
     for (const Gap &g : gaps)
         if (g.From >= from - kEpsilon && g.To <= to + kEpsilon)
-            sum += g.Inner + (tail ? g.Tail : 0.0);
+            sum += g.*by + (tail ? g.Tail : 0.0);
     return sum;
 }
 
@@ -187,9 +197,10 @@ double InnerColumn(const std::vector<Gap> &gaps, double x)
     return x + extra;
 }
 
-// Spreads the gaps so that every two names of a staff at one height keep
-// the white between their inks, the earlier (by stored place) on the left.
-void SpreadUnderNames(MeasureNames &m, double xUnit, double white)
+// Spreads the gaps (into Inner or Least) so that every two names of a
+// staff at one height keep the white between their inks, the earlier (by
+// stored place) on the left.
+void SpreadUnderNames(MeasureNames &m, double xUnit, double white, double Gap::*into)
 {
     for (std::size_t i = 1; i < m.Names.size(); ++i) {
         const NameInk &n = m.Names[i];
@@ -198,15 +209,47 @@ void SpreadUnderNames(MeasureNames &m, double xUnit, double white)
             if (b.Staff != n.Staff || !ShareHeight(b, n))
                 continue;
             const double need = PenDistance(b, n, white) / xUnit;
-            const double has = (n.X - b.X) + WidenedBy(m.Gaps, b.X, n.X, false);
+            const double has = (n.X - b.X) + WidenedBy(m.Gaps, b.X, n.X, into);
             if (need > has + kEpsilon)
-                Widen(m.Gaps, b.X, n.X, need - has, &Gap::Inner);
+                Widen(m.Gaps, b.X, n.X, need - has, into);
             break;
         }
     }
 }
 
-// Rounds what the gaps are widened by (Inner or Tail) up to whole steps of
+// Spreads each beamed group (or tuplet) of the measure evenly: where the
+// names widen the white between two of its members, the white between the
+// others widens in proportion, so that the group keeps its stored rhythm of
+// places and a beam's stems stand evenly under it.
+void SpreadGroupsEvenly(MeasureNames &m, double Gap::*into)
+{
+    // A group on one staff may share its gaps with a group on another:
+    // a few rounds settle them (widening only ever adds).
+    for (int round = 0; round < 4; ++round) {
+        bool widened = false;
+        for (auto &[key, places] : m.Groups) {
+            std::sort(places.begin(), places.end());
+            double most = 1.0;
+            for (std::size_t k = 1; k < places.size(); ++k) {
+                const double d = places[k] - places[k - 1];
+                if (d > kEpsilon)
+                    most = std::max(most, (d + WidenedBy(m.Gaps, places[k - 1], places[k], into)) / d);
+            }
+            for (std::size_t k = 1; k < places.size(); ++k) {
+                const double d = places[k] - places[k - 1];
+                const double need = most * d - (d + WidenedBy(m.Gaps, places[k - 1], places[k], into));
+                if (d > kEpsilon && need > kEpsilon) {
+                    Widen(m.Gaps, places[k - 1], places[k], need, into);
+                    widened = true;
+                }
+            }
+        }
+        if (!widened)
+            break;
+    }
+}
+
+// Rounds what the gaps are widened by (Inner, Least or Tail) up to whole steps of
 // the spread (layout::kSpreadStep), the rest in the measure's last gap.
 void RoundUp(std::vector<Gap> &gaps, double Gap::*by)
 {
@@ -222,17 +265,20 @@ void RoundUp(std::vector<Gap> &gaps, double Gap::*by)
 NameSpread SpreadOf(const MeasureNames &m, double xUnit)
 {
     NameSpread s;
-    double inner = 0.0, tail = 0.0;
+    double inner = 0.0, least = 0.0, tail = 0.0;
     for (const Gap &g : m.Gaps) {
-        if (!(g.Inner > 0.0) && !(g.Tail > 0.0))
+        if (!(g.Inner > 0.0) && !(g.Least > 0.0) && !(g.Tail > 0.0))
             continue;
         s.At.push_back(float(g.From));
         s.Inner.push_back(float(inner));
+        s.Least.push_back(float(least));
         s.Tail.push_back(float(tail));
         inner += g.Inner;
+        least += g.Least;
         tail += g.Tail;
         s.At.push_back(float(g.To));
         s.Inner.push_back(float(inner));
+        s.Least.push_back(float(least));
         s.Tail.push_back(float(tail));
     }
     double reach = 0.0;
@@ -244,46 +290,102 @@ NameSpread SpreadOf(const MeasureNames &m, double xUnit)
 
 // ---------------------------------------------------------------- a line
 
-// Moves each name, in stored order, right of every name before it whose ink
-// shares its height and keeps less than the white from its own: to keep
-// that white. The spread parts the names wherever their places differ;
-// this parts what it cannot.
-void SpaceNames(std::vector<NameInk> &names, double white)
+// Places one chain of names (a staff's names at one height on a line, in
+// stored order): each as near the place its beat gives it as the white
+// between them and the bounds allow. The white kept is a staff space where
+// the spread gives it; where the line held less, as much as the closest two
+// names have, down to half a staff space, so that no name leaves its beat
+// while the white alone can give. Only where names still come closer (two
+// names at one place, a bar its line cannot spread enough) do names move,
+// as little as they can: a run of names that must part moves as a whole,
+// centred on its beats. No name's ink starts left of its bar's content
+// (Floor) nor ends past `limit`; a chain those cannot hold with the least
+// white shares what there is evenly.
+void PlaceChain(std::vector<NameInk *> &chain, double limit, double white, double leastWhite)
 {
-    SortNames(names);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        NameInk &n = names[i];
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (std::size_t j = 0; j < i; ++j) {
-                const NameInk &b = names[j];
-                if (!ShareHeight(b, n))
-                    continue;
-                const double before = b.X + b.Shift + b.Offset + b.Right;
-                const double left = n.X + n.Shift + n.Offset + n.Left;
-                if (left < before + white - 0.01 &&
-                    n.X + n.Shift + n.Offset + n.Right > b.X + b.Shift + b.Offset + b.Left) {
-                    n.Shift = before + white - (n.X + n.Offset + n.Left);
-                    moved = true;
-                }
-            }
+    const std::size_t n = chain.size();
+    if (n == 0)
+        return;
+    std::vector<double> left(n), width(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        left[i] = chain[i]->X + chain[i]->Offset + chain[i]->Left;
+        width[i] = chain[i]->Right - chain[i]->Left;
+    }
+    double kept = white;
+    for (std::size_t i = 1; i < n; ++i)
+        kept = std::min(kept, left[i] - (left[i - 1] + width[i - 1]));
+    kept = std::max(kept, leastWhite);
+    bool placed = left[n - 1] + width[n - 1] <= limit + 0.01;
+    for (std::size_t i = 1; i < n && placed; ++i)
+        placed = left[i] - (left[i - 1] + width[i - 1]) >= kept - 0.01;
+    if (placed)
+        return;
+    // Ink left of name i less its least distance from the first: inks
+    // before it and the white after each.
+    std::vector<double> inks(n, 0.0);
+    for (std::size_t i = 1; i < n; ++i)
+        inks[i] = inks[i - 1] + width[i - 1];
+    const double last = limit - width[n - 1];
+    for (std::size_t j = 0; j + 1 < n; ++j)
+        kept = std::min(kept, (last - (inks[n - 1] - inks[j]) - chain[j]->Floor) / double(n - 1 - j));
+    auto before = [&](std::size_t i) { return inks[i] + kept * double(i); };
+    // With each name's ink left less `before`, the chain keeps its white
+    // where these never fall: fit them to the beats' (pooling neighbours
+    // that fall), then bound them.
+    std::vector<double> fit(n);
+    std::vector<std::pair<double, std::size_t>> pools; // mean, count
+    for (std::size_t i = 0; i < n; ++i) {
+        pools.emplace_back(left[i] - before(i), 1);
+        while (pools.size() > 1 && pools[pools.size() - 2].first > pools.back().first) {
+            const auto [mean, count] = pools.back();
+            pools.pop_back();
+            auto &[pm, pc] = pools.back();
+            pm = (pm * double(pc) + mean * double(count)) / double(pc + count);
+            pc += count;
         }
+    }
+    std::size_t i = 0;
+    for (const auto &[mean, count] : pools)
+        for (std::size_t k = 0; k < count; ++k)
+            fit[i++] = mean;
+    double floor = -std::numeric_limits<double>::infinity();
+    const double ceiling = last - before(n - 1);
+    for (std::size_t k = 0; k < n; ++k) {
+        floor = std::max(floor, chain[k]->Floor - before(k));
+        const double at = std::min(std::max(fit[k], floor), ceiling) + before(k);
+        chain[k]->Shift = at - left[k];
     }
 }
 
-// Moves a name that would pass `limit` left to end there, and the names
-// before it that would then come within the white of it with it.
-void KeepBefore(std::vector<NameInk> &names, double limit, double white)
+// Places the names of one staff on a line: each chain of names at one
+// height (PlaceChain).
+void PlaceNames(std::vector<NameInk> &names, double limit, double white, double leastWhite)
 {
-    for (std::size_t k = names.size(); k-- > 0;) {
-        NameInk &n = names[k];
-        double end = limit;
-        for (std::size_t l = k + 1; l < names.size(); ++l)
-            if (ShareHeight(n, names[l]))
-                end = std::min(end, names[l].X + names[l].Shift + names[l].Offset + names[l].Left - white);
-        const double right = n.X + n.Shift + n.Offset + n.Right;
-        if (right > end + 0.01)
-            n.Shift -= right - end;
+    SortNames(names);
+    std::vector<bool> taken(names.size(), false);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (taken[i])
+            continue;
+        // The names that share a height with this one, or with one of them,
+        // in stored order.
+        std::vector<std::size_t> members{i};
+        taken[i] = true;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t k = i + 1; k < names.size(); ++k)
+                if (!taken[k] && std::any_of(members.begin(), members.end(), [&](std::size_t c) {
+                        return ShareHeight(names[c], names[k]);
+                    })) {
+                    members.push_back(k);
+                    taken[k] = true;
+                    grew = true;
+                }
+        }
+        std::sort(members.begin(), members.end());
+        std::vector<NameInk *> chain;
+        for (const std::size_t k : members)
+            chain.push_back(&names[k]);
+        PlaceChain(chain, limit, white, leastWhite);
     }
 }
 
@@ -293,7 +395,8 @@ std::vector<NameSpread> NameSpreads(const Score &score, const ScoreView &view)
 {
     const int last = std::min<int>(score.MeasureCount, UpperBound(score.MeasureData));
     std::vector<NameSpread> spreads(std::size_t(std::max(last, 0)) + 1);
-    const double xUnit = view.XUnit, white = kWhiteSteps * view.StepHeight;
+    const double xUnit = view.XUnit, white = kWhiteSteps * view.StepHeight,
+                 leastWhite = kLeastWhiteSteps * view.StepHeight;
     if (!(xUnit > 0.0) || !(view.StepHeight > 0.0))
         return spreads;
     // The measures that hold two names or a name next to a measure that
@@ -322,9 +425,11 @@ std::vector<NameSpread> NameSpreads(const Score &score, const ScoreView &view)
             const ScoreNote *n = ItemAt(score.NoteData, e.NoteIndex);
             if (!n || !std::isfinite(n->X))
                 continue;
-            if (IsNoteCode(n->Code) || IsRestCode(n->Code))
+            if (IsNoteCode(n->Code) || IsRestCode(n->Code)) {
                 m.Places.push_back(n->X);
-            else if (LeadsANote(n->Code))
+                if (n->TupletId != 0)
+                    m.Groups[{e.Staff, n->TupletId}].push_back(n->X);
+            } else if (LeadsANote(n->Code))
                 m.Leading.push_back(n->X);
         } else {
             const ScoreSymbol *sym =
@@ -339,8 +444,11 @@ std::vector<NameSpread> NameSpreads(const Score &score, const ScoreView &view)
             continue;
         SortNames(m.Names);
         FindGaps(m, score.MeasureData[std::size_t(k)].Width);
-        SpreadUnderNames(m, xUnit, white);
-        RoundUp(m.Gaps, &Gap::Inner);
+        for (const auto &[into, w] : {std::pair{&Gap::Inner, white}, std::pair{&Gap::Least, leastWhite}}) {
+            SpreadUnderNames(m, xUnit, w, into);
+            SpreadGroupsEvenly(m, into);
+            RoundUp(m.Gaps, into);
+        }
     }
     // The room after a measure's last names for the first names of the
     // measure after it, should that measure follow on the line.
@@ -364,7 +472,7 @@ std::vector<NameSpread> NameSpreads(const Score &score, const ScoreView &view)
             if (follows || !before)
                 continue;
             const double need = PenDistance(*before, first, white) / xUnit;
-            const double has = (width - before->X) + WidenedBy(m.Gaps, before->X, width, true) +
+            const double has = (width - before->X) + WidenedBy(m.Gaps, before->X, width, &Gap::Inner, true) +
                                InnerColumn(next.Gaps, first.X);
             if (need > has + kEpsilon)
                 Widen(m.Gaps, before->X, width, need - has, &Gap::Tail);
@@ -407,12 +515,19 @@ double ChordSymbolRows::Shift(const Score &score, const ScoreView &view, int pag
                         break;
                     const ScoreSymbol *sym =
                         e.Kind == kKindSymbol ? ItemAt(score.SymbolData, e.SymbolIndex) : nullptr;
-                    if (e.Staff == staff && sym && sym->Code == SymChord && std::isfinite(sym->X))
-                        AddName(score, view, i, measures.ColumnX(m, sym->X), names);
+                    if (e.Staff != staff || !sym || sym->Code != SymChord || !std::isfinite(sym->X))
+                        continue;
+                    // A name over a beat past the page's edge (a bar stored
+                    // wider than its line) stays with its note, which the
+                    // page does not show either.
+                    const double place = measures.ColumnX(m, sym->X);
+                    if (place < double(view.CanvasWidth) && AddName(score, view, i, place, names)) {
+                        NameInk &n = names.back();
+                        n.Floor = std::min(measures.ContentX(m), n.X + n.Offset + n.Left);
+                    }
                 }
-            const double white = kWhiteSteps * view.StepHeight;
-            SpaceNames(names, white);
-            KeepBefore(names, layout::NamesRightLimit(view), white);
+            PlaceNames(names, layout::NamesRightLimit(view), kWhiteSteps * view.StepHeight,
+                       kLeastWhiteSteps * view.StepHeight);
             for (const NameInk &n : names)
                 if (n.Shift != 0.0)
                     row.Shifts.emplace_back(n.Element, n.Shift);

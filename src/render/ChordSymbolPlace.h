@@ -7,10 +7,12 @@
 // under them widened and the measure drawn wider, so that each name moves with the note it stands over. Names
 // that touch nothing leave their measure as stored.
 //
-// Where the spread cannot part two names (two names at one place, a measure
-// its line cannot hold wider), the later name moves right to stand clear of
-// the one before it; and a name that would pass the page's edge at a line's
-// end moves left, the names before it with it where they would touch.
+// On a line that cannot hold the spread, the white between the names
+// shrinks to half a staff space before any name leaves its beat. Where
+// names still come closer (two names at one place, a measure its line
+// cannot spread enough), they move as little as they can, never left of
+// their measure's content nor past the page's edge; a name over a beat past
+// the page's edge stays with its note.
 //
 // The one answer of where a chord symbol is drawn along the line: the symbol
 // walk prints it there (on the screen, on paper and in the page pictures
@@ -25,6 +27,10 @@
 #include <vector>
 
 namespace tavrino::render {
+
+// The white two chord names of a row keep between their inks, in steps: a
+// staff space. What else shares their row (an ending's number) keeps it too.
+inline constexpr double kNameWhiteSteps = 2.0;
 
 // Canvas units a chord symbol element is drawn right of where its measure's
 // spread puts its stored place on `page` (negative: left of it; 0 for an

@@ -1,8 +1,11 @@
 #include "TupletPageFixture.h"
+#include "common/GlyphInk.h"
+#include "render/RiseFlow.h"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 using namespace tavrino;
@@ -394,4 +397,127 @@ TEST(TupletBeams, AWideChordsStemHasNoGap)
         // Nothing past the head at the stem's foot.
         EXPECT_LE(c.up ? cover[0].second : -cover[0].first, c.up ? c.low : -c.high) << c.name;
     }
+}
+
+namespace {
+
+// The ink of the prints of some rows' glyphs, by the glyph layer.
+std::vector<QRectF> InksOf(const TupletPage &p, const std::set<int> &rows)
+{
+    std::vector<QRectF> out;
+    for (const test::GlyphInk &g : test::InkOf(p.target, rows))
+        out.push_back(g.Ink);
+    return out;
+}
+
+// The beam rows as drawn: the pieces' inks at each height, from the beam
+// line towards the heads, each row left to right.
+std::vector<std::vector<QRectF>> BeamRowInks(const TupletPage &p, bool up)
+{
+    std::map<long, std::vector<QRectF>> rows;
+    for (const QRectF &ink : InksOf(p, {SymGlyph60}))
+        rows[std::lround(ink.top() * (up ? 1 : -1))].push_back(ink);
+    std::vector<std::vector<QRectF>> out;
+    for (auto &[top, row] : rows) {
+        std::sort(row.begin(), row.end(),
+                  [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+        out.push_back(row);
+    }
+    return out;
+}
+
+// The stems as drawn, left to right: one ink per stem column.
+std::vector<QRectF> StemInks(const TupletPage &p)
+{
+    std::map<long, QRectF> stems;
+    for (const QRectF &ink : InksOf(p, {SymGlyph61, SymGlyph62})) {
+        auto [at, fresh] = stems.try_emplace(std::lround(ink.left() * 10), ink);
+        if (!fresh)
+            at->second = at->second.united(ink);
+    }
+    std::vector<QRectF> out;
+    for (const auto &[x, ink] : stems)
+        out.push_back(ink);
+    return out;
+}
+
+} // namespace
+
+// A beam runs unbroken from its first stem to its last, however far apart
+// the stems are drawn: at stored places off the quarter-column grid, and in a
+// bar spread under its chord names, whose notes stand wider apart than
+// stored; every inner row joins the notes that need it likewise, a triplet's
+// bracket runs from the first stem to the last, and a group spread under
+// names keeps its members evenly apart.
+TEST(TupletBeams, ABeamJoinsItsStemsWhereverTheyAreDrawn)
+{
+    constexpr int kCsm7 = 7, kFsm7 = 28, kGsm7 = 35, kAbm7 = 42;
+    const struct
+    {
+        const char *name;
+        std::vector<float> xs;
+        int code;
+        uint8_t flag;
+        std::vector<int> names; // chord indexes over the first members
+        int joinedRows;
+    } cases[] = {
+        {"eighths five eighths of a column apart", {1, 1.625f, 2.25f}, SymNoteEighth, 1, {}, 1},
+        {"eighths spread under a name on each",
+         {0.5f, 1, 1.5f, 2},
+         SymNoteEighth,
+         1,
+         {kCsm7, kGsm7, kFsm7, kAbm7},
+         1},
+        {"sixteenths spread under a name on each",
+         {0.5f, 0.75f, 1, 1.25f},
+         SymNote16th,
+         1,
+         {kCsm7, kGsm7, kFsm7, kAbm7},
+         2},
+        {"a triplet spread under names on its first two notes",
+         {1, 1 + 1.25f / 3, 1 + 2.5f / 3},
+         SymNoteEighth,
+         2,
+         {kCsm7, kGsm7},
+         1},
+    };
+    for (const auto &c : cases)
+        for (const bool up : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (up ? ", stems up" : ", stems down"));
+            TupletPage p;
+            for (std::size_t k = 0; k < c.xs.size(); ++k) {
+                p.Member(1, c.xs[k], -6, c.code, 5, c.flag, up ? 0 : 1);
+                if (k < c.names.size())
+                    p.AddSymbol(1, 1, c.xs[k], -13, SymChord, c.names[k]);
+            }
+            p.Extents();
+            render::FlowPages(p.score(), p.view());
+            p.Render();
+            const std::vector<QRectF> stems = StemInks(p);
+            ASSERT_EQ(stems.size(), c.xs.size());
+            const std::vector<std::vector<QRectF>> rows = BeamRowInks(p, up);
+            ASSERT_GE(rows.size(), std::size_t(c.joinedRows));
+            for (int r = 0; r < c.joinedRows; ++r) {
+                const std::vector<QRectF> &row = rows[std::size_t(r)];
+                for (std::size_t k = 1; k < row.size(); ++k)
+                    EXPECT_LE(row[k].left(), row[k - 1].right() + 0.01)
+                        << "row " << r << " breaks at " << row[k - 1].right();
+                EXPECT_LE(row.front().left(), stems.front().right()) << "row " << r;
+                EXPECT_GE(row.front().left(), stems.front().left() - 1) << "row " << r;
+                EXPECT_GE(row.back().right(), stems.back().left()) << "row " << r;
+                EXPECT_LE(row.back().right(), stems.back().right() + 1) << "row " << r;
+            }
+            // The group spreads evenly: its stems stand as far apart as
+            // their stored places, in proportion.
+            const double scale = (stems[1].left() - stems[0].left()) / double(c.xs[1] - c.xs[0]);
+            for (std::size_t k = 2; k < stems.size(); ++k)
+                EXPECT_NEAR(stems[k].left() - stems[k - 1].left(), scale * double(c.xs[k] - c.xs[k - 1]), 0.5)
+                    << "the stems of members " << k - 1 << " and " << k;
+            if (c.flag == 2) {
+                const auto lines = p.CallsOf(DrawCall::Op::Line);
+                ASSERT_FALSE(lines.empty());
+                EXPECT_NEAR(lines[0].x1, stems.front().left(), 1.0);
+                EXPECT_NEAR(lines[0].x2, stems.back().left(), 1.0);
+            }
+        }
 }

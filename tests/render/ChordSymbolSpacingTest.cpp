@@ -535,4 +535,236 @@ TEST(ChordSymbolSpacing, ANameOverALinesLastBarStaysInsideThePage)
         }
 }
 
+// A bar whose names need more room than its line holds, as the line's only
+// bar: where the line holds them with less white between them, each name
+// still stands over its beat, with at least half a staff space of white;
+// where not even that fits, each name stands nearer its own head than any
+// other, none starts left of its bar's content (over the clef and time
+// signature) or leaves the page, and no two touch. On the screen and on
+// paper alike.
+TEST(ChordSymbolSpacing, NamesABarCannotSpreadEnoughForStayByTheirBeats)
+{
+    const int cycle[] = {kCsm7, kGsm7, kFsm7, kAbm7, kDm7, kBbm, kGm7, kC7};
+    const struct
+    {
+        const char *what;
+        int count;
+        float width;
+        bool overBeats; // the line holds the names over their beats
+    } cases[] = {
+        {"fifteen names in a bar of 8 columns, held with less white", 15, 8.0f, true},
+        {"sixteen names in a bar of 9 columns, more than the line holds", 16, 9.0f, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> heads;
+        std::vector<Name> names;
+        for (int k = 0; k < c.count; ++k) {
+            heads.push_back(0.25f + (c.width - 0.5f) * float(k) / float(c.count));
+            names.push_back({1, 2, heads.back(), cycle[k % 8]});
+        }
+        NamePage page(1, 4, c.width, heads, names);
+        const Score &score = page.p.score();
+        ScoreView &view = page.p.view();
+        ASSERT_EQ(layout::LineOfMeasureOnPage(view, 1, 2), 2) << "the crowded bar opens a line";
+        ASSERT_EQ(view.PageData[1].LineMeasureCount[2], 1) << "the crowded bar is its line's only bar";
+        const double contentX = layout::MeasureContentX(score, view, 1, 2, 2);
+        for (const render::RenderMode mode : kModes) {
+            SCOPED_TRACE(ModeName(mode));
+            const std::vector<Drawn> drawn = page.Draw(1, mode);
+            std::vector<const Drawn *> headsDrawn, namesDrawn;
+            for (const Drawn &d : drawn)
+                if (d.Measure == 2)
+                    (IsChordName(score, score.ScoreData[std::size_t(d.Element)]) ? namesDrawn : headsDrawn)
+                        .push_back(&d);
+            ASSERT_EQ(namesDrawn.size(), std::size_t(c.count));
+            ASSERT_EQ(headsDrawn.size(), std::size_t(c.count));
+            auto headOf = [&](const Drawn &name) {
+                return *std::find_if(headsDrawn.begin(), headsDrawn.end(),
+                                     [&](const Drawn *h) { return h->X == name.X; });
+            };
+            for (const Drawn *n : namesDrawn) {
+                const Drawn *own = headOf(*n);
+                EXPECT_GE(n->Ink.left(), contentX - 0.01)
+                    << "the name at " << n->X << " stands over the header";
+                EXPECT_LE(n->Ink.right(), view.CanvasWidth) << "the name at " << n->X << " leaves the page";
+                if (c.overBeats) {
+                    EXPECT_NEAR(n->Pen, own->Pen, 0.01) << "the name at " << n->X << " is not over its head";
+                }
+                for (const Drawn *h : headsDrawn) {
+                    if (h != own) {
+                        EXPECT_LT(std::abs(n->Pen - own->Pen), std::abs(n->Pen - h->Pen))
+                            << "the name at " << n->X << " stands nearer the head at " << h->X;
+                    }
+                }
+            }
+            for (const std::vector<Drawn> &row : NamePage::Rows(score, drawn))
+                for (std::size_t k = 1; k < row.size(); ++k)
+                    EXPECT_GE(row[k].Ink.left() - row[k - 1].Ink.right(),
+                              c.overBeats ? view.StepHeight - 0.01 : 0.0)
+                        << "the names at " << row[k - 1].X << " and " << row[k].X << " touch";
+        }
+    }
+}
+
+// A bar stored wider than its line (30 columns) draws its notes at their
+// places, the last ones past the page's edge: the names over them stay
+// with them, not pulled into the page over nothing, and a name over a note
+// the page shows stands over it; on the screen and on paper.
+TEST(ChordSymbolSpacing, ANameStaysWithItsNoteInABarWiderThanItsLine)
+{
+    const std::vector<float> heads = {1.0f, 27.0f, 27.5f, 28.0f, 28.5f};
+    SymbolPage p(1, 3, 4.0f);
+    p.view().CanvasWidth = 916;
+    p.score().MeasureData[2].Width = 30.0f;
+    for (const float x : heads)
+        p.AddNote(1, 2, x, -5.0f);
+    const int chords[] = {kC, kCsm7, kGsm7, kFsm7, kBbm};
+    for (std::size_t k = 0; k < heads.size(); ++k)
+        p.AddSymbol(1, 2, heads[k], -13.0f, SymChord, chords[k]);
+    render::FlowPages(p.score(), p.view());
+    for (const render::RenderMode mode : kModes) {
+        SCOPED_TRACE(ModeName(mode));
+        const std::vector<Drawn> drawn = DrawNames(p, 1, mode);
+        std::size_t names = 0;
+        for (const Drawn &n : drawn) {
+            if (!IsChordName(p.score(), p.score().ScoreData[std::size_t(n.Element)]))
+                continue;
+            ++names;
+            const auto head = std::find_if(drawn.begin(), drawn.end(), [&](const Drawn &h) {
+                return !IsChordName(p.score(), p.score().ScoreData[std::size_t(h.Element)]) &&
+                       h.Measure == n.Measure && h.X == n.X;
+            });
+            ASSERT_NE(head, drawn.end());
+            EXPECT_NEAR(n.Pen, head->Pen, 0.01) << "the name at " << n.X << " leaves its note";
+        }
+        EXPECT_EQ(names, heads.size());
+    }
+}
+
+// An ending's number and the names beside it keep a staff space of white
+// between their inks where they share a row, as two names do (the ending
+// rises over them otherwise), each name still over its beat: names risen
+// over high notes to the endings' row, after a second ending's number moved
+// clear of the end repeat before it (in either slot) and after a first
+// ending's; on the screen and on paper.
+TEST(ChordSymbolSpacing, AnEndingsNumberAndTheNamesAfterItKeepWhite)
+{
+    const struct
+    {
+        const char *what;
+        int barType, secondBarType; // of bar 3
+        float nameX;
+    } cases[] = {
+        {"a second ending after an end repeat", layout::kMarkSecondEnding, 0, 1.0f},
+        {"a second ending in the second slot", 0, layout::kMarkSecondEnding, 1.0f},
+        {"a first ending", layout::kMarkFirstEnding, 0, 0.75f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SymbolPage p(1, 4, 4.0f);
+        p.view().CanvasWidth = 916;
+        // Bar 2 is a first ending of one bar, closed by the end repeat.
+        p.score().MeasureData[2].BarType = layout::kMarkFirstEnding;
+        p.score().MeasureData[2].EndingPosition = 1;
+        p.score().MeasureData[3].BarType = int16_t(c.barType);
+        p.score().MeasureData[3].EndingPosition = 1;
+        p.score().MeasureData[3].SecondBarType = int16_t(c.secondBarType);
+        // High notes, as in a chart's melody: the names rise over them to
+        // the endings' row.
+        for (int m = 1; m <= 4; ++m)
+            p.AddNote(1, int16_t(m), m == 3 ? c.nameX : 1.0f, -15.0f);
+        p.AddNote(1, 3, 2.5f, -15.0f);
+        p.AddSymbol(1, 2, 1.0f, -13.0f, SymChord, kDm7);
+        p.AddSymbol(1, 3, c.nameX, -13.0f, SymChord, kDm7);
+        p.AddSymbol(1, 3, 2.5f, -13.0f, SymChord, kG7);
+        render::FlowPages(p.score(), p.view());
+        ASSERT_EQ(layout::LineOfMeasureOnPage(p.view(), 1, 3), 1) << "bar 3 stands inside the first line";
+        for (const render::RenderMode mode : kModes) {
+            SCOPED_TRACE(ModeName(mode));
+            render::RecordingTarget frame(float(p.view().CanvasWidth), float(p.view().CanvasHeight));
+            frame.SetUnitsPerPoint(mode == render::RenderMode::Printer ? kPaperUnitsPerPoint : 96.0 / 72.0);
+            render::DrawPageFrame(p.score(), p.view(),
+                                  mode == render::RenderMode::Printer ? render::kRenderPrinter
+                                                                      : render::kRenderScreen,
+                                  frame, 1);
+            std::vector<QRectF> numbers;
+            for (const render::DrawCall &call : frame.Calls())
+                if (call.op == render::DrawCall::Op::Print && (call.text == "1." || call.text == "2."))
+                    numbers.push_back(*test::InkOfCall(frame, call));
+            ASSERT_FALSE(numbers.empty());
+            const std::vector<Drawn> drawn = DrawNames(p, 1, mode);
+            for (const Drawn &n : drawn) {
+                if (!IsChordName(p.score(), p.score().ScoreData[std::size_t(n.Element)]))
+                    continue;
+                EXPECT_NEAR(n.Pen, layout::LineOfMeasures(p.score(), p.view(), 1, 1).ColumnX(n.Measure, n.X),
+                            0.01)
+                    << "the name of bar " << n.Measure << " leaves its beat";
+                // On one row (their inks share a height) they stand a staff
+                // space apart, on either side.
+                for (const QRectF &number : numbers)
+                    if (number.top() < n.Ink.bottom() && n.Ink.top() < number.bottom()) {
+                        EXPECT_GE(std::max(n.Ink.left() - number.right(), number.left() - n.Ink.right()),
+                                  2.0 * p.view().StepHeight - 0.01)
+                            << "the name of bar " << n.Measure << " at " << n.X << " touches the number at "
+                            << number.left();
+                    }
+            }
+        }
+    }
+}
+
+// The score's last bar, which its line holds as stored but not with all the
+// room its names ask, stays on that line rather than stand alone on a line
+// of its own drawn on to the staff's end: its names, and those of the bars
+// before it, keep at least half a staff space of white, each nearer its own
+// head than any other, inside the page; on the screen and on paper.
+TEST(ChordSymbolSpacing, TheLastBarStaysOnItsLineRatherThanStandAlone)
+{
+    constexpr int kBm = 45, kFm7 = 25, kBb7 = 49;
+    const std::vector<float> heads = {1.0f, 2.25f, 3.5f, 4.75f};
+    // Four bars of six columns fill a line.
+    NamePage page(1, 8, 6.0f, heads,
+                  {{1, 5, 1.0f, kFm7},
+                   {1, 5, 2.25f, kBb7},
+                   {1, 8, 1.0f, kBm},
+                   {1, 8, 2.25f, kFm7},
+                   {1, 8, 3.5f, kC7},
+                   {1, 8, 4.75f, kGm7}});
+    const ScoreView &view = page.p.view();
+    ASSERT_EQ(view.PageData[1].LineMeasureCount[1], 4) << "four bars of six columns fill a line";
+    EXPECT_EQ(layout::LineOfMeasureOnPage(view, 1, 8), 2) << "the last bar stands alone on a line of its own";
+    for (const render::RenderMode mode : kModes) {
+        SCOPED_TRACE(ModeName(mode));
+        const std::vector<Drawn> drawn = page.Draw(1, mode);
+        const Score &score = page.p.score();
+        for (const Drawn &n : drawn) {
+            if (!IsChordName(score, score.ScoreData[std::size_t(n.Element)]))
+                continue;
+            EXPECT_LE(n.Ink.right(), view.CanvasWidth);
+            auto headAt = [&](float x) {
+                return std::find_if(drawn.begin(), drawn.end(), [&](const Drawn &h) {
+                    return !IsChordName(score, score.ScoreData[std::size_t(h.Element)]) &&
+                           h.Measure == n.Measure && h.X == x;
+                });
+            };
+            const auto own = headAt(n.X);
+            ASSERT_NE(own, drawn.end());
+            for (const float x : heads) {
+                const auto other = headAt(x);
+                if (x != n.X && other != drawn.end()) {
+                    EXPECT_LT(std::abs(n.Pen - own->Pen), std::abs(n.Pen - other->Pen))
+                        << "the name at " << n.X << " of bar " << n.Measure << " stands nearer the head at "
+                        << x;
+                }
+            }
+        }
+        for (const std::vector<Drawn> &row : NamePage::Rows(score, drawn))
+            for (std::size_t k = 1; k < row.size(); ++k)
+                EXPECT_GE(row[k].Ink.left() - row[k - 1].Ink.right(), view.StepHeight - 0.01)
+                    << "the names at " << row[k - 1].X << " and " << row[k].X << " of bar " << row[k].Measure
+                    << " touch";
+    }
+}
+
 } // namespace
