@@ -87,7 +87,7 @@ SQL
   [ -f ports ] || { cat ftp.log; exit 1; }
 
   # The embedded browser's own display, whatever display the caller has.
-  Xvfb -displayfd 3 -screen 0 1280x1000x24 -nolisten tcp 3>display >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1000x24 -nolisten tcp -noreset 3>display >/dev/null 2>&1 &
   echo $! >xvfb.pid
   for _ in $(seq 100); do [ -s display ] && break; sleep 0.1; done
   [ -s display ] || { echo "Xvfb did not start"; exit 1; }

@@ -41,8 +41,9 @@ constexpr std::size_t kMB = std::size_t(1) << 20;
 // toolkit, the windows' pictures, the thread stacks, the fonts, a large
 // score, and room to work after it.
 constexpr std::size_t kStartRoom = 224 * kMB;
-// What the toolkit and one message box ask, from the same point.
-constexpr std::size_t kWindowRoom = 48 * kMB;
+// What the toolkit and one message box ask, from the same point (about 47 MB
+// measured), with room to spare.
+constexpr std::size_t kWindowRoom = 64 * kMB;
 // What one message box asks once the toolkit runs: kept for the message
 // while the program runs.
 constexpr std::size_t kMessageRoom = 24 * kMB;

@@ -67,11 +67,13 @@ def private_font_caches(outdir, env):
 
 
 def start_display(outdir):
-    """An X server of the check's own: it picks a free display number."""
+    """An X server of the check's own: it picks a free display number, and
+    does not reset when its last client leaves (a start that connects while
+    it resets is turned away)."""
     number = os.path.join(outdir, "display")
     with open(number, "w") as f:
         server = subprocess.Popen(["Xvfb", "-displayfd", str(f.fileno()), "-screen", "0", "1280x1000x24",
-                                   "-nolisten", "tcp"], pass_fds=(f.fileno(),),
+                                   "-nolisten", "tcp", "-noreset"], pass_fds=(f.fileno(),),
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     for _ in range(200):
         with open(number) as f:
@@ -139,6 +141,11 @@ def run(editor, score, limit, base_env, outdir):
     return "wrong", p.returncode, said
 
 
+def display_answers(env):
+    return subprocess.run(["xdotool", "getdisplaygeometry"], env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
 def main():
     editor, eighth_score_tool, outdir = sys.argv[1:4]
     shutil.rmtree(outdir, ignore_errors=True)
@@ -158,6 +165,22 @@ def main():
     try:
         for limit in range(FIRST, LAST, STEP):
             outcome, code, said = run(editor, score, limit, env, outdir)
+            if outcome == "wrong" and "could not connect to display" in said:
+                # The check's own server, not the program, failed when it no
+                # longer answers: a new one, and that start again. When it
+                # answers, the start is tried once more, and a second miss
+                # counts.
+                lost = server.poll() is not None or not display_answers(env)
+                seen.append(f"{limit >> 20}:{'display-lost' if lost else 'display-missed'}")
+                if lost:
+                    server.kill()
+                    server.wait()
+                    server, display = start_display(outdir)
+                    if server is None:
+                        print("Xvfb did not start again")
+                        return 1
+                    env["DISPLAY"] = display
+                outcome, code, said = run(editor, score, limit, env, outdir)
             seen.append(f"{limit >> 20}:{outcome}")
             if outcome in ("hung", "wrong"):
                 lines = [line for line in said.splitlines() if line.strip()]
