@@ -11,11 +11,12 @@ threads, and opened the score in a black window that said nothing.
 usage: editor_memory_check.py EDITOR EIGHTH_SCORE_TOOL OUTDIR
 """
 import os
-import resource
 import shutil
 import subprocess
 import sys
 import time
+
+from address_limit import limited, private_font_caches
 
 FIRST = 64 << 20  # below what the program's libraries need
 STEP = 16 << 20
@@ -23,12 +24,6 @@ LAST = 1 << 30
 WAIT = 120  # seconds a run may take before it counts as hung
 BOX = "메모리 부족"  # the title of the box that says memory is short
 MAIN = " Tavrino v"  # the main window's title starts so
-
-
-def limited(limit):
-    def set_limit():
-        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-    return set_limit
 
 
 def windows(env, name):
@@ -48,22 +43,6 @@ def end_by_menu(env, window):
     xdotool(env, "key", "alt+f")
     time.sleep(0.5)
     xdotool(env, "key", "x")
-
-
-def private_font_caches(outdir, env):
-    """Font caches the limited runs write in a folder of their own: the font
-    library, short of memory, takes the system's caches for damaged and
-    writes empty ones in their place (as root, where every program then finds
-    no fonts there)."""
-    caches = os.path.join(outdir, "font-caches")
-    os.makedirs(caches)
-    config = os.path.join(outdir, "fonts.conf")
-    with open(config, "w") as f:
-        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
-                f"<fontconfig>\n  <cachedir>{caches}</cachedir>\n"
-                '  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>\n</fontconfig>\n')
-    env["FONTCONFIG_FILE"] = config
-    env["XDG_CACHE_HOME"] = caches
 
 
 def start_display(outdir):

@@ -12,39 +12,17 @@ usage: writers_memory_check.py SCORETOOL OUTDIR PAGES_SCORE EIGHTH_SCORE_TOOL
 """
 import os
 import re
-import resource
 import shutil
 import subprocess
 import sys
+
+from address_limit import limited, private_font_caches
 
 STEP = 6 << 20  # bytes between two limits tried
 SPAN = 200 << 20  # how far above the least limit the tool starts with
 TIMEOUT = 120  # a run that takes longer has hung
 
-
-def limited(limit):
-    def set_limit():
-        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-    return set_limit
-
-
 ENV = dict(os.environ)
-
-
-def private_font_caches(outdir):
-    """Font caches the limited runs write in a folder of their own: the font
-    library, short of memory, takes the system's caches for damaged and
-    writes empty ones in their place (as root, where every program then finds
-    no fonts there)."""
-    caches = os.path.join(outdir, "font-caches")
-    os.makedirs(caches)
-    config = os.path.join(outdir, "fonts.conf")
-    with open(config, "w") as f:
-        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
-                f"<fontconfig>\n  <cachedir>{caches}</cachedir>\n"
-                '  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>\n</fontconfig>\n')
-    ENV["FONTCONFIG_FILE"] = config
-    ENV["XDG_CACHE_HOME"] = caches
 
 
 def run(tool, args, limit):
@@ -73,7 +51,7 @@ def main():
     tool, outdir, pages_score, eighth_score_tool = sys.argv[1:5]
     shutil.rmtree(outdir, ignore_errors=True)
     os.makedirs(outdir)
-    private_font_caches(outdir)
+    private_font_caches(outdir, ENV)
     big_score = os.path.join(outdir, "eighths.tavr")
     subprocess.run([eighth_score_tool, big_score], check=True)
     start = least_limit(tool)
